@@ -1,0 +1,69 @@
+// Text case, blanks and words: the base of zorb_string_utilities.
+//
+// Orbilab's texts were fixed-length, blank-padded fields; here they are
+// std::string, and trailing blanks carry no meaning: two texts are the same
+// when they agree after the shorter is padded with blanks (same_text). A blank
+// is the space character alone; case mapping touches only A-Z and a-z.
+// Positions in a text are 0-based.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorb_string_utilities {
+
+inline bool err_string = false;
+inline std::string err_string_mess;
+inline int line_nb = 0;  // line counter of the free-format decoder's messages
+
+void init_err_string();
+// Raises err_string with its message (cut to 150 characters).
+void set_err_string(std::string_view message);
+
+// The text without its trailing blanks, and the length of that.
+std::string_view trimmed(std::string_view text);
+int len_trim(std::string_view text);
+// Equal after padding the shorter text with blanks.
+bool same_text(std::string_view a, std::string_view b);
+
+std::string u_case(std::string_view text);
+std::string l_case(std::string_view text);
+void ucase(std::string& text);
+void lcase(std::string& text);
+
+// Every blank removed.
+std::string pack_string(std::string_view text);
+// The part before the last occurrence of the trimmed stop text, or the
+// whole trimmed text when the stop text does not occur.
+std::string strip_string(std::string_view text, std::string_view stop);
+// Non-overlapping occurrences of the trimmed sub-text in the trimmed text.
+int string_count(std::string_view text, std::string_view sub);
+
+// Cuts the first blank-separated word off the line, which is left starting
+// with its next non-blank character; returns the word (empty on a blank
+// line) and, when asked for, the line's new trimmed length.
+std::string cutst(std::string& line, int* new_length = nullptr);
+
+// Splits the line into words; a word between double quotes keeps its blanks.
+// The words go into the caller's array, whose size is the capacity;
+// nword is the number of words found. Sets err_string on unbalanced quotes
+// and when the words do not fit (nword is then one more than the capacity).
+void getword(std::string_view line, std::span<std::string> dire, int& nword);
+
+// Positions of the separator outside double-quoted stretches.
+std::vector<int> get_separator_pos(std::string_view line, char separator);
+// Every start of the trimmed sub-text, overlapping ones included.
+std::vector<int> get_substring_positions(std::string_view text, std::string_view sub);
+
+// The first na lines of a and the first nb lines of b hold the same lines
+// in any order (duplicates are not matched one to one).
+bool equal_sets_text(std::span<const std::string> a, int na, std::span<const std::string> b, int nb);
+
+// Replaces every occurrence of the sub-text. The warning is always blank:
+// there is no limit to the length of the pieces of a text.
+void sstring_replace(std::string& text, std::string_view sub, std::string_view replacement,
+                     std::string& warning);
+
+}  // namespace zorb_string_utilities

@@ -1,0 +1,76 @@
+// Tolerances, the error flag of zorb_math_general and the tolerance predicates.
+//
+// Every comparison of real values in Orbilab goes through these tests: a
+// difference d is within a tolerance tol when |d| <= tol. A NaN difference is
+// never within tolerance, so a NaN is neither negligible, nor integral, nor
+// equal to anything.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "orbilab/mathematics/arrays.hpp"
+
+namespace zorb_math_general {
+
+using orbilab::complex_sp;
+using orbilab::MatrixView;
+
+inline constexpr float default_epss = 1.0e-5f;
+
+inline float epss = default_epss;   // single-precision tolerance
+inline double ep_ss = 1.0e-12;      // double-precision tolerance
+inline bool err_mathgen = false;
+inline std::string err_mathgen_mess;
+
+void set_epsg_sp(float e);
+void set_epsg_dp(double e);
+void set_epsg_default();  // resets epss only
+float epss_val();
+double ep_ss_val();
+void init_err_mathgen();
+// Raises err_mathgen with its message (cut to 150 characters).
+void set_err_mathgen(std::string_view message);
+
+bool negligibler(float x);
+bool negligiblec(complex_sp z);
+
+bool zbelongn(float x);
+bool zbelongn_dp(double x);
+bool zbelongv(std::span<const float> v);
+bool zbelongv_dp(std::span<const double> v);
+bool zbelongm(MatrixView<const float> a);
+bool zbelongm_dp(MatrixView<const double> a);
+
+// Leading n x n blocks / first n components.
+bool equal_matrix_i(MatrixView<const int> a, MatrixView<const int> b, int n);
+bool equal_matrix_r(MatrixView<const float> a, MatrixView<const float> b, int n);
+bool equal_vector_i(std::span<const int> a, std::span<const int> b, int n);
+bool equal_vector_r(std::span<const float> a, std::span<const float> b, int n);
+// Over the whole shape of a (b at least as large); vectors also need equal sizes.
+bool equal_matrix_ind(MatrixView<const int> a, MatrixView<const int> b);
+bool equal_matrix_rnd(MatrixView<const float> a, MatrixView<const float> b);
+bool equal_vector_ind(std::span<const int> a, std::span<const int> b);
+bool equal_vector_rnd(std::span<const float> a, std::span<const float> b);
+
+// limits(0, i) <= v(i) <= limits(1, i) for i < n; limits has 2 rows.
+bool in_limits_int(int n, MatrixView<const int> limits, std::span<const int> v);
+bool in_limits_sp(int n, MatrixView<const float> limits, std::span<const float> v);
+bool in_limits_dp(int n, MatrixView<const double> limits, std::span<const double> v);
+
+bool is_null_vector_i(std::span<const int> v);
+bool is_null_vector_r(std::span<const float> v);    // fixed 1.0e-5
+bool is_null_vector_dp(std::span<const double> v);  // fixed 1.0e-8
+bool is_diagonal_matrix_i(MatrixView<const int> a);
+bool is_diagonal_matrix_r(MatrixView<const float> a);    // fixed 1.0e-5
+bool is_diagonal_matrix_dp(MatrixView<const double> a);  // fixed 1.0e-8
+
+// The first n components of a are a multiple of those of b.
+bool co_linear_r(std::span<const float> a, std::span<const float> b, int n);
+bool co_linear_i(std::span<const int> a, std::span<const int> b, int n);
+bool co_linear_c(std::span<const complex_sp> a, std::span<const complex_sp> b, int n);
+
+// Nearest integer, halves away from zero, as a 32-bit integer.
+int nint(double x);
+
+}  // namespace zorb_math_general
