@@ -61,7 +61,9 @@ void expect_reconstruction(const Matrix<T>& a, const Svd<T>& s, double tol) {
             for (int i = 0; i < n; ++i) vv += double{s.v(i, k)} * s.v(i, l);
             for (int i = 0; i < m; ++i) uu += double{s.u(i, k)} * s.u(i, l);
             EXPECT_NEAR(vv, k == l ? 1.0 : 0.0, tol) << k << ", " << l;
-            if (m >= n) EXPECT_NEAR(uu, k == l ? 1.0 : 0.0, tol) << k << ", " << l;
+            if (m >= n) {
+                EXPECT_NEAR(uu, k == l ? 1.0 : 0.0, tol) << k << ", " << l;
+            }
         }
 }
 
