@@ -1,0 +1,61 @@
+#include "orbilab/mathematics/number_fields.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+namespace zorb_string_utilities {
+
+namespace {
+
+std::string right_justified(std::string text, int width) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    if (text.size() > w) return std::string(w, '*');
+    text.insert(0, w - text.size(), ' ');
+    return text;
+}
+
+std::string non_finite(double value) { return std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf"; }
+
+// "0.5" or "-0.5" loses its zero when the field has no room for it.
+void drop_optional_zero(std::string& text, int width) {
+    const std::size_t zero = text.front() == '-' ? 1 : 0;
+    if (static_cast<int>(text.size()) > width && text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+}
+
+}  // namespace
+
+std::string fixed_field(double value, int width, int decimals) {
+    if (!std::isfinite(value)) return right_justified(non_finite(value), width);
+    const int d = std::max(decimals, 0);
+    std::string text = fmt::format("{:.{}f}", value, d);
+    if (d == 0) text += '.';
+    drop_optional_zero(text, width);
+    return right_justified(std::move(text), width);
+}
+
+std::string exponent_field(double value, int width, int digits) {
+    if (!std::isfinite(value)) return right_justified(non_finite(value), width);
+    const int d = std::max(digits, 0);
+    std::string mantissa(static_cast<std::size_t>(d), '0');
+    int exponent = 0;
+    if (value != 0) {
+        // d.ddde+xx rounded to d significant digits, then moved behind the point.
+        const std::string sci = fmt::format("{:.{}e}", std::abs(value), std::max(d - 1, 0));
+        const auto e = sci.find('e');
+        std::string significant = sci.substr(0, e);
+        significant.erase(std::remove(significant.begin(), significant.end(), '.'), significant.end());
+        mantissa = significant.substr(0, static_cast<std::size_t>(d));
+        exponent = std::atoi(sci.c_str() + e + 1) + 1;
+    }
+    std::string text = fmt::format("{}0.{}E{}{:02d}", std::signbit(value) && value != 0 ? "-" : "", mantissa,
+                                   exponent < 0 ? '-' : '+', std::abs(exponent));
+    drop_optional_zero(text, width);
+    return right_justified(std::move(text), width);
+}
+
+std::string integer_field(long long value, int width) { return right_justified(fmt::format("{}", value), width); }
+
+}  // namespace zorb_string_utilities

@@ -1,0 +1,17 @@
+// Numbers written into fixed-width fields, as Orbilab's text writers lay them
+// out: right-justified, and a field full of asterisks when the number does
+// not fit. The edits are those of Fortran's F, E and I descriptors.
+#pragma once
+
+#include <string>
+
+namespace zorb_string_utilities {
+
+// Fixed notation with the given decimals ("1.50", "-0.250", "5." with none);
+// the leading zero of a value below 1 is dropped when only that makes it fit.
+std::string fixed_field(double value, int width, int decimals);
+// Exponent notation 0.ddd...E+xx with the given digits after the point.
+std::string exponent_field(double value, int width, int digits);
+std::string integer_field(long long value, int width);
+
+}  // namespace zorb_string_utilities
