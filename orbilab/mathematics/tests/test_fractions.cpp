@@ -1,0 +1,135 @@
+// Fractions in text. Expected texts are the documented examples, and
+// further cases worked by hand from the same rules.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+
+using namespace zorb_string_utilities;
+
+namespace {
+
+struct FractionCase {
+    float value;
+    const char* one_digit;
+    const char* two_digits;
+};
+
+void expect_fractions(std::span<const FractionCase> cases) {
+    for (const FractionCase& c : cases) {
+        EXPECT_EQ(get_fraction_1dig(c.value), c.one_digit) << c.value;
+        EXPECT_EQ(get_fraction_2dig(c.value), c.two_digits) << c.value;
+    }
+}
+
+TEST(Fractions, WritesSmallFractionsIntegersAndDecimals) {
+    const FractionCase cases[] = {
+        {0.3333333f, "+1/3", "+1/3"},      {0.3333f, "+0.333", "+0.3333"},  {1.25f, "+5/4", "+5/4"},
+        {-0.75f, "-3/4", "-3/4"},          {2.0f, "+2", "+2"},              {-3.0f, "-3", "-3"},
+        {0.0f, "0", "0"},                  {4.0e-6f, "+0", "+0"},           {-4.0e-6f, "0", "0"},
+        {0.5f, "+1/2", "+1/2"},            {1.5f, "+3/2", "+3/2"},          {0.0625f, "+0.062", "+1/16"},
+        {0.04f, "+0.040", "+0.0400"},      {0.1f, "+0.100", "+1/10"},       {-0.1f, "-0.1000", "-1/10"},
+        {6.5f, "+6.500", "+13/2"},
+        {-5.0f / 12.0f, "-0.4167", "-5/12"}, {1.0f / 12.0f, "+0.083", "+1/12"},
+        {0.0101f, "+0.010", "+0.0101"},    {-0.0101f, "-0.0101", "-0.0101"},
+    };
+    expect_fractions(cases);
+}
+
+TEST(Fractions, TooLargeForTheFieldShowsAsterisks) {
+    const FractionCase cases[] = {
+        {99.0f, "+99", "+99"},                {100.0f, "+**", "+100"},         {-99.0f, "-99", "-99"},
+        {-100.0f, "***", "-100"},             {1000.0f, "+**", "+***"},        {-1000.0f, "***", "****"},
+        {999.1f, "+999.100", "+999.1000"},    {1000.1f, "+*******", "+1000.1000"},
+        {-99.9f, "-99.9000", "-99.9000"},     {-100.1f, "********", "-100.1000"},
+        {10000.1f, "+*******", "+*********"}, {-10000.1f, "********", "**********"},
+    };
+    expect_fractions(cases);
+}
+
+TEST(Fractions, FollowTheCurrentTolerance) {
+    zorb_math_general::set_epsg_sp(0.002f);
+    EXPECT_EQ(get_fraction_1dig(0.3333f), "+1/3");
+    EXPECT_EQ(get_fraction_2dig(0.3333f), "+1/3");
+    EXPECT_EQ(get_fraction_2dig(1.0015f), "+1");
+    // With no tolerance at all nothing is integral: zero falls to the decimal
+    // layouts, positive for the one-digit writer and negative for the other.
+    zorb_math_general::set_epsg_sp(-1.0f);
+    EXPECT_EQ(get_fraction_1dig(0.0f), "+0.000");
+    EXPECT_EQ(get_fraction_2dig(0.0f), "0.0000");
+    zorb_math_general::set_epsg_default();
+}
+
+TEST(Fractions, TranslationsDropTheirPlusSigns) {
+    struct Case {
+        std::array<float, 3> v;
+        const char* one_digit;
+        const char* two_digits;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, "(0,0,0)", "(0,0,0)"},
+        {{0.5f, 0, 0.25f}, "(1/2,0,1/4)", "(1/2,0,1/4)"},
+        {{0.1f, -0.5f, 1}, "(0.100,-1/2,1)", "(1/10,-1/2,1)"},
+        {{1.0f / 12.0f, 0.5f, 0}, "(0.083,1/2,0)", "(1/12,1/2,0)"},
+        {{-1, 2.0f / 3.0f, 1000}, "(-1,2/3,**)", "(-1,2/3,***)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frac_trans_1dig(c.v), c.one_digit);
+        EXPECT_EQ(frac_trans_2dig(c.v), c.two_digits);
+    }
+}
+
+TEST(Fractions, ReadFractReadsFractionsNumbersAndSigns) {
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"1/2", 0.5f}, {"-1/3", -1.0f / 3.0f}, {"3", 3}, {"-", -1}, {"+", 1}, {"", 1}, {"    ", 1},
+        {"0.25  ", 0.25f}, {"  -2", -2}, {"+1.5e1", 15}, {"3/-4", -0.75f}, {" 1 / 2", 0.5f}, {".5", 0.5f},
+        {"5.", 5},
+    };
+    init_err_string();
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(read_fract(c.text), c.value) << c.text;
+        EXPECT_FALSE(err_string) << c.text;
+    }
+}
+
+TEST(Fractions, ReadFractReportsTheUnreadablePart) {
+    struct Case {
+        const char* text;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"a/2", "a"},  {"2/a", "a"}, {"abc", "abc"}, {"1/", ""},    {"/2", ""},  {"1,5", "1,5"},
+        {"+-1", "+-1"}, {"1e", "1e"}, {"1/2/3", "2/3"}, {"1e99", "1e99"}, {".", "."},
+    };
+    for (const Case& c : cases) {
+        init_err_string();
+        EXPECT_EQ(read_fract(c.text), 0.0f) << c.text;
+        EXPECT_TRUE(err_string) << c.text;
+        EXPECT_EQ(err_string_mess, std::string(" The provided symbol is illegal: ") + c.part) << c.text;
+    }
+    read_fract("1/2");  // a good text leaves the flag as it was
+    EXPECT_TRUE(err_string);
+    init_err_string();
+}
+
+// A zero denominator is refused instead of giving an infinite coefficient.
+TEST(Fractions, ReadFractRefusesAZeroDenominator) {
+    for (const char* text : {"1/0", "0/0", "-3/0.0"}) {
+        init_err_string();
+        EXPECT_EQ(read_fract(text), 0.0f) << text;
+        EXPECT_TRUE(err_string) << text;
+        EXPECT_EQ(err_string_mess, std::string(" The provided symbol is illegal: ") + text);
+    }
+    init_err_string();
+}
+
+}  // namespace
