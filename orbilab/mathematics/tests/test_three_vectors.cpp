@@ -1,0 +1,286 @@
+// Three-vectors and 3x3 matrices. Small cases are the documented examples,
+// worked by hand; inverses and eigenproblems are checked against numpy values
+// in data/math_3d_inverse.txt and data/math_3d_eigen.txt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <string>
+
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "math_3d_reference.hpp"
+
+using namespace zorb_math_3d;
+
+namespace {
+
+class ThreeVectors : public ::testing::Test {
+protected:
+    void TearDown() override {
+        set_eps_default();
+        init_err_math3d();
+    }
+};
+
+Mat3<float> rows(Vec3<float> r0, Vec3<float> r1, Vec3<float> r2) {
+    Mat3<float> m;
+    for (int j = 0; j < 3; ++j) {
+        m(0, j) = r0[j];
+        m(1, j) = r1[j];
+        m(2, j) = r2[j];
+    }
+    return m;
+}
+
+void expect_near(const Mat3<float>& a, const Mat3<float>& b, float tol, const std::string& what) {
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(a.e[k], b.e[k], tol) << what << " element " << k;
+}
+
+TEST_F(ThreeVectors, ModuleToleranceAndErrorFlag) {
+    EXPECT_EQ(eps, 1.0e-5f);
+    set_eps(0.01f);
+    EXPECT_EQ(eps, 0.01f);
+    set_eps_default();
+    EXPECT_EQ(eps, 1.0e-5f);
+    set_err_math3d(std::string(160, 'e'));
+    EXPECT_TRUE(err_math3d);
+    EXPECT_EQ(err_math3d_mess.size(), 150u);
+    init_err_math3d();
+    EXPECT_FALSE(err_math3d);
+    EXPECT_TRUE(err_math3d_mess.empty());
+}
+
+TEST_F(ThreeVectors, CrossProductsOfEveryType) {
+    EXPECT_EQ(cross_product_in({1, 2, 3}, {4, 5, 7}), (Vec3<int>{-1, 5, -3}));
+    EXPECT_EQ(cross_product_sp({1, 2, 3}, {4, 5, 7}), (Vec3<float>{-1, 5, -3}));
+    EXPECT_EQ(cross_product_dp({1, 0, 0}, {0, 1, 0}), (Vec3<double>{0, 0, 1}));
+    // Nothing is conjugated: i x-hat times i y-hat is i*i z-hat.
+    const complex_sp i(0, 1);
+    EXPECT_EQ(cross_product_cmpl_sp({i, 0, 0}, {0, i, 0}), (Vec3<complex_sp>{0, 0, -1.0f}));
+    EXPECT_EQ(cross_product_cmpl_dp({complex_dp(0, 1), 0, 0}, {0, complex_dp(1, 1), 0}),
+              (Vec3<complex_dp>{0, 0, complex_dp(-1, 1)}));
+    // 2^16 * 2^16 wraps to 0; (2^31 - 1) * 2 wraps to -2.
+    EXPECT_EQ(cross_product_in({65536, 0, 0}, {0, 65536, 0}), (Vec3<int>{0, 0, 0}));
+    EXPECT_EQ(cross_product_in({2147483647, 0, 0}, {0, 2, 0}), (Vec3<int>{0, 0, -2}));
+}
+
+TEST_F(ThreeVectors, Determinants) {
+    const Mat3<int> swap_xy{{0, 1, 0, 1, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(determ_a_i(swap_xy), -1);
+    EXPECT_EQ(determ_a_i(Mat3<int>{{2, 0, 1, 1, 3, 0, 0, 1, 4}}), 2 * 12 - 0 + 1 * 1);
+    EXPECT_EQ(determ_a_r(rows({1, 2, 3}, {2, 4, 6}, {1, 0, 1})), 0.0f);
+    EXPECT_EQ(determ_a_r(rows({0, 0, 2}, {0, 3, 0}, {1, 0, 0})), -6.0f);
+    EXPECT_EQ(determ_v_i({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), 1);
+    EXPECT_EQ(determ_v_i({0, 1, 0}, {1, 0, 0}, {0, 0, 1}), -1);
+    EXPECT_EQ(determ_v_r({1, 2, 3}, {0, 1, 4}, {5, 6, 0}), 1.0f);
+}
+
+TEST_F(ThreeVectors, MatrixInverseOfIdentityAndSingularMatrix) {
+    Mat3<float> b;
+    int ifail = -1;
+    matrix_inverse(Mat3<float>::identity(), b, ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_FALSE(err_math3d);
+    EXPECT_EQ(b, Mat3<float>::identity());
+
+    matrix_inverse(rows({1, 2, 3}, {2, 4, 6}, {1, 0, 1}), b, ifail);
+    EXPECT_EQ(ifail, 1);
+    EXPECT_TRUE(err_math3d);
+    EXPECT_EQ(err_math3d_mess, "Singular Matrix: inversion imposible");
+    EXPECT_EQ(b, rows({4, -2, 0}, {4, -2, 0}, {-4, 2, 0}));
+
+    // A later success clears the flag.
+    matrix_inverse(rows({2, 0, 0}, {0, 4, 0}, {0, 0, 8}), b, ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_FALSE(err_math3d);
+    EXPECT_EQ(b, rows({0.5f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0.125f}));
+}
+
+TEST_F(ThreeVectors, InversionThresholds) {
+    // Determinant 1e-21: below the 1e-20 of matrix_inverse, above the smallest normal float.
+    const Mat3<float> tiny = rows({1.0e-7f, 0, 0}, {0, 1.0e-7f, 0}, {0, 0, 1.0e-7f});
+    Mat3<float> b;
+    int ifail = 0;
+    matrix_inverse(tiny, b, ifail);
+    EXPECT_EQ(ifail, 1);
+    init_err_math3d();
+    const Mat3<float> inverse = invert_sp(tiny);
+    EXPECT_NEAR(inverse(0, 0), 1.0e7f, 10.0f);
+    EXPECT_EQ(inverse(0, 1), 0.0f);
+    EXPECT_FALSE(err_math3d) << "invert_sp reports nothing";
+
+    EXPECT_EQ(invert_sp(rows({1, 2, 3}, {2, 4, 6}, {1, 0, 1})), Mat3<float>{});
+    EXPECT_EQ(invert_dp(Mat3<double>{}), Mat3<double>{});
+    Mat3<double> small_dp = Mat3<double>::identity();
+    small_dp(0, 0) = 1.0e-300;
+    EXPECT_DOUBLE_EQ(invert_dp(small_dp)(0, 0), 1.0e300);
+}
+
+TEST_F(ThreeVectors, InversesMatchNumpy) {
+    for (const auto& c : math_3d_reference::read_cases("inverse")) {
+        math_3d_reference::Cursor in(c);
+        const Mat3<double> a = in.mat3<double>();
+        const Mat3<double> expected = in.mat3<double>();
+        const double det = in.next();
+        const Mat3<float> a_sp = [&] {
+            Mat3<float> m;
+            std::transform(a.e.begin(), a.e.end(), m.e.begin(), [](double x) { return float(x); });
+            return m;
+        }();
+        EXPECT_NEAR(determ_a_r(a_sp), det, 1.0e-4 * std::max(1.0, std::abs(det))) << c.name;
+        const Mat3<double> inv_dp = invert_dp(a);
+        const Mat3<float> inv_sp = invert_sp(a_sp);
+        Mat3<float> inv_mi;
+        int ifail = 1;
+        matrix_inverse(a_sp, inv_mi, ifail);
+        EXPECT_EQ(ifail, 0) << c.name;
+        for (int k = 0; k < 9; ++k) {
+            const double scale = std::max(1.0, std::abs(expected.e[k]));
+            EXPECT_NEAR(inv_dp.e[k], expected.e[k], 1.0e-12 * scale) << c.name;
+            EXPECT_NEAR(inv_sp.e[k], expected.e[k], 1.0e-4 * scale) << c.name;
+            EXPECT_NEAR(inv_mi.e[k], expected.e[k], 1.0e-4 * scale) << c.name;
+        }
+    }
+}
+
+TEST_F(ThreeVectors, CrossProductMatrixAndTensorProduct) {
+    const Mat3<float> m = mat_cross_sp({1, 2, 3});
+    const Vec3<float> v{4, 5, 7};
+    Vec3<float> mv{}, vm{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            mv[i] += m(i, j) * v[j];
+            vm[j] += v[i] * m(i, j);
+        }
+    EXPECT_EQ(mv, (Vec3<float>{1, -5, 3}));  // v x u
+    EXPECT_EQ(vm, cross_product_sp({1, 2, 3}, v));
+    EXPECT_EQ(mat_cross_in({1, 2, 3}), (Mat3<int>{{0, 3, -2, -3, 0, 1, 2, -1, 0}}));
+    EXPECT_EQ(mat_cross_dp({1, 2, 3})(2, 1), -1.0);
+    EXPECT_EQ(mat_cross_cmpl_sp({complex_sp(1, 2), 0, 0})(2, 1), complex_sp(-1, -2));
+    EXPECT_EQ(mat_cross_cmpl_dp({0, complex_dp(3, -4), 0})(0, 2), complex_dp(-3, 4));
+    EXPECT_EQ(mat_cross_in({-2147483647 - 1, 0, 0})(2, 1), -2147483647 - 1);  // wraps
+
+    const Mat3<float> t = tensor_product_sp({1, 2, 3}, v);
+    EXPECT_EQ((Vec3<float>{t(0, 0), t(0, 1), t(0, 2)}), v);
+    EXPECT_EQ((Vec3<float>{t(0, 0), t(1, 0), t(2, 0)}), (Vec3<float>{4, 8, 12}));
+    EXPECT_EQ(tensor_product_in({1, 2, 3}, {4, 5, 7})(2, 2), 21);
+    EXPECT_EQ(tensor_product_dp({1, 2, 3}, {4, 5, 7})(1, 2), 14.0);
+    EXPECT_EQ(tensor_product_cmpl_sp({complex_sp(0, 1), 0, 0}, {complex_sp(0, 1), 0, 0})(0, 0), complex_sp(-1, 0));
+    EXPECT_EQ(tensor_product_cmpl_dp({0, complex_dp(1, 1), 0}, {complex_dp(1, -1), 0, 0})(1, 0), complex_dp(2, 0));
+}
+
+TEST_F(ThreeVectors, VectorLengthThroughConversionMatrix) {
+    EXPECT_FLOAT_EQ(veclength(Mat3<float>::identity(), {3, 4, 12}), 13.0f);
+    // Hexagonal cell a = b = 2, c = 5: the fractional vector (1, 1, 0) has length 2.
+    const float h = std::sqrt(3.0f);
+    const Mat3<float> hex = rows({2, -1, 0}, {0, h, 0}, {0, 0, 5});
+    EXPECT_NEAR(veclength(hex, {1, 1, 0}), 2.0f, 1.0e-6f);
+    EXPECT_NEAR(veclength(hex, {0, 0, 0.5f}), 2.5f, 1.0e-6f);
+}
+
+TEST_F(ThreeVectors, RotationsAboutTheAxes) {
+    struct Case {
+        Vec3<float> (*rotate)(const Vec3<float>&, float);
+        Vec3<float> x;
+        float angle;
+        Vec3<float> expected;
+    };
+    const Case cases[] = {
+        {rotate_oz, {1, 0, 0}, 90, {0, 1, 0}},   {rotate_ox, {0, 1, 0}, 90, {0, 0, 1}},
+        {rotate_oy, {0, 0, 1}, 90, {1, 0, 0}},   {rotate_oy, {1, 0, 0}, 90, {0, 0, -1}},
+        {rotate_oz, {1, 1, 5}, 180, {-1, -1, 5}}, {rotate_ox, {7, 0, 2}, -90, {7, 2, 0}},
+        {rotate_oz, {2, 0, 0}, 30, {std::sqrt(3.0f), 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3<float> r = c.rotate(c.x, c.angle);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r[k], c.expected[k], 1.0e-6f) << c.angle << " component " << k;
+    }
+}
+
+TEST_F(ThreeVectors, DiagonalisationOfDiagonalIdentityAndZeroMatrices) {
+    Vec3<float> values;
+    Mat3<float> vectors;
+    matrix_diageigen(rows({3, 0, 0}, {0, -1, 0}, {0, 0, 7}), values, vectors);
+    EXPECT_EQ(values, (Vec3<float>{3, -1, 7}));
+    EXPECT_EQ(vectors, Mat3<float>::identity());
+    EXPECT_FALSE(err_math3d);
+
+    // Pairs with equal diagonal elements are always transformed.
+    matrix_diageigen(Mat3<float>::identity(), values, vectors);
+    for (float v : values) EXPECT_NEAR(v, 1.0f, 1.0e-6f);
+    EXPECT_NE(vectors, Mat3<float>::identity());
+    EXPECT_FALSE(err_math3d);
+
+    // The zero matrix is returned at once instead of running 50 sweeps on 0/0.
+    set_err_math3d("left over");
+    matrix_diageigen(Mat3<float>{}, values, vectors);
+    EXPECT_EQ(values, (Vec3<float>{0, 0, 0}));
+    EXPECT_EQ(vectors, Mat3<float>::identity());
+    EXPECT_FALSE(err_math3d);
+    EXPECT_TRUE(err_math3d_mess.empty());
+}
+
+TEST_F(ThreeVectors, DiagonalisationReadsOnlyTheUpperTriangle) {
+    Vec3<float> values, garbage_values;
+    Mat3<float> vectors, garbage_vectors;
+    const Mat3<float> a = rows({2, 1, 0}, {1, 2, 0}, {0, 0, 5});
+    matrix_diageigen(a, values, vectors);
+    matrix_diageigen(rows({2, 1, 0}, {99, 2, 0}, {-7, 42, 5}), garbage_values, garbage_vectors);
+    EXPECT_EQ(values, garbage_values);
+    EXPECT_EQ(vectors, garbage_vectors);
+    Vec3<float> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(sorted[0], 1.0f, 1.0e-6f);
+    EXPECT_NEAR(sorted[1], 3.0f, 1.0e-6f);
+    EXPECT_NEAR(sorted[2], 5.0f, 1.0e-6f);
+}
+
+TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
+    for (const auto& c : math_3d_reference::read_cases("eigen")) {
+        math_3d_reference::Cursor in(c);
+        Mat3<float> a;
+        for (int i = 0; i < 3; ++i)
+            for (int j = i; j < 3; ++j) a(i, j) = a(j, i) = static_cast<float>(in.next());
+        const Vec3<double> expected = in.vec3<double>();
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(a, values, vectors);
+        EXPECT_FALSE(err_math3d) << c.name;
+        const float scale = std::max({std::abs(values[0]), std::abs(values[1]), std::abs(values[2]), 1.0f});
+        std::array<int, 3> order{0, 1, 2};
+        std::sort(order.begin(), order.end(), [&](int p, int q) { return values[p] < values[q]; });
+        for (int k = 0; k < 3; ++k) {
+            const int col = order[k];
+            EXPECT_NEAR(values[col], expected[k], 2.0e-6 * scale) << c.name;
+            const Vec3<double> v = in.vec3<double>();
+            // Each column is a unit eigenvector; where the eigenvalue is single, it is numpy's up to sign.
+            double along = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                float av = 0.0f;
+                for (int j = 0; j < 3; ++j) av += a(i, j) * vectors(j, col);
+                EXPECT_NEAR(av, values[col] * vectors(i, col), 1.0e-5f * scale) << c.name;
+                along += v[i] * vectors(i, col);
+            }
+            if (c.name != "sym6") EXPECT_NEAR(std::abs(along), 1.0, 1.0e-5) << c.name;
+        }
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) {
+                float pq = 0.0f;
+                for (int i = 0; i < 3; ++i) pq += vectors(i, p) * vectors(i, q);
+                EXPECT_NEAR(pq, p == q ? 1.0f : 0.0f, 1.0e-6f) << c.name;
+            }
+    }
+}
+
+TEST_F(ThreeVectors, DiagonalisationReportsNoConvergence) {
+    Vec3<float> values;
+    Mat3<float> vectors;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    matrix_diageigen(rows({1, 1, 0}, {1, nan, 0}, {0, 0, 3}), values, vectors);
+    EXPECT_TRUE(err_math3d);
+    EXPECT_EQ(err_math3d_mess, " Convergence not reached in diagonalization");
+}
+
+}  // namespace

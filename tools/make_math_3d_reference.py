@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""Reference values for the three-dimensional geometry of zorb_math_3d.
+
+Run once with Debian's numpy and scipy:
+    /usr/bin/python3 tools/make_math_3d_reference.py orbilab/mathematics/tests/data
+
+Writes one file per topic, math_3d_<topic>.txt. Each holds one case a line:
+"NAME v1 v2 ...", the inputs first, then the expected values; the layout of
+each topic is given in its file's second comment line. Inputs are values that
+single precision represents exactly, so the routines read the same numbers.
+"""
+import os
+import sys
+
+import numpy as np
+import scipy.spatial
+
+rng = np.random.default_rng(20240612)
+
+
+def single_exact(shape, low=-3.0, high=3.0):
+    return rng.uniform(low, high, shape).astype(np.float32).astype(np.float64)
+
+
+def write(folder, topic, layout, cases):
+    path = os.path.join(folder, f"math_3d_{topic}.txt")
+    with open(path, "w") as out:
+        out.write(f"# Made by tools/make_math_3d_reference.py (numpy {np.__version__}, scipy {scipy.__version__})\n")
+        out.write(f"# {layout}\n")
+        for name, values in cases:
+            out.write(name + " " + " ".join(repr(float(v)) for v in values) + "\n")
+
+
+def eigen_cases():
+    """Symmetric matrices; eigenvalues ascending with their unit eigenvectors."""
+    cases = []
+    for k in range(8):
+        m = single_exact((3, 3))
+        m = m + m.T
+        if k == 6:  # two equal eigenvalues
+            q, _ = np.linalg.qr(single_exact((3, 3)))
+            m = (q @ np.diag([2.0, 2.0, -1.0]) @ q.T).astype(np.float32).astype(np.float64)
+            m = (m + m.T) / 2
+        if k == 7:  # widely spread eigenvalues
+            m = m * np.array([[100.0, 1.0, 1.0], [1.0, 1.0, 0.01], [1.0, 0.01, 0.01]])
+        m = m.astype(np.float32).astype(np.float64)
+        values, vectors = np.linalg.eigh(m)
+        upper = [m[0, 0], m[0, 1], m[0, 2], m[1, 1], m[1, 2], m[2, 2]]
+        cases.append((f"sym{k}", upper + list(values) + list(vectors.T.ravel())))
+    return cases
+
+
+def inverse_cases():
+    cases = []
+    for k in range(6):
+        m = single_exact((3, 3))
+        cases.append((f"mat{k}", list(m.ravel()) + list(np.linalg.inv(m).ravel()) + [np.linalg.det(m)]))
+    return cases
+
+
+def plane_cases():
+    """Points near a plane, each with one standard deviation for its three
+    coordinates; the weighted total-least-squares plane, weights 1/sigma^2,
+    as the unit normal (sign free) and d, from the smallest singular vector."""
+    cases = []
+    for k, n in enumerate((4, 6, 10, 25)):
+        normal = rng.normal(size=3)
+        normal /= np.linalg.norm(normal)
+        basis = np.linalg.svd(normal.reshape(1, 3))[2][1:]
+        along = rng.uniform(-4.0, 4.0, (n, 2)) @ basis
+        points = along + np.outer(rng.normal(scale=0.05, size=n), normal) + rng.uniform(-2.0, 2.0, 3)
+        points = points.astype(np.float32).astype(np.float64)
+        sigma = rng.uniform(0.005, 0.05, n).astype(np.float32).astype(np.float64)
+        if k == 0:
+            sigma[:] = sigma[0]
+        w = 1.0 / sigma**2
+        mean = (w[:, None] * points).sum(axis=0) / w.sum()
+        centred = (points - mean) * np.sqrt(w)[:, None]
+        fitted = np.linalg.svd(centred)[2][2]
+        inputs = [n] + list(np.column_stack([points, sigma]).ravel())
+        cases.append((f"plane{k}", inputs + list(fitted) + [-fitted @ mean]))
+    return cases
+
+
+def sphere_cases():
+    """Points near a sphere; the centre that minimises
+    sum((|p - c|^2 - rho^2)^2), from the linear least-squares problem
+    2 p.c + k = |p|^2 with k = rho^2 - |c|^2."""
+    cases = []
+    for k, n in enumerate((4, 7, 12)):
+        centre = rng.uniform(-5.0, 5.0, 3)
+        directions = rng.normal(size=(n, 3))
+        directions /= np.linalg.norm(directions, axis=1)[:, None]
+        points = centre + directions * rng.uniform(1.8, 2.2, n)[:, None]
+        points = points.astype(np.float32).astype(np.float64)
+        design = np.column_stack([2.0 * points, np.ones(n)])
+        solution = np.linalg.lstsq(design, (points**2).sum(axis=1), rcond=None)[0]
+        cases.append((f"sphere{k}", [n] + list(points.ravel()) + list(solution[:3])))
+    # The circle through three points: equidistant from them, in their plane.
+    for k in range(3):
+        p = single_exact((3, 3))
+        u, v = p[1] - p[0], p[2] - p[0]
+        normal = np.cross(u, v)
+        system = np.array([normal, u, v])
+        rhs = np.array([normal @ p[0], u @ (p[0] + p[1]) / 2, v @ (p[0] + p[2]) / 2])
+        cases.append((f"circle{k}", [3] + list(p.ravel()) + list(np.linalg.solve(system, rhs))))
+    return cases
+
+
+def volume_cases():
+    """Convex polyhedra with triangular faces (points on a sphere) and an inner
+    point; the volume of their convex hull."""
+    cases = []
+    for k, n in enumerate((5, 8, 14)):
+        directions = rng.normal(size=(n, 3))
+        directions /= np.linalg.norm(directions, axis=1)[:, None]
+        vertices = (directions * rng.uniform(1.0, 3.0, 3)).astype(np.float32).astype(np.float64)
+        hull = scipy.spatial.ConvexHull(vertices)
+        assert len(hull.vertices) == n
+        inner = vertices.mean(axis=0).astype(np.float32).astype(np.float64)
+        cases.append((f"hull{k}", [n] + list(vertices.ravel()) + list(inner) + [hull.volume]))
+    return cases
+
+
+def main():
+    folder = sys.argv[1]
+    write(folder, "eigen", "a00 a01 a02 a11 a12 a22, eigenvalues ascending, their eigenvectors one after the other",
+          eigen_cases())
+    write(folder, "inverse", "a (9, by rows), inverse (9, by rows), determinant", inverse_cases())
+    write(folder, "plane_fit", "n, n x (x y z sigma), unit normal (3), d", plane_cases())
+    write(folder, "sphere", "n, n x (x y z), centre", sphere_cases())
+    write(folder, "volume", "n, n x (x y z), inner point, volume", volume_cases())
+
+
+if __name__ == "__main__":
+    main()
