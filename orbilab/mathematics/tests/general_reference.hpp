@@ -56,4 +56,11 @@ inline std::vector<Case> cases_named(const std::vector<Case>& cases, const std::
     return found;
 }
 
+// The first case of that name.
+inline const Case& first_named(const std::vector<Case>& cases, const std::string& name) {
+    for (const Case& c : cases)
+        if (c.name == name) return c;
+    throw std::runtime_error("no case " + name);
+}
+
 }  // namespace general_reference
