@@ -1,0 +1,143 @@
+// Index sorts and the text sort; the expected permutations are the documented
+// edge cases (worked by hand through the algorithm), shifted to 0-based
+// positions, and larger inputs are checked against std::sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/sorting.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+
+using namespace zorb_math_general;
+
+namespace {
+
+std::vector<int> sorted_positions(const std::vector<int>& keys) {
+    std::vector<int> index(keys.size(), -1);
+    sort_i(keys, static_cast<int>(keys.size()), index);
+    return index;
+}
+
+TEST(Sorting, DocumentedTieOrders) {
+    struct Case {
+        std::vector<int> keys, index;
+    };
+    const Case cases[] = {
+        {{2, 1, 2, 1}, {1, 3, 0, 2}},
+        {{3, 1, 4, 1, 5, 9, 2, 6, 5}, {3, 1, 6, 0, 2, 4, 8, 7, 5}},
+        {{8, 7, 6, 5, 4, 3, 2, 1}, {7, 6, 5, 4, 3, 2, 1, 0}},
+        {std::vector<int>(7, 4), {0, 1, 2, 3, 4, 5, 6}},
+        {std::vector<int>(8, 4), {5, 3, 6, 0, 4, 1, 2, 7}},
+        {{42}, {0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sorted_positions(c.keys), c.index) << c.keys.size() << " keys";
+        std::vector<float> real_keys(c.keys.begin(), c.keys.end());
+        std::vector<int> index(c.keys.size());
+        sort_r(real_keys, static_cast<int>(real_keys.size()), index);
+        EXPECT_EQ(index, c.index) << c.keys.size() << " real keys";
+    }
+}
+
+TEST(Sorting, OnlyTheLeadingKeysAreOrdered) {
+    const int keys[] = {5, 4, 3, 2, 1};
+    std::vector<int> index = {-7, -7, -7, -7, -7};
+    sort_i(keys, 3, index);
+    EXPECT_EQ(index, (std::vector<int>{2, 1, 0, -7, -7}));
+
+    set_err_mathgen("left from before");
+    sort_i(keys, 0, index);
+    EXPECT_EQ(index, (std::vector<int>{2, 1, 0, -7, -7}));
+    EXPECT_FALSE(err_mathgen);
+    EXPECT_TRUE(err_mathgen_mess.empty());
+    sort_i(keys, -4, index);
+    EXPECT_EQ(index[0], 2);
+
+    // A count beyond the arrays is cut to them.
+    std::vector<int> short_index(2, -7);
+    sort_i(keys, 5, short_index);
+    EXPECT_EQ(short_index, (std::vector<int>{1, 0}));
+}
+
+TEST(Sorting, LargeInputsGiveAnOrderingPermutation) {
+    std::mt19937 random(7);
+    for (int range : {3, 1000, std::numeric_limits<int>::max()}) {
+        std::uniform_int_distribution<int> pick(-range, range);
+        std::vector<int> keys(20000);
+        for (int& k : keys) k = pick(random);
+        const std::vector<int> index = sorted_positions(keys);
+        EXPECT_FALSE(err_mathgen);
+        std::vector<int> seen(index);
+        std::sort(seen.begin(), seen.end());
+        std::vector<int> all(keys.size());
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(seen, all) << range;
+        EXPECT_TRUE(std::is_sorted(index.begin(), index.end(), [&](int a, int b) { return keys[a] < keys[b]; }))
+            << range;
+    }
+}
+
+TEST(Sorting, NanKeysStayInsideTheArray) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> pick(-1.0f, 1.0f);
+    std::vector<float> keys(5000);
+    for (float& k : keys) k = pick(random) < -0.5f ? std::numeric_limits<float>::quiet_NaN() : pick(random);
+    std::vector<int> index(keys.size());
+    sort_r(keys, static_cast<int>(keys.size()), index);
+    std::sort(index.begin(), index.end());
+    std::vector<int> all(keys.size());
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(index, all);
+}
+
+// Reference order: blank-padded texts compared as unsigned bytes.
+bool padded_less(const std::string& a, const std::string& b) {
+    std::string pa = a, pb = b;
+    pa.resize(std::max(a.size(), b.size()), ' ');
+    pb.resize(pa.size(), ' ');
+    return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+TEST(Sorting, TextsSortAscendingByBytes) {
+    std::vector<std::string> texts = {"alpha", "Zeta ", "abc ", "ab  ", "\xe9t\xe9", "a1", "m", "m"};
+    sort_strings(texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zeta ", "a1", "ab  ", "abc ", "alpha", "m", "m", "\xe9t\xe9"}));
+
+    std::vector<std::string> none, one = {"q"};
+    sort_strings(none);
+    sort_strings(one);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(one, std::vector<std::string>{"q"});
+
+    // Padding with blanks, not length, decides: a control character sorts before it.
+    std::vector<std::string> padded = {"ab", "ab\x01"};
+    sort_strings(padded);
+    EXPECT_EQ(padded, (std::vector<std::string>{"ab\x01", "ab"}));
+}
+
+TEST(Sorting, TextSortOfLongSortedAndRandomInputs) {
+    std::vector<std::string> sorted(200000);
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = std::to_string(1000000 + i);
+    std::vector<std::string> texts = sorted;
+    sort_strings(texts);  // nests only as deep as the logarithm of the length
+    EXPECT_EQ(texts, sorted);
+
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> letter('a', 'e'), length(0, 4);
+    std::vector<std::string> words(3000);
+    for (std::string& w : words)
+        for (int k = length(random); k > 0; --k) w += static_cast<char>(letter(random));
+    std::vector<std::string> expected = words;
+    std::stable_sort(expected.begin(), expected.end(), padded_less);
+    sort_strings(words);
+    EXPECT_EQ(words, expected);
+}
+
+}  // namespace
