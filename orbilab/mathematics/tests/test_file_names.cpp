@@ -7,8 +7,7 @@
 #include <random>
 #include <string>
 
-#include "orbilab/mathematics/file_names.hpp"
-#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/string_utilities.hpp"
 
 using namespace zorb_string_utilities;
 namespace fs = std::filesystem;
