@@ -2,36 +2,27 @@
 // examples and hand-made files, worked by hand.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
+#include <vector>
 
 #include "orbilab/mathematics/string_utilities.hpp"
+#include "temp_folder.hpp"
 
 using namespace zorb_string_utilities;
-namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test; every unit is closed again afterwards.
+// Every unit is closed again after each test.
 class FileNames : public ::testing::Test {
 protected:
-    fs::path folder;
+    TempFolder folder{"file-names"};
 
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("orbilab-file-names-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
     void TearDown() override {
         for (int unit = 0; unit <= 500; ++unit) close_unit(unit);
-        fs::remove_all(folder);
         init_err_string();
     }
     std::string write_file(const std::string& name, const std::string& contents) const {
-        const fs::path file = folder / name;
-        std::ofstream(file, std::ios::binary) << contents;
-        return file.string();
+        return folder.write_file(name, contents).string();
     }
 };
 
@@ -89,7 +80,7 @@ TEST_F(FileNames, UnitsReadWriteAndRewind) {
     EXPECT_EQ(unit_of_file(folder / "missing.txt"), -1);
     EXPECT_EQ(read_unit_line(13, line), iostat_error);
     EXPECT_FALSE(write_unit_line(13, "x"));
-    ASSERT_TRUE(open_unit(14, folder, unit_mode::read_existing));  // a folder opens but cannot be read
+    ASSERT_TRUE(open_unit(14, folder.path(), unit_mode::read_existing));  // a folder opens but cannot be read
     EXPECT_EQ(read_unit_line(14, line), iostat_error);
 }
 
@@ -112,7 +103,7 @@ TEST_F(FileNames, NumberLinesCountsUpToTheStopText) {
         {write_file("crlf.txt", "a\r\nEnd\r\n"), "end", 1},
         {(folder / "missing.txt").string(), nullptr, 0},
         {(folder / "missing.txt").string(), "end", 0},
-        {folder.string(), nullptr, 0},
+        {folder.path().string(), nullptr, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.stop ? number_lines(c.file, c.stop) : number_lines(c.file), c.expected)
@@ -160,8 +151,8 @@ TEST_F(FileNames, ReadingLinesReportsMissingAndShortFiles) {
     EXPECT_TRUE(err_string);
     EXPECT_EQ(err_string_mess, "Only 2 of 4 lines could be read from the file " + file);
 
-    EXPECT_EQ(reading_lines(folder.string(), 1), (std::vector<std::string>{""}));
-    EXPECT_EQ(err_string_mess, "Only 0 of 1 lines could be read from the file " + folder.string());
+    EXPECT_EQ(reading_lines(folder.path().string(), 1), (std::vector<std::string>{""}));
+    EXPECT_EQ(err_string_mess, "Only 0 of 1 lines could be read from the file " + folder.path().string());
 
     ASSERT_TRUE(open_unit(2, file, unit_mode::read_existing));  // short through a unit: left at its end
     reading_lines(file, 3);

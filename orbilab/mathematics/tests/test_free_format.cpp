@@ -2,18 +2,16 @@
 // documented examples and further lines worked by hand from the rules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "orbilab/mathematics/file_names.hpp"
 #include "orbilab/mathematics/free_format.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "temp_folder.hpp"
 
 using namespace zorb_string_utilities;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,24 +134,11 @@ TEST_F(FreeFormat, FormatCapacityIsError9) {
 
 class FreeFormatFile : public FreeFormat {
 protected:
-    fs::path folder;
-    void SetUp() override {
-        FreeFormat::SetUp();
-        folder = fs::temp_directory_path() / ("orbilab-free-format-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        FreeFormat::TearDown();
-        fs::remove_all(folder);
-    }
-    fs::path write_file(const std::string& name, const std::string& contents) const {
-        std::ofstream(folder / name, std::ios::binary) << contents;
-        return folder / name;
-    }
+    TempFolder folder{"free-format"};
 };
 
 TEST_F(FreeFormatFile, ReadingSkipsCommentsCutsThemAndEchoes) {
-    const auto data = write_file("data.txt", "! comment\n\n# other\n  3\t4.5 ! x\n7 8\n");
+    const auto data = folder.write_file("data.txt", "! comment\n\n# other\n  3\t4.5 ! x\n7 8\n");
     ASSERT_TRUE(open_unit(20, data, unit_mode::read_existing));
     ASSERT_TRUE(open_unit(21, folder / "echo.txt", unit_mode::replace));
     std::string line, format;
@@ -174,7 +159,7 @@ TEST_F(FreeFormatFile, ReadingSkipsCommentsCutsThemAndEchoes) {
 }
 
 TEST_F(FreeFormatFile, CommentsStayWithoutTheSwitchOrANumericLastField) {
-    const auto data = write_file("data.txt", " 3 4.5 ! x\n 3 abc # y\n");
+    const auto data = folder.write_file("data.txt", " 3 4.5 ! x\n 3 abc # y\n");
     ASSERT_TRUE(open_unit(20, data, unit_mode::read_existing));
     std::string line, format;
     findfmt(20, line, "IF", format, capacity);
@@ -186,7 +171,7 @@ TEST_F(FreeFormatFile, CommentsStayWithoutTheSwitchOrANumericLastField) {
 }
 
 TEST_F(FreeFormatFile, EndOfFileLinesStopAtFive) {
-    const auto data = write_file("one.txt", "1\n");
+    const auto data = folder.write_file("one.txt", "1\n");
     ASSERT_TRUE(open_unit(33, data, unit_mode::read_existing));
     std::string line, format;
     findfmt(33, line, "I", format, capacity);
@@ -206,7 +191,7 @@ TEST_F(FreeFormatFile, EndOfFileLinesStopAtFive) {
 }
 
 TEST_F(FreeFormatFile, ReadingErrorsGiveTheirStatus) {
-    ASSERT_TRUE(open_unit(20, folder, unit_mode::read_existing));  // a folder cannot be read
+    ASSERT_TRUE(open_unit(20, folder.path(), unit_mode::read_existing));  // a folder cannot be read
     std::string line = "old", format;
     init_findfmt(9);
     findfmt(20, line, "I", format, capacity);
