@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orbilab/mathematics/complex_real_form.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/tridiagonal.hpp"
 
@@ -53,18 +54,6 @@ void solve_symmetric(Matrix<float>& w, std::span<float> d, bool vectors, bool no
         tqli1(d, e, n);
     }
     if (!norder) eigsrt(d, w, n, vectors ? 1 : 0);
-}
-
-// The real symmetric matrix [[U, -V], [V, U]] of A = U + i·V.
-Matrix<float> real_form(MatrixView<const complex_sp> a, int n) {
-    Matrix<float> m(2 * n, 2 * n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            m(i, j) = m(n + i, n + j) = a(i, j).real();
-            m(n + i, j) = a(i, j).imag();
-            m(i, n + j) = -a(i, j).imag();
-        }
-    return m;
 }
 
 // The two positions of one eigenvalue of A among the 2n of its real form.
@@ -177,7 +166,7 @@ void store_vectors(const Matrix<float>& m, const std::vector<Copies>& pairs, std
 void hermitian(MatrixView<const complex_sp> a, int n, std::span<float> e_val, MatrixView<complex_sp>* e_vect,
                bool norder) {
     if (!start(e_val, holds(a, n) && (!e_vect || holds(*e_vect, n)), n, herm_dimension_failure)) return;
-    Matrix<float> m = real_form(a, n);
+    Matrix<float> m = detail::real_form(a, n);
     std::vector<float> w(static_cast<std::size_t>(2 * n));
     solve_symmetric(m, w, e_vect != nullptr, norder);
     const std::vector<Copies> pairs = pair_copies(w);

@@ -1,0 +1,246 @@
+// LU decomposition, substitution, determinants and inverses; expected values
+// are the documented edge cases, worked by hand, and numpy determinants,
+// inverses and solutions from tools/make_linear_algebra_reference.py, with
+// L·U checked against the interchanged matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "linear_algebra_reference.hpp"
+#include "orbilab/mathematics/lu_decomposition.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+
+using namespace zorb_math_general;
+using linear_algebra_reference::converted;
+using linear_algebra_reference::reference_case;
+
+namespace {
+
+constexpr complex_sp i_unit{0.0f, 1.0f};
+
+template <class T>
+void lu_decomp(Matrix<T>& a, T& d, bool& singular, std::vector<int>* indx) {
+    if constexpr (std::is_same_v<T, float>)
+        lu_decomp_sp(a, d, singular, indx);
+    else
+        lu_decomp_dp(a, d, singular, indx);
+}
+
+template <class T>
+void lu_backsub(const Matrix<T>& a, const std::vector<int>& indx, std::vector<T>& b) {
+    if constexpr (std::is_same_v<T, float>)
+        lu_backsub_sp(a, indx, b);
+    else
+        lu_backsub_dp(a, indx, b);
+}
+
+template <class T>
+T determinant(const Matrix<T>& a, int n) {
+    if constexpr (std::is_same_v<T, float>)
+        return determinant_sp(a, n);
+    else
+        return determinant_dp(a, n);
+}
+
+template <class T>
+Matrix<T> invert(const Matrix<T>& a, bool& singular, std::vector<int>* perm) {
+    if constexpr (std::is_same_v<T, float>)
+        return invert_matrix_sp(a, singular, perm);
+    else
+        return invert_matrix_dp(a, singular, perm);
+}
+
+// L·U equals a with the interchanges of indx applied in order.
+template <class T>
+void expect_factors_of(const Matrix<T>& a, const Matrix<T>& lu, const std::vector<int>& indx, double tol) {
+    Matrix<T> pa = a;
+    const int n = a.rows();
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < n; ++c) std::swap(pa(j, c), pa(indx[j], c));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k <= std::min(i, j); ++k) sum += (k == i ? 1.0 : double{lu(i, k)}) * lu(k, j);
+            EXPECT_NEAR(sum, pa(i, j), tol) << i << ", " << j;
+        }
+}
+
+template <class T>
+void check_against_numpy(const std::string& name, double tol) {
+    const auto& ref = reference_case(name);
+    const Matrix<T> a = converted<T>(ref["a"]);
+    const int n = a.rows();
+    Matrix<T> lu = a;
+    T d = 0;
+    bool singular = true;
+    std::vector<int> indx;
+    lu_decomp(lu, d, singular, &indx);
+    ASSERT_FALSE(singular) << name;
+    expect_factors_of(a, lu, indx, tol);
+
+    std::vector<T> x(n);
+    for (int i = 0; i < n; ++i) x[i] = static_cast<T>(ref["b"](i, 0));
+    lu_backsub(lu, indx, x);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], ref["x"](i, 0), tol) << name << " x " << i;
+
+    EXPECT_NEAR(determinant(a, n), ref.scalar("det"), tol * std::abs(ref.scalar("det"))) << name;
+    const Matrix<T> inverse = invert(a, singular, nullptr);
+    EXPECT_FALSE(singular) << name;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) EXPECT_NEAR(inverse(i, j), ref["inverse"](i, j), tol) << name << " inverse";
+    if constexpr (std::is_same_v<T, float>) {
+        Matrix<float> gauss_jordan = a;
+        init_err_mathgen();
+        matinv(gauss_jordan, n);
+        EXPECT_FALSE(err_mathgen) << name;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) EXPECT_NEAR(gauss_jordan(i, j), ref["inverse"](i, j), tol) << name << " matinv";
+    }
+}
+
+TEST(LuDecomposition, AgainstNumpyInBothPrecisions) {
+    for (const char* name : {"lu_3x3", "lu_4x4", "lu_6x6"}) {
+        check_against_numpy<double>(name, 1.0e-11);
+        check_against_numpy<float>(name, 5.0e-4);
+    }
+}
+
+TEST(LuDecomposition, OneInterchange) {
+    const Matrix<double> a{{0.0, 1.0}, {1.0, 0.0}};
+    Matrix<double> lu = a;
+    double d = 0.0;
+    bool singular = true;
+    std::vector<int> indx;
+    lu_decomp_dp(lu, d, singular, &indx);
+    EXPECT_FALSE(singular);
+    EXPECT_EQ(d, -1.0);
+    EXPECT_EQ(lu(0, 0), 1.0);
+    EXPECT_EQ(lu(1, 1), 1.0);
+    EXPECT_EQ(determinant_dp(a, 2), -1.0);
+    std::vector<int> perm;
+    EXPECT_EQ(invert_matrix_dp(a, singular, &perm), a);
+    EXPECT_FALSE(singular);
+    EXPECT_EQ(perm, (std::vector<int>{1, 1}));
+}
+
+TEST(LuDecomposition, ZeroRowStopsBeforeAnyChange) {
+    const Matrix<float> a{{1.0f, 2.0f}, {0.0f, 0.0f}};
+    Matrix<float> lu = a;
+    float d = 0.0f;
+    bool singular = false;
+    std::vector<int> indx{7, 7};
+    lu_decomp_sp(lu, d, singular, &indx);
+    EXPECT_TRUE(singular);
+    EXPECT_EQ(lu, a);
+    EXPECT_EQ(d, 1.0f);
+    EXPECT_EQ(indx, (std::vector<int>{0, 1}));
+    EXPECT_EQ(determinant_sp(a, 2), 0.0f);
+    EXPECT_EQ(invert_matrix_sp(a, singular), a);
+    EXPECT_TRUE(singular);
+}
+
+TEST(LuDecomposition, TinyPivotIsReplacedAndTheFactorsCompleted) {
+    const Matrix<float> a{{1.0f, 2.0f}, {2.0f, 4.0f}};
+    Matrix<float> lu = a;
+    float d = 0.0f;
+    bool singular = false;
+    std::vector<int> indx;
+    lu_decomp_sp(lu, d, singular, &indx);
+    EXPECT_TRUE(singular);
+    EXPECT_EQ(indx, (std::vector<int>{0, 1}));  // the scaled candidates tie at 0.5: no interchange
+    EXPECT_EQ(lu, (Matrix<float>{{1.0f, 2.0f}, {2.0f, lu_tiny_sp}}));
+    EXPECT_EQ(determinant_sp(a, 2), 0.0f);
+    std::vector<int> perm;
+    EXPECT_EQ(invert_matrix_sp(a, singular, &perm), lu);
+    EXPECT_EQ(perm, (std::vector<int>{0, 1}));
+}
+
+TEST(LuDecomposition, TinyValuesAreAbsolute) {
+    const Matrix<float> small_sp{{1.0e-8f, 0.0f}, {0.0f, 1.0e-8f}};
+    Matrix<float> lu = small_sp;
+    float d = 0.0f;
+    bool singular = false;
+    lu_decomp_sp(lu, d, singular);
+    EXPECT_TRUE(singular);
+    EXPECT_EQ(determinant_sp(small_sp, 2), 0.0f);
+    invert_matrix_sp(small_sp, singular);
+    EXPECT_TRUE(singular);
+
+    const Matrix<double> small_dp{{1.0e-8, 0.0}, {0.0, 1.0e-8}};
+    EXPECT_NEAR(determinant_dp(small_dp, 2), 1.0e-16, 1.0e-28);
+    EXPECT_NEAR(invert_matrix_dp(small_dp, singular)(0, 0), 1.0e8, 1.0e-4);
+    EXPECT_FALSE(singular);
+
+    // The decomposition succeeds, but |det| = 1e-40 is below 1e-36: b holds the factors.
+    const Matrix<double> tiny = [] {
+        Matrix<double> m(4, 4);
+        for (int i = 0; i < 4; ++i) m(i, i) = 1.0e-10;
+        return m;
+    }();
+    EXPECT_EQ(invert_matrix_dp(tiny, singular), tiny);
+    EXPECT_TRUE(singular);
+}
+
+TEST(LuDecomposition, DeterminantsOfTheDocumentedCases) {
+    EXPECT_EQ(determinant_dp(Matrix<double>(0, 0), 0), 1.0);
+    EXPECT_NEAR(determinant_dp(Matrix<double>{{2.0, 9.0}, {9.0, 9.0}}, 1), 2.0, 1.0e-15);  // leading block
+    EXPECT_EQ(determinant_sp(Matrix<float>{{2.0f}}, 2), 0.0f);                              // n too large
+    EXPECT_NEAR(determinant_c(Matrix<complex_sp>{{i_unit}}, 1), 1.0f, 1.0e-6f);
+    EXPECT_NEAR(determinant_c(Matrix<complex_sp>{{2.0f, 0.0f}, {0.0f, -3.0f}}, 2), 36.0f, 1.0e-4f);
+    const auto& ref = reference_case("lu_complex_3x3");
+    const Matrix<std::complex<double>> z = ref.complex_array("a");
+    Matrix<complex_sp> a(3, 3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a(i, j) = complex_sp(z(i, j));
+    const double expected = ref.scalar("det_modulus_squared");
+    EXPECT_NEAR(determinant_c(a, 3), expected, 1.0e-5 * expected);
+}
+
+TEST(LuDecomposition, BackSubstitutionIgnoresArgumentsThatDoNotFit) {
+    const Matrix<double> lu{{2.0, 0.0}, {0.0, 4.0}};
+    std::vector<double> b{2.0, 8.0};
+    lu_backsub_dp(lu, std::vector<int>{0, 1}, b);
+    EXPECT_EQ(b, (std::vector<double>{1.0, 2.0}));
+    for (const std::vector<int>& bad : {std::vector<int>{0}, std::vector<int>{0, 2}, std::vector<int>{-1, 1}}) {
+        std::vector<double> c{2.0, 8.0};
+        lu_backsub_dp(lu, bad, c);
+        EXPECT_EQ(c, (std::vector<double>{2.0, 8.0}));
+    }
+}
+
+TEST(LuDecomposition, MatinvPivotsOnTheLastOfEqualModuli) {
+    Matrix<float> identity = Matrix<float>::identity(2);
+    init_err_mathgen();
+    matinv(identity, 2);
+    EXPECT_EQ(identity, Matrix<float>::identity(2));
+    Matrix<float> diagonal{{2.0f, 0.0f}, {0.0f, 4.0f}};
+    matinv(diagonal, 2);
+    EXPECT_EQ(diagonal, (Matrix<float>{{0.5f, 0.0f}, {0.0f, 0.25f}}));
+    Matrix<float> block{{2.0f, 7.0f}, {7.0f, 7.0f}};
+    matinv(block, 1);
+    EXPECT_EQ(block, (Matrix<float>{{0.5f, 7.0f}, {7.0f, 7.0f}}));
+    EXPECT_FALSE(err_mathgen);
+}
+
+TEST(LuDecomposition, MatinvOfASingularMatrixReportsAndKeepsTheMatrix) {
+    // Without the zero test the second step divided by zero and filled a with non-finite values.
+    const Matrix<float> singular{{1.0f, 2.0f}, {2.0f, 4.0f}};
+    Matrix<float> a = singular;
+    init_err_mathgen();
+    matinv(a, 2);
+    EXPECT_TRUE(err_mathgen);
+    EXPECT_EQ(err_mathgen_mess, " MatInv: singular matrix, the remaining block is zero ");
+    EXPECT_EQ(a, singular);
+
+    init_err_mathgen();
+    matinv(a, 3);
+    EXPECT_TRUE(err_mathgen);
+    EXPECT_EQ(err_mathgen_mess, " MatInv: Error in dimension of input matrix: A(m,m) with m < n ");
+    EXPECT_EQ(a, singular);
+    init_err_mathgen();
+}
+
+}  // namespace
