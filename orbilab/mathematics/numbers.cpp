@@ -62,11 +62,20 @@ struct WordNumber {
     int integer = 0;
 };
 
-bool accepted_characters(std::string_view word) {
+// Checks the characters of a word and finds its first point and first
+// exponent letter (the word's size when there is none).
+bool scan_word(std::string_view word, std::size_t& point, std::size_t& exponent_at) {
+    point = exponent_at = word.size();
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
-        const bool plus_of_exponent = c == '+' && i > 0 && is_exponent_letter(word[i - 1]);
-        if (!(is_digit(c) || c == '.' || c == '-' || is_exponent_letter(c) || plus_of_exponent)) return false;
+        if (is_digit(c) || c == '-') continue;
+        if (c == '.') {
+            point = std::min(point, i);
+        } else if (is_exponent_letter(c)) {
+            exponent_at = std::min(exponent_at, i);
+        } else if (!(c == '+' && i > 0 && is_exponent_letter(word[i - 1]))) {
+            return false;
+        }
     }
     return true;
 }
@@ -75,13 +84,12 @@ bool accepted_characters(std::string_view word) {
 // is summed digit by digit in single precision, the integer part wraps
 // modulo 2^32 like the 32-bit arithmetic it was read with.
 WordReading read_number_word(std::string_view word, WordNumber& number) {
-    if (!accepted_characters(word)) return WordReading::bad_character;
+    std::size_t point = 0, exponent_at = 0;
+    if (!scan_word(word, point, exponent_at)) return WordReading::bad_character;
     const bool negative = word.front() == '-';
     const std::size_t start = negative ? 1 : 0;
-    const std::size_t point = word.find('.');
-    const std::size_t exponent_at = std::min(word.find_first_of("Ee"), word.size());
     const std::size_t mantissa_end = std::max(exponent_at, start);
-    int place = static_cast<int>(point == std::string_view::npos ? mantissa_end : point) - static_cast<int>(start) - 1;
+    int place = static_cast<int>(point == word.size() ? mantissa_end : point) - static_cast<int>(start) - 1;
     float value = 0;
     std::uint32_t integer = 0;
     for (std::size_t i = start; i < mantissa_end; ++i) {
