@@ -122,6 +122,26 @@ def volume_cases():
     return cases
 
 
+def generator_cases():
+    """States of the random-shift generator, in single precision, after the
+    steps of one call over n points (200 refits x n points x 3 coordinates)."""
+    cases = []
+    for n in (3, 4):
+        s = [np.float32(32007780.0), np.float32(23717810.0), np.float32(52636372.0)]
+        for step in range(200 * n * 3):
+            r = step % 3
+            following, last = s[(r + 1) % 3], s[(r + 2) % 3]
+            v = np.float32(np.float32(s[r] + following) + last)
+            if following < np.float32(5e7):
+                v = np.float32(v + np.float32(1357.0))
+            for _ in range(2):
+                if v >= np.float32(1e8):
+                    v = np.float32(v - np.float32(1e8))
+            s[r] = v
+        cases.append((f"points{n}", [float(x) for x in s]))
+    return cases
+
+
 def main():
     folder = sys.argv[1]
     write(folder, "eigen", "a00 a01 a02 a11 a12 a22, eigenvalues ascending, their eigenvectors one after the other",
@@ -130,6 +150,7 @@ def main():
     write(folder, "plane_fit", "n, n x (x y z sigma), unit normal (3), d", plane_cases())
     write(folder, "sphere", "n, n x (x y z), centre", sphere_cases())
     write(folder, "volume", "n, n x (x y z), inner point, volume", volume_cases())
+    write(folder, "generator", "s1 s2 s3 after one call over n points, from the starting state", generator_cases())
 
 
 if __name__ == "__main__":

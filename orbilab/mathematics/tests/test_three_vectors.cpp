@@ -9,8 +9,8 @@
 #include <numeric>
 #include <string>
 
-#include "orbilab/mathematics/three_vectors.hpp"
 #include "math_3d_reference.hpp"
+#include "orbilab/mathematics/math_3d.hpp"
 
 using namespace zorb_math_3d;
 
