@@ -20,17 +20,23 @@ using namespace zorb_string_utilities;
 
 namespace {
 
-struct Numbers {
+// What a reader gave: the reals, their integer parts or uncertainties, the count.
+template <class Second>
+struct Reading {
     std::vector<float> reals;
-    std::vector<int> ints;
+    std::vector<Second> second;
     int count = -1;
 };
 
-Numbers read_numbers(std::string_view line) {
-    Numbers n;
-    getnum(line, n.reals, n.ints, n.count);
-    return n;
+template <class Second, class Reader>
+Reading<Second> read(std::string_view line, Reader reader) {
+    Reading<Second> r;
+    reader(line, r.reals, r.second, r.count);
+    return r;
 }
+
+Reading<int> read_numbers(std::string_view line) { return read<int>(line, getnum); }
+Reading<float> read_with_uncertainty(std::string_view line) { return read<float>(line, getnum_std); }
 
 TEST(Numbers, GetnumReadsEveryWord) {
     struct Case {
@@ -49,12 +55,12 @@ TEST(Numbers, GetnumReadsEveryWord) {
         {"      ", {}, {}},
     };
     for (const Case& c : cases) {
-        const Numbers n = read_numbers(c.line);
+        const auto n = read_numbers(c.line);
         EXPECT_FALSE(err_string) << c.line;
         EXPECT_EQ(n.count, static_cast<int>(c.reals.size())) << c.line;
         ASSERT_EQ(n.reals.size(), c.reals.size()) << c.line;
         for (std::size_t i = 0; i < c.reals.size(); ++i) EXPECT_FLOAT_EQ(n.reals[i], c.reals[i]) << c.line;
-        EXPECT_EQ(n.ints, c.ints) << c.line;
+        EXPECT_EQ(n.second, c.ints) << c.line;
     }
 }
 
@@ -70,17 +76,17 @@ TEST(Numbers, GetnumSumsDigitsInSinglePrecision) {
         std::uint32_t bits = 0;
         int integer = 0;
         fields >> word >> std::hex >> bits >> std::dec >> integer;
-        const Numbers n = read_numbers(word);
+        const auto n = read_numbers(word);
         ASSERT_EQ(n.count, 1) << word;
         EXPECT_EQ(std::bit_cast<std::uint32_t>(n.reals[0]), bits) << word;
-        EXPECT_EQ(n.ints[0], integer) << word;
+        EXPECT_EQ(n.second[0], integer) << word;
         ++checked;
     }
     EXPECT_GT(checked, 20);
 }
 
 TEST(Numbers, GetnumSecondPointIsIgnored) {
-    const Numbers n = read_numbers("1.2.3");
+    const auto n = read_numbers("1.2.3");
     ASSERT_EQ(n.count, 1);
     EXPECT_FLOAT_EQ(n.reals[0], 1.23f);
 }
@@ -100,7 +106,7 @@ TEST(Numbers, GetnumStopsAtTheFirstWordThatIsNotANumber) {
         {"1+2", bad_character, 0},
     };
     for (const Case& c : cases) {
-        const Numbers n = read_numbers(c.line);
+        const auto n = read_numbers(c.line);
         EXPECT_TRUE(err_string) << c.line;
         EXPECT_EQ(err_string_mess, c.message) << c.line;
         EXPECT_EQ(n.count, c.count) << c.line;
@@ -114,29 +120,18 @@ TEST(Numbers, GetnumStopsAtTheFirstWordThatIsNotANumber) {
 TEST(Numbers, GetnumKeepsEveryNumberOfALongLine) {
     std::string line;
     for (int i = 0; i < 5000; ++i) line += std::to_string(i) + " ";
-    const Numbers n = read_numbers(line);
+    const auto n = read_numbers(line);
     EXPECT_FALSE(err_string);
     ASSERT_EQ(n.count, 5000);
-    EXPECT_EQ(n.ints[4999], 4999);
+    EXPECT_EQ(n.second[4999], 4999);
     EXPECT_FLOAT_EQ(n.reals[1234], 1234.0f);
 }
 
 TEST(Numbers, GetnumHugeExponentsGiveInfinityOrZero) {
-    const Numbers n = read_numbers("1E99999999999999 1E-99999999999999");
+    const auto n = read_numbers("1E99999999999999 1E-99999999999999");
     ASSERT_EQ(n.count, 2);
     EXPECT_TRUE(std::isinf(n.reals[0]));
     EXPECT_EQ(n.reals[1], 0.0f);
-}
-
-struct WithUncertainty {
-    std::vector<float> values, sigmas;
-    int count = -1;
-};
-
-WithUncertainty read_with_uncertainty(std::string_view line) {
-    WithUncertainty w;
-    getnum_std(line, w.values, w.sigmas, w.count);
-    return w;
 }
 
 TEST(Numbers, GetnumStdReadsUncertainties) {
@@ -153,12 +148,12 @@ TEST(Numbers, GetnumStdReadsUncertainties) {
         {"! only a comment", {}, {}},
     };
     for (const Case& c : cases) {
-        const WithUncertainty w = read_with_uncertainty(c.line);
+        const auto w = read_with_uncertainty(c.line);
         EXPECT_FALSE(err_string) << c.line;
         ASSERT_EQ(w.count, static_cast<int>(c.values.size())) << c.line;
         for (std::size_t i = 0; i < c.values.size(); ++i) {
-            EXPECT_FLOAT_EQ(w.values[i], c.values[i]) << c.line;
-            EXPECT_FLOAT_EQ(w.sigmas[i], c.sigmas[i]) << c.line;
+            EXPECT_FLOAT_EQ(w.reals[i], c.values[i]) << c.line;
+            EXPECT_FLOAT_EQ(w.second[i], c.sigmas[i]) << c.line;
         }
     }
 }
@@ -181,12 +176,12 @@ TEST(Numbers, GetnumStdReportsMalformedNumbers) {
         {"1.5() 2", "Bad format", {1.5f}},
     };
     for (const Case& c : cases) {
-        const WithUncertainty w = read_with_uncertainty(c.line);
+        const auto w = read_with_uncertainty(c.line);
         EXPECT_TRUE(err_string) << c.line;
         EXPECT_EQ(err_string_mess, c.message) << c.line;
-        EXPECT_EQ(w.values, c.values) << c.line;
+        EXPECT_EQ(w.reals, c.values) << c.line;
         EXPECT_EQ(w.count, static_cast<int>(c.values.size())) << c.line;
-        EXPECT_EQ(w.sigmas.size(), c.values.size()) << c.line;
+        EXPECT_EQ(w.second.size(), c.values.size()) << c.line;
     }
 }
 
