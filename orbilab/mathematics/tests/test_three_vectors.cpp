@@ -34,10 +34,6 @@ Mat3<float> rows(Vec3<float> r0, Vec3<float> r1, Vec3<float> r2) {
     return m;
 }
 
-void expect_near(const Mat3<float>& a, const Mat3<float>& b, float tol, const std::string& what) {
-    for (int k = 0; k < 9; ++k) EXPECT_NEAR(a.e[k], b.e[k], tol) << what << " element " << k;
-}
-
 TEST_F(ThreeVectors, ModuleToleranceAndErrorFlag) {
     EXPECT_EQ(eps, 1.0e-5f);
     set_eps(0.01f);
@@ -263,7 +259,9 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
                 EXPECT_NEAR(av, values[col] * vectors(i, col), 1.0e-5f * scale) << c.name;
                 along += v[i] * vectors(i, col);
             }
-            if (c.name != "sym6") EXPECT_NEAR(std::abs(along), 1.0, 1.0e-5) << c.name;
+            if (c.name != "sym6") {
+                EXPECT_NEAR(std::abs(along), 1.0, 1.0e-5) << c.name;
+            }
         }
         for (int p = 0; p < 3; ++p)
             for (int q = 0; q < 3; ++q) {
