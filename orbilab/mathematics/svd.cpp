@@ -49,11 +49,68 @@ T householder_g(T f, T s) {
     return f < T(0) ? std::sqrt(s) : -std::sqrt(s);
 }
 
+// Elements of column `fixed` from row `first` down, or of row `fixed` from
+// column `first` across.
 template <class T>
-std::vector<T> column(MatrixView<const T> a, int j, int from) {
+struct Line {
+    MatrixView<T> a;
+    int fixed;
+    int first;
+    bool down;
+
+    int size() const { return (down ? a.rows() : a.cols()) - first; }
+    T& operator[](int k) const { return down ? a(first + k, fixed) : a(fixed, first + k); }
+};
+
+template <class T>
+Line<T> column_from(MatrixView<T> a, int j, int from) {
+    return {a, j, from, true};
+}
+
+template <class T>
+Line<T> row_from(MatrixView<T> a, int i, int from) {
+    return {a, i, from, false};
+}
+
+template <class T>
+std::vector<T> copy(const Line<T>& x) {
     std::vector<T> c;
-    for (int r = from; r < a.rows(); ++r) c.push_back(a(r, j));
+    for (int k = 0; k < x.size(); ++k) c.push_back(x[k]);
     return c;
+}
+
+template <class T>
+T sum_abs(const Line<T>& x) {
+    T sum = 0;
+    for (int k = 0; k < x.size(); ++k) sum += std::abs(x[k]);
+    return sum;
+}
+
+template <class T>
+void multiply(const Line<T>& x, T factor) {
+    for (int k = 0; k < x.size(); ++k) x[k] *= factor;
+}
+
+// Scales x by its sum of moduli and turns it into the vector of the
+// Householder reflection that maps it onto its first axis; apply(h) then
+// reflects the rest of the matrix, and x is scaled back. Returns g, the new
+// first element, or 0 (x left alone) when the scale does not exceed tau.
+template <class T, class Apply>
+T householder(const Line<T>& x, T& scale, Apply apply) {
+    scale = sum_abs(x);
+    if (!exceeds_tau(scale)) return 0;
+    T s = 0;
+    for (int k = 0; k < x.size(); ++k) {
+        x[k] /= scale;
+        s += x[k] * x[k];
+    }
+    const T f = x[0];
+    const T g = householder_g(f, s);
+    const T h = f * g - s;
+    x[0] = f - g;
+    apply(h);
+    multiply(x, scale);
+    return g;
 }
 
 // Adds x·yt to the block of a that starts at (row, col).
@@ -72,20 +129,6 @@ void rotate(MatrixView<T> a, int j, int i, T c, T s) {
         a(r, j) = x * c + z * s;
         a(r, i) = z * c - x * s;
     }
-}
-
-template <class T>
-T sum_abs_column(MatrixView<const T> a, int j, int from) {
-    T sum = 0;
-    for (int r = from; r < a.rows(); ++r) sum += std::abs(a(r, j));
-    return sum;
-}
-
-template <class T>
-T sum_abs_row(MatrixView<const T> a, int i, int from) {
-    T sum = 0;
-    for (int q = from; q < a.cols(); ++q) sum += std::abs(a(i, q));
-    return sum;
 }
 
 // The work of one call besides the arguments.
@@ -110,25 +153,15 @@ template <class T>
 T reduce_column(Work<T>& k, int i, T& scale) {
     MatrixView<T> a = k.a;
     const int l = i + 1;
-    scale = sum_abs_column<T>(a, i, i);
-    if (!exceeds_tau(scale)) return 0;
-    T s = 0;
-    for (int r = i; r < k.m; ++r) {
-        a(r, i) /= scale;
-        s += a(r, i) * a(r, i);
-    }
-    const T f = a(i, i);
-    const T g = householder_g(f, s);
-    const T h = f * g - s;
-    a(i, i) = f - g;
-    for (int q = l; q < k.n; ++q) {
-        T sum = 0;
-        for (int r = i; r < k.m; ++r) sum += a(r, i) * a(r, q);
-        k.t[q] = sum / h;
-    }
-    add_outer<T>(a, i, l, column<T>(a, i, i), std::span<const T>(k.t).subspan(l));
-    for (int r = i; r < k.m; ++r) a(r, i) *= scale;
-    return g;
+    const Line<T> x = column_from(a, i, i);
+    return householder(x, scale, [&](T h) {
+        for (int q = l; q < k.n; ++q) {
+            T sum = 0;
+            for (int r = i; r < k.m; ++r) sum += a(r, i) * a(r, q);
+            k.t[q] = sum / h;
+        }
+        add_outer<T>(a, i, l, copy(x), std::span<const T>(k.t).subspan(l));
+    });
 }
 
 // Householder reflection from the right on row i, columns i+1..; returns g.
@@ -136,26 +169,15 @@ template <class T>
 T reduce_row(Work<T>& k, int i, T& scale) {
     MatrixView<T> a = k.a;
     const int l = i + 1;
-    scale = sum_abs_row<T>(a, i, l);
-    if (!exceeds_tau(scale)) return 0;
-    T s = 0;
-    for (int q = l; q < k.n; ++q) {
-        a(i, q) /= scale;
-        s += a(i, q) * a(i, q);
-    }
-    const T f = a(i, l);
-    const T g = householder_g(f, s);
-    const T h = f * g - s;
-    a(i, l) = f - g;
-    for (int q = l; q < k.n; ++q) k.e[q] = a(i, q) / h;
-    for (int r = l; r < k.m; ++r) {
-        T sum = 0;
-        for (int q = l; q < k.n; ++q) sum += a(r, q) * a(i, q);
-        k.u[r] = sum;
-    }
-    add_outer<T>(a, l, l, std::span<const T>(k.u).subspan(l), std::span<const T>(k.e).subspan(l));
-    for (int q = l; q < k.n; ++q) a(i, q) *= scale;
-    return g;
+    return householder(row_from(a, i, l), scale, [&](T h) {
+        for (int q = l; q < k.n; ++q) k.e[q] = a(i, q) / h;
+        for (int r = l; r < k.m; ++r) {
+            T sum = 0;
+            for (int q = l; q < k.n; ++q) sum += a(r, q) * a(i, q);
+            k.u[r] = sum;
+        }
+        add_outer<T>(a, l, l, std::span<const T>(k.u).subspan(l), std::span<const T>(k.e).subspan(l));
+    });
 }
 
 template <class T>
@@ -189,7 +211,7 @@ void accumulate_right(Work<T>& k) {
                 for (int p = l; p < k.n; ++p) sum += a(i, p) * v(p, q);
                 k.t[q] = sum;
             }
-            add_outer<T>(v, l, l, column<T>(v, i, l), std::span<const T>(k.t).subspan(l));
+            add_outer<T>(v, l, l, copy(column_from(v, i, l)), std::span<const T>(k.t).subspan(l));
         }
         for (int q = l; q < k.n; ++q) v(i, q) = v(q, i) = 0;
         v(i, i) = 1;
@@ -210,8 +232,8 @@ void accumulate_left(Work<T>& k) {
                 for (int r = l; r < k.m; ++r) sum += a(r, i) * a(r, q);
                 k.t[q] = sum / a(i, i) * g;
             }
-            add_outer<T>(a, i, l, column<T>(a, i, i), std::span<const T>(k.t).subspan(l));
-            for (int r = i; r < k.m; ++r) a(r, i) *= g;
+            add_outer<T>(a, i, l, copy(column_from(a, i, i)), std::span<const T>(k.t).subspan(l));
+            multiply(column_from(a, i, i), g);
         } else {
             for (int r = i; r < k.m; ++r) a(r, i) = 0;
         }

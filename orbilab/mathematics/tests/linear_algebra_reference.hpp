@@ -64,8 +64,8 @@ inline const Case& reference_case(const std::string& name) {
     return cases.at(name);
 }
 
-template <class T>
-Matrix<T> converted(const Matrix<double>& m) {
+template <class T, class S>
+Matrix<T> converted(const Matrix<S>& m) {
     Matrix<T> c(m.rows(), m.cols());
     for (int i = 0; i < m.rows(); ++i)
         for (int j = 0; j < m.cols(); ++j) c(i, j) = static_cast<T>(m(i, j));

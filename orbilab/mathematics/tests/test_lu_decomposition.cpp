@@ -108,54 +108,59 @@ TEST(LuDecomposition, AgainstNumpyInBothPrecisions) {
     }
 }
 
-TEST(LuDecomposition, OneInterchange) {
-    const Matrix<double> a{{0.0, 1.0}, {1.0, 0.0}};
-    Matrix<double> lu = a;
-    double d = 0.0;
-    bool singular = true;
-    std::vector<int> indx;
-    lu_decomp_dp(lu, d, singular, &indx);
-    EXPECT_FALSE(singular);
-    EXPECT_EQ(d, -1.0);
-    EXPECT_EQ(lu(0, 0), 1.0);
-    EXPECT_EQ(lu(1, 1), 1.0);
-    EXPECT_EQ(determinant_dp(a, 2), -1.0);
-    std::vector<int> perm;
-    EXPECT_EQ(invert_matrix_dp(a, singular, &perm), a);
-    EXPECT_FALSE(singular);
-    EXPECT_EQ(perm, (std::vector<int>{1, 1}));
-}
-
-TEST(LuDecomposition, ZeroRowStopsBeforeAnyChange) {
-    const Matrix<float> a{{1.0f, 2.0f}, {0.0f, 0.0f}};
-    Matrix<float> lu = a;
-    float d = 0.0f;
+template <class T>
+struct Decomposed {
+    Matrix<T> lu;
+    T d = 0;
     bool singular = false;
     std::vector<int> indx{7, 7};
-    lu_decomp_sp(lu, d, singular, &indx);
-    EXPECT_TRUE(singular);
-    EXPECT_EQ(lu, a);
-    EXPECT_EQ(d, 1.0f);
-    EXPECT_EQ(indx, (std::vector<int>{0, 1}));
-    EXPECT_EQ(determinant_sp(a, 2), 0.0f);
-    EXPECT_EQ(invert_matrix_sp(a, singular), a);
-    EXPECT_TRUE(singular);
+};
+
+template <class T>
+Decomposed<T> decomposed(const Matrix<T>& a) {
+    Decomposed<T> f{a};
+    lu_decomp(f.lu, f.d, f.singular, &f.indx);
+    return f;
 }
 
-TEST(LuDecomposition, TinyPivotIsReplacedAndTheFactorsCompleted) {
-    const Matrix<float> a{{1.0f, 2.0f}, {2.0f, 4.0f}};
-    Matrix<float> lu = a;
-    float d = 0.0f;
-    bool singular = false;
+struct DocumentedCase {
+    const char* name;
+    Matrix<float> a;
+    Matrix<float> lu;
+    float d;
+    bool singular;
     std::vector<int> indx;
-    lu_decomp_sp(lu, d, singular, &indx);
-    EXPECT_TRUE(singular);
-    EXPECT_EQ(indx, (std::vector<int>{0, 1}));  // the scaled candidates tie at 0.5: no interchange
-    EXPECT_EQ(lu, (Matrix<float>{{1.0f, 2.0f}, {2.0f, lu_tiny_sp}}));
-    EXPECT_EQ(determinant_sp(a, 2), 0.0f);
-    std::vector<int> perm;
-    EXPECT_EQ(invert_matrix_sp(a, singular, &perm), lu);
-    EXPECT_EQ(perm, (std::vector<int>{0, 1}));
+    float determinant;
+    bool inverse_is_a;  // else the inversion returns the factors
+};
+
+TEST(LuDecomposition, DocumentedCases) {
+    const std::vector<DocumentedCase> cases = {
+        {"one interchange", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}}, -1.0f, false, {1, 1}, -1.0f,
+         true},
+        {"zero row stops before any change", {{1.0f, 2.0f}, {0.0f, 0.0f}}, {{1.0f, 2.0f}, {0.0f, 0.0f}}, 1.0f, true,
+         {0, 1}, 0.0f, true},
+        // The scaled candidates tie at 0.5: no interchange; the zero pivot becomes +tiny.
+        {"tiny pivot replaced", {{1.0f, 2.0f}, {2.0f, 4.0f}}, {{1.0f, 2.0f}, {2.0f, lu_tiny_sp}}, 1.0f, true, {0, 1},
+         0.0f, false},
+    };
+    for (const auto& c : cases) {
+        const Decomposed<float> f = decomposed(c.a);
+        EXPECT_EQ(f.lu, c.lu) << c.name;
+        EXPECT_EQ(f.d, c.d) << c.name;
+        EXPECT_EQ(f.singular, c.singular) << c.name;
+        EXPECT_EQ(f.indx, c.indx) << c.name;
+        EXPECT_EQ(determinant_sp(c.a, 2), c.determinant) << c.name;
+        bool singular = !c.singular;
+        std::vector<int> perm;
+        EXPECT_EQ(invert_matrix_sp(c.a, singular, &perm), c.inverse_is_a ? c.a : c.lu) << c.name;
+        EXPECT_EQ(singular, c.singular) << c.name;
+        EXPECT_EQ(perm, c.indx) << c.name;
+
+        const Matrix<double> a_dp = converted<double>(c.a);
+        EXPECT_EQ(decomposed(a_dp).indx, c.indx) << c.name;
+        EXPECT_EQ(determinant_dp(a_dp, 2), double{c.determinant}) << c.name;
+    }
 }
 
 TEST(LuDecomposition, TinyValuesAreAbsolute) {
