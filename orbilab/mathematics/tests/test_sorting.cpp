@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,11 +123,28 @@ TEST(Sorting, TextsSortAscendingByBytes) {
     EXPECT_EQ(padded, (std::vector<std::string>{"ab\x01", "ab"}));
 }
 
+// Sorts on a thread whose stack holds a few hundred nested calls at most.
+void sort_on_small_stack(std::vector<std::string>& texts) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        sort_strings(*static_cast<std::vector<std::string>*>(arg));
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &texts), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
 TEST(Sorting, TextSortOfLongSortedAndRandomInputs) {
-    std::vector<std::string> sorted(200000);
+    // Sorted input splits after the first text every time: one nested call
+    // per text would overflow the small stack.
+    std::vector<std::string> sorted(10000);
     for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = std::to_string(1000000 + i);
     std::vector<std::string> texts = sorted;
-    sort_strings(texts);  // nests only as deep as the logarithm of the length
+    sort_on_small_stack(texts);
     EXPECT_EQ(texts, sorted);
 
     std::mt19937 random(3);
