@@ -4,10 +4,10 @@
 Run once with Debian's numpy and scipy:
     /usr/bin/python3 tools/make_math_3d_reference.py orbilab/mathematics/tests/data
 
-Writes one file per topic, math_3d_<topic>.txt. Each holds one case a line:
-"NAME v1 v2 ...", the inputs first, then the expected values; the layout of
-each topic is given in its file's second comment line. Inputs are values that
-single precision represents exactly, so the routines read the same numbers.
+Writes one file per topic, math_3d_<topic>_reference.txt: "case NAME" opens a
+case, and every further line is a key followed by its numbers (matrices by
+rows). Inputs are values that single precision represents exactly, so the
+routines read the same numbers.
 """
 import os
 import sys
@@ -22,17 +22,19 @@ def single_exact(shape, low=-3.0, high=3.0):
     return rng.uniform(low, high, shape).astype(np.float32).astype(np.float64)
 
 
-def write(folder, topic, layout, cases):
-    path = os.path.join(folder, f"math_3d_{topic}.txt")
+def write(folder, topic, cases):
+    path = os.path.join(folder, f"math_3d_{topic}_reference.txt")
     with open(path, "w") as out:
         out.write(f"# Made by tools/make_math_3d_reference.py (numpy {np.__version__}, scipy {scipy.__version__})\n")
-        out.write(f"# {layout}\n")
-        for name, values in cases:
-            out.write(name + " " + " ".join(repr(float(v)) for v in values) + "\n")
+        for name, arrays in cases:
+            out.write(f"case {name}\n")
+            for key, values in arrays.items():
+                out.write(key + " " + " ".join(repr(float(v)) for v in np.ravel(values)) + "\n")
 
 
 def eigen_cases():
-    """Symmetric matrices; eigenvalues ascending with their unit eigenvectors."""
+    """Symmetric matrices (their upper triangles by rows); eigenvalues
+    ascending, with their unit eigenvectors one after the other."""
     cases = []
     for k in range(8):
         m = single_exact((3, 3))
@@ -46,7 +48,7 @@ def eigen_cases():
         m = m.astype(np.float32).astype(np.float64)
         values, vectors = np.linalg.eigh(m)
         upper = [m[0, 0], m[0, 1], m[0, 2], m[1, 1], m[1, 2], m[2, 2]]
-        cases.append((f"sym{k}", upper + list(values) + list(vectors.T.ravel())))
+        cases.append((f"sym{k}", {"upper": upper, "values": values, "vectors": vectors.T}))
     return cases
 
 
@@ -54,7 +56,7 @@ def inverse_cases():
     cases = []
     for k in range(6):
         m = single_exact((3, 3))
-        cases.append((f"mat{k}", list(m.ravel()) + list(np.linalg.inv(m).ravel()) + [np.linalg.det(m)]))
+        cases.append((f"mat{k}", {"a": m, "inverse": np.linalg.inv(m), "det": [np.linalg.det(m)]}))
     return cases
 
 
@@ -77,8 +79,8 @@ def plane_cases():
         mean = (w[:, None] * points).sum(axis=0) / w.sum()
         centred = (points - mean) * np.sqrt(w)[:, None]
         fitted = np.linalg.svd(centred)[2][2]
-        inputs = [n] + list(np.column_stack([points, sigma]).ravel())
-        cases.append((f"plane{k}", inputs + list(fitted) + [-fitted @ mean]))
+        plane = list(fitted) + [-fitted @ mean]
+        cases.append((f"plane{k}", {"points": points, "sigma": sigma, "plane": plane}))
     return cases
 
 
@@ -95,7 +97,7 @@ def sphere_cases():
         points = points.astype(np.float32).astype(np.float64)
         design = np.column_stack([2.0 * points, np.ones(n)])
         solution = np.linalg.lstsq(design, (points**2).sum(axis=1), rcond=None)[0]
-        cases.append((f"sphere{k}", [n] + list(points.ravel()) + list(solution[:3])))
+        cases.append((f"sphere{k}", {"points": points, "centre": solution[:3]}))
     # The circle through three points: equidistant from them, in their plane.
     for k in range(3):
         p = single_exact((3, 3))
@@ -103,7 +105,7 @@ def sphere_cases():
         normal = np.cross(u, v)
         system = np.array([normal, u, v])
         rhs = np.array([normal @ p[0], u @ (p[0] + p[1]) / 2, v @ (p[0] + p[2]) / 2])
-        cases.append((f"circle{k}", [3] + list(p.ravel()) + list(np.linalg.solve(system, rhs))))
+        cases.append((f"circle{k}", {"points": p, "centre": np.linalg.solve(system, rhs)}))
     return cases
 
 
@@ -118,7 +120,7 @@ def volume_cases():
         hull = scipy.spatial.ConvexHull(vertices)
         assert len(hull.vertices) == n
         inner = vertices.mean(axis=0).astype(np.float32).astype(np.float64)
-        cases.append((f"hull{k}", [n] + list(vertices.ravel()) + list(inner) + [hull.volume]))
+        cases.append((f"hull{k}", {"vertices": vertices, "inner": inner, "volume": [hull.volume]}))
     return cases
 
 
@@ -138,19 +140,18 @@ def generator_cases():
                 if v >= np.float32(1e8):
                     v = np.float32(v - np.float32(1e8))
             s[r] = v
-        cases.append((f"points{n}", [float(x) for x in s]))
+        cases.append((f"points{n}", {"state": [float(x) for x in s]}))
     return cases
 
 
 def main():
     folder = sys.argv[1]
-    write(folder, "eigen", "a00 a01 a02 a11 a12 a22, eigenvalues ascending, their eigenvectors one after the other",
-          eigen_cases())
-    write(folder, "inverse", "a (9, by rows), inverse (9, by rows), determinant", inverse_cases())
-    write(folder, "plane_fit", "n, n x (x y z sigma), unit normal (3), d", plane_cases())
-    write(folder, "sphere", "n, n x (x y z), centre", sphere_cases())
-    write(folder, "volume", "n, n x (x y z), inner point, volume", volume_cases())
-    write(folder, "generator", "s1 s2 s3 after one call over n points, from the starting state", generator_cases())
+    write(folder, "eigen", eigen_cases())
+    write(folder, "inverse", inverse_cases())
+    write(folder, "plane_fit", plane_cases())
+    write(folder, "sphere", sphere_cases())
+    write(folder, "volume", volume_cases())
+    write(folder, "generator", generator_cases())
 
 
 if __name__ == "__main__":

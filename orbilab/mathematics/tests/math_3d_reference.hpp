@@ -1,70 +1,41 @@
-// Reader of the committed reference values of the zorb_math_3d tests
-// (data/math_3d_<topic>.txt, made by tools/make_math_3d_reference.py): one
-// case a line, its name and then its numbers.
+// The reference values of the zorb_math_3d tests
+// (data/math_3d_<topic>_reference.txt, made by
+// tools/make_math_3d_reference.py), and their numbers as vectors and matrices.
 #pragma once
 
-#include <cstddef>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "general_reference.hpp"
 #include "orbilab/mathematics/arrays.hpp"
 
 namespace math_3d_reference {
 
-struct Case {
-    std::string name;
-    std::vector<double> values;
-};
+using general_reference::Case;
 
 inline std::vector<Case> read_cases(const std::string& topic) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/math_3d_" + topic + ".txt";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + " not found");
-    std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        Case c;
-        words >> c.name;
-        for (double v; words >> v;) c.values.push_back(v);
-        cases.push_back(std::move(c));
-    }
-    return cases;
+    return general_reference::read_cases("math_3d_" + topic);
 }
 
-// Reads the numbers of a case in order.
-class Cursor {
-public:
-    explicit Cursor(const Case& c) : values_(c.values) {}
-    double next() { return values_.at(pos_++); }
-    int count() { return static_cast<int>(next()); }
-    template <class T>
-    orbilab::Vec3<T> vec3() {
-        orbilab::Vec3<T> v;
-        for (T& x : v) x = static_cast<T>(next());
-        return v;
-    }
-    template <class T>
-    orbilab::Mat3<T> mat3() {
-        orbilab::Mat3<T> m;
-        for (T& x : m.e) x = static_cast<T>(next());
-        return m;
-    }
-    // rows x cols values, by rows.
-    orbilab::Matrix<float> matrix(int rows, int cols) {
-        orbilab::Matrix<float> m(rows, cols);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) m(i, j) = static_cast<float>(next());
-        return m;
-    }
+template <class T>
+orbilab::Vec3<T> vec3(const std::vector<double>& v) {
+    return {static_cast<T>(v.at(0)), static_cast<T>(v.at(1)), static_cast<T>(v.at(2))};
+}
 
-private:
-    const std::vector<double>& values_;
-    std::size_t pos_ = 0;
-};
+// Values by rows.
+template <class T>
+orbilab::Mat3<T> mat3(const std::vector<double>& v) {
+    orbilab::Mat3<T> m;
+    for (int k = 0; k < 9; ++k) m.e[k] = static_cast<T>(v.at(k));
+    return m;
+}
+
+// Values by rows, cols to a row.
+inline orbilab::Matrix<float> matrix(const std::vector<double>& v, int cols) {
+    orbilab::Matrix<float> m(static_cast<int>(v.size()) / cols, cols);
+    for (int i = 0; i < m.rows(); ++i)
+        for (int j = 0; j < cols; ++j) m(i, j) = static_cast<float>(v.at(static_cast<std::size_t>(i * cols + j)));
+    return m;
+}
 
 }  // namespace math_3d_reference

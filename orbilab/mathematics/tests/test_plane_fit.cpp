@@ -1,6 +1,6 @@
 // Least-squares plane with error estimates. Exact planes are worked by hand;
 // weighted fits are checked against numpy's weighted total least squares
-// (data/math_3d_plane_fit.txt).
+// (data/math_3d_plane_fit_reference.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,17 +112,14 @@ TEST_F(PlaneFit, ReversedRefitNormalsAreAlignedBeforeDifferencing) {
 
 TEST_F(PlaneFit, WeightedFitsMatchNumpy) {
     for (const auto& c : math_3d_reference::read_cases("plane_fit")) {
-        math_3d_reference::Cursor in(c);
-        const int n = in.count();
-        const Matrix<float> both = in.matrix(n, 4);
-        Matrix<float> points(n, 3), sigma(n, 3);
+        const Matrix<float> points = math_3d_reference::matrix(c["points"], 3);
+        const std::vector<float> point_sigma = c.single("sigma");
+        const int n = points.rows();
+        Matrix<float> sigma(n, 3);
         for (int i = 0; i < n; ++i)
-            for (int r = 0; r < 3; ++r) {
-                points(i, r) = both(i, r);
-                sigma(i, r) = both(i, 3);
-            }
-        const Vec3<float> normal = in.vec3<float>();
-        const Plane expected{normal[0], normal[1], normal[2], static_cast<float>(in.next())};
+            for (int r = 0; r < 3; ++r) sigma(i, r) = point_sigma[i];
+        const std::vector<float> plane_values = c.single("plane");
+        const Plane expected{plane_values[0], plane_values[1], plane_values[2], plane_values[3]};
         Plane plane, deviations;
         get_plane_from_points(n, points, sigma, plane, &deviations);
         EXPECT_FALSE(err_math3d) << c.name << ": " << err_math3d_mess;
@@ -151,8 +148,7 @@ TEST_F(PlaneFit, EstimatesDependOnTheGeneratorState) {
 TEST_F(PlaneFit, GeneratorAdvancesThroughEveryShiftedRefit) {
     // The states after one call, from numpy single-precision arithmetic.
     for (const auto& c : math_3d_reference::read_cases("generator")) {
-        math_3d_reference::Cursor in(c);
-        const Vec3<float> expected = in.vec3<float>();
+        const Vec3<float> expected = math_3d_reference::vec3<float>(c["state"]);
         plane_shift_state = {32007780.0f, 23717810.0f, 52636372.0f};
         const Matrix<float> points = rows({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {0.5f, 0.5f, 0.75f}});
         Plane plane;

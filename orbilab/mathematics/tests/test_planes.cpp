@@ -1,7 +1,7 @@
 // Planes, barycentres, centroids and polyhedron volumes. Small cases are the
 // documented examples worked by hand; sphere and circle centres come from
-// numpy least squares (data/math_3d_sphere.txt) and convex-hull volumes from
-// scipy (data/math_3d_volume.txt).
+// numpy least squares (data/math_3d_sphere_reference.txt) and convex-hull
+// volumes from scipy (data/math_3d_volume_reference.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,9 +107,8 @@ TEST_F(Planes, CentroidOfThreePointsAndOfASphere) {
 
 TEST_F(Planes, CentroidsMatchNumpy) {
     for (const auto& c : math_3d_reference::read_cases("sphere")) {
-        math_3d_reference::Cursor in(c);
-        const int n = in.count();
-        const Matrix<float> by_rows = in.matrix(n, 3);
+        const Matrix<float> by_rows = math_3d_reference::matrix(c["points"], 3);
+        const int n = by_rows.rows();
         Matrix<float> points(3, n);
         Vec3<float> expected_mean{};
         for (int i = 0; i < n; ++i)
@@ -117,7 +116,7 @@ TEST_F(Planes, CentroidsMatchNumpy) {
                 points(r, i) = by_rows(i, r);
                 expected_mean[r] += by_rows(i, r) / static_cast<float>(n);
             }
-        const Vec3<float> expected = in.vec3<float>();
+        const Vec3<float> expected = math_3d_reference::vec3<float>(c["centre"]);
         Vec3<float> centre, mean;
         get_centroid_coord(n, points, centre, mean);
         EXPECT_FALSE(err_math3d) << c.name << ": " << err_math3d_mess;
@@ -176,11 +175,10 @@ TEST_F(Planes, RepeatedVertexAddsNoNan) {
 
 TEST_F(Planes, VolumesMatchScipyConvexHulls) {
     for (const auto& c : math_3d_reference::read_cases("volume")) {
-        math_3d_reference::Cursor in(c);
-        const int n = in.count();
-        const Matrix<float> vertices = in.matrix(n, 3);
-        const Vec3<float> inner = in.vec3<float>();
-        const double expected = in.next();
+        const Matrix<float> vertices = math_3d_reference::matrix(c["vertices"], 3);
+        const int n = vertices.rows();
+        const Vec3<float> inner = math_3d_reference::vec3<float>(c["inner"]);
+        const double expected = c.scalar("volume");
         EXPECT_NEAR(polyhedron_volume(n, vertices, inner), expected, 1.0e-5 * expected) << c.name;
         EXPECT_FALSE(err_math3d) << c.name;
     }

@@ -1,6 +1,6 @@
 // Three-vectors and 3x3 matrices. Small cases are the documented examples,
 // worked by hand; inverses and eigenproblems are checked against numpy values
-// in data/math_3d_inverse.txt and data/math_3d_eigen.txt.
+// (data/math_3d_inverse_reference.txt, data/math_3d_eigen_reference.txt).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,13 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "math_3d_reference.hpp"
 #include "orbilab/mathematics/math_3d.hpp"
 
 using namespace zorb_math_3d;
+using orbilab::Matrix;
 
 namespace {
 
@@ -116,10 +118,9 @@ TEST_F(ThreeVectors, InversionThresholds) {
 
 TEST_F(ThreeVectors, InversesMatchNumpy) {
     for (const auto& c : math_3d_reference::read_cases("inverse")) {
-        math_3d_reference::Cursor in(c);
-        const Mat3<double> a = in.mat3<double>();
-        const Mat3<double> expected = in.mat3<double>();
-        const double det = in.next();
+        const Mat3<double> a = math_3d_reference::mat3<double>(c["a"]);
+        const Mat3<double> expected = math_3d_reference::mat3<double>(c["inverse"]);
+        const double det = c.scalar("det");
         const Mat3<float> a_sp = [&] {
             Mat3<float> m;
             std::transform(a.e.begin(), a.e.end(), m.e.begin(), [](double x) { return float(x); });
@@ -235,11 +236,12 @@ TEST_F(ThreeVectors, DiagonalisationReadsOnlyTheUpperTriangle) {
 
 TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
     for (const auto& c : math_3d_reference::read_cases("eigen")) {
-        math_3d_reference::Cursor in(c);
+        const std::vector<float> upper = c.single("upper");
         Mat3<float> a;
-        for (int i = 0; i < 3; ++i)
-            for (int j = i; j < 3; ++j) a(i, j) = a(j, i) = static_cast<float>(in.next());
-        const Vec3<double> expected = in.vec3<double>();
+        for (int i = 0, k = 0; i < 3; ++i)
+            for (int j = i; j < 3; ++j, ++k) a(i, j) = a(j, i) = upper[k];
+        const Vec3<double> expected = math_3d_reference::vec3<double>(c["values"]);
+        const Matrix<float> expected_vectors = math_3d_reference::matrix(c["vectors"], 3);
         Vec3<float> values;
         Mat3<float> vectors;
         matrix_diageigen(a, values, vectors);
@@ -250,7 +252,7 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
         for (int k = 0; k < 3; ++k) {
             const int col = order[k];
             EXPECT_NEAR(values[col], expected[k], 2.0e-6 * scale) << c.name;
-            const Vec3<double> v = in.vec3<double>();
+            const Vec3<double> v{expected_vectors(k, 0), expected_vectors(k, 1), expected_vectors(k, 2)};
             // Each column is a unit eigenvector; where the eigenvalue is single, it is numpy's up to sign.
             double along = 0.0;
             for (int i = 0; i < 3; ++i) {
