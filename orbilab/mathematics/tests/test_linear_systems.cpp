@@ -39,15 +39,29 @@ void check(const std::array<float, N>& ts, const std::array<float, N>& x, const 
     }
 }
 
+template <class W, class T, std::size_t N>
+struct Case {
+    W w;
+    T t;
+    Expected<N> e;
+};
+
+template <std::size_t N, class Cases, class Solve>
+void run(const Cases& cases, Solve solve) {
+    int k = 0;
+    for (const auto& c : cases) {
+        std::array<float, N> ts{}, x{};
+        std::array<int, N> ix{};
+        solve(c.w, c.t, ts, x, ix);
+        check(ts, x, ix, c.e, "case " + std::to_string(k++));
+    }
+}
+
 // Starting values, kept on failure.
 const std::array<float, 3> zeros3{0, 0, 0}, ones3{1, 1, 1};
 const std::array<float, 2> zeros2{0, 0}, ones2{1, 1};
 
-struct Case1x2 {
-    std::array<int, 2> w;
-    float t;
-    Expected<2> e;
-};
+using Case1x2 = Case<std::array<int, 2>, float, 2>;
 
 TEST_F(LinearSystems, OneEquationInTwoUnknowns) {
     const Case1x2 cases[] = {
@@ -59,19 +73,10 @@ TEST_F(LinearSystems, OneEquationInTwoUnknowns) {
         {{0, 0}, 1.0f, {zeros2, ones2, {0, 0}, "Inconsistent solution (1x2)"}},
         {{0, 0}, 1.0e-5f, {zeros2, ones2, {0, 0}, "Inconsistent solution (1x2)"}},  // strict test
     };
-    for (const Case1x2& c : cases) {
-        std::array<float, 2> ts{}, x{};
-        std::array<int, 2> ix{};
-        resolv_sist_1x2(c.w, c.t, ts, x, ix);
-        check(ts, x, ix, c.e, std::to_string(c.w[0]) + "," + std::to_string(c.w[1]));
-    }
+    run<2>(cases, resolv_sist_1x2);
 }
 
-struct Case1x3 {
-    Vec3<int> w;
-    float t;
-    Expected<3> e;
-};
+using Case1x3 = Case<Vec3<int>, float, 3>;
 
 TEST_F(LinearSystems, OneEquationInThreeUnknowns) {
     const Case1x3 cases[] = {
@@ -83,19 +88,10 @@ TEST_F(LinearSystems, OneEquationInThreeUnknowns) {
         {{0, 0, 0}, 0.5f, {zeros3, ones3, {0, 0, 0}, "Inconsistent solution (1 x 3)"}},
         {{1, 1, 1}, 0.0f, {zeros3, ones3, {0, 0, 0}, "Inconsistent case ax+by+cz=t (1x3)"}},
     };
-    for (const Case1x3& c : cases) {
-        Vec3<float> ts{}, x{};
-        Vec3<int> ix{};
-        resolv_sist_1x3(c.w, c.t, ts, x, ix);
-        check(ts, x, ix, c.e, "w " + std::to_string(c.w[0]) + std::to_string(c.w[1]) + std::to_string(c.w[2]));
-    }
+    run<3>(cases, resolv_sist_1x3);
 }
 
-struct Case2x2 {
-    FixedMatrix<int, 2, 2> w;
-    std::array<float, 2> t;
-    Expected<2> e;
-};
+using Case2x2 = Case<FixedMatrix<int, 2, 2>, std::array<float, 2>, 2>;
 
 TEST_F(LinearSystems, TwoEquationsInTwoUnknowns) {
     const Case2x2 cases[] = {
@@ -106,20 +102,10 @@ TEST_F(LinearSystems, TwoEquationsInTwoUnknowns) {
         {{{0, 0, 0, 0}}, {1.0e-5f, 0}, {zeros2, ones2, {1, 2}, ""}},            // not strict
         {{{0, 0, 0, 0}}, {0, 2.0e-5f}, {zeros2, ones2, {0, 0}, "Inconsistent solution (2x2)"}},
     };
-    int k = 0;
-    for (const Case2x2& c : cases) {
-        std::array<float, 2> ts{}, x{};
-        std::array<int, 2> ix{};
-        resolv_sist_2x2(c.w, c.t, ts, x, ix);
-        check(ts, x, ix, c.e, "case " + std::to_string(k++));
-    }
+    run<2>(cases, resolv_sist_2x2);
 }
 
-struct Case2x3 {
-    FixedMatrix<int, 2, 3> w;
-    std::array<float, 2> t;
-    Expected<3> e;
-};
+using Case2x3 = Case<FixedMatrix<int, 2, 3>, std::array<float, 2>, 3>;
 
 TEST_F(LinearSystems, TwoEquationsInThreeUnknowns) {
     const Case2x3 cases[] = {
@@ -139,13 +125,7 @@ TEST_F(LinearSystems, TwoEquationsInThreeUnknowns) {
         // Coordinate 1 constant along the line: y is the parameter, (1, y, 1-y).
         {{{0, 1, 1, 1, 2, 2}}, {1, 3}, {{1, 0, 1}, {0, 1, -1}, {2, 2, 2}, ""}},
     };
-    int k = 0;
-    for (const Case2x3& c : cases) {
-        Vec3<float> ts{}, x{};
-        Vec3<int> ix{};
-        resolv_sist_2x3(c.w, c.t, ts, x, ix);
-        check(ts, x, ix, c.e, "case " + std::to_string(k++));
-    }
+    run<3>(cases, resolv_sist_2x3);
 }
 
 TEST_F(LinearSystems, TruncatedQuotientsDecideTheCaseButLinesSatisfyBothRows) {
@@ -163,11 +143,7 @@ TEST_F(LinearSystems, TruncatedQuotientsDecideTheCaseButLinesSatisfyBothRows) {
     check(ts, x, ix, Expected<3>{{0, 0, 0.5f}, {0, 1, 0}, {0, 2, 0}, ""}, "one truncated");
 }
 
-struct Case3x3 {
-    Mat3<int> w;
-    Vec3<float> t;
-    Expected<3> e;
-};
+using Case3x3 = Case<Mat3<int>, Vec3<float>, 3>;
 
 TEST_F(LinearSystems, ThreeEquationsInThreeUnknowns) {
     const Case3x3 cases[] = {
@@ -196,13 +172,7 @@ TEST_F(LinearSystems, ThreeEquationsInThreeUnknowns) {
         // The three-fold axis along [111] through (0, -1/4, 1/2): no rows merge, row 3 is dropped.
         {{{-1, 0, 1, 1, -1, 0, 0, 1, -1}}, {0.5f, 0.25f, -0.75f}, {{0, -0.25f, 0.5f}, {1, 1, 1}, {1, 1, 1}, ""}},
     };
-    int k = 0;
-    for (const Case3x3& c : cases) {
-        Vec3<float> ts{}, x{};
-        Vec3<int> ix{};
-        resolv_sist_3x3(c.w, c.t, ts, x, ix);
-        check(ts, x, ix, c.e, "case " + std::to_string(k++));
-    }
+    run<3>(cases, resolv_sist_3x3);
 }
 
 TEST_F(LinearSystems, ToleranceOfTheZeroRightHandSideFollowsEps) {
