@@ -1,7 +1,7 @@
 // Reader of the committed reference values of the spline, fitting and
-// special-function tests (data/<topic>_reference.txt, made by the scripts
-// tools/make_<topic>_reference.py): "case <name>" opens a case, and every
-// further line is a key followed by its numbers.
+// special-function tests (data/<topic>_reference.txt, made by
+// tools/make_math_general_reference.py): "case <name>" opens a case, and
+// every further line is a key followed by its numbers.
 #pragma once
 
 #include <fstream>

@@ -1,6 +1,6 @@
 // Searching, ordering, median, interpolation, points on a segment, spline
 // derivatives and polynomial fits. Reference values come from numpy and
-// scipy (tools/make_searching_fitting_reference.py); the small cases are the
+// scipy (tools/make_math_general_reference.py); the small cases are the
 // documented examples, worked by hand.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Special functions against scipy (tools/make_special_functions_reference.py:
+// Special functions against scipy (tools/make_math_general_reference.py:
 // scipy.special for Bessel and error functions, adaptive quadrature for the
 // Debye functions, numpy chebval for Chebyshev sums), and the documented
 // edge cases and failure messages.
@@ -16,6 +16,8 @@
 using namespace zorb_math_general;
 
 namespace {
+
+double (*const debye_of_order[])(double) = {debye1, debye2, debye3, debye4};
 
 const std::vector<general_reference::Case>& reference() {
     static const auto cases = general_reference::read_cases("special_functions");
@@ -87,14 +89,13 @@ TEST_F(SpecialFunctions, ChebyshevSumsMatchNumpy) {
 }
 
 TEST_F(SpecialFunctions, DebyeFunctionsMatchQuadrature) {
-    double (*const by_order[])(double) = {debye1, debye2, debye3, debye4};
     const auto cases = general_reference::cases_named(reference(), "debye");
     ASSERT_EQ(cases.size(), 4u);
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.scalar("n"));
         for (std::size_t k = 0; k < c["x"].size(); ++k) {
             const double x = c["x"][k], expected = c["d"][k];
-            EXPECT_NEAR(by_order[n - 1](x), expected, 4e-15 * std::abs(expected) + 1e-300) << n << ' ' << x;
+            EXPECT_NEAR(debye_of_order[n - 1](x), expected, 4e-15 * std::abs(expected) + 1e-300) << n << ' ' << x;
             EXPECT_NEAR(debye_dp(n, x), expected, 4e-15 * std::abs(expected) + 1e-300) << n << ' ' << x;
         }
     }
@@ -155,12 +156,11 @@ TEST_F(SpecialFunctions, DebyeFailures) {
     EXPECT_EQ(err_mathgen_mess, "The order for Debye function was ZERO!");
 
     // debye1 to debye4 set the flag but never clear it.
-    double (*const by_order[])(double) = {debye1, debye2, debye3, debye4};
     for (int n = 1; n <= 4; ++n) {
         init_err_mathgen();
-        EXPECT_EQ(by_order[n - 1](-0.5), 0.0);
+        EXPECT_EQ(debye_of_order[n - 1](-0.5), 0.0);
         EXPECT_EQ(err_mathgen_mess, "DEBYE" + std::to_string(n) + " doesn't work with negative Argument");
-        EXPECT_GT(by_order[n - 1](1.0), 0.0);
+        EXPECT_GT(debye_of_order[n - 1](1.0), 0.0);
         EXPECT_TRUE(err_mathgen);
     }
 }

@@ -1,5 +1,5 @@
 // Cubic splines and smoothing. Spline values come from scipy's CubicSpline
-// (tools/make_splines_reference.py); the small tables and the smoothing
+// (tools/make_math_general_reference.py); the small tables and the smoothing
 // values are the documented examples, worked by hand.
 #include <gtest/gtest.h>
 
