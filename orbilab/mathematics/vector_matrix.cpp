@@ -20,7 +20,7 @@ T trace(MatrixView<const T> a) {
 }
 
 bool fits_metric(std::size_t n, MatrixView<const float> g) {
-    return g.rows() >= 0 && static_cast<std::size_t>(g.rows()) == n && static_cast<std::size_t>(g.cols()) == n;
+    return static_cast<std::size_t>(g.rows()) == n && static_cast<std::size_t>(g.cols()) == n;
 }
 
 template <class T>
