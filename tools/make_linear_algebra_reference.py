@@ -7,9 +7,9 @@ Run once with Debian's numpy and scipy:
 
 Every input matrix holds values that single precision represents exactly, so
 the single- and double-precision routines read the same matrix. Output: one
-"case NAME" line per case, then arrays as "NAME ROWS COLS" followed by ROWS
-lines of values; complex arrays are written as two real arrays NAME_re and
-NAME_im.
+"case NAME" line per case, then for each array a line "NAME_shape ROWS COLS"
+and a line "NAME" with its elements row by row; complex arrays are written
+as two real arrays NAME_re and NAME_im.
 """
 import numpy as np
 import scipy.linalg
@@ -31,9 +31,8 @@ def emit(name, array):
         emit(name + "_re", array.real)
         emit(name + "_im", array.imag)
         return
-    print(f"{name} {array.shape[0]} {array.shape[1]}")
-    for row in array:
-        print(" ".join(repr(float(x)) for x in row))
+    print(f"{name}_shape {array.shape[0]} {array.shape[1]}")
+    print(name + " " + " ".join(repr(float(x)) for x in array.ravel()))
 
 
 def case(name, **arrays):

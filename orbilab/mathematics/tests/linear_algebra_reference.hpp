@@ -1,67 +1,42 @@
-// Reader of the committed reference values of the linear-algebra tests
+// Matrices of the linear-algebra reference cases
 // (data/linear_algebra_reference.txt, made by
-// tools/make_linear_algebra_reference.py).
+// tools/make_linear_algebra_reference.py): key NAME_shape holds the rows and
+// columns, key NAME the elements row by row.
 #pragma once
 
 #include <complex>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
+#include "general_reference.hpp"
 #include "orbilab/mathematics/arrays.hpp"
 
 namespace linear_algebra_reference {
 
+using general_reference::Case;
 using orbilab::Matrix;
-
-struct Case {
-    std::map<std::string, Matrix<double>> arrays;
-
-    const Matrix<double>& operator[](const std::string& name) const { return arrays.at(name); }
-    double scalar(const std::string& name) const { return arrays.at(name)(0, 0); }
-    Matrix<std::complex<double>> complex_array(const std::string& name) const {
-        const Matrix<double>& re = arrays.at(name + "_re");
-        const Matrix<double>& im = arrays.at(name + "_im");
-        Matrix<std::complex<double>> z(re.rows(), re.cols());
-        for (int i = 0; i < re.rows(); ++i)
-            for (int j = 0; j < re.cols(); ++j) z(i, j) = {re(i, j), im(i, j)};
-        return z;
-    }
-};
-
-inline std::map<std::string, Case> read_cases() {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/linear_algebra_reference.txt");
-    if (!in) throw std::runtime_error("linear_algebra_reference.txt not found");
-    std::map<std::string, Case> cases;
-    Case* current = nullptr;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string name;
-        words >> name;
-        if (name == "case") {
-            words >> name;
-            current = &cases[name];
-            continue;
-        }
-        int rows = 0, cols = 0;
-        words >> rows >> cols;
-        Matrix<double> values(rows, cols);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) in >> values(i, j);
-        std::getline(in, line);
-        current->arrays[name] = values;
-    }
-    return cases;
-}
 
 // Read once for the whole test program.
 inline const Case& reference_case(const std::string& name) {
-    static const std::map<std::string, Case> cases = read_cases();
-    return cases.at(name);
+    static const auto cases = general_reference::read_cases("linear_algebra");
+    return general_reference::first_named(cases, name);
+}
+
+inline Matrix<double> matrix(const Case& c, const std::string& name) {
+    const auto& shape = c[name + "_shape"];
+    const auto& values = c[name];
+    Matrix<double> m(static_cast<int>(shape.at(0)), static_cast<int>(shape.at(1)));
+    for (int i = 0; i < m.rows(); ++i)
+        for (int j = 0; j < m.cols(); ++j) m(i, j) = values.at(static_cast<std::size_t>(i * m.cols() + j));
+    return m;
+}
+
+template <class T>
+Matrix<std::complex<T>> complex_matrix(const Case& c, const std::string& name) {
+    const Matrix<double> re = matrix(c, name + "_re"), im = matrix(c, name + "_im");
+    Matrix<std::complex<T>> z(re.rows(), re.cols());
+    for (int i = 0; i < re.rows(); ++i)
+        for (int j = 0; j < re.cols(); ++j) z(i, j) = {static_cast<T>(re(i, j)), static_cast<T>(im(i, j))};
+    return z;
 }
 
 template <class T, class S>

@@ -13,7 +13,9 @@
 #include "orbilab/mathematics/tolerances.hpp"
 
 using namespace zorb_math_general;
+using linear_algebra_reference::complex_matrix;
 using linear_algebra_reference::converted;
+using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
 using orbilab::Matrix;
 
@@ -28,13 +30,6 @@ protected:
         init_err_mathgen();
     }
 };
-
-Matrix<complex_sp> to_complex(const Matrix<std::complex<double>>& z) {
-    Matrix<complex_sp> c(z.rows(), z.cols());
-    for (int i = 0; i < z.rows(); ++i)
-        for (int j = 0; j < z.cols(); ++j) c(i, j) = complex_sp(z(i, j));
-    return c;
-}
 
 // A·z_k = λ_k·z_k and the columns orthonormal, for real or complex z.
 template <class T>
@@ -59,19 +54,20 @@ void expect_eigenpairs(const Matrix<T>& a, const std::vector<float>& values, con
 TEST_F(EigenProblems, SymmetricAgainstNumpy) {
     for (const char* name : {"symmetric_4x4", "symmetric_6x6"}) {
         const auto& ref = reference_case(name);
-        const Matrix<float> a = converted<float>(ref["a"]);
+        const Matrix<float> a = converted<float>(matrix(ref, "a"));
         const int n = a.rows();
         std::vector<float> values(n), values_only(n);
         Matrix<float> vectors(n, n);
         diagonalize_symm(a, n, values, vectors);
         ASSERT_FALSE(err_mathgen) << name;
         diagonalize_symm(a, n, values_only);
+        const Matrix<double> expected_vectors = matrix(ref, "vectors");
         for (int k = 0; k < n; ++k) {
-            EXPECT_NEAR(values[k], ref["values"](0, k), 1.0e-5) << name << " value " << k;
+            EXPECT_NEAR(values[k], ref["values"][k], 1.0e-5) << name << " value " << k;
             EXPECT_NEAR(values_only[k], values[k], 1.0e-5) << name << " value " << k;
-            const double sign = vectors(0, k) * ref["vectors"](0, k) < 0 ? -1.0 : 1.0;
+            const double sign = vectors(0, k) * expected_vectors(0, k) < 0 ? -1.0 : 1.0;
             for (int i = 0; i < n; ++i)
-                EXPECT_NEAR(sign * vectors(i, k), ref["vectors"](i, k), 1.0e-4) << name << " vector " << k;
+                EXPECT_NEAR(sign * vectors(i, k), expected_vectors(i, k), 1.0e-4) << name << " vector " << k;
         }
         expect_eigenpairs(a, values, vectors, 2.0e-5, name);
     }
@@ -80,13 +76,13 @@ TEST_F(EigenProblems, SymmetricAgainstNumpy) {
 TEST_F(EigenProblems, HermitianAgainstNumpy) {
     for (const char* name : {"hermitian_3x3", "hermitian_double_eigenvalue_3x3"}) {
         const auto& ref = reference_case(name);
-        const Matrix<complex_sp> a = to_complex(ref.complex_array("a"));
+        const Matrix<complex_sp> a = complex_matrix<float>(ref, "a");
         std::vector<float> values(3), values_only(3);
         Matrix<complex_sp> vectors(3, 3);
         diagonalize_herm(a, 3, values, vectors);
         ASSERT_FALSE(err_mathgen) << name;
         diagonalize_herm(a, 3, values_only, true);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(values[k], ref["values"](0, k), 1.0e-5) << name << " value " << k;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(values[k], ref["values"][k], 1.0e-5) << name << " value " << k;
         std::sort(values_only.rbegin(), values_only.rend());
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(values_only[k], values[k], 1.0e-5) << name << " value " << k;
         expect_eigenpairs(a, values, vectors, 2.0e-5, name);

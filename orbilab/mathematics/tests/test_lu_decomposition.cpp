@@ -14,7 +14,9 @@
 #include "orbilab/mathematics/tolerances.hpp"
 
 using namespace zorb_math_general;
+using linear_algebra_reference::complex_matrix;
 using linear_algebra_reference::converted;
+using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
 
 namespace {
@@ -71,7 +73,7 @@ void expect_factors_of(const Matrix<T>& a, const Matrix<T>& lu, const std::vecto
 template <class T>
 void check_against_numpy(const std::string& name, double tol) {
     const auto& ref = reference_case(name);
-    const Matrix<T> a = converted<T>(ref["a"]);
+    const Matrix<T> a = converted<T>(matrix(ref, "a"));
     const int n = a.rows();
     Matrix<T> lu = a;
     T d = 0;
@@ -82,22 +84,23 @@ void check_against_numpy(const std::string& name, double tol) {
     expect_factors_of(a, lu, indx, tol);
 
     std::vector<T> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<T>(ref["b"](i, 0));
+    for (int i = 0; i < n; ++i) x[i] = static_cast<T>(ref["b"][i]);
     lu_backsub(lu, indx, x);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], ref["x"](i, 0), tol) << name << " x " << i;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], ref["x"][i], tol) << name << " x " << i;
 
     EXPECT_NEAR(determinant(a, n), ref.scalar("det"), tol * std::abs(ref.scalar("det"))) << name;
+    const Matrix<double> inverse_ref = matrix(ref, "inverse");
     const Matrix<T> inverse = invert(a, singular, nullptr);
     EXPECT_FALSE(singular) << name;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) EXPECT_NEAR(inverse(i, j), ref["inverse"](i, j), tol) << name << " inverse";
+        for (int j = 0; j < n; ++j) EXPECT_NEAR(inverse(i, j), inverse_ref(i, j), tol) << name << " inverse";
     if constexpr (std::is_same_v<T, float>) {
         Matrix<float> gauss_jordan = a;
         init_err_mathgen();
         matinv(gauss_jordan, n);
         EXPECT_FALSE(err_mathgen) << name;
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) EXPECT_NEAR(gauss_jordan(i, j), ref["inverse"](i, j), tol) << name << " matinv";
+            for (int j = 0; j < n; ++j) EXPECT_NEAR(gauss_jordan(i, j), inverse_ref(i, j), tol) << name << " matinv";
     }
 }
 
@@ -196,10 +199,7 @@ TEST(LuDecomposition, DeterminantsOfTheDocumentedCases) {
     EXPECT_NEAR(determinant_c(Matrix<complex_sp>{{i_unit}}, 1), 1.0f, 1.0e-6f);
     EXPECT_NEAR(determinant_c(Matrix<complex_sp>{{2.0f, 0.0f}, {0.0f, -3.0f}}, 2), 36.0f, 1.0e-4f);
     const auto& ref = reference_case("lu_complex_3x3");
-    const Matrix<std::complex<double>> z = ref.complex_array("a");
-    Matrix<complex_sp> a(3, 3);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a(i, j) = complex_sp(z(i, j));
+    const Matrix<complex_sp> a = complex_matrix<float>(ref, "a");
     const double expected = ref.scalar("det_modulus_squared");
     EXPECT_NEAR(determinant_c(a, 3), expected, 1.0e-5 * expected);
 }

@@ -12,6 +12,7 @@
 
 using namespace zorb_math_general;
 using linear_algebra_reference::converted;
+using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
 using orbilab::Matrix;
 
@@ -23,9 +24,9 @@ TEST(Rank, AgainstNumpyInBothPrecisions) {
     for (const char* name : {"rank_5x4_rank3", "rank_3x6_rank2", "rank_6x6_rank5", "rank_4x5_full"}) {
         const auto& ref = reference_case(name);
         const int expected = static_cast<int>(ref.scalar("rank"));
-        EXPECT_EQ(rank_dp(ref["a"], 1.0e-6), expected) << name;
+        EXPECT_EQ(rank_dp(matrix(ref, "a"), 1.0e-6), expected) << name;
         EXPECT_FALSE(err_mathgen) << name;
-        EXPECT_EQ(rank_sp(converted<float>(ref["a"]), 1.0e-4f), expected) << name;
+        EXPECT_EQ(rank_sp(converted<float>(matrix(ref, "a")), 1.0e-4f), expected) << name;
     }
 }
 

@@ -16,6 +16,7 @@
 
 using namespace zorb_math_general;
 using linear_algebra_reference::converted;
+using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
 using orbilab::Matrix;
 
@@ -70,13 +71,13 @@ void expect_reconstruction(const Matrix<T>& a, const Svd<T>& s, double tol) {
 template <class T>
 void check_against_numpy(const std::string& name, double tol) {
     const auto& ref = reference_case(name);
-    const Matrix<T> a = converted<T>(ref["a"]);
+    const Matrix<T> a = converted<T>(matrix(ref, "a"));
     const Svd<T> s = svd(a);
     ASSERT_FALSE(err_mathgen) << name;
     for (T x : s.w) EXPECT_GE(x, T(0)) << name;
     std::vector<double> sorted(s.w.begin(), s.w.end()), expected(a.cols(), 0.0);
     std::sort(sorted.rbegin(), sorted.rend());
-    for (int k = 0; k < ref["s"].cols(); ++k) expected[k] = ref["s"](0, k);  // m < n: the rest are 0
+    for (std::size_t k = 0; k < ref["s"].size(); ++k) expected[k] = ref["s"][k];  // m < n: the rest are 0
     for (int k = 0; k < a.cols(); ++k) EXPECT_NEAR(sorted[k], expected[k], tol) << name << " value " << k;
     expect_reconstruction(a, s, tol);
 }

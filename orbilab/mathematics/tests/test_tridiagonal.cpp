@@ -13,6 +13,7 @@
 
 using namespace zorb_math_general;
 using linear_algebra_reference::converted;
+using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
 using orbilab::Matrix;
 
@@ -111,20 +112,20 @@ TEST_F(Tridiagonal, TridiagonalMatrixAgainstScipy) {
     std::vector<float> d(n), e(n);
     Matrix<float> a(n, n);
     for (int i = 0; i < n; ++i) {
-        d[i] = a(i, i) = static_cast<float>(ref["d"](0, i));
-        if (i > 0) e[i] = a(i, i - 1) = a(i - 1, i) = static_cast<float>(ref["e"](0, i - 1));
+        d[i] = a(i, i) = static_cast<float>(ref["d"][i]);
+        if (i > 0) e[i] = a(i, i - 1) = a(i - 1, i) = static_cast<float>(ref["e"][i - 1]);
     }
     Matrix<float> z = Matrix<float>::identity(n);
     tqli2(d, e, n, z);
     ASSERT_FALSE(err_mathgen);
     const std::vector<float> sorted = descending(d);
-    for (int k = 0; k < n; ++k) EXPECT_NEAR(sorted[k], ref["values"](0, k), 1.0e-5) << k;
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(sorted[k], ref["values"][k], 1.0e-5) << k;
     expect_eigenpairs(a, d, z, 1.0e-5);
 }
 
 TEST_F(Tridiagonal, FullMatrixAgainstNumpyWithItsReduction) {
     const auto& ref = reference_case("tridiagonal_full_5x5");
-    const Matrix<float> a = converted<float>(ref["a"]);
+    const Matrix<float> a = converted<float>(matrix(ref, "a"));
     const int n = a.rows();
     Matrix<float> q = a;
     std::vector<float> d(n), e(n);
@@ -140,7 +141,7 @@ TEST_F(Tridiagonal, FullMatrixAgainstNumpyWithItsReduction) {
         }
     tqli2(d, e, n, q);
     const std::vector<float> sorted = descending(d);
-    for (int k = 0; k < n; ++k) EXPECT_NEAR(sorted[k], ref["values"](0, k), 1.0e-5) << k;
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(sorted[k], ref["values"][k], 1.0e-5) << k;
     expect_eigenpairs(a, d, q, 1.0e-5);
 }
 
