@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "orbilab/mathematics/complex_real_form.hpp"
+#include "orbilab/mathematics/swapping.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 
@@ -22,6 +23,7 @@ template <>
 struct Precision<float> {
     static constexpr float tiny = lu_tiny_sp;
     static int imaxloc(std::span<const float> v) { return imaxloc_sp(v); }
+    static void swap(std::span<float> a, std::span<float> b) { swap_spv(a, b); }
     static Matrix<float> outer(std::span<const float> x, std::span<const float> y) { return outerprod_sp(x, y); }
 };
 
@@ -29,6 +31,7 @@ template <>
 struct Precision<double> {
     static constexpr double tiny = lu_tiny_dp;
     static int imaxloc(std::span<const double> v) { return imaxloc_dp(v); }
+    static void swap(std::span<double> a, std::span<double> b) { swap_dpv(a, b); }
     static Matrix<double> outer(std::span<const double> x, std::span<const double> y) { return outerprod_dp(x, y); }
 };
 
@@ -39,8 +42,7 @@ std::span<T> row(MatrixView<T> a, int i) {
 
 template <class T>
 void exchange_rows(MatrixView<T> a, int i, int k) {
-    if (a.cols() == 0) return;
-    std::swap_ranges(row(a, i).begin(), row(a, i).end(), row(a, k).begin());
+    if (a.cols() > 0) Precision<T>::swap(row(a, i), row(a, k));
 }
 
 // 1 / (largest modulus of each row), or empty when one of them is <= tiny.
