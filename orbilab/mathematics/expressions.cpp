@@ -129,7 +129,7 @@ void get_transf(std::string_view text, Mat3<float>& matrix, Vec3<float>& origin,
     for (const char bracket : {'(', ')'})
         if (const auto at = work.find(bracket); at != std::string::npos) work[at] = ' ';
     lcase(work);
-    work.erase(0, std::min(work.find_first_not_of(' '), work.size()));
+    drop_leading_blanks(work);
 
     const auto at = work.find(separator);
     if (at == std::string::npos) {

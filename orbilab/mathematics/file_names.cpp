@@ -66,7 +66,7 @@ void read_from_start(const std::filesystem::path& file, Reader&& reader) {
 }
 
 bool begins_with_stop_text(std::string line, std::string_view stop) {
-    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+    drop_leading_blanks(line);
     return u_case(line).starts_with(stop);
 }
 

@@ -64,7 +64,7 @@ std::size_t digits_from(std::string_view text, std::size_t i) {
 // An optionally signed decimal number, with or without a point, with an
 // optional exponent; blanks around it are allowed.
 bool read_free_real(std::string_view text, float& value) {
-    std::string_view body = trimmed(text.substr(std::min(text.find_first_not_of(' '), text.size())));
+    std::string_view body = trimmed(without_leading_blanks(text));
     const std::size_t mantissa = !body.empty() && (body.front() == '+' || body.front() == '-') ? 1 : 0;
     std::size_t end = digits_from(body, mantissa);
     bool has_digit = end > mantissa;

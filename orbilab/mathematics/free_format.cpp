@@ -153,7 +153,7 @@ bool read_data_line(int lun, std::string& line, char last_field, int echo_unit, 
             return false;
         }
         std::replace(text.begin(), text.end(), '\t', ' ');
-        text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+        drop_leading_blanks(text);
         if (cut) {
             cut_comment(text, '#');
             cut_comment(text, '!');

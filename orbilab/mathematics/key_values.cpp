@@ -15,14 +15,10 @@ struct KeyLine {
     std::string value;
 };
 
-std::string shifted_left(std::string_view text) {
-    return std::string(text.substr(std::min(text.find_first_not_of(' '), text.size())));
-}
-
 // The keyword shifted left keeps its length: its leading blanks become
 // trailing ones, and trailing blanks take part in the search.
 std::string search_key(std::string_view keyword) {
-    std::string key = l_case(shifted_left(keyword));
+    std::string key = l_case(without_leading_blanks(keyword));
     key.resize(keyword.size(), ' ');
     return key;
 }
@@ -32,13 +28,13 @@ std::optional<KeyLine> find_key(std::span<const std::string> lines, int first, i
     const std::string key = search_key(keyword);
     const int end = std::min(last, static_cast<int>(lines.size()) - 1);
     for (int i = std::max(first, 0); i <= end; ++i) {
-        const std::string line = shifted_left(lines[static_cast<std::size_t>(i)]);
+        const std::string_view line = without_leading_blanks(lines[static_cast<std::size_t>(i)]);
         if (len_trim(line) == 0 || line.front() == '!' || line.front() == comment) continue;
         std::string lowered = l_case(line);
         // Blank padding lets trailing blanks of the keyword match at the end of the line.
         const auto p = (lowered + std::string(key.size(), ' ')).find(key);
         if (p == std::string::npos) continue;
-        std::string rest = (keep_case ? line : lowered).substr(std::min(p, line.size()));
+        std::string rest((keep_case ? line : std::string_view(lowered)).substr(std::min(p, line.size())));
         cutst(rest);
         return KeyLine{i, std::move(rest)};
     }

@@ -136,10 +136,6 @@ std::string_view without_comment(std::string_view line) {
     return line.substr(0, comment);
 }
 
-std::string left_adjusted(std::string_view text) {
-    return std::string(text.substr(std::min(text.find_first_not_of(' '), text.size())));
-}
-
 // Value and uncertainty when the uncertainty matters: the uncertainty keeps
 // two significant digits below 2 (one when they round up to 20), and the
 // value as many decimals as the uncertainty has.
@@ -156,7 +152,7 @@ std::string value_with_uncertainty(float value, float uncertainty) {
         digits = 2;
         --decimals;
     }
-    std::string text = left_adjusted(fixed_field(value, 64, decimals));
+    std::string text = std::string(without_leading_blanks(fixed_field(value, 64, decimals)));
     if (text.back() == '.') text.pop_back();
     return text + fmt::format("({:.0f})", digits);
 }
@@ -226,9 +222,10 @@ std::string setnum_std(float value, float uncertainty) {
     }
     std::string text;
     if (uncertainty < 1.0e-8f)
-        text = left_adjusted(rformat(value, 8));
+        text = without_leading_blanks(rformat(value, 8));
     else if (std::abs(value / uncertainty) > 1.0e6f || value == 0)
-        text = std::abs(value) <= 999999 ? left_adjusted(fixed_field(value, 16, 5)) : fmt::format("{}", value);
+        text = std::abs(value) <= 999999 ? std::string(without_leading_blanks(fixed_field(value, 16, 5)))
+                                           : fmt::format("{}", value);
     else
         text = value_with_uncertainty(value, uncertainty);
     if (text.empty() || text.front() != '-') text.insert(0, 1, ' ');

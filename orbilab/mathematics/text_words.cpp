@@ -11,8 +11,6 @@ namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-void drop_leading_blanks(std::string& s) { s.erase(0, std::min(s.find_first_not_of(' '), s.size())); }
-
 // Start positions of the non-overlapping occurrences of a non-empty sub-text.
 std::vector<std::size_t> occurrences(std::string_view text, std::string_view sub) {
     std::vector<std::size_t> found;
@@ -23,20 +21,20 @@ std::vector<std::size_t> occurrences(std::string_view text, std::string_view sub
 
 }  // namespace
 
-void init_err_string() {
-    err_string = false;
-    err_string_mess.clear();
-}
+void init_err_string() { orbilab::clear_error(err_string, err_string_mess); }
 
-void set_err_string(std::string_view message) {
-    err_string = true;
-    err_string_mess = orbilab::error_message(message);
-}
+void set_err_string(std::string_view message) { orbilab::raise_error(err_string, err_string_mess, message); }
 
 std::string_view trimmed(std::string_view text) {
     const auto last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
+
+std::string_view without_leading_blanks(std::string_view text) {
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+void drop_leading_blanks(std::string& text) { text.erase(0, std::min(text.find_first_not_of(' '), text.size())); }
 
 int len_trim(std::string_view text) { return static_cast<int>(trimmed(text).size()); }
 

@@ -24,6 +24,9 @@ void set_err_string(std::string_view message);
 
 // The text without its trailing blanks, and the length of that.
 std::string_view trimmed(std::string_view text);
+// The text without its leading blanks; the second form shifts it in place.
+std::string_view without_leading_blanks(std::string_view text);
+void drop_leading_blanks(std::string& text);
 int len_trim(std::string_view text);
 // Equal after padding the shorter text with blanks.
 bool same_text(std::string_view a, std::string_view b);

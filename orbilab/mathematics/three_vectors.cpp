@@ -165,15 +165,9 @@ bool is_zero_upper_triangle(const Mat3<float>& a) {
 
 }  // namespace
 
-void init_err_math3d() {
-    err_math3d = false;
-    err_math3d_mess.clear();
-}
+void init_err_math3d() { orbilab::clear_error(err_math3d, err_math3d_mess); }
 
-void set_err_math3d(std::string_view message) {
-    err_math3d = true;
-    err_math3d_mess = orbilab::error_message(message);
-}
+void set_err_math3d(std::string_view message) { orbilab::raise_error(err_math3d, err_math3d_mess, message); }
 
 void set_eps(float e) { eps = e; }
 void set_eps_default() { eps = default_eps; }

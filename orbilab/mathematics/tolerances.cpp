@@ -134,15 +134,9 @@ void set_epsg_default() { epss = default_epss; }
 float epss_val() { return epss; }
 double ep_ss_val() { return ep_ss; }
 
-void init_err_mathgen() {
-    err_mathgen = false;
-    err_mathgen_mess.clear();
-}
+void init_err_mathgen() { orbilab::clear_error(err_mathgen, err_mathgen_mess); }
 
-void set_err_mathgen(std::string_view message) {
-    err_mathgen = true;
-    err_mathgen_mess = orbilab::error_message(message);
-}
+void set_err_mathgen(std::string_view message) { orbilab::raise_error(err_mathgen, err_mathgen_mess, message); }
 
 bool negligibler(float x) { return within(x, epss); }
 bool negligiblec(complex_sp z) { return within(modulus(z), epss); }
