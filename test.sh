@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; then builds everything
 # that links no Qt widgets with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs those tests again.
+# and runs those tests again; then runs each fuzz target for a fixed time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -15,3 +15,15 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 configure_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON
+fuzz_seconds=${FUZZ_SECONDS:-30}
+for target in build-fuzz/fuzz/fuzz_*; do
+  name=$(basename "$target")
+  scratch=$(mktemp -d)
+  echo "Fuzzing $name for ${fuzz_seconds}s"
+  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1 || { tail -40 "$scratch.log"; exit 1; }
+  grep -E '^stat::number_of_executed_units' "$scratch.log"
+  rm -rf "$scratch" "$scratch.log"
+done
