@@ -10,7 +10,7 @@ Writes three files under orbilab/mathematics/tests/data/:
   derivatives through the spline whose end slopes are those of the end
   intervals (scipy CubicSpline), medians (numpy median) and least-squares
   polynomials (numpy polyfit);
-- special_functions_reference.txt: Bessel functions J0, J1 and Jn and the
+- bessel_debye_erf_reference.txt: Bessel functions J0, J1 and Jn and the
   error function (scipy.special), Debye functions
   Dn(x) = n / x^n * integral_0^x t^n / (e^t - 1) dt by adaptive quadrature
   (for x >= 4 as n! zeta(n+1) minus the integral from x to infinity) and by
@@ -115,7 +115,7 @@ def debye_series(n, x):
     return float(1 - n * x / (2 * (n + 1)) + n * total)
 
 
-def special_functions():
+def bessel_debye_erf():
     x = single([-20, -10, -8.0001, -8, -7.9999, -3, -1, -1e-6, 0, 1e-6, 0.5, 1, 2.5, 7.9999, 8, 8.0001, 10, 15, 30, 100])
     lines = ["case bessel01", line("x", x), line("j0", special.j0(x)), line("j1", special.j1(x))]
     x = single([0.5, 1, 3, 5, 10, 25, -1, -10, 40])
@@ -135,10 +135,10 @@ def special_functions():
     halved = c.copy()
     halved[0] /= 2
     lines += ["case cheval", line("c", c), line("t", t), line("sum", chebyshev.chebval(t, halved))]
-    write("special_functions_reference.txt", lines)
+    write("bessel_debye_erf_reference.txt", lines)
 
 
 if __name__ == "__main__":
     splines()
     searching_fitting()
-    special_functions()
+    bessel_debye_erf()

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "general_reference.hpp"
-#include "orbilab/mathematics/special_functions.hpp"
+#include "orbilab/mathematics/bessel_debye_erf.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 
 using namespace zorb_math_general;
@@ -20,16 +20,16 @@ namespace {
 double (*const debye_of_order[])(double) = {debye1, debye2, debye3, debye4};
 
 const std::vector<general_reference::Case>& reference() {
-    static const auto cases = general_reference::read_cases("special_functions");
+    static const auto cases = general_reference::read_cases("bessel_debye_erf");
     return cases;
 }
 
-class SpecialFunctions : public ::testing::Test {
+class BesselDebyeErf : public ::testing::Test {
 protected:
     void TearDown() override { init_err_mathgen(); }
 };
 
-TEST_F(SpecialFunctions, BesselJ0AndJ1MatchScipy) {
+TEST_F(BesselDebyeErf, BesselJ0AndJ1MatchScipy) {
     // The table crosses |x| = 8, where the approximations change.
     const auto& c = general_reference::first_named(reference(), "bessel01");
     const std::vector<float> x = c.single("x");
@@ -44,7 +44,7 @@ TEST_F(SpecialFunctions, BesselJ0AndJ1MatchScipy) {
     }
 }
 
-TEST_F(SpecialFunctions, BesselJnMatchesScipy) {
+TEST_F(BesselDebyeErf, BesselJnMatchesScipy) {
     const auto cases = general_reference::cases_named(reference(), "besseln");
     ASSERT_EQ(cases.size(), 6u);
     for (const auto& c : cases) {
@@ -55,7 +55,7 @@ TEST_F(SpecialFunctions, BesselJnMatchesScipy) {
     }
 }
 
-TEST_F(SpecialFunctions, BesselJnSymmetriesAndSmallOrders) {
+TEST_F(BesselDebyeErf, BesselJnSymmetriesAndSmallOrders) {
     EXPECT_EQ(bessj(5, 0.0f), 0.0f);
     EXPECT_EQ(bessj(3, -10.0f), -bessj(3, 10.0f));  // upward recurrence
     EXPECT_EQ(bessj(3, -1.0f), -bessj(3, 1.0f));    // downward recurrence
@@ -67,7 +67,7 @@ TEST_F(SpecialFunctions, BesselJnSymmetriesAndSmallOrders) {
     EXPECT_EQ(bessj(std::numeric_limits<int>::min() + 1, 0.0f), 0.0f);
 }
 
-TEST_F(SpecialFunctions, ErrorFunctionMatchesScipy) {
+TEST_F(BesselDebyeErf, ErrorFunctionMatchesScipy) {
     const auto& c = general_reference::first_named(reference(), "erf");
     const std::vector<float> x = c.single("x");
     for (std::size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(erf(x[k]), c["erf"][k], 1e-7) << x[k];
@@ -77,7 +77,7 @@ TEST_F(SpecialFunctions, ErrorFunctionMatchesScipy) {
     for (float v : {0.3f, 1.7f, 4.5f}) EXPECT_EQ(erf(-v), -erf(v));
 }
 
-TEST_F(SpecialFunctions, ChebyshevSumsMatchNumpy) {
+TEST_F(BesselDebyeErf, ChebyshevSumsMatchNumpy) {
     const auto& c = general_reference::first_named(reference(), "cheval");
     const std::vector<double>& coefficients = c["c"];
     const int n = static_cast<int>(coefficients.size()) - 1;
@@ -88,7 +88,7 @@ TEST_F(SpecialFunctions, ChebyshevSumsMatchNumpy) {
     EXPECT_EQ(cheval(-1, coefficients, 0.3), 0.0);
 }
 
-TEST_F(SpecialFunctions, DebyeFunctionsMatchQuadrature) {
+TEST_F(BesselDebyeErf, DebyeFunctionsMatchQuadrature) {
     const auto cases = general_reference::cases_named(reference(), "debye");
     ASSERT_EQ(cases.size(), 4u);
     for (const auto& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(SpecialFunctions, DebyeFunctionsMatchQuadrature) {
     EXPECT_NEAR(debye1(1e6), (M_PI * M_PI / 6) / 1e6, 1e-20);
 }
 
-TEST_F(SpecialFunctions, DebyeSeriesAsSummedAndAgainstQuadrature) {
+TEST_F(BesselDebyeErf, DebyeSeriesAsSummedAndAgainstQuadrature) {
     const auto cases = general_reference::cases_named(reference(), "debye_series");
     ASSERT_EQ(cases.size(), 5u);
     for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(SpecialFunctions, DebyeSeriesAsSummedAndAgainstQuadrature) {
     }
 }
 
-TEST_F(SpecialFunctions, DebyeFailures) {
+TEST_F(BesselDebyeErf, DebyeFailures) {
     struct Case {
         int n;
         double x;

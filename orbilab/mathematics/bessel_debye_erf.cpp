@@ -1,4 +1,4 @@
-#include "orbilab/mathematics/special_functions.hpp"
+#include "orbilab/mathematics/bessel_debye_erf.hpp"
 
 #include <algorithm>
 #include <array>
