@@ -54,8 +54,6 @@ std::string translation_text(std::span<const float, 3> v, const FractionLayout& 
     return text;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 std::size_t digits_from(std::string_view text, std::size_t i) {
     while (i < text.size() && is_digit(text[i])) ++i;
     return i;

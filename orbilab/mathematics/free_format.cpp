@@ -38,7 +38,6 @@ constexpr std::array<std::string_view, 12> decoding_messages = {
 };
 
 bool is_sign(char c) { return c == '+' || c == '-'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_exponent_letter(char c) { return c == 'D' || c == 'E' || c == 'd' || c == 'e'; }
 
 // The record holds five lines: later ones are dropped.

@@ -43,14 +43,13 @@ float power_of_ten(int n) {
 // An exponent beyond this gives infinity or zero whatever its digits.
 constexpr int exponent_cap = 100000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
 
 // The next blank-separated word, cut off the front of rest; empty at its end.
 std::string_view next_word(std::string_view& rest) {
-    const auto start = std::min(rest.find_first_not_of(' '), rest.size());
-    const auto end = std::min(rest.find(' ', start), rest.size());
-    const std::string_view word = rest.substr(start, end - start);
+    rest = without_leading_blanks(rest);
+    const auto end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
     return word;
 }

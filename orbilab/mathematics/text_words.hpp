@@ -28,6 +28,8 @@ std::string_view trimmed(std::string_view text);
 std::string_view without_leading_blanks(std::string_view text);
 void drop_leading_blanks(std::string& text);
 int len_trim(std::string_view text);
+inline constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Equal after padding the shorter text with blanks.
 bool same_text(std::string_view a, std::string_view b);
 
