@@ -1,0 +1,14 @@
+#pragma once
+// The error that the record's indexed access and the readers raise; the
+// main window's error handling shows its message to the user.
+#include <stdexcept>
+#include <string>
+
+namespace velinor {
+
+class EVelinorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace velinor

@@ -1,0 +1,27 @@
+#pragma once
+// What every reader of a refinement's files gets from its caller: where the
+// files are, and where to put the texts meant for the user. The windows turn
+// the texts into message boxes and status-bar panels.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velinor {
+
+// The control file WorkingDir/CurrentFileName.pcr and the files beside it.
+struct TRefinementFiles {
+    std::filesystem::path WorkingDir;
+    std::string CurrentFileName;  // base name, without extension
+
+    std::filesystem::path FileWith(std::string_view extension) const {
+        return WorkingDir / (CurrentFileName + std::string(extension));
+    }
+};
+
+struct TUserMessages {
+    std::vector<std::string> Warnings;  // each one a warning box with an OK button
+    std::string StatusText;             // the third panel of the status bar; empty: unchanged
+};
+
+}  // namespace velinor
