@@ -22,6 +22,7 @@ struct TRefinementFiles {
 struct TUserMessages {
     std::vector<std::string> Warnings;  // each one a warning box with an OK button
     std::string StatusText;             // the third panel of the status bar; empty: unchanged
+    std::vector<std::string> PhasesReportLines;  // lines for the phases report page
 };
 
 }  // namespace velinor
