@@ -18,12 +18,24 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON
 fuzz_seconds=${FUZZ_SECONDS:-30}
+# A target of a Velinor reader, fuzz_velinor_<ext>, is seeded with the test
+# fixtures of that extension; the others with their folder under fuzz/corpus.
+seed_corpus() {
+  local name=$1 seeds=$2
+  case "$name" in
+    fuzz_velinor_*)
+      find velinor/model/tests/data -type f -name "*.${name#fuzz_velinor_}" -exec cp {} "$seeds" \; ;;
+    *) cp -r "fuzz/corpus/$name/." "$seeds" ;;
+  esac
+}
 for target in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   scratch=$(mktemp -d)
+  mkdir "$scratch/corpus" "$scratch/seeds"
+  seed_corpus "$name" "$scratch/seeds"
   echo "Fuzzing $name for ${fuzz_seconds}s"
   "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1 || { tail -40 "$scratch.log"; exit 1; }
-  grep -E '^stat::number_of_executed_units' "$scratch.log"
-  rm -rf "$scratch" "$scratch.log"
+    "$scratch/corpus" "$scratch/seeds" >"$scratch/log" 2>&1 || { tail -40 "$scratch/log"; exit 1; }
+  grep -E '^stat::number_of_executed_units' "$scratch/log"
+  rm -rf "$scratch"
 done
