@@ -1,0 +1,35 @@
+#pragma once
+// One read of a refinement: the control file, then the summary and the
+// output listing, then what no file states directly: the element of every
+// atom and the composition of every phase.
+#include <string>
+#include <string_view>
+
+#include "velinor/model/read_context.hpp"
+
+namespace velinor {
+
+class TRefinement;
+
+// The preferences that the read and the composition text depend on.
+struct TReadPreferences {
+    int ErrorLength = 2;     // digits of an uncertainty in value(esd) texts
+    bool ApplyScor = false;  // uncertainties multiplied by pattern 0's Scor
+};
+
+// Fills a cleared record from files. Passes on the EVelinorError that the
+// control-file reader or the composition raises; a refused control file ends
+// the read quietly (its reasons are already in messages and the log).
+void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
+             const TReadPreferences& preferences);
+
+// Element symbol of an atom label: Fe1 gives Fe, O12 and OW give O.
+std::string AtomTypeFromName(std::string_view name);
+
+// Composition of phase (from 0) as "STD", "NOERRORS" or "LATEX" text; any other
+// style gives an empty text. Throws EVelinorError "Problem during composition
+// calculation for phase N" (N from 1) when the calculation fails.
+std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
+                                const TReadPreferences& preferences);
+
+}  // namespace velinor
