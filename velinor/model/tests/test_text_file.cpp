@@ -1,1 +1,104 @@
-// placeholder
+#include "velinor/model/text_file.hpp"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace velinor {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::vector<std::string> Lines(std::string_view bytes) { return DecodeText(bytes).ToVector(); }
+
+// Expected UTF-8 bytes from the Unicode charts (é U+00E9, € U+20AC, 𝄞 U+1D11E).
+TEST(TextFile, LineEndsAndNulCharacters) {
+    struct TCase {
+        std::string_view Bytes;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
+        {"a\r\n"sv, {"a"}},
+        {"a\r\r\nb"sv, {"a", "", "b"}},
+        {"b\0c\0\r\n\0"sv, {"bc", ""}},   // a line of NULs stays as an empty line
+        {"x\r\0\ny"sv, {"x", "", "y"}},     // NUL between CR and LF: two line ends
+        {""sv, {}},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected) << c.Bytes;
+}
+
+TEST(TextFile, ByteOrderMarksAndUtf16) {
+    struct TCase {
+        std::string_view Bytes;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "caf\xC3\xA9\n" "x"sv, {"caf\xC3\xA9", "x"}},
+        {"\xFF\xFE" "a\0\r\0\n\0\xE9\0\xAC\x20"sv, {"a", "\xC3\xA9\xE2\x82\xAC"}},
+        {"\xFE\xFF" "\0a\0\n\0\0\xD8\x34\xDD\x1E"sv, {"a", "\xF0\x9D\x84\x9E"}},
+        {"\xFF\xFE" "\x00\xD8" "a"sv, {"\xEF\xBF\xBD\xEF\xBF\xBD"}},  // lone surrogate, odd byte
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected);
+}
+
+// Windows-1252 code chart: 0xE9 é, 0x80 €, 0x8A Š, 0x81 unassigned (kept as U+0081).
+TEST(TextFile, InvalidUtf8IsTakenAsWindows1252) {
+    EXPECT_EQ(Lines("caf\xE9 \x80\x8A\x81"sv), std::vector<std::string>{"caf\xC3\xA9 \xE2\x82\xAC\xC5\xA0\xC2\x81"});
+    // Overlong form, surrogate and truncated sequence are no UTF-8 either.
+    EXPECT_EQ(Lines("\xC0\xAF"sv), std::vector<std::string>{"\xC3\x80\xC2\xAF"});
+    EXPECT_EQ(Lines("\xED\xA0\x80"sv), std::vector<std::string>{"\xC3\xAD\xC2\xA0\xE2\x82\xAC"});
+    EXPECT_EQ(Lines("ab\xE2\x82"sv), std::vector<std::string>{"ab\xC3\xA2\xE2\x80\x9A"});
+    EXPECT_EQ(Lines("\xF0\x9D\x84\x9E \xC3\xA9"sv), std::vector<std::string>{"\xF0\x9D\x84\x9E \xC3\xA9"});
+}
+
+TEST(TextFile, MissingFileAndFolderAreReported) {
+    const TLoadedText missing = LoadTextFile(::testing::TempDir() + "no_such_file.pcr");
+    EXPECT_FALSE(missing.Found);
+    EXPECT_NE(missing.ErrorText.find("no_such_file.pcr"), std::string::npos);
+    EXPECT_NE(missing.ErrorText.find("does not exist"), std::string::npos);
+    const TLoadedText folder = LoadTextFile(::testing::TempDir());
+    EXPECT_FALSE(folder.Found);
+    EXPECT_FALSE(folder.ErrorText.empty());
+}
+
+TEST(TextFile, EmptyFileIsFoundWithoutLines) {
+    const TLoadedText empty = LoadTextFile(REAL_DATA_DIR "/empty-control-file/MnBiTe_ONESITE.pcr");
+    EXPECT_TRUE(empty.Found);
+    EXPECT_EQ(empty.LoadedLineCount, 0);
+    EXPECT_TRUE(empty.Lines.Empty());
+}
+
+// The real control file has CR LF line ends and NUL bytes after "DAT-file:".
+TEST(TextFile, RealControlFileWithNulBytes) {
+    const TLoadedText pcr = LoadTextFile(REAL_DATA_DIR "/pbso4-neutron-crlf-nul/pbso4.pcr");
+    ASSERT_TRUE(pcr.Found);
+    EXPECT_EQ(pcr.LoadedLineCount, pcr.Lines.Count());
+    EXPECT_GT(pcr.Lines.Count(), 10);
+    bool sawDatFile = false;
+    for (int i = 0; i < pcr.Lines.Count(); ++i) {
+        EXPECT_EQ(pcr.Lines[i].find('\0'), std::string_view::npos) << i;
+        EXPECT_EQ(pcr.Lines[i].find('\r'), std::string_view::npos) << i;
+        if (pcr.Lines[i].find("DAT-file:") != std::string_view::npos) {
+            sawDatFile = true;
+            EXPECT_NE(pcr.Lines[i].find("DAT-file: ,"), std::string_view::npos) << pcr.Lines[i];
+        }
+    }
+    EXPECT_TRUE(sawDatFile);
+}
+
+TEST(TextFile, LoadedCountOfUtf16FileIsItsDecodedLines) {
+    const std::string path = ::testing::TempDir() + "velinor_utf16.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const auto bytes = "\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0"sv;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const TLoadedText text = LoadTextFile(path);
+    ASSERT_TRUE(text.Found);
+    EXPECT_EQ(text.LoadedLineCount, 2);
+    EXPECT_EQ(text.Lines.ToVector(), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace velinor
