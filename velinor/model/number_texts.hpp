@@ -1,0 +1,41 @@
+#pragma once
+// Numbers read from and written to texts. A number that cannot be read is
+// -999, the readers' mark for a missing value.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velinor {
+
+inline constexpr int MissingInt = -999;
+inline constexpr double MissingReal = -999.0;
+
+// The whole text as a number: leading blanks allowed, nothing may follow.
+int ParseInt(std::string_view text);
+double ParseReal(std::string_view text);
+
+// Length of the text minus the position (from 1) of its first "."; the
+// whole length when it has none.
+int DecimalsOfText(std::string_view text);
+
+// The control file's title line without its "COMM" keyword, trimmed.
+std::string ExtractCommTitle(std::string_view line);
+
+// Value with its uncertainty as "value(esd)"; see number_texts.cpp for the
+// digit rule. errorLength is the ErrorLength preference.
+std::string ValueErrorToStr(int decimals, bool noBlank, bool fraction, double value,
+                            double error, int errorLength = 2);
+
+// Digits after the point of the error written with DecimalsOf(error)
+// decimals, as an integer (0.0034 gives 34); 0 when there are none.
+std::int64_t ErrorDigits(double error);
+
+// n numbers from the start of the text; a "-" also ends a number.
+std::vector<double> ReadReals(int n, std::string_view text);
+
+double ScaleByDecimals(double n, double x);               // n / 10^DecimalsOf(x)
+double EsdFromText(std::string_view valueText, std::string_view esdText);  // "1.2345","12" -> 0.0012
+bool IsWithin(double x, double value, double error);      // value - error <= x <= value + error
+
+}  // namespace velinor
