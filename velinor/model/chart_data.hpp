@@ -1,0 +1,85 @@
+#pragma once
+// Plain chart data that the profile, phase-contribution and microstructure
+// readers fill; the windows turn it into series of their charts. A point
+// label that carries a hint is HTML (texts from files are escaped).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velinor/model/refinement.hpp"
+
+namespace velinor {
+
+struct TChartPoint {
+    double X = 0;
+    double Y = 0;
+    std::string Label;
+    std::optional<TColor> Colour;  // empty: the series' own colour
+};
+
+enum class TLineStyle { Solid, Dotted };
+enum class TPointerStyle { None, VerticalBar };
+
+struct TChartSeries {
+    std::string Name;
+    std::string Title;
+    std::optional<TColor> Colour;         // empty: the colour the window gives it
+    bool Active = true;                   // drawn
+    bool ShowInLegend = true;
+    bool LineVisible = true;              // points joined by a line
+    TLineStyle LineStyle = TLineStyle::Solid;
+    TPointerStyle Pointer = TPointerStyle::None;  // mark drawn at each point
+    std::optional<TColor> PointerPenColour;
+    int PointerHeight = 0;                // 0: the window's default size
+    bool Stacked = false;
+    int Tag = 0;
+    std::vector<TChartPoint> Points;
+
+    void Add(double x, double y, std::string label = {},
+             std::optional<TColor> colour = std::nullopt) {
+        Points.push_back({x, y, std::move(label), colour});
+    }
+};
+
+// The series of the profile viewer. The raw series hold every profile
+// point and sBragg every reflection; they are not drawn but serve the axis
+// conversions and exports.
+struct TProfileChart {
+    TChartSeries sRawData{"sRawData", {}, {}, false};
+    TChartSeries sRawCalc{"sRawCalc", {}, {}, false};
+    TChartSeries sRawObsCalc{"sRawObsCalc", {}, {}, false};
+    TChartSeries sRawBGR{"sRawBGR", {}, {}, false};
+    TChartSeries sData{"sData"};
+    TChartSeries sCalc{"sCalc"};
+    TChartSeries sObsCalc{"sObsCalc"};
+    TChartSeries sBGR{"sBGR"};
+    TChartSeries sExclude{"sExclude"};
+    TChartSeries sBragg{"sBragg", {}, {}, false};
+    std::vector<TChartSeries> BraggSeries;  // "d_Braggs" + phase index, on the marks chart
+    std::vector<TChartSeries> SubSeries;    // "d_Sub" + phase number, on the profile chart
+    std::string Title;                      // the profile chart's title, lines joined by "\n"
+
+    void AddTitleLine(std::string_view line);
+};
+
+// Empties every series and removes the series made while reading.
+inline void ClearCharts(TProfileChart& chart) { chart = TProfileChart{}; }
+
+// The series of the microstructure viewer.
+struct TMicrostructureChart {
+    TChartSeries sWHPlot{"sWHPlot"};  // Williamson-Hall: breadth against d*
+    TChartSeries sStrain{"sStrain"};
+    TChartSeries sSize{"sSize"};
+};
+
+// "&", "<" and ">" written as entities, for file texts put into HTML hints.
+std::string EscapeHtml(std::string_view text);
+
+// The name the component library gives a colour ("clRed"), or "$" and
+// eight hexadecimal digits for a colour without a name.
+std::string ColorToString(TColor colour);
+// "#RRGGBB"; empty for clNone.
+std::string ColorToHtml(TColor colour);
+
+}  // namespace velinor

@@ -1,0 +1,52 @@
+#pragma once
+// Tarvik's profile file (.prf) of one pattern: observed, calculated,
+// difference and background curves, reflection marks per phase with HTML
+// hints, and excluded regions. Forms 3 and -3 are read; the form comes from
+// the column-heading line.
+#include <vector>
+
+#include "velinor/model/chart_data.hpp"
+#include "velinor/model/read_context.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_lines.hpp"
+
+namespace velinor {
+
+struct TProfilePreferences {
+    bool ShowExclude = true;
+    TColor ExcludeColor{};
+    TSubColors PhaseColours{};
+};
+
+// Clears the chart, reads the profile file of pattern currentPattern (from
+// 0) into it, appends the file's excluded regions that the pattern does not
+// hold yet, stores Min/Max of the observed curve and draws the .sub files
+// when the pattern's Ipr asks for them. True when the file was read to its
+// end; otherwise the reason is in messages.StatusText and the log. Never
+// throws.
+bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
+                   const TProfilePreferences& preferences, TProfileChart& chart,
+                   TUserMessages& messages);
+
+// The same on the decoded lines of the file; the .sub files are looked
+// for beside `files`.
+bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
+                  int currentPattern, const TProfilePreferences& preferences,
+                  TProfileChart& chart);
+
+// The file ReadPRFTarvik reads: <name>_<pattern + 1>.prf, or <name>.prf for
+// a refinement of one pattern when that file exists.
+std::filesystem::path ProfileFileName(const TRefinement& refinement,
+                                      const TRefinementFiles& files, int currentPattern);
+
+// First row (from 0) of the phase's reflections in the pattern with the
+// reflection's h, k, l, Code and WaveID; false when there is none.
+bool FindReflection(const TRefinement& refinement, int phaseIndex, int currentPattern,
+                    const TBraggReflection& reflection, int& index);
+
+bool IsValueInList(const std::vector<double>& list, double v);
+
+// Sorts a[lo..hi] ascending in place.
+void QuickSortIntegers(std::vector<int>& a, int lo, int hi);
+
+}  // namespace velinor

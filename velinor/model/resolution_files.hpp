@@ -1,0 +1,41 @@
+#pragma once
+// Two side files of Tarvik: the instrumental resolution file (.irf) of a
+// pattern, and the phase-contribution files (.sub) drawn on the profile.
+#include <filesystem>
+#include <string_view>
+
+#include "velinor/model/chart_data.hpp"
+#include "velinor/model/read_context.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_lines.hpp"
+
+namespace velinor {
+
+// Reads the resolution file of pattern patternIndex (from 0): for 2θ the
+// instrumental U V W X Y of every phase, for time of flight the SIGMA and
+// GAMMA terms of the pattern's block added to every phase and the zero and
+// Dtt1/Dtt2 of the pattern. False when the pattern takes no resolution file
+// or the file is missing; throws EVelinorError when a value cannot be read.
+bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFiles& files);
+bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines);
+
+// ResFile itself when it is absolute, else beside the control file.
+std::filesystem::path ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files);
+
+// Draws the .sub file of every phase that has one as "d_Sub" series of the
+// profile chart (a magnetic phase also gets its nuclear part); the profile
+// reader has filled sRawCalc and sRawBGR before. True when one was read.
+// Throws EVelinorError when a file cannot be read.
+bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
+             const TSubColors& phaseColours, TProfileChart& chart);
+// One phase's file (phaseIndex from 0) on its decoded lines.
+void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+                  int currentPattern, const TSubColors& phaseColours, TProfileChart& chart);
+
+// <name><phase number>_<pattern + 1><extension>, or <name><phase number>
+// <extension> for a refinement of one pattern when that file exists; the
+// names of the .sub and .mic files of a phase.
+std::filesystem::path PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                                    int phaseIndex, int patternIndex, std::string_view extension);
+
+}  // namespace velinor
