@@ -1,1 +1,493 @@
-// placeholder
+#include "velinor/model/output_listing.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/listing_lines.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+
+namespace {
+
+bool Holds(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+bool IsMagneticJbt(const TPhase& phase) { return std::abs(phase.Jbt) == 10 || phase.Jbt == -6; }
+
+double LastReal(std::string_view line) { return ParseReal(LastWord(line, BlankDelims)); }
+
+double SignedWordReal(int n, std::string_view line) {
+    return ParseReal(ExtractSignedWord(n, line, BlankDelims, true));
+}
+
+// Runs one section; an error ends that section only, the later ones still run.
+bool RunSection(const std::function<void()>& section) {
+    try {
+        section();
+        return true;
+    } catch (const std::exception&) {
+        DebugLog("Unable to read all the data from OUT file!");
+        return false;
+    }
+}
+
+// Lines whose blank-stripped lower-cased form holds `needle`, in one pass:
+// the keys asked once per pattern and phase are then tested on these only.
+TiVector CandidateLines(const TTextLines& lines, std::string_view needle) {
+    TiVector found;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (Holds(lines.LowerStripped(i), needle)) found.push_back(i);
+    return found;
+}
+
+// The first candidate that holds an "@" key (compared as the search does).
+int FirstCandidateWith(const TTextLines& lines, const TiVector& candidates, std::string_view key) {
+    std::string normal;
+    for (char c : key.substr(1))
+        if (c != ' ') normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    for (int i : candidates)
+        if (Holds(lines.LowerStripped(i), normal)) return i;
+    return -1;
+}
+
+// ---- Bragg R-factors -------------------------------------------------------
+
+void ReadBraggOfPhase(TPhase& phase, int pat, const TTextLines& lines, int f1, int f2) {
+    const std::string_view first = LineAt(lines, f1 + 1);
+    phase.BraggR[pat] = ValueAfterKey(first, "R-factor:");
+    if (phase.PureMagnetic) return;
+    phase.RfFactor[pat] = ValueAfterKey(LineAt(lines, f1 + 2), "Rf-factor=");
+    phase.WeightFraction.SetItem(pat, ValueAfterKey(first, "Fract(%):"), ErrorAfterKey(first, "Fract(%):"));
+    phase.CellVolume.SetItem(pat, ValueAfterKey(first, "Vol:"), ErrorAfterKey(first, "Vol:"));
+    if (!IsMagneticJbt(phase) || f2 < 0) return;
+    phase.NuclearR[pat] = ValueAfterKey(LineAt(lines, f2 + 1), "Nuclear R-factor:");
+    phase.MagneticR[pat] = ValueAfterKey(LineAt(lines, f2 + 2), "Magnetic R-factor:");
+}
+
+// ---- Phase block -----------------------------------------------------------
+
+void LogFound(const char* what, const std::string& value, int l, int from) {
+    DebugLog(fmt::format("{} \"{}\" read from line {} (scan from {})", what, value, l, from));
+}
+
+std::string TransformationText(std::string_view line) {
+    std::string t = TrimBlanks(line);
+    if (Holds(t, "->")) t = TrimBlanks(FirstWord(t, TCharSet("-")));
+    return TrimBlanks(LastWord(t, TCharSet(":")));
+}
+
+struct TPhaseBlock {
+    const TTextLines& Lines;
+    int From;
+    std::string Stop;
+    int Find(const char* key) const { return FindFirstLine(Lines, {key}, From, Stop); }
+};
+
+void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
+    const TTextLines& lines = block.Lines;
+    if (int l = block.Find("Parent group Symbol:"); l >= 0) {
+        phase.ParentSPG = TrimBlanks(LastWord(lines[l], TCharSet(":")));
+        if (Holds(phase.ParentSPG, "Symbol")) phase.ParentSPG.clear();
+    }
+    if (int l = block.Find("Parent group number:"); l >= 0) {
+        phase.SPGNumber = ParseInt(LastWord(lines[l], BlankDelims));
+        LogFound("Parent group number", std::to_string(phase.SPGNumber), l, block.From);
+    }
+    int bns = block.Find("BNS Number:");
+    if (bns >= 0) phase.BNSNumber = TrimBlanks(LastWord(lines[bns], BlankDelims));
+    if (phase.BNSNumber.empty() && (bns = block.Find("OG Number:")) >= 0)
+        phase.BNSNumber = TrimBlanks(LastWord(lines[bns], BlankDelims));
+    if (bns >= 0) LogFound("BNS number of group", phase.BNSNumber, bns, block.From);
+    if (int l = block.Find("@Transformation from parent:"); l >= 0 && phase.TransformFromParent.empty())
+        phase.TransformFromParent = TransformationText(lines[l]);
+    if (int l = block.Find("@Transformation to standard:"); l >= 0 && phase.TransformToStandard.empty())
+        phase.TransformToStandard = TransformationText(lines[l]);
+}
+
+void ReadPhaseBlock(TPhase& phase, const TPhaseBlock& block) {
+    const TTextLines& lines = block.Lines;
+    if (int l = block.Find("Number of Space group:"); l >= 0) {
+        phase.SPGNumber = ParseInt(LastWord(lines[l], BlankDelims));
+        if (phase.SPGNumber == 0) phase.SPGNumber = Holds(phase.SPG, "-1") ? 2 : 1;
+        LogFound("Space group number", std::to_string(phase.SPGNumber), l, block.From);
+    } else {
+        ReadMagneticGroup(phase, block);
+    }
+    if (int l = block.Find("General multiplicit"); l >= 0) {
+        phase.GenMult = ParseInt(LastWord(lines[l], BlankDelims));
+        LogFound("General multiplicity", std::to_string(phase.GenMult), l, block.From);
+    }
+}
+
+std::string PhaseNoKey(int ph) { return fmt::format("@Phase  No. {}", ph + 1); }
+
+// The phase information precedes the refinement cycles: the last phase's
+// block ends at the first cycle line instead of running through the listing.
+void ReadPhaseBlocks(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting SPG numbers for phases");
+    for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+        const int p = FindFirstLine(lines, {PhaseNoKey(ph)});
+        if (p < 0) continue;
+        DebugLog(fmt::format("Phase No. {} info on line {}", ph + 1, p));
+        const bool last = ph + 1 == refinement.PhasesCount();
+        ReadPhaseBlock(refinement.GetPhase(ph), {lines, p, last ? std::string("CYCLE No.:") : PhaseNoKey(ph + 1)});
+    }
+    DebugLog("<- SPG numbers for phases read");
+}
+
+// ---- Reflection lists ------------------------------------------------------
+
+struct TRowReader {
+    const THKLColumns& C;
+    bool CodeIsReflectionCode;
+    std::vector<std::string_view> Words;
+
+    int Int(int column) const { return ParseInt(WordOf(Words, C[column])); }
+    double Real(int column) const { return ParseReal(WordOf(Words, C[column])); }
+
+    void Fill(THKL& hkl, std::size_t r, std::string_view line) {
+        SplitBlankWords(line, Words);
+        const int code = Int(hcCode);
+        hkl.Code[r] = CodeIsReflectionCode ? code : 0;
+        hkl.WaveID[r] = CodeIsReflectionCode ? 1 : code;
+        hkl.h[r] = Int(hcH);
+        hkl.k[r] = Int(hcK);
+        hkl.l[r] = Int(hcL);
+        hkl.Mult[r] = Int(hcMult);
+        hkl.X[r] = Real(hc2theta);
+        hkl.Ycalc[r] = Real(hcIcalc);
+        hkl.Yobs[r] = Real(hcIobs);
+        hkl.Sigma[r] = Real(hcSigma);
+        hkl.d[r] = Real(hcDhkl);
+        if (C[hcImag] != 0) hkl.Ymag[r] = Real(hcImag);
+        if (C[hcIVK] == 0) return;
+        hkl.IVK[r] = Int(hcIVK);
+        hkl.Code[r] = hkl.IVK[r];
+        hkl.H1[r] = SignedWordReal(C[hcH1], line);
+        hkl.H2[r] = SignedWordReal(C[hcH2], line);
+        hkl.H3[r] = SignedWordReal(C[hcH3], line);
+    }
+};
+
+void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) {
+    if (Holds(LineAt(lines, l + 2), "=> F2cal")) return;
+    while (!Holds(LineAt(lines, l), "No.  Code")) ++l;
+    THKLColumns columns;
+    GetHKLColumns(lines[l], columns);
+    TRowReader reader{columns, IsMagneticJbt(phase) || phase.Jbt == -6, {}};
+    THKL& hkl = phase.GetHKL(pat);
+    int r = 0;
+    for (int o = 0;; ++o) {
+        const std::string_view line = LineAt(lines, l + o);
+        if (Holds(line, "-------------")) break;
+        if (line.empty() || Holds(line, "Code")) continue;
+        if (hkl.HKLCount() <= r) hkl.Add(0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        reader.Fill(hkl, static_cast<std::size_t>(r), line);
+        ++r;
+    }
+    DebugLog(fmt::format("Reflections count (read/created): {}/{}", r, hkl.HKLCount()));
+}
+
+void ReadReflectionLists(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting HKL for each phase and pattern");
+    const TiVector candidates = CandidateLines(lines, "phaseno.:");
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        if (refinement.GetPattern(pat).Ioc == 0) continue;
+        for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+            DebugLog(fmt::format("Getting info for pattern {} and phase {}", pat + 1, ph + 1));
+            const int l = FirstCandidateWith(lines, candidates,
+                                             fmt::format("@Pattern#  {} Phase No.:   {}", pat + 1, ph + 1));
+            if (l >= 0) ReadReflectionList(refinement.GetPhase(ph), pat, lines, l);
+        }
+    }
+    DebugLog("<- HKL for each phase and pattern read");
+}
+
+// ---- Correlations, convergence, warnings -----------------------------------
+
+void ReadCorrelations(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting correlation parameters");
+    if (refinement.Mat != 1) return;
+    int c = FindFirstLine(lines, {"Parameters with Correlation greater that 50%"});
+    if (c < 0) return;
+    for (; Holds(LineAt(lines, c + 1), "Correlation of parameter"); ++c) {
+        const std::string_view line = lines[c + 1];
+        const std::string r = TrimBlanks(line.substr(line.find(':') + 1));
+        refinement.AddCorrelation(TrimBlanks(ExtractWord(1, r, BlankDelims)), TrimBlanks(ExtractWord(3, r, BlankDelims)),
+                                  StrictReal(TrimBlanks(ExtractWord(2, r, TCharSet("%>")))));
+    }
+}
+
+// Without any cycle line the count stays 0 even when convergence is reported.
+void ReadConvergence(TRefinement& refinement, const TTextLines& lines, const TiVector& cycles) {
+    DebugLog("-> Getting convergency and number of last cycles");
+    refinement.ConvergenceReached = FindFirstLine(lines, {"Convergence reached at this CYCLE !!!!"}) >= 0;
+    if (!cycles.empty()) refinement.LastCycles = static_cast<int>(cycles.size());
+    if (refinement.ConvergenceReached && refinement.LastCycles > 0) --refinement.LastCycles;
+}
+
+void ReadNegativeFWHM(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting negative FWHM");
+    const int first = FindFirstLine(lines, {"=> ", "FWHM", " < 0"});
+    if (first < 0) return;
+    for (int i = first; Holds(LineAt(lines, i), "=>"); ++i) refinement.NegativeFWHM.emplace_back(lines[i]);
+}
+
+// ---- Atom uncertainties ----------------------------------------------------
+
+void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p) {
+    const int h = FindFirstLine(lines, {"Atom", "x", "dx", "sx"}, p);
+    if (h < 0 || phase.AtomCount() == 0) return;
+    const std::string_view header = lines[h];
+    const std::array<int, 5> params = {apX, apY, apZ, apBiso, apOcc};
+    const std::array<const char*, 5> names = {"sx", "sy", "sz", "sB", "socc."};
+    std::array<int, 5> columns{};
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
+    const int l = FindAtomLine(lines, h, phase.GetAtom(0).Name);
+    if (l < 0) {
+        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", phase.GetAtom(0).Name, h));
+        return;
+    }
+    for (int j = 0; j < phase.AtomCount(); ++j) {
+        const std::string_view line = LineAt(lines, l + j);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            phase.GetAtom(j).Params[params[i]].Error = SignedWordReal(columns[i], line);
+    }
+}
+
+void ReadPropagationVectorErrors(TPhase& phase, const TTextLines& lines, int p, int ph) {
+    DebugLog("Getting propagation vectors errors");
+    if (phase.PropagationVectorCount() == 0) return;
+    const int v = FindFirstLine(lines, {"Kx", "dKx", "sKx"}, p, fmt::format("Phase  {} Name:", ph + 2));
+    if (v < 0) return;
+    for (int k = 0; k < phase.PropagationVectorCount(); ++k) {
+        const std::string_view line = LineAt(lines, v + 1 + k);
+        const std::size_t at = line.find("]=");
+        const std::string_view rest = at == std::string_view::npos ? std::string_view{} : line.substr(at + 2);
+        phase.SetPropagationVectorErrors(k, ParseReal(ExtractWord(3, rest, BlankDelims)),
+                                         ParseReal(ExtractWord(6, rest, BlankDelims)),
+                                         ParseReal(ExtractWord(9, rest, BlankDelims)));
+    }
+}
+
+struct TMagneticVariant {
+    const char* Log;
+    std::function<bool(const TPhase&)> Applies;
+    std::array<const char*, 4> HeaderKeys;
+    std::array<const char*, 3> Columns;
+};
+
+const std::vector<TMagneticVariant>& MagneticVariants() {
+    static const std::vector<TMagneticVariant> variants = {
+        {"Jbt=+10, -6 nebo +1",
+         [](const TPhase& ph) { return ph.Jbt == 10 || ph.Jbt == -6 || (ph.Jbt == 1 && std::abs(ph.Isy) != 2); },
+         {"Atom", "Mx", "dMx", "sMx"}, {"sMx", "sMy", "sMz"}},
+        {"Jbt=\u00b11 and Isy = \u00b12",
+         [](const TPhase& ph) { return std::abs(ph.Jbt) == 1 && std::abs(ph.Isy) == 2; },
+         {"Atom", "C1", "dC1", "sC1"}, {"sC1", "sC2", "sC3"}},
+        {"Jbt=-10, -1",
+         [](const TPhase& ph) { return ph.Jbt == -10 || (ph.Jbt == -1 && std::abs(ph.Isy) != 2); },
+         {"Atom", "Mom", "dMo", "sMo"}, {"sMo", "sPh", "sTe"}},
+        {"Jbt=5", [](const TPhase& ph) { return ph.Jbt == 5; },
+         {"Atom", "Moment", "dmom", "Sigmom"}, {"Sigmom", "SigConeAng", "SigMagPh"}},
+    };
+    return variants;
+}
+
+struct TMagneticTable {
+    int Header = -1;
+    std::array<int, 3> Columns{};
+};
+
+TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, int p) {
+    for (const TMagneticVariant& variant : MagneticVariants()) {
+        if (!variant.Applies(phase)) continue;
+        const std::vector<std::string> keys(variant.HeaderKeys.begin(), variant.HeaderKeys.end());
+        const int m = FindFirstLine(lines, keys, p);
+        if (m < 0) continue;
+        DebugLog(variant.Log);
+        TMagneticTable table{m, {}};
+        for (std::size_t i = 0; i < 3; ++i) table.Columns[i] = FindKeywordColumn(variant.Columns[i], lines[m], true);
+        return table;
+    }
+    return {};
+}
+
+// The uncertainties of one magnetic atom from line m; returns the lines it used.
+int ReadMomentErrors(TAtom& atom, int j, const TPhase& phase, const TTextLines& lines, int m,
+                     const std::array<int, 3>& c) {
+    const std::string_view line = LineAt(lines, m);
+    const bool twoLines = atom.MVec < 0 || (atom.MVec == 0 && std::abs(phase.Jbt) == 1);
+    if (phase.Jbt == 5) {
+        const std::vector<int> widths = {9, 10};
+        for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = ParseReal(ExtractColumn(c[i], line, widths));
+        atom.Params[apMagPh].Error = LastReal(line);
+    } else {
+        for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = SignedWordReal(c[i], line);
+        if (twoLines) {
+            const std::string_view imaginary = LineAt(lines, m + 1);
+            for (int i = 0; i < 3; ++i) atom.Params[apI1 + i].Error = SignedWordReal(c[i] - 1, imaginary);
+        }
+        atom.Params[apMagPh].Error = LastReal(LineAt(lines, std::abs(phase.Isy) == 2 ? m + 3 : m));
+    }
+    if (std::abs(phase.Isy) == 2 && std::abs(phase.Jbt) == 1) {
+        DebugLog("-> skip 4 lines");
+        return 4;
+    }
+    if ((phase.Jbt == 5 && j == 0) || twoLines) {
+        DebugLog("-> skip 2 lines");
+        return 2;
+    }
+    return 1;
+}
+
+void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p) {
+    if (!phase.PureMagnetic && !IsMagneticJbt(phase)) return;
+    DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
+    const TMagneticTable table = FindMagneticTable(phase, lines, p);
+    const TAtom* first = nullptr;
+    for (const TAtom& atom : phase.Atoms)
+        if (!first && atom.Magnetic) first = &atom;
+    if (table.Header < 0 || !first) return;
+    const int m = FindAtomLine(lines, table.Header, first->Name);
+    if (m < 0) {
+        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", first->Name, table.Header));
+        return;
+    }
+    int o = 0;
+    for (int j = 0; j < phase.AtomCount(); ++j) {
+        TAtom& atom = phase.GetAtom(j);
+        if (!atom.Magnetic) continue;
+        DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", o, atom.Name,
+                             ExtractWord(table.Columns[0], LineAt(lines, m + o), BlankDelims)));
+        o += ReadMomentErrors(atom, j, phase, lines, m + o, table.Columns);
+    }
+}
+
+bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, const TiVector& cycles) {
+    DebugLog("START -> ------- Starting AtomsErrorsFormOUT -------");
+    if (cycles.empty()) return false;
+    const int k = cycles.back();
+    DebugLog(fmt::format("Last cycle info on index {}", k));
+    try {
+        for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+            const int p = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 1)}, k);
+            if (p < 0) continue;
+            DebugLog(fmt::format("Getting errors for phase {} at index {}", ph + 1, p));
+            TPhase& phase = refinement.GetPhase(ph);
+            ReadPositionErrors(phase, lines, p);
+            ReadPropagationVectorErrors(phase, lines, p, ph);
+            ReadMagneticErrors(phase, lines, p);
+        }
+    } catch (const std::exception&) {
+        DebugLog("END -> ======= Exit AtomsErrorsFormOUT with ERROR! =======");
+        return false;
+    }
+    DebugLog("END -> ------- AtomsErrorsFormOUT -------");
+    return true;
+}
+
+}  // namespace
+
+double ValueAfterKey(std::string_view line, std::string_view key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos) return MissingReal;
+    std::string rest = TrimBlanks(line.substr(at + key.size()));
+    rest = rest.substr(0, rest.find(' '));
+    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find('('))));
+}
+
+double ErrorAfterKey(std::string_view line, std::string_view key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos) return MissingReal;
+    std::string rest = TrimBlanks(line.substr(at + key.size()));
+    const std::size_t open = rest.find('('), close = rest.find(')');
+    if (open != std::string::npos && close != std::string::npos)
+        rest = close > open ? rest.substr(open + 1, close - open - 1) : std::string();
+    return ParseReal(TrimBlanks(rest));
+}
+
+void GetHKLColumns(std::string_view header, THKLColumns& columns) {
+    static const std::array<std::pair<const char*, THKLColumn>, 11> contained = {{
+        {"Mult", hcMult}, {"2theta", hc2theta}, {"Icalc", hcIcalc}, {"Iobs", hcIobs}, {"Sigma", hcSigma},
+        {"d-hkl", hcDhkl}, {"Imag", hcImag}, {"IVK", hcIVK}, {"H1", hcH1}, {"H2", hcH2}, {"H3", hcH3},
+    }};
+    columns.fill(0);
+    std::vector<std::string_view> words;
+    SplitBlankWords(header, words);
+    for (int i = 1; i <= static_cast<int>(words.size()); ++i) {
+        const std::string_view w = words[static_cast<std::size_t>(i - 1)];
+        if (Holds(w, "Code")) columns[hcCode] = i;
+        if (w == "H") columns[hcH] = i;
+        if (w == "K") columns[hcK] = i;
+        if (w == "L") columns[hcL] = i;
+        for (const auto& [name, column] : contained)
+            if (Holds(w, name)) columns[column] = i;
+    }
+}
+
+void GetBraggRFactorsOUT(TRefinement& refinement, const TTextLines& lines) {
+    const std::string blockKey = "@BRAGG R-Factors and weight fractions for Pattern #";
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        const int b = FindFirstLine(lines, {fmt::format("{}  {}", blockKey, pat + 1)});
+        if (b < 0) continue;
+        for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+            // The block ends where the next pattern's block begins.
+            const std::string key = fmt::format("@Phase:  {}", ph + 1);
+            const int f1 = FindFirstLine(lines, {key}, b + 1, blockKey);
+            if (f1 < 0) continue;
+            const int f2 = FindFirstLine(lines, {key}, f1 + 1, blockKey);
+            ReadBraggOfPhase(refinement.GetPhase(ph), pat, lines, f1, f2);
+        }
+    }
+}
+
+bool AtomsErrorsFormOUT(TRefinement& refinement, const TTextLines& lines) {
+    return AtomErrorsAfterCycle(refinement, lines, FindAllLines(lines, "CYCLE No.:"));
+}
+
+bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines) {
+    const TiVector cycles = FindAllLines(lines, "CYCLE No.:");
+    bool complete = RunSection([&] {
+        DebugLog("-> Getting BRAGG R-Factors and weight fractions");
+        GetBraggRFactorsOUT(refinement, lines);
+    });
+    complete &= RunSection([&] { ReadPhaseBlocks(refinement, lines); });
+    complete &= RunSection([&] { ReadReflectionLists(refinement, lines); });
+    complete &= RunSection([&] { ReadCorrelations(refinement, lines); });
+    complete &= RunSection([&] { ReadConvergence(refinement, lines, cycles); });
+    DebugLog("-> Getting errors for atoms positions, Biso, occupation and magnetic parameters");
+    AtomErrorsAfterCycle(refinement, lines, cycles);
+    complete &= RunSection([&] { ReadNegativeFWHM(refinement, lines); });
+    return complete;
+}
+
+bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
+    DebugLog("START -> ReadOUT of " + files.CurrentFileName + ".out");
+    bool complete = false;
+    try {
+        const std::filesystem::path path = files.FileWith(".out");
+        if (!std::filesystem::exists(path)) {
+            messages.PhasesReportLines.push_back(fmt::format("File {}.out doesn't exist!", files.CurrentFileName));
+        } else {
+            DebugLog("-> File stream creation and file loading");
+            const TLoadedText loaded = LoadTextFile(path);
+            DebugLog("<- File was loaded from stream");
+            if (!loaded.Found) DebugLog(loaded.ErrorText);
+            complete = loaded.Found && ReadOUTLines(refinement, loaded.Lines);
+        }
+    } catch (const std::exception&) {
+        DebugLog("Unable to read all the data from OUT file!");
+    }
+    DebugLog("END -> ReadOUT");
+    return complete;
+}
+
+}  // namespace velinor

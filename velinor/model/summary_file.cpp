@@ -1,1 +1,361 @@
-// placeholder
+#include "velinor/model/summary_file.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/listing_lines.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+
+namespace {
+
+double LastReal(std::string_view line) { return ParseReal(LastWord(line, BlankDelims)); }
+
+// One row of the profile block: its key(s), the first line after the key
+// line, the fields that the last words of the following lines belong to.
+struct TProfileRow {
+    std::vector<std::string> Keys;
+    int FirstOffset;
+    std::vector<TErrorArray TPhase::*> Fields;
+    const char* Log;
+};
+
+const std::vector<TProfileRow>& ProfileRows() {
+    static const std::vector<TProfileRow> rows = {
+        {{"Cell parameters"}, 1,
+         {&TPhase::CellA, &TPhase::CellB, &TPhase::CellC, &TPhase::CellAlpha, &TPhase::CellBeta,
+          &TPhase::CellGamma}, nullptr},
+        {{"Overall tem", "factor"}, 0, {&TPhase::Bov}, "-> Getting errors for Bov"},
+        {{"Eta(p-v) or m(p-vii)"}, 0, {&TPhase::Shape1}, "-> Getting errors for Shape1"},
+        {{"Halfwidth parameters"}, 0, {&TPhase::U, &TPhase::V, &TPhase::W},
+         "-> Getting errors for U, V, W constant wavelength"},
+        {{"T.O.F. FWHM sig-2,1,0"}, 0, {&TPhase::U, &TPhase::V, &TPhase::W},
+         "-> Getting errors for U, V, W TOF TVK <= 7.30"},
+        {{"T.O.F. Gaussian variances Sig-2, Sig-1, Sig-0"}, 1, {&TPhase::U, &TPhase::V, &TPhase::W},
+         "-> Getting errors for U, V, W TOF TVK > 7.40"},
+        {{"X and y parameters"}, 0, {&TPhase::X, &TPhase::Y},
+         "-> Getting errors for X, Y constant wavelength"},
+        {{"Xtof and ytof params"}, 0, {&TPhase::X, &TPhase::Y},
+         "-> Getting errors for X, Y TOF case TVK <= 7.30"},
+        {{"T.O.F. Lorentzian FWHM Gam-2, Gam-1, Gam-0"}, 1, {&TPhase::X, &TPhase::Y, &TPhase::Gam0},
+         "-> Getting errors for X, Y TOF case TVK > 7.40"},
+    };
+    return rows;
+}
+
+// The end of a phase's profile block for one pattern: the next profile,
+// global-parameter or phase header, so that a block lacking a section never
+// takes it from another phase or pattern.
+int ProfileBlockEnd(const TTextLines& lines, int q) {
+    TiVector found;
+    if (!FindLinesWithKeywords({"PROFILE PARAMETERS FOR PATTERN#", "GLOBAL PARAMETERS FOR PATTERN#",
+                                "@Phase No."},
+                               lines, found, false, true, q + 1))
+        return lines.Count();
+    return found.front();
+}
+
+void ReadProfileErrors(TPhase& phase, int pattern, const TTextLines& lines, int q) {
+    const int end = ProfileBlockEnd(lines, q);
+    for (const TProfileRow& row : ProfileRows()) {
+        if (row.Log) DebugLog(row.Log);
+        const int l = FindFirstLine(lines, row.Keys, q);
+        if (l < 0 || l >= end) continue;
+        for (std::size_t i = 0; i < row.Fields.size(); ++i)
+            (phase.*row.Fields[i]).SetError(pattern, LastReal(LineAt(lines, l + row.FirstOffset + static_cast<int>(i))));
+    }
+}
+
+int PhaseHeaderLine(const TTextLines& lines, int phase) {
+    return FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", phase + 1)});
+}
+
+void ReadFittedParameters(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting the number of fitted parameters");
+    const int l = FindFirstLine(lines, {"No. of fitted parameters:"});
+    refinement.ParamsCount = l < 0 ? 0 : ParseInt(LastWord(lines[l], BlankDelims));
+}
+
+void ReadProfileParameters(TRefinement& refinement, const TTextLines& lines) {
+    for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+        const int p0 = PhaseHeaderLine(lines, ph);
+        if (p0 < 0) continue;
+        for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+            DebugLog(fmt::format("Cycle for Pattern count: {}", pat + 1));
+            const int q = FindFirstLine(lines, {fmt::format("@PROFILE PARAMETERS FOR PATTERN#  {}", pat + 1)}, p0);
+            if (q < 0) continue;
+            DebugLog(fmt::format("-> Getting errors for cell parameters for Phase: {} (line: {}) pattern: {} (line {})",
+                                 ph + 1, p0, pat + 1, q));
+            ReadProfileErrors(refinement.GetPhase(ph), pat, lines, q);
+        }
+    }
+}
+
+void ReadZeroShifts(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting Zero-point");
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        const int g = FindFirstLine(lines, {fmt::format("@GLOBAL PARAMETERS FOR PATTERN#  {}", pat + 1)});
+        if (g < 0) continue;
+        const int l = FindFirstLine(lines, {"Zero-point:"}, g);
+        if (l >= 0) refinement.GetPattern(pat).Zero_e = LastReal(lines[l]);
+    }
+}
+
+void ReadGlobalChi2(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting Global user-weigthed Chi2");
+    const int l = FindFirstLine(lines, {"Global user-weigthed Chi2"});
+    if (l >= 0) refinement.GlobalChi2 = LastReal(lines[l]);
+}
+
+void ReadDensities(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting density of each phase");
+    for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+        const int l = FindFirstLine(lines, {fmt::format("@The density (volumic mass) of phase {} is:", ph + 1)});
+        if (l < 0) continue;
+        const std::string_view line = lines[l];
+        const std::size_t colon = line.find(':');
+        refinement.GetPhase(ph).Density = ParseReal(TrimBlanks(line.substr(colon + 1, 10)));
+    }
+}
+
+// Patterns without a "Scor:" line of their own get 1.0 as well.
+void ReadScor(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> Getting SCOR");
+    const TiVector found = FindAllLines(lines, "Scor:");
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        const bool has = pat < static_cast<int>(found.size());
+        refinement.GetPattern(pat).Scor = has ? ParseReal(LastWord(lines[found[pat]], TCharSet(" :"))) : 1.0;
+    }
+}
+
+// Reads one analysis value: the strict last word of line l (delims as given).
+int LastStrictInt(const TTextLines& lines, int l) { return StrictInt(LastWord(LineAt(lines, l), BlankDelims)); }
+double LastStrictReal(const TTextLines& lines, int l, const TCharSet& delims = BlankDelims) {
+    return StrictReal(LastWord(LineAt(lines, l), delims));
+}
+double StrictWord(const TTextLines& lines, int l, int n) {
+    return StrictReal(ExtractWord(n, LineAt(lines, l), BlankDelims));
+}
+
+int FindFrom(const TTextLines& lines, const char* key, int a, const char* log) {
+    const int l = FindFirstLine(lines, {key}, a);
+    if (l >= 0) DebugLog(fmt::format(fmt::runtime(log), l));
+    return l;
+}
+
+void ReadPatternAnalysis(TPattern& pattern, const TTextLines& lines, int a) {
+    int l = FindFrom(lines, "Total number of \"independent\" reflections", a,
+                     "Index of \"Total number of \"independent\" reflections\" is {}");
+    if (l >= 0) {
+        pattern.IndependentReflections = LastStrictInt(lines, l);
+        DebugLog(fmt::format("Total number of \"independent\" reflections: {}", pattern.IndependentReflections));
+    }
+    l = FindFrom(lines, "Effective number (account for resolution) of reflections", a,
+                 "Index \"Effective number (account for resolution) of reflections\" is {}");
+    if (l >= 0) {
+        const TCharSet delims(" :");
+        pattern.SetEffectiveReflections(LastStrictReal(lines, l + 1, delims), LastStrictReal(lines, l + 2, delims),
+                                        LastStrictReal(lines, l + 3, delims));
+        DebugLog(fmt::format("Effective number (account for resolution) of reflections is {:f} {:f} {:f}",
+                             pattern.EffReflP100, pattern.EffReflP050, pattern.EffReflP025));
+    }
+    l = FindFrom(lines, "Number of global  refined parameters", a,
+                 "Index \"Number of global  refined parameters\" is {}");
+    if (l >= 0) {
+        pattern.NPGlobal = LastStrictInt(lines, l);
+        pattern.NPProfile = LastStrictInt(lines, l + 1);
+        pattern.NPIntensity = LastStrictInt(lines, l + 2);
+        DebugLog(fmt::format("NPGlobal: {}", pattern.NPGlobal));
+        DebugLog(fmt::format("NPProfile: {}", pattern.NPProfile));
+        DebugLog(fmt::format("NPIntensity: {}", pattern.NPIntensity));
+    }
+    l = FindFrom(lines, "(Effective Number of reflections)/(Number of intensity parameters)", a,
+                 "Index \"(Effective Number of reflections)/(Number of intensity parameters)\" is {}");
+    if (l >= 0) {
+        pattern.SetEffectiveRatios(LastStrictReal(lines, l + 2), LastStrictReal(lines, l + 3), LastStrictReal(lines, l + 1));
+        DebugLog(fmt::format("(Effective Number of reflections)/(Number of intensity parameters) is {:f} {:f} {:f}",
+                             pattern.EffRatioP100, pattern.EffRatioP050, pattern.EffRatioP025));
+    }
+}
+
+// Phases that do not contribute to the pattern use no line of these tables.
+void ReadSharpReflections(TRefinement& refinement, int pat, const TTextLines& lines, int a) {
+    const int s = FindFrom(lines, "Positions and FWHM of the sharpest reflection", a,
+                           "Index \"Positions and FWHM of the sharpest reflection\" is {}");
+    if (s < 0) return;
+    int k = 0;
+    for (TPhase& phase : refinement.Phases) {
+        if (phase.Contributes[pat] == 0) continue;
+        const int l = s + 4 + k++;
+        phase.SetSharpReflection(pat, StrictWord(lines, l, 2), StrictWord(lines, l, 3), StrictWord(lines, l, 7));
+    }
+}
+
+void ReadPhaseRefni(TRefinement& refinement, int pat, const TTextLines& lines, int a) {
+    const int e = FindFrom(lines, "Enref(Effective)", a, "Index \"Enref(Effective)\" index is {}");
+    if (e < 0) return;
+    int k = 0;
+    for (TPhase& phase : refinement.Phases) {
+        if (phase.Contributes[pat] == 0) continue;
+        const int l = e + 2 + 2 * k++;
+        const std::string_view counts = LineAt(lines, l);
+        phase.NPIntensity[pat] = StrictInt(ExtractWord(3, counts, BlankDelims));
+        phase.NPProfile[pat] = StrictInt(ExtractWord(4, counts, BlankDelims));
+        phase.SetRefni(pat, StrictWord(lines, l + 1, 1), StrictWord(lines, l + 1, 2), StrictWord(lines, l + 1, 3));
+    }
+}
+
+void ReadCorrelationAnalysis(TPattern& pattern, const TTextLines& lines, int a) {
+    int c = FindFrom(lines, "ANALYSIS OF CORRELATED PARAMETERS", a,
+                     "Index of \"ANALYSIS OF CORRELATED PARAMETERS\" is {}");
+    if (c < 0) return;
+    while (LineAt(lines, c + 1).find("=>") == std::string_view::npos) ++c;
+    for (; !LineAt(lines, c + 1).empty(); ++c) pattern.AddCorrelationAnalysisLine(std::string(lines[c + 1]));
+}
+
+void ReadAnalysis(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("-> START: Getting TVK rating and other analysis information");
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        TPattern& pattern = refinement.GetPattern(pat);
+        if (pattern.Ana != 1) continue;
+        TiVector found;
+        if (!FindLinesWithKeywords({fmt::format("@ANALYSIS OF THE REFINEMENT FOR PATTERN #  {}", pat + 1),
+                                    "-    ANALYSIS OF THE REFINEMENT    -"},
+                                   lines, found, false, true))
+            continue;
+        const int a = found.front();
+        DebugLog(fmt::format("Pattern {} information position index {}", pat + 1, a));
+        ReadPatternAnalysis(pattern, lines, a);
+        ReadSharpReflections(refinement, pat, lines, a);
+        ReadPhaseRefni(refinement, pat, lines, a);
+        ReadCorrelationAnalysis(pattern, lines, a);
+    }
+    DebugLog("<- END: Getting TVK rating and other analysis information");
+}
+
+// The line of the phase's first atom in the block from `from`; -1 (logged)
+// when no line of the scan starts with its name.
+int AtomBlockStart(const TTextLines& lines, int from, const TAtom& atom) {
+    const int l = FindAtomLine(lines, from, atom.Name);
+    if (l < 0) DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", atom.Name, from));
+    return l;
+}
+
+void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int l) {
+    for (int j = 0; j < phase.AtomCount(); ++j) {
+        TAtom& atom = phase.GetAtom(j);
+        atom.Mult = ParseInt(LastWord(LineAt(lines, l + j), BlankDelims));
+        DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));
+    }
+    l += phase.AtomCount();
+    bool anisotropic = false;
+    for (const TAtom& atom : phase.Atoms) anisotropic = anisotropic || !atom.Isotropic;
+    if (!anisotropic) return;
+    l = AtomBlockStart(lines, l, phase.GetAtom(0));
+    if (l < 0) return;
+    ++l;
+    for (TAtom& atom : phase.Atoms) {
+        const std::string_view line = LineAt(lines, l);
+        for (int b = 0; b < 6; ++b)
+            atom.Params[apB11 + b].Error = ParseReal(ExtractWord(b + 1, line, BlankDelims)) * 0.0001;
+        l += 2;
+    }
+}
+
+}  // namespace
+
+double NumberAfterKey(std::string_view line, std::string_view key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos) return MissingReal;
+    const std::string rest = TrimBlanks(line.substr(at + key.size()));
+    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find(' '))));
+}
+
+bool GetAtomsSUM(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("START -> ------- GetAtomsSUM -------");
+    try {
+        for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
+            TPhase& phase = refinement.GetPhase(ph);
+            const int p0 = FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", ph + 1)}, 0, {}, true);
+            if (p0 < 0) continue;
+            const int a = FindFirstLine(lines, {"ATOM PARAMETERS"}, p0);
+            if (a < 0 || phase.AtomCount() == 0) continue;
+            const int l = AtomBlockStart(lines, a, phase.GetAtom(0));
+            if (l >= 0) ReadAtomsOfPhase(phase, lines, l);
+        }
+    } catch (const std::exception&) {
+        DebugLog("END -> ======= Exit GetAtomsSUM with ERROR! =======");
+        return false;
+    }
+    DebugLog("END -> ------- GetAtomsSUM -------");
+    return true;
+}
+
+void GetRFactorsSUM(TRefinement& refinement, const TTextLines& lines) {
+    for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+        TPattern& pattern = refinement.GetPattern(pat);
+        int l = FindFirstLine(lines, {fmt::format("@R-factors (not corrected for background) for Pattern:  {}", pat + 1)});
+        if (l >= 0) {
+            const std::string_view line = LineAt(lines, l + 1);
+            pattern.Rp = NumberAfterKey(line, "Rp:");
+            pattern.Rwp = NumberAfterKey(line, "Rwp:");
+            pattern.Rexp = NumberAfterKey(line, "Rexp:");
+            pattern.Chi2 = NumberAfterKey(line, "Chi2:");
+        }
+        l = FindFirstLine(lines, {fmt::format("@Conventional Rietveld R-factors for Pattern:  {}", pat + 1)});
+        if (l >= 0) {
+            const std::string_view line = LineAt(lines, l + 1);
+            pattern.cRp = NumberAfterKey(line, "Rp:");
+            pattern.cRwp = NumberAfterKey(line, "Rwp:");
+            pattern.cRexp = NumberAfterKey(line, "Rexp:");
+        }
+    }
+}
+
+bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines) {
+    try {
+        ReadFittedParameters(refinement, lines);
+        ReadProfileParameters(refinement, lines);
+        ReadZeroShifts(refinement, lines);
+        DebugLog("-> Getting ATOM PARAMETERS");
+        GetAtomsSUM(refinement, lines);
+        DebugLog("-> Getting BRAGG CONTRIBUTIONS FOR PATTERN");
+        GetRFactorsSUM(refinement, lines);
+        ReadGlobalChi2(refinement, lines);
+        ReadDensities(refinement, lines);
+        ReadScor(refinement, lines);
+        ReadAnalysis(refinement, lines);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
+    DebugLog("START -> ReadSUM of " + files.CurrentFileName + ".sum");
+    bool complete = false;
+    try {
+        const std::filesystem::path path = files.FileWith(".sum");
+        if (!std::filesystem::exists(path)) {
+            messages.PhasesReportLines.push_back(fmt::format("File {}.sum doesn't exist!", files.CurrentFileName));
+        } else {
+            DebugLog("-> File stream creation and file loading");
+            const TLoadedText loaded = LoadTextFile(path);
+            DebugLog("<- File read from the stream");
+            if (!loaded.Found) DebugLog(loaded.ErrorText);
+            complete = loaded.Found && ReadSUMLines(refinement, loaded.Lines);
+        }
+    } catch (const std::exception&) {
+        complete = false;
+    }
+    DebugLog("END -> ReadSUM");
+    return complete;
+}
+
+}  // namespace velinor

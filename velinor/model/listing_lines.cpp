@@ -1,0 +1,81 @@
+#include "velinor/model/listing_lines.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "velinor/model/errors.hpp"
+#include "velinor/model/number_texts.hpp"
+
+namespace velinor {
+
+namespace {
+
+constexpr int AtomNameScanLines = 21;
+
+// "-999" itself is a number, not an unreadable text.
+bool SaysMissing(std::string_view text) { return TrimBlanks(text) == "-999"; }
+
+}  // namespace
+
+std::string_view LineAt(const TTextLines& lines, int i) {
+    if (i < 0 || i >= lines.Count())
+        throw EVelinorError(fmt::format("List index ({}) out of bounds", i));
+    return lines[i];
+}
+
+int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys, int start,
+                  std::string_view stopKey, bool caseSensitive) {
+    TiVector found;
+    if (!FindLinesWithKeywords(keys, lines, found, true, true, start, -1, stopKey, caseSensitive))
+        return -1;
+    return found.front();
+}
+
+TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
+    TiVector found;
+    FindLinesWithKeywords({key}, lines, found, true, false);
+    return found;
+}
+
+int StrictInt(std::string_view text) {
+    const int value = ParseInt(text);
+    if (value == MissingInt && !SaysMissing(text))
+        throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
+    return value;
+}
+
+double StrictReal(std::string_view text) {
+    const double value = ParseReal(text);
+    if (value == MissingReal && !SaysMissing(text))
+        throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
+    return value;
+}
+
+int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
+    const int end = std::min(from + AtomNameScanLines, lines.Count());
+    std::vector<std::string_view> words;
+    for (int i = std::max(from, 0); i < end; ++i) {
+        SplitBlankWords(lines[i], words);
+        if (WordOf(words, 1) == name) return i;
+    }
+    return -1;
+}
+
+void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+}
+
+std::string_view WordOf(const std::vector<std::string_view>& words, int n) {
+    if (n < 1 || n > static_cast<int>(words.size())) return {};
+    return words[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace velinor
