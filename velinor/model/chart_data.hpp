@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velinor/model/refinement.hpp"
@@ -42,20 +43,27 @@ struct TChartSeries {
     }
 };
 
+inline TChartSeries NamedSeries(std::string name, bool active = true) {
+    TChartSeries series;
+    series.Name = std::move(name);
+    series.Active = active;
+    return series;
+}
+
 // The series of the profile viewer. The raw series hold every profile
 // point and sBragg every reflection; they are not drawn but serve the axis
 // conversions and exports.
 struct TProfileChart {
-    TChartSeries sRawData{"sRawData", {}, {}, false};
-    TChartSeries sRawCalc{"sRawCalc", {}, {}, false};
-    TChartSeries sRawObsCalc{"sRawObsCalc", {}, {}, false};
-    TChartSeries sRawBGR{"sRawBGR", {}, {}, false};
-    TChartSeries sData{"sData"};
-    TChartSeries sCalc{"sCalc"};
-    TChartSeries sObsCalc{"sObsCalc"};
-    TChartSeries sBGR{"sBGR"};
-    TChartSeries sExclude{"sExclude"};
-    TChartSeries sBragg{"sBragg", {}, {}, false};
+    TChartSeries sRawData = NamedSeries("sRawData", false);
+    TChartSeries sRawCalc = NamedSeries("sRawCalc", false);
+    TChartSeries sRawObsCalc = NamedSeries("sRawObsCalc", false);
+    TChartSeries sRawBGR = NamedSeries("sRawBGR", false);
+    TChartSeries sData = NamedSeries("sData");
+    TChartSeries sCalc = NamedSeries("sCalc");
+    TChartSeries sObsCalc = NamedSeries("sObsCalc");
+    TChartSeries sBGR = NamedSeries("sBGR");
+    TChartSeries sExclude = NamedSeries("sExclude");
+    TChartSeries sBragg = NamedSeries("sBragg", false);
     std::vector<TChartSeries> BraggSeries;  // "d_Braggs" + phase index, on the marks chart
     std::vector<TChartSeries> SubSeries;    // "d_Sub" + phase number, on the profile chart
     std::string Title;                      // the profile chart's title, lines joined by "\n"
@@ -68,9 +76,9 @@ inline void ClearCharts(TProfileChart& chart) { chart = TProfileChart{}; }
 
 // The series of the microstructure viewer.
 struct TMicrostructureChart {
-    TChartSeries sWHPlot{"sWHPlot"};  // Williamson-Hall: breadth against d*
-    TChartSeries sStrain{"sStrain"};
-    TChartSeries sSize{"sSize"};
+    TChartSeries sWHPlot = NamedSeries("sWHPlot");  // Williamson-Hall: breadth against d*
+    TChartSeries sStrain = NamedSeries("sStrain");
+    TChartSeries sSize = NamedSeries("sSize");
 };
 
 // "&", "<" and ">" written as entities, for file texts put into HTML hints.
@@ -79,7 +87,7 @@ std::string EscapeHtml(std::string_view text);
 // The name the component library gives a colour ("clRed"), or "$" and
 // eight hexadecimal digits for a colour without a name.
 std::string ColorToString(TColor colour);
-// "#RRGGBB"; empty for clNone.
+// "#RRGGBB".
 std::string ColorToHtml(TColor colour);
 
 }  // namespace velinor

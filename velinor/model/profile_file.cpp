@@ -1,1 +1,541 @@
-// placeholder
+#include "velinor/model/profile_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/free_format.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/resolution_files.hpp"
+#include "velinor/model/text_file.hpp"
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+double TPositionShift::operator()(double position) const {
+    if (TimeOfFlight) return Zero;
+    constexpr double radians = std::numbers::pi / 180.0;
+    const double cosAngle = HalfAngleCos ? position / 2.0 : position;
+    return Zero + SySin * std::sin(position * radians) + SyCos * std::cos(cosAngle * radians);
+}
+
+TPositionShift PatternShift(const TPattern& pattern, double zero, double syCos, double sySin) {
+    return {pattern.Uni != 0, (pattern.Job == 0 || pattern.Job == 2) && pattern.Ilo == 0, zero,
+            syCos, sySin};
+}
+
+namespace {
+
+// The lines after the title; a blank line carries no record.
+class TRecordLines {
+public:
+    TRecordLines(const TTextLines& lines, int first) : lines_(lines), next_(first) {}
+    bool AtEnd() {
+        while (next_ < lines_.Count() && IsBlankLine(lines_[next_])) ++next_;
+        return next_ >= lines_.Count();
+    }
+    std::string_view Next() {
+        if (AtEnd()) throw EVelinorError("Unexpected end of file");
+        return lines_[next_++];
+    }
+
+private:
+    const TTextLines& lines_;
+    int next_;
+};
+
+struct TPrfHeader {
+    int NPhases = 0;
+    int NPoints = 0;
+    double Zero = 0, SyCos = 0, SySin = 0;
+    std::vector<int> BraggCounts, KCounts;
+    std::int64_t TotalBragg = 0;
+    int NExcl = 0;
+    bool MinusThree = false;
+};
+
+std::int64_t LogCounts(const std::vector<int>& counts, const char* perPhase, const char* total) {
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        DebugLog(fmt::format(fmt::runtime(perPhase), i + 1, counts[i]));
+        sum += counts[i];
+    }
+    DebugLog(fmt::format(fmt::runtime(total), sum));
+    return sum;
+}
+
+std::vector<int> ReadCounts(TFreeFormatLine& line, int n) {
+    std::vector<int> counts;
+    for (int i = 0; i < n; ++i) counts.push_back(line.ReadInt());
+    return counts;
+}
+
+// Line 3: the Bragg and propagation-vector counts of every phase, then
+// numbers up to the line's end, the last of them the excluded-region count.
+void ReadCountsLine(std::string_view text, TPrfHeader& header) {
+    TFreeFormatLine line(text);
+    header.BraggCounts = ReadCounts(line, header.NPhases);
+    header.TotalBragg = LogCounts(header.BraggCounts, "Phase {} has {} Bragg points.",
+                                  "Total Bragg points: {}");
+    header.KCounts = ReadCounts(line, header.NPhases);
+    LogCounts(header.KCounts, "Phase {} has {} propagation vector(s).",
+              "Total number of propagation vector(s): {}");
+    while (!line.AtEnd()) header.NExcl = line.ReadInt();
+    DebugLog(fmt::format("Number of excluded region(s): {}", header.NExcl));
+}
+
+void AddNewExcluded(TPattern& pattern, double low, double high) {
+    const TExcluded region{low, high};
+    if (std::find(pattern.Excluded.begin(), pattern.Excluded.end(), region) ==
+        pattern.Excluded.end())
+        pattern.AddExcluded(low, high);
+}
+
+TPrfHeader ReadHeader(TRecordLines& records, TPattern& pattern) {
+    TPrfHeader header;
+    TFreeFormatLine counts(records.Next());
+    header.NPhases = counts.ReadInt();
+    header.NPoints = counts.ReadInt();
+    counts.ReadReal();
+    counts.ReadReal();
+    header.Zero = counts.ReadReal();
+    header.SyCos = counts.ReadReal();
+    header.SySin = counts.ReadReal();
+    DebugLog(fmt::format("PRF contain {} phases and {} data points. PRF-zero: {:.5f} PRF-SyCos: "
+                         "{:.5f} PRF-SySin: {:.5f}",
+                         header.NPhases, header.NPoints, header.Zero, header.SyCos, header.SySin));
+    ReadCountsLine(records.Next(), header);
+    for (int kCount : header.KCounts)
+        for (int i = 0; i < kCount; ++i) records.Next();
+    for (int i = 0; i < header.NExcl; ++i) {
+        TFreeFormatLine region(records.Next());
+        const double low = region.ReadReal();
+        AddNewExcluded(pattern, low, region.ReadReal());
+    }
+    header.MinusThree = records.Next().find("Bragg") != std::string_view::npos;
+    DebugLog(fmt::format("Format of PRF file is: {}", header.MinusThree ? -3 : 3));
+    return header;
+}
+
+struct TProfileReading {
+    const TPattern& Pattern;
+    TPositionShift Shift;
+    TProfileChart& Chart;
+    std::vector<double> Levels;
+};
+
+void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
+    const double x = line.ReadReal();
+    const double yObs = line.ReadReal();
+    const double yCalc = line.ReadReal();
+    const double difference = line.ReadReal();
+    const double background = line.ReadReal();
+    const double xShifted = x - reading.Shift(x);
+    TProfileChart& chart = reading.Chart;
+    chart.sRawCalc.Add(xShifted, yCalc);
+    chart.sRawBGR.Add(xShifted, background);
+    chart.sRawData.Add(xShifted, yObs);
+    chart.sRawObsCalc.Add(xShifted, difference);
+    if (reading.Pattern.IsExcluded(xShifted)) {
+        chart.sExclude.Add(xShifted, yObs);
+        return;
+    }
+    chart.sBGR.Add(xShifted, background);
+    chart.sData.Add(xShifted, yObs);
+    chart.sCalc.Add(xShifted, yCalc);
+    chart.sObsCalc.Add(xShifted, difference);
+}
+
+// Position, tick level and the reflection text "( h k l) code wave"; the
+// text's words 1 and 5 are the separators round the indices.
+void AddReflection(TProfileReading& reading, TFreeFormatLine& line) {
+    const double position = line.ReadReal();
+    const double level = line.ReadReal();
+    const std::string_view text = line.Rest();
+    const TCharSet delimiters(" ()");
+    const auto word = [&](int n) { return ExtractSignedWord(n, text, delimiters, true); };
+    reading.Chart.sBragg.Add(position - reading.Shift(position), level,
+                             fmt::format("{}:{}:{}:{}:{}", word(6), word(7), word(2), word(3),
+                                         word(4)));
+    if (!IsValueInList(reading.Levels, level)) reading.Levels.push_back(level);
+}
+
+std::size_t ReserveSize(std::int64_t expected, int lineCount) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 0, lineCount));
+}
+
+void ReserveSeries(TProfileChart& chart, std::size_t points, std::size_t reflections) {
+    for (TChartSeries* series : {&chart.sRawData, &chart.sRawCalc, &chart.sRawObsCalc,
+                                 &chart.sRawBGR, &chart.sData, &chart.sCalc, &chart.sObsCalc,
+                                 &chart.sBGR})
+        series->Points.reserve(points);
+    chart.sBragg.Points.reserve(reflections);
+}
+
+void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
+    if (header.MinusThree) {
+        for (std::int64_t n = 1; !records.AtEnd(); ++n) {
+            TFreeFormatLine line(records.Next());
+            TFreeFormatLine reflection = line;
+            for (int i = 0; i < 5 && n <= header.TotalBragg; ++i) reflection.NextToken();
+            if (n <= header.TotalBragg) AddReflection(reading, reflection);
+            AddProfilePoint(reading, line);
+        }
+        return;
+    }
+    for (int n = 0; n < header.NPoints; ++n) {
+        TFreeFormatLine line(records.Next());
+        AddProfilePoint(reading, line);
+    }
+    for (std::int64_t n = 0; n < header.TotalBragg; ++n) {
+        TFreeFormatLine line(records.Next());
+        AddReflection(reading, line);
+    }
+}
+
+void ColourExcludedPoints(const TProfilePreferences& preferences, TChartSeries& sExclude) {
+    DebugLog(fmt::format("Setting exclude region color: {} and activity: {}",
+                         ColorToString(preferences.ExcludeColor), preferences.ShowExclude ? 1 : 0));
+    if (sExclude.Points.empty()) return;
+    sExclude.Colour = preferences.ExcludeColor;
+    sExclude.PointerPenColour = preferences.ExcludeColor;
+    sExclude.Active = preferences.ShowExclude;
+}
+
+// ---- reflection marks -------------------------------------------------
+
+struct TReflectionKey {
+    std::int32_t h, k, l, Code, WaveID;
+    bool operator==(const TReflectionKey&) const = default;
+};
+
+struct TReflectionKeyHash {
+    std::size_t operator()(const TReflectionKey& key) const {
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (std::int32_t part : {key.h, key.k, key.l, key.Code, key.WaveID})
+            hash = (hash ^ static_cast<std::uint32_t>(part)) * 1099511628211ULL;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// First row of every (h, k, l, Code, WaveID) of one reflection list.
+class TReflectionIndex {
+public:
+    explicit TReflectionIndex(const THKL& hkl) {
+        rows_.reserve(static_cast<std::size_t>(hkl.HKLCount()));
+        for (int r = 0; r < hkl.HKLCount(); ++r)
+            rows_.emplace(TReflectionKey{hkl.h[r], hkl.k[r], hkl.l[r], hkl.Code[r], hkl.WaveID[r]},
+                          r);
+    }
+    int Find(const TReflectionKey& key) const {
+        const auto found = rows_.find(key);
+        return found == rows_.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<TReflectionKey, int, TReflectionKeyHash> rows_;
+};
+
+const char* TypeName(int jbt, int code) {
+    if (jbt == 1 || jbt == 5 || jbt == -1) return "pure magnetic";
+    if (jbt == 10 || jbt == 15 || jbt == -15 || jbt == -10 || jbt == -6) {
+        if (code == 0) return "pure nuclear";
+        return code == 1 ? "pure magnetic" : "nuclear and magnetic";
+    }
+    return "pure nuclear";
+}
+
+std::string PhasePiece(const TPhase& phase, TColor colour) {
+    std::string colourText = ColorToString(colour);
+    if (colourText.find('$') != std::string::npos) colourText = ColorToHtml(colour);
+    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", colourText,
+                       EscapeHtml(phase.Name));
+}
+
+// The marker where the next reflection at the same position is inserted.
+constexpr char InsertMark = '?';
+
+struct THintPieces {
+    std::string Reflection;  // ends with InsertMark
+    std::string Type;
+};
+
+THintPieces FoundPieces(const TPhase& phase, const THKL& hkl, int row, const TReflectionKey& key,
+                        std::string type) {
+    std::string reflection = fmt::format("<i>Reflection:</i> <b>{} {} {}</b> ", key.h, key.k, key.l);
+    reflection += fmt::format("<i>Multiplicity:</i> <b>{}</b><br>", hkl.Mult[row]);
+    if (hkl.IVK[row] != 0)
+        reflection += fmt::format("<i>Modulation HKL:</i> (<b>{:.4g} {:.4g} {:.4g}</b>) ",
+                                  hkl.H1[row], hkl.H2[row], hkl.H3[row]) +
+                      fmt::format("<i>k<sub><b>{}</b></sub></i> = (<b>{:.4g} {:.4g} {:.4g}</b>)<br>",
+                                  hkl.IVK[row], hkl.H1[row] - key.h, hkl.H2[row] - key.k,
+                                  hkl.H3[row] - key.l);
+    type += fmt::format("<i>d:</i> <b>{:.4f}</b> Å<br>", hkl.d[row]);
+    reflection += fmt::format("I<sub>obs</sub>: <b>{:.1f}</b> I<sub>calc</sub>: <b>{:.1f}</b> ",
+                              hkl.Yobs[row], hkl.Ycalc[row]);
+    const double yMag = hkl.Ymag[row];
+    const double yCalc = hkl.Ycalc[row];
+    if (std::abs(phase.Jbt) == 10 || phase.Jbt == -6)
+        reflection += yCalc != 0
+                          ? fmt::format("I<sub>mag</sub>: <b>{:.1f}</b> ({:.1f}%)<br>?", yMag,
+                                        yMag / yCalc * 100)
+                          : fmt::format("I<sub>mag</sub>: <b>{:.1f}</b> <br>?", yMag);
+    else
+        reflection += "<br>?";
+    return {reflection, type};
+}
+
+THintPieces MissingPieces(const TPattern& pattern, const TReflectionKey& key, std::string type) {
+    type += "<br>";
+    if (pattern.Ioc == 0) type += "<font color=\"red\">Add Ioc = 1 or 2 for more info!</font>";
+    if (pattern.Ioc == 1 && key.WaveID == 2)
+        type = fmt::format("{} <font color=\"red\">Add <b>Ioc = 2</b> for more info for "
+                           "λ<sub>2</sub>!</font>",
+                           type);
+    return {fmt::format("<i>Reflection:</i> <b>{} {} {}</b> <br>?", key.h, key.k, key.l), type};
+}
+
+TReflectionKey KeyOfLabel(const std::string& label) {
+    const TCharSet colon(":");
+    const auto field = [&](int n) { return ParseInt(ExtractWord(n, label, colon)); };
+    return {field(3), field(4), field(5), field(1), field(2)};
+}
+
+struct TMarkSeries {
+    TChartSeries Series;
+    std::vector<std::size_t> InsertAt;  // position of each label's InsertMark
+};
+
+void AddMark(TMarkSeries& marks, const TChartSeries& sBragg, std::size_t j,
+             const std::string& phasePiece, THintPieces pieces) {
+    const auto& point = sBragg.Points[j];
+    const bool samePosition = !marks.Series.Points.empty() && j > 0 &&
+                              sBragg.Points[j - 1].X == point.X &&
+                              sBragg.Points[j - 1].Y == point.Y;
+    if (samePosition) {
+        std::string& label = marks.Series.Points.back().Label;
+        std::size_t& insertAt = marks.InsertAt.back();
+        label.replace(insertAt, 1, pieces.Reflection);
+        insertAt += pieces.Reflection.size() - 1;
+        return;
+    }
+    marks.InsertAt.push_back(phasePiece.size() + pieces.Reflection.size() - 1);
+    marks.Series.Add(point.X, point.Y, phasePiece + pieces.Reflection + pieces.Type);
+}
+
+TChartSeries PhaseMarks(const TPhase& phase, int phaseIndex, int currentPattern,
+                        const TPattern& pattern, double level, TColor colour,
+                        const TChartSeries& sBragg) {
+    TMarkSeries marks;
+    marks.Series.Name = fmt::format("d_Braggs{}", phaseIndex);
+    marks.Series.Title = phase.Name;
+    marks.Series.LineVisible = false;
+    marks.Series.Pointer = TPointerStyle::VerticalBar;
+    marks.Series.Colour = colour;
+    marks.Series.PointerPenColour = colour;
+    marks.Series.ShowInLegend = false;
+    marks.Series.PointerHeight = 5;
+    marks.Series.Stacked = true;
+    DebugLog(fmt::format("<- Independent Bragg series ({}) created", marks.Series.Name));
+    DebugLog(fmt::format("-> Starting cycle for extracting Bragg reflection for phase {} ({})",
+                         phaseIndex + 1, phase.Name));
+    const THKL& hkl = phase.GetHKL(currentPattern);
+    const TReflectionIndex index(hkl);
+    const std::string phasePiece = PhasePiece(phase, colour);
+    for (std::size_t j = 0; j < sBragg.Points.size(); ++j) {
+        const TChartPoint& point = sBragg.Points[j];
+        if (point.Y != level) continue;
+        const TReflectionKey key = KeyOfLabel(point.Label);
+        std::string type =
+            fmt::format("<i>Type:</i> <b>{}</b>; <i> λ<sub>ID</sub>:</i> <b>{}</b><br>",
+                        TypeName(phase.Jbt, key.Code), key.WaveID) +
+            fmt::format("<i>2θ(°)/TOF(μs):</i> <b>{:.4f}</b> ", point.X);
+        const int row = index.Find(key);
+        AddMark(marks, sBragg, j, phasePiece,
+                row >= 0 ? FoundPieces(phase, hkl, row, key, std::move(type))
+                         : MissingPieces(pattern, key, std::move(type)));
+    }
+    for (std::size_t m = 0; m < marks.InsertAt.size(); ++m)
+        marks.Series.Points[m].Label.erase(marks.InsertAt[m], 1);
+    return std::move(marks.Series);
+}
+
+bool Contributes(const TPhase& phase, int pattern) {
+    return pattern < phase.Contributes.Count() && phase.Contributes[pattern] != 0;
+}
+
+void AddBraggSeries(const TRefinement& refinement, int currentPattern, const TPrfHeader& header,
+                    std::vector<double> levels, const TProfilePreferences& preferences,
+                    TProfileChart& chart) {
+    DebugLog("Sorting of Bragg reflections for phases");
+    std::sort(levels.begin(), levels.end(), std::greater<>());
+    DebugLog("---> Starting attribution individual Bragg reflection");
+    const TPattern& pattern = refinement.GetPattern(currentPattern);
+    std::size_t skipped = 0;
+    for (int i = 0; i < header.NPhases; ++i) {
+        const TPhase& phase = refinement.GetPhase(i);
+        DebugLog(fmt::format("--> Starting adding Bragg info for phase: {} ({}) and pattern {}",
+                             i + 1, phase.Name, currentPattern + 1));
+        if (!Contributes(phase, currentPattern)) {
+            ++skipped;
+            DebugLog(fmt::format("Phase {} ({}) doesn't contribute to pattern {}", i + 1,
+                                 phase.Name, currentPattern + 1));
+            continue;
+        }
+        DebugLog("-> Creating independent Bragg series");
+        const std::size_t levelIndex = static_cast<std::size_t>(i) - skipped;
+        // A file with fewer tick levels than contributing phases gives the rest no marks.
+        const double level = levelIndex < levels.size() ? levels[levelIndex]
+                                                        : std::numeric_limits<double>::quiet_NaN();
+        chart.BraggSeries.push_back(PhaseMarks(phase, i, currentPattern, pattern, level,
+                                               preferences.PhaseColours.PhaseColour(i),
+                                               chart.sBragg));
+        DebugLog("<- Cycle for extracting of Bragg reflection finished");
+        DebugLog(fmt::format("-> Adding Braggs for phase {} and pattern {} to chart with {} points",
+                             i + 1, currentPattern + 1, chart.BraggSeries.back().Points.size()));
+        DebugLog("<- Adding Braggs DONE");
+        DebugLog(fmt::format("<-- Adding Bragg info for phase: {} ({}) and pattern {} finiched",
+                             i + 1, phase.Name, currentPattern + 1));
+    }
+    DebugLog("<--- Attribution individual Bragg reflection finished");
+}
+
+int TruncatedMean(const std::vector<TChartPoint>& points) {
+    if (points.empty()) return 0;
+    double sum = 0;
+    for (const auto& point : points) sum += point.Y;
+    const double mean = std::trunc(sum / static_cast<double>(points.size()));
+    if (!(std::abs(mean) < 2147483647.0)) return 0;
+    return static_cast<int>(mean);
+}
+
+void StoreIntensityRange(const TChartSeries& sData, TPattern& pattern) {
+    if (sData.Points.empty()) return;
+    const auto [low, high] = std::minmax_element(
+        sData.Points.begin(), sData.Points.end(),
+        [](const TChartPoint& a, const TChartPoint& b) { return a.Y < b.Y; });
+    pattern.Min = low->Y;
+    pattern.Max = high->Y;
+}
+
+void ReadProfile(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
+                 int currentPattern, const TProfilePreferences& preferences,
+                 TProfileChart& chart) {
+    TPattern& pattern = refinement.GetPattern(currentPattern);
+    TRecordLines records(lines, 1);
+    const TPrfHeader header = ReadHeader(records, pattern);
+    TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin),
+                            chart, {}};
+    ReserveSeries(chart, ReserveSize(header.NPoints, lines.Count()),
+                  ReserveSize(header.TotalBragg, lines.Count()));
+    ReadData(reading, records, header);
+    ColourExcludedPoints(preferences, chart.sExclude);
+    AddBraggSeries(refinement, currentPattern, header, std::move(reading.Levels), preferences,
+                   chart);
+    DebugLog("Recalculating Yobs-Ycalc");
+    chart.sObsCalc.Tag = TruncatedMean(chart.sObsCalc.Points);
+    StoreIntensityRange(chart.sData, pattern);
+    DebugLog(fmt::format("Actual pattern: {} Ipr: {}", currentPattern, pattern.Ipr));
+    if (pattern.Ipr > 1)
+        ReadSub(refinement, files, currentPattern, preferences.PhaseColours, chart);
+    else
+        chart.sCalc.LineStyle = TLineStyle::Solid;
+}
+
+bool EndWithout(std::string_view reason) {
+    DebugLog(reason);
+    DebugLog("END -> ReadPRFTarvik");
+    return false;
+}
+
+}  // namespace
+
+std::filesystem::path ProfileFileName(const TRefinement& refinement,
+                                      const TRefinementFiles& files, int currentPattern) {
+    if (refinement.PatternsCount() == 1 && std::filesystem::exists(files.FileWith(".prf")))
+        return files.FileWith(".prf");
+    return files.FileWith(fmt::format("_{}.prf", currentPattern + 1));
+}
+
+bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
+                  int currentPattern, const TProfilePreferences& preferences,
+                  TProfileChart& chart) {
+    try {
+        ReadProfile(refinement, lines, files, currentPattern, preferences, chart);
+    } catch (const std::exception&) {
+        return EndWithout("Some troubles when reading PRF");
+    }
+    DebugLog("END -> ReadPRFTarvik");
+    return true;
+}
+
+bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
+                   const TProfilePreferences& preferences, TProfileChart& chart,
+                   TUserMessages& messages) {
+    DebugLog("START -> ReadPRFTarvik");
+    ClearCharts(chart);
+    TLoadedText loaded;
+    try {
+        const TPattern& pattern = refinement.GetPattern(currentPattern);
+        if (std::abs(pattern.Prf) != 3) {
+            messages.StatusText =
+                fmt::format("At the moment supprot just for Prf=3/-3 (You have {}).", pattern.Prf);
+            chart.AddTitleLine(messages.StatusText);
+            return EndWithout(messages.StatusText);
+        }
+        const std::filesystem::path fileName = ProfileFileName(refinement, files, currentPattern);
+        if (!std::filesystem::exists(fileName)) {
+            messages.StatusText =
+                fmt::format("File {} doesn't exist!", fileName.filename().string());
+            chart.Title = messages.StatusText;
+            return EndWithout(messages.StatusText);
+        }
+        loaded = LoadTextFile(fileName);
+    } catch (const std::exception&) {
+        return EndWithout("Some troubles when reading PRF");
+    }
+    if (!loaded.Found) return EndWithout("Some troubles when reading PRF");
+    return ReadPRFLines(refinement, loaded.Lines, files, currentPattern, preferences, chart);
+}
+
+bool FindReflection(const TRefinement& refinement, int phaseIndex, int currentPattern,
+                    const TBraggReflection& reflection, int& index) {
+    const THKL& hkl = refinement.GetPhase(phaseIndex).GetHKL(currentPattern);
+    for (int r = 0; r < hkl.HKLCount(); ++r) {
+        if (hkl.h[r] == reflection.h && hkl.k[r] == reflection.k && hkl.l[r] == reflection.l &&
+            hkl.Code[r] == reflection.Code && hkl.WaveID[r] == reflection.WaveID) {
+            index = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsValueInList(const std::vector<double>& list, double v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+void QuickSortIntegers(std::vector<int>& a, int lo, int hi) {
+    while (lo < hi) {
+        const int pivot = a[static_cast<std::size_t>(lo + (hi - lo) / 2)];
+        int i = lo;
+        int j = hi;
+        while (i <= j) {
+            while (a[static_cast<std::size_t>(i)] < pivot) ++i;
+            while (a[static_cast<std::size_t>(j)] > pivot) --j;
+            if (i <= j) std::swap(a[static_cast<std::size_t>(i++)], a[static_cast<std::size_t>(j--)]);
+        }
+        if (lo < j) QuickSortIntegers(a, lo, j);
+        lo = i;
+    }
+}
+
+}  // namespace velinor

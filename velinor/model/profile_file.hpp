@@ -3,6 +3,7 @@
 // difference and background curves, reflection marks per phase with HTML
 // hints, and excluded regions. Forms 3 and -3 are read; the form comes from
 // the column-heading line.
+#include <filesystem>
 #include <vector>
 
 #include "velinor/model/chart_data.hpp"
@@ -43,6 +44,16 @@ std::filesystem::path ProfileFileName(const TRefinement& refinement,
 // reflection's h, k, l, Code and WaveID; false when there is none.
 bool FindReflection(const TRefinement& refinement, int phaseIndex, int currentPattern,
                     const TBraggReflection& reflection, int& index);
+
+// What is subtracted from a position to draw it: the zero alone for time of
+// flight and energy, else the zero and the two systematic 2θ shifts (degrees).
+struct TPositionShift {
+    bool TimeOfFlight = false;
+    bool HalfAngleCos = true;  // SyCos goes with cos(θ), not cos(2θ)
+    double Zero = 0, SyCos = 0, SySin = 0;
+    double operator()(double position) const;
+};
+TPositionShift PatternShift(const TPattern& pattern, double zero, double syCos, double sySin);
 
 bool IsValueInList(const std::vector<double>& list, double v);
 

@@ -1,1 +1,281 @@
-// placeholder
+#include "velinor/model/resolution_files.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/free_format.hpp"
+#include "velinor/model/profile_file.hpp"
+#include "velinor/model/text_file.hpp"
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+namespace {
+
+const TCharSet Blank(" ");
+
+bool Holds(std::string_view line, std::string_view key) {
+    return line.find(key) != std::string_view::npos;
+}
+
+double RealWord(int n, std::string_view line) { return StrictReal(ExtractWord(n, line, Blank)); }
+
+TTextLines LoadOrThrow(const std::filesystem::path& fileName) {
+    TLoadedText loaded = LoadTextFile(fileName);
+    if (!loaded.Found) throw EVelinorError(loaded.ErrorText);
+    return std::move(loaded.Lines);
+}
+
+// ---- resolution file ----------------------------------------------------
+
+// The value line of a 2θ file is the first whose first word is a number
+// (a first value may be negative or start with its point).
+bool IsValueLine(std::string_view line) {
+    const std::string first = ExtractWord(1, line, Blank);
+    try {
+        StrictReal(first);
+        return true;
+    } catch (const EVelinorError&) {
+        return false;
+    }
+}
+
+void ReadAngleResolution(TRefinement& refinement, int p, const TTextLines& lines) {
+    for (int i = 1; i < lines.Count(); ++i) {
+        const std::string line = TrimBlanks(lines[i]);
+        if (line.empty() || !IsValueLine(line)) continue;
+        double values[5];
+        for (int w = 0; w < 5; ++w) values[w] = RealWord(w + 1, line);
+        for (int j = 0; j < refinement.PhasesCount(); ++j) {
+            TPhase& phase = refinement.GetPhase(j);
+            TErrorArray* fields[5] = {&phase.U, &phase.V, &phase.W, &phase.X, &phase.Y};
+            for (int w = 0; w < 5; ++w) fields[w]->SetValue(p, values[w]);
+            DebugLog(fmt::format("Phase {} pattern {} U: {:.5f} V: {:.5f} W: {:.5f}", j + 1, p + 1,
+                                 phase.U.GetValue(p), phase.V.GetValue(p), phase.W.GetValue(p)));
+        }
+        return;
+    }
+}
+
+// SIGMA terms go to U V W, GAMMA terms to X Y Gam0.
+void AddInstrumentalTerms(TRefinement& refinement, int p, std::string_view line, bool sigma) {
+    const double terms[3] = {RealWord(2, line), RealWord(3, line), RealWord(4, line)};
+    for (int j = 0; j < refinement.PhasesCount(); ++j) {
+        TPhase& phase = refinement.GetPhase(j);
+        TErrorArray* fields[3] = {&phase.U, &phase.V, &phase.W};
+        if (!sigma) fields[0] = &phase.X, fields[1] = &phase.Y, fields[2] = &phase.Gam0;
+        for (int t = 0; t < 3; ++t) fields[t]->SetValue(p, fields[t]->GetValue(p) + terms[t]);
+        const char* term = sigma ? "Sigma" : "Gamma";
+        DebugLog(fmt::format("Phase {} pattern {} {}-2: {:.5f} {}-1: {:.5f} {}-0: {:.5f}", j + 1,
+                             p + 1, term, fields[0]->GetValue(p), term, fields[1]->GetValue(p),
+                             term, fields[2]->GetValue(p)));
+    }
+}
+
+// ZD2TOF: zero, Dtt1, Dtt2; D2TOF: Dtt1, Dtt2 and, when given, the zero.
+void TakeConversionConstants(TPattern& pattern, int p, std::string_view line, bool zeroFirst) {
+    if (zeroFirst) {
+        pattern.ZeroIRF = RealWord(2, line);
+        pattern.Lambda1IRF = RealWord(3, line);
+        pattern.Lambda2IRF = RealWord(4, line);
+    } else {
+        pattern.Lambda1IRF = RealWord(2, line);
+        pattern.Lambda2IRF = RealWord(3, line);
+        if (WordCount(line, Blank) > 3) pattern.ZeroIRF = RealWord(4, line);
+    }
+    DebugLog(fmt::format("Pattern {} Zero: {:.5f} Dtt1: {:.5f} Dtt2: {:.5f}", p + 1,
+                         pattern.ZeroIRF, pattern.Lambda1IRF, pattern.Lambda2IRF));
+}
+
+// One block per pattern, each ended by an "END" line. The conversion
+// constants of block p win over those of earlier blocks; the profile terms
+// are block p's own.
+void ReadTimeOfFlightResolution(TRefinement& refinement, int p, const TTextLines& lines) {
+    TPattern& pattern = refinement.GetPattern(p);
+    int block = 0;
+    bool taken = false;
+    for (int i = 1; i < lines.Count() && block <= p; ++i) {
+        const std::string line = TrimBlanks(lines[i]);
+        if (Holds(line, "END")) ++block;
+        if (block == p && Holds(line, "SIGMA")) AddInstrumentalTerms(refinement, p, line, true);
+        if (block == p && Holds(line, "GAMMA")) AddInstrumentalTerms(refinement, p, line, false);
+        if (!taken && Holds(line, "D2TOF")) {
+            TakeConversionConstants(pattern, p, line, Holds(line, "ZD2TOF"));
+            taken = block == p;
+        }
+    }
+}
+
+bool TakesResolutionFile(const TPattern& pattern) {
+    if (pattern.Uni == 0) return pattern.Res == 1;
+    return pattern.Uni == 1 && pattern.Res != -2 && pattern.Res != -6;
+}
+
+struct TResFileLog {
+    int Pattern;
+    ~TResFileLog() {
+        DebugLog(fmt::format("END -> ------- ReadResFile for Pattern {} -------", Pattern));
+    }
+};
+
+}  // namespace
+
+std::filesystem::path ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files) {
+    const std::filesystem::path named(pattern.ResFile);
+    if (pattern.ResFile.find(":\\") != std::string::npos || named.is_absolute()) return named;
+    return files.WorkingDir / named;
+}
+
+bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines) {
+    const TPattern& pattern = refinement.GetPattern(patternIndex);
+    for (const TPhase& phase : refinement.Phases)
+        if (phase.U.Count() <= patternIndex || phase.Gam0.Count() <= patternIndex)
+            throw EVelinorError("Invalid Pattern index!");
+    if (pattern.Uni == 0) ReadAngleResolution(refinement, patternIndex, lines);
+    if (pattern.Uni == 1) ReadTimeOfFlightResolution(refinement, patternIndex, lines);
+    return true;
+}
+
+bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFiles& files) {
+    DebugLog(fmt::format("START -> ------- ReadResFile for Pattern {} -------", patternIndex + 1));
+    const TPattern& pattern = refinement.GetPattern(patternIndex);
+    // A unit other than 2θ or time of flight has no resolution file to read.
+    if (!TakesResolutionFile(pattern)) return false;
+    const std::filesystem::path fileName = ResolutionFileName(pattern, files);
+    if (!std::filesystem::exists(fileName)) return false;
+    const TResFileLog endLine{patternIndex + 1};
+    DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", fileName.string()));
+    return ReadResFileLines(refinement, patternIndex, LoadOrThrow(fileName));
+}
+
+// ---- phase-contribution files -----------------------------------------
+
+std::filesystem::path PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                                    int phaseIndex, int patternIndex, std::string_view extension) {
+    const std::filesystem::path single =
+        files.FileWith(fmt::format("{}{}", phaseIndex + 1, extension));
+    if (refinement.PatternsCount() == 1 && std::filesystem::exists(single)) return single;
+    return files.FileWith(fmt::format("{}_{}{}", phaseIndex + 1, patternIndex + 1, extension));
+}
+
+namespace {
+
+constexpr TColor SubPointColour{0, 0, 0};
+
+// Grid form: "Start Step End ! comment", then the intensities of
+// x = Start + j*Step, any number per line.
+void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries& series) {
+    TFreeFormatLine first(lines[0]);
+    const double start = first.ReadReal();
+    const double step = first.ReadReal();
+    const double end = first.ReadReal();
+    const TPositionShift shift = PatternShift(pattern, 0, pattern.SyCos, pattern.SySin);
+    std::int64_t j = 0;
+    for (int i = 1; i < lines.Count() && start + static_cast<double>(j) * step < end; ++i) {
+        for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
+            const double x = start + static_cast<double>(j) * step;
+            series.Add(x - shift(x), line.ReadReal(), {}, SubPointColour);
+        }
+    }
+}
+
+// List form: a title line, then lines of x and intensity.
+void ReadSubList(const TPattern& pattern, const TTextLines& lines, TChartSeries& series) {
+    const bool zeroFromIrf = pattern.Uni == 1 && pattern.Res != 0;
+    series.Points.reserve(static_cast<std::size_t>(lines.Count()));
+    for (int i = 1; i < lines.Count(); ++i) {
+        TFreeFormatLine line(lines[i]);
+        if (line.AtEnd()) continue;
+        double x = line.ReadReal();
+        const double y = line.ReadReal();
+        if (zeroFromIrf) x -= pattern.ZeroIRF;
+        series.Add(x, y, {}, SubPointColour);
+    }
+}
+
+bool IsGridForm(std::string_view firstLine) {
+    const std::size_t mark = firstLine.find('!');
+    return mark != std::string_view::npos && mark >= 4;
+}
+
+// The magnetic part's offset above the background, taken at its last point
+// outside the excluded regions; 0 when every point is excluded.
+double MagneticOffset(const TPattern& pattern, const TChartSeries& magnetic,
+                      const TChartSeries& background) {
+    for (std::size_t n = std::min(magnetic.Points.size(), background.Points.size()); n-- > 0;)
+        if (!pattern.IsExcluded(magnetic.Points[n].X + pattern.Zero))
+            return magnetic.Points[n].Y - background.Points[n].Y;
+    return 0;
+}
+
+// The nuclear part of a magnetic phase: the calculated profile less the
+// magnetic contribution, on the profile's own x.
+void FillNuclear(const TPattern& pattern, const TProfileChart& chart, const TChartSeries& magnetic,
+                 TChartSeries& nuclear) {
+    const auto& calc = chart.sRawCalc.Points;
+    const auto& background = chart.sRawBGR.Points;
+    if (calc.empty() || magnetic.Points.empty()) return;
+    const double offset = MagneticOffset(pattern, magnetic, chart.sRawBGR);
+    const std::size_t count =
+        std::min({magnetic.Points.size(), calc.size() - 1, background.size()});
+    const double xOffset = calc[0].X - magnetic.Points[0].X;
+    for (std::size_t j = 0; j < count; ++j)
+        nuclear.Add(xOffset + magnetic.Points[j].X,
+                    calc[j].Y + offset - magnetic.Points[j].Y + background[j].Y, {},
+                    SubPointColour);
+}
+
+}  // namespace
+
+void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+                  int currentPattern, const TSubColors& phaseColours, TProfileChart& chart) {
+    const TPhase& phase = refinement.GetPhase(phaseIndex);
+    const TPattern& pattern = refinement.GetPattern(currentPattern);
+    if (lines.Empty()) throw EVelinorError("Unexpected end of file");
+    TChartSeries contribution;
+    contribution.Name = fmt::format("d_Sub{}", phaseIndex + 1);
+    contribution.Title = phase.Name;
+    const bool magnetic = std::abs(phase.Jbt) == 10;
+    if (magnetic) contribution.Title += " - magnetic";
+    if (IsGridForm(lines[0]))
+        ReadSubGrid(pattern, lines, contribution);
+    else
+        ReadSubList(pattern, lines, contribution);
+    const TColor colour = phaseColours.PhaseColour(phaseIndex);
+    if (magnetic) {
+        TChartSeries nuclear;
+        nuclear.Name = contribution.Name + "_nuc";
+        nuclear.Title = phase.Name + " - nuclear";
+        nuclear.Colour = colour;
+        contribution.LineStyle = TLineStyle::Dotted;
+        FillNuclear(pattern, chart, contribution, nuclear);
+        chart.SubSeries.push_back(std::move(nuclear));
+    }
+    contribution.Colour = colour;
+    chart.SubSeries.push_back(std::move(contribution));
+}
+
+bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
+             const TSubColors& phaseColours, TProfileChart& chart) {
+    DebugLog("START  ------- ReadSub -------- ");
+    bool read = false;
+    for (int i = 0; i < refinement.PhasesCount(); ++i) {
+        const std::filesystem::path name = PhaseFileName(refinement, files, i, currentPattern, ".sub");
+        DebugLog("Checking of existence for: " + name.string());
+        if (!std::filesystem::exists(name)) {
+            DebugLog(fmt::format("File \"{}\" doesn't exist", name.string()));
+            continue;
+        }
+        chart.sCalc.LineStyle = TLineStyle::Dotted;
+        ReadSubLines(refinement, LoadOrThrow(name), i, currentPattern, phaseColours, chart);
+        read = true;
+    }
+    DebugLog("END ------- ReadSub --------");
+    return read;
+}
+
+}  // namespace velinor

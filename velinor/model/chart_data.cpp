@@ -1,0 +1,62 @@
+#include "velinor/model/chart_data.hpp"
+
+#include <array>
+
+#include <fmt/format.h>
+
+namespace velinor {
+
+void TProfileChart::AddTitleLine(std::string_view line) {
+    if (!Title.empty()) Title += '\n';
+    Title += line;
+}
+
+std::string EscapeHtml(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': result += "&amp;"; break;
+            case '<': result += "&lt;"; break;
+            case '>': result += "&gt;"; break;
+            default: result += c;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+struct TNamedColour {
+    TColor Colour;
+    const char* Name;
+};
+
+// The colours the component library writes by name.
+constexpr std::array<TNamedColour, 20> NamedColours{{
+    {{0, 0, 0}, "clBlack"},          {{128, 0, 0}, "clMaroon"},
+    {{0, 128, 0}, "clGreen"},        {{128, 128, 0}, "clOlive"},
+    {{0, 0, 128}, "clNavy"},         {{128, 0, 128}, "clPurple"},
+    {{0, 128, 128}, "clTeal"},       {{128, 128, 128}, "clGray"},
+    {{192, 192, 192}, "clSilver"},   {{255, 0, 0}, "clRed"},
+    {{0, 255, 0}, "clLime"},         {{255, 255, 0}, "clYellow"},
+    {{0, 0, 255}, "clBlue"},         {{255, 0, 255}, "clFuchsia"},
+    {{0, 255, 255}, "clAqua"},       {{255, 255, 255}, "clWhite"},
+    {{192, 220, 192}, "clMoneyGreen"}, {{166, 202, 240}, "clSkyBlue"},
+    {{255, 251, 240}, "clCream"},    {{160, 160, 164}, "clMedGray"},
+}};
+
+}  // namespace
+
+std::string ColorToString(TColor colour) {
+    for (const auto& named : NamedColours)
+        if (named.Colour == colour) return named.Name;
+    // The library's own number form: blue, green and red bytes.
+    return fmt::format("$00{:02X}{:02X}{:02X}", colour.b, colour.g, colour.r);
+}
+
+std::string ColorToHtml(TColor colour) {
+    return fmt::format("#{:02X}{:02X}{:02X}", colour.r, colour.g, colour.b);
+}
+
+}  // namespace velinor
