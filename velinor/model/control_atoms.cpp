@@ -1,1 +1,139 @@
-// placeholder
+// The atoms of every phase. Only values are read here; their uncertainties
+// come later from the summary and the output listing.
+#include <fmt/format.h>
+
+#include "velinor/model/control_file.hpp"
+#include "velinor/model/control_steps.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/refinement.hpp"
+
+namespace velinor {
+
+using namespace pcr;
+
+namespace {
+
+// Word positions of the named columns of the atom header line.
+struct TAtomColumns {
+    int N_t, Typ, Vek, X, Y, Z, Occ, Biso;
+};
+
+TAtomColumns AtomColumns(std::string_view header) {
+    const auto exact = [header](std::string_view key) { return FindKeywordColumn(key, header, true); };
+    return {FindKeywordColumn("N_t", header, false), exact("Typ"), exact("Vek"), exact("X"),
+            exact("Y"), exact("Z"), exact("Occ"), exact("Biso")};
+}
+
+// An atom line split at blanks and before every "-", so that numbers written
+// together stay apart; a charged type such as O-2 moves the columns by one.
+class TAtomLine {
+public:
+    explicit TAtomLine(std::string_view line)
+        : line_(line), shift_(Holds(Word(line, 2), '-') ? 1 : 0) {}
+
+    std::string Signed(int n) const { return ExtractSignedWord(n, line_, Blank, true); }
+    std::string Column(int column) const { return Signed(column + shift_); }
+    double RealColumn(int column) const { return ParseReal(Column(column)); }
+    std::string Name() const { return Word(line_, 1); }
+
+private:
+    static bool Holds(const std::string& word, char c) { return word.find(c) != std::string::npos; }
+    std::string_view line_;
+    int shift_;
+};
+
+void SetSignedWords(TAtom& atom, std::string_view line, std::initializer_list<std::pair<TAtomParam, int>> words) {
+    for (const auto& [param, word] : words)
+        atom.Params[param].Value = ParseReal(ExtractSignedWord(word, line, Blank, true));
+}
+
+void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
+    const std::pair<TAtomParam, int> columns[] = {
+        {apX, c.X}, {apY, c.Y}, {apZ, c.Z}, {apBiso, c.Biso}, {apOcc, c.Occ}};
+    for (const auto& [param, column] : columns) atom.Params[param].Value = line.RealColumn(column);
+}
+
+void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
+    atom.mType = line.Column(c.Typ);
+    atom.MVec = ParseInt(line.Column(c.Vek));
+}
+
+// An atom of a phase with nuclear scattering; answers the lines of its block.
+int ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
+    DebugLog(fmt::format("Start to read atom on line: {}", a));
+    const std::string_view text = LineAt(lines, a);
+    const TAtomLine line(text);
+    atom.Name = line.Name();
+    atom.N_t = ParseInt(line.Column(c.N_t));
+    DebugLog(fmt::format("parametr N_t = {} at position: {} at line {} - {}", atom.N_t, c.N_t, a, text));
+    atom.Magnetic = atom.N_t == 1 || atom.N_t == 3;
+    DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
+    SetPlace(atom, line, c);
+    int size = 2;
+    if (atom.Magnetic) {
+        SetMagneticType(atom, line, c);
+        SetSignedWords(atom, LineAt(lines, a + size),
+                       {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
+        size += 2;
+    }
+    atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
+    if (!atom.Isotropic) {
+        SetSignedWords(atom, LineAt(lines, a + size),
+                       {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
+        size += 2;
+    }
+    return size;
+}
+
+// An atom of a purely magnetic phase: fixed positions, always four lines.
+int ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c, int jbt) {
+    const std::string_view text = LineAt(lines, a);
+    const TAtomLine line(text);
+    atom.Isotropic = true;
+    atom.Magnetic = true;
+    atom.Name = line.Name();
+    SetMagneticType(atom, line, c);
+    SetSignedWords(atom, text,
+                   {{apX, 5}, {apY, 6}, {apZ, 7}, {apBiso, 8}, {apOcc, 9}, {apR1, 10}, {apR2, 11}, {apR3, 12}});
+    if (jbt != 5)
+        SetSignedWords(atom, LineAt(lines, a + 2), {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
+    return 4;
+}
+
+// False when the phase has atoms but no atom header line.
+bool ReadPhaseAtoms(TPhase& phase, const TTextLines& lines, int phaseHeader) {
+    if (phase.AtomCount() == 0) return true;
+    const int header = FindFirst(lines, {"Atom", "Typ"}, phaseHeader);
+    if (header < 0) return false;
+    const TAtomColumns columns = AtomColumns(lines[header]);
+    int a = header;
+    if (lines[header].starts_with('!'))
+        do ++a;
+        while (LineAt(lines, a).starts_with('!'));
+    DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
+    for (int k = 0; k < phase.AtomCount(); ++k) {
+        TAtom& atom = phase.GetAtom(k);
+        a += phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
+                                : ReadAtom(atom, lines, a, columns);
+        DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GetAtomsPCR(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("START -> ------- GetAtomsPCR -------");
+    const TiVector headers = PhaseHeaderLines(lines);
+    if (headers.empty() || static_cast<int>(headers.size()) < refinement.PhasesCount()) return false;
+    for (int p = 0; p < refinement.PhasesCount(); ++p)
+        refinement.GetPhase(p).SetAtomCount(
+            CheckedCount(IntWord(lines, headers[p] + 1, 1), lines, "atoms"));
+    for (int p = 0; p < refinement.PhasesCount(); ++p)
+        if (!ReadPhaseAtoms(refinement.GetPhase(p), lines, headers[p])) return false;
+    DebugLog("END -> ------- GetAtomsPCR -------");
+    return true;
+}
+
+}  // namespace velinor

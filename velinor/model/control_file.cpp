@@ -1,1 +1,397 @@
-// placeholder
+#include "velinor/model/control_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "velinor/model/control_steps.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/file_utilities.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/resolution_files.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+
+namespace pcr {
+
+namespace {
+
+template <class T>
+bool ConvertWhole(std::string_view text, T& value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+    // from_chars would also take "inf" and "nan"; a control-file number starts with a digit.
+    if (text.size() <= digits || !(std::isdigit(static_cast<unsigned char>(text[digits])) ||
+                                   text[digits] == '.'))
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int StrictInt(std::string_view text) {
+    int value = 0;
+    if (!ConvertWhole(text, value))
+        throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
+    return value;
+}
+
+double StrictReal(std::string_view text) {
+    double value = 0;
+    if (!ConvertWhole(text, value) || !std::isfinite(value))
+        throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
+    return value;
+}
+
+std::string_view LineAt(const TTextLines& lines, int index) {
+    if (index < 0 || index >= lines.Count())
+        throw EVelinorError(fmt::format("Line {} is beyond the end of the file", index + 1));
+    return lines[index];
+}
+
+int IntWord(const TTextLines& lines, int line, int n) { return StrictInt(Word(LineAt(lines, line), n)); }
+
+double RealWord(const TTextLines& lines, int line, int n) {
+    return StrictReal(Word(LineAt(lines, line), n));
+}
+
+int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key) {
+    return IntWord(lines, valueLine, FindKeywordColumn(key, LineAt(lines, columnLine), true));
+}
+
+int FindFirst(const TTextLines& lines, const std::vector<std::string>& keys, int start,
+              bool allKeys) {
+    TiVector found;
+    return FindLinesWithKeywords(keys, lines, found, allKeys, true, start) ? found.front() : -1;
+}
+
+TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys, int start) {
+    TiVector found;
+    FindLinesWithKeywords(keys, lines, found, true, false, start);
+    return found;
+}
+
+int CheckedCount(int count, const TTextLines& lines, std::string_view what) {
+    if (count < 0 || count > lines.Count()) {
+        const std::string reason = fmt::format(
+            "{} {} cannot be described by a control file of {} lines", count, what, lines.Count());
+        DebugLog(reason);
+        throw EVelinorError(reason);
+    }
+    return count;
+}
+
+}  // namespace pcr
+
+using namespace pcr;
+
+namespace {
+
+const char* const NoStepText = "Some problem during reading the PCR file!";
+
+std::string Quoted(std::string_view text) { return fmt::format("\"{}\"", text); }
+
+// A strict integer of the pattern record, read from word OldWord (old
+// layout) or NewWord (new layout) of the pattern's value line.
+struct TFlagWord {
+    std::int32_t TPattern::*Field;
+    int OldWord;
+    int NewWord;
+};
+
+constexpr TFlagWord FirstPatternFlags[] = {
+    {&TPattern::Job, 1, 1}, {&TPattern::Npr, 2, 2},  {&TPattern::Nba, 4, 3},
+    {&TPattern::Nex, 5, 4}, {&TPattern::Nor, 7, 6},  {&TPattern::Res, 12, 9},
+    {&TPattern::Ilo, 10, 8}, {&TPattern::Uni, 16, 11},
+};
+
+constexpr TFlagWord SecondPatternFlags[] = {
+    {&TPattern::Ipr, 1, 1},  {&TPattern::Ioc, 3, 3},  {&TPattern::Prf, 10, 7},
+    {&TPattern::Ins, 11, 8}, {&TPattern::Fou, 15, 10}, {&TPattern::Ana, 17, 11},
+};
+
+// Pattern i's value line is the one i lines below the line after the header.
+template <std::size_t N>
+void ReadPatternFlags(TRefinement& refinement, const TTextLines& lines, int header,
+                      const TFlagWord (&flags)[N]) {
+    for (int i = 0; i < refinement.PatternsCount(); ++i) {
+        TPattern& pattern = refinement.GetPattern(i);
+        for (const TFlagWord& flag : flags)
+            pattern.*flag.Field =
+                IntWord(lines, header + 1 + i, refinement.Old ? flag.OldWord : flag.NewWord);
+    }
+}
+
+std::string MatText(const TRefinement& refinement) {
+    return fmt::format("Ipr Ioc {} Prf Ins Fou Ana", Quoted(std::to_string(refinement.Mat)));
+}
+
+// The step that a raised error is reported under, and the logging of a step
+// that did not find its headers.
+class TStepRun {
+public:
+    void Run(std::string_view logLine, std::string failureText, const std::function<bool()>& step) {
+        DebugLog(logLine);
+        Message = std::move(failureText);
+        if (!step()) DebugLog(Message);
+    }
+    std::string Message;
+};
+
+void RunSteps(TRefinement& refinement, const TTextLines& lines, const TResFileReader& readResFile,
+              TStepRun& run) {
+    TRefinement& r = refinement;
+    run.Run("ReadPCR -> Extract number of patterns", "Error when extracting number of patterns!",
+            [&] {
+                int count = 0;
+                const bool found = ExtractNumberOfPatterns(r, lines, count);
+                r.SetPatternsCount(CheckedCount(count, lines, "patterns"));
+                return found;
+            });
+    run.Run("ReadPCR -> Extract weight of patterns", "Error when extracting weight of patterns!",
+            [&] {
+                ExtractPatternWeights(r, lines);
+                return true;
+            });
+    run.Run("ReadPCR -> Extract Cry, Nph, Mat",
+            "Error when extracting refinement specific parameters (Cry, Nph, Mat)!",
+            [&] { return ExtractRefParam(r, lines); });
+    if (r.Cry != 3)
+        run.Run("ReadPCR -> Extract data file names", "Error when extracting data files name!",
+                [&] { return ExtractDataFiles(r, lines); });
+    run.Run("ReadPCR -> Job Npr Nba Nex Nor Res Uni Int",
+            "Error when extracting first set of pattern specific parameters\r\n"
+            "(Job Npr Nba Nex Nor Res Uni Int)!",
+            [&] { return ExtractPatternParam1(r, lines); });
+    run.Run("ReadPCR -> reading excluded region ", "Error when extracting excluded regions!",
+            [&] {
+                ExtractExcludedRegions(r, lines);
+                return true;
+            });
+    run.Run("ReadPCR -> " + MatText(r),
+            "Error when extracting second set of pattern specific parameters\r\n(" + MatText(r) +
+                ")!",
+            [&] { return ExtractPatternParam2(r, lines); });
+    if (r.Cry == 0)
+        run.Run("ReadPCR -> Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 TwoThetaBank",
+                "Error when extracting first set of pattern specific profile parameters\r\n"
+                "(Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 TwoThetaBank)!",
+                [&] { return ExtractProfileParam1(r, lines); });
+    DebugLog("ReadPCR -> Reading resolution file names");
+    ExtractResolutionFiles(r, lines, readResFile, run.Message);
+    run.Run(fmt::format("Name SPG Contribution Jbt for {} phases", r.PhasesCount()),
+            "Error when extracting phase specific parameters!",
+            [&] { return ExtractPhaseParam1(r, lines); });
+    run.Run("ReadPCR -> Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f",
+            "Error when extracting profile parameters for each phase!",
+            [&] { return ExtractProfileParam2(r, lines); });
+    run.Run("Read preferred orientation",
+            "Error when extracting preffered orientation for each phase and pattern!",
+            [&] { return ExtractPrefO(r, lines); });
+    run.Run("Read propagation vectors",
+            "Error when extracting propagation vectors for each phase and pattern!",
+            [&] { return ExtractPropV(r, lines); });
+    run.Run("ReadPCR -> Nat and paremetres of each atom",
+            "Error when extracting atoms parameters for each phase!",
+            [&] { return GetAtomsPCR(r, lines); });
+}
+
+bool TextHolds(const TTextLines& lines, std::string_view key) {
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines[i].find(key) != std::string_view::npos) return true;
+    return false;
+}
+
+// The refusals after decoding: too few lines, or no control-file keyword.
+bool Refused(const TTextLines& lines, TUserMessages& messages) {
+    if (lines.Count() <= 10) {
+        DebugLog("ReadPCR -> PCR file seems to be incorrect -> less then 10 lines.");
+        messages.StatusText = "File is empty (less then 10 lines)!";
+        return true;
+    }
+    if (!TextHolds(lines, "NPATT") && !TextHolds(lines, "COMM")) {
+        DebugLog("ReadPCR -> PCR file seems to be incorrect -> no COMM or NPATT keywords.");
+        messages.StatusText = "File is not PCR (no COMM or NPATT keywords)!";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLineCount,
+                  std::string_view fileName, const TResFileReader& readResFile,
+                  TUserMessages& messages) {
+    if (loadedLineCount < 11) {
+        messages.Warnings.push_back(fmt::format(
+            "File {} has less than 10 lines. It is probably not good structure file.",
+            Quoted(fileName)));
+        return false;
+    }
+    DebugLog("ReadPCR -> PCR file " + Quoted(fileName) + " loaded from stream");
+    if (Refused(lines, messages)) return false;
+    DebugLog("ReadPCR -> Loading title line");
+    refinement.Old = !TextHolds(lines, "NPATT");
+    refinement.Title = ExtractCommTitle(lines[0]);
+    TStepRun run;
+    try {
+        RunSteps(refinement, lines, readResFile, run);
+    } catch (const std::exception&) {
+        throw EVelinorError(run.Message.empty() ? NoStepText : run.Message);
+    }
+    DebugLog("EXIT -> ReadPCR: " + Quoted(fileName));
+    return true;
+}
+
+bool ReadPCR(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
+    const std::string fileName = files.CurrentFileName + ".pcr";
+    DebugLog("START -> ReadPCR: " + Quoted(fileName));
+    refinement.StructureFile = fileName;
+    const TLoadedText loaded = LoadTextFile(files.FileWith(".pcr"));
+    if (!loaded.Found) {
+        DebugLog(loaded.ErrorText);
+        throw EVelinorError(NoStepText);
+    }
+    const auto readResFile = [&files](TRefinement& r, int pattern) {
+        return ReadResFile(r, pattern, files);
+    };
+    return ReadPCRLines(refinement, loaded.Lines, loaded.LoadedLineCount, fileName, readResFile,
+                        messages);
+}
+
+bool ExtractNumberOfPatterns(const TRefinement& refinement, const TTextLines& lines, int& count) {
+    count = 1;
+    if (refinement.Old) return true;
+    const int line = FindFirst(lines, {"NPATT"});
+    count = line < 0 ? -1 : IntWord(lines, line, 2);
+    return line >= 0;
+}
+
+void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines) {
+    const int line = FindFirst(lines, {"W_PAT"});
+    if (line < 0) return;
+    for (int i = 0; i < refinement.PatternsCount(); ++i)
+        refinement.GetPattern(i).W_PAT = RealWord(lines, line, i + 2);
+}
+
+bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("START -> ExtractRefParam");
+    const bool old = refinement.Old;
+    const int phases = FindFirst(lines, {old ? "Job " : "Nph "});
+    if (phases < 0) return false;
+    refinement.SetPhasesCount(
+        CheckedCount(IntWord(lines, phases + 1, old ? 3 : 1), lines, "phases"));
+    refinement.Cry = IntWord(lines, phases + 1, old ? 15 : 5);
+    const int mat = FindFirst(lines, {old ? "Ipr " : "Mat "});
+    if (mat < 0) return false;
+    refinement.Mat = IntWord(lines, mat + 1, old ? 4 : 1);
+    DebugLog("STOP -> ExtractRefParam");
+    return true;
+}
+
+namespace {
+
+void LogDataFileLine(const TTextLines& lines, int line) {
+    DebugLog(fmt::format("-> Data file line index: {} ({})", line, Quoted(lines[line])));
+}
+
+// The name after "DAT-file:", before any comma, with the extension "dat".
+std::string OldDataFileName(std::string_view line) {
+    const std::size_t key = line.find("DAT-file:");
+    const std::size_t start = key == std::string_view::npos ? 8 : key + 9;
+    std::string name = TrimBlanks(line.substr(std::min(start, line.size())));
+    name = name.substr(0, name.find(','));
+    return ChangeExtension(name, "dat");
+}
+
+}  // namespace
+
+bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines) {
+    DebugLog("START -> ExtractDataFiles");
+    if (refinement.Old) {
+        DebugLog("-> Old PCR");
+        const int line = FindFirst(lines, {"DAT-file:"});
+        if (line < 0) return false;
+        LogDataFileLine(lines, line);
+        TPattern& pattern = refinement.GetPattern(0);
+        pattern.DatFile = OldDataFileName(lines[line]);
+        DebugLog("-> Final DatFile: " + pattern.DatFile);
+    } else {
+        DebugLog("-> New PCR");
+        const int header = FindFirst(lines, {"!File names of data(patterns) files"});
+        if (header < 0) return false;
+        LogDataFileLine(lines, header);
+        for (int i = 0; i < refinement.PatternsCount(); ++i) {
+            TPattern& pattern = refinement.GetPattern(i);
+            pattern.DatFile = std::string(LineAt(lines, header + 1 + i));
+            DebugLog(fmt::format("-> Final DatFile[{}]: {}", i + 1, pattern.DatFile));
+        }
+    }
+    DebugLog("EXIT -> ExtractDataFiles");
+    return true;
+}
+
+bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines) {
+    static const char* const name = "ExtractPatternParam1 (Job Npr Nba Nex Nor Res Uni Int)";
+    DebugLog(fmt::format("START -> {}", name));
+    const int header = FindFirst(lines, {"Job "});
+    if (header < 0) return false;
+    ReadPatternFlags(refinement, lines, header, FirstPatternFlags);
+    const bool intColumn = !refinement.Old && lines[header].find("Int") != std::string_view::npos;
+    for (int i = 0; i < refinement.PatternsCount(); ++i) {
+        TPattern& pattern = refinement.GetPattern(i);
+        if (intColumn) pattern.Int = IntWord(lines, header + 1 + i, 14);
+        if (refinement.Cry == 1) pattern.Int = 1;
+    }
+    DebugLog(fmt::format("EXIT -> {}", name));
+    return true;
+}
+
+void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines) {
+    for (int i = 0; i < refinement.PatternsCount(); ++i) {
+        TPattern& pattern = refinement.GetPattern(i);
+        if (pattern.Nex == 0) continue;
+        const int header = FindFirst(
+            lines, {refinement.Old ? std::string("Excluded regions (LowT  HighT)")
+                                   : NumberedKey("@Excluded regions (LowT  HighT) for Pattern#  ",
+                                                 i + 1)});
+        if (header < 0) continue;
+        for (int k = 0; k < pattern.Nex; ++k) {
+            const std::string_view line = LineAt(lines, header + 1 + k);
+            pattern.AddExcluded(StrictReal(FirstWord(line, Blank)), StrictReal(LastWord(line, Blank)));
+        }
+    }
+}
+
+bool ExtractPatternParam2(TRefinement& refinement, const TTextLines& lines) {
+    const std::string name = "ExtractPatternParam2 (" + MatText(refinement) + ")";
+    DebugLog("START -> " + name);
+    const int header = FindFirst(lines, {"Ipr "});
+    if (header < 0) return false;
+    ReadPatternFlags(refinement, lines, header, SecondPatternFlags);
+    DebugLog("EXIT -> " + name);
+    return true;
+}
+
+void ExtractResolutionFiles(TRefinement& refinement, const TTextLines& lines,
+                            const TResFileReader& readResFile, std::string& stepMessage) {
+    for (int i = 0; i < refinement.PatternsCount(); ++i) {
+        if (refinement.GetPattern(i).Res == 0) continue;
+        stepMessage = fmt::format("Wrong reading the resolution file for pattern {}", i + 1);
+        const int header = FindFirst(lines, {NumberedKey("@Resolution file for Pattern#   ", i + 1)});
+        if (header < 0) {
+            DebugLog(stepMessage);
+            continue;
+        }
+        TPattern& pattern = refinement.GetPattern(i);
+        pattern.ResFile = TrimBlanks(LineAt(lines, header + 1));
+        if (!readResFile(refinement, i))
+            DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));
+    }
+}
+
+}  // namespace velinor

@@ -1,1 +1,99 @@
-// placeholder
+#include "velinor/model/read_driver.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "velinor/model/control_file.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/output_listing.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/summary_file.hpp"
+
+namespace velinor {
+
+std::string AtomTypeFromName(std::string_view name) {
+    const bool secondStartsNext = name.size() > 1 && (std::isdigit(static_cast<unsigned char>(name[1])) ||
+                                                      (name[1] >= 'A' && name[1] <= 'Z'));
+    return std::string(name.substr(0, secondStartsNext ? 1 : 2));
+}
+
+namespace {
+
+// Amount of one element in the formula unit, with its uncertainty.
+struct TElementAmount {
+    std::string Symbol;
+    double Amount = 0;
+    double Variance = 0;
+};
+
+std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
+    std::vector<TElementAmount> elements;
+    // Atoms in no formula units have no composition: the division is refused.
+    if (phase.Z == 0 && !phase.Atoms.empty()) throw EVelinorError("Z is 0");
+    const double perUnit = static_cast<double>(phase.GenMult) / phase.Z;
+    for (const TAtom& atom : phase.Atoms) {
+        auto element = std::find_if(elements.begin(), elements.end(),
+                                    [&](const TElementAmount& e) { return e.Symbol == atom.aType; });
+        if (element == elements.end()) {
+            DebugLog(elements.empty() ? "-> Adding first type of: " + atom.aType
+                                      : fmt::format("-> Adding new type {} of: {}", elements.size() + 1, atom.aType));
+            element = elements.insert(elements.end(), {atom.aType});
+        }
+        const TErrorDouble& occ = atom.Params[apOcc];
+        element->Amount += perUnit * occ.Value;
+        element->Variance += std::pow(perUnit * occ.Error * scor, 2);
+    }
+    return elements;
+}
+
+std::string AmountText(const TElementAmount& e, std::string_view style, int errorLength) {
+    const auto withError = [&] {
+        return ValueErrorToStr(2, true, false, e.Amount, std::sqrt(e.Variance), errorLength);
+    };
+    if (style == "STD") return e.Symbol + withError() + " ";
+    if (style == "NOERRORS") return e.Symbol + fmt::format("{:.2f} ", e.Amount);
+    if (style == "LATEX") return e.Symbol + "$_{" + withError() + "}$ ";
+    return {};
+}
+
+}  // namespace
+
+std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
+                                const TReadPreferences& preferences) {
+    try {
+        DebugLog("ReadTVK -> Composition calculation for each phase");
+        DebugLog(fmt::format("Composition calculation -> for phase: {}", phase + 1));
+        const TPhase& p = refinement.GetPhase(phase);
+        const double scor = preferences.ApplyScor ? refinement.GetPattern(0).Scor : 1.0;
+        std::string text;
+        for (const TElementAmount& element : ElementAmounts(p, scor))
+            text += AmountText(element, style, preferences.ErrorLength);
+        DebugLog("-> Compostion: " + text);
+        return text;
+    } catch (const std::exception&) {
+        throw EVelinorError(fmt::format("Problem during composition calculation for phase {}", phase + 1));
+    }
+}
+
+void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
+             const TReadPreferences& preferences) {
+    DebugLog("START -> ReadTVK - reading all info for Tarvik structure");
+    if (!ReadPCR(refinement, files, messages)) {
+        DebugLog("RadTVK -> error reading PCR file");
+        return;
+    }
+    ReadSUM(refinement, files, messages);
+    ReadOUT(refinement, files, messages);
+    DebugLog("ReadTVK -> Extracting atoms types");
+    for (TPhase& phase : refinement.Phases)
+        for (TAtom& atom : phase.Atoms) atom.aType = AtomTypeFromName(atom.Name);
+    for (int j = 0; j < refinement.PhasesCount(); ++j)
+        refinement.GetPhase(j).Composition = GetPhaseComposition(refinement, j, "STD", preferences);
+    DebugLog("EXIT -> ReadTVK - reading all info for Tarvik structure");
+}
+
+}  // namespace velinor
