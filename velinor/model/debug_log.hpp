@@ -22,6 +22,8 @@ void SetDebugLogFolder(const std::filesystem::path& configDir);
 // Remembers configDir and opens a new "debug_<start date and time>.log" in it;
 // an existing file is never replaced or followed.
 void OpenDebugLog(const std::filesystem::path& configDir);
+// Closes the log and forgets its folder: nothing is written until a folder
+// is given again.
 void CloseDebugLog();
 
 // The file of the open log; empty when none is open.

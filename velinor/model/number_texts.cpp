@@ -1,1 +1,193 @@
-// placeholder
+#include "velinor/model/number_texts.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "velinor/model/values.hpp"
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+namespace {
+
+// The number must fill the text after its leading blanks; a "+" is allowed
+// where a "-" is.
+template <typename T, typename... Format>
+std::optional<T> ParseWhole(std::string_view text, Format... format) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    if (text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-') ++i;
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data() + i, end, value, format...);
+    if (ec != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+double PowerOfTen(int n) { return std::pow(10.0, n); }
+
+// A real to 15 significant digits: digits[0] stands at 10^exponent.
+struct TSignificantDigits {
+    std::string digits;  // no trailing zeros, at least one digit
+    int exponent = 0;
+};
+
+TSignificantDigits SignificantDigits(double x) {
+    const std::string text = fmt::format("{:.14e}", x);  // d.dddddddddddddde±xx
+    const std::size_t e = text.find('e');
+    TSignificantDigits result;
+    result.digits = text.substr(0, 1) + text.substr(2, e - 2);
+    const std::size_t last = result.digits.find_last_not_of('0');
+    result.digits.resize(last == std::string::npos ? 1 : last + 1);
+    result.exponent = ParseInt(text.substr(e + 1));
+    return result;
+}
+
+// The first `kept` digits, rounded half to even; one digit longer on a carry.
+std::string RoundDigits(std::string digits, std::size_t kept) {
+    if (digits.size() <= kept) return digits + std::string(kept - digits.size(), '0');
+    const char next = digits[kept];
+    const bool more = digits.find_first_not_of('0', kept + 1) != std::string::npos;
+    const bool odd = kept > 0 && (digits[kept - 1] - '0') % 2 == 1;
+    digits.resize(kept);
+    if (next < '5' || (next == '5' && !more && !odd)) return digits;
+    for (std::size_t i = kept; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
+}
+
+struct TFractionForm {
+    double low, high;
+    const char* text;
+};
+
+constexpr TFractionForm FractionForms[] = {
+    {0.3332333333333333, 0.3334333333333333, "1/3"},
+    {0.6665666666666666, 0.6667666666666666, "2/3"},
+    {0.25, 0.25, "1/4"},
+    {0.75, 0.75, "3/4"},
+    {0.2, 0.2, "1/5"},
+    {1.0, 1.0, "1"},
+};
+
+std::optional<std::string> FractionText(double value) {
+    const double a = std::fabs(value);
+    for (const TFractionForm& form : FractionForms)
+        if (form.low <= a && a <= form.high) return (value < 0 ? "-" : "") + std::string(form.text);
+    if (value == 0) return "0";
+    return std::nullopt;
+}
+
+std::string ExactValueText(int decimals, bool fraction, double value, const std::string& prefix) {
+    if (fraction)
+        if (auto text = FractionText(value)) return *text;
+    if (decimals == -1) return fmt::format("{}{:.{}f}", prefix, value, DecimalsOf(value));
+    // Here decimals counts significant digits.
+    return fmt::format("{}{:.{}g}", prefix, value, decimals);
+}
+
+// An esd below 1 keeps at most errorLength significant digits and is written
+// in units of the value's last decimal: 1.2346(34). An esd of 1 or more keeps
+// at most errorLength decimals and is written with its point in the value's
+// units: 12.35(2.26), 12.3(1.5), 12(3). The value takes the esd's decimals.
+std::string ValueWithErrorText(double value, double error, int errorLength,
+                               const std::string& prefix) {
+    const int length = std::max(errorLength, 1);
+    const TSignificantDigits sd = SignificantDigits(error);
+    const int own = std::max(0, static_cast<int>(sd.digits.size()) - 1 - sd.exponent);
+    int decimals = std::min(own, sd.exponent < 0 ? length - 1 - sd.exponent : length);
+    const auto kept = static_cast<std::size_t>(sd.exponent + decimals + 1);
+    std::string digits = RoundDigits(sd.digits, kept);
+    if (sd.exponent < 0 && digits.size() > kept) {  // 0.0996 became 0.100: one digit too many
+        digits.pop_back();
+        --decimals;
+    }
+    const bool pointForm = static_cast<int>(digits.size()) > decimals;  // the esd is 1 or more
+    if (pointForm && decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    return fmt::format("{}{:.{}f}({})", prefix, value, decimals, digits);
+}
+
+}  // namespace
+
+std::optional<int> TryParseInt(std::string_view text) { return ParseWhole<int>(text); }
+
+std::optional<double> TryParseReal(std::string_view text) {
+    const auto value = ParseWhole<double>(text, std::chars_format::general);
+    if (value && !std::isfinite(*value)) return std::nullopt;  // "nan", "inf" are no numbers here
+    return value;
+}
+
+int ParseInt(std::string_view text) { return TryParseInt(text).value_or(MissingInt); }
+
+double ParseReal(std::string_view text) { return TryParseReal(text).value_or(MissingReal); }
+
+int DecimalsOfText(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::size_t position = point == std::string_view::npos ? 0 : point + 1;
+    return static_cast<int>(text.size() - position);
+}
+
+std::string ExtractCommTitle(std::string_view line) {
+    const std::string trimmed = TrimBlanks(line);
+    const std::size_t at = trimmed.find("COMM");
+    if (at == std::string::npos) return trimmed;
+    return TrimBlanks(std::string_view(trimmed).substr(at + 4));
+}
+
+std::string ValueErrorToStr(int decimals, bool noBlank, bool fraction, double value,
+                            double error, int errorLength) {
+    const std::string prefix = value < 0 || noBlank ? "" : " ";
+    if (error < 1e-15) return ExactValueText(decimals, fraction, value, prefix);
+    if (!std::isfinite(error) || !std::isfinite(value))
+        return fmt::format("{}{}({})", prefix, value, error);
+    return ValueWithErrorText(value, error, errorLength, prefix);
+}
+
+std::int64_t ErrorDigits(double error) {
+    const std::string text = fmt::format("{:.{}f}", error, DecimalsOf(error));
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return 0;
+    std::int64_t digits = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data() + point + 1, end, digits);
+    return ec == std::errc() && stop == end ? digits : 0;
+}
+
+std::vector<double> ReadReals(int n, std::string_view text) {
+    std::vector<double> numbers;
+    std::string rest(text);
+    for (int i = 0; i < n; ++i) {
+        rest = TrimBlanks(rest);
+        const bool negative = !rest.empty() && rest[0] == '-';
+        if (negative) rest.erase(0, 1);
+        const std::size_t blank = rest.find(' ');
+        std::size_t end = rest.size();
+        if (blank != std::string::npos) end = std::min(blank, rest.find('-'));
+        numbers.push_back(ParseReal((negative ? "-" : "") + rest.substr(0, end)));
+        rest.erase(0, end);
+    }
+    return numbers;
+}
+
+double ScaleByDecimals(double n, double x) { return n / PowerOfTen(DecimalsOf(x)); }
+
+double EsdFromText(std::string_view valueText, std::string_view esdText) {
+    // An unreadable esd stays the missing-value mark instead of a scaled -999.
+    const auto esd = TryParseInt(TrimBlanks(esdText));
+    if (!esd) return MissingReal;
+    return *esd / PowerOfTen(DecimalsOfText(TrimBlanks(valueText)));
+}
+
+bool IsWithin(double x, double value, double error) {
+    return value - error <= x && x <= value + error;
+}
+
+}  // namespace velinor

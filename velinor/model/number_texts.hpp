@@ -2,6 +2,7 @@
 // Numbers read from and written to texts. A number that cannot be read is
 // -999, the readers' mark for a missing value.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ inline constexpr double MissingReal = -999.0;
 // The whole text as a number: leading blanks allowed, nothing may follow.
 int ParseInt(std::string_view text);
 double ParseReal(std::string_view text);
+// The same readings without the -999 mark: empty when the text is no number
+// (for strict readings, and where -999 may be a real value).
+std::optional<int> TryParseInt(std::string_view text);
+std::optional<double> TryParseReal(std::string_view text);
 
 // Length of the text minus the position (from 1) of its first "."; the
 // whole length when it has none.

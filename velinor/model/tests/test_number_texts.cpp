@@ -1,1 +1,114 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "velinor/model/number_texts.hpp"
+
+namespace velinor {
+namespace {
+
+TEST(NumberTexts, ParseIntReadsTheWholeText) {
+    // The documented cases (12, 12a, empty) plus hand-made ones.
+    struct Case { const char* text; int value; };
+    const std::vector<Case> cases = {
+        {"12", 12}, {"12a", -999}, {"", -999}, {"   -7", -7}, {"+5", 5}, {"12 ", -999},
+        {"1.0", -999}, {" ", -999}, {"99999999999", -999}, {"+-5", -999},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberTexts, ParseRealReadsTheWholeText) {
+    struct Case { const char* text; double value; };
+    const std::vector<Case> cases = {
+        {"1.5E-3", 0.0015}, {"  -2.25", -2.25}, {".5", 0.5}, {"3", 3.0}, {"1.5x", -999},
+        {"", -999}, {"nan", -999}, {"inf", -999}, {"1e999", -999}, {"1.5 2", -999},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_FALSE(TryParseReal("abc").has_value());
+    EXPECT_EQ(TryParseReal("-999").value_or(0), -999.0);  // a real -999 stays readable
+    EXPECT_EQ(TryParseInt(" 42").value_or(0), 42);
+}
+
+TEST(NumberTexts, DecimalsOfText) {
+    EXPECT_EQ(DecimalsOfText("1.2345"), 4);
+    EXPECT_EQ(DecimalsOfText("12"), 2);
+    EXPECT_EQ(DecimalsOfText("3."), 0);
+    EXPECT_EQ(DecimalsOfText(""), 0);
+}
+
+TEST(NumberTexts, ExtractCommTitle) {
+    EXPECT_EQ(ExtractCommTitle("  COMM  My sample "), "My sample");
+    EXPECT_EQ(ExtractCommTitle("\t Just a title  "), "Just a title");
+    EXPECT_EQ(ExtractCommTitle("COMM"), "");
+}
+
+// L = 2 unless stated. Exact-value rows and the first four esd rows are the
+// documented worked values; 3.0000(42) is the O amount of the composition
+// example (esd sqrt(2) * 0.003); the other esd rows are hand-rounded.
+TEST(NumberTexts, ValueErrorToStrWritesValueAndEsd) {
+    struct Case { int decimals; bool noBlank, fraction; double value, error; int length; const char* text; };
+    const std::vector<Case> cases = {
+        {-1, false, false, 1.23456, 0.0034, 2, " 1.2346(34)"},
+        {-1, false, false, 1.23456, 0.00345, 2, " 1.2346(34)"},
+        {-1, false, false, 1.23456, 0.0996, 2, " 1.23(10)"},
+        {-1, false, false, 12.3456, 2.256, 2, " 12.35(2.26)"},
+        {2, true, false, 3.0, std::sqrt(2.0) * 0.003, 2, "3.0000(42)"},
+        {-1, false, false, 12.3456, 1.5, 2, " 12.3(1.5)"},
+        {-1, false, false, 12.3456, 2.05, 2, " 12.35(2.05)"},
+        {-1, false, false, 12.3456, 1.0456, 2, " 12.35(1.05)"},
+        {-1, false, false, 12.3456, 3.0, 2, " 12(3)"},
+        {-1, false, false, 1234.5678, 120.0, 2, " 1235(120)"},
+        {-1, false, false, 1.23456, 0.003, 2, " 1.235(3)"},
+        {-1, false, false, 1.23456, 0.0034, 1, " 1.235(3)"},
+        {-1, false, false, 1.23456, 0.00345, 3, " 1.23456(345)"},
+        {-1, false, false, -0.5, 0.012, 2, "-0.500(12)"},
+        {-1, false, false, 1.0, 0.996, 2, " 1.0(1.0)"},
+        {-1, false, false, 12.0, 9.996, 2, " 12.00(10.00)"},
+        {-1, false, false, 3.2, 0.00001, 2, " 3.20000(1)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueErrorToStr(c.decimals, c.noBlank, c.fraction, c.value, c.error, c.length), c.text)
+            << c.value << " +- " << c.error;
+}
+
+TEST(NumberTexts, ValueErrorToStrWithoutUncertainty) {
+    // Documented: 3/4 and three significant digits of 2/3; the composition's Fe2.
+    EXPECT_EQ(ValueErrorToStr(-1, false, true, 0.75, 0), "3/4");
+    EXPECT_EQ(ValueErrorToStr(3, false, false, 2.0 / 3.0, 0), " 0.667");
+    EXPECT_EQ(ValueErrorToStr(2, true, false, 2.0, 0), "2");
+    EXPECT_EQ(ValueErrorToStr(-1, false, false, 2.5, 0), " 2.5");
+    EXPECT_EQ(ValueErrorToStr(-1, false, true, -1.0 / 3.0, 0), "-1/3");
+    EXPECT_EQ(ValueErrorToStr(-1, false, true, 0.0, 0), "0");
+    EXPECT_EQ(ValueErrorToStr(-1, false, true, 0.5, 0), " 0.5");
+}
+
+TEST(NumberTexts, ValueErrorToStrOfNonFiniteNumbersDoesNotFail) {
+    EXPECT_FALSE(ValueErrorToStr(-1, false, false, 1.0, std::nan("")).empty());
+    EXPECT_FALSE(ValueErrorToStr(-1, false, false, INFINITY, 0.5).empty());
+}
+
+TEST(NumberTexts, ErrorDigits) {
+    EXPECT_EQ(ErrorDigits(0.0034), 34);  // documented
+    EXPECT_EQ(ErrorDigits(2.5), 5);      // documented
+    EXPECT_EQ(ErrorDigits(0.125), 125);
+}
+
+TEST(NumberTexts, ReadRealsSplitsAtBlanksAndMinusSigns) {
+    EXPECT_EQ(ReadReals(3, "1.23-4.56 7.8"), (std::vector<double>{1.23, -4.56, 7.8}));  // documented
+    EXPECT_EQ(ReadReals(3, " -1 2"), (std::vector<double>{-1, 2, -999}));
+    EXPECT_TRUE(ReadReals(0, "1 2").empty());
+}
+
+TEST(NumberTexts, EsdAndScaleByDecimals) {
+    EXPECT_DOUBLE_EQ(EsdFromText(" 1.2345 ", " 12 "), 0.0012);  // documented
+    EXPECT_DOUBLE_EQ(EsdFromText("1.2345", "x"), -999.0);
+    EXPECT_DOUBLE_EQ(ScaleByDecimals(34, 1.25), 0.34);  // 1.25 has 2 decimals
+    EXPECT_TRUE(IsWithin(1.0, 1.5, 0.5));
+    EXPECT_TRUE(IsWithin(2.0, 1.5, 0.5));
+    EXPECT_FALSE(IsWithin(2.01, 1.5, 0.5));
+}
+
+}  // namespace
+}  // namespace velinor
