@@ -1,0 +1,204 @@
+#include "record_dump.hpp"
+
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace velinor {
+
+namespace {
+
+std::string Text(double v) { return fmt::format("{}", v); }
+std::string Text(std::int32_t v) { return fmt::format("{}", v); }
+std::string Text(bool v) { return v ? "true" : "false"; }
+std::string Text(const std::string& v) { return fmt::format("{:?}", v); }
+std::string Text(const TErrorDouble& v) { return fmt::format("{}({})", v.Value, v.Error); }
+std::string Text(const TExcluded& v) { return fmt::format("{} {}", v.Low, v.High); }
+std::string Text(const TCorrelation& v) { return fmt::format("{:?} {:?} {}", v.Param1, v.Param2, v.Value); }
+std::string Text(const TRefni& v) {
+    return fmt::format("{} {} {}", v.EffRatioP100, v.EffRatioP050, v.EffRatioP025);
+}
+std::string Text(const TSharpReflection& v) { return fmt::format("{} {} {}", v.Position, v.FWHM, v.DdD); }
+std::string Text(const TPropagationVector& v) {
+    return fmt::format("{} {} {}", Text(v.kx), Text(v.ky), Text(v.kz));
+}
+template <std::size_t N>
+std::string Text(const std::array<TErrorDouble, N>& values) {
+    std::string text;
+    for (const TErrorDouble& v : values) text += (text.empty() ? "" : " ") + Text(v);
+    return text;
+}
+std::string Text(const TBraggReflection& r) {
+    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", r.h, r.k, r.l, r.Mult,
+                       r.Code, r.WaveID, r.IVK, r.X, r.Yobs, r.Ycalc, r.Sigma, r.d, r.Ymag, r.H1,
+                       r.H2, r.H3);
+}
+
+template <typename C, typename T>
+using TFieldTable = std::initializer_list<std::pair<const char*, T C::*>>;
+
+class TDumpWriter {
+public:
+    template <typename T>
+    void Put(std::string_view path, const T& value) {
+        fmt::format_to(std::back_inserter(text_), "{} = {}\n", path, Text(value));
+    }
+    // The count, then one line per item.
+    template <typename T>
+    void PutList(const std::string& path, const std::vector<T>& items) {
+        PutItems(path, static_cast<int>(items.size()), [&](int i) { return items[static_cast<std::size_t>(i)]; });
+    }
+    template <typename T>
+    void PutList(const std::string& path, const TAdvArray<T>& items) { PutList(path, items.Items); }
+    void PutList(const std::string& path, const TErrorArray& items) {
+        PutItems(path, items.Count(), [&](int i) { return items.GetItem(i); });
+    }
+    template <typename C, typename T>
+    void PutFields(const std::string& prefix, const C& object, TFieldTable<C, T> fields) {
+        for (const auto& [name, member] : fields) Put(prefix + name, object.*member);
+    }
+    template <typename C, typename T>
+    void PutLists(const std::string& prefix, const C& object, TFieldTable<C, T> fields) {
+        for (const auto& [name, member] : fields) PutList(prefix + name, object.*member);
+    }
+    std::string Take() { return std::move(text_); }
+
+private:
+    template <typename Item>
+    void PutItems(const std::string& path, int count, Item item) {
+        Put(path + ".Count", count);
+        for (int i = 0; i < count; ++i) Put(fmt::format("{}[{}]", path, i), item(i));
+    }
+    std::string text_;
+};
+
+constexpr const char* AtomParamNames[AtomParamCount] = {
+    "apX", "apY", "apZ", "apBiso", "apB11", "apB22", "apB33", "apB12", "apB13",
+    "apB23", "apOcc", "apR1", "apR2", "apR3", "apI1", "apI2", "apI3", "apMagPh"};
+
+void DumpPattern(TDumpWriter& out, const std::string& p, const TPattern& pattern) {
+    out.PutFields<TPattern, std::string>(p, pattern, {{"DatFile", &TPattern::DatFile}, {"ResFile", &TPattern::ResFile}});
+    out.PutList(p + "CorrelationAnalysis", pattern.CorrelationAnalysis);
+    out.PutFields<TPattern, std::int32_t>(p, pattern, {
+        {"Job", &TPattern::Job}, {"Npr", &TPattern::Npr}, {"Nba", &TPattern::Nba}, {"Nex", &TPattern::Nex},
+        {"Nor", &TPattern::Nor}, {"Res", &TPattern::Res}, {"Int", &TPattern::Int}, {"Uni", &TPattern::Uni},
+        {"Ilo", &TPattern::Ilo}, {"Ipr", &TPattern::Ipr}, {"Ioc", &TPattern::Ioc}, {"Prf", &TPattern::Prf},
+        {"Ins", &TPattern::Ins}, {"Fou", &TPattern::Fou}, {"Ana", &TPattern::Ana},
+        {"NPIntensity", &TPattern::NPIntensity}, {"NPProfile", &TPattern::NPProfile},
+        {"NPGlobal", &TPattern::NPGlobal}, {"IndependentReflections", &TPattern::IndependentReflections}});
+    out.PutFields<TPattern, double>(p, pattern, {
+        {"W_PAT", &TPattern::W_PAT}, {"Min", &TPattern::Min}, {"Max", &TPattern::Max},
+        {"Lambda1", &TPattern::Lambda1}, {"Lambda2", &TPattern::Lambda2}, {"Ratio", &TPattern::Ratio},
+        {"Wdt", &TPattern::Wdt}, {"Cthm", &TPattern::Cthm}, {"muR", &TPattern::muR},
+        {"AsyLim", &TPattern::AsyLim}, {"Lambda1IRF", &TPattern::Lambda1IRF},
+        {"Lambda2IRF", &TPattern::Lambda2IRF}, {"ZeroIRF", &TPattern::ZeroIRF}, {"Zero", &TPattern::Zero},
+        {"Zero_e", &TPattern::Zero_e}, {"SySin", &TPattern::SySin}, {"SyCos", &TPattern::SyCos},
+        {"Rp", &TPattern::Rp}, {"Rwp", &TPattern::Rwp}, {"Rexp", &TPattern::Rexp}, {"Chi2", &TPattern::Chi2},
+        {"Scor", &TPattern::Scor}, {"cRp", &TPattern::cRp}, {"cRwp", &TPattern::cRwp},
+        {"cRexp", &TPattern::cRexp}, {"EffRatioP100", &TPattern::EffRatioP100},
+        {"EffRatioP050", &TPattern::EffRatioP050}, {"EffRatioP025", &TPattern::EffRatioP025},
+        {"EffReflP100", &TPattern::EffReflP100}, {"EffReflP050", &TPattern::EffReflP050},
+        {"EffReflP025", &TPattern::EffReflP025}});
+    out.PutList(p + "Excluded", pattern.Excluded);
+}
+
+void DumpAtom(TDumpWriter& out, const std::string& p, const TAtom& atom) {
+    out.PutFields<TAtom, std::string>(p, atom, {{"Name", &TAtom::Name}, {"aType", &TAtom::aType}, {"mType", &TAtom::mType}});
+    for (int i = 0; i < AtomParamCount; ++i)
+        out.Put(fmt::format("{}Params[{}]", p, AtomParamNames[i]), atom.Params[static_cast<std::size_t>(i)]);
+    out.PutFields<TAtom, std::int32_t>(p, atom, {{"Mult", &TAtom::Mult}, {"N_t", &TAtom::N_t}, {"MVec", &TAtom::MVec}});
+    out.PutFields<TAtom, bool>(p, atom, {{"Isotropic", &TAtom::Isotropic}, {"Magnetic", &TAtom::Magnetic}});
+}
+
+void DumpReflections(TDumpWriter& out, const std::string& p, const THKL& hkl) {
+    out.Put(p + ".Count", hkl.HKLCount());
+    for (int r = 0; r < hkl.HKLCount(); ++r) out.Put(fmt::format("{}[{}]", p, r), hkl.GetReflection(r));
+}
+
+void DumpPrefOrientation(TDumpWriter& out, const std::string& p, const TPrefOrientation& po) {
+    out.PutLists<TPrefOrientation, TAdvDoubleArray>(p, po, {
+        {"H", &TPrefOrientation::H}, {"K", &TPrefOrientation::K}, {"L", &TPrefOrientation::L},
+        {"MDr", &TPrefOrientation::MDr}, {"Fraction", &TPrefOrientation::Fraction}});
+}
+
+template <typename Item, typename Dump>
+void DumpEach(TDumpWriter& out, const std::string& path, const std::vector<Item>& items, Dump dump) {
+    out.Put(path + ".Count", static_cast<std::int32_t>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) dump(out, fmt::format("{}[{}]", path, i), items[i]);
+}
+
+void DumpPhaseOwnValues(TDumpWriter& out, const std::string& p, const TPhase& phase) {
+    out.PutFields<TPhase, std::string>(p, phase, {
+        {"Name", &TPhase::Name}, {"SPG", &TPhase::SPG}, {"ParentSPG", &TPhase::ParentSPG},
+        {"Composition", &TPhase::Composition}, {"BNSNumber", &TPhase::BNSNumber},
+        {"TransformToStandard", &TPhase::TransformToStandard},
+        {"TransformFromParent", &TPhase::TransformFromParent}});
+    out.PutFields<TPhase, std::int32_t>(p, phase, {
+        {"SPGNumber", &TPhase::SPGNumber}, {"GenMult", &TPhase::GenMult}, {"Jbt", &TPhase::Jbt},
+        {"Isy", &TPhase::Isy}, {"Z", &TPhase::Z}, {"Nvk", &TPhase::Nvk}});
+    out.Put(p + "PureMagnetic", phase.PureMagnetic);
+    out.Put(p + "Density", phase.Density);
+    out.PutList(p + "PropagationVectors", phase.PropagationVectors);
+    out.PutList(p + "PropV", phase.PropV.Items);
+}
+
+void DumpPhasePerPattern(TDumpWriter& out, const std::string& p, const TPhase& phase) {
+    out.PutLists<TPhase, TErrorArray>(p, phase, {
+        {"MicSize", &TPhase::MicSize}, {"MicStrain", &TPhase::MicStrain}, {"Bov", &TPhase::Bov},
+        {"Shape1", &TPhase::Shape1}, {"U", &TPhase::U}, {"V", &TPhase::V}, {"W", &TPhase::W},
+        {"X", &TPhase::X}, {"Y", &TPhase::Y}, {"Gam0", &TPhase::Gam0}, {"CellA", &TPhase::CellA},
+        {"CellB", &TPhase::CellB}, {"CellC", &TPhase::CellC}, {"CellAlpha", &TPhase::CellAlpha},
+        {"CellBeta", &TPhase::CellBeta}, {"CellGamma", &TPhase::CellGamma},
+        {"CellVolume", &TPhase::CellVolume}, {"WeightFraction", &TPhase::WeightFraction}});
+    out.PutLists<TPhase, TAdvDoubleArray>(p, phase, {
+        {"BraggR", &TPhase::BraggR}, {"RfFactor", &TPhase::RfFactor},
+        {"MagneticR", &TPhase::MagneticR}, {"NuclearR", &TPhase::NuclearR}});
+    out.PutLists<TPhase, TAdvIntArray>(p, phase, {
+        {"NPIntensity", &TPhase::NPIntensity}, {"NPProfile", &TPhase::NPProfile},
+        {"Contributes", &TPhase::Contributes}, {"ProfileFunction", &TPhase::ProfileFunction}});
+    out.PutList(p + "Scales", phase.Scales);
+    out.PutList(p + "Extinctions", phase.Extinctions);
+    out.PutList(p + "SharpReflections", phase.SharpReflections);
+    out.PutList(p + "Refni", phase.Refni);
+    DumpEach(out, p + "PrefOrientation", phase.PrefOrientation,
+             [](TDumpWriter& o, const std::string& path, const TPrefOrientation& po) { DumpPrefOrientation(o, path + ".", po); });
+}
+
+void DumpPhase(TDumpWriter& out, const std::string& p, const TPhase& phase) {
+    DumpPhaseOwnValues(out, p, phase);
+    DumpPhasePerPattern(out, p, phase);
+    DumpEach(out, p + "Atoms", phase.Atoms,
+             [](TDumpWriter& o, const std::string& path, const TAtom& atom) { DumpAtom(o, path + ".", atom); });
+    DumpEach(out, p + "HKL", phase.HKL, DumpReflections);
+}
+
+}  // namespace
+
+std::string DumpRefinement(const TRefinement& r) {
+    TDumpWriter out;
+    out.PutFields<TRefinement, std::string>("", r, {{"StructureFile", &TRefinement::StructureFile}, {"Title", &TRefinement::Title}});
+    out.PutFields<TRefinement, std::int32_t>("", r, {
+        {"ParamsCount", &TRefinement::ParamsCount}, {"Cry", &TRefinement::Cry}, {"Mat", &TRefinement::Mat},
+        {"LastCycles", &TRefinement::LastCycles}});
+    out.Put("GlobalChi2", r.GlobalChi2);
+    out.PutFields<TRefinement, bool>("", r, {{"Old", &TRefinement::Old}, {"ConvergenceReached", &TRefinement::ConvergenceReached}});
+    out.PutList("Correlations", r.Correlations);
+    out.PutList("NegativeFWHM", r.NegativeFWHM);
+    DumpEach(out, "Patterns", r.Patterns,
+             [](TDumpWriter& o, const std::string& path, const TPattern& p) { DumpPattern(o, path + ".", p); });
+    DumpEach(out, "Phases", r.Phases,
+             [](TDumpWriter& o, const std::string& path, const TPhase& p) { DumpPhase(o, path + ".", p); });
+    return out.Take();
+}
+
+std::string DumpMessages(const TUserMessages& messages) {
+    TDumpWriter out;
+    out.PutList("Warnings", messages.Warnings);
+    out.Put("StatusText", messages.StatusText);
+    out.PutList("PhasesReportLines", messages.PhasesReportLines);
+    return out.Take();
+}
+
+}  // namespace velinor
