@@ -1,1 +1,249 @@
-// placeholder
+#include "velinor/model/output_listing.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
+
+void Prepare(TRefinement& r, int patterns, const std::vector<std::vector<std::string>>& atoms) {
+    r.SetPatternsCount(patterns);
+    for (TPattern& p : r.Patterns) p.Ioc = 1;
+    r.SetPhasesCount(static_cast<int>(atoms.size()));
+    for (std::size_t ph = 0; ph < atoms.size(); ++ph)
+        for (const std::string& name : atoms[ph]) r.Phases[ph].AddAtom().Name = name;
+}
+
+// The record of tests/data/new-layout/twopat.pcr: MnO is Jbt 10 with k = (1/2 1/2 1/2).
+void PrepareTwoPatterns(TRefinement& r) {
+    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    TPhase& mn = r.Phases[1];
+    mn.Jbt = 10;
+    mn.SPG = "F m -3 m";
+    mn.Atoms[0].Magnetic = true;
+    mn.Atoms[0].MVec = 1;
+    mn.SetPropagationVector(-1, 0.5, 0.5, 0.5);
+}
+
+bool Read(TRefinement& r, const std::filesystem::path& dir, const std::string& base) {
+    TUserMessages messages;
+    return ReadOUT(r, {dir, base}, messages);
+}
+
+// Expected values: the numbers printed in tests/data/new-layout/twopat.out.
+TEST(OutputListing, ReadsPhaseBlocksAndBraggFactors) {
+    TRefinement r;
+    PrepareTwoPatterns(r);
+    ASSERT_TRUE(Read(r, Data / "new-layout", "twopat"));
+    const TPhase& st = r.Phases[0];
+    const TPhase& mn = r.Phases[1];
+    EXPECT_EQ(st.SPGNumber, 221);
+    EXPECT_EQ(st.GenMult, 48);
+    EXPECT_EQ(mn.SPGNumber, 225);
+    EXPECT_EQ(mn.GenMult, 192);
+    EXPECT_EQ(mn.ParentSPG, "F m -3 m");
+    EXPECT_EQ(mn.BNSNumber, "15.90");
+    EXPECT_EQ(mn.TransformFromParent, "2a,2b,2c;0,0,0");
+    EXPECT_EQ(mn.TransformToStandard, "");
+    EXPECT_DOUBLE_EQ(st.BraggR[0], 4.21);
+    EXPECT_DOUBLE_EQ(st.RfFactor[1], 3.88);
+    EXPECT_EQ(st.WeightFraction.GetItem(1), (TErrorDouble{62.40, 1.10}));
+    EXPECT_EQ(st.CellVolume.GetItem(0), (TErrorDouble{59.552, 0.004}));
+    EXPECT_DOUBLE_EQ(mn.BraggR[1], 6.05);
+    EXPECT_DOUBLE_EQ(mn.NuclearR[1], 5.31);
+    EXPECT_DOUBLE_EQ(mn.MagneticR[1], 7.92);
+    EXPECT_EQ(mn.BraggR[0], 0.0);       // MnO does not contribute to pattern 1
+    EXPECT_EQ(st.NuclearR[0], 0.0);
+}
+
+TEST(OutputListing, ReadsReflectionLists) {
+    TRefinement r;
+    PrepareTwoPatterns(r);
+    Read(r, Data / "new-layout", "twopat");
+    const THKL& x = r.Phases[0].GetHKL(0);
+    ASSERT_EQ(x.HKLCount(), 4);
+    // Row 2: the K-alpha2 peak of (1 0 0), code column 2 is the wavelength.
+    EXPECT_EQ(x.GetReflection(1), (TBraggReflection{1, 0, 0, 6, 0, 2, 0, 22.810, 760.4, 757.1, 27.5,
+                                                    3.905120, 0, 0, 0, 0}));
+    EXPECT_EQ(r.Phases[0].GetHKL(1).HKLCount(), 2);
+    const THKL& m = r.Phases[1].GetHKL(1);
+    ASSERT_EQ(m.HKLCount(), 3);
+    EXPECT_EQ(m.GetReflection(0), (TBraggReflection{0, 0, 0, 8, 1, 1, 1, 17.865, 4188.6, 4210.1, 64.72,
+                                                    5.132990, 4210.1, 0.5, 0.5, 0.5}));
+    // "1.500-0.500": the minus separates neighbouring H1 and H2 values.
+    EXPECT_DOUBLE_EQ(m.H1[2], 1.5);
+    EXPECT_DOUBLE_EQ(m.H2[2], -0.5);
+    EXPECT_DOUBLE_EQ(m.H3[2], 0.5);
+    EXPECT_EQ(m.Code[1], 0);
+    EXPECT_EQ(r.Phases[1].GetHKL(0).HKLCount(), 0);
+}
+
+TEST(OutputListing, ReflectionListsNeedIoc) {
+    TRefinement r;
+    PrepareTwoPatterns(r);
+    r.Patterns[0].Ioc = 0;
+    Read(r, Data / "new-layout", "twopat");
+    EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), 0);
+    EXPECT_EQ(r.Phases[0].GetHKL(1).HKLCount(), 2);
+}
+
+TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
+    TRefinement r;
+    PrepareTwoPatterns(r);
+    Read(r, Data / "new-layout", "twopat");
+    EXPECT_TRUE(r.ConvergenceReached);
+    EXPECT_EQ(r.LastCycles, 2);  // three cycle lines, the last one converged
+    EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[2].Params[apBiso].Error, 0.021);
+    const TPhase& mn = r.Phases[1];
+    EXPECT_DOUBLE_EQ(mn.Atoms[1].Params[apBiso].Error, 0.042);
+    const TPropagationVector k = mn.GetPropagationVector(0);
+    EXPECT_DOUBLE_EQ(k.kx.Error, 0.0001);
+    EXPECT_DOUBLE_EQ(k.kz.Error, 0.0003);
+    EXPECT_DOUBLE_EQ(mn.Atoms[0].Params[apR1].Error, 0.041);
+    EXPECT_DOUBLE_EQ(mn.Atoms[0].Params[apR2].Error, 0.041);
+    EXPECT_EQ(mn.Atoms[0].Params[apR3].Error, 0.0);
+    EXPECT_TRUE(r.Correlations.empty());  // Mat 0
+    ASSERT_EQ(r.NegativeFWHM.size(), 3U);
+    EXPECT_EQ(r.NegativeFWHM[2], " => Reflection 6 of phase 1: FWHM = -0.0034");
+}
+
+// Expected values: tests/data/old-layout/single.out (Mat 1, five cycles, no convergence).
+TEST(OutputListing, ReadsCorrelationsAndCycles) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    r.Mat = 1;
+    ASSERT_TRUE(Read(r, Data / "old-layout", "single"));
+    ASSERT_EQ(r.Correlations.size(), 2U);
+    EXPECT_EQ(r.Correlations[0], (TCorrelation{"Cell_A_ph1_pat1", "Cell_C_ph1_pat1", 71.3}));
+    EXPECT_FALSE(r.ConvergenceReached);
+    EXPECT_EQ(r.LastCycles, 5);
+    EXPECT_EQ(r.Phases[0].SPGNumber, 99);
+    EXPECT_EQ(r.Phases[0].GenMult, 8);
+    EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[2].Params[apZ].Error, 0.0011);
+    EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), 3);
+    EXPECT_DOUBLE_EQ(r.Phases[0].GetHKL(0).d[2], 2.838187);
+}
+
+// A bad correlation value and a list that runs off the end: each ends its
+// own section only.
+TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1"}});
+    r.Mat = 1;
+    EXPECT_FALSE(Read(r, Data / "bad", "truncated-reflections"));
+    const THKL& hkl = r.Phases[0].GetHKL(0);
+    ASSERT_EQ(hkl.HKLCount(), 2);
+    EXPECT_EQ(hkl.Yobs[1], -999.0);
+    EXPECT_TRUE(r.Correlations.empty());
+    EXPECT_TRUE(r.ConvergenceReached);
+    EXPECT_EQ(r.LastCycles, 1);
+    EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apBiso].Error, 0.021);
+    EXPECT_EQ(r.NegativeFWHM.size(), 1U);
+}
+
+TEST(OutputListing, ConvergenceWithoutCycleLinesGivesZero) {
+    TRefinement r;
+    Prepare(r, 1, {{"A"}});
+    ReadOUTLines(r, DecodeText(" =>  Convergence reached at this CYCLE !!!!\n"));
+    EXPECT_TRUE(r.ConvergenceReached);
+    EXPECT_EQ(r.LastCycles, 0);
+}
+
+TEST(OutputListing, SpaceGroupZeroFollowsTheSymbol) {
+    for (const auto& [symbol, number] : std::vector<std::pair<std::string, int>>{{"P 1", 1}, {"P -1", 2}}) {
+        TRefinement r;
+        Prepare(r, 1, {{"A"}});
+        r.Phases[0].SPG = symbol;
+        ReadOUTLines(r, DecodeText(" => Phase  No. 1\n =>  Number of Space group:  0\n"));
+        EXPECT_EQ(r.Phases[0].SPGNumber, number) << symbol;
+    }
+}
+
+TEST(OutputListing, MissingFileGivesAReportLine) {
+    TRefinement r;
+    TUserMessages messages;
+    EXPECT_FALSE(ReadOUT(r, {Data / "bad", "absent"}, messages));
+    EXPECT_EQ(messages.PhasesReportLines, std::vector<std::string>{"File absent.out doesn't exist!"});
+}
+
+TEST(OutputListing, HeaderColumns) {
+    THKLColumns c;
+    GetHKLColumns("   No.  Code     H   K   L  Mult      Hw      ETA/M    2theta/TOF     Icalc       Iobs"
+                  "      Sigma     StrFactor^2    d-hkl       CORR", c);
+    const THKLColumns expected = {2, 3, 4, 5, 6, 9, 10, 11, 12, 14, 0, 0, 0, 0, 0};
+    EXPECT_EQ(c, expected);
+}
+
+TEST(OutputListing, ValueAndErrorAfterKey) {
+    const std::string line = " => Bragg R-factor:   36.9       Vol: 1193.701( 0.000)  Fract(%):  100.00( 2.60)";
+    EXPECT_DOUBLE_EQ(ValueAfterKey(line, "Vol:"), 1193.701);
+    EXPECT_DOUBLE_EQ(ErrorAfterKey(line, "Fract(%):"), 2.60);
+    EXPECT_DOUBLE_EQ(ValueAfterKey(line, "R-factor:"), 36.9);
+    EXPECT_EQ(ValueAfterKey(line, "ATZ:"), -999.0);
+    EXPECT_DOUBLE_EQ(ErrorAfterKey("x: 0.25", "x:"), 0.25);
+    EXPECT_EQ(ErrorAfterKey("x: 1 )2(", "x:"), -999.0);
+}
+
+TEST(OutputListing, GarbageDoesNotThrow) {
+    TRefinement r;
+    PrepareTwoPatterns(r);
+    r.Mat = 1;
+    for (const char* text : {"", "Pattern#  1 Phase No.:   1\n\n\n", "CYCLE No.:\nPhase  2 Name:\nAtom Mx dMx sMx\n",
+                             "Parameters with Correlation greater that 50%\nCorrelation of parameter"})
+        EXPECT_NO_THROW(ReadOUTLines(r, DecodeText(text)));
+}
+
+struct TRealOut {
+    const char* Folder;
+    const char* Base;
+    int SPGNumber, GenMult, LastCycles;
+};
+
+// Expected values: the space groups named in realdata/README.md (I a -3 is 206
+// with 48, P b n m and P n m a are 62 with 8) and the cycle lines of each listing.
+TEST(OutputListing, RealFolders) {
+    const std::vector<TRealOut> cases = {
+        {"y2o3-xray-new-layout", "Y2O3", 206, 48, 1},
+        {"dsmo-xray", "dsmo", 62, 8, 1},
+        {"pbso4-neutron-crlf-nul", "pbso4", 62, 8, 0},
+        {"cvo-xray-prf-minus3", "CVOSc", 62, 8, 1},
+    };
+    for (const TRealOut& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        TRefinement r;
+        Prepare(r, 1, {{"X1"}});
+        Read(r, Real / c.Folder, c.Base);
+        EXPECT_EQ(r.Phases[0].SPGNumber, c.SPGNumber);
+        EXPECT_EQ(r.Phases[0].GenMult, c.GenMult);
+        EXPECT_TRUE(r.ConvergenceReached);
+        EXPECT_EQ(r.LastCycles, c.LastCycles);
+    }
+}
+
+// CVOSc.out: 184 reflections; row 1 is (2 0 0), Mult 2 at 16.595, d 5.337706;
+// the Bragg block prints Vol 295.762(0.006); V1's sx is 0.00012.
+TEST(OutputListing, RealReflectionListAndErrors) {
+    TRefinement r;
+    Prepare(r, 1, {{"V1", "V2", "Ca1", "O1", "O2", "O3", "O4"}});
+    Read(r, Real / "cvo-xray-prf-minus3", "CVOSc");
+    const THKL& hkl = r.Phases[0].GetHKL(0);
+    ASSERT_EQ(hkl.HKLCount(), 184);
+    EXPECT_EQ(hkl.GetReflection(0), (TBraggReflection{2, 0, 0, 2, 0, 1, 0, 16.595, 196.6, 82.1, 6.136,
+                                                      5.337706, 0, 0, 0, 0}));
+    EXPECT_EQ(r.Phases[0].CellVolume.GetItem(0), (TErrorDouble{295.762, 0.006}));
+    EXPECT_DOUBLE_EQ(r.Phases[0].BraggR[0], 4.45);
+    EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apX].Error, 0.00012);
+    EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[6].Params[apY].Error, 0.00050);
+}
+
+}  // namespace
+}  // namespace velinor

@@ -1,1 +1,239 @@
-// placeholder
+#include "velinor/model/summary_file.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
+
+// A record as the control-file reader leaves it: patterns, phases, atom names.
+void Prepare(TRefinement& r, int patterns, const std::vector<std::vector<std::string>>& atoms) {
+    r.SetPatternsCount(patterns);
+    r.SetPhasesCount(static_cast<int>(atoms.size()));
+    for (std::size_t ph = 0; ph < atoms.size(); ++ph) {
+        for (const std::string& name : atoms[ph]) r.Phases[ph].AddAtom().Name = name;
+        r.Phases[ph].Contributes.Items.assign(static_cast<std::size_t>(patterns), 1);
+    }
+}
+
+bool Read(TRefinement& r, const std::filesystem::path& dir, const std::string& base) {
+    TUserMessages messages;
+    return ReadSUM(r, {dir, base}, messages);
+}
+
+// Expected values: the numbers printed in tests/data/new-layout/twopat.sum.
+TEST(SummaryFile, ReadsTheTwoPatternSet) {
+    TRefinement r;
+    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    ASSERT_TRUE(Read(r, Data / "new-layout", "twopat"));
+    const TPhase& st = r.Phases[0];
+    const TPhase& mn = r.Phases[1];
+    EXPECT_EQ(r.ParamsCount, 12);
+    EXPECT_DOUBLE_EQ(r.GlobalChi2, 3.412);
+    EXPECT_DOUBLE_EQ(st.CellA.GetError(0), 0.00011);
+    EXPECT_DOUBLE_EQ(st.CellC.GetError(1), 0.00009);
+    EXPECT_DOUBLE_EQ(mn.CellB.GetError(1), 0.00021);
+    EXPECT_DOUBLE_EQ(st.Shape1.GetError(0), 0.011);
+    EXPECT_DOUBLE_EQ(st.W.GetError(0), 0.00031);
+    EXPECT_DOUBLE_EQ(st.Y.GetError(0), 0.0018);
+    EXPECT_DOUBLE_EQ(st.Bov.GetError(1), 0.005);
+    EXPECT_DOUBLE_EQ(mn.Y.GetError(1), 0.0033);
+    EXPECT_EQ(st.Atoms[2].Mult, 3);
+    EXPECT_EQ(mn.Atoms[0].Mult, 4);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Zero_e, 0.0021);
+    EXPECT_DOUBLE_EQ(r.Patterns[1].Zero_e, 0.0035);
+    EXPECT_DOUBLE_EQ(r.Patterns[1].Rwp, 5.22);
+    EXPECT_DOUBLE_EQ(r.Patterns[1].cRexp, 5.48);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Chi2, 3.41);
+    EXPECT_DOUBLE_EQ(st.Density, 5.116);
+    EXPECT_DOUBLE_EQ(mn.Density, 5.364);
+}
+
+// Phase 1 has no "X and y parameters" for pattern 2; phase 2 has. The block
+// of phase 1 must not take phase 2's values.
+TEST(SummaryFile, ProfileSectionIsTakenFromItsOwnBlockOnly) {
+    TRefinement r;
+    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    Read(r, Data / "new-layout", "twopat");
+    EXPECT_EQ(r.Phases[0].X.GetError(1), 0.0);
+    EXPECT_EQ(r.Phases[0].Y.GetError(1), 0.0);
+    EXPECT_EQ(r.Phases[0].U.GetError(1), 0.0);
+}
+
+// twopat.sum prints one "Scor:" line for two patterns.
+TEST(SummaryFile, PatternsWithoutScorLineGetOne) {
+    TRefinement r;
+    Prepare(r, 2, {{"Sr1"}, {"Mn1"}});
+    Read(r, Data / "new-layout", "twopat");
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.842);
+    EXPECT_DOUBLE_EQ(r.Patterns[1].Scor, 1.0);
+}
+
+// Expected values: tests/data/old-layout/single.sum (analysis block, one
+// anisotropic atom whose beta esds are printed times 1E4).
+TEST(SummaryFile, ReadsTheAnalysisBlockAndBetas) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    r.Patterns[0].Ana = 1;
+    r.Phases[0].Atoms[1].Isotropic = false;
+    ASSERT_TRUE(Read(r, Data / "old-layout", "single"));
+    const TPattern& p = r.Patterns[0];
+    const TPhase& ph = r.Phases[0];
+    EXPECT_EQ(ph.Atoms[3].Mult, 2);
+    EXPECT_DOUBLE_EQ(ph.Atoms[1].Params[apB33].Error, 4.5 * 0.0001);
+    EXPECT_DOUBLE_EQ(ph.Atoms[1].Params[apB11].Error, 3.0 * 0.0001);
+    EXPECT_EQ(p.IndependentReflections, 58);
+    EXPECT_DOUBLE_EQ(p.EffReflP100, 41.5);
+    EXPECT_DOUBLE_EQ(p.EffReflP025, 52.8);
+    EXPECT_EQ(p.NPGlobal, 8);
+    EXPECT_EQ(p.NPProfile, 6);
+    EXPECT_EQ(p.NPIntensity, 7);
+    EXPECT_DOUBLE_EQ(p.EffRatioP025, 7.5);
+    EXPECT_DOUBLE_EQ(p.EffRatioP100, 5.9);
+    EXPECT_DOUBLE_EQ(p.EffRatioP050, 6.7);
+    EXPECT_EQ(ph.GetSharpReflection(0), (TSharpReflection{22.24, 0.0812, 0.363}));
+    EXPECT_EQ(ph.NPIntensity[0], 7);
+    EXPECT_EQ(ph.NPProfile[0], 6);
+    EXPECT_EQ(ph.GetRefni(0), (TRefni{7.54, 6.74, 5.93}));
+    ASSERT_EQ(p.CorrelationAnalysis.size(), 2U);
+    EXPECT_EQ(p.CorrelationAnalysis[1], " => Z_Ti1_ph1 and Z_O1_ph1 correlated at  55.0%");
+}
+
+TEST(SummaryFile, AnalysisIsSkippedWithoutAna) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    Read(r, Data / "old-layout", "single");
+    EXPECT_EQ(r.Patterns[0].IndependentReflections, 0);
+    EXPECT_TRUE(r.Patterns[0].CorrelationAnalysis.empty());
+}
+
+// Expected values: tests/data/tof/bank.sum, the layout with Gaussian variances.
+TEST(SummaryFile, ReadsTimeOfFlightProfileRows) {
+    TRefinement r;
+    Prepare(r, 1, {{"La1", "B1"}});
+    ASSERT_TRUE(Read(r, Data / "tof", "bank"));
+    const TPhase& ph = r.Phases[0];
+    EXPECT_DOUBLE_EQ(ph.U.GetError(0), 0.11);
+    EXPECT_DOUBLE_EQ(ph.W.GetError(0), 0.27);
+    EXPECT_DOUBLE_EQ(ph.Y.GetError(0), 0.019);
+    EXPECT_DOUBLE_EQ(ph.Gam0.GetError(0), 0.004);
+    EXPECT_EQ(ph.Atoms[1].Mult, 6);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Zero_e, 0.214);
+}
+
+TEST(SummaryFile, MissingFileGivesAReportLine) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1"}});
+    TUserMessages messages;
+    EXPECT_FALSE(ReadSUM(r, {Data / "bad", "absent"}, messages));
+    EXPECT_EQ(messages.PhasesReportLines, std::vector<std::string>{"File absent.sum doesn't exist!"});
+    EXPECT_EQ(r.Patterns[0].Scor, 0.0);
+}
+
+// The first atom's name is not within 21 lines: nothing is read from the
+// unrelated lines below; unreadable numbers become -999.
+TEST(SummaryFile, UnknownAtomNameKeepsDefaults) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1"}});
+    Read(r, Data / "bad", "names-not-found");
+    EXPECT_EQ(r.Phases[0].Atoms[0].Mult, 1);
+    EXPECT_EQ(r.ParamsCount, -999);
+    EXPECT_EQ(r.Patterns[0].Rp, -999.0);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Rwp, 8.44);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.5);
+}
+
+TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1"}});
+    r.Patterns[0].Ana = 1;
+    EXPECT_FALSE(Read(r, Data / "bad", "truncated-analysis"));
+    EXPECT_EQ(r.Patterns[0].NPGlobal, 0);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.5);
+}
+
+TEST(SummaryFile, CorrelationLinesWithoutEmptyLineKeepWhatWasRead) {
+    TRefinement r;
+    Prepare(r, 1, {{"Ba1"}});
+    r.Patterns[0].Ana = 1;
+    EXPECT_FALSE(Read(r, Data / "bad", "no-terminator"));
+    EXPECT_EQ(r.Patterns[0].IndependentReflections, 58);
+    EXPECT_EQ(r.Patterns[0].CorrelationAnalysis.size(), 1U);
+}
+
+TEST(SummaryFile, NumberAfterKey) {
+    const std::string line = " => Rp:  74.5     Rwp:  82.0     Rexp:    5.28 Chi2:  241.      L.S.";
+    EXPECT_DOUBLE_EQ(NumberAfterKey(line, "Rp:"), 74.5);
+    EXPECT_DOUBLE_EQ(NumberAfterKey(line, "Chi2:"), 241.0);
+    EXPECT_EQ(NumberAfterKey(line, "Dev:"), -999.0);
+    EXPECT_EQ(NumberAfterKey("Rp: x", "Rp:"), -999.0);
+}
+
+TEST(SummaryFile, EmptyAndGarbageLinesDoNotThrow) {
+    TRefinement r;
+    Prepare(r, 2, {{"A"}, {}});
+    r.Patterns[1].Ana = 1;
+    for (const char* text : {"", "\n\n", "=> Phase No.  1\nATOM PARAMETERS\nA 1", "Scor:\nScor:\nScor:"})
+        EXPECT_NO_THROW(ReadSUMLines(r, DecodeText(text)));
+}
+
+struct TRealSum {
+    const char* Folder;
+    const char* Base;
+    std::vector<std::string> Atoms;
+    double Rp, Rwp, Chi2, Density, Scor, CellAError;
+};
+
+// Expected values: the numbers printed in each real summary.
+TEST(SummaryFile, RealFolders) {
+    const std::vector<TRealSum> cases = {
+        {"dsmo-xray", "dsmo", {"Mn1", "Dy1", "Sr1", "O1", "O2"}, 74.5, 82.0, 241.0, 6.775, 6.1347, 0.0},
+        {"pbso4-neutron-crlf-nul", "pbso4", {"Pb", "S", "O1", "O2", "O3"}, 3.23, 3.87, 4.01, 6.326, 2.9637, 0.00015},
+    };
+    for (const TRealSum& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        TRefinement r;
+        Prepare(r, 1, {c.Atoms});
+        r.Patterns[0].Ana = 1;
+        Read(r, Real / c.Folder, c.Base);
+        EXPECT_DOUBLE_EQ(r.Patterns[0].Rp, c.Rp);
+        EXPECT_DOUBLE_EQ(r.Patterns[0].Rwp, c.Rwp);
+        EXPECT_DOUBLE_EQ(r.Patterns[0].Chi2, c.Chi2);
+        if (c.Density > 0) EXPECT_DOUBLE_EQ(r.Phases[0].Density, c.Density);
+        if (c.Scor > 0) EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, c.Scor);
+        EXPECT_DOUBLE_EQ(r.Phases[0].CellA.GetError(0), c.CellAError);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Real)) {
+        if (entry.path().extension() != ".sum") continue;
+        TRefinement r;
+        Prepare(r, 1, {{"X1"}});
+        r.Patterns[0].Ana = 1;
+        EXPECT_NO_THROW(Read(r, entry.path().parent_path(), entry.path().stem().string()));
+    }
+}
+
+TEST(SummaryFile, RealAnalysisBlock) {
+    TRefinement r;
+    Prepare(r, 1, {{"Pb", "S", "O1", "O2", "O3"}});
+    r.Patterns[0].Ana = 1;
+    Read(r, Real / "pbso4-neutron-crlf-nul", "pbso4");
+    // pbso4.sum: 198 independent reflections, 102.6 at p=1.00, 7/11/16 parameters.
+    EXPECT_EQ(r.Patterns[0].IndependentReflections, 198);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].EffReflP100, 102.6);
+    EXPECT_EQ(r.Patterns[0].NPGlobal, 7);
+    EXPECT_EQ(r.Patterns[0].NPIntensity, 16);
+    EXPECT_DOUBLE_EQ(r.Patterns[0].EffRatioP025, 9.9);
+    EXPECT_DOUBLE_EQ(r.Phases[0].GetSharpReflection(0).Position, 107.60);
+}
+
+}  // namespace
+}  // namespace velinor
