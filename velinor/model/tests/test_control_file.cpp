@@ -1,1 +1,777 @@
-// placeholder
+#include "velinor/model/control_file.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velinor/model/errors.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
+
+using namespace velinor;
+
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
+
+struct TRead {
+    std::unique_ptr<TRefinement> Refinement = std::make_unique<TRefinement>();
+    TUserMessages Messages;
+    bool Result = false;
+};
+
+TRead ReadFile(const std::filesystem::path& dir, const std::string& base) {
+    TRead read;
+    read.Result = ReadPCR(*read.Refinement, {dir, base}, read.Messages);
+    return read;
+}
+
+const TRefinement& Fixture(const std::string& folder, const std::string& base) {
+    static std::map<std::string, TRead> cache;
+    auto [it, added] = cache.try_emplace(folder);
+    if (added) it->second = ReadFile(Data / folder, base);
+    EXPECT_TRUE(it->second.Result) << folder;
+    return *it->second.Refinement;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const TResFileReader NoResFile = [](TRefinement&, int) { return false; };
+
+// Reads a control-file text; rethrows nothing, returns the error text instead.
+struct TTextRead {
+    std::unique_ptr<TRefinement> Refinement = std::make_unique<TRefinement>();
+    TUserMessages Messages;
+    bool Result = false;
+    std::string Error;
+};
+
+TTextRead ReadText(const std::string& text) {
+    TTextRead read;
+    const TTextLines lines = DecodeText(text);
+    try {
+        read.Result = ReadPCRLines(*read.Refinement, lines, lines.Count(), "case.pcr", NoResFile,
+                                   read.Messages);
+    } catch (const EVelinorError& e) {
+        read.Error = e.what();
+    }
+    return read;
+}
+
+std::string Single() { return FileText(Data / "old-layout/single.pcr"); }
+std::string TwoPat() { return FileText(Data / "new-layout/twopat.pcr"); }
+
+}  // namespace
+
+// Expected values below are typed from the fixture texts in tests/data.
+TEST(ControlFile, RefinementValuesOfEveryFixture) {
+    struct Case {
+        const char *folder, *base;
+        bool old;
+        const char* title;
+        int patterns, phases, cry, mat;
+    } cases[] = {
+        {"new-layout", "twopat", false, "SrTiO3 with MnO, X-ray and neutron", 2, 2, 0, 0},
+        {"old-layout", "single", true, "BaTiO3 tetragonal, room temperature, Cu tube", 1, 1, 0, 1},
+        {"tof", "bank", false, "LaB6 standard, backscattering bank", 1, 1, 0, 0},
+        {"integrated", "intens", false, "CaF2 integrated intensities", 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const TRefinement& r = Fixture(c.folder, c.base);
+        EXPECT_EQ(r.StructureFile, std::string(c.base) + ".pcr");
+        EXPECT_EQ(r.Old, c.old);
+        EXPECT_EQ(r.Title, c.title);
+        EXPECT_EQ(r.PatternsCount(), c.patterns);
+        EXPECT_EQ(r.PhasesCount(), c.phases);
+        EXPECT_EQ(r.Cry, c.cry);
+        EXPECT_EQ(r.Mat, c.mat);
+    }
+}
+
+TEST(ControlFile, PatternFlagsAndFiles) {
+    struct Case {
+        const char *folder, *base;
+        int pattern;
+        int job, npr, nex, nor, res, uni, intensities, ipr, ioc, prf, ins, fou, ana;
+        double weight;
+        const char *dat, *res_file;
+    } cases[] = {
+        {"new-layout", "twopat", 0, 0, 7, 2, 1, 0, 0, 0, 3, 1, 3, 10, 0, 0, 1.0, "xray.dat", ""},
+        // the new layout keeps a data-file line as written, leading blanks included
+        {"new-layout", "twopat", 1, 1, 7, 1, 0, 1, 0, 0, 3, 1, -3, 10, 1, 0, 0.5, "  neutron.dat", "twopat.irf"},
+        // "single.xy," in the old layout: cut at the comma, extension replaced
+        {"old-layout", "single", 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 3, 10, 0, 1, 1.0, "single.dat", ""},
+        {"tof", "bank", 0, -1, 9, 2, 0, 1, 1, 0, 0, 1, -3, 10, 0, 0, 1.0, "bank2.dat", "bank.irf"},
+        {"integrated", "intens", 0, 1, 7, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1.0, "intens.int", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " pattern " + std::to_string(c.pattern));
+        const TPattern& p = Fixture(c.folder, c.base).GetPattern(c.pattern);
+        EXPECT_EQ(p.Job, c.job);
+        EXPECT_EQ(p.Npr, c.npr);
+        EXPECT_EQ(p.Nex, c.nex);
+        EXPECT_EQ(p.Nor, c.nor);
+        EXPECT_EQ(p.Res, c.res);
+        EXPECT_EQ(p.Uni, c.uni);
+        EXPECT_EQ(p.Int, c.intensities);
+        EXPECT_EQ(p.Ipr, c.ipr);
+        EXPECT_EQ(p.Ioc, c.ioc);
+        EXPECT_EQ(p.Prf, c.prf);
+        EXPECT_EQ(p.Ins, c.ins);
+        EXPECT_EQ(p.Fou, c.fou);
+        EXPECT_EQ(p.Ana, c.ana);
+        EXPECT_DOUBLE_EQ(p.W_PAT, c.weight);
+        EXPECT_EQ(p.DatFile, c.dat);
+        EXPECT_EQ(p.ResFile, c.res_file);
+    }
+}
+
+TEST(ControlFile, InstrumentValues) {
+    struct Case {
+        const char *folder, *base;
+        int pattern;
+        double lambda1, lambda2, ratio, wdt, cthm, muR, asyLim, zero, syCos, sySin;
+    } cases[] = {
+        {"new-layout", "twopat", 0, 1.54056, 1.54439, 0.5, 8.0, 0.7998, 0, 40, 0.0152, 0.0021, -0.0013},
+        {"new-layout", "twopat", 1, 1.594, 1.594, 0, 5.0, 0, 0.12, 30, -0.0431, 0, 0},
+        {"old-layout", "single", 0, 1.54056, 1.54439, 0.5, 10.0, 0.8, 0.05, 35, -0.0241, 0, 0},
+        // time of flight: Dtt1, Dtt2 and the bank angle from the "Zero" line, Wdt and muR from "Bkpos"
+        {"tof", "bank", 0, 7456.12, -1.25, 144.85, 4.5, 0.91, 2, 0, -3.512, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " pattern " + std::to_string(c.pattern));
+        const TPattern& p = Fixture(c.folder, c.base).GetPattern(c.pattern);
+        EXPECT_DOUBLE_EQ(p.Lambda1, c.lambda1);
+        EXPECT_DOUBLE_EQ(p.Lambda2, c.lambda2);
+        EXPECT_DOUBLE_EQ(p.Ratio, c.ratio);
+        EXPECT_DOUBLE_EQ(p.Wdt, c.wdt);
+        EXPECT_DOUBLE_EQ(p.Cthm, c.cthm);
+        EXPECT_DOUBLE_EQ(p.muR, c.muR);
+        EXPECT_DOUBLE_EQ(p.AsyLim, c.asyLim);
+        EXPECT_DOUBLE_EQ(p.Zero, c.zero);
+        EXPECT_DOUBLE_EQ(p.SyCos, c.syCos);
+        EXPECT_DOUBLE_EQ(p.SySin, c.sySin);
+    }
+}
+
+TEST(ControlFile, ExcludedRegions) {
+    struct Case {
+        const char *folder, *base;
+        int pattern;
+        std::vector<TExcluded> regions;
+    } cases[] = {
+        {"new-layout", "twopat", 0, {{0, 10}, {140, 180}}},
+        {"new-layout", "twopat", 1, {{0, 5}}},
+        {"old-layout", "single", 0, {{0, 15}, {120, 180}}},
+        {"tof", "bank", 0, {{1000, 2500}, {19500, 21000}}},
+        {"integrated", "intens", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " pattern " + std::to_string(c.pattern));
+        EXPECT_EQ(Fixture(c.folder, c.base).GetPattern(c.pattern).Excluded, c.regions);
+    }
+}
+
+TEST(ControlFile, PhaseValues) {
+    struct Case {
+        const char *folder, *base;
+        int phase;
+        const char* name;
+        int z, jbt;
+        bool pureMagnetic;
+        int nvk;
+        const char* spg;
+        std::vector<int> contributes, profileFunction;
+    } cases[] = {
+        {"new-layout", "twopat", 0, "SrTiO3", 1, 0, false, 0, "P m -3 m", {1, 1}, {7, 5}},
+        // "MnO  Z=4  VARY xyz": Z from the title, the name cut before it
+        {"new-layout", "twopat", 1, "MnO", 4, 10, false, 1, "F m -3 m", {0, 1}, {0, 5}},
+        {"old-layout", "single", 0, "BaTiO3", 1, 0, false, 0, "P 4 m m", {1}, {7}},
+        {"tof", "bank", 0, "LaB6", 1, 0, false, 0, "P m -3 m", {1}, {9}},
+        {"integrated", "intens", 0, "CaF2", 4, 0, false, 0, "F m -3 m", {1}, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " phase " + std::to_string(c.phase));
+        const TPhase& p = Fixture(c.folder, c.base).GetPhase(c.phase);
+        EXPECT_EQ(p.Name, c.name);
+        EXPECT_EQ(p.Z, c.z);
+        EXPECT_EQ(p.Jbt, c.jbt);
+        EXPECT_EQ(p.PureMagnetic, c.pureMagnetic);
+        EXPECT_EQ(p.Isy, 0);
+        EXPECT_EQ(p.Nvk, c.nvk);
+        EXPECT_EQ(p.SPG, c.spg);
+        EXPECT_EQ(p.Contributes.Items, c.contributes);
+        EXPECT_EQ(p.ProfileFunction.Items, c.profileFunction);
+    }
+}
+
+TEST(ControlFile, ProfileValuesOfContributingPatterns) {
+    struct Case {
+        const char *folder, *base;
+        int phase, pattern;
+        double bov, shape1, u, v, w, x, y, gam0, cellA, cellC;
+    } cases[] = {
+        {"new-layout", "twopat", 0, 0, 0.1, 0.421, 0.0123, -0.0084, 0.0041, 0, 0.021, 0, 3.90512, 3.90512},
+        {"new-layout", "twopat", 0, 1, 0.2, 0, 0, 0, 0, 0, 0, 0, 3.90512, 3.90512},
+        // MnO does not contribute to pattern 1: its entries stay 0
+        {"new-layout", "twopat", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"new-layout", "twopat", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4.4453, 4.4453},
+        {"old-layout", "single", 0, 0, 0, 0.612, 0.0215, -0.0143, 0.0068, 0, 0, 0, 3.9941, 4.0338},
+        // Res 1: the Sig and Gam values lie two lines below their headers
+        {"tof", "bank", 0, 0, 0, 0, 1.25, 18.33, 2.01, 0, 0.412, 0.035, 4.1569, 4.1569},
+        {"integrated", "intens", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5.4631, 5.4631},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " phase " + std::to_string(c.phase) + " pattern " +
+                     std::to_string(c.pattern));
+        const TPhase& p = Fixture(c.folder, c.base).GetPhase(c.phase);
+        const int i = c.pattern;
+        EXPECT_DOUBLE_EQ(p.Bov.GetValue(i), c.bov);
+        EXPECT_DOUBLE_EQ(p.Shape1.GetValue(i), c.shape1);
+        EXPECT_DOUBLE_EQ(p.U.GetValue(i), c.u);
+        EXPECT_DOUBLE_EQ(p.V.GetValue(i), c.v);
+        EXPECT_DOUBLE_EQ(p.W.GetValue(i), c.w);
+        EXPECT_DOUBLE_EQ(p.X.GetValue(i), c.x);
+        EXPECT_DOUBLE_EQ(p.Y.GetValue(i), c.y);
+        EXPECT_DOUBLE_EQ(p.Gam0.GetValue(i), c.gam0);
+        EXPECT_DOUBLE_EQ(p.CellA.GetValue(i), c.cellA);
+        EXPECT_DOUBLE_EQ(p.CellC.GetValue(i), c.cellC);
+        EXPECT_EQ(p.U.GetError(i), 0);
+    }
+}
+
+TEST(ControlFile, IntegratedIntensitiesGiveScalesAndExtinctions) {
+    const TPhase& p = Fixture("integrated", "intens").GetPhase(0);
+    EXPECT_EQ(p.Scales[0][0], TErrorDouble(1.8421, 0));
+    EXPECT_EQ(p.Scales[0][5], TErrorDouble(0, 0));
+    EXPECT_EQ(p.Extinctions[0][0], TErrorDouble(0.0125, 0));
+    EXPECT_EQ(p.Extinctions[0][6], TErrorDouble(0, 0));
+}
+
+TEST(ControlFile, PreferredOrientation) {
+    struct Case {
+        const char *folder, *base;
+        int phase, pattern, count;
+        double h, k, l, mdr, fraction;
+    } cases[] = {
+        {"new-layout", "twopat", 0, 0, 1, 0, 0, 1, 0.95, 0.1},
+        {"new-layout", "twopat", 0, 1, 1, 1, 1, 0, 1.0, 0},
+        // not contributing to pattern 1: one empty entry, and pattern 2 takes the phase's first headers
+        {"new-layout", "twopat", 1, 0, 1, 0, 0, 0, 0, 0},
+        {"new-layout", "twopat", 1, 1, 1, 0, 0, 1, 1.0, 0},
+        {"old-layout", "single", 0, 0, 1, 0, 0, 1, 0.92, 0},
+        {"tof", "bank", 0, 0, 1, 0, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " phase " + std::to_string(c.phase) + " pattern " +
+                     std::to_string(c.pattern));
+        const TPrefOrientation po = Fixture(c.folder, c.base).GetPhase(c.phase).GetPrefOrientation(c.pattern);
+        ASSERT_EQ(po.Count(), c.count);
+        EXPECT_DOUBLE_EQ(po.H[0], c.h);
+        EXPECT_DOUBLE_EQ(po.K[0], c.k);
+        EXPECT_DOUBLE_EQ(po.L[0], c.l);
+        EXPECT_DOUBLE_EQ(po.MDr[0], c.mdr);
+        EXPECT_DOUBLE_EQ(po.Fraction[0], c.fraction);
+    }
+}
+
+TEST(ControlFile, PropagationVectors) {
+    const TRefinement& r = Fixture("new-layout", "twopat");
+    const TPhase& nuclear = r.GetPhase(0);
+    ASSERT_EQ(nuclear.PropagationVectorCount(), 1);
+    EXPECT_EQ(nuclear.GetPropagationVector(0), TPropagationVector{});
+    // the second store holds the same zero vector, not a stray kx
+    ASSERT_EQ(nuclear.PropV.Count(), 1);
+    EXPECT_EQ(nuclear.PropV.GetItem(0), TPropagationVector{});
+    const TPhase& magnetic = r.GetPhase(1);
+    ASSERT_EQ(magnetic.PropagationVectorCount(), 1);
+    EXPECT_EQ(magnetic.GetPropagationVector(0), (TPropagationVector{0.5, 0.5, 0.5}));
+    EXPECT_EQ(magnetic.PropV.Count(), 0);
+}
+
+TEST(ControlFile, AtomsOfEveryFixture) {
+    struct Case {
+        const char *folder, *base;
+        int phase, atom;
+        const char *name, *mType;
+        int n_t, mVec;
+        bool magnetic, isotropic;
+        double x, y, z, biso, occ;
+    } cases[] = {
+        {"new-layout", "twopat", 0, 0, "Sr1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.61, 0.02083},
+        {"new-layout", "twopat", 0, 1, "Ti1", "", 0, 0, false, true, 0, 0, 0, 0.42, 0.02083},
+        // type "O-2": the charge's minus moves every column by one
+        {"new-layout", "twopat", 0, 2, "O1", "", 0, 0, false, true, 0.5, 0, 0, 0.78, 0.0625},
+        {"new-layout", "twopat", 1, 0, "Mn1", "MMN2", 1, 1, true, true, 0, 0, 0, 0.35, 0.02083},
+        {"new-layout", "twopat", 1, 1, "O1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.52, 0.02083},
+        {"old-layout", "single", 0, 0, "Ba1", "", 0, 0, false, true, 0, 0, 0, 0.35, 0.125},
+        {"old-layout", "single", 0, 1, "Ti1", "", 2, 0, false, false, 0.5, 0.5, 0.518, 0, 0.125},
+        {"old-layout", "single", 0, 2, "O1", "", 0, 0, false, true, 0.5, 0.5, -0.023, 0.55, 0.125},
+        {"old-layout", "single", 0, 3, "O2", "", 0, 0, false, true, 0.5, 0, 0.486, 0.6, 0.25},
+        {"tof", "bank", 0, 1, "B1", "", 0, 0, false, true, 0.1996, 0.5, 0.5, 0.27, 0.125},
+        {"integrated", "intens", 0, 1, "F1", "", 0, 0, false, true, 0.25, 0.25, 0.25, 0.69, 0.04167},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " atom " + c.name);
+        const TAtom& a = Fixture(c.folder, c.base).GetPhase(c.phase).GetAtom(c.atom);
+        EXPECT_EQ(a.Name, c.name);
+        EXPECT_EQ(a.mType, c.mType);
+        EXPECT_EQ(a.N_t, c.n_t);
+        EXPECT_EQ(a.MVec, c.mVec);
+        EXPECT_EQ(a.Magnetic, c.magnetic);
+        EXPECT_EQ(a.Isotropic, c.isotropic);
+        EXPECT_DOUBLE_EQ(a.Params[apX].Value, c.x);
+        EXPECT_DOUBLE_EQ(a.Params[apY].Value, c.y);
+        EXPECT_DOUBLE_EQ(a.Params[apZ].Value, c.z);
+        EXPECT_DOUBLE_EQ(a.Params[apBiso].Value, c.biso);
+        EXPECT_DOUBLE_EQ(a.Params[apOcc].Value, c.occ);
+    }
+}
+
+TEST(ControlFile, MomentsAndBetasOfTheirLines) {
+    const TAtom& mn = Fixture("new-layout", "twopat").GetPhase(1).GetAtom(0);
+    EXPECT_DOUBLE_EQ(mn.Params[apR1].Value, 3.24);
+    EXPECT_DOUBLE_EQ(mn.Params[apR2].Value, -3.24);
+    EXPECT_DOUBLE_EQ(mn.Params[apR3].Value, 0);
+    const TAtom& ti = Fixture("old-layout", "single").GetPhase(0).GetAtom(1);
+    EXPECT_DOUBLE_EQ(ti.Params[apB11].Value, 0.0041);
+    EXPECT_DOUBLE_EQ(ti.Params[apB22].Value, 0.0041);
+    EXPECT_DOUBLE_EQ(ti.Params[apB33].Value, 0.0052);
+    EXPECT_DOUBLE_EQ(ti.Params[apB12].Value, 0);
+    // the atom after the 4-line anisotropic block is read from its own line
+    EXPECT_EQ(Fixture("old-layout", "single").GetPhase(0).GetAtom(2).Name, "O1");
+}
+
+// Refusals: the file name, line counts and keyword test of the loading.
+TEST(ControlFile, ShortFilesAreRefusedWithAWarning) {
+    const struct {
+        std::filesystem::path dir;
+        const char* base;
+    } cases[] = {{Data / "bad", "ten-lines"}, {Real / "empty-control-file", "MnBiTe_ONESITE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        const TRead read = ReadFile(c.dir, c.base);
+        EXPECT_FALSE(read.Result);
+        ASSERT_EQ(read.Messages.Warnings.size(), 1U);
+        EXPECT_EQ(read.Messages.Warnings[0], "File \"" + std::string(c.base) +
+                                                 ".pcr\" has less than 10 lines. It is probably not good "
+                                                 "structure file.");
+        EXPECT_EQ(read.Refinement->StructureFile, std::string(c.base) + ".pcr");
+        EXPECT_EQ(read.Refinement->PatternsCount(), 0);
+    }
+}
+
+TEST(ControlFile, ElevenLinesPassTheLineCheck) {
+    const TRead read = ReadFile(Data / "bad", "eleven-lines");
+    EXPECT_TRUE(read.Result);
+    EXPECT_TRUE(read.Messages.Warnings.empty());
+    EXPECT_EQ(read.Refinement->Title, "BaTiO3 tetragonal, room temperature, Cu tube");
+}
+
+TEST(ControlFile, RefusalsAfterDecodingGoToTheStatusText) {
+    const std::string tenDecoded = "COMM a\n1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+    TRefinement r;
+    TUserMessages messages;
+    EXPECT_FALSE(ReadPCRLines(r, TTextLines::FromText(tenDecoded), 11, "x.pcr", NoResFile, messages));
+    EXPECT_EQ(messages.StatusText, "File is empty (less then 10 lines)!");
+
+    const TTextRead noKeyword = ReadText("title\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    EXPECT_FALSE(noKeyword.Result);
+    EXPECT_EQ(noKeyword.Messages.StatusText, "File is not PCR (no COMM or NPATT keywords)!");
+}
+
+TEST(ControlFile, MissingFileRaises) {
+    TRefinement r;
+    TUserMessages messages;
+    try {
+        ReadPCR(r, {Data / "bad", "no-such-file"}, messages);
+        ADD_FAILURE() << "no error";
+    } catch (const EVelinorError& e) {
+        EXPECT_STREQ(e.what(), "Some problem during reading the PCR file!");
+    }
+    EXPECT_EQ(r.StructureFile, "no-such-file.pcr");
+}
+
+TEST(ControlFile, TitleAndLayout) {
+    const std::string body = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+    const struct {
+        std::string text;
+        const char* title;
+        bool old;
+    } cases[] = {
+        {"  COMM  My sample \n" + body, "My sample", true},
+        {"  Just a title  \n! COMM only in a comment\n" + body, "Just a title", true},
+        // the layout test is case-sensitive although the searches are not
+        {"COMM t\nnpatt 1\n" + body, "t", true},
+        {"COMM t\nNPATT 1\n" + body, "t", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const TTextRead read = ReadText(c.text);
+        EXPECT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Refinement->Title, c.title);
+        EXPECT_EQ(read.Refinement->Old, c.old);
+    }
+}
+
+// Each value that cannot be read ends the read with the text of its step.
+TEST(ControlFile, UnreadableValuesRaiseTheStepText) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {FileText(Data / "bad/bad-number.pcr"),
+         "Error when extracting first set of pattern specific parameters\r\n"
+         "(Job Npr Nba Nex Nor Res Uni Int)!"},
+        {FileText(Data / "bad/truncated-atoms.pcr"), "Error when extracting atoms parameters for each phase!"},
+        {Replaced(TwoPat(), "W_PAT   1.000   0.500", "W_PAT   1.000"), "Error when extracting weight of patterns!"},
+        {Replaced(TwoPat(), "NPATT   2", "NPATT   100000"), "Error when extracting number of patterns!"},
+        {Replaced(TwoPat(), "NPATT   2", "NPATT   -2"), "Error when extracting number of patterns!"},
+        {Replaced(TwoPat(), "   2   0   0   0   0   0   1", "   99999999   0   0   0   0   0   1"),
+         "Error when extracting refinement specific parameters (Cry, Nph, Mat)!"},
+        {Replaced(TwoPat(), "   3   0   0   0   0   0   0        183", "   1000000000   0   0   0   0   0   0   183"),
+         "Error when extracting atoms parameters for each phase!"},
+        {Replaced(Single(), "      120.00      180.00", "      120.00      1x0.00"),
+         "Error when extracting excluded regions!"},
+        {Replaced(Single(), "   0   0   1   1   1   0   4", "   0   0   1   1.5   1   0   4"),
+         "Error when extracting refinement specific parameters (Cry, Nph, Mat)!"},
+        {Replaced(Single(), " 1.540560 1.544390", " 1.540560 1.5x"),
+         "Error when extracting first set of pattern specific profile parameters\r\n"
+         "(Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 TwoThetaBank)!"},
+        {Replaced(Single(), "   0   0   1   1   1   0   4   0   0   3", "   0   0   1   1   1   0   4   0   0   three"),
+         "Error when extracting second set of pattern specific parameters\r\n(Ipr Ioc \"1\" Prf Ins Fou Ana)!"},
+        {Replaced(Single(), "   4   0   0 0.0 0.0 1.0   0", "   4   0   0 0.0 0.0 1.0   J"),
+         "Error when extracting phase specific parameters!"},
+        {Replaced(Single(), "   3.994100   3.994100", "   3.994100   b"),
+         "Error when extracting profile parameters for each phase!"},
+        {Replaced(Single(), "  0.92000  0.00000  0.02100", "  0.92000  frac  0.02100"),
+         "Error when extracting preffered orientation for each phase and pattern!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const TTextRead read = ReadText(c.text);
+        EXPECT_EQ(read.Error, c.message);
+    }
+}
+
+TEST(ControlFile, ValuesStoredBeforeAFailureStay) {
+    const TTextRead atoms = ReadText(FileText(Data / "bad/truncated-atoms.pcr"));
+    const TPhase& phase = atoms.Refinement->GetPhase(0);
+    ASSERT_EQ(phase.AtomCount(), 4);
+    EXPECT_EQ(phase.GetAtom(0).Name, "Ba1");
+    EXPECT_EQ(phase.GetAtom(1).Name, "Ti1");
+    EXPECT_EQ(phase.SPG, "P 4 m m");
+    // the refused count allocates nothing
+    const TTextRead huge = ReadText(Replaced(TwoPat(), "NPATT   2", "NPATT   100000"));
+    EXPECT_EQ(huge.Refinement->PatternsCount(), 0);
+    EXPECT_EQ(huge.Refinement->Title, "SrTiO3 with MnO, X-ray and neutron");
+}
+
+TEST(ControlFile, CryOneMakesEveryPatternIntegrated) {
+    const TTextRead read = ReadText(Replaced(TwoPat(), "   2   0   0   0   0   0   1", "   2   0   0   0   1   0   1"));
+    EXPECT_TRUE(read.Result) << read.Error;
+    EXPECT_EQ(read.Refinement->GetPattern(0).Int, 1);
+    EXPECT_EQ(read.Refinement->GetPattern(1).Int, 1);
+    // Cry 1 skips the instrument step: the defaults stay
+    EXPECT_DOUBLE_EQ(read.Refinement->GetPattern(0).Lambda1, 1.54051);
+}
+
+TEST(ControlFile, NegativeExcludedCountReadsNone) {
+    const TTextRead read = ReadText(Replaced(Single(), "   0   7   1   0   2", "   0   7   1   0  -2"));
+    EXPECT_TRUE(read.Result) << read.Error;
+    EXPECT_TRUE(read.Refinement->GetPattern(0).Excluded.empty());
+}
+
+TEST(ControlFile, MissingResolutionHeaderLeavesNoResolutionFile) {
+    const TTextRead read = ReadText(Replaced(FileText(Data / "tof/bank.pcr"), "!Resolution file for Pattern#   1\n", ""));
+    EXPECT_TRUE(read.Result) << read.Error;
+    EXPECT_EQ(read.Refinement->GetPattern(0).ResFile, "");
+}
+
+TEST(ControlFile, ResolutionReaderGetsEveryPatternWithRes) {
+    const TTextLines lines = DecodeText(TwoPat());
+    TRefinement r;
+    TUserMessages messages;
+    std::vector<int> asked;
+    const TResFileReader reader = [&](TRefinement& record, int pattern) {
+        asked.push_back(pattern);
+        EXPECT_EQ(record.GetPattern(pattern).ResFile, "twopat.irf");
+        return true;
+    };
+    EXPECT_TRUE(ReadPCRLines(r, lines, lines.Count(), "twopat.pcr", reader, messages));
+    EXPECT_EQ(asked, std::vector<int>{1});
+}
+
+TEST(ControlFile, ResolutionErrorCarriesThePattern) {
+    const TTextLines lines = DecodeText(TwoPat());
+    TRefinement r;
+    TUserMessages messages;
+    const TResFileReader failing = [](TRefinement&, int) -> bool { throw EVelinorError("bad irf"); };
+    try {
+        ReadPCRLines(r, lines, lines.Count(), "twopat.pcr", failing, messages);
+        ADD_FAILURE() << "no error";
+    } catch (const EVelinorError& e) {
+        EXPECT_STREQ(e.what(), "Wrong reading the resolution file for pattern 2");
+    }
+}
+
+TEST(ControlFile, PhaseNameAboveACommandBlock) {
+    const TTextRead read = ReadText(Replaced(Single(), "BaTiO3  VARY xyz\n!\n",
+                                             "BaTiO3 Z=1\nCOMMANDS\nfix x_Ti1\nEND_COMMANDS\n!\n"));
+    EXPECT_TRUE(read.Result) << read.Error;
+    EXPECT_EQ(read.Refinement->GetPhase(0).Name, "BaTiO3");
+}
+
+TEST(ControlFile, PureMagneticJbtValues) {
+    const std::pair<const char*, bool> cases[] = {{"-1", true}, {"5", true}, {"1", true}, {"0", false},
+                                                  {"2", false}, {"3", false}, {"4", false}, {"10", false}};
+    for (const auto& [jbt, pure] : cases) {
+        SCOPED_TRACE(jbt);
+        const TTextRead read = ReadText(
+            Replaced(Single(), "   4   0   0 0.0 0.0 1.0   0", std::string("   4   0   0 0.0 0.0 1.0   ") + jbt));
+        EXPECT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Refinement->GetPhase(0).PureMagnetic, pure);
+    }
+}
+
+TEST(ControlFile, HallSymbolLine) {
+    const TTextRead read = ReadText(Replaced(Single(), "P 4 m m                  <--Space group symbol",
+                                             "HALL  P 4 -2"));
+    EXPECT_TRUE(read.Result) << read.Error;
+    EXPECT_EQ(read.Refinement->GetPhase(0).SPG, "P 4 -2");
+}
+
+TEST(ControlFile, MultiAxialPreferredOrientation) {
+    std::string text = Replaced(Single(), "   0   7   1   0   2   0   1", "   0   7   1   0   2   0   2");
+    text = Replaced(text, "!  2Th1/TOF1",
+                    "! March-Dollase multi-axial preferred orientation\n   2\n"
+                    "!  Pr1    Pr2    Pr3    MDr    Code   Fraction\n"
+                    "  0.0  0.0  1.0  0.90  0.00  60.0\n  1.0  0.0  0.0  1.10  0.00  40.0\n!  2Th1/TOF1");
+    const TTextRead read = ReadText(text);
+    EXPECT_TRUE(read.Result) << read.Error;
+    const TPrefOrientation po = read.Refinement->GetPhase(0).GetPrefOrientation(0);
+    ASSERT_EQ(po.Count(), 2);
+    EXPECT_EQ(po.L.Items, (std::vector<double>{1.0, 0.0}));
+    EXPECT_EQ(po.H.Items, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(po.MDr.Items, (std::vector<double>{0.9, 1.1}));
+    EXPECT_EQ(po.Fraction.Items, (std::vector<double>{60.0, 40.0}));
+}
+
+TEST(ControlFile, MultiAxialCountBeyondTheFileIsRefused) {
+    std::string text = Replaced(Single(), "   0   7   1   0   2   0   1", "   0   7   1   0   2   0   2");
+    text = Replaced(text, "!  2Th1/TOF1", "! March-Dollase multi-axial\n   2000000000\n!  2Th1/TOF1");
+    EXPECT_EQ(ReadText(text).Error, "Error when extracting preffered orientation for each phase and pattern!");
+}
+
+TEST(ControlFile, NegativeNvkAddsTheOppositeVector) {
+    const struct {
+        const char* k;
+        std::vector<TPropagationVector> vectors;
+    } cases[] = {
+        {"0.5 0.0 0.0", {{0.5, 0, 0}, {-0.5, 0, 0}}},
+        {"0.0 0.0 1.0", {{0, 0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        std::string text = Replaced(Single(), "233.1922   0   7   0", "233.1922  -1   7   0");
+        text = Replaced(text, "!  2Th1/TOF1",
+                        std::string("!-------> Propagation vectors:\n  ") + c.k + "   Propagation Vector  1\n"
+                        "  0.0 0.0 0.0\n!  2Th1/TOF1");
+        const TTextRead read = ReadText(text);
+        EXPECT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Refinement->GetPhase(0).Nvk, -1);
+        EXPECT_EQ(read.Refinement->GetPhase(0).PropagationVectors, c.vectors);
+    }
+}
+
+TEST(ControlFile, MorePhaseHeadersThanPhases) {
+    const TTextRead read = ReadText(Single() + "! the donat value\n");
+    EXPECT_TRUE(read.Result) << read.Error;
+    const TPhase& phase = read.Refinement->GetPhase(0);
+    EXPECT_EQ(phase.Name, "BaTiO3");        // names and symmetry come from the first header
+    EXPECT_EQ(phase.ProfileFunction[0], 0);  // the profile, orientation and vector steps refuse
+    EXPECT_EQ(phase.PrefOrientationCount(0), 0);
+    EXPECT_EQ(phase.PropagationVectorCount(), 0);
+    EXPECT_EQ(phase.AtomCount(), 4);
+}
+
+TEST(ControlFile, AtomBlocksByAtomCode) {
+    TRefinement r;
+    r.SetPatternsCount(1);
+    r.SetPhasesCount(1);
+    const TTextLines lines = TTextLines::FromText(
+        "!Nat Dis\n   3   0\n"
+        "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+        "Fe1    FE      0.10000  0.20000  0.30000  0.40000   0.50000   0   0   3    0\n"
+        "  codes\n"
+        "  1.0 2.0 3.0 0.1 0.2 0.3 45.0\n  codes\n"
+        "  0.001 0.002 0.003 0.0004 0.0005 -0.0006\n  codes\n"
+        "O1     O       0.12500-0.02300  0.25000  0.50000   1.00000   0   0   0    0\n  codes\n"
+        "Cu1    CU      0.5 0.5 0.5 0.3 0.25 0 0 1 0\n  codes\n  -1.5 0 0 0 0 0 0\n  codes\n");
+    ASSERT_TRUE(GetAtomsPCR(r, lines));
+    const TPhase& phase = r.GetPhase(0);
+    const TAtom& fe = phase.GetAtom(0);  // N_t 3: moments, then betas: 6 lines
+    EXPECT_TRUE(fe.Magnetic);
+    EXPECT_FALSE(fe.Isotropic);
+    EXPECT_DOUBLE_EQ(fe.Params[apR3].Value, 3.0);
+    EXPECT_DOUBLE_EQ(fe.Params[apMagPh].Value, 45.0);
+    EXPECT_DOUBLE_EQ(fe.Params[apB23].Value, -0.0006);
+    EXPECT_EQ(fe.MVec, -999);  // no "Vek" column
+    const TAtom& o = phase.GetAtom(1);  // two numbers written together stay two words
+    EXPECT_DOUBLE_EQ(o.Params[apX].Value, 0.125);
+    EXPECT_DOUBLE_EQ(o.Params[apY].Value, -0.023);
+    EXPECT_DOUBLE_EQ(o.Params[apZ].Value, 0.25);
+    EXPECT_DOUBLE_EQ(o.Params[apOcc].Value, 1.0);
+    const TAtom& cu = phase.GetAtom(2);  // N_t 1: 4 lines with moments
+    EXPECT_TRUE(cu.Magnetic);
+    EXPECT_TRUE(cu.Isotropic);
+    EXPECT_DOUBLE_EQ(cu.Params[apR1].Value, -1.5);
+}
+
+TEST(ControlFile, PurelyMagneticAtoms) {
+    const std::string text =
+        "!Nat Dis\n   1   0\n!Atom Typ Mag Vek X Y Z Biso Occ Rx Ry Rz\n"
+        "Mn1 MMN2 1 2 0.1 0.2 0.3 0.4 0.5 1.5 2.5 3.5\n  codes\n  0.7 0.8 0.9 0 0 0 30.0\n  codes\n";
+    for (const int jbt : {-1, 5}) {
+        SCOPED_TRACE(jbt);
+        TRefinement r;
+        r.SetPatternsCount(1);
+        r.SetPhasesCount(1);
+        TPhase& phase = r.GetPhase(0);
+        phase.Jbt = jbt;
+        phase.PureMagnetic = true;
+        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(text)));
+        const TAtom& mn = phase.GetAtom(0);
+        EXPECT_TRUE(mn.Magnetic);
+        EXPECT_EQ(mn.mType, "MMN2");
+        EXPECT_EQ(mn.MVec, 2);
+        EXPECT_EQ(mn.N_t, 0);
+        EXPECT_DOUBLE_EQ(mn.Params[apOcc].Value, 0.5);
+        EXPECT_DOUBLE_EQ(mn.Params[apR3].Value, 3.5);
+        // Jbt 5 leaves the imaginary line unread
+        EXPECT_DOUBLE_EQ(mn.Params[apI1].Value, jbt == 5 ? 0 : 0.7);
+        EXPECT_DOUBLE_EQ(mn.Params[apMagPh].Value, jbt == 5 ? 0 : 30.0);
+    }
+}
+
+TEST(ControlFile, AtomsNeedTheirHeader) {
+    TRefinement r;
+    r.SetPatternsCount(1);
+    r.SetPhasesCount(1);
+    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   2   0\nno header here\n")));
+    EXPECT_EQ(r.GetPhase(0).AtomCount(), 2);
+    EXPECT_TRUE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   0   0\n")));  // no atoms, no header needed
+    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("nothing\n")));
+}
+
+// Every real control file reads; a few values per folder as the files show them.
+TEST(ControlFile, RealFolders) {
+    const struct {
+        const char *folder, *base;
+        std::function<void(const TRefinement&)> check;
+    } cases[] = {
+        {"y2o3-xray-new-layout", "Y2O3",
+         [](const TRefinement& r) {
+             EXPECT_FALSE(r.Old);
+             EXPECT_EQ(r.Title, "O3 Y2");
+             EXPECT_EQ(r.GetPattern(0).DatFile, "Y2O3.dat");
+             EXPECT_EQ(r.GetPattern(0).Excluded, (std::vector<TExcluded>{{1, 20}, {100, 160}}));
+             EXPECT_EQ(r.GetPhase(0).SPG, "I a -3");
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).CellA.GetValue(0), 10.607961);
+             EXPECT_EQ(r.GetPhase(0).AtomCount(), 3);
+         }},
+        {"dsmo-xray", "dsmo",
+         [](const TRefinement& r) {
+             EXPECT_TRUE(r.Old);
+             EXPECT_EQ(r.GetPattern(0).Npr, 7);
+             EXPECT_EQ(r.GetPhase(0).SPG, "P b n m");
+             EXPECT_EQ(r.GetPhase(0).ProfileFunction[0], 7);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(0).Params[apB11].Value, -0.00135);
+             EXPECT_EQ(r.GetPhase(0).GetAtom(4).Name, "O2");
+         }},
+        {"pbso4-neutron-crlf-nul", "pbso4",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).Job, 1);
+             EXPECT_EQ(r.GetPattern(0).Prf, 1);
+             EXPECT_EQ(r.GetPattern(0).Ana, 1);
+             EXPECT_EQ(r.GetPattern(0).DatFile, ".dat");  // only NULs stood before the comma
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda1, 1.912);
+             EXPECT_EQ(r.GetPhase(0).Name, "PbSO4");
+             EXPECT_EQ(r.GetPhase(0).SPG, "P n m a");
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(0).Params[apX].Value, 0.19749);
+         }},
+        {"cvo-xray-prf-minus3", "CVOSc",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).Prf, -3);
+             EXPECT_EQ(r.GetPhase(0).Name, "CVO-Sc-x=0");
+             EXPECT_EQ(r.GetPhase(0).AtomCount(), 7);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apX].Value, -0.10419);
+         }},
+        {"cecual-tof", "cecual",
+         [](const TRefinement& r) {
+             const TPattern& p = r.GetPattern(0);
+             EXPECT_EQ(p.Job, -1);
+             EXPECT_EQ(p.Uni, 1);
+             EXPECT_DOUBLE_EQ(p.Zero, 2.921);
+             EXPECT_DOUBLE_EQ(p.Lambda1, 6167.247);
+             EXPECT_DOUBLE_EQ(p.Ratio, 145.0);
+             EXPECT_DOUBLE_EQ(p.Wdt, 3.2);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).V.GetValue(0), 61.676);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).Y.GetValue(0), 0.604);
+             EXPECT_EQ(r.GetPhase(0).SPG, "I 4 m m");
+         }},
+        {"uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2",
+         [](const TRefinement& r) {
+             const TPhase& p = r.GetPhase(0);
+             EXPECT_EQ(p.Jbt, 10);
+             EXPECT_EQ(p.Isy, 2);
+             EXPECT_EQ(p.SPG, "Im'm'm");
+             EXPECT_EQ(p.BNSNumber, "71.536");
+             EXPECT_EQ(p.SPGNumber, 139);
+             EXPECT_EQ(p.ParentSPG, "");
+             EXPECT_EQ(p.TransformToStandard, "");
+             EXPECT_EQ(p.Name, "Nuclear and Magnetic Structure of: /srv/www/bcs_branch_www_copy/bcs/www/tmp//1.0");
+             ASSERT_EQ(p.AtomCount(), 8);
+             EXPECT_TRUE(p.GetAtom(0).Magnetic);
+             EXPECT_EQ(p.GetAtom(0).mType, "MU3");
+             EXPECT_DOUBLE_EQ(p.GetAtom(0).Params[apR3].Value, -0.6);
+             EXPECT_FALSE(p.GetAtom(2).Magnetic);
+             EXPECT_EQ(p.GetAtom(7).Name, "Si1_2");
+         }},
+        {"two-phases-sub-list", "full",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.PhasesCount(), 2);
+             EXPECT_EQ(r.GetPhase(0).Name, "PbSO4");
+             EXPECT_EQ(r.GetPhase(1).SPG, "I 21 3");
+             EXPECT_EQ(r.GetPhase(1).AtomCount(), 6);
+             EXPECT_EQ(r.GetPhase(1).GetAtom(5).Name, "F3");
+             EXPECT_DOUBLE_EQ(r.GetPhase(1).CellA.GetValue(0), 10.250222);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const TRead read = ReadFile(Real / c.folder, c.base);
+        ASSERT_TRUE(read.Result);
+        c.check(*read.Refinement);
+    }
+}
