@@ -174,8 +174,11 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
     const double step = first.ReadReal();
     const double end = first.ReadReal();
     const TPositionShift shift = PatternShift(pattern, 0, pattern.SyCos, pattern.SySin);
+    // The grid's last value lies at End itself; a line is read while its
+    // first value belongs to the grid.
+    const double lastIndex = std::round((end - start) / step);
     std::int64_t j = 0;
-    for (int i = 1; i < lines.Count() && start + static_cast<double>(j) * step < end; ++i) {
+    for (int i = 1; i < lines.Count() && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
             const double x = start + static_cast<double>(j) * step;
             series.Add(x - shift(x), line.ReadReal(), {}, SubPointColour);

@@ -1,1 +1,282 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "refinement_setups.hpp"
+#include "velinor/model/control_file.hpp"
+#include "velinor/model/profile_file.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
+
+TRefinementFiles Files(const std::filesystem::path& folder, const std::string& name) {
+    return {folder, name};
+}
+
+struct TTwoPatterns : ::testing::Test {
+    TRefinement Refinement;
+    TProfilePreferences Preferences;
+    TProfileChart Chart;
+    TUserMessages Messages;
+    TRefinementFiles TwoPat = Files(Data / "new-layout", "twopat");
+    void SetUp() override {
+        testing::SetUpTwoPatterns(Refinement);
+        Preferences.PhaseColours = DefaultPhaseColours();
+        Preferences.ExcludeColor = {255, 0, 0};
+    }
+    bool Read(int pattern) {
+        return ReadPRFTarvik(Refinement, TwoPat, pattern, Preferences, Chart, Messages);
+    }
+};
+
+// twopat_1.prf: 21 points from 8 to 48, 6 reflections of phase 1, regions
+// 0-10 and 140-180, zero 0.0152, SyCos 0.0021, SySin -0.0013.
+TEST_F(TTwoPatterns, FormThreeFillsCurvesMarksAndRange) {
+    ASSERT_TRUE(Read(0));
+    EXPECT_EQ(Chart.sRawData.Points.size(), 21u);
+    EXPECT_EQ(Chart.sExclude.Points.size(), 2u);  // x = 8 and 10
+    EXPECT_EQ(Chart.sData.Points.size(), 19u);
+    EXPECT_EQ(Chart.sBragg.Points.size(), 6u);
+    // Hand calculation: 8 - (0.0152 - 0.0013 sin 8° + 0.0021 cos 4°).
+    EXPECT_NEAR(Chart.sRawData.Points.front().X, 7.98288604, 1e-8);
+    // The reflection's own position gives its shift: 22.7522 - 0.01675596.
+    EXPECT_NEAR(Chart.sBragg.Points.front().X, 22.73544403, 1e-8);
+    EXPECT_EQ(Chart.sBragg.Points.front().Label, "0:1:1:0:0");
+    ASSERT_EQ(Chart.BraggSeries.size(), 1u);  // MnO does not contribute to pattern 1
+    EXPECT_EQ(Chart.BraggSeries[0].Name, "d_Braggs0");
+    EXPECT_EQ(Chart.BraggSeries[0].Points.size(), 6u);
+    // Lowest and highest Yobs of the lines with x >= 12 in the file.
+    EXPECT_EQ(Refinement.GetPattern(0).Min, 100.0);
+    EXPECT_EQ(Refinement.GetPattern(0).Max, 1277.2);
+    EXPECT_EQ(Chart.sExclude.Colour, (TColor{255, 0, 0}));
+    EXPECT_TRUE(Chart.sExclude.Active);
+    EXPECT_FALSE(Chart.sRawData.Active);
+    EXPECT_FALSE(Chart.sBragg.Active);
+}
+
+TEST_F(TTwoPatterns, RedrawAddsNoExcludedRegionTwice) {
+    ASSERT_TRUE(Read(0));
+    ASSERT_TRUE(Read(0));
+    EXPECT_EQ(Refinement.GetPattern(0).ExcludedCount(), 2);
+}
+
+TEST_F(TTwoPatterns, MissingReflectionOfSecondWavelengthAsksForIoc2) {
+    ASSERT_TRUE(Read(0));
+    const std::string& kAlpha2 = Chart.BraggSeries[0].Points[1].Label;
+    EXPECT_NE(kAlpha2.find("<font color=\"red\">Add <b>Ioc = 2</b> for more info for "
+                           "λ<sub>2</sub>!</font>"),
+              std::string::npos);
+    EXPECT_EQ(Chart.BraggSeries[0].Points[0].Label.find("Ioc = 2"), std::string::npos);
+}
+
+// twopat1_1.sub: grid 8 to 48 step 2, 21 values, the last one at x = End.
+TEST_F(TTwoPatterns, IprAboveOneDrawsTheContributionFiles) {
+    ASSERT_TRUE(Read(0));
+    ASSERT_EQ(Chart.SubSeries.size(), 1u);
+    EXPECT_EQ(Chart.SubSeries[0].Name, "d_Sub1");
+    EXPECT_EQ(Chart.SubSeries[0].Points.size(), 21u);
+    EXPECT_EQ(Chart.SubSeries[0].Points.back().Y, 90.0);
+    EXPECT_EQ(Chart.sCalc.LineStyle, TLineStyle::Dotted);
+}
+
+// twopat_2.prf: 30 points from 2 to 60, zero -0.0431, region 0-5, three
+// reflections at level 0 (SrTiO3) and four at level -40 (MnO).
+TEST_F(TTwoPatterns, FormMinusThreeGivesEachPhaseItsLevel) {
+    TBraggReflection satellite;
+    satellite.h = 1;
+    satellite.Mult = 8;
+    satellite.Code = 1;
+    satellite.WaveID = 1;
+    satellite.IVK = 1;
+    satellite.Yobs = 140.2;
+    satellite.Ycalc = 150;
+    satellite.d = 2.6806;
+    satellite.Ymag = 150;
+    satellite.H1 = 1.5;
+    satellite.H2 = 0.5;
+    satellite.H3 = 0.5;
+    Refinement.GetPhase(1).GetHKL(1).Add(satellite);
+    ASSERT_TRUE(Read(1));
+    EXPECT_EQ(Chart.sRawData.Points.size(), 30u);
+    EXPECT_EQ(Chart.sExclude.Points.size(), 2u);
+    EXPECT_NEAR(Chart.sRawData.Points.front().X, 2.0431, 1e-12);
+    EXPECT_EQ(Refinement.GetPattern(1).Min, 48.0);
+    EXPECT_EQ(Refinement.GetPattern(1).Max, 1139.1);
+    ASSERT_EQ(Chart.BraggSeries.size(), 2u);
+    EXPECT_EQ(Chart.BraggSeries[0].Points.size(), 3u);
+    ASSERT_EQ(Chart.BraggSeries[1].Points.size(), 4u);
+    EXPECT_EQ(Chart.BraggSeries[1].Points[0].Y, -40.0);
+    // The hint pieces of the formats, with the row's values by hand.
+    EXPECT_EQ(Chart.BraggSeries[1].Points[1].Label,
+              "<i>Phase name:</i> <font color=\"#2CA02C\"><b>MnO</b></font><br>"
+              "<i>Reflection:</i> <b>1 0 0</b> <i>Multiplicity:</i> <b>8</b><br>"
+              "<i>Modulation HKL:</i> (<b>1.5 0.5 0.5</b>) "
+              "<i>k<sub><b>1</b></sub></i> = (<b>0.5 0.5 0.5</b>)<br>"
+              "I<sub>obs</sub>: <b>140.2</b> I<sub>calc</sub>: <b>150.0</b> "
+              "I<sub>mag</sub>: <b>150.0</b> (100.0%)<br>"
+              "<i>Type:</i> <b>pure magnetic</b>; <i> λ<sub>ID</sub>:</i> <b>1</b><br>"
+              "<i>2θ(°)/TOF(μs):</i> <b>34.6365</b> <i>d:</i> <b>2.6806</b> Å<br>");
+    // d_Sub1 (list), then MnO's nuclear part and its magnetic part (grid).
+    ASSERT_EQ(Chart.SubSeries.size(), 3u);
+    EXPECT_EQ(Chart.SubSeries[1].Name, "d_Sub2_nuc");
+    EXPECT_EQ(Chart.SubSeries[1].Title, "MnO - nuclear");
+    EXPECT_EQ(Chart.SubSeries[1].Points.size(), 29u);  // the profile's last point has none
+    EXPECT_EQ(Chart.SubSeries[2].Title, "MnO - magnetic");
+    EXPECT_EQ(Chart.SubSeries[2].LineStyle, TLineStyle::Dotted);
+}
+
+TEST_F(TTwoPatterns, UnsupportedPrfIsRefused) {
+    Refinement.GetPattern(0).Prf = 1;
+    EXPECT_FALSE(Read(0));
+    EXPECT_EQ(Messages.StatusText, "At the moment supprot just for Prf=3/-3 (You have 1).");
+    EXPECT_EQ(Chart.Title, Messages.StatusText);
+}
+
+TEST_F(TTwoPatterns, MissingFileIsReported) {
+    TwoPat.CurrentFileName = "nothing";
+    EXPECT_FALSE(Read(1));
+    EXPECT_EQ(Messages.StatusText, "File nothing_2.prf doesn't exist!");
+}
+
+TEST(ProfileFile, OnePatternPrefersTheUnnumberedFile) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    const auto files = Files(Real / "dsmo-xray", "dsmo");
+    EXPECT_EQ(ProfileFileName(refinement, files, 0), Real / "dsmo-xray" / "dsmo.prf");
+    refinement.SetPatternsCount(2);
+    EXPECT_EQ(ProfileFileName(refinement, files, 0), Real / "dsmo-xray" / "dsmo_1.prf");
+}
+
+struct TInlineProfile {
+    TRefinement Refinement;
+    TProfileChart Chart;
+    bool Read(const char* text, int phases = 1) {
+        testing::SetUpOnePattern(Refinement, phases, 3);
+        return ReadPRFLines(Refinement, TTextLines::FromText(text), {"/nonexistent", "x"}, 0,
+                            {true, {}, DefaultPhaseColours()}, Chart);
+    }
+};
+
+// Line 3 ends in a blank; the next line's number is no region count.
+TEST(ProfileFile, TrailingBlankOnCountsLine) {
+    TInlineProfile profile;
+    ASSERT_TRUE(profile.Read("t\n 1 2 1.0 1.0 0.0 0.0 0.0 0\n 0 0 1 \n 0.0 12.0\n h\n"
+                             " 10 1 1 0 1\n 12 2 2 0 1\n"));
+    ASSERT_EQ(profile.Refinement.GetPattern(0).ExcludedCount(), 1);
+    EXPECT_EQ(profile.Refinement.GetPattern(0).GetExcluded(0).High, 12.0);
+    EXPECT_EQ(profile.Chart.sExclude.Points.size(), 2u);
+    EXPECT_EQ(profile.Chart.sObsCalc.Tag, 0);  // every point excluded: the mean of nothing
+}
+
+// Two reflections at one position share one mark; the type piece is the first's.
+TEST(ProfileFile, ReflectionsAtOnePositionShareAMark) {
+    TInlineProfile profile;
+    ASSERT_TRUE(profile.Read("t\n 1 2 1.0 1.0 0.0 0.0 0.0 0\n 2 0 0\n h\n"
+                             " 10 1 1 0 1\n 12 2 2 0 1\n"
+                             " 20.0 0 \t(  1  0  0)\t  0  1\n 20.0 0 \t(  0 -1  0)\t  0  2\n"));
+    ASSERT_EQ(profile.Chart.BraggSeries.size(), 1u);
+    ASSERT_EQ(profile.Chart.BraggSeries[0].Points.size(), 1u);
+    EXPECT_EQ(profile.Chart.BraggSeries[0].Points[0].Label,
+              "<i>Phase name:</i> <font color=\"#1F77B4\"><b>Phase1</b></font><br>"
+              "<i>Reflection:</i> <b>1 0 0</b> <br><i>Reflection:</i> <b>0 -1 0</b> <br>"
+              "<i>Type:</i> <b>pure nuclear</b>; <i> λ<sub>ID</sub>:</i> <b>1</b><br>"
+              "<i>2θ(°)/TOF(μs):</i> <b>20.0000</b> <br>"
+              "<font color=\"red\">Add Ioc = 1 or 2 for more info!</font>");
+}
+
+TEST(ProfileFile, PhaseWithoutTickLevelGetsNoMarks) {
+    TInlineProfile profile;
+    ASSERT_TRUE(profile.Read("t\n 2 1 1.0 1.0 0.0 0.0 0.0 0\n 1 0 0 0 0\n h\n 10 1 1 0 1\n"
+                             " 20.0 0 \t(  1  0  0)\t  0  1\n",
+                             2));
+    ASSERT_EQ(profile.Chart.BraggSeries.size(), 2u);
+    EXPECT_EQ(profile.Chart.BraggSeries[0].Points.size(), 1u);
+    EXPECT_TRUE(profile.Chart.BraggSeries[1].Points.empty());
+}
+
+TEST(ProfileFile, DamagedFilesAreNotRead) {
+    for (const char* name : {"empty.prf", "truncated-header.prf", "bad-number.prf"}) {
+        TInlineProfile profile;
+        testing::SetUpOnePattern(profile.Refinement, 2, 3);
+        const TLoadedText loaded = LoadTextFile(Data / "bad" / name);
+        EXPECT_FALSE(ReadPRFLines(profile.Refinement, loaded.Lines, {"/nonexistent", "x"}, 0, {},
+                                  profile.Chart))
+            << name;
+    }
+    TInlineProfile oversized;
+    EXPECT_FALSE(oversized.Read("t\n 2000000000 2000000000 1 1 0 0 0\n 1 0 0\n"));
+}
+
+// The real folders: point and reflection counts are the file's own header
+// numbers, first points its first data line less the zero of its line 2.
+struct TRealCase {
+    const char* Folder;
+    const char* Name;
+    std::size_t Points, Reflections;
+    double FirstX;
+    int Excluded;
+};
+
+TEST(ProfileFile, RealFoldersRead) {
+    const TRealCase cases[] = {
+        {"y2o3-xray-new-layout", "Y2O3", 7345, 416, 3.12, 2},
+        {"dsmo-xray", "dsmo", 5495, 362, 10.12, 2},
+        {"cvo-xray-prf-minus3", "CVOSc", 4145, 448, 15.123 + 0.00642, 0},
+        {"cecual-tof", "cecual", 3693, 393, 3001.5891 - 2.921, 2},
+        {"two-phases-sub-list", "full", 1091, 946, 17.47 + 0.3192, 0},
+        {"uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2", 6401, 286, 2.0, 2},
+    };
+    for (const TRealCase& c : cases) {
+        TRefinement refinement;
+        TUserMessages messages;
+        const auto files = Files(Real / c.Folder, c.Name);
+        ASSERT_TRUE(ReadPCR(refinement, files, messages)) << c.Folder;
+        refinement.GetPattern(0).Excluded.clear();
+        TProfileChart chart;
+        ASSERT_TRUE(ReadPRFTarvik(refinement, files, 0, {}, chart, messages)) << c.Folder;
+        EXPECT_EQ(chart.sRawData.Points.size(), c.Points) << c.Folder;
+        EXPECT_EQ(chart.sBragg.Points.size(), c.Reflections) << c.Folder;
+        EXPECT_NEAR(chart.sRawData.Points.front().X, c.FirstX, 1e-9) << c.Folder;
+        EXPECT_EQ(refinement.GetPattern(0).ExcludedCount(), c.Excluded) << c.Folder;
+    }
+}
+
+TEST(ProfileFile, PrfOneFileIsNotRead) {
+    TRefinement refinement;
+    TUserMessages messages;
+    TProfileChart chart;
+    const auto files = Files(Real / "pbso4-neutron-crlf-nul", "pbso4");
+    ASSERT_TRUE(ReadPCR(refinement, files, messages));
+    EXPECT_FALSE(ReadPRFTarvik(refinement, files, 0, {}, chart, messages));
+    EXPECT_EQ(messages.StatusText, "At the moment supprot just for Prf=3/-3 (You have 1).");
+}
+
+TEST(ProfileFile, QuickSortIntegersSortsTheRange) {
+    std::vector<int> values{9, 5, 7, 1, 5, 3, 8};
+    QuickSortIntegers(values, 1, 5);
+    EXPECT_EQ(values, (std::vector<int>{9, 1, 3, 5, 5, 7, 8}));
+}
+
+TEST(ProfileFile, FindReflectionTakesTheFirstMatchingRow) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    THKL& hkl = refinement.GetPhase(0).GetHKL(0);
+    TBraggReflection r;
+    r.h = 1;
+    r.WaveID = 1;
+    hkl.Add(r);
+    hkl.Add(r);
+    int index = -1;
+    EXPECT_TRUE(FindReflection(refinement, 0, 0, r, index));
+    EXPECT_EQ(index, 0);
+    r.WaveID = 2;
+    EXPECT_FALSE(FindReflection(refinement, 0, 0, r, index));
+}
+
+}  // namespace
+}  // namespace velinor

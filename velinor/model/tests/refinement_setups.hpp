@@ -1,0 +1,58 @@
+#pragma once
+// Refinement records set up by hand as the fixture control files describe
+// them, so the side-file readers are tested without the control-file reader.
+#include "velinor/model/refinement.hpp"
+
+namespace velinor::testing {
+
+// tests/data/new-layout/twopat.pcr: pattern 1 X-ray (Prf 3), pattern 2
+// neutron with a resolution file (Prf -3); SrTiO3 in both, MnO (Jbt 10) in 2.
+inline void SetUpTwoPatterns(TRefinement& refinement) {
+    refinement.SetPatternsCount(2);
+    refinement.SetPhasesCount(2);
+    TPattern& xray = refinement.GetPattern(0);
+    xray.Job = 0;
+    xray.Ipr = 3;
+    xray.Ioc = 1;
+    xray.Prf = 3;
+    xray.Zero = 0.0152;
+    xray.SyCos = 0.0021;
+    xray.SySin = -0.0013;
+    xray.AddExcluded(0, 10);
+    xray.AddExcluded(140, 180);
+    TPattern& neutron = refinement.GetPattern(1);
+    neutron.Job = 1;
+    neutron.Res = 1;
+    neutron.ResFile = "twopat.irf";
+    neutron.Ipr = 3;
+    neutron.Ioc = 1;
+    neutron.Prf = -3;
+    neutron.Zero = -0.0431;
+    neutron.AddExcluded(0, 5);
+    TPhase& nuclear = refinement.GetPhase(0);
+    nuclear.Name = "SrTiO3";
+    nuclear.Contributes[0] = 1;
+    nuclear.Contributes[1] = 1;
+    TPhase& magnetic = refinement.GetPhase(1);
+    magnetic.Name = "MnO";
+    magnetic.Jbt = 10;
+    magnetic.Contributes[0] = 0;
+    magnetic.Contributes[1] = 1;
+}
+
+// One pattern with the given flags and `phases` phases contributing to it.
+inline void SetUpOnePattern(TRefinement& refinement, int phases, int prf, int uni = 0) {
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(phases);
+    TPattern& pattern = refinement.GetPattern(0);
+    pattern.Prf = prf;
+    pattern.Uni = uni;
+    pattern.Ipr = 0;
+    pattern.Ioc = 0;
+    for (int i = 0; i < phases; ++i) {
+        refinement.GetPhase(i).Name = "Phase" + std::to_string(i + 1);
+        refinement.GetPhase(i).Contributes[0] = 1;
+    }
+}
+
+}  // namespace velinor::testing
