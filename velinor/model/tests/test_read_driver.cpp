@@ -1,1 +1,157 @@
-// placeholder
+#include "velinor/model/read_driver.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "velinor/model/errors.hpp"
+#include "velinor/model/refinement.hpp"
+
+using namespace velinor;
+
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+
+void ExpectRaises(const std::function<void()>& action, const std::string& message) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected " << message;
+    } catch (const EVelinorError& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+}
+
+TAtom Atom(const std::string& name, double occupancy, double error) {
+    TAtom atom;
+    atom.Name = name;
+    atom.aType = AtomTypeFromName(name);
+    atom.Params[apOcc] = TErrorDouble(occupancy, error);
+    return atom;
+}
+
+// One pattern and one phase of Z 4 in a group of general multiplicity 8.
+void SetPhase(TRefinement& r, std::vector<TAtom> atoms) {
+    r.SetPatternsCount(1);
+    r.SetPhasesCount(1);
+    TPhase& phase = r.GetPhase(0);
+    phase.Z = 4;
+    phase.GenMult = 8;
+    phase.Atoms = std::move(atoms);
+}
+
+}  // namespace
+
+TEST(ReadDriver, AtomTypeFromName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Fe1", "Fe"}, {"O12", "O"}, {"OW", "O"}, {"Cu", "Cu"}, {"Ca", "Ca"},
+        {"C1", "C"},   {"O", "O"},   {"U1_1", "U"}, {"Rh1_2", "Rh"}, {"", ""},
+    };
+    for (const auto& [name, type] : cases) EXPECT_EQ(AtomTypeFromName(name), type) << name;
+}
+
+// The documents' example: Fe at occupancy 1, O at 0.5 and 1 with 0.0015 each;
+// O uncertainty sqrt(2) * 8 * 0.0015 / 4 = 0.0042426.
+TEST(ReadDriver, CompositionStyles) {
+    TRefinement r;
+    SetPhase(r, {Atom("Fe1", 1, 0), Atom("O1", 0.5, 0.0015), Atom("O2", 1, 0.0015)});
+    const std::pair<const char*, const char*> cases[] = {
+        {"NOERRORS", "Fe2.00 O3.00 "},
+        {"STD", "Fe2 O3.0000(42) "},
+        {"LATEX", "Fe$_{2}$ O$_{3.0000(42)}$ "},
+        {"std", ""},
+        {"OTHER", ""},
+    };
+    for (const auto& [style, text] : cases)
+        EXPECT_EQ(GetPhaseComposition(r, 0, style, {}), text) << style;
+}
+
+TEST(ReadDriver, CompositionEdgeCases) {
+    const struct {
+        std::vector<TAtom> atoms;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        // Fe1 and Fe2 are one type, amounts summed: 8 * (0.5 + 0.25) / 4
+        {{Atom("Fe1", 0.5, 0), Atom("Fe2", 0.25, 0)}, "Fe1.50 "},
+        // types in the order they first appear
+        {{Atom("O1", 1, 0), Atom("Fe1", 1, 0), Atom("O2", 0.5, 0)}, "O3.00 Fe2.00 "},
+        // calcium and carbon stay apart
+        {{Atom("Ca1", 0.5, 0), Atom("C1", 0.5, 0)}, "Ca1.00 C1.00 "},
+    };
+    for (const auto& c : cases) {
+        TRefinement r;
+        SetPhase(r, c.atoms);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", {}), c.text);
+    }
+}
+
+// With Scor 2 applied the O uncertainty doubles to 0.0084853; the amounts stay.
+TEST(ReadDriver, ApplyScorDoublesUncertainties) {
+    TRefinement r;
+    SetPhase(r, {Atom("Fe1", 1, 0), Atom("O1", 0.5, 0.0015), Atom("O2", 1, 0.0015)});
+    r.GetPattern(0).Scor = 2;
+    const TReadPreferences applyScor{2, true};
+    EXPECT_EQ(GetPhaseComposition(r, 0, "STD", applyScor), "Fe2 O3.0000(85) ");
+    EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", applyScor), "Fe2.00 O3.00 ");
+}
+
+TEST(ReadDriver, CompositionFailuresNameThePhase) {
+    TRefinement noPattern;
+    noPattern.SetPhasesCount(1);
+    noPattern.GetPhase(0).Atoms = {Atom("Fe1", 1, 0)};
+    ExpectRaises([&] { GetPhaseComposition(noPattern, 0, "STD", {2, true}); },
+                 "Problem during composition calculation for phase 1");
+    ExpectRaises([&] { GetPhaseComposition(noPattern, 2, "STD", {}); },
+                 "Problem during composition calculation for phase 3");
+    TRefinement noUnits;
+    SetPhase(noUnits, {Atom("Fe1", 1, 0)});
+    noUnits.GetPhase(0).Z = 0;
+    ExpectRaises([&] { GetPhaseComposition(noUnits, 0, "STD", {}); },
+                 "Problem during composition calculation for phase 1");
+}
+
+// Amounts of the fixtures follow from their occupancies and the general
+// multiplicities in their listings: P 4 m m 8, P m -3 m 48, F m -3 m 192.
+TEST(ReadDriver, ReadsFixtureSetsThroughAllReaders) {
+    const struct {
+        const char *folder, *base;
+        std::vector<std::pair<int, const char*>> compositions;
+    } cases[] = {
+        {"old-layout", "single", {{0, "Ba1.00 Ti1.00 O3.00 "}}},
+        {"new-layout", "twopat", {{0, "Sr1.00 Ti1.00 O3.00 "}, {1, "Mn1.00 O1.00 "}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TRefinement r;
+        TUserMessages messages;
+        ReadTVK(r, {Data / c.folder, c.base}, messages, {});
+        for (const auto& [phase, text] : c.compositions) {
+            EXPECT_EQ(GetPhaseComposition(r, phase, "NOERRORS", {}), text);
+            EXPECT_EQ(r.GetPhase(phase).Composition.substr(0, 2), std::string(text).substr(0, 2));
+        }
+        EXPECT_EQ(r.GetPhase(0).GetAtom(1).aType, "Ti");
+    }
+}
+
+TEST(ReadDriver, RefusedControlFileEndsTheRead) {
+    TRefinement r;
+    TUserMessages messages;
+    ReadTVK(r, {std::filesystem::path(REAL_DATA_DIR) / "empty-control-file", "MnBiTe_ONESITE"}, messages, {});
+    ASSERT_EQ(messages.Warnings.size(), 1U);
+    EXPECT_EQ(messages.Warnings[0],
+              "File \"MnBiTe_ONESITE.pcr\" has less than 10 lines. It is probably not good structure file.");
+    EXPECT_EQ(r.PatternsCount(), 0);
+    EXPECT_EQ(r.StructureFile, "MnBiTe_ONESITE.pcr");
+}
+
+TEST(ReadDriver, ControlFileErrorsPassThrough) {
+    TRefinement r;
+    TUserMessages messages;
+    ExpectRaises([&] { ReadTVK(r, {Data / "bad", "bad-number"}, messages, {}); },
+                 "Error when extracting first set of pattern specific parameters\r\n"
+                 "(Job Npr Nba Nex Nor Res Uni Int)!");
+    EXPECT_EQ(r.PhasesCount(), 1);  // stored before the failing step
+}
