@@ -1,1 +1,218 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "refinement_setups.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/resolution_files.hpp"
+#include "velinor/model/text_file.hpp"
+
+namespace velinor {
+namespace {
+
+const std::filesystem::path Data = TEST_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
+
+// twopat.irf, pattern 2 of twopat: the U V W X Y line of the file.
+TEST(ResolutionFiles, AngleFileSetsEveryPhase) {
+    TRefinement refinement;
+    testing::SetUpTwoPatterns(refinement);
+    ASSERT_TRUE(ReadResFile(refinement, 1, {Data / "new-layout", "twopat"}));
+    for (const TPhase& phase : refinement.Phases) {
+        EXPECT_EQ(phase.U.GetValue(1), -0.0412);  // a first value with a minus sign
+        EXPECT_EQ(phase.V.GetValue(1), 0.1325);
+        EXPECT_EQ(phase.W.GetValue(1), 0.0981);
+        EXPECT_EQ(phase.X.GetValue(1), 0.0);
+        EXPECT_EQ(phase.Y.GetValue(1), 0.0716);
+        EXPECT_EQ(phase.U.GetValue(0), 0.0);
+    }
+}
+
+// DRXH57.irf: the "U V W X Y Z" line after the keyword lines.
+TEST(ResolutionFiles, RealAngleFile) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    refinement.GetPattern(0).Res = 1;
+    refinement.GetPattern(0).ResFile = (Real / "cw-resolution-file" / "DRXH57.irf").string();
+    ASSERT_TRUE(ReadResFile(refinement, 0, {"/nonexistent", "x"}));
+    const TPhase& phase = refinement.GetPhase(0);
+    EXPECT_EQ(phase.U.GetValue(0), 0.006872);
+    EXPECT_EQ(phase.V.GetValue(0), -0.019632);
+    EXPECT_EQ(phase.W.GetValue(0), 0.017920);
+    EXPECT_EQ(phase.Y.GetValue(0), 0.046185);
+}
+
+TEST(ResolutionFiles, PatternsThatTakeNoFile) {
+    struct TCase {
+        int Uni, Res;
+    };
+    for (const TCase c : {TCase{0, 0}, TCase{0, 2}, TCase{1, -2}, TCase{1, -6}, TCase{2, 1}}) {
+        TRefinement refinement;
+        testing::SetUpTwoPatterns(refinement);
+        refinement.GetPattern(1).Uni = c.Uni;
+        refinement.GetPattern(1).Res = c.Res;
+        EXPECT_FALSE(ReadResFile(refinement, 1, {Data / "new-layout", "twopat"})) << c.Uni << c.Res;
+        EXPECT_EQ(refinement.GetPhase(0).U.GetValue(1), 0.0);
+    }
+}
+
+struct TTimeOfFlight : ::testing::Test {
+    TRefinement Refinement;
+    void SetUp() override {
+        Refinement.SetPatternsCount(2);
+        Refinement.SetPhasesCount(1);
+        for (TPattern& pattern : Refinement.Patterns) {
+            pattern.Uni = 1;
+            pattern.Res = 1;
+            pattern.ResFile = "bank.irf";
+        }
+        TPhase& phase = Refinement.GetPhase(0);
+        phase.U.SetValue(1, 10.0);
+        phase.Gam0.SetValue(1, 1.0);
+    }
+};
+
+// bank.irf: bank 1 D2TOF 7456.12 -1.25 -3.512, SIGMA 77.68 2.01 0.5; bank 2
+// ZD2TOF 1.8 5210.44 -0.81, SIGMA 41.2 1.15 0.25, GAMMA 0 1.02 0.05.
+TEST_F(TTimeOfFlight, SecondBankGivesPatternTwoItsOwnTerms) {
+    ASSERT_TRUE(ReadResFile(Refinement, 1, {Data / "tof", "bank"}));
+    const TPattern& pattern = Refinement.GetPattern(1);
+    EXPECT_EQ(pattern.ZeroIRF, 1.8);
+    EXPECT_EQ(pattern.Lambda1IRF, 5210.44);
+    EXPECT_EQ(pattern.Lambda2IRF, -0.81);
+    const TPhase& phase = Refinement.GetPhase(0);
+    EXPECT_EQ(phase.U.GetValue(1), 10.0 + 41.2);  // the control file's value plus bank 2's
+    EXPECT_EQ(phase.V.GetValue(1), 1.15);
+    EXPECT_EQ(phase.Y.GetValue(1), 1.02);
+    EXPECT_EQ(phase.Gam0.GetValue(1), 1.0 + 0.05);
+    EXPECT_EQ(phase.U.GetValue(0), 0.0);
+}
+
+TEST_F(TTimeOfFlight, FirstBankWithZeroAsFourthWord) {
+    ASSERT_TRUE(ReadResFile(Refinement, 0, {Data / "tof", "bank"}));
+    const TPattern& pattern = Refinement.GetPattern(0);
+    EXPECT_EQ(pattern.ZeroIRF, -3.512);
+    EXPECT_EQ(pattern.Lambda1IRF, 7456.12);
+    EXPECT_EQ(pattern.Lambda2IRF, -1.25);
+    EXPECT_EQ(Refinement.GetPhase(0).U.GetValue(0), 77.68);
+    EXPECT_EQ(Refinement.GetPhase(0).W.GetValue(0), 0.5);
+}
+
+TEST_F(TTimeOfFlight, ConstantsStayFromEarlierBankAndThreeWordsKeepZero) {
+    const auto lines = TTextLines::FromText(
+        "t\nD2TOF 100.0 -1.0 5.0\nEND\nSIGMA 1 2 3\nD2TOF 200.0 -2.0\nEND\n");
+    ASSERT_TRUE(ReadResFileLines(Refinement, 1, lines));
+    EXPECT_EQ(Refinement.GetPattern(1).Lambda1IRF, 200.0);
+    EXPECT_EQ(Refinement.GetPattern(1).ZeroIRF, 5.0);
+    const auto noSecond = TTextLines::FromText("t\nZD2TOF 4.0 300.0 -3.0\nEND\nSIGMA 1 2 3\nEND\n");
+    ASSERT_TRUE(ReadResFileLines(Refinement, 1, noSecond));
+    EXPECT_EQ(Refinement.GetPattern(1).Lambda1IRF, 300.0);
+}
+
+TEST(ResolutionFiles, BadNumberRaises) {
+    TRefinement refinement;
+    testing::SetUpTwoPatterns(refinement);
+    refinement.GetPattern(1).ResFile = "bad-number.irf";
+    EXPECT_THROW(ReadResFile(refinement, 1, {Data / "bad", "x"}), EVelinorError);
+}
+
+TEST(ResolutionFiles, AbsoluteNames) {
+    TPattern pattern;
+    const TRefinementFiles files{"/work/run", "x"};
+    pattern.ResFile = "C:\\data\\inst.irf";
+    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("C:\\data\\inst.irf"));
+    pattern.ResFile = "/srv/inst.irf";
+    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("/srv/inst.irf"));
+    pattern.ResFile = "inst.irf";
+    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("/work/run/inst.irf"));
+}
+
+// The real cecual folder's look-up table (Res 5): its ZD2TOF line is read.
+TEST(ResolutionFiles, RealTimeOfFlightTable) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, -3, 1);
+    refinement.GetPattern(0).Res = 5;
+    refinement.GetPattern(0).ResFile = "TOF_irf_file.irf";
+    ASSERT_TRUE(ReadResFile(refinement, 0, {Real / "cecual-tof", "cecual"}));
+    EXPECT_EQ(refinement.GetPattern(0).ZeroIRF, 2.921);
+    EXPECT_EQ(refinement.GetPattern(0).Lambda1IRF, 6167.24707);
+    EXPECT_EQ(refinement.GetPattern(0).Lambda2IRF, -2.28);
+}
+
+// ---- phase-contribution files --------------------------------------------
+
+// full1.sub and full2.sub: list form, 1091 lines of x and intensity.
+TEST(SubFiles, RealListFiles) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 2, -3);
+    TProfileChart chart;
+    ASSERT_TRUE(ReadSub(refinement, {Real / "two-phases-sub-list", "full"}, 0,
+                        DefaultPhaseColours(), chart));
+    ASSERT_EQ(chart.SubSeries.size(), 2u);
+    EXPECT_EQ(chart.SubSeries[0].Name, "d_Sub1");
+    EXPECT_EQ(chart.SubSeries[0].Points.size(), 1091u);
+    EXPECT_EQ(chart.SubSeries[0].Points.front().X, 17.7892);
+    EXPECT_EQ(chart.SubSeries[0].Points.front().Y, 2693.7268);
+    EXPECT_EQ(chart.SubSeries[0].Points.front().Colour, (TColor{0, 0, 0}));
+    EXPECT_EQ(chart.SubSeries[1].Colour, DefaultPhaseColours().Entry(2));
+    EXPECT_EQ(chart.sCalc.LineStyle, TLineStyle::Dotted);
+}
+
+// The grid 2 to 130 step 0.02 holds 6401 values, as many as the .prf's points.
+TEST(SubFiles, RealGridFileOfMagneticPhase) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    refinement.GetPhase(0).Jbt = -10;
+    TProfileChart chart;
+    ASSERT_TRUE(ReadSub(refinement, {Real / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"}, 0,
+                        DefaultPhaseColours(), chart));
+    ASSERT_EQ(chart.SubSeries.size(), 2u);
+    EXPECT_TRUE(chart.SubSeries[0].Points.empty());  // no profile drawn: no nuclear part
+    ASSERT_EQ(chart.SubSeries[1].Points.size(), 6401u);
+    EXPECT_NEAR(chart.SubSeries[1].Points.back().X, 130.0, 1e-9);
+}
+
+// Nuclear part: Ycalc + offset - magnetic + background, on the profile's x;
+// the offset is magnetic - background at the last point outside 0-2.5.
+TEST(SubFiles, NuclearPartOfMagneticPhase) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    refinement.GetPhase(0).Jbt = 10;
+    refinement.GetPattern(0).AddExcluded(2.5, 10);
+    TProfileChart chart;
+    for (double x : {1.0, 2.0, 3.0, 4.0}) {
+        chart.sRawCalc.Add(x + 0.5, 100 + x);
+        chart.sRawBGR.Add(x + 0.5, 20);
+    }
+    ReadSubLines(refinement, TTextLines::FromText(" 1.0 1.0 4.0 ! grid\n 30 31 32 33\n"), 0, 0,
+                 DefaultPhaseColours(), chart);
+    ASSERT_EQ(chart.SubSeries.size(), 2u);
+    const TChartSeries& nuclear = chart.SubSeries[0];
+    ASSERT_EQ(nuclear.Points.size(), 3u);
+    // offset = 31 - 20 (x = 2); point 1: 102 + 11 - 31 + 20 = 102 at x 2.5.
+    EXPECT_EQ(nuclear.Points[1].X, 2.5);
+    EXPECT_EQ(nuclear.Points[1].Y, 102.0);
+}
+
+TEST(SubFiles, GridLineBeyondEndCountsWhole) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    TProfileChart chart;
+    ReadSubLines(refinement, TTextLines::FromText(" 0 1 2 ! g\n 1 2\n 3 4 5 6\n 7\n"), 0, 0,
+                 DefaultPhaseColours(), chart);
+    EXPECT_EQ(chart.SubSeries[0].Points.size(), 6u);
+}
+
+TEST(SubFiles, DamagedFileRaises) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    TProfileChart chart;
+    const TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
+    EXPECT_THROW(ReadSubLines(refinement, bad.Lines, 0, 0, DefaultPhaseColours(), chart),
+                 EVelinorError);
+    EXPECT_THROW(ReadSubLines(refinement, TTextLines{}, 0, 0, DefaultPhaseColours(), chart),
+                 EVelinorError);
+}
+
+}  // namespace
+}  // namespace velinor
