@@ -1,11 +1,17 @@
 #include "velinor/model/refinement.hpp"
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 
 using namespace velinor;
@@ -300,4 +306,36 @@ TEST(Refinement, DefaultPhaseColours) {
     EXPECT_THROW(colours.Entry(0), EVelinorError);
     EXPECT_THROW(colours.Entry(16), EVelinorError);
     EXPECT_EQ(PhaseColours, colours);
+}
+
+// The lines that creating, filling and destroying the record log, in order.
+TEST(Refinement, LogLines) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "velinor_record_XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    OpenDebugLog(folder);
+    SetDebugLogEnabled(true);
+    {
+        TRefinement r;
+        r.SetPatternsCount(2);
+        r.AddNewPattern();
+        r.AddNewPhase();
+    }
+    const fs::path log = DebugLogPath();
+    SetDebugLogEnabled(false);
+    CloseDebugLog();
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    fs::remove_all(folder);
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(text, line);)
+        if (const auto end = line.find("] "); end != std::string::npos) messages.push_back(line.substr(end + 2));
+    const std::vector<std::string> expected = {
+        "TRefinement.Create", "START -> TRefinement.Clear", "Free 0 patterns", "Free 0 phases",
+        "Zero all parameters", "END -> TRefinement.Clear",
+        "TRefinement.AddNewPattern ->  total pattern count: 3",
+        "TRefinement.AddNewPhase ->  total phases count: 1",
+        "START -> TRefinement.Clear", "Free 3 patterns", "Free 1 phases", "Zero all parameters",
+        "END -> TRefinement.Clear", "TRefinement.Destroy", "after TRefinement.Destroy"};
+    EXPECT_EQ(messages, expected);
 }
