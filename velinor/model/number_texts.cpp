@@ -64,26 +64,12 @@ std::string RoundDigits(std::string digits, std::size_t kept) {
     return "1" + digits;
 }
 
-struct TFractionForm {
-    double low, high;
-    const char* text;
-};
-
-constexpr TFractionForm FractionForms[] = {
-    {0.3332333333333333, 0.3334333333333333, "1/3"},
-    {0.6665666666666666, 0.6667666666666666, "2/3"},
-    {0.25, 0.25, "1/4"},
-    {0.75, 0.75, "3/4"},
-    {0.2, 0.2, "1/5"},
-    {1.0, 1.0, "1"},
-};
-
+// The fraction forms ("1/3", "-3/4", "0", ...) are those of TErrorDouble:
+// its exact-value text differs from the plain fixed text exactly when one applies.
 std::optional<std::string> FractionText(double value) {
-    const double a = std::fabs(value);
-    for (const TFractionForm& form : FractionForms)
-        if (form.low <= a && a <= form.high) return (value < 0 ? "-" : "") + std::string(form.text);
-    if (value == 0) return "0";
-    return std::nullopt;
+    std::string text = TErrorDouble(value).ToStr(-1, true);
+    if (text == fmt::format("{:.{}f}", value, DecimalsOf(value))) return std::nullopt;
+    return text;
 }
 
 std::string ExactValueText(int decimals, bool fraction, double value, const std::string& prefix) {
@@ -187,7 +173,7 @@ double EsdFromText(std::string_view valueText, std::string_view esdText) {
 }
 
 bool IsWithin(double x, double value, double error) {
-    return value - error <= x && x <= value + error;
+    return TErrorDouble(value, error).Contains(x);
 }
 
 }  // namespace velinor
