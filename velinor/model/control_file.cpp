@@ -17,36 +17,6 @@ namespace velinor {
 
 namespace pcr {
 
-namespace {
-
-template <class T>
-bool ConvertWhole(std::string_view text, T& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
-    // from_chars would also take "inf" and "nan"; a control-file number starts with a digit.
-    if (text.size() <= digits || !(std::isdigit(static_cast<unsigned char>(text[digits])) ||
-                                   text[digits] == '.'))
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
-
-int StrictInt(std::string_view text) {
-    int value = 0;
-    if (!ConvertWhole(text, value))
-        throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
-    return value;
-}
-
-double StrictReal(std::string_view text) {
-    double value = 0;
-    if (!ConvertWhole(text, value) || !std::isfinite(value))
-        throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
-    return value;
-}
-
 std::string_view LineAt(const TTextLines& lines, int index) {
     if (index < 0 || index >= lines.Count())
         throw EVelinorError(fmt::format("Line {} is beyond the end of the file", index + 1));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/model/strict_numbers.hpp"
 #include "velinor/model/keyword_search.hpp"
 #include "velinor/model/text_lines.hpp"
 #include "velinor/model/words.hpp"
@@ -14,8 +15,6 @@ namespace velinor::pcr {
 inline const TCharSet Blank(" ");
 
 // The whole text as a number, or EVelinorError; an empty text is no number.
-int StrictInt(std::string_view text);
-double StrictReal(std::string_view text);
 
 // Line `index`; EVelinorError when the file has no such line.
 std::string_view LineAt(const TTextLines& lines, int index);

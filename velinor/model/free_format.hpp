@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "velinor/model/strict_numbers.hpp"
+
 namespace velinor {
 
-double StrictReal(std::string_view text);
-std::int32_t StrictInt(std::string_view text);
 
 bool IsBlankLine(std::string_view line);
 

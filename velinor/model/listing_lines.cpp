@@ -13,9 +13,6 @@ namespace {
 
 constexpr int AtomNameScanLines = 21;
 
-// "-999" itself is a number, not an unreadable text.
-bool SaysMissing(std::string_view text) { return TrimBlanks(text) == "-999"; }
-
 }  // namespace
 
 std::string_view LineAt(const TTextLines& lines, int i) {
@@ -36,20 +33,6 @@ TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
     TiVector found;
     FindLinesWithKeywords({key}, lines, found, true, false);
     return found;
-}
-
-int StrictInt(std::string_view text) {
-    const int value = ParseInt(text);
-    if (value == MissingInt && !SaysMissing(text))
-        throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
-    return value;
-}
-
-double StrictReal(std::string_view text) {
-    const double value = ParseReal(text);
-    if (value == MissingReal && !SaysMissing(text))
-        throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
-    return value;
 }
 
 int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/model/strict_numbers.hpp"
 #include "velinor/model/keyword_search.hpp"
 #include "velinor/model/text_lines.hpp"
 #include "velinor/model/words.hpp"
@@ -24,8 +25,6 @@ int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys,
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
 
 // The whole text read as a number; throws EVelinorError when it is none.
-int StrictInt(std::string_view text);
-double StrictReal(std::string_view text);
 
 // The line, among the 21 from `from` on, whose first word is the atom's
 // name; -1 when none of them starts with it.
