@@ -45,14 +45,14 @@ TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys
     return found;
 }
 
-int CheckedCount(int count, const TTextLines& lines, std::string_view what) {
+int CheckedCount(long long count, const TTextLines& lines, std::string_view what) {
     if (count < 0 || count > lines.Count()) {
         const std::string reason = fmt::format(
             "{} {} cannot be described by a control file of {} lines", count, what, lines.Count());
         DebugLog(reason);
         throw EVelinorError(reason);
     }
-    return count;
+    return static_cast<int>(count);
 }
 
 }  // namespace pcr
@@ -253,8 +253,10 @@ bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines) {
     const bool old = refinement.Old;
     const int phases = FindFirst(lines, {old ? "Job " : "Nph "});
     if (phases < 0) return false;
-    refinement.SetPhasesCount(
-        CheckedCount(IntWord(lines, phases + 1, old ? 3 : 1), lines, "phases"));
+    const int count = CheckedCount(IntWord(lines, phases + 1, old ? 3 : 1), lines, "phases");
+    // Every phase has a section of its own for every pattern.
+    CheckedCount(static_cast<long long>(count) * refinement.PatternsCount(), lines, "phase sections");
+    refinement.SetPhasesCount(count);
     refinement.Cry = IntWord(lines, phases + 1, old ? 15 : 5);
     const int mat = FindFirst(lines, {old ? "Ipr " : "Mat "});
     if (mat < 0) return false;

@@ -38,7 +38,7 @@ inline TiVector PhaseHeaderLines(const TTextLines& lines) { return FindEvery(lin
 
 // A count read from the file that is negative or larger than the file can
 // describe (each item needs a line of its own) is refused with EVelinorError.
-int CheckedCount(int count, const TTextLines& lines, std::string_view what);
+int CheckedCount(long long count, const TTextLines& lines, std::string_view what);
 
 // The "@" key of a pattern or phase number, such as "@Patt# " followed by 2.
 inline std::string NumberedKey(std::string_view key, int number) {

@@ -449,6 +449,9 @@ TEST(ControlFile, UnreadableValuesRaiseTheStepText) {
         {Replaced(TwoPat(), "NPATT   2", "NPATT   -2"), "Error when extracting number of patterns!"},
         {Replaced(TwoPat(), "   2   0   0   0   0   0   1", "   99999999   0   0   0   0   0   1"),
          "Error when extracting refinement specific parameters (Cry, Nph, Mat)!"},
+        // 100 patterns fit into 120 lines, but not 2 phases with a section for each of them
+        {Replaced(Replaced(TwoPat(), "W_PAT   1.000   0.500\n", ""), "NPATT   2", "NPATT   100"),
+         "Error when extracting refinement specific parameters (Cry, Nph, Mat)!"},
         {Replaced(TwoPat(), "   3   0   0   0   0   0   0        183", "   1000000000   0   0   0   0   0   0   183"),
          "Error when extracting atoms parameters for each phase!"},
         {Replaced(Single(), "      120.00      180.00", "      120.00      1x0.00"),
