@@ -260,11 +260,8 @@ std::string PhasePiece(const TPhase& phase, TColor colour) {
                        EscapeHtml(phase.Name));
 }
 
-// The marker where the next reflection at the same position is inserted.
-constexpr char InsertMark = '?';
-
 struct THintPieces {
-    std::string Reflection;  // ends with InsertMark
+    std::string Reflection;  // ends with the "?" where a reflection at the same position goes
     std::string Type;
 };
 
@@ -311,7 +308,7 @@ TReflectionKey KeyOfLabel(const std::string& label) {
 
 struct TMarkSeries {
     TChartSeries Series;
-    std::vector<std::size_t> InsertAt;  // position of each label's InsertMark
+    std::vector<std::size_t> InsertAt;  // position of each label's "?"
 };
 
 void AddMark(TMarkSeries& marks, const TChartSeries& sBragg, std::size_t j,

@@ -1,6 +1,8 @@
 #pragma once
 // Refinement records set up by hand as the fixture control files describe
 // them, so the side-file readers are tested without the control-file reader.
+#include <string>
+
 #include "velinor/model/refinement.hpp"
 
 namespace velinor::testing {
