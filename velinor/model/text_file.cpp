@@ -24,22 +24,30 @@ constexpr char16_t Cp1252High[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at out and returns the position after it.
+char* PutUtf8(char* out, char32_t c) {
+    const auto put = [&](char32_t bits) { *out++ = static_cast<char>(bits); };
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        put(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char buffer[4];
+    out.append(buffer, PutUtf8(buffer, c));
 }
 
 char32_t Cp1252ToUnicode(unsigned char b) {
@@ -49,9 +57,9 @@ char32_t Cp1252ToUnicode(unsigned char b) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::size_t size = 0;
     for (unsigned char b : bytes) size += b < 0x80 ? 1 : (Cp1252ToUnicode(b) < 0x800 ? 2 : 3);
-    std::string out;
-    out.reserve(size);
-    for (unsigned char b : bytes) AppendUtf8(out, Cp1252ToUnicode(b));
+    std::string out(size, '\0');
+    char* end = out.data();
+    for (unsigned char b : bytes) end = PutUtf8(end, Cp1252ToUnicode(b));
     return out;
 }
 
@@ -118,12 +126,17 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+struct TUnified {
+    int Lines = 0;
+    bool Ascii = true;  // no byte of 0x80 or more
+};
+
 // The lines as loaded: split at CR LF, LF or CR, NUL characters removed from
 // each, and every line followed by LF, in one pass over the text in place.
-// Returns the number of lines.
-int UnifyLines(std::string& text) {
+TUnified UnifyLines(std::string& text) {
     std::size_t out = 0;
     int lines = 0;
+    unsigned char seen = 0;
     bool open = false;  // characters seen since the last line end
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -134,6 +147,7 @@ int UnifyLines(std::string& text) {
             open = false;
         } else {
             open = true;
+            seen |= static_cast<unsigned char>(c);
             if (c != '\0') text[out++] = c;
         }
     }
@@ -142,7 +156,7 @@ int UnifyLines(std::string& text) {
         text.push_back('\n');
         ++lines;
     }
-    return lines;
+    return {lines, (seen & 0x80) == 0};
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
@@ -163,13 +177,14 @@ TDecoded Decode(std::string bytes) {
         // are counted on the decoded text instead.
         std::string text = Utf16ToUtf8(std::string_view(bytes).substr(2), !littleEndian);
         bytes = std::string();
-        result.LoadedLineCount = UnifyLines(text);
+        result.LoadedLineCount = UnifyLines(text).Lines;
         result.Lines = TTextLines::FromText(text);
         return result;
     }
     if (StartsWith(bytes, Utf8Bom)) bytes.erase(0, Utf8Bom.size());
-    result.LoadedLineCount = UnifyLines(bytes);
-    if (IsValidUtf8(bytes)) {
+    const TUnified unified = UnifyLines(bytes);
+    result.LoadedLineCount = unified.Lines;
+    if (unified.Ascii || IsValidUtf8(bytes)) {
         result.Lines = TTextLines::FromText(bytes);
     } else {
         const std::string text = Cp1252ToUtf8(bytes);
