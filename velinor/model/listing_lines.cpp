@@ -1,11 +1,15 @@
 #include "velinor/model/listing_lines.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 
 #include <fmt/format.h>
 
+#include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/number_texts.hpp"
+#include "velinor/model/text_file.hpp"
 
 namespace velinor {
 
@@ -59,6 +63,26 @@ void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words
 std::string_view WordOf(const std::vector<std::string_view>& words, int n) {
     if (n < 1 || n > static_cast<int>(words.size())) return {};
     return words[static_cast<std::size_t>(n - 1)];
+}
+
+bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
+                           std::string_view loadedLog, TUserMessages& messages,
+                           const std::function<bool(const TTextLines&)>& parse) {
+    try {
+        const std::filesystem::path path = files.FileWith(extension);
+        if (!std::filesystem::exists(path)) {
+            messages.PhasesReportLines.push_back(
+                fmt::format("File {}{} doesn't exist!", files.CurrentFileName, extension));
+            return false;
+        }
+        DebugLog("-> File stream creation and file loading");
+        const TLoadedText loaded = LoadTextFile(path);
+        DebugLog(loadedLog);
+        if (!loaded.Found) DebugLog(loaded.ErrorText);
+        return loaded.Found && parse(loaded.Lines);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace velinor

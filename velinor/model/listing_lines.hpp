@@ -2,12 +2,14 @@
 // Line access and searches shared by the summary and output-listing readers.
 // Both stop a section when a line index runs past the text or a strictly read
 // number is no number; the errors below carry that to the section's handler.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "velinor/model/strict_numbers.hpp"
 #include "velinor/model/keyword_search.hpp"
+#include "velinor/model/read_context.hpp"
 #include "velinor/model/text_lines.hpp"
 #include "velinor/model/words.hpp"
 
@@ -34,5 +36,12 @@ int FindAtomLine(const TTextLines& lines, int from, std::string_view name);
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words);
 // Word n (from 1) of the split line; empty when there is none.
 std::string_view WordOf(const std::vector<std::string_view>& words, int n);
+
+// Loads the file with `extension` beside the control file and parses it; a
+// missing file adds "File <name><extension> doesn't exist!" to the phases
+// report. Never throws; false when the file is missing or parse fails.
+bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
+                           std::string_view loadedLog, TUserMessages& messages,
+                           const std::function<bool(const TTextLines&)>& parse);
 
 }  // namespace velinor

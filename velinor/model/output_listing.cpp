@@ -11,7 +11,6 @@
 #include "velinor/model/listing_lines.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
-#include "velinor/model/text_file.hpp"
 
 namespace velinor {
 
@@ -471,21 +470,8 @@ bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadOUT of " + files.CurrentFileName + ".out");
-    bool complete = false;
-    try {
-        const std::filesystem::path path = files.FileWith(".out");
-        if (!std::filesystem::exists(path)) {
-            messages.PhasesReportLines.push_back(fmt::format("File {}.out doesn't exist!", files.CurrentFileName));
-        } else {
-            DebugLog("-> File stream creation and file loading");
-            const TLoadedText loaded = LoadTextFile(path);
-            DebugLog("<- File was loaded from stream");
-            if (!loaded.Found) DebugLog(loaded.ErrorText);
-            complete = loaded.Found && ReadOUTLines(refinement, loaded.Lines);
-        }
-    } catch (const std::exception&) {
-        DebugLog("Unable to read all the data from OUT file!");
-    }
+    const bool complete = ReadBesideControlFile(files, ".out", "<- File was loaded from stream", messages,
+                                                [&](const TTextLines& lines) { return ReadOUTLines(refinement, lines); });
     DebugLog("END -> ReadOUT");
     return complete;
 }

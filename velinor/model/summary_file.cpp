@@ -9,7 +9,6 @@
 #include "velinor/model/listing_lines.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
-#include "velinor/model/text_file.hpp"
 
 namespace velinor {
 
@@ -339,21 +338,8 @@ bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadSUM of " + files.CurrentFileName + ".sum");
-    bool complete = false;
-    try {
-        const std::filesystem::path path = files.FileWith(".sum");
-        if (!std::filesystem::exists(path)) {
-            messages.PhasesReportLines.push_back(fmt::format("File {}.sum doesn't exist!", files.CurrentFileName));
-        } else {
-            DebugLog("-> File stream creation and file loading");
-            const TLoadedText loaded = LoadTextFile(path);
-            DebugLog("<- File read from the stream");
-            if (!loaded.Found) DebugLog(loaded.ErrorText);
-            complete = loaded.Found && ReadSUMLines(refinement, loaded.Lines);
-        }
-    } catch (const std::exception&) {
-        complete = false;
-    }
+    const bool complete = ReadBesideControlFile(files, ".sum", "<- File read from the stream", messages,
+                                                [&](const TTextLines& lines) { return ReadSUMLines(refinement, lines); });
     DebugLog("END -> ReadSUM");
     return complete;
 }
