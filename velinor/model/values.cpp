@@ -29,10 +29,9 @@ char SingleConversion(std::string_view format) {
 template <typename T>
 std::string PrintfOne(std::string_view format, std::string_view allowed, T value) {
     const char conversion = SingleConversion(format);
-    if (conversion == 0 || allowed.find(conversion) == std::string_view::npos)
-        throw EVelinorError(fmt::format("Format '{}' invalid or incompatible with argument", format));
     const std::string formatText(format);
-    const int length = std::snprintf(nullptr, 0, formatText.c_str(), value);
+    const bool fits = conversion != 0 && allowed.find(conversion) != std::string_view::npos;
+    const int length = fits ? std::snprintf(nullptr, 0, formatText.c_str(), value) : -1;
     if (length < 0)
         throw EVelinorError(fmt::format("Format '{}' invalid or incompatible with argument", format));
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
