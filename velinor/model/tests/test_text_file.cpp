@@ -1,6 +1,8 @@
 #include "velinor/model/text_file.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,36 @@ TEST(TextFile, LoadedCountOfUtf16FileIsItsDecodedLines) {
     ASSERT_TRUE(text.Found);
     EXPECT_EQ(text.LoadedLineCount, 2);
     EXPECT_EQ(text.Lines.ToVector(), (std::vector<std::string>{"a", "b"}));
+}
+
+// A sparse file one byte over the limit: refused without reading it.
+TEST(TextFile, TooLargeFileIsRefused) {
+    const std::filesystem::path path = ::testing::TempDir() + "velinor_too_large.out";
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, MaxTextFileBytes + 1);
+    const TLoadedText text = LoadTextFile(path);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(text.Found);
+    EXPECT_NE(text.ErrorText.find("too large"), std::string::npos) << text.ErrorText;
+}
+
+bool IsUtf8WithoutLineEndsOrNul(std::string_view s) {
+    if (s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+    // Re-decoding valid UTF-8 gives the same bytes back.
+    return DecodeText(s).Count() <= 1 && (s.empty() || DecodeText(s)[0] == s);
+}
+
+// Whatever the bytes, the lines are UTF-8 without line ends or NULs.
+TEST(TextFile, ArbitraryBytesGiveCleanLines) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 64);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : bytes) c = static_cast<char>(byte(random));
+        if (round % 3 == 1) bytes.insert(0, "\xFF\xFE");
+        const TTextLines lines = DecodeText(bytes);
+        for (int i = 0; i < lines.Count(); ++i) EXPECT_TRUE(IsUtf8WithoutLineEndsOrNul(lines[i])) << round;
+    }
 }
 
 }  // namespace
