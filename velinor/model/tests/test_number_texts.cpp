@@ -24,6 +24,7 @@ TEST(NumberTexts, ParseRealReadsTheWholeText) {
     const std::vector<Case> cases = {
         {"1.5E-3", 0.0015}, {"  -2.25", -2.25}, {".5", 0.5}, {"3", 3.0}, {"1.5x", -999},
         {"", -999}, {"nan", -999}, {"inf", -999}, {"1e999", -999}, {"1.5 2", -999},
+        {"12.", 12.0}, {"-.5", -0.5}, {"1.5e+03", 1500.0}, {"0x10", -999}, {"1,5", -999}, {".", -999},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
     EXPECT_FALSE(TryParseReal("abc").has_value());
