@@ -2,6 +2,7 @@
 // each phase apart from its atoms.
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <fmt/format.h>
 
 #include "velinor/model/control_file.hpp"
@@ -187,11 +188,16 @@ bool ExtractPhaseParam1(TRefinement& refinement, const TTextLines& lines) {
 
 namespace {
 
-// The phase header lines when there is one for every phase; empty otherwise.
-TiVector PhaseBlocks(const TRefinement& refinement, const TTextLines& lines) {
-    TiVector headers = PhaseHeaderLines(lines);
-    if (static_cast<int>(headers.size()) != refinement.PhasesCount()) headers.clear();
-    return headers;
+// Runs read on every phase with its header line when there is one header
+// line for every phase; false otherwise, before anything is stored.
+bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::string_view name,
+                        const std::function<void(TPhase&, int header)>& read) {
+    DebugLog(fmt::format("START -> {}", name));
+    const TiVector headers = PhaseHeaderLines(lines);
+    if (headers.empty() || static_cast<int>(headers.size()) != refinement.PhasesCount()) return false;
+    for (int p = 0; p < refinement.PhasesCount(); ++p) read(refinement.GetPhase(p), headers[p]);
+    DebugLog(fmt::format("EXIT -> {}", name));
+    return true;
 }
 
 // The line `below` lines under the first line from start on holding the keys; -1 when none.
@@ -284,18 +290,12 @@ void ReadPhasePatternProfile(const TRefinement& refinement, const TTextLines& li
 }  // namespace
 
 bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines) {
-    static const char* const name =
-        "ExtractProfileParam2 (Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f)";
-    DebugLog(fmt::format("START -> {}", name));
-    const TiVector headers = PhaseBlocks(refinement, lines);
-    if (headers.empty()) return false;
-    for (int p = 0; p < refinement.PhasesCount(); ++p) {
-        TPhase& phase = refinement.GetPhase(p);
-        for (int i = 0; i < refinement.PatternsCount(); ++i)
-            if (phase.Contributes[i] == 1) ReadPhasePatternProfile(refinement, lines, phase, headers[p], i);
-    }
-    DebugLog(fmt::format("EXIT -> {}", name));
-    return true;
+    return ForEveryPhaseBlock(
+        refinement, lines, "ExtractProfileParam2 (Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f)",
+        [&](TPhase& phase, int header) {
+            for (int i = 0; i < refinement.PatternsCount(); ++i)
+                if (phase.Contributes[i] == 1) ReadPhasePatternProfile(refinement, lines, phase, header, i);
+        });
 }
 
 namespace {
@@ -355,13 +355,9 @@ void ReadPhasePrefO(const TRefinement& refinement, const TTextLines& lines, TPha
 }  // namespace
 
 bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines) {
-    DebugLog("START -> ExtractPrefO");
-    const TiVector headers = PhaseBlocks(refinement, lines);
-    if (headers.empty()) return false;
-    for (int p = 0; p < refinement.PhasesCount(); ++p)
-        ReadPhasePrefO(refinement, lines, refinement.GetPhase(p), headers[p]);
-    DebugLog("EXIT -> ExtractPrefO");
-    return true;
+    return ForEveryPhaseBlock(refinement, lines, "ExtractPrefO", [&](TPhase& phase, int header) {
+        ReadPhasePrefO(refinement, lines, phase, header);
+    });
 }
 
 namespace {
@@ -398,13 +394,8 @@ void ReadPhasePropV(const TTextLines& lines, TPhase& phase, int header) {
 }  // namespace
 
 bool ExtractPropV(TRefinement& refinement, const TTextLines& lines) {
-    DebugLog("START -> ExtractPropV");
-    const TiVector headers = PhaseBlocks(refinement, lines);
-    if (headers.empty()) return false;
-    for (int p = 0; p < refinement.PhasesCount(); ++p)
-        ReadPhasePropV(lines, refinement.GetPhase(p), headers[p]);
-    DebugLog("EXIT -> ExtractPropV");
-    return true;
+    return ForEveryPhaseBlock(refinement, lines, "ExtractPropV",
+                              [&](TPhase& phase, int header) { ReadPhasePropV(lines, phase, header); });
 }
 
 }  // namespace velinor
