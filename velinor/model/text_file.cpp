@@ -178,18 +178,18 @@ TDecoded Decode(std::string bytes) {
         std::string text = Utf16ToUtf8(std::string_view(bytes).substr(2), !littleEndian);
         bytes = std::string();
         result.LoadedLineCount = UnifyLines(text).Lines;
-        result.Lines = TTextLines::FromText(text);
+        result.Lines = TTextLines::FromOwnedText(std::move(text));
         return result;
     }
     if (StartsWith(bytes, Utf8Bom)) bytes.erase(0, Utf8Bom.size());
     const TUnified unified = UnifyLines(bytes);
     result.LoadedLineCount = unified.Lines;
     if (unified.Ascii || IsValidUtf8(bytes)) {
-        result.Lines = TTextLines::FromText(bytes);
+        result.Lines = TTextLines::FromOwnedText(std::move(bytes));
     } else {
-        const std::string text = Cp1252ToUtf8(bytes);
+        std::string text = Cp1252ToUtf8(bytes);
         bytes = std::string();
-        result.Lines = TTextLines::FromText(text);
+        result.Lines = TTextLines::FromOwnedText(std::move(text));
     }
     return result;
 }

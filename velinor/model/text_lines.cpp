@@ -1,21 +1,32 @@
 #include "velinor/model/text_lines.hpp"
 
+#include <algorithm>
+
 namespace velinor {
 
 TTextLines::TTextLines(const std::vector<std::string>& lines) {
     for (const auto& line : lines) Append(line);
 }
 
-TTextLines TTextLines::FromText(std::string_view text) {
+TTextLines TTextLines::FromText(std::string_view text) { return FromOwnedText(std::string(text)); }
+
+TTextLines TTextLines::FromOwnedText(std::string&& text) {
     TTextLines result;
-    std::size_t begin = 0;
+    result.starts_.reserve(std::count(text.begin(), text.end(), '\n') + 2);
+    // Line ends are dropped by moving each line down over them, in place.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        result.Append(text.substr(begin, i - begin));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        begin = i + 1;
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            text[kept++] = c;
+            continue;
+        }
+        result.starts_.push_back(kept);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
-    if (begin < text.size()) result.Append(text.substr(begin));
+    if (kept > result.starts_.back()) result.starts_.push_back(kept);
+    text.resize(kept);
+    result.text_ = std::move(text);
     return result;
 }
 

@@ -16,6 +16,8 @@ public:
 
     // Splits a text at CR LF, LF or CR; a final line end adds no empty line.
     static TTextLines FromText(std::string_view text);
+    // The same, reusing the text's own buffer: a loaded file is held once.
+    static TTextLines FromOwnedText(std::string&& text);
 
     int Count() const { return static_cast<int>(starts_.size()) - 1; }
     bool Empty() const { return Count() == 0; }
