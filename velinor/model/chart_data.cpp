@@ -1,6 +1,7 @@
 #include "velinor/model/chart_data.hpp"
 
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,18 @@ namespace velinor {
 void TProfileChart::AddTitleLine(std::string_view line) {
     if (!Title.empty()) Title += '\n';
     Title += line;
+}
+
+void TChartSeries::Add(double x, double y, std::string label, std::optional<TColor> colour) {
+    if (!label.empty() || !Labels.empty()) {
+        Labels.resize(Points.size());
+        Labels.push_back(std::move(label));
+    }
+    if (colour || !PointColours.empty()) {
+        PointColours.resize(Points.size());
+        PointColours.push_back(colour);
+    }
+    Points.push_back({x, y});
 }
 
 std::string EscapeHtml(std::string_view text) {

@@ -2,6 +2,7 @@
 // Plain chart data that the profile, phase-contribution and microstructure
 // readers fill; the windows turn it into series of their charts. A point
 // label that carries a hint is HTML (texts from files are escaped).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,6 @@ namespace velinor {
 struct TChartPoint {
     double X = 0;
     double Y = 0;
-    std::string Label;
-    std::optional<TColor> Colour;  // empty: the series' own colour
 };
 
 enum class TLineStyle { Solid, Dotted };
@@ -35,11 +34,19 @@ struct TChartSeries {
     int PointerHeight = 0;                // 0: the window's default size
     bool Stacked = false;
     int Tag = 0;
+    // Labels and point colours are kept beside the points, and only once a
+    // point has one: the long profile curves carry neither.
     std::vector<TChartPoint> Points;
+    std::vector<std::string> Labels;                 // empty, or one per point
+    std::vector<std::optional<TColor>> PointColours;  // empty: the series' colour
 
     void Add(double x, double y, std::string label = {},
-             std::optional<TColor> colour = std::nullopt) {
-        Points.push_back({x, y, std::move(label), colour});
+             std::optional<TColor> colour = std::nullopt);
+    std::string_view Label(std::size_t i) const {
+        return i < Labels.size() ? std::string_view(Labels[i]) : std::string_view();
+    }
+    std::optional<TColor> PointColour(std::size_t i) const {
+        return i < PointColours.size() ? PointColours[i] : std::nullopt;
     }
 };
 

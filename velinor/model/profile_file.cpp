@@ -178,6 +178,7 @@ void ReserveSeries(TProfileChart& chart, std::size_t points, std::size_t reflect
                                  &chart.sBGR})
         series->Points.reserve(points);
     chart.sBragg.Points.reserve(reflections);
+    chart.sBragg.Labels.reserve(reflections);
 }
 
 void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
@@ -300,7 +301,7 @@ THintPieces MissingPieces(const TPattern& pattern, const TReflectionKey& key, st
     return {fmt::format("<i>Reflection:</i> <b>{} {} {}</b> <br>?", key.h, key.k, key.l), type};
 }
 
-TReflectionKey KeyOfLabel(const std::string& label) {
+TReflectionKey KeyOfLabel(std::string_view label) {
     const TCharSet colon(":");
     const auto field = [&](int n) { return ParseInt(ExtractWord(n, label, colon)); };
     return {field(3), field(4), field(5), field(1), field(2)};
@@ -318,7 +319,7 @@ void AddMark(TMarkSeries& marks, const TChartSeries& sBragg, std::size_t j,
                               sBragg.Points[j - 1].X == point.X &&
                               sBragg.Points[j - 1].Y == point.Y;
     if (samePosition) {
-        std::string& label = marks.Series.Points.back().Label;
+        std::string& label = marks.Series.Labels.back();
         std::size_t& insertAt = marks.InsertAt.back();
         label.replace(insertAt, 1, pieces.Reflection);
         insertAt += pieces.Reflection.size() - 1;
@@ -350,7 +351,7 @@ TChartSeries PhaseMarks(const TPhase& phase, int phaseIndex, int currentPattern,
     for (std::size_t j = 0; j < sBragg.Points.size(); ++j) {
         const TChartPoint& point = sBragg.Points[j];
         if (point.Y != level) continue;
-        const TReflectionKey key = KeyOfLabel(point.Label);
+        const TReflectionKey key = KeyOfLabel(sBragg.Label(j));
         std::string type =
             fmt::format("<i>Type:</i> <b>{}</b>; <i> λ<sub>ID</sub>:</i> <b>{}</b><br>",
                         TypeName(phase.Jbt, key.Code), key.WaveID) +
@@ -361,7 +362,7 @@ TChartSeries PhaseMarks(const TPhase& phase, int phaseIndex, int currentPattern,
                          : MissingPieces(pattern, key, std::move(type)));
     }
     for (std::size_t m = 0; m < marks.InsertAt.size(); ++m)
-        marks.Series.Points[m].Label.erase(marks.InsertAt[m], 1);
+        marks.Series.Labels[m].erase(marks.InsertAt[m], 1);
     return std::move(marks.Series);
 }
 

@@ -67,7 +67,7 @@ TEST_F(TMicrostructure, TableFillsTheThreePlots) {
     EXPECT_EQ(chart.sWHPlot.Points[2].Y, 0.6203);
     EXPECT_EQ(chart.sStrain.Points.size(), 3u);  // row 4 has no strain
     EXPECT_EQ(chart.sSize.Points.size(), 3u);    // row 3 has size 99999
-    EXPECT_EQ(chart.sWHPlot.Points[0].Label,
+    EXPECT_EQ(chart.sWHPlot.Label(0),
               "1 0 0#d*: <b>0.2561 Åˉ¹</b> β*: <b>1.3520x1000 Åˉ¹</b> <br>"
               "<i>Max-strain:</i> <b>8.1203x10<sup>-4</sup></b> <br>"
               "<i>Average strain:</i> <b>9.4650x10<sup>-4</sup></b> <br>"

@@ -46,7 +46,7 @@ TEST_F(TTwoPatterns, FormThreeFillsCurvesMarksAndRange) {
     EXPECT_NEAR(Chart.sRawData.Points.front().X, 7.98288604, 1e-8);
     // The reflection's own position gives its shift: 22.7522 - 0.01675596.
     EXPECT_NEAR(Chart.sBragg.Points.front().X, 22.73544403, 1e-8);
-    EXPECT_EQ(Chart.sBragg.Points.front().Label, "0:1:1:0:0");
+    EXPECT_EQ(Chart.sBragg.Label(0), "0:1:1:0:0");
     ASSERT_EQ(Chart.BraggSeries.size(), 1u);  // MnO does not contribute to pattern 1
     EXPECT_EQ(Chart.BraggSeries[0].Name, "d_Braggs0");
     EXPECT_EQ(Chart.BraggSeries[0].Points.size(), 6u);
@@ -67,11 +67,11 @@ TEST_F(TTwoPatterns, RedrawAddsNoExcludedRegionTwice) {
 
 TEST_F(TTwoPatterns, MissingReflectionOfSecondWavelengthAsksForIoc2) {
     ASSERT_TRUE(Read(0));
-    const std::string& kAlpha2 = Chart.BraggSeries[0].Points[1].Label;
+    const std::string_view kAlpha2 = Chart.BraggSeries[0].Label(1);
     EXPECT_NE(kAlpha2.find("<font color=\"red\">Add <b>Ioc = 2</b> for more info for "
                            "λ<sub>2</sub>!</font>"),
-              std::string::npos);
-    EXPECT_EQ(Chart.BraggSeries[0].Points[0].Label.find("Ioc = 2"), std::string::npos);
+              std::string_view::npos);
+    EXPECT_EQ(Chart.BraggSeries[0].Label(0).find("Ioc = 2"), std::string_view::npos);
 }
 
 // twopat1_1.sub: grid 8 to 48 step 2, 21 values, the last one at x = End.
@@ -112,7 +112,7 @@ TEST_F(TTwoPatterns, FormMinusThreeGivesEachPhaseItsLevel) {
     ASSERT_EQ(Chart.BraggSeries[1].Points.size(), 4u);
     EXPECT_EQ(Chart.BraggSeries[1].Points[0].Y, -40.0);
     // The hint pieces of the formats, with the row's values by hand.
-    EXPECT_EQ(Chart.BraggSeries[1].Points[1].Label,
+    EXPECT_EQ(Chart.BraggSeries[1].Label(1),
               "<i>Phase name:</i> <font color=\"#2CA02C\"><b>MnO</b></font><br>"
               "<i>Reflection:</i> <b>1 0 0</b> <i>Multiplicity:</i> <b>8</b><br>"
               "<i>Modulation HKL:</i> (<b>1.5 0.5 0.5</b>) "
@@ -181,7 +181,7 @@ TEST(ProfileFile, ReflectionsAtOnePositionShareAMark) {
                              " 20.0 0 \t(  1  0  0)\t  0  1\n 20.0 0 \t(  0 -1  0)\t  0  2\n"));
     ASSERT_EQ(profile.Chart.BraggSeries.size(), 1u);
     ASSERT_EQ(profile.Chart.BraggSeries[0].Points.size(), 1u);
-    EXPECT_EQ(profile.Chart.BraggSeries[0].Points[0].Label,
+    EXPECT_EQ(profile.Chart.BraggSeries[0].Label(0),
               "<i>Phase name:</i> <font color=\"#1F77B4\"><b>Phase1</b></font><br>"
               "<i>Reflection:</i> <b>1 0 0</b> <br><i>Reflection:</i> <b>0 -1 0</b> <br>"
               "<i>Type:</i> <b>pure nuclear</b>; <i> λ<sub>ID</sub>:</i> <b>1</b><br>"

@@ -153,7 +153,7 @@ TEST(SubFiles, RealListFiles) {
     EXPECT_EQ(chart.SubSeries[0].Points.size(), 1091u);
     EXPECT_EQ(chart.SubSeries[0].Points.front().X, 17.7892);
     EXPECT_EQ(chart.SubSeries[0].Points.front().Y, 2693.7268);
-    EXPECT_EQ(chart.SubSeries[0].Points.front().Colour, (TColor{0, 0, 0}));
+    EXPECT_EQ(chart.SubSeries[0].PointColour(0), (TColor{0, 0, 0}));
     EXPECT_EQ(chart.SubSeries[1].Colour, DefaultPhaseColours().Entry(2));
     EXPECT_EQ(chart.sCalc.LineStyle, TLineStyle::Dotted);
 }
