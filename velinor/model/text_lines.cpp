@@ -37,16 +37,22 @@ void TTextLines::Append(std::string_view line) {
 
 const TTextLines::Form& TTextLines::Made(Form& form, bool lower, bool strip) const {
     if (form.made) return form;
-    form.text.reserve(text_.size());
-    form.starts.reserve(starts_.size());
-    form.starts.push_back(0);
-    for (int i = 0; i < Count(); ++i) {
-        for (char c : (*this)[i]) {
+    // One pass over the whole buffer; the line offsets move with the blanks dropped.
+    form.text.resize(text_.size());
+    form.starts.resize(starts_.size());
+    char* out = form.text.data();
+    const char* in = text_.data();
+    std::size_t kept = 0;
+    for (std::size_t line = 0; line + 1 < starts_.size(); ++line) {
+        form.starts[line] = kept;
+        for (std::size_t i = starts_[line]; i < starts_[line + 1]; ++i) {
+            const char c = in[i];
             if (strip && c == ' ') continue;
-            form.text.push_back(lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+            out[kept++] = lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         }
-        form.starts.push_back(form.text.size());
     }
+    form.starts.back() = kept;
+    form.text.resize(kept);
     form.made = true;
     return form;
 }
