@@ -196,13 +196,17 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
 
 void ReadReflectionLists(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting HKL for each phase and pattern");
-    const TiVector candidates = CandidateLines(lines, "phaseno.:");
+    const TiVector candidates = CandidateLines(lines, "phaseno");
     for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
         if (refinement.GetPattern(pat).Ioc == 0) continue;
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             DebugLog(fmt::format("Getting info for pattern {} and phase {}", pat + 1, ph + 1));
-            const int l = FirstCandidateWith(lines, candidates,
-                                             fmt::format("@Pattern#  {} Phase No.:   {}", pat + 1, ph + 1));
+            // Listings of older versions print "Phase No:" without the point.
+            int l = FirstCandidateWith(lines, candidates,
+                                       fmt::format("@Pattern#  {} Phase No.:   {}", pat + 1, ph + 1));
+            if (l < 0)
+                l = FirstCandidateWith(lines, candidates,
+                                       fmt::format("@Pattern#  {} Phase No:   {}", pat + 1, ph + 1));
             if (l >= 0) ReadReflectionList(refinement.GetPhase(ph), pat, lines, l);
         }
     }

@@ -205,17 +205,19 @@ TEST(OutputListing, GarbageDoesNotThrow) {
 struct TRealOut {
     const char* Folder;
     const char* Base;
-    int SPGNumber, GenMult, LastCycles;
+    int SPGNumber, GenMult, LastCycles, Reflections;
 };
 
 // Expected values: the space groups named in realdata/README.md (I a -3 is 206
-// with 48, P b n m and P n m a are 62 with 8) and the cycle lines of each listing.
+// with 48, P b n m and P n m a are 62 with 8), the cycle lines of each listing and
+// the rows of its reflection list (counted with awk). Listings before version 8
+// head the list "Phase No:", later ones "Phase No.:".
 TEST(OutputListing, RealFolders) {
     const std::vector<TRealOut> cases = {
-        {"y2o3-xray-new-layout", "Y2O3", 206, 48, 1},
-        {"dsmo-xray", "dsmo", 62, 8, 1},
-        {"pbso4-neutron-crlf-nul", "pbso4", 62, 8, 0},
-        {"cvo-xray-prf-minus3", "CVOSc", 62, 8, 1},
+        {"y2o3-xray-new-layout", "Y2O3", 206, 48, 1, 106},
+        {"dsmo-xray", "dsmo", 62, 8, 1, 124},
+        {"pbso4-neutron-crlf-nul", "pbso4", 62, 8, 0, 198},
+        {"cvo-xray-prf-minus3", "CVOSc", 62, 8, 1, 184},
     };
     for (const TRealOut& c : cases) {
         SCOPED_TRACE(c.Folder);
@@ -226,6 +228,7 @@ TEST(OutputListing, RealFolders) {
         EXPECT_EQ(r.Phases[0].GenMult, c.GenMult);
         EXPECT_TRUE(r.ConvergenceReached);
         EXPECT_EQ(r.LastCycles, c.LastCycles);
+        EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), c.Reflections);
     }
 }
 
