@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "velinor/model/errors.hpp"
+#include "velinor/model/text_file.hpp"
 
 namespace velinor {
 
@@ -20,6 +22,16 @@ bool IsBlankLine(std::string_view line) {
     for (char c : line)
         if (!IsBlank(c)) return false;
     return true;
+}
+
+bool Contains(std::string_view line, std::string_view key) {
+    return line.find(key) != std::string_view::npos;
+}
+
+TTextLines LoadSideFile(const std::filesystem::path& fileName) {
+    TLoadedText loaded = LoadTextFile(fileName);
+    if (!loaded.Found) throw EVelinorError(loaded.ErrorText);
+    return std::move(loaded.Lines);
 }
 
 void TFreeFormatLine::SkipBlanks() {

@@ -4,7 +4,10 @@
 // can tell a damaged file from a value of -999.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+
+#include "velinor/model/text_lines.hpp"
 
 #include "velinor/model/strict_numbers.hpp"
 
@@ -12,6 +15,10 @@ namespace velinor {
 
 
 bool IsBlankLine(std::string_view line);
+bool Contains(std::string_view line, std::string_view key);
+
+// The decoded lines of a side file; throws EVelinorError when it cannot be read.
+TTextLines LoadSideFile(const std::filesystem::path& fileName);
 
 // Reads the numbers of one line from the left; Rest() is what follows the
 // last number read.

@@ -7,8 +7,8 @@
 
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
+#include "velinor/model/free_format.hpp"
 #include "velinor/model/number_texts.hpp"
-#include "velinor/model/text_file.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -16,16 +16,6 @@ namespace velinor {
 namespace {
 
 const TCharSet Blank(" ");
-
-TTextLines LoadOrThrow(const std::filesystem::path& fileName) {
-    TLoadedText loaded = LoadTextFile(fileName);
-    if (!loaded.Found) throw EVelinorError(loaded.ErrorText);
-    return std::move(loaded.Lines);
-}
-
-bool Holds(std::string_view line, std::string_view key) {
-    return line.find(key) != std::string_view::npos;
-}
 
 double MissingIfNaN(double value) { return std::isnan(value) ? MissingReal : value; }
 
@@ -68,7 +58,7 @@ double Average(const TErrorArray& values, int pattern) {
 
 bool SkippedTableLine(const TTextLines& lines, int i) {
     const std::string_view line = lines[i];
-    return line.front() == '!' || Holds(line, "<-") || Holds(lines.Lower(i), "nan");
+    return line.front() == '!' || Contains(line, "<-") || Contains(lines.Lower(i), "nan");
 }
 
 // Breadth 8, else 6, else 7: 0 marks a missing breadth.
@@ -114,9 +104,9 @@ void ReadStrainLine(const TMicrostructureContext& context, std::string_view line
 void LoadMicrostructureInfoLines(const TMicrostructureContext& context, const TTextLines& lines) {
     for (int i = std::max(lines.Count() - 20, 0); i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
-        if (Holds(line, "cannot be calculated")) continue;
-        if (Holds(line, "Average apparent size")) ReadSizeLine(context, line);
-        if (Holds(line, "Average maximum strain")) ReadStrainLine(context, line);
+        if (Contains(line, "cannot be calculated")) continue;
+        if (Contains(line, "Average apparent size")) ReadSizeLine(context, line);
+        if (Contains(line, "Average maximum strain")) ReadStrainLine(context, line);
     }
 }
 
@@ -124,7 +114,7 @@ void LoadMicrostructureInfo(TRefinement& refinement, const std::filesystem::path
                             int patternIndex, int phaseIndex) {
     DebugLog(fmt::format("START -> ------ LoadMicrostructureInfo({}) ------", fileName.string()));
     const TMicrostructureContext context{refinement, fileName.string(), patternIndex, phaseIndex};
-    LoadMicrostructureInfoLines(context, LoadOrThrow(fileName));
+    LoadMicrostructureInfoLines(context, LoadSideFile(fileName));
     DebugLog("END -> ----- LoadMicrostructureInfo ------");
 }
 
@@ -141,7 +131,7 @@ void LoadMicrostructureLines(const TRefinement& refinement, const TTextLines& li
 void LoadMicrostructure(const TRefinement& refinement, const std::filesystem::path& fileName,
                         const TMicrostructureView& view, TMicrostructureChart& chart) {
     DebugLog(fmt::format("START -> ----- LoadMicrostructure({}) -----", fileName.string()));
-    LoadMicrostructureLines(refinement, LoadOrThrow(fileName), view, chart);
+    LoadMicrostructureLines(refinement, LoadSideFile(fileName), view, chart);
     DebugLog("END -> ----- LoadMicrostructure -----");
 }
 

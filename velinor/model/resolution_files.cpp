@@ -9,7 +9,6 @@
 #include "velinor/model/errors.hpp"
 #include "velinor/model/free_format.hpp"
 #include "velinor/model/profile_file.hpp"
-#include "velinor/model/text_file.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -18,17 +17,7 @@ namespace {
 
 const TCharSet Blank(" ");
 
-bool Holds(std::string_view line, std::string_view key) {
-    return line.find(key) != std::string_view::npos;
-}
-
 double RealWord(int n, std::string_view line) { return StrictReal(ExtractWord(n, line, Blank)); }
-
-TTextLines LoadOrThrow(const std::filesystem::path& fileName) {
-    TLoadedText loaded = LoadTextFile(fileName);
-    if (!loaded.Found) throw EVelinorError(loaded.ErrorText);
-    return std::move(loaded.Lines);
-}
 
 // ---- resolution file ----------------------------------------------------
 
@@ -100,11 +89,11 @@ void ReadTimeOfFlightResolution(TRefinement& refinement, int p, const TTextLines
     bool taken = false;
     for (int i = 1; i < lines.Count() && block <= p; ++i) {
         const std::string line = TrimBlanks(lines[i]);
-        if (Holds(line, "END")) ++block;
-        if (block == p && Holds(line, "SIGMA")) AddInstrumentalTerms(refinement, p, line, true);
-        if (block == p && Holds(line, "GAMMA")) AddInstrumentalTerms(refinement, p, line, false);
-        if (!taken && Holds(line, "D2TOF")) {
-            TakeConversionConstants(pattern, p, line, Holds(line, "ZD2TOF"));
+        if (Contains(line, "END")) ++block;
+        if (block == p && Contains(line, "SIGMA")) AddInstrumentalTerms(refinement, p, line, true);
+        if (block == p && Contains(line, "GAMMA")) AddInstrumentalTerms(refinement, p, line, false);
+        if (!taken && Contains(line, "D2TOF")) {
+            TakeConversionConstants(pattern, p, line, Contains(line, "ZD2TOF"));
             taken = block == p;
         }
     }
@@ -149,7 +138,7 @@ bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFil
     if (!std::filesystem::exists(fileName)) return false;
     const TResFileLog endLine{patternIndex + 1};
     DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", fileName.string()));
-    return ReadResFileLines(refinement, patternIndex, LoadOrThrow(fileName));
+    return ReadResFileLines(refinement, patternIndex, LoadSideFile(fileName));
 }
 
 // ---- phase-contribution files -----------------------------------------
@@ -274,7 +263,7 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        ReadSubLines(refinement, LoadOrThrow(name), i, currentPattern, phaseColours, chart);
+        ReadSubLines(refinement, LoadSideFile(name), i, currentPattern, phaseColours, chart);
         read = true;
     }
     DebugLog("END ------- ReadSub --------");

@@ -87,19 +87,9 @@ TEST_F(TTwoPatterns, IprAboveOneDrawsTheContributionFiles) {
 // twopat_2.prf: 30 points from 2 to 60, zero -0.0431, region 0-5, three
 // reflections at level 0 (SrTiO3) and four at level -40 (MnO).
 TEST_F(TTwoPatterns, FormMinusThreeGivesEachPhaseItsLevel) {
-    TBraggReflection satellite;
-    satellite.h = 1;
-    satellite.Mult = 8;
-    satellite.Code = 1;
-    satellite.WaveID = 1;
-    satellite.IVK = 1;
-    satellite.Yobs = 140.2;
-    satellite.Ycalc = 150;
-    satellite.d = 2.6806;
-    satellite.Ymag = 150;
-    satellite.H1 = 1.5;
-    satellite.H2 = 0.5;
-    satellite.H3 = 0.5;
+    // h k l Mult Code WaveID IVK, X Yobs Ycalc Sigma d Ymag H1 H2 H3.
+    const TBraggReflection satellite{1, 0, 0, 8, 1, 1, 1, 0, 140.2, 150, 0, 2.6806, 150,
+                                     1.5, 0.5, 0.5};
     Refinement.GetPhase(1).GetHKL(1).Add(satellite);
     ASSERT_TRUE(Read(1));
     EXPECT_EQ(Chart.sRawData.Points.size(), 30u);
