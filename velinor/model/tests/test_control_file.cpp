@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
@@ -509,6 +510,24 @@ TEST(ControlFile, MissingResolutionHeaderLeavesNoResolutionFile) {
     const TTextRead read = ReadText(Replaced(FileText(Data / "tof/bank.pcr"), "!Resolution file for Pattern#   1\n", ""));
     EXPECT_TRUE(read.Result) << read.Error;
     EXPECT_EQ(read.Refinement->GetPattern(0).ResFile, "");
+}
+
+TEST(ControlFile, LogLinesOfARead) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velinor-control-file-log";
+    std::filesystem::create_directories(folder);
+    OpenDebugLog(folder);
+    SetDebugLogEnabled(true);
+    ReadText(Replaced(FileText(Data / "tof/bank.pcr"), "!Resolution file for Pattern#   1\n", ""));
+    ReadFile(Data / "old-layout", "single");
+    const std::string log = FileText(DebugLogPath());
+    SetDebugLogEnabled(false);
+    CloseDebugLog();
+    std::filesystem::remove_all(folder);
+    for (const char* line : {"] Wrong reading the resolution file for pattern 1\n",
+                             "] START -> ReadPCR: \"single.pcr\"\n",
+                             "] ReadPCR -> Ipr Ioc \"1\" Prf Ins Fou Ana\n",
+                             "] EXIT -> ReadPCR: \"single.pcr\"\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 TEST(ControlFile, ResolutionReaderGetsEveryPatternWithRes) {
