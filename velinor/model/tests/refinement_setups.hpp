@@ -2,6 +2,7 @@
 // Refinement records set up by hand as the fixture control files describe
 // them, so the side-file readers are tested without the control-file reader.
 #include <string>
+#include <vector>
 
 #include "velinor/model/refinement.hpp"
 
@@ -54,6 +55,20 @@ inline void SetUpOnePattern(TRefinement& refinement, int phases, int prf, int un
     for (int i = 0; i < phases; ++i) {
         refinement.GetPhase(i).Name = "Phase" + std::to_string(i + 1);
         refinement.GetPhase(i).Contributes[0] = 1;
+    }
+}
+
+// A record as the control-file reader leaves it for the listing readers:
+// patterns with reflection lists asked for, phases contributing to every
+// pattern, atoms with their names.
+inline void SetUpAtomNames(TRefinement& refinement, int patterns,
+                           const std::vector<std::vector<std::string>>& atoms) {
+    refinement.SetPatternsCount(patterns);
+    for (TPattern& pattern : refinement.Patterns) pattern.Ioc = 1;
+    refinement.SetPhasesCount(static_cast<int>(atoms.size()));
+    for (std::size_t ph = 0; ph < atoms.size(); ++ph) {
+        for (const std::string& name : atoms[ph]) refinement.Phases[ph].AddAtom().Name = name;
+        refinement.Phases[ph].Contributes.Items.assign(static_cast<std::size_t>(patterns), 1);
     }
 }
 

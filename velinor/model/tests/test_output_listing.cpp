@@ -8,24 +8,20 @@
 
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
+#include "refinement_setups.hpp"
 
 namespace velinor {
 namespace {
 
+using velinor::testing::SetUpAtomNames;
+
 const std::filesystem::path Data = TEST_DATA_DIR;
 const std::filesystem::path Real = REAL_DATA_DIR;
 
-void Prepare(TRefinement& r, int patterns, const std::vector<std::vector<std::string>>& atoms) {
-    r.SetPatternsCount(patterns);
-    for (TPattern& p : r.Patterns) p.Ioc = 1;
-    r.SetPhasesCount(static_cast<int>(atoms.size()));
-    for (std::size_t ph = 0; ph < atoms.size(); ++ph)
-        for (const std::string& name : atoms[ph]) r.Phases[ph].AddAtom().Name = name;
-}
 
 // The record of tests/data/new-layout/twopat.pcr: MnO is Jbt 10 with k = (1/2 1/2 1/2).
 void PrepareTwoPatterns(TRefinement& r) {
-    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    SetUpAtomNames(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
     TPhase& mn = r.Phases[1];
     mn.Jbt = 10;
     mn.SPG = "F m -3 m";
@@ -119,7 +115,7 @@ TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
 // Expected values: tests/data/old-layout/single.out (Mat 1, five cycles, no convergence).
 TEST(OutputListing, ReadsCorrelationsAndCycles) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    SetUpAtomNames(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
     r.Mat = 1;
     ASSERT_TRUE(Read(r, Data / "old-layout", "single"));
     ASSERT_EQ(r.Correlations.size(), 2U);
@@ -137,7 +133,7 @@ TEST(OutputListing, ReadsCorrelationsAndCycles) {
 // own section only.
 TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1"}});
+    SetUpAtomNames(r, 1, {{"Ba1"}});
     r.Mat = 1;
     EXPECT_FALSE(Read(r, Data / "bad", "truncated-reflections"));
     const THKL& hkl = r.Phases[0].GetHKL(0);
@@ -152,7 +148,7 @@ TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
 
 TEST(OutputListing, ConvergenceWithoutCycleLinesGivesZero) {
     TRefinement r;
-    Prepare(r, 1, {{"A"}});
+    SetUpAtomNames(r, 1, {{"A"}});
     ReadOUTLines(r, DecodeText(" =>  Convergence reached at this CYCLE !!!!\n"));
     EXPECT_TRUE(r.ConvergenceReached);
     EXPECT_EQ(r.LastCycles, 0);
@@ -161,7 +157,7 @@ TEST(OutputListing, ConvergenceWithoutCycleLinesGivesZero) {
 TEST(OutputListing, SpaceGroupZeroFollowsTheSymbol) {
     for (const auto& [symbol, number] : std::vector<std::pair<std::string, int>>{{"P 1", 1}, {"P -1", 2}}) {
         TRefinement r;
-        Prepare(r, 1, {{"A"}});
+        SetUpAtomNames(r, 1, {{"A"}});
         r.Phases[0].SPG = symbol;
         ReadOUTLines(r, DecodeText(" => Phase  No. 1\n =>  Number of Space group:  0\n"));
         EXPECT_EQ(r.Phases[0].SPGNumber, number) << symbol;
@@ -222,7 +218,7 @@ TEST(OutputListing, RealFolders) {
     for (const TRealOut& c : cases) {
         SCOPED_TRACE(c.Folder);
         TRefinement r;
-        Prepare(r, 1, {{"X1"}});
+        SetUpAtomNames(r, 1, {{"X1"}});
         Read(r, Real / c.Folder, c.Base);
         EXPECT_EQ(r.Phases[0].SPGNumber, c.SPGNumber);
         EXPECT_EQ(r.Phases[0].GenMult, c.GenMult);
@@ -236,7 +232,7 @@ TEST(OutputListing, RealFolders) {
 // the Bragg block prints Vol 295.762(0.006); V1's sx is 0.00012.
 TEST(OutputListing, RealReflectionListAndErrors) {
     TRefinement r;
-    Prepare(r, 1, {{"V1", "V2", "Ca1", "O1", "O2", "O3", "O4"}});
+    SetUpAtomNames(r, 1, {{"V1", "V2", "Ca1", "O1", "O2", "O3", "O4"}});
     Read(r, Real / "cvo-xray-prf-minus3", "CVOSc");
     const THKL& hkl = r.Phases[0].GetHKL(0);
     ASSERT_EQ(hkl.HKLCount(), 184);

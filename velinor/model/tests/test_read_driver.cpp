@@ -7,22 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "velinor/model/errors.hpp"
+#include "expect_raises.hpp"
 #include "velinor/model/refinement.hpp"
 
 using namespace velinor;
 
 namespace {
 
-const std::filesystem::path Data = TEST_DATA_DIR;
+using velinor::testing::ExpectRaises;
 
-void ExpectRaises(const std::function<void()>& action, const std::string& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected " << message;
-    } catch (const EVelinorError& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
+const std::filesystem::path Data = TEST_DATA_DIR;
 
 TAtom Atom(const std::string& name, double occupancy, double error) {
     TAtom atom;

@@ -13,21 +13,11 @@
 
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
+#include "expect_raises.hpp"
 
 using namespace velinor;
 
-namespace {
-
-void ExpectRaises(const std::function<void()>& access, const std::string& message) {
-    try {
-        access();
-        ADD_FAILURE() << "no error, expected " << message;
-    } catch (const EVelinorError& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
-
-}  // namespace
+using velinor::testing::ExpectRaises;
 
 // Defaults from the pattern table of the record.
 TEST(Refinement, NewPatternDefaults) {

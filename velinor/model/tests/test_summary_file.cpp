@@ -8,22 +8,16 @@
 
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
+#include "refinement_setups.hpp"
 
 namespace velinor {
 namespace {
 
+using velinor::testing::SetUpAtomNames;
+
 const std::filesystem::path Data = TEST_DATA_DIR;
 const std::filesystem::path Real = REAL_DATA_DIR;
 
-// A record as the control-file reader leaves it: patterns, phases, atom names.
-void Prepare(TRefinement& r, int patterns, const std::vector<std::vector<std::string>>& atoms) {
-    r.SetPatternsCount(patterns);
-    r.SetPhasesCount(static_cast<int>(atoms.size()));
-    for (std::size_t ph = 0; ph < atoms.size(); ++ph) {
-        for (const std::string& name : atoms[ph]) r.Phases[ph].AddAtom().Name = name;
-        r.Phases[ph].Contributes.Items.assign(static_cast<std::size_t>(patterns), 1);
-    }
-}
 
 bool Read(TRefinement& r, const std::filesystem::path& dir, const std::string& base) {
     TUserMessages messages;
@@ -33,7 +27,7 @@ bool Read(TRefinement& r, const std::filesystem::path& dir, const std::string& b
 // Expected values: the numbers printed in tests/data/new-layout/twopat.sum.
 TEST(SummaryFile, ReadsTheTwoPatternSet) {
     TRefinement r;
-    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    SetUpAtomNames(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
     ASSERT_TRUE(Read(r, Data / "new-layout", "twopat"));
     const TPhase& st = r.Phases[0];
     const TPhase& mn = r.Phases[1];
@@ -62,7 +56,7 @@ TEST(SummaryFile, ReadsTheTwoPatternSet) {
 // of phase 1 must not take phase 2's values.
 TEST(SummaryFile, ProfileSectionIsTakenFromItsOwnBlockOnly) {
     TRefinement r;
-    Prepare(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
+    SetUpAtomNames(r, 2, {{"Sr1", "Ti1", "O1"}, {"Mn1", "O1"}});
     Read(r, Data / "new-layout", "twopat");
     EXPECT_EQ(r.Phases[0].X.GetError(1), 0.0);
     EXPECT_EQ(r.Phases[0].Y.GetError(1), 0.0);
@@ -72,7 +66,7 @@ TEST(SummaryFile, ProfileSectionIsTakenFromItsOwnBlockOnly) {
 // twopat.sum prints one "Scor:" line for two patterns.
 TEST(SummaryFile, PatternsWithoutScorLineGetOne) {
     TRefinement r;
-    Prepare(r, 2, {{"Sr1"}, {"Mn1"}});
+    SetUpAtomNames(r, 2, {{"Sr1"}, {"Mn1"}});
     Read(r, Data / "new-layout", "twopat");
     EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.842);
     EXPECT_DOUBLE_EQ(r.Patterns[1].Scor, 1.0);
@@ -82,7 +76,7 @@ TEST(SummaryFile, PatternsWithoutScorLineGetOne) {
 // anisotropic atom whose beta esds are printed times 1E4).
 TEST(SummaryFile, ReadsTheAnalysisBlockAndBetas) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    SetUpAtomNames(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
     r.Patterns[0].Ana = 1;
     r.Phases[0].Atoms[1].Isotropic = false;
     ASSERT_TRUE(Read(r, Data / "old-layout", "single"));
@@ -110,7 +104,7 @@ TEST(SummaryFile, ReadsTheAnalysisBlockAndBetas) {
 
 TEST(SummaryFile, AnalysisIsSkippedWithoutAna) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
+    SetUpAtomNames(r, 1, {{"Ba1", "Ti1", "O1", "O2"}});
     Read(r, Data / "old-layout", "single");
     EXPECT_EQ(r.Patterns[0].IndependentReflections, 0);
     EXPECT_TRUE(r.Patterns[0].CorrelationAnalysis.empty());
@@ -119,7 +113,7 @@ TEST(SummaryFile, AnalysisIsSkippedWithoutAna) {
 // Expected values: tests/data/tof/bank.sum, the layout with Gaussian variances.
 TEST(SummaryFile, ReadsTimeOfFlightProfileRows) {
     TRefinement r;
-    Prepare(r, 1, {{"La1", "B1"}});
+    SetUpAtomNames(r, 1, {{"La1", "B1"}});
     ASSERT_TRUE(Read(r, Data / "tof", "bank"));
     const TPhase& ph = r.Phases[0];
     EXPECT_DOUBLE_EQ(ph.U.GetError(0), 0.11);
@@ -132,7 +126,7 @@ TEST(SummaryFile, ReadsTimeOfFlightProfileRows) {
 
 TEST(SummaryFile, MissingFileGivesAReportLine) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1"}});
+    SetUpAtomNames(r, 1, {{"Ba1"}});
     TUserMessages messages;
     EXPECT_FALSE(ReadSUM(r, {Data / "bad", "absent"}, messages));
     EXPECT_EQ(messages.PhasesReportLines, std::vector<std::string>{"File absent.sum doesn't exist!"});
@@ -143,7 +137,7 @@ TEST(SummaryFile, MissingFileGivesAReportLine) {
 // unrelated lines below; unreadable numbers become -999.
 TEST(SummaryFile, UnknownAtomNameKeepsDefaults) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1"}});
+    SetUpAtomNames(r, 1, {{"Ba1"}});
     Read(r, Data / "bad", "names-not-found");
     EXPECT_EQ(r.Phases[0].Atoms[0].Mult, 1);
     EXPECT_EQ(r.ParamsCount, -999);
@@ -154,7 +148,7 @@ TEST(SummaryFile, UnknownAtomNameKeepsDefaults) {
 
 TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1"}});
+    SetUpAtomNames(r, 1, {{"Ba1"}});
     r.Patterns[0].Ana = 1;
     EXPECT_FALSE(Read(r, Data / "bad", "truncated-analysis"));
     EXPECT_EQ(r.Patterns[0].NPGlobal, 0);
@@ -163,7 +157,7 @@ TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
 
 TEST(SummaryFile, CorrelationLinesWithoutEmptyLineKeepWhatWasRead) {
     TRefinement r;
-    Prepare(r, 1, {{"Ba1"}});
+    SetUpAtomNames(r, 1, {{"Ba1"}});
     r.Patterns[0].Ana = 1;
     EXPECT_FALSE(Read(r, Data / "bad", "no-terminator"));
     EXPECT_EQ(r.Patterns[0].IndependentReflections, 58);
@@ -180,7 +174,7 @@ TEST(SummaryFile, NumberAfterKey) {
 
 TEST(SummaryFile, EmptyAndGarbageLinesDoNotThrow) {
     TRefinement r;
-    Prepare(r, 2, {{"A"}, {}});
+    SetUpAtomNames(r, 2, {{"A"}, {}});
     r.Patterns[1].Ana = 1;
     for (const char* text : {"", "\n\n", "=> Phase No.  1\nATOM PARAMETERS\nA 1", "Scor:\nScor:\nScor:"})
         EXPECT_NO_THROW(ReadSUMLines(r, DecodeText(text)));
@@ -202,20 +196,24 @@ TEST(SummaryFile, RealFolders) {
     for (const TRealSum& c : cases) {
         SCOPED_TRACE(c.Folder);
         TRefinement r;
-        Prepare(r, 1, {c.Atoms});
+        SetUpAtomNames(r, 1, {c.Atoms});
         r.Patterns[0].Ana = 1;
         Read(r, Real / c.Folder, c.Base);
         EXPECT_DOUBLE_EQ(r.Patterns[0].Rp, c.Rp);
         EXPECT_DOUBLE_EQ(r.Patterns[0].Rwp, c.Rwp);
         EXPECT_DOUBLE_EQ(r.Patterns[0].Chi2, c.Chi2);
-        if (c.Density > 0) EXPECT_DOUBLE_EQ(r.Phases[0].Density, c.Density);
-        if (c.Scor > 0) EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, c.Scor);
+        if (c.Density > 0) {
+            EXPECT_DOUBLE_EQ(r.Phases[0].Density, c.Density);
+        }
+        if (c.Scor > 0) {
+            EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, c.Scor);
+        }
         EXPECT_DOUBLE_EQ(r.Phases[0].CellA.GetError(0), c.CellAError);
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Real)) {
         if (entry.path().extension() != ".sum") continue;
         TRefinement r;
-        Prepare(r, 1, {{"X1"}});
+        SetUpAtomNames(r, 1, {{"X1"}});
         r.Patterns[0].Ana = 1;
         EXPECT_NO_THROW(Read(r, entry.path().parent_path(), entry.path().stem().string()));
     }
@@ -223,7 +221,7 @@ TEST(SummaryFile, RealFolders) {
 
 TEST(SummaryFile, RealAnalysisBlock) {
     TRefinement r;
-    Prepare(r, 1, {{"Pb", "S", "O1", "O2", "O3"}});
+    SetUpAtomNames(r, 1, {{"Pb", "S", "O1", "O2", "O3"}});
     r.Patterns[0].Ana = 1;
     Read(r, Real / "pbso4-neutron-crlf-nul", "pbso4");
     // pbso4.sum: 198 independent reflections, 102.6 at p=1.00, 7/11/16 parameters.
