@@ -1,14 +1,11 @@
 // Filling the refinement record from a long output listing and a large
 // profile file, against one plain tokenising pass over the same files.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,33 +14,6 @@
 #include "velinor/model/profile_file.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
-
-// Live and peak heap bytes, counted by the replaced global allocation functions.
-namespace {
-std::atomic<std::size_t> liveBytes{0}, peakBytes{0};
-
-void* CountedAllocation(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p) throw std::bad_alloc();
-    const std::size_t live = liveBytes += malloc_usable_size(p);
-    std::size_t peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {}
-    return p;
-}
-
-void CountedRelease(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { CountedRelease(p); }
-void operator delete[](void* p) noexcept { CountedRelease(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedRelease(p); }
 
 namespace {
 
@@ -87,6 +57,18 @@ double TokenisingPass(const fs::path& file) {
     return sum;
 }
 
+// Resident memory of the process in bytes, now and at its peak since the last
+// reset of the peak (Linux: /proc/self/status, /proc/self/clear_refs).
+std::size_t StatusBytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stoul(line.substr(field.size())) * 1024;
+    return 0;
+}
+
+void ResetPeakResidentMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 double TokenisingSeconds() {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(TokenisingPass(Folder() / "bench.out"));
@@ -110,7 +92,7 @@ void BM_TokenisingPass(benchmark::State& state) {
 }
 
 // Reports the time against a tokenising pass made in the same run, and the
-// peak heap of one fill against the size of the files.
+// peak resident memory that one fill adds, against the size of the files.
 void BM_FillRecord(benchmark::State& state) {
     double fillSeconds = 0;
     for (auto _ : state) {
@@ -122,14 +104,14 @@ void BM_FillRecord(benchmark::State& state) {
     double tokenising = 0;
     for (int i = 0; i < 3; ++i) tokenising += TokenisingSeconds() / 3;
 
-    const std::size_t before = liveBytes.load();
-    peakBytes = before;
+    ResetPeakResidentMemory();
+    const std::size_t before = StatusBytes("VmRSS:");
     FillRecord();
-    const double peak = double(peakBytes.load() - before);
+    const double peak = double(StatusBytes("VmHWM:") - before);
 
     state.SetBytesProcessed(state.iterations() * FilesBytes());
     state.counters["time_over_tokenising"] = fillSeconds / tokenising;
-    state.counters["peak_heap_over_files"] = peak / double(FilesBytes());
+    state.counters["peak_memory_over_files"] = peak / double(FilesBytes());
 }
 
 BENCHMARK(BM_TokenisingPass)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -137,4 +119,12 @@ BENCHMARK(BM_FillRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The files are written before the clock of any benchmark starts.
+int main(int argc, char** argv) {
+    Folder();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

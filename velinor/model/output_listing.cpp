@@ -175,6 +175,15 @@ struct TRowReader {
     }
 };
 
+// Rows of the list whose header is line l, counted up to its closing dashes
+// or the end of the file, so that the sixteen columns grow once.
+int CountRows(const TTextLines& lines, int l) {
+    int rows = 0;
+    for (int i = l; i < lines.Count() && !Holds(lines[i], "-------------"); ++i)
+        if (!lines[i].empty() && !Holds(lines[i], "Code")) ++rows;
+    return rows;
+}
+
 void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) {
     if (Holds(LineAt(lines, l + 2), "=> F2cal")) return;
     while (!Holds(LineAt(lines, l), "No.  Code")) ++l;
@@ -182,6 +191,7 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
     GetHKLColumns(lines[l], columns);
     TRowReader reader{columns, IsMagneticJbt(phase) || phase.Jbt == -6, {}};
     THKL& hkl = phase.GetHKL(pat);
+    hkl.Reserve(CountRows(lines, l));
     int r = 0;
     for (int o = 0;; ++o) {
         const std::string_view line = LineAt(lines, l + o);

@@ -1,8 +1,36 @@
 #include "velinor/model/text_lines.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace velinor {
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+TCharBuffer::TCharBuffer(std::size_t size) {
+    char* p = nullptr;
+    if (size < 4 * HugePage) {
+        p = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+    } else {
+        const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+        p = static_cast<char*>(std::aligned_alloc(HugePage, rounded));
+#ifdef MADV_HUGEPAGE
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
+#endif
+    }
+    if (!p) throw std::bad_alloc();
+    data_.reset(p);
+}
+
+void TCharBuffer::Release::operator()(char* p) const { std::free(p); }
+
 
 TTextLines::TTextLines(const std::vector<std::string>& lines) {
     for (const auto& line : lines) Append(line);
@@ -35,41 +63,34 @@ void TTextLines::Append(std::string_view line) {
     starts_.push_back(text_.size());
 }
 
-const TTextLines::Form& TTextLines::Made(Form& form, bool lower, bool strip) const {
+template <bool Lower, bool Strip>
+const TTextLines::Form& TTextLines::Made(Form& form) const {
     if (form.made) return form;
-    // One pass over the whole buffer; the line offsets move with the blanks dropped.
-    form.text.resize(text_.size());
-    form.starts.resize(starts_.size());
-    char* out = form.text.data();
+    form.text = TCharBuffer(text_.size());
+    if constexpr (Strip) form.starts.resize(starts_.size());
+    char* out = form.text.Data();
     const char* in = text_.data();
     std::size_t kept = 0;
     for (std::size_t line = 0; line + 1 < starts_.size(); ++line) {
-        form.starts[line] = kept;
+        if constexpr (Strip) form.starts[line] = kept;
         for (std::size_t i = starts_[line]; i < starts_[line + 1]; ++i) {
-            const char c = in[i];
-            if (strip && c == ' ') continue;
-            out[kept++] = lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            char c = in[i];
+            if constexpr (Lower) c = static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c + 32) : c;
+            out[kept] = c;
+            kept += Strip ? c != ' ' : 1;
         }
     }
-    form.starts.back() = kept;
-    form.text.resize(kept);
+    if constexpr (Strip) form.starts.back() = kept;
     form.made = true;
     return form;
 }
 
-std::string_view TTextLines::Lower(int i) const {
-    const Form& f = Made(lower_, true, false);
-    return Slice(f.text, f.starts, i);
-}
+std::string_view TTextLines::Lower(int i) const { return Slice(Made<true, false>(lower_), i); }
 
-std::string_view TTextLines::Stripped(int i) const {
-    const Form& f = Made(stripped_, false, true);
-    return Slice(f.text, f.starts, i);
-}
+std::string_view TTextLines::Stripped(int i) const { return Slice(Made<false, true>(stripped_), i); }
 
 std::string_view TTextLines::LowerStripped(int i) const {
-    const Form& f = Made(lowerStripped_, true, true);
-    return Slice(f.text, f.starts, i);
+    return Slice(Made<true, true>(lowerStripped_), i);
 }
 
 std::vector<std::string> TTextLines::ToVector() const {
