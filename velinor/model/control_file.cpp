@@ -17,12 +17,6 @@ namespace velinor {
 
 namespace pcr {
 
-std::string_view LineAt(const TTextLines& lines, int index) {
-    if (index < 0 || index >= lines.Count())
-        throw EVelinorError(fmt::format("Line {} is beyond the end of the file", index + 1));
-    return lines[index];
-}
-
 int IntWord(const TTextLines& lines, int line, int n) { return StrictInt(Word(LineAt(lines, line), n)); }
 
 double RealWord(const TTextLines& lines, int line, int n) {

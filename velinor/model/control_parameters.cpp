@@ -71,10 +71,6 @@ bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines) {
 
 namespace {
 
-bool Holds(std::string_view text, std::string_view key) {
-    return text.find(key) != std::string_view::npos;
-}
-
 std::string_view Before(std::string_view text, std::string_view marker) {
     return text.substr(0, text.find(marker));
 }
@@ -92,7 +88,7 @@ int SkipCommentLinesUp(const TTextLines& lines, int i) {
 // and a COMMANDS ... END_COMMANDS block.
 int PhaseNameLine(const TTextLines& lines, int header) {
     int i = SkipCommentLinesUp(lines, header - 1);
-    if (!Holds(lines.Lower(i), "commands")) return i;
+    if (!Contains(lines.Lower(i), "commands")) return i;
     do LineAt(lines, --i);
     while (FirstWord(lines.Lower(i), Blank) != "commands");
     return SkipCommentLinesUp(lines, i - 1);
@@ -113,13 +109,13 @@ void ReadPhaseName(TPhase& phase, std::string_view text) {
 // Text after the last ":" of a line, without a trailing "<--" comment.
 std::string SettingAfterColon(std::string_view line) {
     const std::string value = TrimBlanks(After(line, line.rfind(':')));
-    return Holds(value, "<-") ? TrimBlanks(Before(value, "<")) : value;
+    return Contains(value, "<-") ? TrimBlanks(Before(value, "<")) : value;
 }
 
 void ReadSpaceGroup(TPhase& phase, std::string_view line) {
-    if (Holds(line, "HALL")) phase.SPG = TrimBlanks(line.substr(std::min<std::size_t>(4, line.size())));
-    if (Holds(line, "Magnetic symmetry")) phase.SPG = TrimBlanks(line.substr(0, 20));
-    if (Holds(line, "<-")) phase.SPG = TrimBlanks(Before(line, "<"));
+    if (Contains(line, "HALL")) phase.SPG = TrimBlanks(line.substr(std::min<std::size_t>(4, line.size())));
+    if (Contains(line, "Magnetic symmetry")) phase.SPG = TrimBlanks(line.substr(0, 20));
+    if (Contains(line, "<-")) phase.SPG = TrimBlanks(Before(line, "<"));
 }
 
 void ReadParentGroup(TPhase& phase, std::string_view line) {
@@ -127,12 +123,12 @@ void ReadParentGroup(TPhase& phase, std::string_view line) {
     const std::size_t it = line.find("IT_");
     const bool between = colon != std::string_view::npos && it != std::string_view::npos && it >= colon + 2;
     phase.ParentSPG = between ? TrimBlanks(line.substr(colon + 1, it - colon - 2)) : std::string();
-    const std::string_view numbered = Holds(line, "<-") ? Before(line, "<") : line;
+    const std::string_view numbered = Contains(line, "<-") ? Before(line, "<") : line;
     phase.SPGNumber = ParseInt(LastWord(numbered, Blank));
 }
 
 void ReadMagneticGroup(TPhase& phase, const TTextLines& lines, int header) {
-    if (!Holds(phase.SPG, "number")) return;
+    if (!Contains(phase.SPG, "number")) return;
     const std::string spg = phase.SPG;
     phase.BNSNumber = TrimBlanks(After(spg, spg.rfind(':')));
     phase.SPG = TrimBlanks(Before(spg, "number"));

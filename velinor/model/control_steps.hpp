@@ -12,13 +12,6 @@
 
 namespace velinor::pcr {
 
-inline const TCharSet Blank(" ");
-
-// The whole text as a number, or EVelinorError; an empty text is no number.
-
-// Line `index`; EVelinorError when the file has no such line.
-std::string_view LineAt(const TTextLines& lines, int index);
-
 // Word n (from 1) of a line split at blanks; empty beyond the last word.
 inline std::string Word(std::string_view line, int n) { return ExtractWord(n, line, Blank); }
 int IntWord(const TTextLines& lines, int line, int n);

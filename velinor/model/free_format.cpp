@@ -24,10 +24,6 @@ bool IsBlankLine(std::string_view line) {
     return true;
 }
 
-bool Contains(std::string_view line, std::string_view key) {
-    return line.find(key) != std::string_view::npos;
-}
-
 TTextLines LoadSideFile(const std::filesystem::path& fileName) {
     TLoadedText loaded = LoadTextFile(fileName);
     if (!loaded.Found) throw EVelinorError(loaded.ErrorText);

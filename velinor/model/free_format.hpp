@@ -15,7 +15,6 @@ namespace velinor {
 
 
 bool IsBlankLine(std::string_view line);
-bool Contains(std::string_view line, std::string_view key);
 
 // The decoded lines of a side file; throws EVelinorError when it cannot be read.
 TTextLines LoadSideFile(const std::filesystem::path& fileName);

@@ -19,12 +19,6 @@ constexpr int AtomNameScanLines = 21;
 
 }  // namespace
 
-std::string_view LineAt(const TTextLines& lines, int i) {
-    if (i < 0 || i >= lines.Count())
-        throw EVelinorError(fmt::format("List index ({}) out of bounds", i));
-    return lines[i];
-}
-
 int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys, int start,
                   std::string_view stopKey, bool caseSensitive) {
     TiVector found;

@@ -15,18 +15,11 @@
 
 namespace velinor {
 
-inline constexpr TCharSet BlankDelims{" "};
-
-// Line i; throws EVelinorError past either end of the text.
-std::string_view LineAt(const TTextLines& lines, int i);
-
 // The first line from start on that holds every key; -1 when none.
 int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys, int start = 0,
                   std::string_view stopKey = {}, bool caseSensitive = false);
 // Every line that holds the key.
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
-
-// The whole text read as a number; throws EVelinorError when it is none.
 
 // The line, among the 21 from `from` on, whose first word is the atom's
 // name; -1 when none of them starts with it.

@@ -15,7 +15,6 @@ namespace velinor {
 
 namespace {
 
-const TCharSet Blank(" ");
 
 double MissingIfNaN(double value) { return std::isnan(value) ? MissingReal : value; }
 

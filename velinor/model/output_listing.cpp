@@ -16,14 +16,13 @@ namespace velinor {
 
 namespace {
 
-bool Holds(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
 bool IsMagneticJbt(const TPhase& phase) { return std::abs(phase.Jbt) == 10 || phase.Jbt == -6; }
 
-double LastReal(std::string_view line) { return ParseReal(LastWord(line, BlankDelims)); }
+double LastReal(std::string_view line) { return ParseReal(LastWord(line, Blank)); }
 
 double SignedWordReal(int n, std::string_view line) {
-    return ParseReal(ExtractSignedWord(n, line, BlankDelims, true));
+    return ParseReal(ExtractSignedWord(n, line, Blank, true));
 }
 
 // Runs one section; an error ends that section only, the later ones still run.
@@ -42,7 +41,7 @@ bool RunSection(const std::function<void()>& section) {
 TiVector CandidateLines(const TTextLines& lines, std::string_view needle) {
     TiVector found;
     for (int i = 0; i < lines.Count(); ++i)
-        if (Holds(lines.LowerStripped(i), needle)) found.push_back(i);
+        if (Contains(lines.LowerStripped(i), needle)) found.push_back(i);
     return found;
 }
 
@@ -52,7 +51,7 @@ int FirstCandidateWith(const TTextLines& lines, const TiVector& candidates, std:
     for (char c : key.substr(1))
         if (c != ' ') normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     for (int i : candidates)
-        if (Holds(lines.LowerStripped(i), normal)) return i;
+        if (Contains(lines.LowerStripped(i), normal)) return i;
     return -1;
 }
 
@@ -78,7 +77,7 @@ void LogFound(const char* what, const std::string& value, int l, int from) {
 
 std::string TransformationText(std::string_view line) {
     std::string t = TrimBlanks(line);
-    if (Holds(t, "->")) t = TrimBlanks(FirstWord(t, TCharSet("-")));
+    if (Contains(t, "->")) t = TrimBlanks(FirstWord(t, TCharSet("-")));
     return TrimBlanks(LastWord(t, TCharSet(":")));
 }
 
@@ -93,16 +92,16 @@ void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
     const TTextLines& lines = block.Lines;
     if (int l = block.Find("Parent group Symbol:"); l >= 0) {
         phase.ParentSPG = TrimBlanks(LastWord(lines[l], TCharSet(":")));
-        if (Holds(phase.ParentSPG, "Symbol")) phase.ParentSPG.clear();
+        if (Contains(phase.ParentSPG, "Symbol")) phase.ParentSPG.clear();
     }
     if (int l = block.Find("Parent group number:"); l >= 0) {
-        phase.SPGNumber = ParseInt(LastWord(lines[l], BlankDelims));
+        phase.SPGNumber = ParseInt(LastWord(lines[l], Blank));
         LogFound("Parent group number", std::to_string(phase.SPGNumber), l, block.From);
     }
     int bns = block.Find("BNS Number:");
-    if (bns >= 0) phase.BNSNumber = TrimBlanks(LastWord(lines[bns], BlankDelims));
+    if (bns >= 0) phase.BNSNumber = TrimBlanks(LastWord(lines[bns], Blank));
     if (phase.BNSNumber.empty() && (bns = block.Find("OG Number:")) >= 0)
-        phase.BNSNumber = TrimBlanks(LastWord(lines[bns], BlankDelims));
+        phase.BNSNumber = TrimBlanks(LastWord(lines[bns], Blank));
     if (bns >= 0) LogFound("BNS number of group", phase.BNSNumber, bns, block.From);
     if (int l = block.Find("@Transformation from parent:"); l >= 0 && phase.TransformFromParent.empty())
         phase.TransformFromParent = TransformationText(lines[l]);
@@ -113,14 +112,14 @@ void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
 void ReadPhaseBlock(TPhase& phase, const TPhaseBlock& block) {
     const TTextLines& lines = block.Lines;
     if (int l = block.Find("Number of Space group:"); l >= 0) {
-        phase.SPGNumber = ParseInt(LastWord(lines[l], BlankDelims));
-        if (phase.SPGNumber == 0) phase.SPGNumber = Holds(phase.SPG, "-1") ? 2 : 1;
+        phase.SPGNumber = ParseInt(LastWord(lines[l], Blank));
+        if (phase.SPGNumber == 0) phase.SPGNumber = Contains(phase.SPG, "-1") ? 2 : 1;
         LogFound("Space group number", std::to_string(phase.SPGNumber), l, block.From);
     } else {
         ReadMagneticGroup(phase, block);
     }
     if (int l = block.Find("General multiplicit"); l >= 0) {
-        phase.GenMult = ParseInt(LastWord(lines[l], BlankDelims));
+        phase.GenMult = ParseInt(LastWord(lines[l], Blank));
         LogFound("General multiplicity", std::to_string(phase.GenMult), l, block.From);
     }
 }
@@ -179,14 +178,14 @@ struct TRowReader {
 // or the end of the file, so that the sixteen columns grow once.
 int CountRows(const TTextLines& lines, int l) {
     int rows = 0;
-    for (int i = l; i < lines.Count() && !Holds(lines[i], "-------------"); ++i)
-        if (!lines[i].empty() && !Holds(lines[i], "Code")) ++rows;
+    for (int i = l; i < lines.Count() && !Contains(lines[i], "-------------"); ++i)
+        if (!lines[i].empty() && !Contains(lines[i], "Code")) ++rows;
     return rows;
 }
 
 void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) {
-    if (Holds(LineAt(lines, l + 2), "=> F2cal")) return;
-    while (!Holds(LineAt(lines, l), "No.  Code")) ++l;
+    if (Contains(LineAt(lines, l + 2), "=> F2cal")) return;
+    while (!Contains(LineAt(lines, l), "No.  Code")) ++l;
     THKLColumns columns;
     GetHKLColumns(lines[l], columns);
     TRowReader reader{columns, IsMagneticJbt(phase) || phase.Jbt == -6, {}};
@@ -195,8 +194,8 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
     int r = 0;
     for (int o = 0;; ++o) {
         const std::string_view line = LineAt(lines, l + o);
-        if (Holds(line, "-------------")) break;
-        if (line.empty() || Holds(line, "Code")) continue;
+        if (Contains(line, "-------------")) break;
+        if (line.empty() || Contains(line, "Code")) continue;
         if (hkl.HKLCount() <= r) hkl.Add(0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         reader.Fill(hkl, static_cast<std::size_t>(r), line);
         ++r;
@@ -230,10 +229,10 @@ void ReadCorrelations(TRefinement& refinement, const TTextLines& lines) {
     if (refinement.Mat != 1) return;
     int c = FindFirstLine(lines, {"Parameters with Correlation greater that 50%"});
     if (c < 0) return;
-    for (; Holds(LineAt(lines, c + 1), "Correlation of parameter"); ++c) {
+    for (; Contains(LineAt(lines, c + 1), "Correlation of parameter"); ++c) {
         const std::string_view line = lines[c + 1];
         const std::string r = TrimBlanks(line.substr(line.find(':') + 1));
-        refinement.AddCorrelation(TrimBlanks(ExtractWord(1, r, BlankDelims)), TrimBlanks(ExtractWord(3, r, BlankDelims)),
+        refinement.AddCorrelation(TrimBlanks(ExtractWord(1, r, Blank)), TrimBlanks(ExtractWord(3, r, Blank)),
                                   StrictReal(TrimBlanks(ExtractWord(2, r, TCharSet("%>")))));
     }
 }
@@ -250,7 +249,7 @@ void ReadNegativeFWHM(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting negative FWHM");
     const int first = FindFirstLine(lines, {"=> ", "FWHM", " < 0"});
     if (first < 0) return;
-    for (int i = first; Holds(LineAt(lines, i), "=>"); ++i) refinement.NegativeFWHM.emplace_back(lines[i]);
+    for (int i = first; Contains(LineAt(lines, i), "=>"); ++i) refinement.NegativeFWHM.emplace_back(lines[i]);
 }
 
 // ---- Atom uncertainties ----------------------------------------------------
@@ -284,9 +283,9 @@ void ReadPropagationVectorErrors(TPhase& phase, const TTextLines& lines, int p, 
         const std::string_view line = LineAt(lines, v + 1 + k);
         const std::size_t at = line.find("]=");
         const std::string_view rest = at == std::string_view::npos ? std::string_view{} : line.substr(at + 2);
-        phase.SetPropagationVectorErrors(k, ParseReal(ExtractWord(3, rest, BlankDelims)),
-                                         ParseReal(ExtractWord(6, rest, BlankDelims)),
-                                         ParseReal(ExtractWord(9, rest, BlankDelims)));
+        phase.SetPropagationVectorErrors(k, ParseReal(ExtractWord(3, rest, Blank)),
+                                         ParseReal(ExtractWord(6, rest, Blank)),
+                                         ParseReal(ExtractWord(9, rest, Blank)));
     }
 }
 
@@ -379,7 +378,7 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p) {
         TAtom& atom = phase.GetAtom(j);
         if (!atom.Magnetic) continue;
         DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", o, atom.Name,
-                             ExtractWord(table.Columns[0], LineAt(lines, m + o), BlankDelims)));
+                             ExtractWord(table.Columns[0], LineAt(lines, m + o), Blank)));
         o += ReadMomentErrors(atom, j, phase, lines, m + o, table.Columns);
     }
 }
@@ -437,12 +436,12 @@ void GetHKLColumns(std::string_view header, THKLColumns& columns) {
     SplitBlankWords(header, words);
     for (int i = 1; i <= static_cast<int>(words.size()); ++i) {
         const std::string_view w = words[static_cast<std::size_t>(i - 1)];
-        if (Holds(w, "Code")) columns[hcCode] = i;
+        if (Contains(w, "Code")) columns[hcCode] = i;
         if (w == "H") columns[hcH] = i;
         if (w == "K") columns[hcK] = i;
         if (w == "L") columns[hcL] = i;
         for (const auto& [name, column] : contained)
-            if (Holds(w, name)) columns[column] = i;
+            if (Contains(w, name)) columns[column] = i;
     }
 }
 

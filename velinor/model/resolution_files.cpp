@@ -15,7 +15,6 @@ namespace velinor {
 
 namespace {
 
-const TCharSet Blank(" ");
 
 double RealWord(int n, std::string_view line) { return StrictReal(ExtractWord(n, line, Blank)); }
 

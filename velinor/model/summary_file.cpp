@@ -14,7 +14,7 @@ namespace velinor {
 
 namespace {
 
-double LastReal(std::string_view line) { return ParseReal(LastWord(line, BlankDelims)); }
+double LastReal(std::string_view line) { return ParseReal(LastWord(line, Blank)); }
 
 // One row of the profile block: its key(s), the first line after the key
 // line, the fields that the last words of the following lines belong to.
@@ -78,7 +78,7 @@ int PhaseHeaderLine(const TTextLines& lines, int phase) {
 void ReadFittedParameters(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting the number of fitted parameters");
     const int l = FindFirstLine(lines, {"No. of fitted parameters:"});
-    refinement.ParamsCount = l < 0 ? 0 : ParseInt(LastWord(lines[l], BlankDelims));
+    refinement.ParamsCount = l < 0 ? 0 : ParseInt(LastWord(lines[l], Blank));
 }
 
 void ReadProfileParameters(TRefinement& refinement, const TTextLines& lines) {
@@ -134,12 +134,12 @@ void ReadScor(TRefinement& refinement, const TTextLines& lines) {
 }
 
 // Reads one analysis value: the strict last word of line l (delims as given).
-int LastStrictInt(const TTextLines& lines, int l) { return StrictInt(LastWord(LineAt(lines, l), BlankDelims)); }
-double LastStrictReal(const TTextLines& lines, int l, const TCharSet& delims = BlankDelims) {
+int LastStrictInt(const TTextLines& lines, int l) { return StrictInt(LastWord(LineAt(lines, l), Blank)); }
+double LastStrictReal(const TTextLines& lines, int l, const TCharSet& delims = Blank) {
     return StrictReal(LastWord(LineAt(lines, l), delims));
 }
 double StrictWord(const TTextLines& lines, int l, int n) {
-    return StrictReal(ExtractWord(n, LineAt(lines, l), BlankDelims));
+    return StrictReal(ExtractWord(n, LineAt(lines, l), Blank));
 }
 
 int FindFrom(const TTextLines& lines, const char* key, int a, const char* log) {
@@ -204,8 +204,8 @@ void ReadPhaseRefni(TRefinement& refinement, int pat, const TTextLines& lines, i
         if (phase.Contributes[pat] == 0) continue;
         const int l = e + 2 + 2 * k++;
         const std::string_view counts = LineAt(lines, l);
-        phase.NPIntensity[pat] = StrictInt(ExtractWord(3, counts, BlankDelims));
-        phase.NPProfile[pat] = StrictInt(ExtractWord(4, counts, BlankDelims));
+        phase.NPIntensity[pat] = StrictInt(ExtractWord(3, counts, Blank));
+        phase.NPProfile[pat] = StrictInt(ExtractWord(4, counts, Blank));
         phase.SetRefni(pat, StrictWord(lines, l + 1, 1), StrictWord(lines, l + 1, 2), StrictWord(lines, l + 1, 3));
     }
 }
@@ -249,7 +249,7 @@ int AtomBlockStart(const TTextLines& lines, int from, const TAtom& atom) {
 void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int l) {
     for (int j = 0; j < phase.AtomCount(); ++j) {
         TAtom& atom = phase.GetAtom(j);
-        atom.Mult = ParseInt(LastWord(LineAt(lines, l + j), BlankDelims));
+        atom.Mult = ParseInt(LastWord(LineAt(lines, l + j), Blank));
         DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));
     }
     l += phase.AtomCount();
@@ -262,7 +262,7 @@ void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int l) {
     for (TAtom& atom : phase.Atoms) {
         const std::string_view line = LineAt(lines, l);
         for (int b = 0; b < 6; ++b)
-            atom.Params[apB11 + b].Error = ParseReal(ExtractWord(b + 1, line, BlankDelims)) * 0.0001;
+            atom.Params[apB11 + b].Error = ParseReal(ExtractWord(b + 1, line, Blank)) * 0.0001;
         l += 2;
     }
 }

@@ -6,6 +6,10 @@
 
 #include <sys/mman.h>
 
+#include <fmt/format.h>
+
+#include "velinor/model/errors.hpp"
+
 namespace velinor {
 
 namespace {
@@ -91,6 +95,12 @@ std::string_view TTextLines::Stripped(int i) const { return Slice(Made<false, tr
 
 std::string_view TTextLines::LowerStripped(int i) const {
     return Slice(Made<true, true>(lowerStripped_), i);
+}
+
+std::string_view LineAt(const TTextLines& lines, int i) {
+    if (i < 0 || i >= lines.Count())
+        throw EVelinorError(fmt::format("Line {} is beyond the end of the file", i + 1));
+    return lines[i];
 }
 
 std::vector<std::string> TTextLines::ToVector() const {

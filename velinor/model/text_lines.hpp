@@ -27,6 +27,11 @@ private:
     std::unique_ptr<char[], Release> data_;
 };
 
+class TTextLines;
+
+// Line i; an error names the line when the file has no such line.
+std::string_view LineAt(const TTextLines& lines, int i);
+
 class TTextLines {
 public:
     TTextLines() = default;

@@ -38,6 +38,14 @@ private:
     std::array<std::uint64_t, 4> bits_{};
 };
 
+// The delimiter set of words separated by blanks.
+inline constexpr TCharSet Blank{" "};
+
+// Whether key occurs in text, as written.
+inline bool Contains(std::string_view text, std::string_view key) {
+    return text.find(key) != std::string_view::npos;
+}
+
 // The character that marks the places to fill in a mask text.
 inline constexpr char MaskChar = 'X';
 
