@@ -14,7 +14,12 @@ handed to cctbx (Debian's python3-cctbx, sgtbx.space_group_info), which gives:
     then upper x y z).
 Writes orbilab/tables/tests/data/space_group_reference.txt, one row per
 setting: position | number | Laue row | point-group row | box, and prints to
-stdout where cctbx and the settings table disagree.
+stdout where cctbx and the settings table disagree.  For each differing box it
+also says whether the table's box holds an asymmetric unit (every generic point
+of a 24^3 grid of the cell has a symmetry image inside the closed box) and how
+many asymmetric-unit volumes it spans.  cctbx gives the boxes of non-reference
+settings as the box of its transformed reference unit, so a differing box
+there is not by itself an error; the coverage test is the check that counts.
 
 Run from the repository root:
     /usr/bin/python3 tools/make_space_group_reference.py
