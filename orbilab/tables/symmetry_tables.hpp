@@ -1,0 +1,36 @@
+#pragma once
+// Module zorb_symmetry_tables: the International Tables generator texts and the
+// fixed tables of crystal systems, point groups, Laue classes and lattices.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "orbilab/mathematics/arrays.hpp"
+
+namespace zorb_symmetry_tables {
+
+#include "orbilab/tables/symmetry_tables_data.inc"
+
+inline bool err_symtab = false;
+inline std::string err_symtab_mess;
+
+// spg_gen[n-1] is the entry of space group n: the symbol padded to 10
+// characters, ": ", then the generator triplets. Empty until set_it_gen.
+inline std::array<std::string_view, 230> spg_gen{};
+inline bool it_set = false;
+
+void set_it_gen();
+
+// Generators of a space group given by number ("62") or by symbol written
+// with the table's spacing ("P 21/c", any case). On success gener receives
+// the entry from the blank behind the colon on, without trailing blanks. An
+// out-of-range number gives " x,y,z" and an unknown symbol leaves gener as
+// it was; both raise err_symtab. err_symtab_mess is only ever written.
+void get_generators(std::string_view space_group, std::string& gener);
+
+// The Laue class of a space-group number in hexagonal axes; "-1" for a
+// number outside 1..230.
+std::string_view get_laue_class(int number);
+
+}  // namespace zorb_symmetry_tables
