@@ -7,14 +7,49 @@ DATA = ROOT / "orbilab" / "tables" / "data"
 OUT = ROOT / "orbilab" / "tables" / "symmetry_tables_data.inc"
 
 
-def rows(name):
-    """The data rows of a file: its non-comment lines split at ' | ', trailing padding kept out."""
+def rows(name, table=None):
+    """The data rows of a file (or of one of its marked tables): non-comment lines split at ' | '."""
     result = []
+    current = None
     for line in (DATA / name).read_text(encoding="utf-8").splitlines():
-        if line.startswith("#") or not line.strip():
+        if line.startswith("# == table: "):
+            current = line.split()[3]
+        if line.startswith("#") or not line.strip() or (table and current != table):
             continue
         result.append(line.rstrip().split(" | "))
     return result
+
+
+def column(name, table, index, width):
+    return [r[index] for r in rows(name, table)], width
+
+
+def matrix_of(triplet):
+    """Integer matrix of a triplet such as '(-x+y,-x  , z)': row i holds the coefficients of x, y, z."""
+    matrix = []
+    for component in triplet.strip("()").split(","):
+        coefficients = [0, 0, 0]
+        sign = 1
+        for char in component.replace(" ", ""):
+            if char in "+-":
+                sign = -1 if char == "-" else 1
+            else:
+                coefficients["xyz".index(char)] += sign
+                sign = 1
+        matrix.append(coefficients)
+    return matrix
+
+
+def matrix_table(name, matrices):
+    body = ",\n".join("    Mat3i{{" + ", ".join("{" + ", ".join(map(str, r)) + "}" for r in m) + "}}"
+                      for m in matrices)
+    return (f"using Mat3i = std::array<std::array<int, 3>, 3>;\n"
+            f"inline constexpr std::array<Mat3i, {len(matrices)}> {name}{{{{\n{body}}}}};\n")
+
+
+def moment_texts(x_texts):
+    """Action on a moment written with the coordinate triplet: x, y, z become Mx, My, Mz."""
+    return ["".join("M" + c if c in "xyz" else c for c in t) for t in x_texts]
 
 
 def quoted(text):
@@ -65,6 +100,32 @@ def main():
     ]
     for letter in "abcirf":
         parts.append(vector_table(f"ltr_{letter}", f"ltr_{letter}.txt"))
+    cubic, hexagonal = "cubic_operations.txt", "hexagonal_operations.txt"
+    columns = {
+        "x_oh": column(cubic, "operations", 1, 10),
+        "intsymoh": column(cubic, "operations", 2, 14),
+        "kov_oh": column(cubic, "operations", 3, 3),
+        "zak_oh": column(cubic, "operations", 4, 11),
+        "bc_oh": column(cubic, "operations", 5, 5),
+        "ml_oh": column(cubic, "operations", 6, 2),
+        "x_d6h": column(hexagonal, "operations", 1, 14),
+        "intsymd6h": column(hexagonal, "operations", 2, 14),
+        "kov_d6h": column(hexagonal, "operations", 3, 3),
+        "zak_d6h": column(hexagonal, "operations", 4, 7),
+        "bc_d6h": column(hexagonal, "operations", 5, 5),
+        "ml_d6h": column(hexagonal, "operations", 6, 2),
+        "litvin_point_op": column(cubic, "litvin", 1, 8),
+        "litvin_point_op_label": column(cubic, "litvin", 2, 8),
+        "litvin_point_op_hex": column(hexagonal, "litvin", 1, 10),
+        "litvin_point_op_hex_label": column(hexagonal, "litvin", 2, 5),
+    }
+    for name, (texts, width) in columns.items():
+        parts.append(text_table(name, texts, width))
+    magmat = moment_texts(columns["x_oh"][0]) + [r[1] for r in rows(hexagonal, "magmat")]
+    parts.append(text_table("magmat", magmat, 19))
+    parts.append(text_table("depmat", [t.replace("M", "D") for t in magmat], 19))
+    proper = columns["x_oh"][0][:24] + columns["x_d6h"][0][:12]
+    parts.append(matrix_table("mod6", [matrix_of(t) for t in proper]))
     OUT.write_text("\n".join(parts), encoding="utf-8")
 
 

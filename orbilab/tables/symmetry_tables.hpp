@@ -1,6 +1,7 @@
 #pragma once
 // Module zorb_symmetry_tables: the International Tables generator texts and the
-// fixed tables of crystal systems, point groups, Laue classes and lattices.
+// fixed tables of crystal systems, point groups, Laue classes, lattices and
+// of the point operations of m-3m and 6/mmm in their several notations.
 
 #include <array>
 #include <string>
