@@ -83,4 +83,12 @@ std::string_view get_laue_class(int number) {
   return laue_class[0];
 }
 
+void set_system_equiv() {
+  system_equiv.assign(system_equiv_entries.begin(), system_equiv_entries.end());
+}
+
+void remove_system_equiv() {
+  std::vector<System_Equiv_Type>().swap(system_equiv);
+}
+
 }  // namespace zorb_symmetry_tables

@@ -6,10 +6,22 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
 
 namespace zorb_symmetry_tables {
+
+// Schoenflies symbol of a space group and the coordinate transformations from
+// its International Tables setting to the Miller-Love, Kovalev,
+// Bradley-Cracknell and Zak settings (x' = S(x)).
+struct System_Equiv_Type {
+  std::string_view schoenflies;
+  std::string_view ml;
+  std::string_view kov;
+  std::string_view bc;
+  std::string_view zak;
+};
 
 #include "orbilab/tables/symmetry_tables_data.inc"
 
@@ -33,5 +45,13 @@ void get_generators(std::string_view space_group, std::string& gener);
 // The Laue class of a space-group number in hexagonal axes; "-1" for a
 // number outside 1..230.
 std::string_view get_laue_class(int number);
+
+// system_equiv[n-1] belongs to space group n; empty (not allocated) until
+// set_system_equiv, which keeps the storage and reassigns every entry.
+inline std::vector<System_Equiv_Type> system_equiv;
+
+void set_system_equiv();
+// Releases system_equiv; nothing happens when it is not allocated.
+void remove_system_equiv();
 
 }  // namespace zorb_symmetry_tables
