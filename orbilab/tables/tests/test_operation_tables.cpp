@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orbilab/tables/symmetry_tables.hpp"
+#include "orbilab/tables/tests/integer_matrices.hpp"
 
 namespace zst = zorb_symmetry_tables;
 
@@ -31,16 +32,6 @@ zst::Mat3i negated(zst::Mat3i m) {
     for (auto& e : row) e = -e;
   }
   return m;
-}
-
-zst::Mat3i product(const zst::Mat3i& a, const zst::Mat3i& b) {
-  zst::Mat3i c{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) {
-      for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    }
-  }
-  return c;
 }
 
 // The matrices of a triplet column form a group closed under products, all distinct.

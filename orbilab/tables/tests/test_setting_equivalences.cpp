@@ -7,6 +7,7 @@
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
+#include "orbilab/tables/tests/integer_matrices.hpp"
 
 namespace zst = zorb_symmetry_tables;
 
@@ -65,16 +66,6 @@ zst::Mat3i adjugate(const zst::Mat3i& m) {
     }
   }
   return a;
-}
-
-zst::Mat3i product(const zst::Mat3i& a, const zst::Mat3i& b) {
-  zst::Mat3i c{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) {
-      for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    }
-  }
-  return c;
 }
 
 bool is_rhombohedral(int n) {
