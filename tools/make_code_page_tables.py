@@ -76,7 +76,7 @@ TABLES = [
     ("Macintosh Central European", table("mac_latin2")),
 ]
 
-# The documented rows: Kamenicky 128 (C caron) and 135 (c caron).
+# Rows known beforehand: Kamenicky 128 (C caron) and 135 (c caron).
 for number, expected in ((1, 0xC8), (2, 0xC8), (3, 0xC8), (4, 0xAC), (5, 67), (6, 67), (7, 67)):
     assert TABLES[number][1][0] == expected, number
 for number, expected in ((1, 0xE8), (2, 0xE8), (3, 0xE8), (4, 0x9F), (5, 99), (6, 99), (7, 99)):

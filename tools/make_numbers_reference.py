@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference values for the number reader getnum.
 
-Works the documented reading rule with numpy's single-precision arithmetic:
+Works the reading rule of the number readers with numpy's single-precision arithmetic:
 each mantissa digit d at place k adds d * 10.0**k, the powers of ten formed
 by repeated squaring in single precision (1/10**n for negative n), the sum
 then scaled by 10.0**exponent; the integer part wraps modulo 2**32.

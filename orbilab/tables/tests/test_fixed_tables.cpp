@@ -4,7 +4,7 @@
 
 namespace zst = zorb_symmetry_tables;
 
-// Row counts and widths as the tables are documented.
+// Row counts and field widths of the tables.
 TEST(FixedTables, RowCountsAndWidths) {
   EXPECT_EQ(zst::sys_cry.size(), 7u);
   EXPECT_EQ(zst::point_group.size(), 42u);
@@ -43,7 +43,7 @@ TEST(FixedTables, CentringVectors) {
   }
 }
 
-// Expected classes from the documented edge cases and number ranges.
+// Expected classes: the Laue class of each range of space-group numbers, and its edge cases.
 TEST(FixedTables, LaueClassOfNumber) {
   struct Case {
     int number;

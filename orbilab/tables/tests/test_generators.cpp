@@ -115,8 +115,8 @@ std::vector<std::string> split_generators(const std::string& text) {
 
 }  // namespace
 
-// Expected texts from the documented worked look-ups.
-TEST(Generators, DocumentedLookUps) {
+// Expected texts: the International Tables generator entries of these groups.
+TEST(Generators, LookUpsByNumberAndSymbol) {
   struct Case {
     const char* argument;
     const char* expected;

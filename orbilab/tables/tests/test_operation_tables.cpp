@@ -74,8 +74,8 @@ TEST(OperationTables, RowCountsAndWidths) {
   EXPECT_EQ(zst::mod6.size(), 36u);
 }
 
-// Expected texts from the documented rows and edge cases.
-TEST(OperationTables, DocumentedRows) {
+// Expected texts: known rows of the operation tables and their edge cases.
+TEST(OperationTables, KnownRows) {
   EXPECT_EQ(zst::x_oh[1], "(-x,-y, z)");
   EXPECT_EQ(zst::intsymoh[1], "  2 ( 0, 0, z)");
   EXPECT_EQ(zst::kov_oh[1], " h4");

@@ -91,8 +91,8 @@ std::array<std::string_view, 4> transformations(const zst::System_Equiv_Type& e)
 
 }  // namespace
 
-// Values from the documented edge cases.
-TEST(SettingEquivalences, DocumentedEntries) {
+// Expected values: known entries and edge cases of the setting changes.
+TEST(SettingEquivalences, KnownEntries) {
   zst::set_system_equiv();
   ASSERT_EQ(zst::system_equiv.size(), 230u);
   const std::pair<int, const char*> symbols[] = {
@@ -155,7 +155,7 @@ TEST(SettingEquivalences, AllocationLifecycle) {
   EXPECT_EQ(zst::system_equiv.capacity(), 0u);
 }
 
-// Every text fits its field, reads as a map of the documented determinant with
+// Every text fits its field, reads as a map of the stated determinant with
 // translations in 24ths from -15/8 to 3/4, and conjugates the group's
 // generator rotations into integer matrices.
 TEST(SettingEquivalences, EveryTextIsAValidSettingChange) {
