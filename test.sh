@@ -12,11 +12,15 @@ jobs=$(nproc)
 configure_and_build build
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-configure_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF
+# The checking builds need line tables, not full debug information, and
+# only light optimisation: they compile in a fraction of the time.
+configure_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON
+CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 fuzz_seconds=${FUZZ_SECONDS:-30}
 # A target of a Velinor reader, fuzz_velinor_<ext>, is seeded with the test
 # fixtures of that extension; the others with their folder under fuzz/corpus.
