@@ -2,11 +2,10 @@
 // with a reflection list so that the mark hints find rows.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "velinor/model/tests/refinement_setups.hpp"
 #include "velinor/model/profile_file.hpp"
-#include "velinor/model/text_file.hpp"
+#include "velinor_fuzz_record.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     velinor::TRefinement refinement;
@@ -15,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int p = 0; p < 2; ++p)
             phase.GetHKL(p).Add(1, 0, 0, 2, 0, 1, 1, 20, 5, 6, 1, 2, 3, 1.5, 0.5, 0.5);
     refinement.GetPattern(1).Uni = 1;
-    const velinor::TTextLines lines =
-        velinor::DecodeText(std::string_view(reinterpret_cast<const char*>(data), size));
+    const velinor::TTextLines lines = velinor::FuzzedLines(data, size);
     velinor::TProfileChart chart;
     velinor::ReadPRFLines(refinement, lines, {"/nonexistent", "fuzz"}, static_cast<int>(size % 2),
                           {true, {}, velinor::DefaultPhaseColours()}, chart);

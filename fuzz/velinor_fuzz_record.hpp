@@ -1,10 +1,21 @@
 #pragma once
-// The record that the summary and listing fuzz targets read into: two
-// patterns and two phases, one of them magnetic with a propagation vector and
-// an anisotropic atom, so that every section of the readers has work to do.
+// What the fuzz targets of Velinor's readers share: the fuzzed bytes decoded
+// as a text file, and the record that the summary and listing targets read
+// into: two patterns and two phases, one of them magnetic with a propagation
+// vector and an anisotropic atom, so that every section of the readers has
+// work to do.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
 
 namespace velinor {
+
+inline TTextLines FuzzedLines(const std::uint8_t* data, std::size_t size) {
+    return DecodeText(std::string_view(reinterpret_cast<const char*>(data), size));
+}
 
 inline void PrepareFuzzRecord(TRefinement& r) {
     r.SetPatternsCount(2);
