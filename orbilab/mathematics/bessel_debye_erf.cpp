@@ -95,7 +95,7 @@ float bessel_upward(std::int64_t n, float ax) {
     return bj;
 }
 
-constexpr double eps = 2.220446049250313e-16;
+// eps below is the double-precision machine epsilon, 2.220446049250313e-16.
 constexpr double xlow = 4.2146848510894035e-8;  // sqrt(8 eps)
 constexpr double xupper = 35.35050620855721;    // -ln(2 eps)
 constexpr double xlim = 708.3964185322641;      // -ln(smallest normal)
