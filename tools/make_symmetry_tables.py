@@ -16,7 +16,9 @@ def rows(name, table=None):
             current = line.split()[3]
         if line.startswith("#") or not line.strip() or (table and current != table):
             continue
-        result.append(line.rstrip().split(" | "))
+        line = line.rstrip()
+        # a blank last field leaves the separator at the end of the line
+        result.append((line + " " if line.endswith(" |") else line).split(" | "))
     return result
 
 
@@ -138,10 +140,118 @@ def system_equiv_table():
             f"system_equiv_entries{{{{\n{body}}}}};\n")
 
 
+# Point-group names that the settings table's symbols spell differently from the point-group table:
+# the "P 3 2 1" kind of trigonal symbol names its point group without the trailing 1.
+TRIGONAL_321_KIND = {"321": "32", "3m1": "3m", "-3m1": "-3m"}
+AXIS_SETTING_ORDER = {"ba-c": (1, 0, 2), "cab": (2, 0, 1), "-cba": (2, 1, 0),
+                      "bca": (1, 2, 0), "a-cb": (0, 2, 1)}
+
+
+def symbol_part_class(part):
+    """The symmetry element a part of a Hermann-Mauguin symbol shows: '4' for 41 or 42, '4/m' for
+    42/n, '-4', or 'm' for any mirror or glide letter."""
+    if "/" in part:
+        return part[0] + "/m"
+    if part[0] == "-":
+        return part[:2]
+    return part[0] if part[0].isdigit() else "m"
+
+
+def point_group_of_symbol(symbol, number):
+    parts = [symbol_part_class(p) for p in symbol.partition(":")[0].split()[1:]]
+    if 3 <= number <= 15:
+        parts = [p for p in parts if p != "1"]
+    name = "".join(parts)
+    return TRIGONAL_321_KIND.get(name, name)
+
+
+def setting_rows():
+    rows_ = []
+    for position, fields in enumerate(rows("space_group_settings.txt"), start=1):
+        if int(fields[0]) != position:
+            raise SystemExit(f"space_group_settings.txt: bad row {fields[0]}")
+        rows_.append(fields)
+    return rows_
+
+
+def extra_origin_partner(settings, index):
+    """An added origin-choice-1 row stands next to the row of the same symbol without ':1'."""
+    base = settings[index][2][:-2]
+    for neighbour in (index - 1, index + 1):
+        if settings[neighbour][2] == base:
+            return neighbour
+    raise SystemExit(f"space_group_settings.txt: no partner for {settings[index][2]}")
+
+
+def conventional_row(settings, index):
+    """The row of the same number whose box an orthorhombic axis setting reorders: the number's first
+    row with the same origin choice and no axis setting."""
+    number, code = settings[index][1], settings[index][7]
+    origin = code[0] if code[0] in "12" else ""
+    for candidate, fields in enumerate(settings):
+        if fields[1] == number and fields[7] == origin:
+            return candidate
+    raise SystemExit(f"space_group_settings.txt: no conventional row for {settings[index][2]}")
+
+
+def partner_row(settings, index):
+    """The row whose values an added row carries, or None."""
+    fields = settings[index]
+    if index > 0 and settings[index - 1][3] == fields[3]:
+        return index - 1
+    if fields[7] == "" and fields[2].endswith(":1"):
+        return extra_origin_partner(settings, index)
+    return None
+
+
+def asu_box(settings, drafted, index):
+    fields = settings[index]
+    if fields[6]:
+        return [int(v) for v in fields[6].split()]
+    partner = partner_row(settings, index)
+    if partner is not None:
+        return asu_box(settings, drafted, partner)
+    axes = AXIS_SETTING_ORDER.get(fields[7].lstrip("12"))
+    if axes is not None:
+        box = asu_box(settings, drafted, conventional_row(settings, index))
+        return [box[a] for a in axes] + [box[3 + a] for a in axes]
+    if index + 1 not in drafted:
+        raise SystemExit(f"no box for position {index + 1} ({fields[2]})")
+    return drafted[index + 1]
+
+
+def point_group_row(settings, names, index):
+    fields = settings[index]
+    if fields[5]:
+        return int(fields[5])
+    partner = partner_row(settings, index)
+    if partner is not None:
+        return point_group_row(settings, names, partner)
+    return names.index(point_group_of_symbol(fields[2], int(fields[1]))) + 1
+
+
+def spgr_info_table():
+    settings = setting_rows()
+    drafted = {int(r[0]): [int(v) for v in r[2].split()] for r in rows("asu_boxes_drafted.txt")}
+    point_names = [r[1] for r in rows("point_group.txt")][:39]
+    entries = []
+    for index, (_, number, hm, hall, laue, _, _, code) in enumerate(settings):
+        if len(hm) > 12 or len(hall) > 16 or len(code) > 5:
+            raise SystemExit(f"space_group_settings.txt: row {index + 1} has a field too long")
+        box = asu_box(settings, drafted, index)
+        point = point_group_row(settings, point_names, index)
+        entries.append(f"    Spgr_Info_Type{{{number}, {quoted(hm)}, {quoted(hall)}, {int(laue) - 1}, "
+                       f"{point - 1}, {{{{{', '.join(map(str, box))}}}}}, {quoted(code)}}}")
+    body = ",\n".join(entries)
+    return (f"inline constexpr std::array<Spgr_Info_Type, {len(entries)}> "
+            f"spgr_info_entries{{{{\n{body}}}}};\n")
+
+
 def main():
     parts = [
         f"// Generated by tools/make_symmetry_tables.py from orbilab/tables/data/; do not edit.\n",
         generator_entries(),
+        spgr_info_table(),
         text_table("sys_cry", [r[1] for r in rows("sys_cry.txt")], 12),
         text_table("point_group", [r[1] for r in rows("point_group.txt")], 5),
         text_table("laue_class", [r[1] for r in rows("laue_class.txt")], 5),

@@ -43,6 +43,14 @@ std::optional<std::size_t> row_of_symbol(std::string_view symbol) {
 
 }  // namespace
 
+void set_spgr_info() {
+  spgr_info.assign(spgr_info_entries.begin(), spgr_info_entries.end());
+}
+
+void remove_spgr_info() {
+  std::vector<Spgr_Info_Type>().swap(spgr_info);
+}
+
 void set_it_gen() {
   spg_gen = it_generator_entries;
   it_set = true;

@@ -1,7 +1,8 @@
 #pragma once
-// Module zorb_symmetry_tables: the International Tables generator texts and the
-// fixed tables of crystal systems, point groups, Laue classes, lattices and
-// of the point operations of m-3m and 6/mmm in their several notations.
+// Module zorb_symmetry_tables: the table of space-group settings, the
+// International Tables generator texts and the fixed tables of crystal systems,
+// point groups, Laue classes, lattices and of the point operations of m-3m and
+// 6/mmm in their several notations.
 
 #include <array>
 #include <string>
@@ -23,7 +24,28 @@ struct System_Equiv_Type {
   std::string_view zak;
 };
 
+// One setting of a space group. Row positions are part of the table: readers
+// scan it in order and take the first match by number, Hermann-Mauguin symbol
+// or Hall symbol.
+struct Spgr_Info_Type {
+  int number;
+  std::string_view hm_symbol;    // upper case, ":1" or ":R" for origin 1 or rhombohedral axes
+  std::string_view hall_symbol;  // mixed case as published
+  int laue_index;                // row of laue_class
+  int point_group_index;         // row of point_group
+  std::array<int, 6> asu_box;    // lower x y z, upper x y z of a box holding an asymmetric unit, in 24ths
+  std::string_view setting_code;
+};
+
 #include "orbilab/tables/symmetry_tables_data.inc"
+
+// spgr_info[p-1] is the setting at position p; empty (not allocated) until
+// set_spgr_info, which keeps the storage and reassigns every row.
+inline std::vector<Spgr_Info_Type> spgr_info;
+
+void set_spgr_info();
+// Releases spgr_info; nothing happens when it is not allocated.
+void remove_spgr_info();
 
 inline bool err_symtab = false;
 inline std::string err_symtab_mess;
