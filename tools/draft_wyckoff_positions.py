@@ -315,15 +315,15 @@ def compare(key, info, drafted, checked):
         lines.append(f"{key}: cctbx has {len(drafted)} positions, the checked row {len(checked)}")
     for (letter, _, text), wanted in zip(drafted, checked):
         if text != wanted:
-            on = letter_of(info, wanted)
-            where = "same position" if on == letter else f"position {on}"
+            on, drafted_on = letter_of(info, wanted), letter_of(info, text)
+            where = "same position" if on == drafted_on else f"cctbx's {on}, not {drafted_on}"
             lines.append(f"{key} {letter}: draft {text}, International Tables {wanted} ({where})")
     return lines
 
 
 def denominators_ok(text):
-    return all(part.split("/")[1] in "23468" for part in text.replace("-", "+").replace(",", "+").split("+")
-               if "/" in part)
+    return all(part.split("/")[1] in ("2", "3", "4", "6", "8")
+               for part in text.replace("-", "+").replace(",", "+").split("+") if "/" in part)
 
 
 def count_faults(rows):
@@ -337,8 +337,8 @@ def count_faults(rows):
             faults.append(f"{name}: {got}, expected {want}")
     for key, row in rows:
         for text in row:
-            if len(text) > 12 or not denominators_ok(text):
-                faults.append(f"{key}: text {text} is too long or has an unexpected denominator")
+            if len(text) > 12 or not denominators_ok(text) or reparametrised_text(affine_of(text)) != text:
+                faults.append(f"{key}: text {text} is too long, not canonical or has an unexpected denominator")
     return faults
 
 
