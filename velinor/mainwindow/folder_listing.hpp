@@ -1,0 +1,81 @@
+#pragma once
+// The control files of a folder as the file list shows them, the selection
+// after a (re)load, the ten recent folders, and one read of the selected
+// control file. The window turns the results into its list, menus and pages.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velinor/model/read_context.hpp"
+#include "velinor/model/read_driver.hpp"
+
+namespace velinor {
+
+class TRefinement;
+
+// Base name of a listed control file: the name without its ".pcr" extension
+// (any case), so "a.b.pcr" is "a.b" wherever it is selected from.
+std::string ControlFileBaseName(std::string_view item);
+
+// Status panel 0: the folder, shortened to 40 characters as "/first/...end/".
+std::string StatusFolderText(std::string_view workingDir);
+
+// One load of a folder (or of a file inside it).
+struct TFolderListing {
+    std::string WorkingDir;  // the folder, with trailing "/"
+    std::string FileName;    // the file named in the path; empty for a folder
+    std::string StatusFolder;  // status panel 0; its hint is WorkingDir
+    std::string StatusCount;   // status panel 1: "Number of PCR files: N"
+    std::vector<std::string> Items;  // the control files without folder, in display order
+    int SelectedIndex = -1;          // -1 when Items is empty
+    std::string CurrentFileName;     // base name of the selected item; empty when none
+};
+
+// Lists the folder of path: names already in oldItems keep their order and
+// place, new names fill the rest in sorted order; the earlier selection stays
+// selected unless path names a refinement file (.pcr .out .sum .vesta .new
+// .cif), whose control file then is. Logs the steps; the window logs the end.
+TFolderListing ListFolder(std::string_view path, const std::vector<std::string>& oldItems,
+                          std::string_view selectedItem);
+
+// The ten recent folders; index 0 is slot 1, the most recent; "-" or empty
+// marks an unused slot.
+using TRecentDirs = std::array<std::string, 10>;
+
+// Puts dir into slot 1; a listed dir moves up instead of appearing twice, an
+// unlisted one pushes slot 10 out.
+void AddRecentDir(TRecentDirs& recentDirs, std::string_view dir);
+// The slots (1 to 10) that the recent-folder menus show, in order.
+std::vector<int> RecentDirMenuSlots(const TRecentDirs& recentDirs);
+
+// What one read of a control file asks of the window.
+struct TReadFileRequest {
+    std::string WorkingDir;       // with trailing "/"
+    std::string FileName;         // the list item, with extension
+    std::string CurrentFileName;  // its base name; empty: nothing is read
+    std::string CurrentCaption;   // the window caption before the read
+    int CurrentPattern = 0;
+    TReadPreferences Preferences;
+};
+
+struct TReadFileResult {
+    bool Read = false;             // false: CurrentFileName was empty, nothing changed
+    std::string ApplicationTitle;  // FileName + " - Velinor"
+    std::string Caption;           // keeps the update check's new-version notice
+    TUserMessages Messages;        // what the readers ask the window to show
+    // True when the record has a phase and a pattern: the window builds its
+    // reports, menus and viewers; false: they stay emptied.
+    bool HasPhasesAndPatterns = false;
+    // Caption of xTheta, and of tbxAxis while the x axis is in its native unit.
+    std::string XAxisCaption;
+};
+
+// Clears the record, calls clearViews (the window's memos and charts), reads
+// the refinement and calls clearViews again when it holds no phase or no
+// pattern. Passes on the EVelinorError of a value that cannot be read.
+TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& request,
+                         const std::function<void()>& clearViews);
+
+}  // namespace velinor
