@@ -1,0 +1,48 @@
+#pragma once
+// The model's chart series as QtCharts series: a line, or marks at the
+// points (circles, or vertical bars for reflection positions), with the
+// name, title, colour and style of the model and the look a window gives it.
+#include <QColor>
+#include <QStringList>
+#include <QXYSeries>
+
+#include <optional>
+
+#include "velinor/mainwindow/axis_units.hpp"
+#include "velinor/model/chart_data.hpp"
+
+class QChart;
+
+namespace velinor {
+
+enum class TMarkShape { Circle, VerticalBar };
+
+// What a window sets for one of its series; the model's own settings win.
+struct TSeriesLook {
+    QString Title;                    // empty: the model's title
+    std::optional<QColor> Colour;     // empty: the chart theme's colour
+    bool Line = true;                 // false: marks only
+    TMarkShape Shape = TMarkShape::Circle;
+    double MarkWidth = 4, MarkHeight = 4;  // pixels
+    double PenWidth = 1;
+    bool InLegend = true;
+};
+
+QColor ToQColor(TColor colour);
+
+// A new series showing the model series (not yet filled); objectName is the
+// model's Name.
+QXYSeries* CreateQtSeries(const TChartSeries& model, const TSeriesLook& look);
+
+// Replaces the points of `series` by those of the model, thinned to the
+// pixel columns of the x range unless the model carries hints.
+void FillQtSeries(QXYSeries& series, const TChartSeries& model, double xMin, double xMax,
+                  int columns);
+// The hints of the model's points, one per point ("" where none).
+QStringList SeriesHints(const TChartSeries& model);
+
+// Wider pens and larger marks on screens of more than 96 pixels per inch.
+void ScaleSeriesForDPI(QXYSeries& series, const TScreenScale& scale);
+void ScaleChartForDPI(QChart& chart, const TScreenScale& scale);
+
+}  // namespace velinor

@@ -1,0 +1,108 @@
+#pragma once
+// A chart view with the tools of Velinor's charts: zoom by dragging a
+// rectangle with the left button (a drag towards the left goes one zoom
+// back, down to the full view), pan by dragging with the right button, the
+// chart position under the mouse as a signal, and HTML hints of the points
+// of chosen series shown when the mouse rests near one.
+#include <QChartView>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <QXYSeries>
+
+#include <optional>
+#include <vector>
+
+#include "velinor/mainwindow/axis_units.hpp"
+
+class QRubberBand;
+class QValueAxis;
+
+namespace velinor {
+
+struct TChartToolOptions {
+    bool ZoomY = true;             // false: a zoom keeps the y range
+    bool LimitPanToExtent = false;  // pan no further than the full extent
+    int PanMinDragRadius = 10;     // pixels before a right-button drag pans
+    double HintRadius = 5;         // pixels from a point that show its hint
+};
+
+// A point of a hinted series near the mouse.
+struct TPointHit {
+    QXYSeries* Series = nullptr;
+    int Index = -1;
+};
+
+class TChartView : public QChartView {
+    Q_OBJECT
+public:
+    explicit TChartView(QChart* chart, QWidget* parent = nullptr);
+
+    void SetOptions(const TChartToolOptions& options) { FOptions = options; }
+    const TChartToolOptions& Options() const { return FOptions; }
+
+    // The axes every tool moves; the chart's first horizontal and vertical ones.
+    QValueAxis* XAxis() const;
+    QValueAxis* YAxis() const;
+
+    // The ranges of the axes; setting them marks the chart as zoomed.
+    QRectF LogicalExtent() const;
+    void SetLogicalExtent(const QRectF& extent);
+    void SetXRange(double min, double max);
+    // The range the data fills; shown when the chart is not zoomed.
+    void SetFullExtent(const QRectF& extent);
+    QRectF FullExtent() const { return FFullExtent; }
+    bool IsZoomed() const { return FZoomed; }
+    void ZoomFull();
+    // One step back through the zooms; past the first, the full view.
+    void UndoZoom();
+    int ZoomHistoryCount() const { return static_cast<int>(FHistory.size()); }
+
+    // The points of `series` whose hints (HTML, one per point) are shown;
+    // the series searched first wins.
+    void SetPointHints(QXYSeries* series, const QStringList& hints);
+    void ClearPointHints();
+    // The nearest point within the hint radius of a pixel position, looking
+    // through the hinted series in order; the first series with one wins.
+    std::optional<TPointHit> PointNear(QPointF pixel) const;
+    QString HintOf(const TPointHit& hit) const;
+
+signals:
+    // The chart position under the mouse; `inside` false outside the plot area.
+    void PointerMoved(QPointF value, bool inside);
+    // The x range was changed by a zoom, an undo or a pan of the user.
+    void XRangeChanged(double min, double max);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct THintedSeries {
+        QXYSeries* Series;
+        QStringList Hints;
+    };
+    void ZoomToPixels(const QRectF& pixels);
+    void PanBy(QPointF pixelDelta);
+    void ApplyExtent(const QRectF& extent);
+    void ShowHintAt(QPointF pixel);
+
+    TChartToolOptions FOptions;
+    QRectF FFullExtent;
+    bool FZoomed = false;
+    std::vector<QRectF> FHistory;
+    std::vector<THintedSeries> FHinted;
+    QRubberBand* FRubberBand = nullptr;
+    QPointF FPressPixel;
+    QRectF FPressExtent;
+    bool FZooming = false;
+    bool FPanning = false;
+};
+
+// Keeps the marks of the axis at the steps the source chooses for its
+// current range.
+void UseAxisLabelSource(QValueAxis& axis, const TAxisLabelSource& source);
+
+}  // namespace velinor

@@ -1,0 +1,123 @@
+#pragma once
+// The profile page: one button per pattern, the profile chart with the
+// observed, calculated and difference curves, background, excluded points
+// and phase contributions, and under it the charts of the reflection marks,
+// the background and the difference, all sharing one x range. The x axis
+// shows the pattern's own unit, Q or d, the y axis one of four intensity
+// scales; every change reads the profile file again and converts afresh.
+#include <QAction>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "velinor/mainwindow/axis_units.hpp"
+#include "velinor/mainwindow/chart_tools.hpp"
+#include "velinor/model/chart_data.hpp"
+#include "velinor/model/profile_file.hpp"
+#include "velinor/model/read_context.hpp"
+#include "velinor/model/refinement.hpp"
+
+class QLabel;
+class QScatterSeries;
+class QToolBar;
+class QToolButton;
+
+namespace velinor {
+
+struct TProfileViewerPreferences {
+    TProfilePreferences Profile;
+    bool ShowBraggHL = true;  // mark the reflection under the mouse
+};
+
+class TProfileViewer : public QWidget {
+    Q_OBJECT
+public:
+    // The marks of the profile chart's axes come from `labels`, which must
+    // outlive the viewer.
+    explicit TProfileViewer(const TAxisLabelSource& labels, QWidget* parent = nullptr);
+    ~TProfileViewer() override;
+
+    void SetPreferences(const TProfileViewerPreferences& preferences);
+    void SetScreenScale(const TScreenScale& scale);
+
+    // Rebuilds the pattern buttons for the refinement just read (from the last
+    // pattern to the first when the page is showing) and shows the current
+    // pattern. Throws EVelinorError " -> Problem when preparing the PRF tab
+    // info!" when that fails. The refinement must outlive its showing.
+    void PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files, bool pageActive);
+    // No refinement is shown; the axis modes then change only themselves.
+    void ClearRefinement();
+
+    int CurrentPattern() const { return FCurrentPattern; }
+    bool PRFButtonsReversed() const { return FButtonsReversed; }
+    // The button of a pattern (from 0), or null.
+    QToolButton* PatternButton(int patternIndex) const;
+    TXAxisState XAxisState() const { return FXAxisState; }
+    TYaxisState YAxisState() const { return FYAxisState; }
+    QAction* XAxisAction(TXAxisState state) const { return FXActions[state]; }
+    QAction* YAxisAction(TYaxisState state) const { return FYActions[state]; }
+    // The series as drawn, converted into the current modes.
+    const TProfileChart& ProfileChart() const { return FChart; }
+    TChartView* MainChart() const { return FMain; }
+    TChartView* BraggChart() const { return FBragg; }
+    TChartView* BackgroundChart() const { return FBackground; }
+    TChartView* DifferenceChart() const { return FDifference; }
+    QString CoordinateCaption() const;
+
+signals:
+    // For the third panel of the status bar.
+    void StatusTextChanged(const QString& text);
+    // The coordinate read-out under the mouse.
+    void CoordinateTextChanged(const QString& text);
+    // The x or y mode was chosen while a refinement is shown.
+    void AxisModeChanged();
+
+private slots:
+    void xThetaExecute();
+    void yOriginalExecute();
+    void PatternButtonClick();
+
+private:
+    struct TDrawnSeries;
+    void CreateActions();
+    void CreateCharts();
+    void CreatePatternButton(int index);
+    void CheckAxis(int index);
+    void DrawSeries();
+    void FitSmallCharts();
+    void AlignSmallCharts();
+    void ShowExcludedInLegend();
+    void SyncXRange(TChartView* source, double min, double max);
+    void RefreshThinning();
+    void PointerMoved(TChartView* view, QPointF value, bool inside);
+    void HighlightBraggMark(QPointF value);
+    const TPattern& Pattern() const;
+
+    const TAxisLabelSource& FLabels;
+    TProfileViewerPreferences FPreferences;
+    TScreenScale FScale;
+    TRefinement* FRefinement = nullptr;
+    TRefinementFiles FFiles;
+    TProfileChart FChart;
+    int FCurrentPattern = 0;
+    bool FButtonsReversed = false;
+    TXAxisState FXAxisState = xasT;
+    TYaxisState FYAxisState = yasO;
+    std::array<QAction*, 3> FXActions{};
+    std::array<QAction*, 4> FYActions{};
+    QToolBar* FPatternBar = nullptr;
+    QToolButton* FXAxisButton = nullptr;
+    QToolButton* FYAxisButton = nullptr;
+    QLabel* FCoordinate = nullptr;
+    TChartView* FMain = nullptr;
+    TChartView* FBragg = nullptr;
+    TChartView* FBackground = nullptr;
+    TChartView* FDifference = nullptr;
+    QScatterSeries* FBraggHL = nullptr;
+    std::unique_ptr<std::vector<TDrawnSeries>> FDrawn;
+    bool FSyncing = false;
+};
+
+}  // namespace velinor
