@@ -1,0 +1,171 @@
+#pragma once
+// Velinor's main window: the control files of a folder on the left, the
+// three report pages and the profile viewer on the right, the actions in
+// menus and tool bars. Creating it does the program's start-up; closing it
+// stores the settings.
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "velinor/mainwindow/action_table.hpp"
+#include "velinor/mainwindow/axis_units.hpp"
+#include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/report_document.hpp"
+#include "velinor/mainwindow/settings_file.hpp"
+#include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/refinement.hpp"
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace velinor {
+
+class TProfileViewer;
+class TReportMemo;
+struct TProgramLaunch;
+
+// The program-wide state that the main window holds for every other window.
+struct TProgramState {
+    std::string ProgramDir;     // the executable's folder, trailing "/"
+    std::string ConfigDir;      // trailing "/"
+    std::string RefinementDir;  // Tarvik's directory, trailing "/"; empty when unknown
+    std::string DysnomiaDir;
+    int SuiteLayout = 0;
+    std::string WorkingDir;       // the folder listed, trailing "/"
+    std::string CurrentFileName;  // base name of the control file shown
+    int MicPhase = 0, MicPattern = 0, MicPlotKind = 0;
+};
+
+// The pages of Page, by index.
+enum TPageIndex : int { pgPhases = 0, pgProfile = 1, pgRef = 2, pgPRF = 3, pgMIC = 4 };
+
+// The status bar's panels.
+enum TStatusPanel : int { spFolder = 0, spCount = 1, spHint = 2 };
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The start-up: parameters are the command line without the program.
+    TfrmMain(TUserInterface& userInterface, const QStringList& parameters,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    const TProgramState& State() const { return FState; }
+    const TSettings& Settings() const { return FSettings; }
+    const TRefinement& Refinement() const { return *FRefinement; }
+    TActionList& Actions() const { return *FActions; }
+    QAction* Action(std::string_view name) const { return FActions->Action(name); }
+
+    QListWidget* FileList() const { return lbFiles; }
+    QTabWidget* Page() const { return FPage; }
+    TReportMemo* Memo(TPageIndex page) const;
+    TProfileViewer* ProfileViewer() const { return FProfileViewer; }
+    QString StatusText(TStatusPanel panel) const;
+    QToolBar* MenuToolBar() const { return tBarMenu; }
+    QToolBar* FileToolBar() const { return ToolBar1; }
+
+    // The request road: a folder (with trailing "/") or a file inside it.
+    void LoadFiles(const QString& path);
+    // fileName is an item of the file list; CurrentFileName holds its base name.
+    void ReadFile(const QString& fileName);
+    void ReloadSelectedFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& parameters);
+    void FormCloseQuery();
+    void SetUpDirectories();
+    void ReadSettings();
+    void OpenDebugLogWhenChecked();
+    void FindRefinementDir();
+    void RestoreGeometry();
+    void StoreGeometry();
+    void ApplyPreferences();
+    void HandleLaunchParameters(const QStringList& parameters);
+    void DoJustUpdated();
+    void DoMD5Sum();
+    void DoVersion();
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateCentralWidgets();
+    void CreateStatusBar();
+    QWidget* CreateSuiteButtons();
+    QMenu* MenuOfActions(const QString& title, std::initializer_list<const char*> names);
+    void ConnectHandlers();
+
+    void ClearInfo();
+    void ClearCharts();
+    void ShowReports();
+    void ShowProfile();
+    void ShowUserMessages(const TUserMessages& messages);
+    void CheckAdditionalFiles();
+    void UpdateRecentDirsMenu();
+    void AddRecentDir(const std::string& dir);
+    void WriteSettings();
+    void SetStatusText(TStatusPanel panel, const QString& text);
+    void SelectAndRead(int row);
+    void ShowSelectionHint();
+    void PageChange(int index);
+
+    void acOpenExecute();
+    void acReloadFolderExecute();
+    void acReloadExecute();
+    void acPhasesExecute(QAction* action);
+    void acExitExecute();
+    void acEditorExecute();
+    void acNewInstanceExecute();
+    void acOpenTerminalExecute();
+    void acOpenCODExecute();
+    void acTVKManualExecute();
+    void acTVKNewsExecute();
+    void acWhatNewExecute();
+    void acDebugExecute();
+    void acTvkguiExecute(QAction* action);
+    void acoExecute(QAction* action);
+    void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext);
+    void StartProgram(const TProgramLaunch& launch);
+
+    TUserInterface& FUserInterface;
+    TProgramState FState;
+    TSettings FSettings;
+    std::unique_ptr<TRefinement> FRefinement;
+    std::unique_ptr<TActionList> FActions;
+    TAxisLabelSource AxisLabelSource;
+    std::array<TMemoInfo, 3> FMemoInfos{};  // PhasesMemoInfo, ProfileMemoInfo, RefMemoInfo
+    TPhaseKinds FPhaseKinds;
+    bool UpdateChecked = false;
+    bool Dragging = false;
+
+    QToolBar* tBarMenu = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* tbRecentDirs = nullptr;
+    QMenu* miRecentDir = nullptr;
+    QMenu* popRecentDirs = nullptr;
+    QSplitter* Splitter = nullptr;
+    QListWidget* lbFiles = nullptr;
+    QTabWidget* FPage = nullptr;
+    std::array<TReportMemo*, 3> FMemos{};
+    TProfileViewer* FProfileViewer = nullptr;
+    std::array<QLabel*, 3> FStatusPanels{};
+};
+
+// The start caption: "Velinor - " and the program's one-line description.
+QString StartCaption();
+
+}  // namespace velinor
