@@ -117,8 +117,8 @@ TEST(OperationTables, RowsLineUp) {
   expect_group(cubic);
   expect_group(hexagonal);
   for (std::size_t i = 0; i < 48; ++i) {
-    EXPECT_EQ("h" + std::to_string(std::stoi(std::string(zst::ml_oh[i]))),
-              std::string(zst::kov_oh[i]).substr(zst::kov_oh[i].find('h')));
+    const auto kovalev = zst::kov_oh[i];
+    EXPECT_EQ(kovalev.substr(kovalev.find('h') + 1), std::to_string(std::stoi(std::string(zst::ml_oh[i]))));
   }
   for (std::size_t i = 0; i < 72; ++i) {
     std::string moment(zst::magmat[i]);
