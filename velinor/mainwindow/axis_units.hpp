@@ -24,10 +24,11 @@ inline constexpr int UnitEnergy = 2;
 double AxisValueToQ(int kind, int axisUnit, double x, double p);
 double AxisValueToD(int kind, int axisUnit, double x, double p);
 double AxisValueToNative(int kind, int axisUnit, double x, double p);
-// The same, into the unit of mode `to`.
+// The same, into the unit of mode `to`; x itself when `to` is `from`.
 double AxisValueTo(TXAxisState to, int kind, TXAxisState from, double x, double p);
 
-// Wavelength, or Dtt1 of the control file plus that of the resolution file.
+// The wavelength, or for time of flight Dtt1: the resolution file's when it
+// gave one, else the control file's.
 double ConversionConstant(const TPattern& pattern);
 
 // Q and d exist only for 2θ and time-of-flight patterns; any other pattern
