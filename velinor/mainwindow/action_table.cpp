@@ -97,10 +97,14 @@ QIcon RowIcon(const TActionInfo& row) {
     return {};
 }
 
-QAction* MakeAction(const TActionInfo& row, QObject* owner) {
-    auto* action = new QAction(QString::fromUtf8(row.Caption), owner);
+void NameAfterRow(QAction* action, const TActionInfo& row) {
     action->setObjectName(QString::fromLatin1(row.Name));
     action->setData(static_cast<int>(&row - Rows.data()));
+}
+
+QAction* MakeAction(const TActionInfo& row, QObject* owner) {
+    auto* action = new QAction(QString::fromUtf8(row.Caption), owner);
+    NameAfterRow(action, row);
     action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
     const QString hint = QString::fromUtf8(row.Hint);
     action->setToolTip(hint.isEmpty() ? action->text() : hint);
@@ -116,13 +120,20 @@ QAction* MakeAction(const TActionInfo& row, QObject* owner) {
 
 std::span<const TActionInfo> ActionTable() { return Rows; }
 
-TActionList::TActionList(QWidget* window)
-    : QObject(window), XAxisGroup_(new QActionGroup(this)), YAxisGroup_(new QActionGroup(this)) {
+TActionList::TActionList(QWidget* window, const TExistingAction& existing) : QObject(window) {
+    // The axis modes exclude each other when no widget brings its own.
+    auto* xAxisGroup = new QActionGroup(this);
+    auto* yAxisGroup = new QActionGroup(this);
     for (const TActionInfo& row : Rows) {
-        QAction* action = MakeAction(row, window);
-        window->addAction(action);
-        if (row.Category == C::xAxis) XAxisGroup_->addAction(action);
-        if (row.Category == C::yAxis) YAxisGroup_->addAction(action);
+        QAction* action = existing ? existing(row) : nullptr;
+        if (action) {
+            NameAfterRow(action, row);
+        } else {
+            action = MakeAction(row, window);
+            window->addAction(action);
+            if (row.Category == C::xAxis) xAxisGroup->addAction(action);
+            if (row.Category == C::yAxis) yAxisGroup->addAction(action);
+        }
         Actions_.push_back(action);
     }
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStyle>
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,12 +54,16 @@ struct TActionInfo {
 // The 54 rows, in the order of their categories.
 std::span<const TActionInfo> ActionTable();
 
+// Gives the action that a widget already made for a row, or null.
+using TExistingAction = std::function<QAction*(const TActionInfo& row)>;
+
 // The actions of ActionTable, owned by the window given; their shortcuts
-// work anywhere in it.
+// work anywhere in it. An action that `existing` gives is taken over with its
+// text, group and owner and only named after its row.
 class TActionList : public QObject {
     Q_OBJECT
 public:
-    explicit TActionList(QWidget* window);
+    explicit TActionList(QWidget* window, const TExistingAction& existing = {});
 
     // The action of a row; throws std::out_of_range for an unknown name.
     QAction* Action(std::string_view name) const;
@@ -71,13 +76,8 @@ public:
     std::vector<QAction*> Category(TActionCategory category) const;
     void EnableByRule(TEnabledRule rule, bool enabled);
 
-    QActionGroup* XAxisGroup() const { return XAxisGroup_; }
-    QActionGroup* YAxisGroup() const { return YAxisGroup_; }
-
 private:
     std::vector<QAction*> Actions_;
-    QActionGroup* XAxisGroup_;
-    QActionGroup* YAxisGroup_;
 };
 
 // A square icon of size pixels with a short text on a rounded plate.

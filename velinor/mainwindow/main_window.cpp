@@ -1,1 +1,937 @@
-// Not written yet.
+#include "velinor/mainwindow/main_window.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <Qsci/qscicommandset.h>
+
+#include <fmt/format.h>
+
+#include <clocale>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <system_error>
+
+#include "velinor/mainwindow/launch_options.hpp"
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/mainwindow/process_runner.hpp"
+#include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+#include "velinor/model/file_utilities.hpp"
+
+namespace velinor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int MinimumWidth = 800, MinimumHeight = 580;
+constexpr int SuiteButtonSize = 38, SuiteIconSize = 32;
+constexpr std::array<int, 2> StatusPanelWidths{300, 180};
+constexpr int UpdaterTimeoutMs = 30000;
+constexpr int UpdaterPauseMs = 1000;
+constexpr const char* FormName = "frmMain";
+constexpr const char* CODSearchPage = "https://www.crystallography.net/cod/search.html";
+constexpr const char* ListHint = "Drag&Drop files to change order. Multiselect with Ctrl/Meta";
+
+// The supplementary-file buttons of the lower tool bar; their menus are
+// filled by the supplementary-file part, until then they stay disabled.
+struct TSupplementaryButton {
+    const char* Caption;
+    const char* Hint;
+};
+constexpr std::array<TSupplementaryButton, 8> SupplementaryButtons{{
+    {"DIS", "Show distance and bond valnce file in editor"},
+    {"MIC", "Open microstructural files or 3D representation of micrustructure"},
+    {"SCN", "Show Scenara files"},
+    {"INP", "Show files, launch Mapvane for specific phase or see Fourier maps"},
+    {"QVL", "Show or launch bond string file"},
+    {"CIF", "Visialise CIF or MCIF file from drop-down menu"},
+    {"Dys", "Launch Dysnomia or select file to open in editor from drop-down menu"},
+    {"TU", "Additional Tablon information"},
+}};
+
+// The file of each file action, as an extension of the control file.
+struct TFileAction {
+    const char* Name;
+    const char* Extension;
+};
+constexpr std::array<TFileAction, 3> FileActions{{{"aco1", "pcr"}, {"aco2", "out"}, {"aco3", "sum"}}};
+
+constexpr std::array<const char*, 5> PageActions{"acPhases", "acProfile", "acRef", "acPRF",
+                                                 "acMICViewer"};
+constexpr std::array<const char*, 3> ReportTabCaptions{"Phases info", "Profile parameters",
+                                                       "Refinement summary"};
+
+// "-" separates groups; "*RecentDirs" and "*Export" are the drop-down buttons.
+constexpr const char* MenuToolBarLayout[] = {
+    "acOpen", "acReloadFolder", "*RecentDirs", "acEditor", "acToggle", "acCleanAllTVK", "-",
+    "acDeleteFile", "acClean", "acBackUp", "acRename", "-", "acPhases", "acProfile", "acRef",
+    "acPRF", "acMICViewer", "acReload", "-", "acSaveInfo", "acSavePRF", "acSavePRFPicture",
+    "*Export", "-", "acMeasure", "acOpenTerminal"};
+
+// The main menu; "-" separates groups.
+using TNames = std::initializer_list<const char*>;
+constexpr TNames FileMenuTop{"acOpen", "acReloadFolder"};
+constexpr TNames SaveMenu{"acSaveInfo", "acSavePRF", "acSavePRFPicture"};
+constexpr TNames FileMenuBottom{"acDeleteFile", "acEditor", "acToggle", "acNewInstance", "-", "acExit"};
+constexpr TNames EditMenu{"acClean", "acCleanAllTVK", "acBackUp", "acRename", "-", "acPreferences"};
+constexpr TNames ViewMenu{"acPhases", "acProfile", "acRef", "acPRF", "acMICViewer", "-", "acReload"};
+constexpr TNames ExportMenu{"acExportTab", "acExportLateX", "acExportCell", "acExportCellAll",
+                            "acExportSXYPython", "acExportMICPython"};
+constexpr TNames ToolsMenu{"acMeasure", "acOpenTerminal", "acOpenCOD"};
+constexpr TNames HelpMenu{"acUpdate", "acAbout", "acWhatNew", "acTVKNews", "acTVKManual", "-", "acDebug"};
+constexpr TNames FilePopupMenu{"acDeleteFile", "acClean", "acReload", "acBackUp", "acRename"};
+
+std::string ToStd(const QString& text) { return text.toStdString(); }
+QString ToQt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string WithTrailingSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// The program's own version, as the update window states it.
+std::string FileVersionInfoStr() {
+    DebugLog("START -> TfrmUpdate.FileVersionInfoStr");
+    const std::string version = fmt::format("{}.{}.{} build {}", 0, 9, 4, 1);
+    DebugLog("END -> TfrmUpdate.FileVersionInfoStr: " + version);
+    return version;
+}
+
+// Numbers are read and written with "." for the whole run, whatever the
+// user's locale says; the locale in force before is given back at the end.
+class TNumericLocale {
+public:
+    void UseDot() {
+        Saved = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, "C");
+        SavedDefault = QLocale();
+        QLocale::setDefault(QLocale::c());
+    }
+    void Restore() {
+        if (Saved.empty()) return;
+        std::setlocale(LC_NUMERIC, Saved.c_str());
+        QLocale::setDefault(SavedDefault);
+        Saved.clear();
+    }
+
+private:
+    std::string Saved;
+    QLocale SavedDefault;
+};
+
+TNumericLocale& NumericLocale() {
+    static TNumericLocale locale;
+    return locale;
+}
+
+}  // namespace
+
+QString StartCaption() { return QStringLiteral("Velinor - follows Tarvik refinements"); }
+
+TfrmMain::TfrmMain(TUserInterface& userInterface, const QStringList& parameters, QWidget* parent)
+    : QMainWindow(parent), FUserInterface(userInterface) {
+    setObjectName(FormName);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(MinimumWidth, MinimumHeight);
+    setAcceptDrops(true);
+    CreateCentralWidgets();
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    ConnectHandlers();
+    FormCreate(parameters);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+TReportMemo* TfrmMain::Memo(TPageIndex page) const { return FMemos.at(page); }
+
+QString TfrmMain::StatusText(TStatusPanel panel) const { return FStatusPanels.at(panel)->text(); }
+
+void TfrmMain::SetStatusText(TStatusPanel panel, const QString& text) {
+    FStatusPanels.at(panel)->setText(text);
+}
+
+// ---------------------------------------------------------------- widgets
+
+void TfrmMain::CreateCentralWidgets() {
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    auto* side1 = new QWidget(Splitter);
+    side1->setMinimumWidth(DefaultSplitterPosition);
+    auto* sideLayout = new QVBoxLayout(side1);
+    sideLayout->setContentsMargins(2, 2, 2, 2);
+    lbFiles = new QListWidget(side1);
+    lbFiles->setObjectName("lbFiles");
+    lbFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbFiles->setDragDropMode(QAbstractItemView::InternalMove);
+    lbFiles->setDefaultDropAction(Qt::MoveAction);
+    lbFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lbFiles->installEventFilter(this);
+    lbFiles->viewport()->installEventFilter(this);
+    lbFiles->viewport()->setMouseTracking(true);
+    sideLayout->addWidget(lbFiles, 1);
+
+    FPage = new QTabWidget(Splitter);
+    FPage->setObjectName("Page");
+    for (std::size_t i = 0; i < FMemos.size(); ++i) {
+        FMemos[i] = new TReportMemo(FPage);
+        FMemos[i]->installEventFilter(this);
+        FPage->addTab(FMemos[i], ReportTabCaptions[i]);
+    }
+    FProfileViewer = new TProfileViewer(AxisLabelSource, FPage);
+    FPage->addTab(FProfileViewer, "Profile viewer");
+    Splitter->addWidget(side1);
+    Splitter->addWidget(FPage);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setChildrenCollapsible(false);
+    setCentralWidget(Splitter);
+}
+
+void TfrmMain::CreateActions() {
+    FActions = std::make_unique<TActionList>(this, [this](const TActionInfo& row) -> QAction* {
+        const int tag = row.Tag;
+        if (row.Category == TActionCategory::xAxis)
+            return FProfileViewer->XAxisAction(static_cast<TXAxisState>(tag));
+        if (row.Category == TActionCategory::yAxis)
+            return FProfileViewer->YAxisAction(static_cast<TYaxisState>(tag));
+        return nullptr;
+    });
+    auto* side = static_cast<QVBoxLayout*>(lbFiles->parentWidget()->layout());
+    side->addWidget(CreateSuiteButtons());
+}
+
+QWidget* TfrmMain::CreateSuiteButtons() {
+    auto* box = new QGroupBox("Launch external program");
+    box->setObjectName("gbTVKOption");
+    auto* grid = new QGridLayout(box);
+    grid->setSpacing(2);
+    const std::vector<QAction*> suite = FActions->Category(TActionCategory::BigButtons);
+    constexpr int Columns = 3;
+    for (std::size_t i = 0; i < suite.size(); ++i) {
+        auto* button = new QToolButton(box);
+        button->setObjectName("btn" + suite[i]->objectName().mid(2));
+        button->setDefaultAction(suite[i]);
+        button->setAutoRaise(true);
+        button->setFixedSize(SuiteButtonSize, SuiteButtonSize);
+        button->setIconSize(QSize(SuiteIconSize, SuiteIconSize));
+        grid->addWidget(button, static_cast<int>(i) / Columns, static_cast<int>(i) % Columns);
+    }
+    return box;
+}
+
+void TfrmMain::AddActions(QWidget* menu, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        QAction* action = std::string_view(name) == "-" ? new QAction(menu) : Action(name);
+        action->setSeparator(std::string_view(name) == "-");
+        menu->addAction(action);
+    }
+}
+
+QMenu* TfrmMain::MenuOfActions(const QString& title, std::initializer_list<const char*> names) {
+    auto* menu = new QMenu(title, this);
+    AddActions(menu, names);
+    return menu;
+}
+
+void TfrmMain::CreateMenus() {
+    popRecentDirs = new QMenu(this);
+    miRecentDir = new QMenu("Recent directories", this);
+    QMenu* file = MenuOfActions("File", FileMenuTop);
+    file->addMenu(miRecentDir);
+    file->addMenu(MenuOfActions("Save ...", SaveMenu));
+    AddActions(file, FileMenuBottom);
+    menuBar()->addMenu(file);
+    menuBar()->addMenu(MenuOfActions("Edit", EditMenu));
+    menuBar()->addMenu(MenuOfActions("View", ViewMenu));
+    menuBar()->addMenu(MenuOfActions("Export", ExportMenu));
+    menuBar()->addMenu(MenuOfActions("Tools", ToolsMenu));
+    menuBar()->addMenu(MenuOfActions("Help", HelpMenu));
+    AddActions(lbFiles, FilePopupMenu);
+}
+
+namespace {
+
+QToolButton* DropDownButton(const QString& caption, const QString& hint, QMenu* menu,
+                            QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+}  // namespace
+
+void TfrmMain::CreateToolBars() {
+    tBarMenu = addToolBar("Main");
+    tBarMenu->setObjectName("tBarMenu");
+    tBarMenu->setMovable(false);
+    for (const char* entry : MenuToolBarLayout) {
+        const std::string_view name(entry);
+        if (name == "-") {
+            tBarMenu->addSeparator();
+        } else if (name == "*RecentDirs") {
+            tbRecentDirs = DropDownButton("", "Recent directories", popRecentDirs, tBarMenu);
+            tbRecentDirs->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+            tbRecentDirs->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            tbRecentDirs->setObjectName("tbRecentDirs");
+            tBarMenu->addWidget(tbRecentDirs);
+        } else if (name == "*Export") {
+            QToolButton* tbExport =
+                DropDownButton("Export", "Export options", MenuOfActions("", ExportMenu), tBarMenu);
+            tbExport->setObjectName("tbExport");
+            tBarMenu->addWidget(tbExport);
+        } else {
+            tBarMenu->addAction(Action(name));
+        }
+    }
+    addToolBarBreak(Qt::BottomToolBarArea);
+    ToolBar1 = new QToolBar("Files", this);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::BottomToolBarArea, ToolBar1);
+    for (const TFileAction& file : FileActions) ToolBar1->addAction(Action(file.Name));
+    ToolBar1->addSeparator();
+    for (const TSupplementaryButton& supplementary : SupplementaryButtons) {
+        QToolButton* button = DropDownButton(supplementary.Caption, supplementary.Hint,
+                                             new QMenu(this), ToolBar1);
+        button->setObjectName(QStringLiteral("tb") + supplementary.Caption);
+        button->setEnabled(false);
+        ToolBar1->addWidget(button);
+    }
+}
+
+void TfrmMain::CreateStatusBar() {
+    for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
+        FStatusPanels[i] = new QLabel(this);
+        FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        const bool last = i + 1 == FStatusPanels.size();
+        if (!last) FStatusPanels[i]->setFixedWidth(StatusPanelWidths[i]);
+        statusBar()->addWidget(FStatusPanels[i], last ? 1 : 0);
+    }
+}
+
+void TfrmMain::ConnectHandlers() {
+    const auto on = [this](const char* name, void (TfrmMain::*handler)()) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("acOpen", &TfrmMain::acOpenExecute);
+    on("acReloadFolder", &TfrmMain::acReloadFolderExecute);
+    on("acReload", &TfrmMain::acReloadExecute);
+    on("acExit", &TfrmMain::acExitExecute);
+    on("acEditor", &TfrmMain::acEditorExecute);
+    on("acNewInstance", &TfrmMain::acNewInstanceExecute);
+    on("acOpenTerminal", &TfrmMain::acOpenTerminalExecute);
+    on("acOpenCOD", &TfrmMain::acOpenCODExecute);
+    on("acTVKManual", &TfrmMain::acTVKManualExecute);
+    on("acTVKNews", &TfrmMain::acTVKNewsExecute);
+    on("acWhatNew", &TfrmMain::acWhatNewExecute);
+    on("acDebug", &TfrmMain::acDebugExecute);
+    const auto onShared = [this](const std::vector<QAction*>& actions,
+                                 void (TfrmMain::*handler)(QAction*)) {
+        for (QAction* action : actions)
+            connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
+    };
+    onShared(FActions->Category(TActionCategory::BigButtons), &TfrmMain::acTvkguiExecute);
+    onShared(FActions->Category(TActionCategory::None), &TfrmMain::acoExecute);
+    std::vector<QAction*> pages;
+    for (const char* name : PageActions) pages.push_back(Action(name));
+    onShared(pages, &TfrmMain::acPhasesExecute);
+    connect(FPage, &QTabWidget::currentChanged, this, &TfrmMain::PageChange);
+    connect(lbFiles, &QListWidget::itemDoubleClicked, this,
+            [this] { acoExecute(Action("aco1")); });
+    connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] { Dragging = false; });
+    connect(FProfileViewer, &TProfileViewer::StatusTextChanged, this,
+            [this](const QString& text) { SetStatusText(spHint, text); });
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfrmMain::FormCreate(const QStringList& parameters) {
+    QApplication::setApplicationName("Velinor");
+    setWindowTitle(StartCaption());
+    NumericLocale().UseDot();
+    UpdateChecked = false;
+    SetUpDirectories();
+    ReadSettings();
+    OpenDebugLogWhenChecked();
+    DebugLog("START -> ------- TfrmMain.FormCreate -------");
+    FindRefinementDir();
+    RestoreGeometry();
+    ApplyPreferences();
+    FRefinement = std::make_unique<TRefinement>();
+    DebugLog("Setting up fonts on report tabs.");
+    for (TReportMemo* memo : FMemos)
+        if (QsciCommand* command = memo->standardCommands()->boundTo(QKeyCombination(Qt::CTRL, Qt::Key_T).toCombined()))
+            command->setKey(0);
+    Action("acGraphelle")->setEnabled(false);
+    Action("acGraphelle")->setToolTip("Executable not available for the Unix systems!");
+    DebugLog("Setting up the form layout.");
+    FProfileViewer->SetScreenScale(TScreenScale{static_cast<double>(logicalDpiX())});
+    DebugLog("Setting up highlighters.");
+    Memo(pgPhases)->Document().Highlighter.SetSections(PhasesSections);
+    Memo(pgProfile)->Document().Highlighter.SetSections(ProfileSections);
+    Memo(pgRef)->Document().Highlighter.SetSections(RefSections);
+    FPhaseKinds = CreatePhaseAttributes(
+        {&Memo(pgPhases)->Document().Highlighter, &Memo(pgProfile)->Document().Highlighter,
+         &Memo(pgRef)->Document().Highlighter},
+        FSettings.PhaseColours, FSettings.Preferences.DoColorBackground, WindowColour());
+    HandleLaunchParameters(parameters);
+    DebugLog("END -> ------- TfrmMain.FormCreate -------");
+}
+
+TColor TfrmMain::WindowColour() const {
+    const QColor base = palette().color(QPalette::Base);
+    return TColor{static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
+                  static_cast<std::uint8_t>(base.blue())};
+}
+
+bool TfrmMain::event(QEvent* event) {
+    // Every hint goes to the third panel of the status bar.
+    if (event->type() == QEvent::StatusTip) {
+        SetStatusText(spHint, static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::SetUpDirectories() {
+    FState = TProgramState{};
+    FState.ProgramDir = WithTrailingSlash(ToStd(QCoreApplication::applicationDirPath()));
+    FState.ConfigDir = WithTrailingSlash(GetConfigDir(SystemEnvironment()).string());
+    std::error_code ignored;
+    fs::create_directory(FState.ConfigDir, ignored);
+}
+
+void TfrmMain::ReadSettings() {
+    FSettings = TSettings{};
+    BuildCleanUpTable(FSettings.CleanUpTable);
+    std::string failure;
+    if (!ReadSettingsFile(FState.ConfigDir, FState.ProgramDir, FSettings, failure))
+        FUserInterface.Warning(ToQt(failure));
+    Action("acDebug")->setChecked(FSettings.WriteDebugLog);
+    UpdateRecentDirsMenu();
+}
+
+void TfrmMain::OpenDebugLogWhenChecked() {
+    SetDebugLogEnabled(Action("acDebug")->isChecked());
+    if (Action("acDebug")->isChecked())
+        OpenDebugLog(FState.ConfigDir);
+    else
+        SetDebugLogFolder(FState.ConfigDir);
+}
+
+void TfrmMain::FindRefinementDir() {
+    const TTarvikSearch found =
+        velinor::FindRefinementDir(FSettings.Preferences.TVKPath, SystemEnvironment());
+    FState.RefinementDir = found.Path;
+    FSettings.Preferences.TVKPath = found.TVKPath;
+    FState.DysnomiaDir = FSettings.Preferences.DysPath;
+    if (!FState.RefinementDir.empty()) FState.SuiteLayout = DetectSuiteLayout(FState.RefinementDir);
+    FActions->EnableByRule(TEnabledRule::RefinementDir, !FState.RefinementDir.empty());
+}
+
+void TfrmMain::RestoreGeometry() {
+    const TFormPlacement placement = LoadFormPlacement(
+        FState.ConfigDir, FormName, FSettings.Preferences.SaveWindowsPosition, logicalDpiX());
+    if (placement.Position) move(placement.Position->Left, placement.Position->Top);
+    if (placement.Size) resize(placement.Size->Width, placement.Size->Height);
+    if (placement.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    const int position = std::max(LoadSplitterPosition(FState.ConfigDir), DefaultSplitterPosition);
+    Splitter->setSizes({position, width() - position});
+}
+
+void TfrmMain::ApplyPreferences() {
+    const TPreferences& preferences = FSettings.Preferences;
+    TProfileViewerPreferences viewer;
+    viewer.Profile.ShowExclude = preferences.ShowExclude;
+    viewer.Profile.ExcludeColor = preferences.ExcludeColor;
+    viewer.Profile.PhaseColours = FSettings.PhaseColours;
+    viewer.ShowBraggHL = preferences.ShowBraggHL;
+    FProfileViewer->SetPreferences(viewer);
+    QFont hintFont = QToolTip::font();
+    hintFont.setPointSize(preferences.HintSize);
+    QToolTip::setFont(hintFont);
+    const TIconMetrics metrics = IconSizeMetrics(preferences.IconSize);
+    tBarMenu->setIconSize(QSize(metrics.ImageWidth, metrics.ImageWidth));
+    FActions->EnableByRule(TEnabledRule::RefinementDir, !FState.RefinementDir.empty());
+    FActions->EnableByRule(TEnabledRule::Unavailable, false);
+}
+
+void TfrmMain::HandleLaunchParameters(const QStringList& parameters) {
+    std::vector<std::string> texts;
+    for (const QString& parameter : parameters) texts.push_back(ToStd(parameter));
+    TLaunchHandlers handlers;
+    handlers.LoadFiles = [this](const std::string& file) { LoadFiles(ToQt(file)); };
+    handlers.DoJustUpdated = [this] { DoJustUpdated(); };
+    handlers.DoMD5Sum = [this] { DoMD5Sum(); };
+    handlers.DoVersion = [this] { DoVersion(); };
+    velinor::HandleLaunchParameters(texts, handlers);
+}
+
+void TfrmMain::DoJustUpdated() {
+    DebugLog("START -> TfrmMain.DoJustUpdated");
+    const std::string updater = FState.ProgramDir + std::string(UpdaterFileName);
+    DebugLog("-> Updater path + file name: " + updater);
+    if (IsFile(updater)) {
+        const std::optional<TFileDigests> digests = FileDigests(updater);
+        const std::string refusal = UpdaterRefusal(FState.ProgramDir, digests ? digests->SHA256 : "");
+        if (!refusal.empty()) {
+            DebugLog("-> " + refusal);
+        } else {
+            DebugLog("-> Sending -close to \"" + updater + "\"");
+            if (RunAndWait(TProgramLaunch{updater, {"-close"}, {}, {}}, UpdaterTimeoutMs)) {
+                DebugLog("-> executed!");
+                QThread::msleep(UpdaterPauseMs);
+            } else {
+                DebugLog("-> error when executing \"updater\" -close command!");
+            }
+        }
+    } else {
+        DebugLog("-> updater doesn't exist!");
+    }
+    show();
+    raise();
+    FUserInterface.Information(ToQt(fmt::format("You were successfully updated \"{}\" to version {} {}",
+                                                "Velinor", FileVersionInfoStr(), " (Linux x86_64)")));
+    if (IsFile(updater)) {
+        DebugLog("-> Try to delete updater: " + updater);
+        std::error_code error;
+        if (!fs::remove(updater, error))
+            FUserInterface.Information(ToQt(fmt::format(
+                "Can't delete updater file \"{}\". You can delete it manually.", updater)));
+    }
+    DebugLog("END -> TfrmMain.DoJustUpdated");
+}
+
+void TfrmMain::DoMD5Sum() {
+    DebugLog("START -> TfrmMain.DoMD5Sum");
+    UpdateChecked = true;
+    std::map<std::string, TFileDigests, std::less<>> digests;
+    for (const TDigestLine& line : DigestLines)
+        if (auto digest = FileDigests(FState.ProgramDir + std::string(line.FileName)))
+            digests.emplace(std::string(line.FileName), *digest);
+    const TUpdateInfoResult result = WriteDigestLines(FState.ProgramDir, digests);
+    if (!result.empty()) FUserInterface.Warning(ToQt(result));
+    DebugLog("END -> TfrmMain.DoMD5Sum");
+}
+
+void TfrmMain::DoVersion() {
+    DebugLog("START -> TfrmMain.DoVersion");
+    UpdateChecked = true;
+    const TUpdateInfoResult result = WriteVersionLine(FState.ProgramDir, FileVersionInfoStr());
+    if (!result.empty()) FUserInterface.Warning(ToQt(result));
+    DebugLog("END -> TfrmMain.DoVersion");
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (UpdateChecked || !FSettings.Preferences.CheckForUpdate) return;
+    DebugLog("START -> ------- TfrmMain.FormShow -------");
+    // The update check belongs to the update window, which the program does
+    // not have yet: the check is only marked as done.
+    DebugLog("Starting thread to check for a new version because it was not yet done.");
+    UpdateChecked = true;
+    DebugLog("END -> ------- TfrmMain.FormShow -------");
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    event->accept();
+}
+
+void TfrmMain::FormCloseQuery() {
+    DebugLog("START -> TfrmMain.FormCloseQuery");
+    NumericLocale().Restore();
+    WriteSettings();
+    StoreGeometry();
+    DebugLog("END -> TfrmMain.FormCloseQuery");
+    CloseDebugLog();
+}
+
+void TfrmMain::StoreGeometry() {
+    TFormState state;
+    state.Maximized = isMaximized();
+    state.Position = {x(), y()};
+    state.Size = {width(), height()};
+    std::string failure;
+    const bool saved = SaveFormPlacement(FState.ConfigDir, FormName, state,
+                                         FSettings.Preferences.SaveWindowsPosition, logicalDpiX(),
+                                         failure) &&
+                       SaveSplitterPosition(FState.ConfigDir, Splitter->sizes().value(0), failure);
+    if (!saved) FUserInterface.Warning(ToQt(failure));
+}
+
+void TfrmMain::WriteSettings() {
+    FSettings.WriteDebugLog = Action("acDebug")->isChecked();
+    std::string failure;
+    if (!WriteSettingsFile(FState.ConfigDir, FSettings, failure)) FUserInterface.Warning(ToQt(failure));
+}
+
+// ---------------------------------------------------------------- folders and files
+
+void TfrmMain::LoadFiles(const QString& path) {
+    std::vector<std::string> oldItems;
+    for (int i = 0; i < lbFiles->count(); ++i) oldItems.push_back(ToStd(lbFiles->item(i)->text()));
+    const QListWidgetItem* selected = lbFiles->currentItem();
+    const TFolderListing listing =
+        ListFolder(ToStd(path), oldItems, selected ? ToStd(selected->text()) : std::string());
+    FState.WorkingDir = listing.WorkingDir;
+    SetStatusText(spFolder, ToQt(listing.StatusFolder));
+    FStatusPanels[spFolder]->setToolTip(ToQt(listing.WorkingDir));
+    Action("acReloadFolder")->setEnabled(true);
+    SetStatusText(spCount, ToQt(listing.StatusCount));
+    lbFiles->clear();
+    for (const std::string& item : listing.Items) lbFiles->addItem(ToQt(item));
+    FActions->EnableByRule(TEnabledRule::ListedFiles, !listing.Items.empty());
+    FActions->EnableByRule(TEnabledRule::Microstructure, FRefinement->HasMicrostructure());
+    if (listing.Items.empty()) {
+        ClearInfo();
+        ClearCharts();
+        DebugLog("END -> TfrmMain.LoadFiles - NO FILES FOUND!");
+        return;
+    }
+    FSettings.Preferences.LastPath = FState.WorkingDir;
+    AddRecentDir(FState.WorkingDir);
+    lbFiles->setCurrentRow(listing.SelectedIndex);
+    FState.CurrentFileName = listing.CurrentFileName;
+    ReadFile(lbFiles->currentItem()->text());
+    DebugLog("END -> TfrmMain.LoadFiles");
+}
+
+void TfrmMain::ReadFile(const QString& fileName) {
+    TReadFileRequest request;
+    request.WorkingDir = FState.WorkingDir;
+    request.FileName = ToStd(fileName);
+    request.CurrentFileName = FState.CurrentFileName;
+    request.CurrentCaption = ToStd(windowTitle());
+    request.Preferences = {FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
+    TReadFileResult result;
+    try {
+        result = velinor::ReadFile(*FRefinement, request, [this] {
+            ClearInfo();
+            ClearCharts();
+        });
+    } catch (const std::exception& error) {
+        // The application's error handling: the message is shown, the read ends.
+        FUserInterface.Warning(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!result.Read) return;
+    QApplication::setApplicationDisplayName(ToQt(result.ApplicationTitle));
+    setWindowTitle(ToQt(result.Caption));
+    ShowUserMessages(result.Messages);
+    if (!result.HasPhasesAndPatterns) return;
+    CheckAdditionalFiles();
+    ShowReports();
+    ShowProfile();
+    DebugLog("END -> TfrmMain.ReadFile");
+}
+
+void TfrmMain::ShowReports() {
+    using TPrintInfo = void (*)(const TRefinement&, const TReportPreferences&, const TPhaseKinds&,
+                                TReportDocument&);
+    constexpr std::array<TPrintInfo, 3> printers{PrintInfoPhases, PrintInfoProfile, PrintInfoRefinement};
+    const TReportPreferences preferences{FSettings.Preferences.ErrorLength,
+                                         FSettings.Preferences.ApplyScor};
+    for (std::size_t i = 0; i < FMemos.size(); ++i) {
+        printers[i](*FRefinement, preferences, FPhaseKinds, FMemos[i]->Document());
+        FMemos[i]->ShowDocument(FMemoInfos[i]);
+    }
+}
+
+void TfrmMain::ShowProfile() {
+    try {
+        FProfileViewer->PrintInfoPRF(*FRefinement, {FState.WorkingDir, FState.CurrentFileName},
+                                     FPage->currentIndex() == pgPRF);
+    } catch (const std::exception& error) {
+        FUserInterface.Warning(QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmMain::ShowUserMessages(const TUserMessages& messages) {
+    for (const std::string& warning : messages.Warnings) FUserInterface.Warning(ToQt(warning));
+    if (!messages.StatusText.empty()) SetStatusText(spHint, ToQt(messages.StatusText));
+}
+
+// The file buttons of the lower tool bar; the supplementary-file menus
+// themselves are not part of the program yet and stay empty.
+void TfrmMain::CheckAdditionalFiles() {
+    for (const TFileAction& file : FileActions)
+        Action(file.Name)->setEnabled(
+            IsFile(FState.WorkingDir + FState.CurrentFileName + "." + file.Extension));
+}
+
+void TfrmMain::ClearInfo() {
+    DebugLog("START -> frmMain.ClearInfo");
+    FRefinement->Clear();
+    for (std::size_t i = 0; i < FMemos.size(); ++i) {
+        SaveMemoInfo(FMemoInfos[i], *FMemos[i]);
+        FMemos[i]->Document().Clear();
+        FMemos[i]->clear();
+    }
+    DebugLog("END -> frmMain.ClearInfo");
+}
+
+void TfrmMain::ClearCharts() {
+    DebugLog("START -> TfrmMain.ClearCharts");
+    FProfileViewer->ClearRefinement();
+    DebugLog("END -> TfrmMain.ClearCharts");
+}
+
+void TfrmMain::ReloadSelectedFile() {
+    const QListWidgetItem* selected = lbFiles->currentItem();
+    if (!selected) return;
+    ReadFile(selected->text());
+    SetStatusText(spHint, "File reloaded!");
+}
+
+void TfrmMain::UpdateRecentDirsMenu() {
+    miRecentDir->clear();
+    popRecentDirs->clear();
+    for (int slot : RecentDirMenuSlots(FSettings.RecentDirs)) {
+        const std::string& dir = FSettings.RecentDirs[static_cast<std::size_t>(slot - 1)];
+        QAction* item = popRecentDirs->addAction(ToQt(dir));
+        item->setData(slot);
+        miRecentDir->addAction(item);
+        connect(item, &QAction::triggered, this, [this, dir] { LoadFiles(ToQt(dir)); });
+    }
+    const bool any = !popRecentDirs->isEmpty();
+    miRecentDir->setEnabled(any);
+    if (tbRecentDirs) tbRecentDirs->setEnabled(any);
+}
+
+void TfrmMain::AddRecentDir(const std::string& dir) {
+    velinor::AddRecentDir(FSettings.RecentDirs, dir);
+    UpdateRecentDirsMenu();
+    WriteSettings();
+}
+
+void TfrmMain::SelectAndRead(int row) {
+    lbFiles->setCurrentRow(row);
+    FState.CurrentFileName = ControlFileBaseName(ToStd(lbFiles->item(row)->text()));
+    ReadFile(lbFiles->item(row)->text());
+}
+
+void TfrmMain::ShowSelectionHint() {
+    const auto selected = lbFiles->selectedItems().size();
+    SetStatusText(spHint, selected < 2 ? QString(ListHint) : QStringLiteral("%1 files selected").arg(selected));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    DebugLog("START -> ------- TfrmMain.FormDropFiles -------");
+    QString first = urls.first().toLocalFile();
+    DebugLog(fmt::format("Droped {} file(s). The first file name: \"{}\"", urls.size(), ToStd(first)));
+    // A folder is opened itself, not as an entry of its parent.
+    if (QFileInfo(first).isDir() && !first.endsWith('/')) first += '/';
+    LoadFiles(first);
+    DebugLog("END -> ------- TfrmMain.FormDropFiles -------");
+    event->acceptProposedAction();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = watched == lbFiles;
+    const bool onViewport = watched == lbFiles->viewport();
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+        // The list moves on the key's release only, once, also from a report.
+        if (event->type() == QEvent::KeyPress) return onList;
+        if (lbFiles->count() == 0) return true;
+        const int row = std::max(lbFiles->currentRow(), 0);
+        if (key->key() == Qt::Key_Up) SelectAndRead(std::max(row - 1, 0));
+        if (key->key() == Qt::Key_Down && onList) SelectAndRead(std::min(row + 1, lbFiles->count() - 1));
+        return onList;
+    }
+    if (!onViewport && !onList) return false;
+    switch (event->type()) {
+        case QEvent::Enter: SetStatusText(spHint, ListHint); break;
+        case QEvent::Leave: SetStatusText(spHint, ""); break;
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (const QListWidgetItem* item = lbFiles->itemAt(mouse->position().toPoint());
+                item && mouse->button() == Qt::LeftButton) {
+                Dragging = true;
+                SetStatusText(spHint, "Move \"" + item->text() + "\"");
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (!Dragging) ShowSelectionHint();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+            Dragging = false;
+            ShowSelectionHint();
+            if (lbFiles->currentItem() && lbFiles->currentItem()->isSelected())
+                QMetaObject::invokeMethod(this, [this] { SelectAndRead(lbFiles->currentRow()); },
+                                          Qt::QueuedConnection);
+            break;
+        default: break;
+    }
+    return false;
+}
+
+void TfrmMain::PageChange(int index) {
+    for (const char* name : PageActions) Action(name)->setChecked(false);
+    if (index >= 0 && index < static_cast<int>(PageActions.size()))
+        Action(PageActions[static_cast<std::size_t>(index)])->setChecked(true);
+    FActions->EnableByRule(TEnabledRule::ProfilePage, index == pgPRF);
+}
+
+// ---------------------------------------------------------------- actions
+
+void TfrmMain::acOpenExecute() {
+    DebugLog("TfrmMain.acOpenExecute");
+    const QString folder = FUserInterface.OpenFolder(
+        "Directory selection", ToQt(WithTrailingSlash(FSettings.Preferences.LastPath)));
+    if (!folder.isEmpty()) LoadFiles(folder.endsWith('/') ? folder : folder + '/');
+}
+
+void TfrmMain::acReloadFolderExecute() {
+    DebugLog("TfrmMain.acReloadFolderExecute");
+    // Before any folder was opened there is nothing to reload (not the root).
+    if (!FState.WorkingDir.empty()) LoadFiles(ToQt(FState.WorkingDir));
+}
+
+void TfrmMain::acReloadExecute() {
+    DebugLog("TfrmMain.acReloadExecute");
+    ReloadSelectedFile();
+}
+
+void TfrmMain::acPhasesExecute(QAction* action) {
+    DebugLog("TfrmMain.acPhasesExecute from: " + ToStd(action->objectName()));
+    FPage->setCurrentIndex(TActionList::Tag(action));
+    PageChange(FPage->currentIndex());
+}
+
+void TfrmMain::acExitExecute() { close(); }
+
+void TfrmMain::acEditorExecute() {
+    if (!FSettings.Preferences.EditorAppName.empty())
+        StartProgram(TProgramLaunch{FSettings.Preferences.EditorAppName, {}, {}, {}});
+}
+
+void TfrmMain::acNewInstanceExecute() {
+    StartProgram(TProgramLaunch{ToStd(QCoreApplication::applicationFilePath()), {}, {}, {}});
+}
+
+void TfrmMain::acOpenTerminalExecute() {
+    const TTerminalStart terminal = OpenTerminal(FState.WorkingDir, SystemEnvironment());
+    if (terminal.Launch)
+        StartProgram(*terminal.Launch);
+    else
+        FUserInterface.Warning(ToQt(terminal.Warning));
+}
+
+void TfrmMain::acOpenCODExecute() { QDesktopServices::openUrl(QUrl(CODSearchPage)); }
+
+void TfrmMain::acTVKManualExecute() {
+    const std::string folder =
+        FState.RefinementDir + (FState.SuiteLayout == 1 ? "docs/pdf/" : "Docs/");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(folder + "Tarvik_Manual.pdf")));
+}
+
+void TfrmMain::acTVKNewsExecute() {
+    DebugLog("TfrmMain.acTVKNewsExecute");
+    const std::string news =
+        FState.RefinementDir + (FState.SuiteLayout == 1 ? "docs/news/txt/" : "Docs/") + "tvkrun.inf";
+    if (IsFile(news))
+        EditFiles(1, false, news.substr(0, news.rfind('.')), "inf");
+    else
+        FUserInterface.Information(ToQt(fmt::format("Tarvki news file \"{}\" doesn't exist.", news)));
+}
+
+void TfrmMain::acWhatNewExecute() {
+    DebugLog("TfrmMain.acWhatNewExecute");
+    const std::string info = FState.ProgramDir + std::string(UpdateInfoFileName);
+    if (IsFile(info))
+        EditFiles(1, false, info.substr(0, info.rfind('.')), "txt");
+    else
+        FUserInterface.Information(
+            "Information file doesn't exist. Download it by click on \"Check for updates\".");
+}
+
+void TfrmMain::acDebugExecute() { SetDebugLogEnabled(Action("acDebug")->isChecked()); }
+
+void TfrmMain::acTvkguiExecute(QAction* action) {
+    TSuiteContext context;
+    context.RefinementDir = FState.RefinementDir;
+    context.SuiteLayout = FState.SuiteLayout;
+    context.WorkingDir = FState.WorkingDir;
+    context.StructureFile = FRefinement->StructureFile;
+    context.PatternsCount = FRefinement->PatternsCount();
+    context.CurrentPattern = FProfileViewer->CurrentPattern();
+    if (const auto launch = SuiteProgramLaunch(TActionList::Tag(action), context)) StartProgram(*launch);
+}
+
+void TfrmMain::acoExecute(QAction* action) {
+    const std::string_view name = TActionList::Info(action).Name;
+    if (name == "aco1" && lbFiles->count() == 0) return;
+    for (const TFileAction& file : FileActions)
+        if (name == file.Name)
+            EditFiles(1, false, FState.WorkingDir + JustName(FRefinement->StructureFile), file.Extension);
+}
+
+// The built-in editor is not part of the program yet: only the outside
+// editor of the preferences opens files.
+void TfrmMain::EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext) {
+    const std::string& editor = FSettings.Preferences.EditorAppName;
+    if (editor.empty()) return;
+    StartProgram(OutsideEditorLaunch(editor, ExistingEditFiles(count, numbered, baseName, ext)));
+}
+
+void TfrmMain::StartProgram(const TProgramLaunch& launch) {
+    if (!StartDetached(launch))
+        FUserInterface.Warning(ToQt(fmt::format("Cannot start \"{}\".", launch.Program)));
+}
+
+}  // namespace velinor

@@ -79,6 +79,7 @@ public:
     void ReloadSelectedFile();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -106,7 +107,9 @@ private:
     void CreateCentralWidgets();
     void CreateStatusBar();
     QWidget* CreateSuiteButtons();
+    void AddActions(QWidget* menu, std::initializer_list<const char*> names);
     QMenu* MenuOfActions(const QString& title, std::initializer_list<const char*> names);
+    TColor WindowColour() const;
     void ConnectHandlers();
 
     void ClearInfo();
