@@ -1,1 +1,669 @@
-// Not written yet.
+#include "velinor/mainwindow/report_pages.hpp"
+
+#include <cmath>
+#include <initializer_list>
+
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/number_texts.hpp"
+#include "velinor/model/refinement.hpp"
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+const std::vector<std::string> PhasesSections = {"Phase N.", "Name   "};
+const std::vector<std::string> ProfileSections = {"Phase name:", "For pattern #", "For dataset #"};
+const std::vector<std::string> RefSections = {"Parameters with Correlation", "Pattern #",
+                                              "List of negative FWHM"};
+
+namespace {
+
+// ---- Texts ----
+
+struct TPiece {
+    std::string Text;
+    TTokenKind Kind;
+};
+
+// A new line of the pieces in order.
+void Line(TReportWriter& writer, std::initializer_list<TPiece> pieces) {
+    bool first = true;
+    for (const TPiece& piece : pieces) {
+        if (first)
+            writer.AddInfoLine(piece.Text, piece.Kind);
+        else
+            writer.AppendInfoText(piece.Text, piece.Kind);
+        first = false;
+    }
+}
+
+// The pieces appended to the last line.
+void Append(TReportWriter& writer, std::initializer_list<TPiece> pieces) {
+    for (const TPiece& piece : pieces) writer.AppendInfoText(piece.Text, piece.Kind);
+}
+
+// The shortest general text with up to 15 significant digits: "6.017", "1E-5".
+std::string FloatToStr(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    std::string text = fmt::format("{:.15g}", x);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    const int exponent = std::stoi(text.substr(e + 1));
+    return text.substr(0, e) + "E" + std::to_string(exponent);
+}
+
+// A quotient with a zero divisor is written as the readers' mark for a missing value.
+double Quotient(double a, double b) { return b == 0 ? MissingReal : a / b; }
+
+std::string Fixed(double x, int decimals) { return fmt::format("{:.{}f}", x, decimals); }
+std::string Int(std::int32_t n) { return std::to_string(n); }
+
+struct TCell {
+    std::string Text;
+    int Width;
+};
+
+// The cells padded to their widths; a longer text shifts the rest of the row.
+std::string Row(std::initializer_list<TCell> cells) {
+    std::string row;
+    for (const TCell& cell : cells) row += PadRight(cell.Text, cell.Width);
+    return row;
+}
+
+const std::string EqualsRule(94, '=');
+const std::string MinusRule(94, '-');
+
+// The kinds of one phase's lines; phases beyond the fifteenth reuse the entries from the first.
+struct TPhaseStyle {
+    TTokenKind P, PB, PI;
+};
+
+TPhaseStyle StyleOfPhase(const TPhaseKinds& kinds, int phase) {
+    const auto entry = static_cast<std::size_t>(TPhaseKinds::EntryOfPhase(phase));
+    return {kinds.PhaseKinds[entry], kinds.BoldPhaseKinds[entry], kinds.ItalicPhaseKinds[entry]};
+}
+
+// The factor of the uncertainties of pattern p: its Scor when applied, else 1.
+std::vector<double> ScorFactors(const TRefinement& refinement, const TReportPreferences& preferences) {
+    std::vector<double> factors;
+    for (const TPattern& pattern : refinement.Patterns)
+        factors.push_back(preferences.ApplyScor ? pattern.Scor : 1.0);
+    return factors;
+}
+
+std::string PatternMark(int p) { return " <- Pat#" + Int(p + 1); }
+std::string ShortPatternMark(int p) { return " <-#" + Int(p + 1); }
+
+// ---- Phases report ----
+
+class TPhasesReport {
+public:
+    TPhasesReport(const TRefinement& refinement, const TReportPreferences& preferences,
+                  const TPhaseKinds& kinds, TReportDocument& document)
+        : Refinement(refinement), Preferences(preferences), Kinds(kinds), Writer(document),
+          F(ScorFactors(refinement, preferences)) {}
+
+    void Write() {
+        Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
+        for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
+    }
+
+private:
+    std::string ToStr(const TErrorDouble& e, double factor) const {
+        return e.ErrorScaled(factor).ToStr(-1, false, Preferences.ErrorLength);
+    }
+    // Atoms and propagation vectors take the first pattern's factor.
+    double F0() const { return F.empty() ? 1.0 : F[0]; }
+    std::string AtomValue(const TAtom& atom, TAtomParam param) const { return ToStr(atom.Params[param], F0()); }
+    static bool ShowsBNSNumber(const TPhase& phase) { return std::abs(phase.Jbt) == 10 || phase.Jbt == -6; }
+    int PatternsCount() const { return Refinement.PatternsCount(); }
+
+    void WritePhase(int i) {
+        const TPhase& phase = Refinement.GetPhase(i);
+        S = StyleOfPhase(Kinds, i);
+        Line(Writer, {{" ", TextKind}});
+        WriteHeading(phase, i);
+        WriteSpaceGroup(phase);
+        for (int p = 0; p < PatternsCount(); ++p) WriteAgreement(phase, p);
+        WriteComposition(phase);
+        for (int p = 0; p < PatternsCount(); ++p) WriteCell(phase, p);
+        WriteVolumes(phase, i);
+        WriteOverallB(phase);
+        WritePropagationVectors(phase);
+        if (phase.PureMagnetic)
+            WriteMagneticAtomTable(phase);
+        else
+            WriteNuclearAtomTable(phase);
+    }
+
+    void WriteHeading(const TPhase& phase, int i) {
+        Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P}, {phase.Name, S.PB}, {" (number of refl.:", S.P}});
+        for (int p = 0; p < PatternsCount(); ++p)
+            Append(Writer, {{fmt::format(" {} <-Pat#{}", phase.GetHKL(p).HKLCount(), p + 1), S.P}});
+        Append(Writer, {{")", S.P}});
+    }
+
+    void WriteSpaceGroup(const TPhase& phase) {
+        const std::string number = ShowsBNSNumber(phase) ? phase.BNSNumber : Int(phase.SPGNumber);
+        Line(Writer, {{"Space group: ", S.P},
+                      {phase.SPG + " (" + number + ")", S.PB},
+                      {"; general multiplicity: " + Int(phase.GenMult), S.P}});
+        if (phase.BNSNumber.empty()) return;
+        Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + Int(phase.SPGNumber) + ")", S.PB}});
+        Line(Writer, {{"Transformation from parent: ", S.P}, {phase.TransformFromParent, S.PB}});
+        Line(Writer, {{"Transformation to standard: ", S.P}, {phase.TransformToStandard, S.PB}});
+    }
+
+    void WriteNoContribution(int p) {
+        Line(Writer, {{"No contribution from this phase", S.PB}, {PatternMark(p), S.P}});
+    }
+
+    void WriteAgreement(const TPhase& phase, int p) {
+        if (phase.Contributes[p] != 1) return WriteNoContribution(p);
+        if (phase.PureMagnetic) {
+            Line(Writer, {{"Magnetic phase", S.PB},
+                          {" -> Magnetic R-factor: ", S.P},
+                          {Fixed(phase.BraggR[p], 2), S.PB},
+                          {PatternMark(p), S.P}});
+            return;
+        }
+        Line(Writer, {{"Phase fraction:", S.P},
+                      {phase.WeightFraction.GetItem(p).ToStr(-1, false, Preferences.ErrorLength) + "% ", S.PB},
+                      {"Bragg R-factor: ", S.P},
+                      {Fixed(phase.BraggR[p], 2), S.PB},
+                      {" RF-factor: ", S.P},
+                      {Fixed(phase.RfFactor[p], 2), S.PB},
+                      {PatternMark(p), S.P}});
+        if (!ShowsBNSNumber(phase)) return;
+        Line(Writer, {{"Nuclear R-factor: ", S.P},
+                      {Fixed(phase.NuclearR[p], 2), S.PB},
+                      {" Magnetic R-factor: ", S.P},
+                      {Fixed(phase.MagneticR[p], 2), S.PB},
+                      {PatternMark(p), S.P}});
+    }
+
+    void WriteComposition(const TPhase& phase) {
+        Line(Writer, {{"Composition: ", S.P}, {phase.Composition, S.PB}});
+        if (phase.Z != 1) Append(Writer, {{"(Z=", S.P}, {Int(phase.Z), S.PB}, {")", S.P}});
+        if (phase.Density != 0)
+            Append(Writer, {{" Theoretical density: ", S.P}, {FloatToStr(phase.Density) + " g/cm3", S.PB}});
+    }
+
+    void WriteCell(const TPhase& phase, int p) {
+        if (phase.Contributes[p] != 1) return WriteNoContribution(p);
+        const auto cell = [&](const TErrorArray& parameter) { return ToStr(parameter.GetItem(p), F[p]); };
+        Line(Writer, {{fmt::format("a ={}Å, b ={}Å, c ={}Å, α ={}° β ={}° γ ={}°", cell(phase.CellA),
+                                   cell(phase.CellB), cell(phase.CellC), cell(phase.CellAlpha),
+                                   cell(phase.CellBeta), cell(phase.CellGamma)),
+                       S.PB},
+                      {PatternMark(p), S.P}});
+    }
+
+    std::string VolumeText(const TPhase& phase, int i, int p) const {
+        const TErrorDouble volume = phase.CellVolume.GetItem(p);
+        if (volume.Value != 0) return ToStr(volume, F[p]);
+        return TErrorDouble(CalcCellVolume(Refinement, i, p)).ToStr(Preferences.ErrorLength, false,
+                                                                    Preferences.ErrorLength);
+    }
+
+    void WriteVolumes(const TPhase& phase, int i) {
+        Line(Writer, {{"Unit volume:", S.P}});
+        for (int p = 0; p < PatternsCount(); ++p) {
+            const bool contributes = phase.Contributes[p] == 1;
+            Append(Writer, {{contributes ? VolumeText(phase, i, p) + "Å³" : "NA", S.PB},
+                            {ShortPatternMark(p), S.P}});
+        }
+    }
+
+    void WriteOverallB(const TPhase& phase) {
+        bool any = false;
+        for (int p = 0; p < PatternsCount(); ++p) any = any || phase.Bov.GetValue(p) != 0;
+        if (!any) return;
+        Line(Writer, {{"Overall temp. factor:", S.P}});
+        for (int p = 0; p < PatternsCount(); ++p)
+            if (phase.Contributes[p] == 1 && phase.Bov.GetValue(p) != 0)
+                Append(Writer, {{ToStr(phase.Bov.GetItem(p), F[p]) + "Å²", S.PB}, {ShortPatternMark(p), S.P}});
+    }
+
+    void WritePropagationVectors(const TPhase& phase) {
+        if (!phase.PureMagnetic && !phase.HasMagneticAtoms() && phase.Nvk == 0) return;
+        const auto component = [&](const TErrorDouble& k) {
+            return k.ErrorScaled(F0()).ToStr(-1, true, Preferences.ErrorLength);
+        };
+        for (int k = 0; k < phase.PropagationVectorCount(); ++k) {
+            const TPropagationVector v = phase.GetPropagationVector(k);
+            Line(Writer, {{fmt::format("Propagation vector {}: [k] = ", k + 1), S.P},
+                          {fmt::format("({} {} {})", component(v.kx), component(v.ky), component(v.kz)), S.PB}});
+        }
+    }
+
+    // ---- Atom tables ----
+
+    void WriteNuclearAtomTable(const TPhase& phase) {
+        Line(Writer, {{Row({{"Name", 7}, {" x", 13}, {" y", 13}, {" z", 13}, {" Biso", 12}, {" Occ.", 12},
+                            {"Mul.", 4}, {" Compos.", 9}, {" Frac.", 11}}),
+                       S.PI}});
+        Line(Writer, {{EqualsRule, S.P}});
+        for (const TAtom& atom : phase.Atoms) WriteNuclearAtom(phase, atom);
+    }
+
+    void WriteNuclearAtom(const TPhase& phase, const TAtom& atom) {
+        const TErrorDouble occupancy = atom.Params[apOcc].ErrorScaled(F0());
+        const TErrorDouble composition = occupancy.Scaled(phase.GenMult);
+        const TErrorDouble fraction =
+            atom.Mult == 0 ? TErrorDouble(MissingReal) : occupancy.Scaled(static_cast<double>(phase.GenMult) / atom.Mult);
+        const int e = Preferences.ErrorLength;
+        Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
+                            {AtomValue(atom, apZ), 13}, {AtomValue(atom, apBiso), 12},
+                            {AtomValue(atom, apOcc), 12}, {Int(atom.Mult), 4},
+                            {composition.ToStr(2, false, e), 9}, {fraction.ToStr(2, false, e), 11}}),
+                       S.P}});
+        if (!atom.Isotropic) WriteBetas(atom);
+        if (atom.Magnetic) WriteMoments(phase, atom);
+    }
+
+    void WriteBetas(const TAtom& atom) {
+        Line(Writer, {{Row({{" ", 7}, {" beta11", 13}, {" beta22", 13}, {" beta33", 13}, {" beta12", 13},
+                            {" beta13", 13}, {" beta23", 13}, {" ", 9}}),
+                       S.PI}});
+        Line(Writer, {{Row({{" ", 7}, {AtomValue(atom, apB11), 13}, {AtomValue(atom, apB22), 13},
+                            {AtomValue(atom, apB33), 13}, {AtomValue(atom, apB12), 13},
+                            {AtomValue(atom, apB13), 13}, {AtomValue(atom, apB23), 13}, {" ", 9}}),
+                       S.P}});
+        Line(Writer, {{MinusRule, S.P}});
+    }
+
+    void WriteMoments(const TPhase& phase, const TAtom& atom) {
+        const TErrorDouble& mx = atom.Params[apR1];
+        DebugLog(fmt::format("Atom {} is magnetic: example - Mx: {} Mx-err: {} Score: {} Mx-err*Score: {}",
+                             atom.Name, FloatToStr(mx.Value), FloatToStr(mx.Error), FloatToStr(F0()),
+                             FloatToStr(F0() * mx.Error)));
+        const bool spherical = phase.Jbt < 0 && phase.Jbt != -6;
+        const std::string vector = fmt::format(" {:2d}", atom.MVec);
+        if (!atom.HasImaginaryMoment()) {
+            Line(Writer, {{Row({{" ", 7}, {spherical ? " Moment" : " Mx", 10}, {spherical ? " Phi" : " My", 10},
+                                {spherical ? " Theta" : " Mz", 10}, {" MType", 6}, {" MVec", 8}, {" ", 43}}),
+                           S.PI}});
+            Line(Writer, {{Row({{" ", 7}, {AtomValue(atom, apR1), 10}, {AtomValue(atom, apR2), 10},
+                                {AtomValue(atom, apR3), 11}, {atom.mType, 5}, {vector, 8}, {" ", 43}}),
+                           S.P}});
+        } else {
+            Line(Writer, {{Row({{" ", 7}, {spherical ? " Rmoment" : " Rx", 10}, {spherical ? " Rphi" : " Ry", 10},
+                                {spherical ? " Rtheta" : " Rz", 10}, {spherical ? " Imoment" : " Ix", 10},
+                                {spherical ? " Iphi" : " Iy", 10}, {spherical ? " Itheta" : " Iz", 10},
+                                {" MagPhase", 10}, {" MType", 6}, {" MVec", 11}}),
+                           S.PI}});
+            Line(Writer, {{Row({{" ", 7}, {AtomValue(atom, apR1), 10}, {AtomValue(atom, apR2), 10},
+                                {AtomValue(atom, apR3), 10}, {AtomValue(atom, apI1), 10},
+                                {AtomValue(atom, apI2), 10}, {AtomValue(atom, apI3), 10},
+                                {AtomValue(atom, apMagPh), 10}, {atom.mType, 6}, {vector, 11}}),
+                           S.P}});
+        }
+        Line(Writer, {{MinusRule, S.P}});
+    }
+
+    using THeadings = std::array<const char*, 3>;
+
+    static THeadings RealMomentHeadings(const TPhase& phase) {
+        if (phase.Jbt == -1) return {" Rmoment", " Rphi", " Rtheta"};
+        if (phase.Jbt == 5) return {" Moment", " ConeAngle", " MagPhase"};
+        if (std::abs(phase.Isy) == 2) return {" C1", " C2", " C3"};
+        return {" Rx", " Ry", " Rz"};
+    }
+
+    static THeadings ImaginaryMomentHeadings(const TPhase& phase) {
+        if (phase.Jbt == -1) return {" Imoment", " Iphi", " Itheta"};
+        if (std::abs(phase.Isy) == 2) return {" C4", " C5", " C6"};
+        return {" Ix", " Iy", " Iz"};
+    }
+
+    void WriteMagneticAtomTable(const TPhase& phase) {
+        const THeadings real = RealMomentHeadings(phase);
+        Line(Writer, {{Row({{"Name", 7}, {" x", 13}, {" y", 13}, {" z", 13}, {"MType", 6}, {"MVec", 6},
+                            {real[0], 12}, {real[1], 12}, {real[2], 12}}),
+                       S.PI}});
+        Line(Writer, {{EqualsRule, S.P}});
+        const THeadings imaginary = ImaginaryMomentHeadings(phase);
+        for (const TAtom& atom : phase.Atoms) {
+            Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
+                                {AtomValue(atom, apZ), 13}, {atom.mType, 6}, {fmt::format("{:2d}", atom.MVec), 6},
+                                {AtomValue(atom, apR1), 12}, {AtomValue(atom, apR2), 12},
+                                {AtomValue(atom, apR3), 12}}),
+                           S.P}});
+            if (!atom.HasImaginaryMoment()) continue;
+            Line(Writer, {{Row({{" ", 45}, {" MagPhase", 13}, {imaginary[0], 12}, {imaginary[1], 12},
+                                {imaginary[2], 12}}),
+                           S.PI}});
+            Line(Writer, {{Row({{" ", 45}, {AtomValue(atom, apMagPh), 13}, {AtomValue(atom, apI1), 12},
+                                {AtomValue(atom, apI2), 12}, {AtomValue(atom, apI3), 12}}),
+                           S.P}});
+            Line(Writer, {{MinusRule, S.P}});
+        }
+    }
+
+    const TRefinement& Refinement;
+    const TReportPreferences& Preferences;
+    const TPhaseKinds& Kinds;
+    TReportWriter Writer;
+    const std::vector<double> F;
+    TPhaseStyle S{};
+};
+
+// ---- Profile report ----
+
+constexpr const char* ProfileFunctionNames[] = {
+    "Gaussian",
+    "Cauchy (Lorentzian)",
+    "Modified 1 Lorentzian",
+    "Modified 2 Lorentzian",
+    "Tripled pseudo-Voigt",
+    "pseudo-Voigt",
+    "Person VII",
+    "Thompson-Cox-Hastings pseudo-Voigt",
+    "numerical profile in CODFIL.shp",
+    "T.O.F. convolution pseudo-Voigt",
+    "T.O.F. convolution pseudo-Voigt (d-spacing)",
+    "Split pseudo-Voigt",
+    "pseudo-Voigt convoluted with axial divergence",
+    "T.O.F. pseudo-Voigt convoluted with Ikeda-Carpenter",
+};
+
+std::string ProfileFunctionName(std::int32_t code) {
+    constexpr int count = static_cast<int>(std::size(ProfileFunctionNames));
+    return code >= 0 && code < count ? ProfileFunctionNames[code] : "";
+}
+
+class TProfileReport {
+public:
+    TProfileReport(const TRefinement& refinement, const TReportPreferences& preferences,
+                   const TPhaseKinds& kinds, TReportDocument& document)
+        : Refinement(refinement), Preferences(preferences), Kinds(kinds), Writer(document),
+          F(ScorFactors(refinement, preferences)) {}
+
+    void Write() {
+        Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
+        Line(Writer, {{" ", NoAttributeKind}});
+        for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
+    }
+
+private:
+    std::string Scaled(const TErrorArray& values, int p) const {
+        return values.GetItem(p).ErrorScaled(F[static_cast<std::size_t>(p)]).ToStr(-1, false, Preferences.ErrorLength);
+    }
+
+    void WritePhase(int i) {
+        const TPhase& phase = Refinement.GetPhase(i);
+        S = StyleOfPhase(Kinds, i);
+        Line(Writer, {{"Phase name: ", S.P}, {phase.Name, S.PB}});
+        for (int p = 0; p < Refinement.PatternsCount(); ++p) {
+            if (phase.Contributes[p] == 0) continue;
+            const std::int32_t mode = Refinement.GetPattern(p).Int;
+            if (mode == 1) WriteIntegrated(phase, p);
+            if (mode == 0) WritePowder(phase, p);
+        }
+        Line(Writer, {{" ", TextKind}});
+    }
+
+    void WriteIntegrated(const TPhase& phase, int p) {
+        Line(Writer, {{"Single crystall or integrated intensity case", S.P}});
+        Line(Writer, {{"For dataset #" + Int(p + 1), S.PB}});
+        Line(Writer, {{"Twin/cluster ratio: ", S.P}});
+        for (int k = 1; k <= 6; ++k) Append(Writer, {{fmt::format("{:>7}{}", "Twin", k), S.P}});
+        const TScale& scales = phase.Scales[static_cast<std::size_t>(p)];
+        double sum = 0;
+        for (const TErrorDouble& scale : scales) sum += scale.Value;
+        Line(Writer, {{std::string(20, ' '), S.P}});
+        for (const TErrorDouble& scale : scales)
+            Append(Writer, {{fmt::format("{:7.2f}%", Quotient(100 * scale.Value, sum)), S.PB}});
+        Line(Writer, {{"Extinction parameters: ", S.P}});
+        for (int k = 1; k <= 7; ++k) Append(Writer, {{fmt::format("{:>10}{}", "Ext", k), S.P}});
+        Line(Writer, {{std::string(23, ' '), S.P}});
+        for (const TErrorDouble& extinction : phase.Extinctions[static_cast<std::size_t>(p)])
+            Append(Writer, {{fmt::format("{:>11}", extinction.ToStr(-1, false, Preferences.ErrorLength)), S.PB}});
+    }
+
+    void WritePowder(const TPhase& phase, int p) {
+        const TPattern& pattern = Refinement.GetPattern(p);
+        Line(Writer, {{"For pattern #" + Int(p + 1), S.PB}});
+        if (!pattern.ResFile.empty()) {
+            Line(Writer, {{"Using resolution file: ", S.P}, {pattern.ResFile, S.PB}});
+            Line(Writer, {{"Resulotion file type: ", S.P}, {Int(pattern.Res), S.PB}});
+        }
+        Line(Writer, {{"Profile: ", S.P}, {ProfileFunctionName(phase.ProfileFunction[p]), S.PB}});
+        Line(Writer, {{"Eta(p-v) or m(p-vii):", S.P}, {Scaled(phase.Shape1, p), S.PB}});
+        WriteWidths(phase, pattern, p);
+        if (phase.Bov.GetValue(p) != 0) Line(Writer, {{"B-overall:", S.P}, {Scaled(phase.Bov, p), S.PB}});
+        if (pattern.Ana == 1) WriteAnalysis(phase, p);
+        WritePreferredOrientation(phase.GetPrefOrientation(p), pattern.Nor);
+        WriteMicrostructure(phase, p);
+    }
+
+    void WriteWidths(const TPhase& phase, const TPattern& pattern, int p) {
+        if (pattern.Job < 0) {
+            Line(Writer, {{"Sigma-2:", S.P}, {Scaled(phase.U, p), S.PB}, {" Sigma-1:", S.P},
+                          {Scaled(phase.V, p), S.PB}, {" Sigma-0:", S.P}, {Scaled(phase.W, p), S.PB}});
+            Line(Writer, {{"Gamma-2:", S.P}, {Scaled(phase.X, p), S.PB}, {" Gamma-1:", S.P},
+                          {Scaled(phase.Y, p), S.PB}, {" Gamma-0:", S.P}, {Scaled(phase.Gam0, p), S.PB}});
+            return;
+        }
+        Line(Writer, {{"U:", S.P}, {Scaled(phase.U, p), S.PB}, {" V:", S.P}, {Scaled(phase.V, p), S.PB},
+                      {" W:", S.P}, {Scaled(phase.W, p), S.PB}, {" X:", S.P}, {Scaled(phase.X, p), S.PB},
+                      {" Y:", S.P}, {Scaled(phase.Y, p), S.PB}});
+    }
+
+    void WriteAnalysis(const TPhase& phase, int p) {
+        const TSharpReflection& sharp = phase.GetSharpReflection(p);
+        Line(Writer, {{"Sharpest reflection: positions -> ", S.P}, {Fixed(sharp.Position, 3), S.PB},
+                      {"; FWHM -> ", S.P}, {Fixed(sharp.FWHM, 5), S.PB},
+                      {"; Dd/d -> ", S.P}, {Fixed(sharp.DdD, 4), S.PB}});
+        Line(Writer, {{"Number of intensity-affecting -> ", S.P}, {Int(phase.NPIntensity[p]), S.PB},
+                      {"; profile -> ", S.P}, {Int(phase.NPProfile[p]), S.PB}, {" refined parameters", S.P}});
+        Line(Writer, {{"Effective Number of reflections / Number of intensity-affecting refined parameters -> ", S.P}});
+        const TRefni& refni = phase.GetRefni(p);
+        Line(Writer, {{"Optimistic view,p=0.25: ", S.P}, {FloatToStr(refni.EffRatioP025), S.PB},
+                      {"; Pessimistic view,p=1.00: ", S.P}, {FloatToStr(refni.EffRatioP100), S.PB},
+                      {"; Eclectic view,p=0.50: ", S.P}, {FloatToStr(refni.EffRatioP050), S.PB}});
+    }
+
+    void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, double fraction) {
+        Line(Writer, {{std::move(heading), S.P},
+                      {fmt::format("{:.2f} {:.2f} {:.2f}", po.H[j], po.K[j], po.L[j]), S.PB},
+                      {" Coeff: ", S.P}, {Fixed(po.MDr[j], 4), S.PB},
+                      {" Fraction: ", S.P}, {Fixed(fraction * 100, 4) + "%", S.PB}});
+    }
+
+    // A direction that the files did not give is left out.
+    void WritePreferredOrientation(const TPrefOrientation& po, std::int32_t nor) {
+        const auto model = [](const char* name) {
+            return std::string("Preferred orientation \"") + name + "\" -> HKL: ";
+        };
+        if (nor == 0 && po.Count() > 0 && po.MDr[0] != 0)
+            WriteOrientationLine(model("exponencial model"), po, 0, 1 - po.Fraction[0]);
+        if (nor == 1 && po.Count() > 0 && po.MDr[0] != 1)
+            WriteOrientationLine(model("Modified March's model"), po, 0, 1 - po.Fraction[0]);
+        if (nor != 2) return;
+        Line(Writer, {{"Preferred orientation \"Modified March's multiaxial model\" -> number of preferred "
+                       "orientaion: ", S.P},
+                      {Int(po.Count()), S.PB}});
+        for (int j = 0; j < po.Count(); ++j) WriteOrientationLine("HKL: ", po, j, po.Fraction[j]);
+    }
+
+    void WriteMicrostructure(const TPhase& phase, int p) {
+        const TErrorDouble size = phase.MicSize.GetItem(p);
+        if (size.Value != 0)
+            Line(Writer, {{"Average apparent size (anisotropy): ", S.P},
+                          {fmt::format("{:.4f} ({:.4f}) [Å]", size.Value, size.Error), S.PB}});
+        const TErrorDouble strain = phase.MicStrain.GetItem(p);
+        if (strain.Value != 0)
+            Line(Writer, {{"Average maximum strain (anisotropy): ", S.P},
+                          {fmt::format("{:.2f} ({:.2f}) [μstrain]", 100 * strain.Value, 100 * strain.Error), S.PB}});
+    }
+
+    const TRefinement& Refinement;
+    const TReportPreferences& Preferences;
+    const TPhaseKinds& Kinds;
+    TReportWriter Writer;
+    const std::vector<double> F;
+    TPhaseStyle S{};
+};
+
+// ---- Refinement summary ----
+
+struct TJobText {
+    std::int32_t Job;
+    const char* Text;
+};
+
+constexpr TJobText JobTexts[] = {
+    {0, "X-ray"},
+    {1, "Neutron (constant wavelength, nuclear and magnetic)"},
+    {2, "Pattern calculation (X-ray)"},
+    {3, "Pattern calculation (neutron, constat wavelength)"},
+    {-1, "Neutron (T.O.F., nuclear and magnetic)"},
+    {-3, "Pattern calculation (neutron, T.O.F.)"},
+};
+
+std::string JobText(std::int32_t job) {
+    for (const TJobText& entry : JobTexts)
+        if (entry.Job == job) return entry.Text;
+    return "";
+}
+
+class TRefinementReport {
+public:
+    TRefinementReport(const TRefinement& refinement, const TReportPreferences& preferences,
+                      const TPhaseKinds& kinds, TReportDocument& document)
+        : Refinement(refinement), Preferences(preferences), B(kinds.BoldKind), Writer(document) {}
+
+    void Write() {
+        Line(Writer, {{"Title: ", T}, {Refinement.Title, B}});
+        Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
+        Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T}, {FloatToStr(Refinement.GlobalChi2), B}});
+        Line(Writer, {{"Number of refined parameters: ", T}, {Int(Refinement.ParamsCount), B}});
+        Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
+        if (!Refinement.ConvergenceReached)
+            Line(Writer, {{"Convergence was ", T}, {"NOT", B}, {" reached at the last cycle.", T}});
+        else
+            Line(Writer, {{"Convergence was reached at the last cycle.", B}});
+        Line(Writer, {{" ", T}});
+        if (Refinement.Mat == 1) WriteCorrelations();
+        for (int p = 0; p < Refinement.PatternsCount(); ++p) WritePattern(Refinement.GetPattern(p), p);
+        WriteNegativeFWHM();
+    }
+
+private:
+    static constexpr TTokenKind T = TextKind;
+    static std::string F2(double x) { return Fixed(x, 2) + " "; }
+
+    void WriteCorrelations() {
+        Line(Writer, {{"Parameters with Correlation greater that 50%", T}});
+        for (const TCorrelation& c : Refinement.Correlations)
+            Line(Writer, {{c.Param1, B}, {" with ", NoAttributeKind}, {c.Param2, B},
+                          {" -> " + Fixed(c.Value, 2) + "%", B}});
+        if (Refinement.Correlations.empty()) Line(Writer, {{"NONE", B}});
+        Line(Writer, {{" ", T}});
+    }
+
+    void WritePattern(const TPattern& pattern, int p) {
+        Line(Writer, {{"Pattern #" + Int(p + 1), B}});
+        Line(Writer, {{"Relative contribution of the pattern: ", T}, {Fixed(pattern.W_PAT, 3), B}});
+        Line(Writer, {{"DAT file: ", T}, {pattern.DatFile + " ", B}});
+        Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
+                      {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
+                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T}, {Fixed(pattern.Scor, 4), B}});
+        if (Preferences.ApplyScor) Append(Writer, {{" (applied!)", B}});
+        Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {F2(pattern.cRp), B},
+                      {"cRwp: ", T}, {F2(pattern.cRwp), B}, {"cRexp: ", T}, {F2(pattern.cRexp), B}});
+        Line(Writer, {{"Job: ", T}, {JobText(pattern.Job), B}});
+        WriteInstrument(pattern);
+        if (pattern.Nex > 0) WriteExcluded(pattern);
+        if (pattern.Ana == 1) WriteAnalysis(pattern);
+        Line(Writer, {{" ", T}});
+    }
+
+    void WriteInstrument(const TPattern& pattern) {
+        if (pattern.Uni == 0)
+            Line(Writer, {{"Lambda1: ", T}, {Fixed(pattern.Lambda1, 5) + "Å; ", B},
+                          {"Lambda2: ", T}, {Fixed(pattern.Lambda2, 5) + "Å; ", B},
+                          {"Ration (L2/L1): ", T}, {Fixed(pattern.Ratio, 3), B}});
+        else
+            Line(Writer, {{"Dtt1: ", T}, {Fixed(pattern.Lambda1 + pattern.Lambda1IRF, 5) + "; ", B},
+                          {"Dtt2: ", T}, {Fixed(pattern.Lambda2 + pattern.Lambda2IRF, 5) + "; ", B},
+                          {"2θ-bank position: ", T}, {Fixed(pattern.Ratio, 2) + "°", B}});
+        Line(Writer, {{"Cut-off of the peak profile tails: ", T}, {Fixed(pattern.Wdt, 1) + " x FWHM", B}});
+        if (pattern.Job >= 0)
+            Line(Writer, {{"Monochromator polarization correction: ", T}, {Fixed(pattern.Cthm, 3), B}});
+        Line(Writer, {{"Absorption correction: ", T}, {Fixed(pattern.muR, 3), B}});
+        Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {Fixed(pattern.AsyLim, 3), B}});
+        Line(Writer, {{"Zero shift: ", T},
+                      {ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
+                                       Preferences.ErrorLength),
+                       B}});
+    }
+
+    void WriteExcluded(const TPattern& pattern) {
+        Line(Writer, {{"Excluded regions: ", T}});
+        for (int r = 0; r < pattern.Nex; ++r) {
+            const TExcluded& region = pattern.GetExcluded(r);
+            Append(Writer, {{fmt::format("{:.3f} -> {:.3f}; ", region.Low, region.High), B}});
+        }
+    }
+
+    void WriteAnalysis(const TPattern& pattern) {
+        Line(Writer, {{"Number of global -> ", T}, {Int(pattern.NPGlobal), B}, {"; profile -> ", T},
+                      {Int(pattern.NPProfile), B}, {"; intensity-affecting -> ", T}, {Int(pattern.NPIntensity), B},
+                      {" refined parameters", T}});
+        Line(Writer, {{"Number of \"independent\" reflectons: ", T}, {Int(pattern.IndependentReflections), B}});
+        Line(Writer, {{"Effective Number of reflections -> ", T}, {"at level p=1.00: ", T},
+                      {FloatToStr(pattern.EffReflP100), B}, {"; p=0.50: ", T}, {FloatToStr(pattern.EffReflP050), B},
+                      {"; p=0.25: ", T}, {FloatToStr(pattern.EffReflP025), B}});
+        Line(Writer, {{"Effective Number of reflections / Number of intensity-affecting refined parameters -> ", T}});
+        Line(Writer, {{"Pessimistic view,p=1.00: ", T}, {FloatToStr(pattern.EffRatioP100), B},
+                      {"; Eclectic view,p=0.50: ", T}, {FloatToStr(pattern.EffRatioP050), B},
+                      {"; Optimistic view,p=0.25: ", T}, {FloatToStr(pattern.EffRatioP025), B}});
+        Line(Writer, {{"Rating:", T}});
+        for (const std::string& line : pattern.CorrelationAnalysis) Line(Writer, {{line, B}});
+    }
+
+    void WriteNegativeFWHM() {
+        Line(Writer, {{"List of ", T}, {"negative FWHM ", B}, {"points (", T},
+                      {Int(static_cast<std::int32_t>(Refinement.NegativeFWHM.size())), B}, {"):", T}});
+        for (const std::string& line : Refinement.NegativeFWHM) Line(Writer, {{line, T}});
+    }
+
+    const TRefinement& Refinement;
+    const TReportPreferences& Preferences;
+    const TTokenKind B;
+    TReportWriter Writer;
+};
+
+}  // namespace
+
+void PrintInfoPhases(const TRefinement& refinement, const TReportPreferences& preferences,
+                     const TPhaseKinds& kinds, TReportDocument& document) {
+    DebugLog("START -> TfrmMain.PrintInfoPhases");
+    document.Clear();
+    TPhasesReport(refinement, preferences, kinds, document).Write();
+    DebugLog("END -> TfrmMain.PrintInfoPhases");
+}
+
+void PrintInfoProfile(const TRefinement& refinement, const TReportPreferences& preferences,
+                      const TPhaseKinds& kinds, TReportDocument& document) {
+    DebugLog("Start -> TfrmMain.PrintInfoProfile");
+    document.Clear();
+    TProfileReport(refinement, preferences, kinds, document).Write();
+    DebugLog("END -> TfrmMain.PrintInfoProfile");
+}
+
+void PrintInfoRefinement(const TRefinement& refinement, const TReportPreferences& preferences,
+                         const TPhaseKinds& kinds, TReportDocument& document) {
+    DebugLog("START -> TfrmMain.PrintInfoRefinement");
+    document.Clear();
+    TRefinementReport(refinement, preferences, kinds, document).Write();
+    DebugLog("Exit PrintInfoRef");
+}
+
+}  // namespace velinor

@@ -1,1 +1,351 @@
-// Not written yet.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/model/read_driver.hpp"
+#include "velinor/model/refinement.hpp"
+
+namespace velinor {
+namespace {
+
+struct TReports {
+    std::array<TReportDocument, 3> Documents;
+    TPhaseKinds Kinds;
+
+    TReports()
+        : Kinds(CreatePhaseAttributes({&Documents[0].Highlighter, &Documents[1].Highlighter,
+                                       &Documents[2].Highlighter},
+                                      DefaultPhaseColours(), false, {255, 255, 255})) {}
+
+    void Print(const TRefinement& refinement, const TReportPreferences& preferences = {}) {
+        PrintInfoPhases(refinement, preferences, Kinds, Documents[0]);
+        PrintInfoProfile(refinement, preferences, Kinds, Documents[1]);
+        PrintInfoRefinement(refinement, preferences, Kinds, Documents[2]);
+    }
+    const std::vector<std::string>& Lines(int report) const { return Documents[report].Lines; }
+};
+
+void ReadFixture(TRefinement& refinement, const std::string& folder, const std::string& base,
+                 const TReportPreferences& preferences = {}) {
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(MODEL_DATA_DIR) / folder, base}, messages, preferences);
+    ASSERT_GT(refinement.PhasesCount(), 0) << base;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The golden reports of the three fixture folders; every value in them was
+// checked by hand against the fixture's control file, summary and listing.
+TEST(ReportPages, GoldenTextsOfTheFixtures) {
+    const struct {
+        const char* Folder;
+        const char* Base;
+    } fixtures[] = {{"old-layout", "single"}, {"new-layout", "twopat"}, {"tof", "bank"}};
+    const char* reportNames[] = {"phases", "profile", "refinement"};
+    for (const auto& fixture : fixtures) {
+        TRefinement refinement;
+        ReadFixture(refinement, fixture.Folder, fixture.Base);
+        TReports reports;
+        reports.Print(refinement);
+        for (int r = 0; r < 3; ++r) {
+            const auto golden = std::filesystem::path(TEST_DATA_DIR) / "reports" /
+                                (std::string(fixture.Base) + "-" + reportNames[r] + ".txt");
+            EXPECT_EQ(reports.Documents[r].Text() + "\n", FileText(golden)) << golden;
+        }
+    }
+}
+
+// Kinds of the pieces of the first phase's heading line of single.pcr: the
+// heading (13 bytes), the name "BaTiO3", the reflection count, ")".
+TEST(ReportPages, PiecesOfAPhaseLineCarryThePhaseKinds) {
+    TRefinement refinement;
+    ReadFixture(refinement, "old-layout", "single");
+    TReports reports;
+    reports.Print(refinement);
+    const TReportDocument& phases = reports.Documents[0];
+    ASSERT_EQ(phases.Lines[2], "Phase N. 1: BaTiO3 (number of refl.: 3 <-Pat#1)");
+    const TPhaseKinds& k = reports.Kinds;
+    const TLineRanges expected = {{k.PhaseKinds[0], 12}, {k.BoldPhaseKinds[0], 18},
+                                  {k.PhaseKinds[0], 36}, {k.PhaseKinds[0], 46}, {k.PhaseKinds[0], 47}};
+    EXPECT_EQ(phases.Highlighter.GetLineRanges(2), expected);
+    const TLineRanges title = {{TextKind, 7}, {k.BoldKind, 7 + static_cast<std::int32_t>(refinement.Title.size())}};
+    EXPECT_EQ(phases.Highlighter.GetLineRanges(0), title);
+    // The atom header is italic in the phase colour.
+    EXPECT_EQ(phases.Highlighter.GetLineRanges(8).front().Kind, k.ItalicPhaseKinds[0]);
+}
+
+// Lines of twopat.pcr: MnO contributes to pattern 2 only.
+TEST(ReportPages, PhaseWithoutContributionToAPattern) {
+    TRefinement refinement;
+    ReadFixture(refinement, "new-layout", "twopat");
+    TReports reports;
+    reports.Print(refinement);
+    const auto& phases = reports.Lines(0);
+    EXPECT_TRUE(HasLine(phases, "No contribution from this phase <- Pat#1"));
+    EXPECT_TRUE(HasLine(phases, "Unit volume:NA <-#1 87.843(9)Å³ <-#2"));
+    // The profile report leaves pattern 1 out for MnO.
+    const auto& profile = reports.Lines(1);
+    const auto mno = std::find(profile.begin(), profile.end(), "Phase name: MnO");
+    ASSERT_NE(mno, profile.end());
+    EXPECT_EQ(*(mno + 1), "For pattern #2");
+}
+
+// Scor of single.sum is 2.3310: the cell's 0.00004 becomes 0.0000932 and
+// Biso's 0.021 of Ba1 0.0490; values stay as read.
+TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
+    const TReportPreferences preferences{2, true};
+    TRefinement refinement;
+    ReadFixture(refinement, "old-layout", "single", preferences);
+    TReports reports;
+    reports.Print(refinement, preferences);
+    const auto& phases = reports.Lines(0);
+    EXPECT_EQ(phases[6], "a = 3.99410(9)Å, b = 3.99410(9)Å, c = 4.0338(1)Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1");
+    EXPECT_EQ(phases[10], "Ba1     0.0          0.0          0.0          0.35(5)     0.125      1    1.00     1.00      ");
+    EXPECT_TRUE(HasLine(reports.Lines(2),
+                        "R-factors (NOT corrected for background) -> Rp: 6.31 Rwp: 8.44 Rexp: 4.98 Chi2: 2.87 "
+                        "Scor: 2.3310 (applied!)"));
+}
+
+// A hand-made refinement of one integrated-intensity pattern.
+void SetUpIntegrated(TRefinement& refinement, const TScale& scales) {
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.GetPattern(0).Int = 1;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Name = "CaF2";
+    phase.Contributes[0] = 1;
+    phase.Scales[0] = scales;
+}
+
+std::string TwinRatioLine(const TRefinement& refinement) {
+    TReports reports;
+    reports.Print(refinement);
+    const auto& profile = reports.Lines(1);
+    const auto heading = std::find(profile.begin(), profile.end(),
+                                   "Twin/cluster ratio:    Twin1   Twin2   Twin3   Twin4   Twin5   Twin6");
+    return heading == profile.end() || heading + 1 == profile.end() ? "" : *(heading + 1);
+}
+
+// Percentages by hand: 1, 1, 2 of a sum of 4 are 25, 25 and 50 %.
+TEST(ReportPages, TwinRatiosArePercentagesOfTheirSum) {
+    TRefinement refinement;
+    SetUpIntegrated(refinement, {1.0, 1.0, 2.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(TwinRatioLine(refinement), std::string(20, ' ') + "  25.00%  25.00%  50.00%   0.00%   0.00%   0.00%");
+}
+
+// Six zero scales: the missing-value mark instead of a division by zero.
+TEST(ReportPages, TwinRatiosOfZeroScalesShowTheMissingValue) {
+    TRefinement refinement;
+    SetUpIntegrated(refinement, {});
+    const std::string line = TwinRatioLine(refinement);
+    std::string expected(20, ' ');
+    for (int k = 0; k < 6; ++k) expected += "-999.00%";
+    EXPECT_EQ(line, expected);
+}
+
+// Phase 16 (index 15) takes the colour entry of phase 1 again.
+TEST(ReportPages, PhasesBeyondTheFifteenthWrapAroundTheColours) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(16);
+    TReports reports;
+    reports.Print(refinement);
+    const TReportDocument& phases = reports.Documents[0];
+    const auto heading = std::find_if(phases.Lines.begin(), phases.Lines.end(),
+                                      [](const std::string& line) { return line.starts_with("Phase N. 16: "); });
+    ASSERT_NE(heading, phases.Lines.end());
+    const int line = static_cast<int>(heading - phases.Lines.begin());
+    EXPECT_EQ(phases.Highlighter.GetLineRanges(line).front().Kind, reports.Kinds.PhaseKinds[0]);
+}
+
+// A volume missing from the listing is computed from the cell: 2 x 3 x 4
+// right angles give 24 with ErrorLength decimals and no uncertainty.
+TEST(ReportPages, VolumeComputedWhenTheListingHasNone) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Contributes[0] = 1;
+    phase.CellA.SetItem(0, 2, 0);
+    phase.CellB.SetItem(0, 3, 0);
+    phase.CellC.SetItem(0, 4, 0);
+    for (TErrorArray* angle : {&phase.CellAlpha, &phase.CellBeta, &phase.CellGamma}) angle->SetItem(0, 90, 0);
+    TReports reports;
+    reports.Print(refinement, {3, false});
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Unit volume: 24.000Å³ <-#1"));
+}
+
+// Fold levels of the phases report of twopat.pcr: "Phase N." opens, the atom
+// header nests, the blank line before the next phase closes both.
+constexpr TFoldLine PhaseHeading{0, true};
+constexpr TFoldLine AtomHeader{1, true};
+constexpr TFoldLine InAtomTable{2, false};
+
+TEST(ReportPages, PhasesReportFoldsAtItsHeadings) {
+    TRefinement refinement;
+    ReadFixture(refinement, "new-layout", "twopat");
+    TReports reports;
+    reports.Print(refinement);
+    TReportDocument& phases = reports.Documents[0];
+    phases.Highlighter.SetSections(PhasesSections);
+    const std::vector<TFoldLine> folds = phases.Highlighter.FoldLines(phases.Lines);
+    ASSERT_EQ(folds.size(), phases.Lines.size());
+    for (std::size_t i = 0; i < folds.size(); ++i) {
+        const std::string& line = phases.Lines[i];
+        const TFoldLine* expected = line.starts_with("Phase N.")  ? &PhaseHeading
+                                    : line.starts_with("Name   ") ? &AtomHeader
+                                    : line.starts_with("Sr1") || (line == " " && i > 1) ? &InAtomTable
+                                                                                        : nullptr;
+        if (expected != nullptr) {
+            EXPECT_EQ(folds[i], *expected) << i << ": " << line;
+        }
+    }
+}
+
+TEST(ReportPages, RefinementReportWithCorrelationsAndNone) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.Mat = 1;
+    TReports reports;
+    reports.Print(refinement);
+    const auto& lines = reports.Lines(2);
+    const auto heading = std::find(lines.begin(), lines.end(), "Parameters with Correlation greater that 50%");
+    ASSERT_NE(heading, lines.end());
+    EXPECT_EQ(*(heading + 1), "NONE");
+    EXPECT_EQ(lines.back(), "List of negative FWHM points (0):");
+}
+
+// ---- The document, its writer and highlighter ----
+
+// A 12-byte text in k1 extended by 6 bytes in k2: bytes 1-12 in k1, 13-18 in k2.
+TEST(ReportDocument, AppendedPiecesEndAtTheLineLength) {
+    TReportDocument document;
+    TReportWriter writer(document);
+    writer.AddInfoLine("Phase N. 1: ", -1);
+    writer.AppendInfoText("BaTiO3", -2);
+    EXPECT_EQ(document.Highlighter.GetLineRanges(0), (TLineRanges{{-1, 12}, {-2, 18}}));
+    const std::vector<TLineToken> tokens = {{0, 12, -1}, {12, 6, -2}};
+    EXPECT_EQ(document.Highlighter.ScanLine(0, document.Lines[0]), tokens);
+}
+
+TEST(ReportDocument, ScanningCutsAndSkipsRanges) {
+    TInfoHighlighter highlighter;
+    highlighter.AddRange(0, 4, -1);
+    highlighter.AddRange(0, 4, -2);   // empty: ends where the previous one ends
+    highlighter.AddRange(0, 30, -3);  // beyond the line's end
+    EXPECT_EQ(highlighter.ScanLine(0, "abcdefgh"), (std::vector<TLineToken>{{0, 4, -1}, {4, 4, -3}}));
+    highlighter.AddRange(1, 3, -1);
+    EXPECT_EQ(highlighter.ScanLine(1, "abcdefgh"), (std::vector<TLineToken>{{0, 3, -1}, {3, 5, TextKind}}));
+    EXPECT_EQ(highlighter.ScanLine(5, "plain"), (std::vector<TLineToken>{{0, 5, TextKind}}));
+}
+
+TEST(ReportDocument, RangesStaySortedAndEqualEndsKeepTheirOrder) {
+    TInfoHighlighter highlighter;
+    highlighter.AddRange(2, 9, -1);
+    highlighter.AddRange(2, 3, -2);
+    highlighter.AddRange(2, 9, -3);
+    highlighter.AddRange(2, 0, -4);   // ignored
+    highlighter.AddRange(2, -5, -4);  // ignored
+    EXPECT_EQ(highlighter.GetLineRanges(2), (TLineRanges{{-2, 3}, {-1, 9}, {-3, 9}}));
+    EXPECT_TRUE(highlighter.GetLineRanges(0).empty());
+    EXPECT_TRUE(highlighter.GetLineRanges(-1).empty());
+    EXPECT_TRUE(highlighter.GetLineRanges(99).empty());
+    highlighter.ClearLineRanges(2);
+    highlighter.ClearLineRanges(99);
+    EXPECT_TRUE(highlighter.GetLineRanges(2).empty());
+}
+
+TEST(ReportDocument, CopiedAttributesAreSharedByLook) {
+    TInfoHighlighter highlighter;
+    const TColor red{255, 0, 0};
+    const TTokenKind first = highlighter.CreateTokenID("Phase1", red, std::nullopt, {});
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(highlighter.CreateTokenID("Phase2", red, std::nullopt, {}), first);
+    EXPECT_EQ(highlighter.CreateTokenID("bold_Phase1", red, std::nullopt, {.Bold = true}), -2);
+    EXPECT_EQ(highlighter.CopiedAttributeCount(), 2);
+    ASSERT_NE(highlighter.GetCopiedAttribute(-2), nullptr);
+    EXPECT_TRUE(highlighter.GetCopiedAttribute(-2)->Style.Bold);
+    for (TTokenKind kind : {0, 1, 5, -3, NoAttributeKind}) EXPECT_EQ(highlighter.GetCopiedAttribute(kind), nullptr) << kind;
+}
+
+// 15 colours in five styles, and plain bold and italic: 77 attributes, the
+// same after a second call.
+TEST(ReportDocument, CreatePhaseAttributesReplacesTheOldAttributes) {
+    std::array<TReportDocument, 3> documents;
+    const std::array<TInfoHighlighter*, 3> highlighters = {&documents[0].Highlighter, &documents[1].Highlighter,
+                                                            &documents[2].Highlighter};
+    TReportWriter(documents[1]).AddInfoLine("text", -1);
+    const TPhaseKinds first = CreatePhaseAttributes(highlighters, DefaultPhaseColours(), false, {255, 255, 255});
+    EXPECT_TRUE(documents[1].Highlighter.GetLineRanges(0).empty());
+    TSubColors grey = DefaultPhaseColours();
+    grey.Entry(1) = {128, 128, 128};
+    const TPhaseKinds second = CreatePhaseAttributes(highlighters, grey, true, {255, 255, 255});
+    for (const TReportDocument& document : documents) EXPECT_EQ(document.Highlighter.CopiedAttributeCount(), 77);
+    EXPECT_EQ(first.BoldKind, -76);
+    EXPECT_EQ(second.BoldKind, -76);
+    const TTextAttribute* phase1 = documents[2].Highlighter.GetCopiedAttribute(second.PhaseKinds[0]);
+    ASSERT_NE(phase1, nullptr);
+    // 2*128 + 5*128 + 128 = 1024: black text on the grey background.
+    EXPECT_EQ(phase1->Foreground, (TColor{0, 0, 0}));
+    EXPECT_EQ(phase1->Background, (TColor{128, 128, 128}));
+}
+
+TEST(ReportDocument, SameColourForTwoPhasesSharesTheKind) {
+    std::array<TInfoHighlighter, 3> h;
+    TSubColors colours = DefaultPhaseColours();
+    colours.Entry(2) = colours.Entry(1);
+    const TPhaseKinds kinds = CreatePhaseAttributes({&h[0], &h[1], &h[2]}, colours, false, {255, 255, 255});
+    EXPECT_EQ(kinds.PhaseKinds[0], kinds.PhaseKinds[1]);
+    EXPECT_EQ(kinds.BoldPhaseKinds[0], kinds.BoldPhaseKinds[1]);
+    EXPECT_NE(kinds.PhaseKinds[0], kinds.PhaseKinds[2]);
+}
+
+// Weights 2R + 5G + B against 1024: yellow 1785 black, blue 255 white.
+TEST(ReportDocument, ContrastTextColour) {
+    const struct {
+        TColor Background, Text;
+    } cases[] = {{{255, 255, 0}, {0, 0, 0}}, {{0, 0, 255}, {255, 255, 255}},
+                 {{128, 128, 128}, {0, 0, 0}}, {{127, 128, 128}, {255, 255, 255}}};
+    for (const auto& c : cases) EXPECT_EQ(ContrastTextColour(c.Background), c.Text);
+}
+
+TEST(ReportDocument, SectionsNestTwoDeepAndBlankLinesCloseThem) {
+    TInfoHighlighter highlighter;
+    highlighter.SetSections(ProfileSections);
+    highlighter.SetSections({});  // keeps the headings
+    EXPECT_EQ(highlighter.Sections(), ProfileSections);
+    const std::vector<std::string> lines = {"Phase name: A", "For pattern #1", "U:", "For pattern #2",
+                                            "For dataset #3", " ", "text", "Phase name: B", "", "x"};
+    const std::vector<TFoldLine> expected = {{0, true}, {1, true},  {2, false}, {1, true}, {1, true},
+                                             {2, false}, {0, false}, {0, true}, {1, false}, {0, false}};
+    EXPECT_EQ(highlighter.FoldLines(lines), expected);
+}
+
+TEST(ReportDocument, AppendToAnEmptyDocumentStartsALine) {
+    TReportDocument document;
+    TReportWriter writer(document);
+    writer.AppendPlainText("abc");
+    ASSERT_EQ(document.Lines, std::vector<std::string>{"abc"});
+    EXPECT_EQ(document.Highlighter.GetLineRanges(0), (TLineRanges{{NoAttributeKind, 3}}));
+    writer.AddInfoLine("", -1);
+    EXPECT_TRUE(document.Highlighter.GetLineRanges(1).empty());
+    EXPECT_EQ(document.Text(), "abc\n");
+    document.Clear();
+    EXPECT_TRUE(document.Lines.empty());
+    EXPECT_TRUE(document.Highlighter.GetLineRanges(0).empty());
+}
+
+}  // namespace
+}  // namespace velinor
