@@ -56,7 +56,6 @@ struct TReadFileRequest {
     std::string FileName;         // the list item, with extension
     std::string CurrentFileName;  // its base name; empty: nothing is read
     std::string CurrentCaption;   // the window caption before the read
-    int CurrentPattern = 0;
     TReadPreferences Preferences;
 };
 
@@ -66,10 +65,8 @@ struct TReadFileResult {
     std::string Caption;           // keeps the update check's new-version notice
     TUserMessages Messages;        // what the readers ask the window to show
     // True when the record has a phase and a pattern: the window builds its
-    // reports, menus and viewers; false: they stay emptied.
+    // reports, menus and viewers and logs the end; false: they stay emptied.
     bool HasPhasesAndPatterns = false;
-    // Caption of xTheta, and of tbxAxis while the x axis is in its native unit.
-    std::string XAxisCaption;
 };
 
 // Clears the record, calls clearViews (the window's memos and charts), reads
@@ -77,5 +74,11 @@ struct TReadFileResult {
 // pattern. Passes on the EVelinorError of a value that cannot be read.
 TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& request,
                          const std::function<void()>& clearViews);
+
+// Caption of xTheta, and of tbxAxis while the x axis is in its native unit,
+// after the viewers are built: the x unit of pattern currentPattern.
+std::string NativeXAxisCaption(const TRefinement& refinement, int currentPattern);
+// The caption when no pattern says its unit.
+inline constexpr std::string_view AnyXAxisCaption = "x -> 2θ(°)/TOF(μs)";
 
 }  // namespace velinor

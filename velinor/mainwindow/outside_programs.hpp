@@ -14,6 +14,9 @@ namespace velinor {
 
 class TRefinement;
 
+// Equal texts when A to Z and a to z are taken for the same letters.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 // Attribute masks of FindFiles.
 inline constexpr int faHidden = 2;      // names beginning with "."
 inline constexpr int faDirectory = 16;  // folders
