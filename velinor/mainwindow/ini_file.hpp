@@ -57,7 +57,7 @@ public:
 
 private:
     struct TEntry {
-        std::string Key, Value;
+        std::string Name, Value;  // Name: the key
     };
     struct TSection {
         std::string Name;

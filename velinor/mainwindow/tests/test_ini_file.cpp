@@ -1,1 +1,168 @@
-// Not written yet.
+#include "velinor/mainwindow/ini_file.hpp"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "temporary_folder.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+// A settings file as an earlier run wrote it by hand: mixed case, blanks, comments.
+constexpr std::string_view Sample =
+    "; written by hand\n"
+    "[GeneralSetup]\n"
+    "CheckForUpdate=1\n"
+    "  LastPath = /data/runs \r\n"
+    "ErrorLength=3\n"
+    "line without equals sign\n"
+    "\n"
+    "[recentdirs]\n"
+    "Dir-1=/a=b\n";
+
+TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCase) {
+    const TIniFile ini = TIniFile::FromText(Sample);
+    struct TCase {
+        std::string_view Section, Key;
+        std::optional<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {"GeneralSetup", "CheckForUpdate", "1"},
+        {"GENERALSETUP", "checkforupdate", "1"},
+        {"GeneralSetup", "LastPath", "/data/runs"},  // blanks and CR around key and value dropped
+        {"RecentDirs", "DIR-1", "/a=b"},             // the first "=" ends the key
+        {"GeneralSetup", "line without equals sign", std::nullopt},
+        {"GeneralSetup", "Dir-1", std::nullopt},
+        {"Missing", "CheckForUpdate", std::nullopt},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ini.Value(c.Section, c.Key), c.Expected) << c.Section << "/" << c.Key;
+    EXPECT_TRUE(ini.SectionExists("RECENTDIRS"));
+    EXPECT_FALSE(ini.SectionExists("WindowState"));
+    EXPECT_TRUE(ini.ValueExists("generalsetup", "errorlength"));
+}
+
+TEST(IniFile, BooleansAreTrueWhenTheFirstCharacterIsOne) {
+    struct TCase {
+        std::string_view Value;
+        bool Default, Expected;
+    };
+    const TCase cases[] = {
+        {"1", false, true}, {"0", true, false}, {"10", false, true},
+        {"yes", true, false}, {"true", true, false}, {"", true, true}, {"", false, false},
+    };
+    for (const TCase& c : cases) {
+        const TIniFile ini = TIniFile::FromText(fmt::format("[S]\nKey={}\n", c.Value));
+        EXPECT_EQ(ini.ReadBool("S", "Key", c.Default), c.Expected) << "\"" << c.Value << "\"";
+    }
+    EXPECT_TRUE(TIniFile{}.ReadBool("S", "Key", true));
+}
+
+TEST(IniFile, IntegersAreDecimalAndAnUnreadableOneGivesTheDefault) {
+    struct TCase {
+        std::string_view Value;
+        std::int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"42", 42}, {"-7", -7}, {"0", 0}, {"2147483647", 2147483647},
+        {"2147483648", -1}, {"12a", -1}, {"1.5", -1}, {"$10", -1}, {"", -1},
+    };
+    for (const TCase& c : cases) {
+        const TIniFile ini = TIniFile::FromText(fmt::format("[S]\nKey={}\n", c.Value));
+        EXPECT_EQ(ini.ReadInteger("S", "Key", -1), c.Expected) << "\"" << c.Value << "\"";
+    }
+}
+
+TEST(IniFile, KeysKeepTheirPlaceAndNewOnesFollowInWriteOrder) {
+    TIniFile ini = TIniFile::FromText("[B]\nx=1\ny=2\n");
+    ini.WriteString("A", "first", "one");
+    ini.WriteInteger("b", "Y", -3);  // the key found without regard to case keeps its spelling
+    ini.WriteBool("B", "z", true);
+    ini.WriteBool("A", "second", false);
+    EXPECT_EQ(ini.Text(), "[B]\nx=1\ny=-3\nz=1\n\n[A]\nfirst=one\nsecond=0\n");
+}
+
+TEST(IniFile, EraseSectionRemovesItWithItsKeys) {
+    TIniFile ini = TIniFile::FromText("[WindowState]\na=1\n[Keep]\nb=2\n[windowstate]\nc=3\n");
+    ini.EraseSection("WINDOWSTATE");
+    EXPECT_EQ(ini.Text(), "[Keep]\nb=2\n");
+    ini.EraseSection("Missing");
+    EXPECT_EQ(ini.Text(), "[Keep]\nb=2\n");
+}
+
+TEST(IniFile, AValueWithALineBreakCannotStartALineOfItsOwn) {
+    TIniFile ini;
+    ini.WriteString("RecentDirs", "Dir-1", "/odd\n[GeneralSetup]\nTVKPath=/elsewhere");
+    EXPECT_EQ(ini.Text(), "[RecentDirs]\nDir-1=/odd\n");
+    EXPECT_FALSE(TIniFile::FromText(ini.Text()).SectionExists("GeneralSetup"));
+}
+
+TEST(IniFile, SavesAndLoadsTheSameText) {
+    TTemporaryFolder folder;
+    const fs::path path = folder.Path() / "Velinor.cfg";
+    TIniFile ini;
+    ini.WriteString("GeneralSetup", "LastPath", "/data/runs/");
+    ini.WriteInteger("GeneralSetup", "ErrorLength", 2);
+    std::string failure;
+    ASSERT_TRUE(ini.Save(path, failure)) << failure;
+    EXPECT_EQ(ReadText(path), "[GeneralSetup]\nLastPath=/data/runs/\nErrorLength=2\n");
+    const TIniFile loaded = TIniFile::Load(path, failure);
+    EXPECT_TRUE(failure.empty());
+    EXPECT_EQ(loaded.Text(), ini.Text());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(IniFile, AMissingFileIsEmptyAndAFolderIsNoFile) {
+    TTemporaryFolder folder;
+    std::string failure;
+    EXPECT_EQ(TIniFile::Load(folder.Path() / "none.cfg", failure).Text(), "");
+    EXPECT_TRUE(failure.empty());
+    EXPECT_EQ(TIniFile::Load(folder.Path(), failure).Text(), "");
+    EXPECT_FALSE(failure.empty());
+}
+
+TEST(IniFile, AFailedSaveIsReportedAndLeavesNoFileBehind) {
+    TTemporaryFolder folder;
+    std::string failure;
+    EXPECT_FALSE(TIniFile{}.Save(folder.Path() / "missing" / "Velinor.cfg", failure));
+    EXPECT_NE(failure.find("missing"), std::string::npos) << failure;
+    // A folder in the file's place cannot be replaced by a file.
+    fs::create_directory(folder.Path() / "Velinor.cfg");
+    WriteText(folder.Path() / "Velinor.cfg" / "inside", "x");
+    failure.clear();
+    EXPECT_FALSE(TIniFile::FromText("[S]\na=1\n").Save(folder.Path() / "Velinor.cfg", failure));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(IniFile, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
+    TTemporaryFolder folder;
+    const fs::path path = folder.Path() / "Velinor.cfg";
+    WriteText(path, "[Old]\nkept=1\n");
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string failure;
+    const bool saved_ok = WriteFileAtomically(path, std::string(1000, 'x'), failure);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(ReadText(path), "[Old]\nkept=1\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace velinor
