@@ -1,1 +1,287 @@
-// Not written yet.
+#include "velinor/mainwindow/cleanup_table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/file_utilities.hpp"
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+namespace {
+
+struct TGroupRow {
+    const char* Mask;
+    const char* Templates;  // separated by blanks
+};
+
+const std::array<TGroupRow, 32> GroupRows{{
+    {"*.new", "$FILE$.new"},
+    {"*.out", "$FILE$.out"},
+    {"*.sum", "$FILE$.sum"},
+    {"*.prf", "$FILE$.prf $FILE$_$PAT_NUM$.prf"},
+    {"*.bac", "$FILE$.bac $FILE$_$PAT_NUM$.bac"},
+    {"*.pgr", "$FILE$.pgr $FILE$_$PAT_NUM$.pgr"},
+    {"*.scn", "$FILE$$PH_NUM$.scn $FILE$_*.scn"},
+    {"*.bvs", "$FILE$_$PH_NUM$.bvs $FILE$_$PH_NUM$_sum.bvs $FILE$_$PH_NUM$.map "
+              "$FILE$_$PH_NUM$_bvel.pgrid $FILE$_$PH_NUM$_bvs.pgrid"},
+    {"*.qvl", "$FILE$.qvl $FILE$_$PH_NUM$.qvl $FILE$_tu_$PH_NUM$.qvl $FILE$_tu_$PH_NUM$.tui"},
+    {"*.dis", "$FILE$_$PH_NUM$.dis"},
+    {"*.mic", "$FILE$$PH_NUM$.mic $FILE$$PH_NUM$_$PAT_NUM$.mic"},
+    {"*.inp", "$FILE$.inp $FILE$_$PAT_NUM$.inp"},
+    {"*.fou", "$FILE$.fou $FILE$_$PAT_NUM$.fou"},
+    {"*.fout", "$FILE$.fout $FILE$_$PAT_NUM$.fout"},
+    {"*.bin", "$FILE$.bin $FILE$_$PAT_NUM$.bin"},
+    {"*.rpa", "$FILE$.rpa"},
+    {"*.pks", "$FILE$.pks $FILE$_$PAT_NUM$.pks"},
+    {"*.sub", "$FILE$$PH_NUM$.sub $FILE$$PH_NUM$_$PAT_NUM$.sub"},
+    {"*.atm", "$FILE$$PH_NUM$.atm"},
+    {"*.cif", "$FILE$.cif $FILE$_$PAT_NUM$.cif $FILE$_$PH_NUM$_dis.cif $FILE$_$PH_NUM$_gen.cif "
+              "$FILE$_*.cif"},
+    {"*.mcif", "$FILE$.mcif $FILE$$PH_NUM$.mcif $FILE$$PH_NUM$.mci"},
+    {"*_prof.cif", "$DATAFILE$_prof.cif"},
+    {"*.mfl", "$FILE$.mfl"},
+    {"*.siz", "$FILE$_size_$PH_NUM$.siz $FILE$_size_$PH_NUM$.bin $FILE$_size_$PH_NUM$.vts "
+              "$FILE$_size_$PH_NUM$.ggrid $FILE$_size_$PH_NUM$.ggr"},
+    {"*.str", "$FILE$_strain_$PH_NUM$.str $FILE$_strain_$PH_NUM$.bin $FILE$_strain_$PH_NUM$.vts "
+              "$FILE$_strain_$PH_NUM$.ggrid $FILE$_strain_$PH_NUM$.ggr"},
+    {"*.vts", "$FILE$.vts $FILE$_$PAT_NUM$.vts"},
+    {"*.pdb", "$FILE$.pdb $FILE$_$PAT_NUM$.pdb"},
+    {"*.hkl", "$FILE$.hkl $FILE$$PH_NUM$.hkl $FILE$$PH_NUM$_$PAT_NUM$.hkl"},
+    {"*.pgrid", "$FILE$.pgrid $FILE$_$PAT_NUM$.pgrid"},
+    {"*.vesta", "$FILE$.vesta $FILE$$PH_NUM$.vesta $FILE$.ves $FILE$_*.vesta"},
+    {"*.sym", "$FILE$.sym"},
+    {"*_dys_*.mem", "$FILE$_dys_0$PH_NUM$.mem $FILE$_dys_0$PH_NUM$.prf $FILE$_dys_0$PH_NUM$.pgrid "
+                    "$FILE$_dys_0$PH_NUM$.out $FILE$_dys_0$PH_NUM$_eps.raw"},
+}};
+
+constexpr std::string_view FilePlaceholder = "$FILE$";
+constexpr std::string_view PhasePlaceholder = "$PH_NUM$";
+constexpr std::string_view PatternPlaceholder = "$PAT_NUM$";
+constexpr std::string_view DataFilePlaceholder = "$DATAFILE$";
+constexpr int PhaseNumbers = 16;
+constexpr int PatternNumbers = 21;
+
+std::string ReplaceFirst(std::string text, std::string_view placeholder, std::string_view by) {
+    if (const auto at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), by);
+    return text;
+}
+
+// Dysnomia numbers its files with two digits; the "0" the template writes in
+// front of the phase number is the first of them ("_dys_01", "_dys_12").
+std::string WithPhase(const std::string& text, int phase) {
+    const auto at = text.find(PhasePlaceholder);
+    if (at != std::string::npos && at > 0 && text[at - 1] == '0')
+        return text.substr(0, at - 1) + fmt::format("{:02d}", phase) + text.substr(at + PhasePlaceholder.size());
+    return ReplaceFirst(text, PhasePlaceholder, fmt::format("{}", phase));
+}
+
+std::string WithPattern(const std::string& text, int pattern) {
+    return ReplaceFirst(text, PatternPlaceholder, fmt::format("{}", pattern));
+}
+
+// The template with every phase and pattern number it is tried with, patterns outermost.
+std::vector<std::string> WithNumbers(const std::string& fileTemplate) {
+    const bool phases = Contains(fileTemplate, PhasePlaceholder);
+    const bool patterns = Contains(fileTemplate, PatternPlaceholder);
+    std::vector<std::string> expanded;
+    for (int pattern = 1; pattern <= (patterns ? PatternNumbers : 1); ++pattern)
+        for (int phase = 1; phase <= (phases ? PhaseNumbers : 1); ++phase)
+            expanded.push_back(WithPhase(WithPattern(fileTemplate, pattern), phase));
+    return expanded;
+}
+
+// A name that begins with Prefix as written, the rest matching Rest, where
+// "*" stands for any text and "?" for one character.
+struct TNamePattern {
+    std::string Prefix;
+    std::string Rest;
+};
+
+bool MatchesWildcards(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// As the folder search: a pattern whose name part holds "*" also finds the
+// extension in capitals.
+bool Matches(const TNamePattern& pattern, std::string_view name) {
+    if (!name.starts_with(pattern.Prefix)) return false;
+    name.remove_prefix(pattern.Prefix.size());
+    if (MatchesWildcards(pattern.Rest, name)) return true;
+    const auto dot = pattern.Rest.rfind('.');
+    if (dot == std::string::npos || pattern.Rest.find('*') > dot) return false;
+    return MatchesWildcards(pattern.Rest.substr(0, dot + 1) + UpperCase(pattern.Rest.substr(dot + 1)), name);
+}
+
+// Templates begin with "$FILE$" or "$DATAFILE$"; what fills it in is given
+// as a pattern of its own, so a name there is taken as written, never as wildcards.
+void AddExpandedTemplate(const std::string& fileTemplate, const TNamePattern& file,
+                         const std::vector<TNamePattern>& dataFiles,
+                         std::vector<TNamePattern>& patterns) {
+    const bool dataFile = fileTemplate.starts_with(DataFilePlaceholder);
+    const std::string_view placeholder = dataFile ? DataFilePlaceholder : FilePlaceholder;
+    const std::vector<TNamePattern> heads = dataFile ? dataFiles : std::vector<TNamePattern>{file};
+    for (const std::string& rest : WithNumbers(fileTemplate.substr(placeholder.size())))
+        for (const TNamePattern& head : heads) patterns.push_back({head.Prefix, head.Rest + rest});
+}
+
+std::vector<std::string> TemplatesOf(const TGroupRow& row) {
+    std::vector<std::string> templates;
+    for (int i = 1; i <= WordCount(row.Templates, Blank); ++i)
+        templates.push_back(ExtractWord(i, row.Templates, Blank));
+    return templates;
+}
+
+struct TFolderEntries {
+    std::vector<std::string> Files;         // names of everything but folders
+    std::vector<std::string> ControlFiles;  // the ".pcr" files among them, any case
+};
+
+TFolderEntries FolderEntries(const std::filesystem::path& folder) {
+    TFolderEntries entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_directory(error)) continue;
+        std::string name = it->path().filename().string();
+        if (SameTextIgnoringCase(JustExtension(name), "pcr")) entries.ControlFiles.push_back(name);
+        entries.Files.push_back(std::move(name));
+    }
+    return entries;
+}
+
+// What fills "$DATAFILE$": each pattern's data file name in modes 0 and 1,
+// "*" in mode 2 when asked for, else nothing.
+std::vector<TNamePattern> DataFilePatterns(const TSuppFilesQuery& query) {
+    if (query.Mode == cmCleanAll)
+        return query.DataFileWildcard ? std::vector<TNamePattern>{{"", "*"}} : std::vector<TNamePattern>{};
+    std::vector<TNamePattern> names;
+    for (const std::string& dataFile : query.DataFiles) names.push_back({JustName(dataFile), ""});
+    return names;
+}
+
+bool TakesPart(const TSuppFilesGroup& group, const TSuppFilesQuery& query) {
+    return query.AllGroups || (query.Mode == cmDeleteControlFiles ? group.Delete : group.Clean);
+}
+
+std::vector<TNamePattern> SearchedPatterns(const TSuppFilesGroups& table, const TSuppFilesQuery& query,
+                                           const std::string& baseName) {
+    const std::vector<TNamePattern> dataFiles = DataFilePatterns(query);
+    std::vector<TNamePattern> patterns;
+    if (query.Mode == cmDeleteControlFiles) patterns.push_back({query.FileName, ""});
+    for (const TSuppFilesGroup& group : table) {
+        DebugLog(fmt::format("Searching for supplemantary files for PCR: {} Group: {}", baseName,
+                             group.Mask));
+        if (!TakesPart(group, query)) continue;
+        for (const std::string& fileTemplate : group.Templates) {
+            DebugLog(fmt::format("Template search: {}",
+                                 ReplaceFirst(fileTemplate, FilePlaceholder, baseName)));
+            AddExpandedTemplate(fileTemplate, {baseName, ""}, dataFiles, patterns);
+        }
+    }
+    return patterns;
+}
+
+// The files every template of the table gives for a control file, its data
+// files aside (another refinement's data files are not known here).
+std::vector<TNamePattern> ClaimedPatterns(const TSuppFilesGroups& table, std::string_view baseName) {
+    std::vector<TNamePattern> patterns;
+    for (const TSuppFilesGroup& group : table)
+        for (const std::string& fileTemplate : group.Templates)
+            if (!fileTemplate.starts_with(DataFilePlaceholder))
+                AddExpandedTemplate(fileTemplate, {std::string(baseName), ""}, {}, patterns);
+    return patterns;
+}
+
+bool MatchesAny(const std::vector<TNamePattern>& patterns, std::string_view name) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const TNamePattern& pattern) { return Matches(pattern, name); });
+}
+
+// The patterns of the folder's control files whose longer base names begin with baseName.
+std::vector<TNamePattern> PatternsOfLongerNames(const TSuppFilesGroups& table,
+                                                const std::vector<std::string>& controlFiles,
+                                                const std::string& baseName) {
+    std::vector<TNamePattern> patterns;
+    for (const std::string& controlFile : controlFiles) {
+        const std::string other = ControlFileBaseName(controlFile);
+        if (other.size() > baseName.size() && other.starts_with(baseName)) {
+            std::vector<TNamePattern> claimed = ClaimedPatterns(table, other);
+            patterns.insert(patterns.end(), claimed.begin(), claimed.end());
+        }
+    }
+    return patterns;
+}
+
+bool NameBefore(const std::string& a, const std::string& b) {
+    const std::string upperA = UpperCase(a), upperB = UpperCase(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+}
+
+}  // namespace
+
+int AddSuppFilesGroup(TSuppFilesGroups& table, std::string_view mask, bool clean, bool doDelete) {
+    table.push_back({std::string(mask), {}, clean, doDelete});
+    return static_cast<int>(table.size()) - 1;
+}
+
+int AddSuppFilesTemplate(TSuppFilesGroups& table, std::string_view fileTemplate) {
+    auto& templates = table.back().Templates;
+    templates.emplace_back(fileTemplate);
+    return static_cast<int>(templates.size()) - 1;
+}
+
+void BuildCleanUpTable(TSuppFilesGroups& table) {
+    for (const TGroupRow& row : GroupRows) {
+        AddSuppFilesGroup(table, row.Mask, true, true);
+        for (const std::string& fileTemplate : TemplatesOf(row)) AddSuppFilesTemplate(table, fileTemplate);
+    }
+}
+
+std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
+                                                    const TSuppFilesQuery& query) {
+    DebugLog(fmt::format("START -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
+    const std::string baseName = ControlFileBaseName(query.FileName);
+    const TFolderEntries entries = FolderEntries(query.WorkingDir);
+    const std::vector<TNamePattern> searched = SearchedPatterns(table, query, baseName);
+    const std::vector<TNamePattern> claimed = PatternsOfLongerNames(table, entries.ControlFiles, baseName);
+    std::vector<std::string> names;
+    for (const std::string& name : entries.Files)
+        if (MatchesAny(searched, name) && !MatchesAny(claimed, name)) names.push_back(name);
+    std::sort(names.begin(), names.end(), NameBefore);
+    std::vector<std::filesystem::path> files;
+    for (const std::string& name : names) files.push_back(query.WorkingDir / name);
+    DebugLog(fmt::format("END -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
+    return files;
+}
+
+}  // namespace velinor

@@ -47,8 +47,8 @@ struct TSuppFilesQuery {
 };
 
 // The existing files (WorkingDir / name) of the control file in the query's
-// mode, sorted without regard to case. The mode-0 list starts with the
-// control file itself. A file that the templates of another control file of
+// mode, sorted without regard to case; in mode 0 the control file itself is
+// one of them. A file that the templates of another control file of
 // the folder claim, one whose base name is longer and begins with this one,
 // is left out: "name_*.cif" of name.pcr must not take the files of name_2.pcr.
 // A missing or unreadable folder gives an empty list.
