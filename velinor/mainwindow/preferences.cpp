@@ -1,1 +1,67 @@
-// Not written yet.
+#include "velinor/mainwindow/preferences.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/model/chart_data.hpp"
+
+namespace velinor {
+
+namespace {
+
+struct TNamedColour {
+    const char* Name;
+    TColor Colour;
+};
+
+// Every name ColourToText writes; the hint background is the one system
+// colour among them.
+constexpr std::array<TNamedColour, 21> ColourNames{{
+    {"clBlack", {0, 0, 0}},          {"clMaroon", {128, 0, 0}},
+    {"clGreen", {0, 128, 0}},        {"clOlive", {128, 128, 0}},
+    {"clNavy", {0, 0, 128}},         {"clPurple", {128, 0, 128}},
+    {"clTeal", {0, 128, 128}},       {"clGray", {128, 128, 128}},
+    {"clSilver", clSilver},          {"clRed", clRed},
+    {"clLime", {0, 255, 0}},         {"clYellow", {255, 255, 0}},
+    {"clBlue", {0, 0, 255}},         {"clFuchsia", {255, 0, 255}},
+    {"clAqua", {0, 255, 255}},       {"clWhite", {255, 255, 255}},
+    {"clMoneyGreen", {192, 220, 192}}, {"clSkyBlue", {166, 202, 240}},
+    {"clCream", {255, 251, 240}},    {"clMedGray", {160, 160, 164}},
+    {"clInfoBk", clInfoBk},
+}};
+
+// The library's number form: "$" and hexadecimal, or decimal; red in the low byte.
+std::optional<TColor> ColourFromNumber(std::string_view text) {
+    const bool hexadecimal = !text.empty() && text.front() == '$';
+    if (hexadecimal) text.remove_prefix(1);
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value, hexadecimal ? 16 : 10);
+    if (text.empty() || error != std::errc() || ptr != end || value > 0xFFFFFF) return std::nullopt;
+    return TColor{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF),
+                  static_cast<std::uint8_t>(value >> 16)};
+}
+
+}  // namespace
+
+std::string ColourToText(TColor colour) {
+    // The library's own names, with the one system colour it does not know.
+    return colour == clInfoBk ? "clInfoBk" : ColorToString(colour);
+}
+
+std::optional<TColor> ColourFromText(std::string_view text) {
+    const auto named = std::find_if(ColourNames.begin(), ColourNames.end(),
+                                    [&](const TNamedColour& c) { return SameTextIgnoringCase(c.Name, text); });
+    if (named != ColourNames.end()) return named->Colour;
+    return ColourFromNumber(text);
+}
+
+TIconMetrics IconSizeMetrics(std::int32_t iconSize) {
+    constexpr std::array<TIconMetrics, 3> Metrics{{{16, 22, 23, 26}, {20, 24, 25, 28}, {24, 26, 27, 30}}};
+    return iconSize == 1 || iconSize == 2 ? Metrics[static_cast<std::size_t>(iconSize)] : Metrics[0];
+}
+
+}  // namespace velinor

@@ -1,1 +1,316 @@
-// Not written yet.
+#include "velinor/mainwindow/settings_file.hpp"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/ini_file.hpp"
+
+namespace velinor {
+
+namespace {
+
+constexpr std::string_view GeneralSetup = "GeneralSetup";
+constexpr std::string_view ColourSchema = "ColourSchema";
+constexpr std::string_view CleanUpTVK = "CleanUpTVK";
+constexpr std::string_view RecentDirsSection = "RecentDirs";
+constexpr std::string_view WindowState = "WindowState";
+constexpr std::string_view WindowPosition = "WindowPosition";
+
+using TPreferenceField = std::variant<bool TPreferences::*, std::int32_t TPreferences::*,
+                                      TColor TPreferences::*, std::string TPreferences::*>;
+struct TPreferenceKey {
+    const char* Key;
+    TPreferenceField Field;
+};
+
+// Always kept, in the file's order.
+const std::array<TPreferenceKey, 19> GeneralKeys{{
+    {"CheckForUpdate", &TPreferences::CheckForUpdate},
+    {"SaveWindowsPosition", &TPreferences::SaveWindowsPosition},
+    {"SaveSettings", &TPreferences::SaveSettings},
+    {"ApplyScor", &TPreferences::ApplyScor},
+    {"BackupRename", &TPreferences::BackupRename},
+    {"ShowExclude", &TPreferences::ShowExclude},
+    {"SaveExcluded", &TPreferences::SaveExcluded},
+    {"LastPath", &TPreferences::LastPath},
+    {"TVKPath", &TPreferences::TVKPath},
+    {"DysPath", &TPreferences::DysPath},
+    {"CIFAppName", &TPreferences::CIFAppName},
+    {"EditorAppName", &TPreferences::EditorAppName},
+    {"ExcludeColor", &TPreferences::ExcludeColor},
+    {"ErrorLength", &TPreferences::ErrorLength},
+    {"SaveBragg", &TPreferences::SaveBragg},
+    {"ShowTVKHints", &TPreferences::ShowTVKHints},
+    {"IconSize", &TPreferences::IconSize},
+    {"HintSize", &TPreferences::HintSize},
+    {"DoColorBackground", &TPreferences::DoColorBackground},
+}};
+
+// Kept only while SaveSettings is set.
+const std::array<TPreferenceKey, 21> ChartKeys{{
+    {"ShowTitle", &TPreferences::ShowTitle},
+    {"ShowLegend", &TPreferences::ShowLegend},
+    {"LeftAxisFontSize", &TPreferences::LeftAxisFontSize},
+    {"LeftAxisLabelSize", &TPreferences::LeftAxisLabelSize},
+    {"BottomAxisFontSize", &TPreferences::BottomAxisFontSize},
+    {"BottomAxisLabelSize", &TPreferences::BottomAxisLabelSize},
+    {"TitleFontSize", &TPreferences::TitleFontSize},
+    {"LegendFontSize", &TPreferences::LegendFontSize},
+    {"ShowBraggHL", &TPreferences::ShowBraggHL},
+    {"BraggHLWidth", &TPreferences::BraggHLWidth},
+    {"BraggHLColour", &TPreferences::BraggHLColour},
+    {"MICShowTitle", &TPreferences::MICShowTitle},
+    {"MICLeftAxisFontSize", &TPreferences::MICLeftAxisFontSize},
+    {"MICLeftAxisLabelSize", &TPreferences::MICLeftAxisLabelSize},
+    {"MICBottomAxisFontSize", &TPreferences::MICBottomAxisFontSize},
+    {"MICBottomAxisLabelSize", &TPreferences::MICBottomAxisLabelSize},
+    {"MICTitleFontSize", &TPreferences::MICTitleFontSize},
+    {"MarksFontSize", &TPreferences::MarksFontSize},
+    {"ShowMarks", &TPreferences::ShowMarks},
+    {"ShowMarksFrame", &TPreferences::ShowMarksFrame},
+    {"MarksColor", &TPreferences::MarksColor},
+}};
+
+TColor ReadColour(const TIniFile& ini, std::string_view section, std::string_view key,
+                  TColor defaultColour) {
+    const auto value = ini.Value(section, key);
+    return value ? ColourFromText(*value).value_or(defaultColour) : defaultColour;
+}
+
+template <std::size_t N>
+void ReadPreferences(const TIniFile& ini, const std::array<TPreferenceKey, N>& keys,
+                     const TPreferences& defaults, TPreferences& preferences) {
+    for (const TPreferenceKey& key : keys) {
+        std::visit(
+            [&](auto field) {
+                using TValue = std::remove_reference_t<decltype(preferences.*field)>;
+                const TValue& fallback = defaults.*field;
+                if constexpr (std::is_same_v<TValue, bool>)
+                    preferences.*field = ini.ReadBool(GeneralSetup, key.Key, fallback);
+                else if constexpr (std::is_same_v<TValue, std::int32_t>)
+                    preferences.*field = ini.ReadInteger(GeneralSetup, key.Key, fallback);
+                else if constexpr (std::is_same_v<TValue, TColor>)
+                    preferences.*field = ReadColour(ini, GeneralSetup, key.Key, fallback);
+                else
+                    preferences.*field = ini.ReadString(GeneralSetup, key.Key, fallback);
+            },
+            key.Field);
+    }
+}
+
+template <std::size_t N>
+void WritePreferences(TIniFile& ini, const std::array<TPreferenceKey, N>& keys,
+                      const TPreferences& preferences) {
+    for (const TPreferenceKey& key : keys) {
+        std::visit(
+            [&](auto field) {
+                const auto& value = preferences.*field;
+                using TValue = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<TValue, bool>)
+                    ini.WriteBool(GeneralSetup, key.Key, value);
+                else if constexpr (std::is_same_v<TValue, std::int32_t>)
+                    ini.WriteInteger(GeneralSetup, key.Key, value);
+                else if constexpr (std::is_same_v<TValue, TColor>)
+                    ini.WriteString(GeneralSetup, key.Key, ColourToText(value));
+                else
+                    ini.WriteString(GeneralSetup, key.Key, value);
+            },
+            key.Field);
+    }
+}
+
+std::string ColourKey(int entry) { return fmt::format("Colour{}", entry); }
+std::string RecentDirKey(int slot) { return fmt::format("Dir-{}", slot); }
+std::string CleanKey(const TSuppFilesGroup& group) { return "Clean_" + group.Mask; }
+std::string DeleteKey(const TSuppFilesGroup& group) { return "Delete_" + group.Mask; }
+
+void ReadPhaseColours(const TIniFile& ini, TSubColors& colours) {
+    for (int entry = 1; entry <= TSubColors::EntryCount; ++entry)
+        colours.Entry(entry) = ReadColour(ini, ColourSchema, ColourKey(entry), colours.Entry(entry));
+}
+
+void WritePhaseColours(TIniFile& ini, const TSubColors& colours) {
+    for (int entry = 1; entry <= TSubColors::EntryCount; ++entry)
+        ini.WriteString(ColourSchema, ColourKey(entry), ColourToText(colours.Entry(entry)));
+}
+
+void ReadCleanUpChoices(const TIniFile& ini, TSuppFilesGroups& table) {
+    for (TSuppFilesGroup& group : table) {
+        group.Clean = ini.ReadBool(CleanUpTVK, CleanKey(group), false);
+        group.Delete = ini.ReadBool(CleanUpTVK, DeleteKey(group), false);
+    }
+}
+
+void WriteCleanUpChoices(TIniFile& ini, const TSuppFilesGroups& table) {
+    for (const TSuppFilesGroup& group : table) {
+        ini.WriteBool(CleanUpTVK, CleanKey(group), group.Clean);
+        ini.WriteBool(CleanUpTVK, DeleteKey(group), group.Delete);
+    }
+}
+
+void ReadRecentDirs(const TIniFile& ini, TRecentDirs& recentDirs) {
+    for (std::size_t slot = 0; slot < recentDirs.size(); ++slot)
+        recentDirs[slot] = ini.ReadString(RecentDirsSection, RecentDirKey(int(slot) + 1), EmptyRecentDir);
+}
+
+void WriteRecentDirs(TIniFile& ini, const TRecentDirs& recentDirs) {
+    for (std::size_t slot = 0; slot < recentDirs.size(); ++slot)
+        ini.WriteString(RecentDirsSection, RecentDirKey(int(slot) + 1), recentDirs[slot]);
+}
+
+std::filesystem::path SettingsPath(const std::filesystem::path& configDir) {
+    return configDir / SettingsFileName;
+}
+
+// The earlier hidden file replaces the settings file; it goes only once copied.
+void TakeOverOldSettingsFile(const std::filesystem::path& configDir) {
+    const auto oldPath = configDir / OldSettingsFileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(oldPath, error)) return;
+    std::ifstream file(oldPath, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string failure;
+    if (file.is_open() && !file.bad() && WriteFileAtomically(SettingsPath(configDir), text, failure))
+        std::filesystem::remove(oldPath, error);
+}
+
+bool NoConfigDir(const std::filesystem::path& configDir, std::string& failure) {
+    if (!configDir.empty()) return false;
+    failure = "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set)";
+    return true;
+}
+
+// Reads the file, lets change alter it and saves it; an unreadable file is
+// left alone rather than replaced by one that lost its other keys.
+template <class TChange>
+bool UpdateSettingsFile(const std::filesystem::path& configDir, std::string& failure,
+                        TChange change) {
+    failure.clear();
+    if (NoConfigDir(configDir, failure)) return false;
+    TIniFile ini = TIniFile::Load(SettingsPath(configDir), failure);
+    if (!failure.empty()) return false;
+    change(ini);
+    return ini.Save(SettingsPath(configDir), failure);
+}
+
+TIniFile LoadForReading(const std::filesystem::path& configDir) {
+    std::string failure;
+    return configDir.empty() ? TIniFile{} : TIniFile::Load(SettingsPath(configDir), failure);
+}
+
+std::string FormKey(std::string_view formName, std::string_view suffix) {
+    return fmt::format("{}{}", formName, suffix);
+}
+
+}  // namespace
+
+std::filesystem::path GetConfigDir(const TEnvironmentLookup& environment) {
+    if (const std::string xdg = environment("XDG_CONFIG_HOME"); !xdg.empty())
+        return std::filesystem::path(xdg) / "Velinor";
+    if (const std::string home = environment("HOME"); !home.empty())
+        return std::filesystem::path(home) / ".config" / "Velinor";
+    return {};
+}
+
+bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view programDir,
+                      TSettings& settings, std::string& failure) {
+    failure.clear();
+    if (!configDir.empty()) TakeOverOldSettingsFile(configDir);
+    const TIniFile ini = configDir.empty() ? TIniFile{} : TIniFile::Load(SettingsPath(configDir), failure);
+    TPreferences defaults;
+    defaults.LastPath = programDir;
+    ReadPreferences(ini, GeneralKeys, defaults, settings.Preferences);
+    ReadPhaseColours(ini, settings.PhaseColours);
+    ReadCleanUpChoices(ini, settings.CleanUpTable);
+    if (settings.Preferences.SaveSettings)
+        ReadPreferences(ini, ChartKeys, defaults, settings.Preferences);
+    settings.WriteDebugLog = ini.ReadBool(GeneralSetup, "WriteDebugLog", false);
+    ReadRecentDirs(ini, settings.RecentDirs);
+    return failure.empty();
+}
+
+bool WriteSettingsFile(const std::filesystem::path& configDir, const TSettings& settings,
+                       std::string& failure) {
+    return UpdateSettingsFile(configDir, failure, [&](TIniFile& ini) {
+        WritePreferences(ini, GeneralKeys, settings.Preferences);
+        WritePhaseColours(ini, settings.PhaseColours);
+        WriteCleanUpChoices(ini, settings.CleanUpTable);
+        if (settings.Preferences.SaveSettings) {
+            WritePreferences(ini, ChartKeys, settings.Preferences);
+            ini.WriteBool(GeneralSetup, "WriteDebugLog", settings.WriteDebugLog);
+        }
+        WriteRecentDirs(ini, settings.RecentDirs);
+    });
+}
+
+int StoredToScreenPixels(int stored, int pixelsPerInch) {
+    if (pixelsPerInch <= 0) return stored;
+    const long long scaled = static_cast<long long>(stored) * pixelsPerInch;
+    return static_cast<int>((scaled + (scaled < 0 ? -48 : 48)) / 96);
+}
+
+int ScreenToStoredPixels(int pixels, int pixelsPerInch) {
+    if (pixelsPerInch <= 0) return pixels;
+    return static_cast<int>(static_cast<long long>(pixels) * 96 / pixelsPerInch);
+}
+
+TFormPlacement LoadFormPlacement(const std::filesystem::path& configDir, std::string_view formName,
+                                 bool saveWindowsPosition, int pixelsPerInch) {
+    const TIniFile ini = LoadForReading(configDir);
+    TFormPlacement placement;
+    placement.Maximized = ini.ReadBool(WindowState, FormKey(formName, "_maximized"), false);
+    if (placement.Maximized || !saveWindowsPosition) return placement;
+    const auto read = [&](std::string_view suffix) {
+        return ini.ReadInteger(WindowPosition, FormKey(formName, suffix), 0);
+    };
+    if (ini.ValueExists(WindowPosition, FormKey(formName, "_x")))
+        placement.Position = TFormPosition{read("_x"), read("_y")};
+    if (ini.ValueExists(WindowPosition, FormKey(formName, "_w")))
+        placement.Size = TFormSize{StoredToScreenPixels(read("_w"), pixelsPerInch),
+                                   StoredToScreenPixels(read("_h"), pixelsPerInch)};
+    return placement;
+}
+
+bool SaveFormPlacement(const std::filesystem::path& configDir, std::string_view formName,
+                       const TFormState& state, bool saveWindowsPosition, int pixelsPerInch,
+                       std::string& failure) {
+    if (!saveWindowsPosition) return true;
+    return UpdateSettingsFile(configDir, failure, [&](TIniFile& ini) {
+        const auto write = [&](std::string_view suffix, int value) {
+            ini.WriteInteger(WindowPosition, FormKey(formName, suffix), value);
+        };
+        write("_x", state.Position.Left);
+        write("_y", state.Position.Top);
+        ini.WriteBool(WindowState, FormKey(formName, "_maximized"), state.Maximized);
+        if (state.Maximized) return;
+        write("_w", ScreenToStoredPixels(state.Size.Width, pixelsPerInch));
+        write("_h", ScreenToStoredPixels(state.Size.Height, pixelsPerInch));
+    });
+}
+
+bool EraseFormPositions(const std::filesystem::path& configDir, std::string& failure) {
+    return UpdateSettingsFile(configDir, failure, [](TIniFile& ini) {
+        ini.EraseSection(WindowState);
+        ini.EraseSection(WindowPosition);
+    });
+}
+
+int LoadSplitterPosition(const std::filesystem::path& configDir) {
+    return LoadForReading(configDir).ReadInteger(GeneralSetup, "SplitterPosition",
+                                                 DefaultSplitterPosition);
+}
+
+bool SaveSplitterPosition(const std::filesystem::path& configDir, int position,
+                          std::string& failure) {
+    return UpdateSettingsFile(configDir, failure, [&](TIniFile& ini) {
+        ini.WriteInteger(GeneralSetup, "SplitterPosition", position);
+    });
+}
+
+}  // namespace velinor

@@ -1,1 +1,288 @@
-// Not written yet.
+#include "velinor/mainwindow/settings_file.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/ini_file.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+TEST(ColourText, NamesAndNumbersBothWays) {
+    // Names and "$00BBGGRR" numbers of the component library.
+    struct TCase {
+        std::string_view Text;
+        TColor Colour;
+    };
+    const TCase cases[] = {
+        {"clRed", {255, 0, 0}},       {"clSilver", {192, 192, 192}}, {"clInfoBk", {255, 255, 225}},
+        {"clBlack", {0, 0, 0}},       {"clMoneyGreen", {192, 220, 192}},
+        {"$00B4771F", {31, 119, 180}}, {"$007E3BEB", {235, 59, 126}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ColourToText(c.Colour), c.Text);
+        EXPECT_EQ(ColourFromText(c.Text), c.Colour) << c.Text;
+    }
+    EXPECT_EQ(ColourFromText("CLRED"), clRed);
+    EXPECT_EQ(ColourFromText("255"), clRed);  // a decimal number is read too
+    EXPECT_EQ(ColourFromText("$FF"), clRed);
+}
+
+TEST(ColourText, AnythingElseIsNoColour) {
+    for (std::string_view text : {"", "red", "$", "$80000018", "$1000000", "#FF0000", "-1", "12x"})
+        EXPECT_EQ(ColourFromText(text), std::nullopt) << text;
+}
+
+TEST(IconSize, MetricsOfBarsAndMenus) {
+    // Image width, button height and width, bar thickness per IconSize.
+    EXPECT_EQ(IconSizeMetrics(0), (TIconMetrics{16, 22, 23, 26}));
+    EXPECT_EQ(IconSizeMetrics(1), (TIconMetrics{20, 24, 25, 28}));
+    EXPECT_EQ(IconSizeMetrics(2), (TIconMetrics{24, 26, 27, 30}));
+    for (std::int32_t other : {16, 3, -1}) EXPECT_EQ(IconSizeMetrics(other), IconSizeMetrics(0)) << other;
+}
+
+TEST(ConfigDir, FromTheEnvironment) {
+    struct TCase {
+        std::map<std::string, std::string> Environment;
+        fs::path Expected;
+    };
+    const TCase cases[] = {
+        {{{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}}, "/cfg/Velinor"},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.config/Velinor"},
+        {{{"HOME", "/home/u/"}}, "/home/u/.config/Velinor"},
+        {{}, ""},
+    };
+    for (const TCase& c : cases) {
+        const auto lookup = [&](const std::string& name) {
+            const auto found = c.Environment.find(name);
+            return found == c.Environment.end() ? std::string() : found->second;
+        };
+        EXPECT_EQ(GetConfigDir(lookup), c.Expected);
+    }
+}
+
+TEST(ScreenPixels, StoredInUnitsOfA96PixelsPerInchScreen) {
+    struct TCase {
+        int Pixels, PixelsPerInch, Stored;
+    };
+    // 1600 pixels at 192 pixels per inch are 800 units; at 144, 1000 pixels are 666.67 units.
+    const TCase cases[] = {{1600, 192, 800}, {800, 96, 800}, {1000, 144, 666}, {580, 120, 464}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(ScreenToStoredPixels(c.Pixels, c.PixelsPerInch), c.Stored) << c.Pixels;
+    EXPECT_EQ(StoredToScreenPixels(800, 192), 1600);
+    EXPECT_EQ(StoredToScreenPixels(666, 144), 999);
+    EXPECT_EQ(StoredToScreenPixels(667, 144), 1001);  // 1000.5 rounded
+    EXPECT_EQ(StoredToScreenPixels(464, 120), 580);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    SettingsFile() { BuildCleanUpTable(settings_.CleanUpTable); }
+    fs::path File() const { return folder_.Path() / "Velinor.cfg"; }
+    bool Read() { return ReadSettingsFile(folder_.Path(), "/opt/velinor/", settings_, failure_); }
+    bool Write() { return WriteSettingsFile(folder_.Path(), settings_, failure_); }
+    std::optional<std::string> Stored(std::string_view section, std::string_view key) const {
+        std::string failure;
+        return TIniFile::Load(File(), failure).Value(section, key);
+    }
+
+    TTemporaryFolder folder_;
+    TSettings settings_;
+    std::string failure_;
+};
+
+// The file of a first start, key by key from the defaults of every setting.
+std::string FirstStartFile(const TSuppFilesGroups& table) {
+    std::string text =
+        "[GeneralSetup]\nCheckForUpdate=1\nSaveWindowsPosition=1\nSaveSettings=1\nApplyScor=0\n"
+        "BackupRename=0\nShowExclude=1\nSaveExcluded=0\nLastPath=/opt/velinor/\nTVKPath=\nDysPath=\n"
+        "CIFAppName=\nEditorAppName=\nExcludeColor=clSilver\nErrorLength=2\nSaveBragg=0\n"
+        "ShowTVKHints=1\nIconSize=16\nHintSize=10\nDoColorBackground=1\nShowTitle=1\nShowLegend=1\n"
+        "LeftAxisFontSize=9\nLeftAxisLabelSize=9\nBottomAxisFontSize=9\nBottomAxisLabelSize=9\n"
+        "TitleFontSize=9\nLegendFontSize=9\nShowBraggHL=1\nBraggHLWidth=2\nBraggHLColour=clRed\n"
+        "MICShowTitle=1\nMICLeftAxisFontSize=9\nMICLeftAxisLabelSize=9\nMICBottomAxisFontSize=9\n"
+        "MICBottomAxisLabelSize=9\nMICTitleFontSize=9\nMarksFontSize=9\nShowMarks=1\n"
+        "ShowMarksFrame=1\nMarksColor=clInfoBk\nWriteDebugLog=0\n\n"
+        // The default phase colours, #1f77b4 to #eb3b7e, as blue-green-red numbers.
+        "[ColourSchema]\nColour1=$00B4771F\nColour2=$002CA02C\nColour3=$000E7FFF\n"
+        "Colour4=$002827D6\nColour5=$00BD6794\nColour6=$004B568C\nColour7=$00C277E3\n"
+        "Colour8=$007F7F7F\nColour9=$0022BDBC\nColour10=$00CFBE17\nColour11=$001C807F\n"
+        "Colour12=$00807E4F\nColour13=$007E1A76\nColour14=$00D36E6F\nColour15=$007E3BEB\n\n"
+        "[CleanUpTVK]\n";
+    // Without the section every group is unchosen.
+    for (const TSuppFilesGroup& group : table)
+        text += "Clean_" + group.Mask + "=0\nDelete_" + group.Mask + "=0\n";
+    text += "\n[RecentDirs]\n";
+    for (int slot = 1; slot <= 10; ++slot) text += fmt::format("Dir-{}=-\n", slot);
+    return text;
+}
+
+TEST_F(SettingsFile, AFirstStartGivesEveryDefaultAndWritesThemInOrder) {
+    ASSERT_TRUE(Read()) << failure_;
+    EXPECT_EQ(settings_.Preferences.IconSize, 16);
+    EXPECT_EQ(IconSizeMetrics(settings_.Preferences.IconSize).ImageWidth, 16);
+    EXPECT_EQ(settings_.RecentDirs[0], "-");
+    EXPECT_EQ(settings_.Preferences.LastPath, "/opt/velinor/");
+    EXPECT_FALSE(settings_.WriteDebugLog);
+    ASSERT_TRUE(Write()) << failure_;
+    EXPECT_EQ(ReadText(File()), FirstStartFile(settings_.CleanUpTable));
+}
+
+TEST_F(SettingsFile, StoredValuesComeBack) {
+    WriteText(File(),
+              "[generalsetup]\ncheckforupdate=0\nLastPath=/data/\nErrorLength=3\nIconSize=2\n"
+              "ExcludeColor=$00FF8000\nMarksColor=clYellow\nBraggHLWidth=x\nTVKPath=/opt/tvk\n"
+              "WriteDebugLog=1\nSplitterPosition=300\n"
+              "[ColourSchema]\nColour3=clRed\nColour5=$00FF0000\nColour6=nonsense\n"
+              "[CleanUpTVK]\nClean_*.out=1\nDelete_*.sum=1\n"
+              "[RecentDirs]\nDir-1=/data/\nDir-2=/old/\n");
+    ASSERT_TRUE(Read()) << failure_;
+    const TPreferences& p = settings_.Preferences;
+    EXPECT_FALSE(p.CheckForUpdate);
+    EXPECT_EQ(p.LastPath, "/data/");
+    EXPECT_EQ(p.TVKPath, "/opt/tvk");
+    EXPECT_EQ(p.ErrorLength, 3);
+    EXPECT_EQ(p.IconSize, 2);
+    EXPECT_EQ(p.ExcludeColor, (TColor{0, 128, 255}));
+    EXPECT_EQ(p.MarksColor, (TColor{255, 255, 0}));
+    EXPECT_EQ(p.BraggHLWidth, 2);  // unreadable: the default
+    EXPECT_TRUE(settings_.WriteDebugLog);
+    const TSubColors defaults = DefaultPhaseColours();
+    EXPECT_EQ(settings_.PhaseColours.Entry(3), clRed);
+    EXPECT_EQ(settings_.PhaseColours.Entry(5), (TColor{0, 0, 255}));
+    EXPECT_EQ(settings_.PhaseColours.Entry(6), defaults.Entry(6));
+    EXPECT_EQ(settings_.PhaseColours.Entry(1), defaults.Entry(1));
+    EXPECT_TRUE(settings_.CleanUpTable[1].Clean);    // *.out
+    EXPECT_FALSE(settings_.CleanUpTable[1].Delete);
+    EXPECT_TRUE(settings_.CleanUpTable[2].Delete);   // *.sum
+    EXPECT_FALSE(settings_.CleanUpTable[0].Clean);   // *.new
+    EXPECT_EQ(settings_.RecentDirs[1], "/old/");
+    EXPECT_EQ(settings_.RecentDirs[2], "-");
+    EXPECT_EQ(LoadSplitterPosition(folder_.Path()), 300);
+}
+
+TEST_F(SettingsFile, WritingAndReadingAgainGivesTheSameSettings) {
+    ASSERT_TRUE(Read());
+    settings_.Preferences.EditorAppName = "/usr/bin/editor";
+    settings_.Preferences.MarksColor = TColor{1, 2, 3};
+    settings_.Preferences.HintSize = 12;
+    settings_.PhaseColours.Entry(15) = clSilver;
+    settings_.CleanUpTable[31].Clean = true;
+    settings_.RecentDirs[0] = "/data/run 1/";
+    settings_.WriteDebugLog = true;
+    ASSERT_TRUE(Write()) << failure_;
+    TSettings again;
+    BuildCleanUpTable(again.CleanUpTable);
+    ASSERT_TRUE(ReadSettingsFile(folder_.Path(), "/elsewhere/", again, failure_));
+    EXPECT_EQ(again.Preferences, settings_.Preferences);
+    EXPECT_EQ(again.PhaseColours, settings_.PhaseColours);
+    EXPECT_EQ(again.CleanUpTable, settings_.CleanUpTable);
+    EXPECT_EQ(again.RecentDirs, settings_.RecentDirs);
+    EXPECT_TRUE(again.WriteDebugLog);
+}
+
+TEST_F(SettingsFile, WithSaveSettingsOffTheChartKeysAreNeitherReadNorWritten) {
+    WriteText(File(), "[GeneralSetup]\nSaveSettings=0\nShowTitle=0\nTitleFontSize=20\nWriteDebugLog=1\n");
+    settings_.Preferences.TitleFontSize = 14;  // set earlier in the run
+    ASSERT_TRUE(Read());
+    EXPECT_TRUE(settings_.Preferences.ShowTitle);
+    EXPECT_EQ(settings_.Preferences.TitleFontSize, 14);
+    EXPECT_TRUE(settings_.WriteDebugLog);  // read all the same
+    settings_.WriteDebugLog = false;
+    settings_.Preferences.ShowLegend = false;
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(Stored("GeneralSetup", "ShowTitle"), "0");
+    EXPECT_EQ(Stored("GeneralSetup", "TitleFontSize"), "20");
+    EXPECT_EQ(Stored("GeneralSetup", "ShowLegend"), std::nullopt);
+    EXPECT_EQ(Stored("GeneralSetup", "WriteDebugLog"), "1");
+    EXPECT_EQ(Stored("RecentDirs", "Dir-10"), "-");
+}
+
+TEST_F(SettingsFile, WritingKeepsTheWindowKeysAndTheSplitter) {
+    WriteText(File(), "[WindowPosition]\nfrmMain_x=10\n[GeneralSetup]\nSplitterPosition=200\n");
+    ASSERT_TRUE(Read());
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(Stored("WindowPosition", "frmMain_x"), "10");
+    EXPECT_EQ(LoadSplitterPosition(folder_.Path()), 200);
+}
+
+TEST_F(SettingsFile, TheEarlierHiddenFileIsTakenOver) {
+    WriteText(folder_.Path() / ".Velinor.cfg", "[GeneralSetup]\nErrorLength=1\n");
+    WriteText(File(), "[GeneralSetup]\nErrorLength=3\n");
+    ASSERT_TRUE(Read());
+    EXPECT_EQ(settings_.Preferences.ErrorLength, 1);
+    EXPECT_FALSE(fs::exists(folder_.Path() / ".Velinor.cfg"));
+    EXPECT_EQ(ReadText(File()), "[GeneralSetup]\nErrorLength=1\n");
+}
+
+TEST_F(SettingsFile, AnUnreadableFileIsReportedAndNotReplaced) {
+    fs::create_directory(File());
+    settings_.Preferences.ErrorLength = 3;
+    EXPECT_FALSE(Read());
+    EXPECT_FALSE(failure_.empty());
+    EXPECT_EQ(settings_.Preferences.ErrorLength, 2);
+    failure_.clear();
+    EXPECT_FALSE(Write());
+    EXPECT_FALSE(failure_.empty());
+    EXPECT_TRUE(fs::is_directory(File()));
+}
+
+TEST_F(SettingsFile, AMissingConfigurationFolderIsReported) {
+    EXPECT_FALSE(WriteSettingsFile(folder_.Path() / "missing", settings_, failure_));
+    EXPECT_FALSE(failure_.empty());
+    failure_.clear();
+    EXPECT_FALSE(WriteSettingsFile("", settings_, failure_));
+    EXPECT_FALSE(failure_.empty());
+    EXPECT_TRUE(ReadSettingsFile("", "/opt/velinor/", settings_, failure_));
+    EXPECT_EQ(settings_.Preferences.LastPath, "/opt/velinor/");
+}
+
+TEST_F(SettingsFile, AWindowComesBackWhereAndAsLargeAsItClosed) {
+    const TFormState closed{{120, 80}, {1600, 1000}, false};
+    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmEditor", closed, true, 192, failure_));
+    EXPECT_EQ(Stored("WindowPosition", "frmEditor_w"), "800");
+    EXPECT_EQ(Stored("WindowPosition", "frmEditor_h"), "500");
+    EXPECT_EQ(Stored("WindowState", "frmEditor_maximized"), "0");
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmEditor", true, 192),
+              (TFormPlacement{false, TFormPosition{120, 80}, TFormSize{1600, 1000}}));
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmEditor", false, 192), TFormPlacement{});
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmOther", true, 192), TFormPlacement{});
+}
+
+TEST_F(SettingsFile, AMaximisedWindowOpensMaximisedWithoutItsStoredPlace) {
+    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, false}, true, 96, failure_));
+    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{0, 0}, {1920, 1080}, true}, true, 96, failure_));
+    EXPECT_EQ(Stored("WindowPosition", "frmMain_w"), "900");  // the size of a maximised window is not stored
+    EXPECT_EQ(Stored("WindowPosition", "frmMain_x"), "0");
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", false, 96), (TFormPlacement{true, {}, {}}));
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", true, 96), (TFormPlacement{true, {}, {}}));
+}
+
+TEST_F(SettingsFile, NothingIsStoredWhileWindowPositionsAreNotKept) {
+    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, true}, false, 96, failure_));
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SettingsFile, ResettingForgetsEveryWindow) {
+    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, false}, true, 96, failure_));
+    ASSERT_TRUE(SaveSplitterPosition(folder_.Path(), 240, failure_));
+    ASSERT_TRUE(EraseFormPositions(folder_.Path(), failure_));
+    EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", true, 96), TFormPlacement{});
+    EXPECT_EQ(ReadText(File()), "[GeneralSetup]\nSplitterPosition=240\n");
+}
+
+TEST_F(SettingsFile, TheSplitterStartsAt165) {
+    EXPECT_EQ(LoadSplitterPosition(folder_.Path()), 165);
+    EXPECT_EQ(LoadSplitterPosition(""), 165);
+}
+
+}  // namespace
+}  // namespace velinor
