@@ -1,1 +1,131 @@
-// Not written yet.
+#include "velinor/mainwindow/chart_series.hpp"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QList>
+#include <QPainter>
+#include <QPen>
+#include <QScatterSeries>
+
+#include <algorithm>
+#include <cmath>
+
+#include "velinor/mainwindow/point_thinning.hpp"
+
+namespace velinor {
+
+QColor ToQColor(TColor colour) { return QColor(colour.r, colour.g, colour.b); }
+
+namespace {
+
+// The image drawn at every point of a marks series, centred on the point.
+QImage MarkImage(TMarkShape shape, const QColor& colour, double width, double height) {
+    const int side = std::max(1, static_cast<int>(std::ceil(std::max(width, height))));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, shape == TMarkShape::Circle);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const QRectF mark((side - width) / 2, (side - height) / 2, width, height);
+    if (shape == TMarkShape::Circle)
+        painter.drawEllipse(mark);
+    else
+        painter.drawRect(mark);
+    return image;
+}
+
+QXYSeries* CreateMarks(const QColor& colour, const TSeriesLook& look) {
+    auto* series = new QScatterSeries;
+    series->setColor(colour);
+    series->setLightMarker(MarkImage(look.Shape, colour, look.MarkWidth, look.MarkHeight));
+    series->setMarkerSize(std::max(look.MarkWidth, look.MarkHeight));
+    return series;
+}
+
+QXYSeries* CreateLine(const TChartSeries& model, const QColor& colour, const TSeriesLook& look) {
+    auto* series = new QLineSeries;
+    QPen pen(colour);
+    pen.setWidthF(look.PenWidth);
+    pen.setStyle(model.LineStyle == TLineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+    series->setPen(pen);
+    return series;
+}
+
+}  // namespace
+
+QXYSeries* CreateQtSeries(const TChartSeries& model, const TSeriesLook& look) {
+    const QColor colour = model.PointerPenColour ? ToQColor(*model.PointerPenColour)
+                          : model.Colour         ? ToQColor(*model.Colour)
+                                                 : look.Colour.value_or(QColor(Qt::black));
+    const bool marks = !model.LineVisible || model.Pointer == TPointerStyle::VerticalBar || !look.Line;
+    TSeriesLook markLook = look;
+    if (model.Pointer == TPointerStyle::VerticalBar) markLook.Shape = TMarkShape::VerticalBar;
+    if (model.PointerHeight > 0) markLook.MarkHeight = 2 * model.PointerHeight + 1;
+    QXYSeries* series = marks ? CreateMarks(colour, markLook) : CreateLine(model, colour, look);
+    series->setObjectName(QString::fromStdString(model.Name));
+    // Legend labels are rich text; a phase name from a file is shown as written.
+    series->setName(look.Title.isEmpty() ? QString::fromStdString(model.Title).toHtmlEscaped()
+                                         : look.Title);
+    return series;
+}
+
+void AddSeries(QChart& chart, QXYSeries* series, bool inLegend, QAbstractAxis* x,
+               QAbstractAxis* y) {
+    chart.addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    for (QLegendMarker* marker : chart.legend()->markers(series)) marker->setVisible(inLegend);
+}
+
+void FillQtSeries(QXYSeries& series, const TChartSeries& model, double xMin, double xMax,
+                  int columns) {
+    QList<QPointF> points;
+    // Hints belong to their point's index, so hinted series are drawn whole.
+    if (!model.Labels.empty() || columns <= 0) {
+        points.reserve(static_cast<qsizetype>(model.Points.size()));
+        for (const TChartPoint& p : model.Points) points.append({p.X, p.Y});
+    } else {
+        const std::vector<std::size_t> kept = ThinToColumns(model.Points, xMin, xMax, columns);
+        points.reserve(static_cast<qsizetype>(kept.size()));
+        for (std::size_t i : kept) points.append({model.Points[i].X, model.Points[i].Y});
+    }
+    series.replace(points);
+}
+
+QStringList SeriesHints(const TChartSeries& model) {
+    QStringList hints;
+    hints.reserve(static_cast<qsizetype>(model.Points.size()));
+    for (std::size_t i = 0; i < model.Points.size(); ++i)
+        hints.append(QString::fromStdString(std::string(model.Label(i))));
+    return hints;
+}
+
+void ScaleSeriesForDPI(QXYSeries& series, const TScreenScale& scale) {
+    if (!scale.ChangesSizes()) return;
+    QPen pen = series.pen();
+    pen.setWidth(scale.PenWidth());
+    series.setPen(pen);
+    series.setMarkerSize(scale.PointerSize(static_cast<int>(series.markerSize())));
+}
+
+void ScaleChartForDPI(QChart& chart, const TScreenScale& scale) {
+    if (!scale.ChangesSizes()) return;
+    for (QAbstractAxis* axis : chart.axes()) {
+        QPen pen = axis->linePen();
+        pen.setWidth(scale.PenWidth());
+        axis->setLinePen(pen);
+    }
+    QPen frame = chart.plotAreaBackgroundPen();
+    frame.setWidth(scale.PenWidth());
+    chart.setPlotAreaBackgroundPen(frame);
+    QPen legend = chart.legend()->pen();
+    legend.setWidth(scale.PenWidth());
+    chart.legend()->setPen(legend);
+}
+
+}  // namespace velinor

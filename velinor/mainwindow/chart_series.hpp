@@ -11,6 +11,7 @@
 #include "velinor/mainwindow/axis_units.hpp"
 #include "velinor/model/chart_data.hpp"
 
+class QAbstractAxis;
 class QChart;
 
 namespace velinor {
@@ -33,6 +34,11 @@ QColor ToQColor(TColor colour);
 // A new series showing the model series (not yet filled); objectName is the
 // model's Name.
 QXYSeries* CreateQtSeries(const TChartSeries& model, const TSeriesLook& look);
+
+// Adds the series to the chart on the two axes, listed in the legend only
+// when both the model and the look list it.
+void AddSeries(QChart& chart, QXYSeries* series, bool inLegend, QAbstractAxis* x,
+               QAbstractAxis* y);
 
 // Replaces the points of `series` by those of the model, thinned to the
 // pixel columns of the x range unless the model carries hints.

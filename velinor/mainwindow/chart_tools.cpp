@@ -1,1 +1,238 @@
-// Not written yet.
+#include "velinor/mainwindow/chart_tools.hpp"
+
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velinor {
+
+namespace {
+
+QValueAxis* FirstValueAxis(const QChart* chart, Qt::Orientation orientation) {
+    const QList<QAbstractAxis*> axes = chart->axes(orientation);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+// The shift that keeps [min, max] + shift inside [low, high] as far as it fits.
+double LimitShift(double shift, double min, double max, double low, double high) {
+    if (max - min >= high - low) return 0;
+    return std::clamp(shift, low - min, high - max);
+}
+
+}  // namespace
+
+TChartView::TChartView(QChart* chart, QWidget* parent)
+    : QChartView(chart, parent), FRubberBand(new QRubberBand(QRubberBand::Rectangle, this)) {
+    setMouseTracking(true);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::NoRubberBand);
+}
+
+QValueAxis* TChartView::XAxis() const { return FirstValueAxis(chart(), Qt::Horizontal); }
+
+QValueAxis* TChartView::YAxis() const { return FirstValueAxis(chart(), Qt::Vertical); }
+
+QRectF TChartView::LogicalExtent() const {
+    const QValueAxis* x = XAxis();
+    const QValueAxis* y = YAxis();
+    if (!x || !y) return {};
+    return QRectF(QPointF(x->min(), y->min()), QPointF(x->max(), y->max()));
+}
+
+void TChartView::ApplyExtent(const QRectF& extent) {
+    if (QValueAxis* x = XAxis()) x->setRange(extent.left(), extent.right());
+    if (QValueAxis* y = YAxis()) y->setRange(extent.top(), extent.bottom());
+}
+
+void TChartView::SetLogicalExtent(const QRectF& extent) {
+    ApplyExtent(extent);
+    FZoomed = true;
+}
+
+void TChartView::SetXRange(double min, double max) {
+    if (QValueAxis* x = XAxis()) x->setRange(min, max);
+    FZoomed = true;
+}
+
+void TChartView::SetFullExtent(const QRectF& extent) {
+    FFullExtent = extent;
+    if (!FZoomed) ApplyExtent(extent);
+}
+
+void TChartView::ZoomFull() {
+    FHistory.clear();
+    FZoomed = false;
+    ApplyExtent(FFullExtent);
+    emit XRangeChanged(FFullExtent.left(), FFullExtent.right());
+}
+
+void TChartView::UndoZoom() {
+    if (FHistory.empty()) {
+        ZoomFull();
+        return;
+    }
+    const TZoomStep step = FHistory.back();
+    FHistory.pop_back();
+    ApplyExtent(step.Extent);
+    FZoomed = step.Zoomed;
+    emit XRangeChanged(step.Extent.left(), step.Extent.right());
+}
+
+void TChartView::SetPointHints(QXYSeries* series, const QStringList& hints) {
+    FHinted.push_back({series, hints});
+}
+
+void TChartView::ClearPointHints() {
+    FHinted.clear();
+    FShownHint.clear();
+}
+
+QRectF TChartView::PlotPixels() const {
+    const QRectF area = chart()->plotArea();
+    return QRectF(mapFromScene(chart()->mapToScene(area.topLeft())).toPointF(),
+                  mapFromScene(chart()->mapToScene(area.bottomRight())).toPointF());
+}
+
+QPointF TChartView::PixelToValue(QPointF pixel) const {
+    const QRectF plot = PlotPixels();
+    const QRectF extent = LogicalExtent();
+    if (plot.width() <= 0 || plot.height() <= 0) return {};
+    return {extent.left() + (pixel.x() - plot.left()) / plot.width() * extent.width(),
+            extent.bottom() - (pixel.y() - plot.top()) / plot.height() * extent.height()};
+}
+
+QPointF TChartView::ValueToPixel(QPointF value) const {
+    const QRectF plot = PlotPixels();
+    const QRectF extent = LogicalExtent();
+    if (extent.width() <= 0 || extent.height() <= 0) return {};
+    return {plot.left() + (value.x() - extent.left()) / extent.width() * plot.width(),
+            plot.top() + (extent.bottom() - value.y()) / extent.height() * plot.height()};
+}
+
+std::optional<TPointHit> TChartView::PointNear(QPointF pixel) const {
+    for (const THintedSeries& hinted : FHinted) {
+        double best = FOptions.HintRadius;
+        int bestIndex = -1;
+        const QList<QPointF> points = hinted.Series->points();
+        for (int i = 0; i < points.size(); ++i) {
+            const QPointF d = ValueToPixel(points[i]) - pixel;
+            const double distance = std::hypot(d.x(), d.y());
+            if (distance <= best) {
+                best = distance;
+                bestIndex = i;
+            }
+        }
+        if (bestIndex >= 0) return TPointHit{hinted.Series, bestIndex};
+    }
+    return std::nullopt;
+}
+
+QString TChartView::HintOf(const TPointHit& hit) const {
+    for (const THintedSeries& hinted : FHinted)
+        if (hinted.Series == hit.Series && hit.Index >= 0 && hit.Index < hinted.Hints.size())
+            return hinted.Hints[hit.Index];
+    return {};
+}
+
+void TChartView::ShowHintAt(QPointF pixel) {
+    if (FHinted.empty()) return;
+    const std::optional<TPointHit> hit = PointNear(pixel);
+    const QString hint = hit ? HintOf(*hit) : QString();
+    if (hint == FShownHint) return;
+    FShownHint = hint;
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(mapToGlobal(pixel.toPoint()), hint, this);
+}
+
+void TChartView::ZoomToPixels(const QRectF& pixels) {
+    const QRectF area = pixels.normalized().intersected(PlotPixels());
+    if (area.width() < 2 || (FOptions.ZoomY && area.height() < 2)) return;
+    const QPointF a = PixelToValue(area.topLeft());
+    const QPointF b = PixelToValue(area.bottomRight());
+    QRectF extent = LogicalExtent();
+    FHistory.push_back({extent, FZoomed});
+    extent.setLeft(a.x());
+    extent.setRight(b.x());
+    if (FOptions.ZoomY) {
+        extent.setTop(b.y());
+        extent.setBottom(a.y());
+    }
+    SetLogicalExtent(extent);
+    emit XRangeChanged(extent.left(), extent.right());
+}
+
+void TChartView::PanBy(QPointF pixelDelta) {
+    const QRectF plot = PlotPixels();
+    if (plot.width() <= 0 || plot.height() <= 0) return;
+    double dx = -pixelDelta.x() / plot.width() * FPressExtent.width();
+    double dy = pixelDelta.y() / plot.height() * FPressExtent.height();
+    if (FOptions.LimitPanToExtent) {
+        dx = LimitShift(dx, FPressExtent.left(), FPressExtent.right(), FFullExtent.left(),
+                        FFullExtent.right());
+        dy = LimitShift(dy, FPressExtent.top(), FPressExtent.bottom(), FFullExtent.top(),
+                        FFullExtent.bottom());
+    }
+    const QRectF extent = FPressExtent.translated(dx, dy);
+    SetLogicalExtent(extent);
+    emit XRangeChanged(extent.left(), extent.right());
+}
+
+void TChartView::mousePressEvent(QMouseEvent* event) {
+    FPressPixel = event->position();
+    FPressExtent = LogicalExtent();
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
+        FZooming = true;
+        FRubberBand->setGeometry(QRect(FPressPixel.toPoint(), QSize()));
+        FRubberBand->show();
+    }
+    event->accept();
+}
+
+void TChartView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF pixel = event->position();
+    if (FZooming) FRubberBand->setGeometry(QRectF(FPressPixel, pixel).normalized().toRect());
+    if ((event->buttons() & Qt::RightButton) && !FPanning) {
+        const QPointF d = pixel - FPressPixel;
+        FPanning = std::hypot(d.x(), d.y()) >= FOptions.PanMinDragRadius;
+    }
+    if (FPanning) PanBy(pixel - FPressPixel);
+    emit PointerMoved(pixel, PixelToValue(pixel), PlotPixels().contains(pixel));
+    if (!FZooming && !FPanning) ShowHintAt(pixel);
+    event->accept();
+}
+
+void TChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && FZooming) {
+        FZooming = false;
+        FRubberBand->hide();
+        if (event->position().x() < FPressPixel.x())
+            UndoZoom();
+        else
+            ZoomToPixels(QRectF(FPressPixel, event->position()));
+    }
+    if (event->button() == Qt::RightButton) FPanning = false;
+    event->accept();
+}
+
+void UseAxisLabelSource(QValueAxis& axis, const TAxisLabelSource& source) {
+    const auto placeMarks = [&axis, &source](qreal min, qreal max) {
+        const std::vector<double> marks = source.ValuesInRange(min, max);
+        if (marks.size() < 2) {
+            axis.setTickType(QValueAxis::TicksFixed);
+            return;
+        }
+        axis.setTickType(QValueAxis::TicksDynamic);
+        axis.setTickAnchor(marks[0]);
+        axis.setTickInterval(marks[1] - marks[0]);
+    };
+    QObject::connect(&axis, &QValueAxis::rangeChanged, &axis, placeMarks);
+    placeMarks(axis.min(), axis.max());
+}
+
+}  // namespace velinor

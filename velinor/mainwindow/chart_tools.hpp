@@ -68,9 +68,15 @@ public:
     std::optional<TPointHit> PointNear(QPointF pixel) const;
     QString HintOf(const TPointHit& hit) const;
 
+    QPointF PixelToValue(QPointF pixel) const;
+    QPointF ValueToPixel(QPointF value) const;
+    // The plot area in view pixels.
+    QRectF PlotPixels() const;
+
 signals:
-    // The chart position under the mouse; `inside` false outside the plot area.
-    void PointerMoved(QPointF value, bool inside);
+    // The mouse at a pixel of the view and the chart position there; `inside`
+    // false outside the plot area.
+    void PointerMoved(QPointF pixel, QPointF value, bool inside);
     // The x range was changed by a zoom, an undo or a pan of the user.
     void XRangeChanged(double min, double max);
 
@@ -92,10 +98,15 @@ private:
     TChartToolOptions FOptions;
     QRectF FFullExtent;
     bool FZoomed = false;
-    std::vector<QRectF> FHistory;
+    struct TZoomStep {
+        QRectF Extent;
+        bool Zoomed;
+    };
+    std::vector<TZoomStep> FHistory;
     std::vector<THintedSeries> FHinted;
     QRubberBand* FRubberBand = nullptr;
     QPointF FPressPixel;
+    QString FShownHint;
     QRectF FPressExtent;
     bool FZooming = false;
     bool FPanning = false;
