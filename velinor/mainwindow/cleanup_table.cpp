@@ -79,7 +79,8 @@ std::string ReplaceFirst(std::string text, std::string_view placeholder, std::st
 std::string WithPhase(const std::string& text, int phase) {
     const auto at = text.find(PhasePlaceholder);
     if (at != std::string::npos && at > 0 && text[at - 1] == '0')
-        return text.substr(0, at - 1) + fmt::format("{:02d}", phase) + text.substr(at + PhasePlaceholder.size());
+        return text.substr(0, at - 1) + fmt::format("{:02d}", phase) +
+               text.substr(at + PhasePlaceholder.size());
     return ReplaceFirst(text, PhasePlaceholder, fmt::format("{}", phase));
 }
 

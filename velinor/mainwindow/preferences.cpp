@@ -53,8 +53,9 @@ std::string ColourToText(TColor colour) {
 }
 
 std::optional<TColor> ColourFromText(std::string_view text) {
-    const auto named = std::find_if(ColourNames.begin(), ColourNames.end(),
-                                    [&](const TNamedColour& c) { return SameTextIgnoringCase(c.Name, text); });
+    const auto named = std::find_if(ColourNames.begin(), ColourNames.end(), [&](const TNamedColour& c) {
+        return SameTextIgnoringCase(c.Name, text);
+    });
     if (named != ColourNames.end()) return named->Colour;
     return ColourFromNumber(text);
 }

@@ -89,6 +89,9 @@ protected:
     fs::path File() const { return folder_.Path() / "Velinor.cfg"; }
     bool Read() { return ReadSettingsFile(folder_.Path(), "/opt/velinor/", settings_, failure_); }
     bool Write() { return WriteSettingsFile(folder_.Path(), settings_, failure_); }
+    bool Save(std::string_view form, const TFormState& state, bool saveWindowsPosition) {
+        return SaveFormPlacement(folder_.Path(), form, state, saveWindowsPosition, 96, failure_);
+    }
     std::optional<std::string> Stored(std::string_view section, std::string_view key) const {
         std::string failure;
         return TIniFile::Load(File(), failure).Value(section, key);
@@ -258,21 +261,22 @@ TEST_F(SettingsFile, AWindowComesBackWhereAndAsLargeAsItClosed) {
 }
 
 TEST_F(SettingsFile, AMaximisedWindowOpensMaximisedWithoutItsStoredPlace) {
-    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, false}, true, 96, failure_));
-    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{0, 0}, {1920, 1080}, true}, true, 96, failure_));
-    EXPECT_EQ(Stored("WindowPosition", "frmMain_w"), "900");  // the size of a maximised window is not stored
+    ASSERT_TRUE(Save("frmMain", {{5, 6}, {900, 700}, false}, true));
+    ASSERT_TRUE(Save("frmMain", {{0, 0}, {1920, 1080}, true}, true));
+    // The size of a maximised window is not stored.
+    EXPECT_EQ(Stored("WindowPosition", "frmMain_w"), "900");
     EXPECT_EQ(Stored("WindowPosition", "frmMain_x"), "0");
     EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", false, 96), (TFormPlacement{true, {}, {}}));
     EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", true, 96), (TFormPlacement{true, {}, {}}));
 }
 
 TEST_F(SettingsFile, NothingIsStoredWhileWindowPositionsAreNotKept) {
-    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, true}, false, 96, failure_));
+    ASSERT_TRUE(Save("frmMain", {{5, 6}, {900, 700}, true}, false));
     EXPECT_FALSE(fs::exists(File()));
 }
 
 TEST_F(SettingsFile, ResettingForgetsEveryWindow) {
-    ASSERT_TRUE(SaveFormPlacement(folder_.Path(), "frmMain", {{5, 6}, {900, 700}, false}, true, 96, failure_));
+    ASSERT_TRUE(Save("frmMain", {{5, 6}, {900, 700}, false}, true));
     ASSERT_TRUE(SaveSplitterPosition(folder_.Path(), 240, failure_));
     ASSERT_TRUE(EraseFormPositions(folder_.Path(), failure_));
     EXPECT_EQ(LoadFormPlacement(folder_.Path(), "frmMain", true, 96), TFormPlacement{});
