@@ -97,14 +97,9 @@ QIcon RowIcon(const TActionInfo& row) {
     return {};
 }
 
-void NameAfterRow(QAction* action, const TActionInfo& row) {
-    action->setObjectName(QString::fromLatin1(row.Name));
-    action->setData(static_cast<int>(&row - Rows.data()));
-}
-
 QAction* MakeAction(const TActionInfo& row, QObject* owner) {
     auto* action = new QAction(QString::fromUtf8(row.Caption), owner);
-    NameAfterRow(action, row);
+    action->setObjectName(QString::fromLatin1(row.Name));
     action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
     const QString hint = QString::fromUtf8(row.Hint);
     action->setToolTip(hint.isEmpty() ? action->text() : hint);
@@ -127,7 +122,7 @@ TActionList::TActionList(QWidget* window, const TExistingAction& existing) : QOb
     for (const TActionInfo& row : Rows) {
         QAction* action = existing ? existing(row) : nullptr;
         if (action) {
-            NameAfterRow(action, row);
+            action->setObjectName(QString::fromLatin1(row.Name));
         } else {
             action = MakeAction(row, window);
             window->addAction(action);
@@ -144,7 +139,12 @@ QAction* TActionList::Action(std::string_view name) const {
     throw std::out_of_range("no action named " + std::string(name));
 }
 
-const TActionInfo& TActionList::Info(const QAction* action) { return Rows.at(action->data().toInt()); }
+const TActionInfo& TActionList::Info(const QAction* action) {
+    const QByteArray name = action->objectName().toLatin1();
+    for (const TActionInfo& row : Rows)
+        if (name == row.Name) return row;
+    throw std::out_of_range("no row for the action " + name.toStdString());
+}
 
 int TActionList::Tag(const QAction* action) { return Info(action).Tag; }
 

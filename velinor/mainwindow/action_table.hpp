@@ -59,7 +59,7 @@ using TExistingAction = std::function<QAction*(const TActionInfo& row)>;
 
 // The actions of ActionTable, owned by the window given; their shortcuts
 // work anywhere in it. An action that `existing` gives is taken over with its
-// text, group and owner and only named after its row.
+// text, data, group and owner and only named after its row.
 class TActionList : public QObject {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ public:
     // The action of a row; throws std::out_of_range for an unknown name.
     QAction* Action(std::string_view name) const;
     const std::vector<QAction*>& Actions() const { return Actions_; }
-    // The row an action was made from.
+    // The row of an action, found by its name.
     static const TActionInfo& Info(const QAction* action);
     static int Tag(const QAction* action);
 

@@ -1,1 +1,261 @@
-// Not written yet.
+// The main window offscreen: its start-up, the action table, the request road
+// from a folder to the reports and the profile viewer, and the handlers that
+// answer through message boxes (recorded, never shown).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/mainwindow/user_interface.hpp"
+
+namespace velinor {
+namespace {
+
+using TKind = TRecordingUserInterface::TKind;
+
+const QString ExamplesDir = QStringLiteral(EXAMPLES_DIR "/");
+
+// A fresh configuration folder and home for every window, and no Tarvik.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Home.isValid());
+        qputenv("HOME", Home.path().toUtf8());
+        // The configuration folder's parent exists, as ~/.config does.
+        ASSERT_TRUE(QDir(Home.path()).mkdir("config"));
+        qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
+        qunsetenv("TARVIK");
+    }
+    void TearDown() override {
+        Window.reset();
+        qunsetenv("TARVIK");
+    }
+
+    TfrmMain& Open(const QStringList& parameters = {}) {
+        Window = std::make_unique<TfrmMain>(UserInterface, parameters);
+        return *Window;
+    }
+    std::string ConfigDir() const { return Home.path().toStdString() + "/config/Velinor/"; }
+
+    QTemporaryDir Home;
+    TRecordingUserInterface UserInterface;
+    std::unique_ptr<TfrmMain> Window;
+};
+
+TEST_F(MainWindow, StartsWithItsCaptionAnEmptyListAndTheConfigurationFolder) {
+    TfrmMain& window = Open();
+    EXPECT_TRUE(window.windowTitle().startsWith("Velinor - "));
+    EXPECT_EQ(window.windowTitle(), StartCaption());
+    EXPECT_EQ(window.FileList()->count(), 0);
+    EXPECT_EQ(window.State().ConfigDir, ConfigDir());
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigDir()));
+    EXPECT_EQ(window.minimumSize(), QSize(800, 580));
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+// Names and shortcuts from the action table of the main window's description.
+TEST_F(MainWindow, HasTheFiftyFourActionsWithTheirShortcuts) {
+    ASSERT_EQ(ActionTable().size(), 54U);
+    std::set<std::string> names;
+    for (const TActionInfo& row : ActionTable()) names.insert(row.Name);
+    EXPECT_EQ(names.size(), 54U);
+
+    const std::map<std::string, QKeySequence> shortcuts{
+        {"acOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"acReloadFolder", QKeySequence(Qt::Key_F4)},
+        {"acEditor", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"acToggle", QKeySequence(Qt::Key_F12)},
+        {"acExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"acSaveInfo", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"acSavePRF", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {"acSavePRFPicture", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"acDeleteFile", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"acNewInstance", QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+        {"acClean", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {"acBackUp", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"acRename", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"acPreferences", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {"acPhases", QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {"acProfile", QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {"acRef", QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {"acPRF", QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {"acMICViewer", QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {"acReload", QKeySequence(Qt::Key_F5)},
+        {"acMeasure", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"acOpenTerminal", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"acUpdate", QKeySequence(Qt::Key_F2)},
+        {"acTVKNews", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)},
+        {"acTVKManual", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {"acTvkgui", QKeySequence(Qt::Key_F9)},
+        {"acFormwick", QKeySequence(Qt::Key_F10)},
+        {"acGraphelle", QKeySequence(Qt::Key_F11)},
+        {"aco1", QKeySequence(Qt::Key_F6)},
+        {"aco2", QKeySequence(Qt::Key_F7)},
+        {"aco3", QKeySequence(Qt::Key_F8)},
+    };
+    TfrmMain& window = Open();
+    ASSERT_EQ(window.Actions().Actions().size(), 54U);
+    for (const TActionInfo& row : ActionTable()) {
+        const auto expected = shortcuts.find(row.Name);
+        EXPECT_EQ(window.Action(row.Name)->shortcut(),
+                  expected == shortcuts.end() ? QKeySequence() : expected->second)
+            << row.Name;
+        EXPECT_EQ(window.Action(row.Name)->objectName().toStdString(), row.Name);
+    }
+}
+
+// Enabled at start as the table marks them, Tarvik unknown.
+TEST_F(MainWindow, EnablesActionsByFolderAndTarvikDirectory) {
+    TfrmMain& window = Open();
+    for (const char* name : {"acOpen", "acReloadFolder", "acPhases", "acReload", "acOpenTerminal"})
+        EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+    for (const char* name : {"acTvkgui", "acGraphelle", "acTVKNews", "acTVKManual", "aco1",
+                             "aco2", "aco3", "acMICViewer", "acExportMICPython"})
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name;
+    EXPECT_TRUE(window.Action("acPhases")->isChecked());
+
+    window.LoadFiles(ExamplesDir);
+    for (const char* name : {"aco1", "aco2", "aco3"}) EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window.Action("acTvkgui")->isEnabled());
+}
+
+TEST_F(MainWindow, KnownTarvikDirectoryEnablesTheSuiteButNeverGraphelle) {
+    QTemporaryDir tarvik;
+    qputenv("TARVIK", tarvik.path().toUtf8());
+    TfrmMain& window = Open();
+    EXPECT_EQ(window.State().RefinementDir, tarvik.path().toStdString() + "/");
+    for (const char* name : {"acTvkgui", "acFormwick", "acGraphelle2006", "acTwirlex",
+                             "acMagTwirlex", "acDustline", "acTVKToolbar", "acTVKNews", "acTVKManual"})
+        EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window.Action("acGraphelle")->isEnabled());
+    EXPECT_EQ(window.Action("acGraphelle")->toolTip(), "Executable not available for the Unix systems!");
+
+    // The news file of the old suite layout is missing: its full name is shown.
+    window.Action("acTVKNews")->trigger();
+    ASSERT_EQ(UserInterface.Texts(TKind::Information).size(), 1U);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information)[0].toStdString(),
+              "Tarvki news file \"" + tarvik.path().toStdString() + "/Docs/tvkrun.inf\" doesn't exist.");
+}
+
+// The example folder holds one control file, single.pcr, of one phase and one pattern.
+TEST_F(MainWindow, OpeningTheExamplesFillsTheListReportsAndPatternButtons) {
+    TfrmMain& window = Open();
+    UserInterface.FolderAnswers.push_back(QStringLiteral(EXAMPLES_DIR));
+    window.Action("acOpen")->trigger();
+
+    ASSERT_EQ(UserInterface.Texts(TKind::OpenFolder).size(), 1U);
+    EXPECT_EQ(UserInterface.Texts(TKind::OpenFolder)[0], "Directory selection");
+    ASSERT_EQ(window.FileList()->count(), 1);
+    EXPECT_EQ(window.FileList()->currentItem()->text(), "single.pcr");
+    EXPECT_EQ(window.State().WorkingDir, ExamplesDir.toStdString());
+    EXPECT_EQ(window.State().CurrentFileName, "single");
+    EXPECT_EQ(window.windowTitle(), "single.pcr - Velinor");
+    EXPECT_EQ(window.StatusText(spCount), "Number of PCR files: 1");
+    EXPECT_EQ(window.Refinement().PhasesCount(), 1);
+    for (TPageIndex page : {pgPhases, pgProfile, pgRef})
+        EXPECT_FALSE(window.Memo(page)->text().isEmpty()) << page;
+    EXPECT_TRUE(window.Memo(pgPhases)->text().contains("BaTiO3"));
+
+    QToolButton* button = window.ProfileViewer()->PatternButton(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Pattern #1");
+    EXPECT_EQ(window.ProfileViewer()->PatternButton(1), nullptr);
+    EXPECT_EQ(window.Settings().RecentDirs[0], ExamplesDir.toStdString());
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
+}
+
+TEST_F(MainWindow, AxisActionsSwitchTheProfileViewerUnits) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.sum")});
+    ASSERT_EQ(window.FileList()->count(), 1);
+    window.Action("acPRF")->trigger();
+    EXPECT_EQ(window.Page()->currentIndex(), pgPRF);
+    EXPECT_TRUE(window.Action("acPRF")->isChecked());
+    EXPECT_FALSE(window.Action("acPhases")->isChecked());
+
+    window.Action("xD")->trigger();
+    EXPECT_EQ(window.ProfileViewer()->XAxisState(), xasD);
+    window.Action("ySqR")->trigger();
+    EXPECT_EQ(window.ProfileViewer()->YAxisState(), yasSqR);
+    window.Action("xTheta")->trigger();
+    EXPECT_EQ(window.ProfileViewer()->XAxisState(), xasT);
+}
+
+TEST_F(MainWindow, ArrowKeysRereadAtTheEndsOfTheList) {
+    TfrmMain& window = Open();
+    window.LoadFiles(ExamplesDir);
+    window.Memo(pgPhases)->clear();
+    QTest::keyClick(window.FileList(), Qt::Key_Down);
+    EXPECT_EQ(window.FileList()->currentRow(), 0);
+    EXPECT_FALSE(window.Memo(pgPhases)->text().isEmpty());
+}
+
+TEST_F(MainWindow, ReloadFolderBeforeAnyFolderListsNothing) {
+    TfrmMain& window = Open();
+    window.Action("acReloadFolder")->trigger();
+    EXPECT_EQ(window.FileList()->count(), 0);
+    EXPECT_TRUE(window.State().WorkingDir.empty());
+}
+
+TEST_F(MainWindow, MissingUpdateInformationIsReported) {
+    TfrmMain& window = Open();
+    window.Action("acWhatNew")->trigger();
+    ASSERT_EQ(UserInterface.Texts(TKind::Information).size(), 1U);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information)[0],
+              "Information file doesn't exist. Download it by click on \"Check for updates\".");
+}
+
+TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
+    {
+        TfrmMain& window = Open();
+        window.LoadFiles(ExamplesDir);
+        window.close();
+    }
+    const std::filesystem::path settings = ConfigDir() + "Velinor.cfg";
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    std::ifstream file(settings);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Dir-1=" + ExamplesDir.toStdString()), std::string::npos);
+
+    // The next start finds it among the recent folders.
+    TfrmMain& again = Open();
+    EXPECT_EQ(again.Settings().RecentDirs[0], ExamplesDir.toStdString());
+}
+
+// The picture of the window with the examples open, kept beside the test
+// program for a look; it is not blank.
+TEST_F(MainWindow, GrabsTheWindowWithTheExamplesOpen) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.pcr")});
+    window.resize(1100, 760);
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1100, 760) * window.devicePixelRatio());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 16)
+        for (int x = 0; x < image.width(); x += 16) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 4U);
+    EXPECT_TRUE(image.save("main_window.png"));
+}
+
+}  // namespace
+}  // namespace velinor

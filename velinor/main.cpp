@@ -1,0 +1,15 @@
+// Velinor: follows the refinements that Tarvik makes in a working folder. The
+// program's whole life is the life of its main window.
+#include <QApplication>
+
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/user_interface.hpp"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    velinor::TQtUserInterface userInterface;
+    velinor::TfrmMain frmMain(userInterface, QApplication::arguments().mid(1));
+    userInterface.SetParent(&frmMain);
+    frmMain.show();
+    return QApplication::exec();
+}
