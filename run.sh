@@ -21,7 +21,7 @@ build/velinor/model/tests/velinor_model_dump velinor/model/tests/data/old-layout
 echo
 if [ -n "${DISPLAY:-}" ]; then
   echo "Opening Velinor on examples/"
-  build/velinor/velinor examples/single.pcr
+  build/velinor/velinor "$PWD/examples/single.pcr"
 else
   screenshot=$PWD/build/velinor-examples.png
   display=:$((90 + RANDOM % 100))
@@ -29,7 +29,7 @@ else
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true' EXIT
   sleep 1
-  DISPLAY=$display XDG_CONFIG_HOME=$(mktemp -d) build/velinor/velinor examples/single.pcr &
+  DISPLAY=$display XDG_CONFIG_HOME=$(mktemp -d) build/velinor/velinor "$PWD/examples/single.pcr" &
   velinor=$!
   sleep 5
   DISPLAY=$display import -window root "$screenshot"

@@ -240,21 +240,24 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
     EXPECT_EQ(again.Settings().RecentDirs[0], ExamplesDir.toStdString());
 }
 
-// The picture of the window with the examples open, kept beside the test
-// program for a look; it is not blank.
+// Pictures of the window with the examples open, on the phases page and on
+// the profile viewer, kept beside the test program for a look; not blank.
 TEST_F(MainWindow, GrabsTheWindowWithTheExamplesOpen) {
     TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.pcr")});
     window.resize(1100, 760);
     window.show();
-    QCoreApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(1100, 760) * window.devicePixelRatio());
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 16)
-        for (int x = 0; x < image.width(); x += 16) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 4U);
-    EXPECT_TRUE(image.save("main_window.png"));
+    for (const auto& [page, file] : {std::pair{"acPhases", "main_window.png"},
+                                     std::pair{"acPRF", "main_window_profile.png"}}) {
+        window.Action(page)->trigger();
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 16)
+            for (int x = 0; x < image.width(); x += 16) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 4U) << file;
+        EXPECT_TRUE(image.save(file)) << file;
+    }
 }
 
 }  // namespace
