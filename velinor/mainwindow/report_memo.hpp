@@ -17,6 +17,9 @@ class TReportLexer : public QsciLexerCustom {
 public:
     TReportLexer(const TReportDocument& document, QObject* parent);
 
+    // Takes the document's attributes and section headings again.
+    void Reload();
+
     const char* language() const override;
     QString description(int style) const override;
     QColor defaultColor(int style) const override;
@@ -26,6 +29,7 @@ public:
 
     static int StyleOfAttribute(int index);
     static int StyleOfKind(TTokenKind kind, const TInfoHighlighter& highlighter);
+    int StyleCount() const;
     // The memo font: fixed pitch, bold, size 10.
     static QFont MemoFont();
 
