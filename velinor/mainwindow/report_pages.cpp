@@ -97,14 +97,26 @@ std::vector<double> ScorFactors(const TRefinement& refinement, const TReportPref
 std::string PatternMark(int p) { return " <- Pat#" + Int(p + 1); }
 std::string ShortPatternMark(int p) { return " <-#" + Int(p + 1); }
 
-// ---- Phases report ----
-
-class TPhasesReport {
-public:
-    TPhasesReport(const TRefinement& refinement, const TReportPreferences& preferences,
-                  const TPhaseKinds& kinds, TReportDocument& document)
+// What a report reads and writes while it runs.
+struct TReportBase {
+    TReportBase(const TRefinement& refinement, const TReportPreferences& preferences, const TPhaseKinds& kinds,
+                TReportDocument& document)
         : Refinement(refinement), Preferences(preferences), Kinds(kinds), Writer(document),
           F(ScorFactors(refinement, preferences)) {}
+
+    const TRefinement& Refinement;
+    const TReportPreferences& Preferences;
+    const TPhaseKinds& Kinds;
+    TReportWriter Writer;
+    const std::vector<double> F;  // the uncertainty factor of each pattern
+    TPhaseStyle S{};              // the kinds of the phase being written
+};
+
+// ---- Phases report ----
+
+class TPhasesReport : TReportBase {
+public:
+    using TReportBase::TReportBase;
 
     void Write() {
         Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
@@ -344,12 +356,6 @@ private:
         }
     }
 
-    const TRefinement& Refinement;
-    const TReportPreferences& Preferences;
-    const TPhaseKinds& Kinds;
-    TReportWriter Writer;
-    const std::vector<double> F;
-    TPhaseStyle S{};
 };
 
 // ---- Profile report ----
@@ -376,12 +382,9 @@ std::string ProfileFunctionName(std::int32_t code) {
     return code >= 0 && code < count ? ProfileFunctionNames[code] : "";
 }
 
-class TProfileReport {
+class TProfileReport : TReportBase {
 public:
-    TProfileReport(const TRefinement& refinement, const TReportPreferences& preferences,
-                   const TPhaseKinds& kinds, TReportDocument& document)
-        : Refinement(refinement), Preferences(preferences), Kinds(kinds), Writer(document),
-          F(ScorFactors(refinement, preferences)) {}
+    using TReportBase::TReportBase;
 
     void Write() {
         Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
@@ -502,12 +505,6 @@ private:
                           {fmt::format("{:.2f} ({:.2f}) [μstrain]", 100 * strain.Value, 100 * strain.Error), S.PB}});
     }
 
-    const TRefinement& Refinement;
-    const TReportPreferences& Preferences;
-    const TPhaseKinds& Kinds;
-    TReportWriter Writer;
-    const std::vector<double> F;
-    TPhaseStyle S{};
 };
 
 // ---- Refinement summary ----
@@ -532,11 +529,11 @@ std::string JobText(std::int32_t job) {
     return "";
 }
 
-class TRefinementReport {
+class TRefinementReport : TReportBase {
 public:
     TRefinementReport(const TRefinement& refinement, const TReportPreferences& preferences,
                       const TPhaseKinds& kinds, TReportDocument& document)
-        : Refinement(refinement), Preferences(preferences), B(kinds.BoldKind), Writer(document) {}
+        : TReportBase(refinement, preferences, kinds, document), B(kinds.BoldKind) {}
 
     void Write() {
         Line(Writer, {{"Title: ", T}, {Refinement.Title, B}});
@@ -634,36 +631,36 @@ private:
         for (const std::string& line : Refinement.NegativeFWHM) Line(Writer, {{line, T}});
     }
 
-    const TRefinement& Refinement;
-    const TReportPreferences& Preferences;
     const TTokenKind B;
-    TReportWriter Writer;
 };
+
+template <typename TReport>
+void PrintReport(const char* startLog, const char* endLog, const TRefinement& refinement,
+                 const TReportPreferences& preferences, const TPhaseKinds& kinds, TReportDocument& document) {
+    DebugLog(startLog);
+    document.Clear();
+    TReport(refinement, preferences, kinds, document).Write();
+    DebugLog(endLog);
+}
 
 }  // namespace
 
 void PrintInfoPhases(const TRefinement& refinement, const TReportPreferences& preferences,
                      const TPhaseKinds& kinds, TReportDocument& document) {
-    DebugLog("START -> TfrmMain.PrintInfoPhases");
-    document.Clear();
-    TPhasesReport(refinement, preferences, kinds, document).Write();
-    DebugLog("END -> TfrmMain.PrintInfoPhases");
+    PrintReport<TPhasesReport>("START -> TfrmMain.PrintInfoPhases", "END -> TfrmMain.PrintInfoPhases",
+                               refinement, preferences, kinds, document);
 }
 
 void PrintInfoProfile(const TRefinement& refinement, const TReportPreferences& preferences,
                       const TPhaseKinds& kinds, TReportDocument& document) {
-    DebugLog("Start -> TfrmMain.PrintInfoProfile");
-    document.Clear();
-    TProfileReport(refinement, preferences, kinds, document).Write();
-    DebugLog("END -> TfrmMain.PrintInfoProfile");
+    PrintReport<TProfileReport>("Start -> TfrmMain.PrintInfoProfile", "END -> TfrmMain.PrintInfoProfile",
+                                refinement, preferences, kinds, document);
 }
 
 void PrintInfoRefinement(const TRefinement& refinement, const TReportPreferences& preferences,
                          const TPhaseKinds& kinds, TReportDocument& document) {
-    DebugLog("START -> TfrmMain.PrintInfoRefinement");
-    document.Clear();
-    TRefinementReport(refinement, preferences, kinds, document).Write();
-    DebugLog("Exit PrintInfoRef");
+    PrintReport<TRefinementReport>("START -> TfrmMain.PrintInfoRefinement", "Exit PrintInfoRef", refinement,
+                                   preferences, kinds, document);
 }
 
 }  // namespace velinor
