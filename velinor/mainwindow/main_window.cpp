@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -352,21 +351,22 @@ void TfrmMain::CreateStatusBar() {
 }
 
 void TfrmMain::ConnectHandlers() {
-    const auto on = [this](const char* name, void (TfrmMain::*handler)()) {
-        connect(Action(name), &QAction::triggered, this, handler);
+    using THandler = void (TfrmMain::*)();
+    const std::pair<const char*, THandler> handlers[] = {
+        {"acOpen", &TfrmMain::acOpenExecute},
+        {"acReloadFolder", &TfrmMain::acReloadFolderExecute},
+        {"acReload", &TfrmMain::acReloadExecute},
+        {"acExit", &TfrmMain::acExitExecute},
+        {"acEditor", &TfrmMain::acEditorExecute},
+        {"acNewInstance", &TfrmMain::acNewInstanceExecute},
+        {"acOpenTerminal", &TfrmMain::acOpenTerminalExecute},
+        {"acOpenCOD", &TfrmMain::acOpenCODExecute},
+        {"acTVKManual", &TfrmMain::acTVKManualExecute},
+        {"acTVKNews", &TfrmMain::acTVKNewsExecute},
+        {"acWhatNew", &TfrmMain::acWhatNewExecute},
+        {"acDebug", &TfrmMain::acDebugExecute},
     };
-    on("acOpen", &TfrmMain::acOpenExecute);
-    on("acReloadFolder", &TfrmMain::acReloadFolderExecute);
-    on("acReload", &TfrmMain::acReloadExecute);
-    on("acExit", &TfrmMain::acExitExecute);
-    on("acEditor", &TfrmMain::acEditorExecute);
-    on("acNewInstance", &TfrmMain::acNewInstanceExecute);
-    on("acOpenTerminal", &TfrmMain::acOpenTerminalExecute);
-    on("acOpenCOD", &TfrmMain::acOpenCODExecute);
-    on("acTVKManual", &TfrmMain::acTVKManualExecute);
-    on("acTVKNews", &TfrmMain::acTVKNewsExecute);
-    on("acWhatNew", &TfrmMain::acWhatNewExecute);
-    on("acDebug", &TfrmMain::acDebugExecute);
+    for (const auto& [name, handler] : handlers) connect(Action(name), &QAction::triggered, this, handler);
     const auto onShared = [this](const std::vector<QAction*>& actions,
                                  void (TfrmMain::*handler)(QAction*)) {
         for (QAction* action : actions)
