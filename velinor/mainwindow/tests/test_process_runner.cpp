@@ -1,1 +1,175 @@
-// Not written yet.
+#include "velinor/mainwindow/process_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "temporary_folder.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+// Sets an environment variable of this run for one test and restores it.
+class TScopedVariable {
+public:
+    TScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~TScopedVariable() {
+        if (wasSet_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    TScopedVariable(const TScopedVariable&) = delete;
+    TScopedVariable& operator=(const TScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray old_;
+};
+
+// A stand-in program that writes its arguments, folder and environment into
+// record; the file appears complete or not at all.
+void WriteStub(const fs::path& program, const fs::path& record, std::string_view before = "") {
+    WriteText(program, "#!/bin/sh\n" + std::string(before) +
+                           "{\n"
+                           "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
+                           "  printf 'pwd=%s\\n' \"$(pwd -P)\"\n"
+                           "  printf 'TARVIK=%s\\n' \"${TARVIK-unset}\"\n"
+                           "  printf 'PATH=%s\\n' \"$PATH\"\n"
+                           "  printf 'PATHOTHER=%s\\n' \"${PATHOTHER-unset}\"\n"
+                           "} > '" + record.string() + ".part'\n"
+                           "mv '" + record.string() + ".part' '" + record.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+std::optional<std::vector<std::string>> WaitForRecord(const fs::path& record) {
+    QDeadlineTimer deadline(10000);
+    while (!fs::exists(record)) {
+        if (deadline.hasExpired()) return std::nullopt;
+        QThread::msleep(20);
+    }
+    std::vector<std::string> lines;
+    const std::string text = ReadText(record);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+class ProcessRunnerTest : public ::testing::Test {
+protected:
+    fs::path Record() const { return folder.Path() / "record.txt"; }
+    fs::path Make(const std::string& name) const {
+        fs::create_directories(folder.Path() / name);
+        return folder.Path() / name;
+    }
+    TTemporaryFolder folder;
+};
+
+TEST_F(ProcessRunnerTest, SuiteProgramGetsItsFolderTarvikAndTheFileAsOneArgument) {
+    const fs::path tvk = Make("tvk");
+    const fs::path work = Make("work dir");
+    WriteStub(tvk / "tvkgui", Record());
+    const TScopedVariable oldTarvik("TARVIK", "/old/tvk");
+    const fs::path ownFolder = fs::current_path();
+    TSuiteContext context{tvk.string() + "/", 0, work.string() + "/", "a b;$(touch x).pcr", 1, 0};
+
+    ASSERT_TRUE(StartDetached(*SuiteProgramLaunch(0, context)));
+    const auto record = WaitForRecord(Record());
+    ASSERT_TRUE(record);
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+    const std::vector<std::string> expected{"arg=" + work.string() + "/a b;$(touch x).pcr",
+                                            "pwd=" + Canonical(work), "TARVIK=" + tvk.string() + "/",
+                                            "PATH=" + path, "PATHOTHER=unset"};
+    EXPECT_EQ(*record, expected);
+    EXPECT_EQ(fs::current_path(), ownFolder);
+    EXPECT_FALSE(fs::exists(work / "x"));
+}
+
+TEST_F(ProcessRunnerTest, DysnomiaChangesOnlyPath) {
+    const fs::path dys = Make("dys");
+    WriteStub(dys / "Dysnomia", Record());
+    const TScopedVariable other("PATHOTHER", "keep");
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+
+    ASSERT_TRUE(StartDetached(DysnomiaLaunch(dys.string() + "/", folder.Path().string() + "/", "r_dys_01.prf")));
+    const auto record = WaitForRecord(Record());
+    ASSERT_TRUE(record);
+    const std::vector<std::string> expected{"arg=r_dys_01.prf", "pwd=" + Canonical(folder.Path()),
+                                            "TARVIK=" + qEnvironmentVariable("TARVIK", "unset").toStdString(),
+                                            "PATH=" + path + ":" + dys.string(), "PATHOTHER=keep"};
+    EXPECT_EQ(*record, expected);
+}
+
+TEST_F(ProcessRunnerTest, TerminalFirstOnPathOpensTheFolder) {
+    const fs::path bin = Make("bin");
+    WriteStub(bin / "konsole", Record());
+    const TScopedVariable path("PATH", QByteArray::fromStdString(bin.string()) + ":" + qgetenv("PATH"));
+    const TScopedVariable desktop("XDG_CURRENT_DESKTOP", "KDE");
+    const fs::path work = Make("my work");
+
+    const TTerminalStart start = OpenTerminal(work.string() + "/", SystemEnvironment(), Make("alternatives"));
+    ASSERT_TRUE(start.Launch);
+    ASSERT_TRUE(StartDetached(*start.Launch));
+    const auto record = WaitForRecord(Record());
+    ASSERT_TRUE(record);
+    ASSERT_GE(record->size(), 2u);
+    EXPECT_EQ((*record)[0], "arg=--workdir");
+    EXPECT_EQ((*record)[1], "arg=" + work.string() + "/");
+}
+
+TEST_F(ProcessRunnerTest, RunAndWaitEndsWithTheProgramOrTheTimeout) {
+    WriteStub(folder.Path() / "vnupdater-x86_64", Record());
+    EXPECT_TRUE(RunAndWait({(folder.Path() / "vnupdater-x86_64").string(), {"-close"}, {}, {}}, 10000));
+    const auto record = WaitForRecord(Record());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->front(), "arg=-close");
+
+    const fs::path slow = folder.Path() / "slow";
+    WriteStub(slow, folder.Path() / "slow.txt", "exec sleep 5\n");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(RunAndWait({slow.string(), {}, {}, {}}, 300));
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_FALSE(RunAndWait({(folder.Path() / "missing").string(), {}, {}, {}}, 1000));
+}
+
+TEST_F(ProcessRunnerTest, AMissingProgramIsNotStarted) {
+    EXPECT_FALSE(StartDetached({(folder.Path() / "missing").string(), {}, {}, {}}));
+}
+
+TEST_F(ProcessRunnerTest, DigestsOfAFile) {
+    // RFC 1321 and FIPS 180-2 test vectors of "abc" and of the empty input.
+    WriteText(folder.Path() / "abc", "abc");
+    WriteText(folder.Path() / "empty", "");
+    const auto abc = FileDigests(folder.Path() / "abc");
+    ASSERT_TRUE(abc);
+    EXPECT_EQ(abc->MD5, "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(abc->SHA256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const auto empty = FileDigests(folder.Path() / "empty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->MD5, "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(empty->SHA256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_FALSE(FileDigests(folder.Path() / "missing"));
+}
+
+}  // namespace
+}  // namespace velinor
