@@ -44,8 +44,8 @@ QRectF TChartView::LogicalExtent() const {
 }
 
 void TChartView::ApplyExtent(const QRectF& extent) {
-    if (QValueAxis* x = XAxis()) x->setRange(extent.left(), extent.right());
-    if (QValueAxis* y = YAxis()) y->setRange(extent.top(), extent.bottom());
+    if (QValueAxis* x = XAxis()) SetAxisRange(*x, extent.left(), extent.right(), FLabels);
+    if (QValueAxis* y = YAxis()) SetAxisRange(*y, extent.top(), extent.bottom(), FLabels);
 }
 
 void TChartView::SetLogicalExtent(const QRectF& extent) {
@@ -54,7 +54,7 @@ void TChartView::SetLogicalExtent(const QRectF& extent) {
 }
 
 void TChartView::SetXRange(double min, double max) {
-    if (QValueAxis* x = XAxis()) x->setRange(min, max);
+    if (QValueAxis* x = XAxis()) SetAxisRange(*x, min, max, FLabels);
     FZoomed = true;
 }
 
@@ -220,19 +220,17 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void UseAxisLabelSource(QValueAxis& axis, const TAxisLabelSource& source) {
-    const auto placeMarks = [&axis, &source](qreal min, qreal max) {
-        const std::vector<double> marks = source.ValuesInRange(min, max);
-        if (marks.size() < 2) {
-            axis.setTickType(QValueAxis::TicksFixed);
-            return;
-        }
-        axis.setTickType(QValueAxis::TicksDynamic);
+void SetAxisRange(QValueAxis& axis, double min, double max, const TAxisLabelSource* source) {
+    const std::vector<double> marks =
+        source ? source->ValuesInRange(min, max) : std::vector<double>();
+    if (marks.size() < 2) {
+        axis.setTickType(QValueAxis::TicksFixed);
+    } else {
         axis.setTickAnchor(marks[0]);
         axis.setTickInterval(marks[1] - marks[0]);
-    };
-    QObject::connect(&axis, &QValueAxis::rangeChanged, &axis, placeMarks);
-    placeMarks(axis.min(), axis.max());
+        axis.setTickType(QValueAxis::TicksDynamic);
+    }
+    axis.setRange(min, max);
 }
 
 }  // namespace velinor

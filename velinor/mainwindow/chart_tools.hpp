@@ -40,6 +40,9 @@ public:
     explicit TChartView(QChart* chart, QWidget* parent = nullptr);
 
     void SetOptions(const TChartToolOptions& options) { FOptions = options; }
+    // The source of the marks of both axes; null: the axes' own marks. It
+    // must outlive the view.
+    void SetAxisLabelSource(const TAxisLabelSource* source) { FLabels = source; }
     const TChartToolOptions& Options() const { return FOptions; }
 
     // The axes every tool moves; the chart's first horizontal and vertical ones.
@@ -96,6 +99,7 @@ private:
     void ShowHintAt(QPointF pixel);
 
     TChartToolOptions FOptions;
+    const TAxisLabelSource* FLabels = nullptr;
     QRectF FFullExtent;
     bool FZoomed = false;
     struct TZoomStep {
@@ -112,8 +116,9 @@ private:
     bool FPanning = false;
 };
 
-// Keeps the marks of the axis at the steps the source chooses for its
-// current range.
-void UseAxisLabelSource(QValueAxis& axis, const TAxisLabelSource& source);
+// Sets the axis range with its marks at the steps the source chooses for
+// it; the marks come first, so the axis never lays out a range with the
+// marks of another.
+void SetAxisRange(QValueAxis& axis, double min, double max, const TAxisLabelSource* source);
 
 }  // namespace velinor

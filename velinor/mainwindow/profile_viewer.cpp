@@ -1,1 +1,456 @@
-// Not written yet.
+#include "velinor/mainwindow/profile_viewer.hpp"
+
+#include <QActionGroup>
+#include <QChart>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/chart_series.hpp"
+#include "velinor/mainwindow/profile_page.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/errors.hpp"
+
+namespace velinor {
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct TAxisActionRow {
+    const char* Name;
+    const char* Caption;
+};
+
+constexpr TAxisActionRow XActionRows[] = {
+    {"xTheta", "x -> 2θ(°)/TOF(μs)"}, {"xQ", "x -> Q (Åˉ¹)"}, {"xD", "x -> d (Å)"}};
+constexpr TAxisActionRow YActionRows[] = {{"yOriginal", "y -> Original (arb.u.)"},
+                                          {"y100", "y -> Relative (%)"},
+                                          {"yZero", "y -> Relative - zero = Min(Y) (%)"},
+                                          {"ySqR", "y -> Square root (arb.u. ^½)"}};
+
+// The looks the page gives the series the profile reader fills.
+TSeriesLook LookOf(const TChartSeries& series) {
+    TSeriesLook look;
+    if (series.Name == "sCalc") {
+        look.Title = "Ycalc";
+        look.Colour = QColor(Qt::black);
+    } else if (series.Name == "sData") {
+        look.Title = "Yobs";
+        look.Colour = QColor(Qt::red);
+        look.Line = false;
+        look.MarkWidth = look.MarkHeight = 5;
+    } else if (series.Name == "sExclude") {
+        look.Title = "Excluded";
+        look.Colour = QColor(Qt::lightGray);
+        look.Line = false;
+        look.MarkWidth = look.MarkHeight = 5;
+    } else if (series.Name == "sBGR") {
+        look.Title = "Background";
+        look.Colour = QColor(128, 0, 0);
+    } else if (series.Name == "sObsCalc") {
+        look.Title = "Yobs-Ycalc";
+        look.Colour = QColor(Qt::blue);
+    } else {
+        look.MarkWidth = 1;  // the reflection marks' bars
+    }
+    return look;
+}
+
+TChartView* CreateChartView(QWidget* parent, const char* name, int tag, int height) {
+    auto* chart = new QChart;
+    // One page: the charts on the window's colour, each plot area white.
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setLabelFormat("%g");
+    y->setLabelFormat("%g");
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    auto* view = new TChartView(chart, parent);
+    view->setObjectName(name);
+    view->setProperty("tag", tag);
+    if (height > 0) {
+        chart->legend()->hide();
+        chart->setMargins(QMargins(0, 0, 0, 0));
+        x->setLabelsVisible(false);
+        y->setLabelsVisible(false);
+        view->setFixedHeight(height);
+    }
+    return view;
+}
+
+QRectF ExtentOf(std::initializer_list<std::optional<TAxisRange>> xs,
+                std::initializer_list<std::optional<TAxisRange>> ys) {
+    const auto merge = [](std::initializer_list<std::optional<TAxisRange>> ranges) {
+        std::optional<TAxisRange> all;
+        for (const auto& r : ranges)
+            if (r) all = all ? TAxisRange{std::min(all->Min, r->Min), std::max(all->Max, r->Max)} : *r;
+        TAxisRange result = all.value_or(TAxisRange{0, 1});
+        if (result.Min == result.Max) result = {result.Min - 1, result.Max + 1};
+        return result;
+    };
+    const TAxisRange x = merge(xs), y = merge(ys);
+    return QRectF(QPointF(x.Min, y.Min), QPointF(x.Max, y.Max));
+}
+
+}  // namespace
+
+TProfileViewer::TProfileViewer(const TAxisLabelSource& labels, QWidget* parent)
+    : QWidget(parent), FLabels(labels) {
+    setObjectName("tabPRF");
+    CreateActions();
+    CreateCharts();
+}
+
+TProfileViewer::~TProfileViewer() = default;
+
+void TProfileViewer::CreateActions() {
+    auto* xGroup = new QActionGroup(this);
+    auto* yGroup = new QActionGroup(this);
+    for (int tag = 0; tag < 3; ++tag) {
+        QAction* action = FXActions[tag] = new QAction(XActionRows[tag].Caption, xGroup);
+        action->setObjectName(XActionRows[tag].Name);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, &TProfileViewer::xThetaExecute);
+    }
+    for (int tag = 0; tag < 4; ++tag) {
+        QAction* action = FYActions[tag] = new QAction(YActionRows[tag].Caption, yGroup);
+        action->setObjectName(YActionRows[tag].Name);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, &TProfileViewer::yOriginalExecute);
+    }
+}
+
+void TProfileViewer::CreateCharts() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FPatternBar = new QToolBar(this);
+    FPatternBar->setObjectName("tBarPRF");
+    FPatternBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(FPatternBar);
+
+    FMain = CreateChartView(this, "chMain", ctMain, 0);
+    FBragg = CreateChartView(this, "chBragg", ctBragg, 50);
+    FBackground = CreateChartView(this, "chBackgr", ctBackground, 46);
+    FDifference = CreateChartView(this, "chDiff", ctDifference, 50);
+    FBragg->YAxis()->setTitleText("Bragg");
+    FBragg->YAxis()->setVisible(false);
+    FMain->SetAxisLabelSource(&FLabels);
+    layout->addWidget(FMain, 1);
+    for (TChartView* small : {FBragg, FBackground, FDifference}) {
+        small->SetOptions({.ZoomY = false, .LimitPanToExtent = true});
+        layout->addWidget(small);
+    }
+    for (TChartView* view : {FMain, FBragg, FBackground, FDifference}) {
+        connect(view, &TChartView::XRangeChanged, this,
+                [this, view](double min, double max) { SyncXRange(view, min, max); });
+        connect(view, &TChartView::PointerMoved, this,
+                [this, view](QPointF pixel, QPointF value, bool inside) {
+                    PointerMoved(view, pixel, value, inside);
+                });
+    }
+    connect(FMain->chart(), &QChart::plotAreaChanged, this, [this] {
+        AlignSmallCharts();
+        RefreshThinning();
+    });
+
+    auto* axisBar = new QToolBar(this);
+    axisBar->setObjectName("tbAxis");
+    const auto modeButton = [&](const char* name, auto& actions) {
+        auto* button = new QToolButton(axisBar);
+        button->setObjectName(name);
+        auto* menu = new QMenu(button);
+        for (QAction* action : actions) menu->addAction(action);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMinimumWidth(130);
+        button->setText(actions[0]->text());
+        axisBar->addWidget(button);
+        return button;
+    };
+    FXAxisButton = modeButton("tbxAxis", FXActions);
+    FYAxisButton = modeButton("tbyAxis", FYActions);
+    FCoordinate = new QLabel(Q(NoCoordinateText), axisBar);
+    FCoordinate->setObjectName("tbCoord");
+    FCoordinate->setContentsMargins(8, 0, 8, 0);
+    axisBar->addWidget(FCoordinate);
+    layout->addWidget(axisBar);
+}
+
+void TProfileViewer::SetPreferences(const TProfileViewerPreferences& preferences) {
+    FPreferences = preferences;
+}
+
+void TProfileViewer::SetScreenScale(const TScreenScale& scale) {
+    FScale = scale;
+    for (TChartView* view : {FMain, FBragg, FBackground, FDifference})
+        ScaleChartForDPI(*view->chart(), FScale);
+}
+
+const TPattern& TProfileViewer::Pattern() const {
+    return FRefinement->GetPattern(FCurrentPattern);
+}
+
+QToolButton* TProfileViewer::PatternButton(int patternIndex) const {
+    for (QAction* action : FPatternBar->actions())
+        if (action->data().toInt() == patternIndex)
+            return qobject_cast<QToolButton*>(FPatternBar->widgetForAction(action));
+    return nullptr;
+}
+
+QString TProfileViewer::CoordinateCaption() const { return FCoordinate->text(); }
+
+void TProfileViewer::ClearRefinement() { FRefinement = nullptr; }
+
+void TProfileViewer::PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files,
+                                  bool pageActive) {
+    DebugLog("START -> ------ PrintInfoPRF ------");
+    FRefinement = &refinement;
+    FFiles = files;
+    if (refinement.PatternsCount() < FCurrentPattern + 1) FCurrentPattern = 0;
+    DebugLog(" -> Freeing PRF buttons.");
+    for (QAction* action : FPatternBar->actions()) delete action;
+    const int count = refinement.PatternsCount();
+    DebugLog(fmt::format(" -> Now will create {} PRF buttons", count));
+    try {
+        FButtonsReversed = pageActive;
+        for (int n = 0; n < count; ++n) CreatePatternButton(pageActive ? count - 1 - n : n);
+        CheckAxis(FCurrentPattern);
+    } catch (const std::exception&) {
+        throw EVelinorError(" -> Problem when preparing the PRF tab info!");
+    }
+    DebugLog("END -> ------- PrintInfoPRF ------");
+}
+
+void TProfileViewer::CreatePatternButton(int index) {
+    const QString caption = Q(PatternButtonCaption(index));
+    auto* action = new QAction(caption, FPatternBar);
+    action->setObjectName(QString("tbPat%1").arg(index + 1));
+    action->setData(index);
+    action->setCheckable(true);
+    action->setChecked(index == FCurrentPattern);
+    action->setToolTip(Q(PatternButtonHint(FRefinement->GetPattern(index))));
+    DebugLog(fmt::format("Button {} created with caption: {}", index + 1, caption.toStdString()));
+    connect(action, &QAction::triggered, this, &TProfileViewer::PatternButtonClick);
+    FPatternBar->addAction(action);
+    if (QWidget* button = FPatternBar->widgetForAction(action)) button->setMinimumWidth(80);
+}
+
+void TProfileViewer::PatternButtonClick() {
+    auto* clicked = qobject_cast<QAction*>(sender());
+    if (!clicked || !FRefinement) return;
+    const int index = clicked->data().toInt();
+    if (index == FCurrentPattern) {
+        clicked->setChecked(true);
+        return;
+    }
+    for (QAction* action : FPatternBar->actions()) action->setChecked(action == clicked);
+    FCurrentPattern = index;
+    CheckAxis(FCurrentPattern);
+}
+
+void TProfileViewer::CheckAxis(int index) {
+    DebugLog(fmt::format("START -> TfrmMain.CheckAxis(index: {})", index));
+    TUserMessages messages;
+    const bool read = ReadPRFTarvik(*FRefinement, FFiles, FCurrentPattern, FPreferences.Profile,
+                                    FChart, messages);
+    if (!messages.StatusText.empty()) emit StatusTextChanged(Q(messages.StatusText));
+    const TPattern& pattern = Pattern();
+    // The reader replaces the title when the file is missing and adds a line
+    // under it for a profile form it cannot read.
+    std::string title = FRefinement->Title;
+    if (!FChart.Title.empty())
+        title = std::abs(pattern.Prf) != 3 ? title + "\n" + FChart.Title : FChart.Title;
+    // The chart title is rich text: texts from files are escaped, lines broken.
+    FMain->chart()->setTitle(Q(title).toHtmlEscaped().replace('\n', "<br>"));
+    const bool canConvert = HasUnitConversion(pattern.Uni);
+    FXActions[xasQ]->setEnabled(canConvert);
+    FXActions[xasD]->setEnabled(canConvert);
+    if (!read) {
+        DebugLog("Function \"ReadPRFTarvik\" returned FALSE");
+        DebugLog("END -> TfrmMain.CheckAxis");
+        DrawSeries();
+        return;
+    }
+    const double c = ConversionConstant(pattern);
+    DebugLog("Starting the X axis recalculation");
+    DebugLog(fmt::format(" -> Wavelength/Dtt1: {:.2f} (from IRF: {:.2f} fro PCR: {:.2f})", c,
+                         pattern.Lambda1IRF, pattern.Lambda1));
+    ConvertProfileX(FChart, FXAxisState, pattern.Uni, c);
+    if (const auto xTitle = BottomAxisTitle(FXAxisState, pattern.Uni))
+        FMain->XAxis()->setTitleText(Q(*xTitle));
+    DebugLog("Starting the Y axis recalculation");
+    ConvertProfileY(FChart, FYAxisState);
+    FMain->YAxis()->setTitleText(Q(LeftAxisTitle(FYAxisState)));
+    DrawSeries();
+    DebugLog("Small chart extent setting");
+    if (!FChart.sData.Points.empty()) FitSmallCharts();
+    DebugLog("END -> TfrmMain.CheckAxis");
+}
+
+void TProfileViewer::DrawSeries() {
+    FDrawn.clear();
+    for (TChartView* view : {FMain, FBragg, FBackground, FDifference}) {
+        view->ClearPointHints();
+        view->chart()->removeAllSeries();
+    }
+    const auto add = [this](TChartView* view, const TChartSeries& model) {
+        if (!model.Active) return static_cast<QXYSeries*>(nullptr);
+        QXYSeries* series = CreateQtSeries(model, LookOf(model));
+        ScaleSeriesForDPI(*series, FScale);
+        AddSeries(*view->chart(), series, model.ShowInLegend, view->XAxis(), view->YAxis());
+        FDrawn.push_back({series, &model});
+        return series;
+    };
+    for (const TChartSeries* model : {&FChart.sCalc, &FChart.sData, &FChart.sExclude})
+        add(FMain, *model);
+    for (const TChartSeries& model : FChart.SubSeries) add(FMain, model);
+    for (QLegendMarker* marker : FMain->chart()->legend()->markers())
+        if (marker->series()->objectName() == "sExclude")
+            marker->setVisible(FRefinement && !Pattern().Excluded.empty());
+
+    TChartSeries highlight = NamedSeries("sBraggHL");
+    highlight.Pointer = TPointerStyle::VerticalBar;
+    highlight.Colour = TColor{255, 0, 0};
+    highlight.PointerHeight = 6;
+    TSeriesLook highlightLook;
+    highlightLook.MarkWidth = 3;
+    FBraggHL = static_cast<QScatterSeries*>(CreateQtSeries(highlight, highlightLook));
+    AddSeries(*FBragg->chart(), FBraggHL, false, FBragg->XAxis(), FBragg->YAxis());
+    FBraggHL->setVisible(false);
+    for (const TChartSeries& model : FChart.BraggSeries)
+        if (QXYSeries* series = add(FBragg, model)) FBragg->SetPointHints(series, SeriesHints(model));
+    add(FBackground, FChart.sBGR);
+    add(FDifference, FChart.sObsCalc);
+
+    FMain->SetFullExtent(ExtentOf({XExtent(FChart.sCalc), XExtent(FChart.sData), XExtent(FChart.sExclude)},
+                                  {YExtent(FChart.sCalc), YExtent(FChart.sData), YExtent(FChart.sExclude)}));
+    RefreshThinning();
+}
+
+void TProfileViewer::RefreshThinning() {
+    const int columns = std::max(1, static_cast<int>(FMain->PlotPixels().width()));
+    const QValueAxis* x = FMain->XAxis();
+    for (const TDrawnSeries& drawn : FDrawn)
+        FillQtSeries(*drawn.Series, *drawn.Model, x->min(), x->max(), columns);
+}
+
+void TProfileViewer::FitSmallCharts() {
+    if (!FMain->IsZoomed()) FMain->ZoomFull();
+    const QValueAxis* x = FMain->XAxis();
+    const TSmallChartRanges ranges = SmallChartYRanges(FChart);
+    const std::pair<TChartView*, TAxisRange> smallCharts[] = {
+        {FBragg, ranges.Bragg}, {FBackground, ranges.Background}, {FDifference, ranges.Difference}};
+    for (const auto& [view, y] : smallCharts) {
+        const QRectF full = FMain->FullExtent();
+        view->SetFullExtent(QRectF(QPointF(full.left(), y.Min), QPointF(full.right(), y.Max)));
+        view->SetLogicalExtent(QRectF(QPointF(x->min(), y.Min), QPointF(x->max(), y.Max)));
+    }
+    AlignSmallCharts();
+}
+
+void TProfileViewer::AlignSmallCharts() {
+    const QRectF plot = FMain->chart()->plotArea();
+    if (plot.width() <= 0) return;
+    for (TChartView* view : {FBragg, FBackground, FDifference}) {
+        const QRectF own = view->chart()->rect();
+        view->chart()->setPlotArea(QRectF(plot.left(), own.top() + 1, plot.width(), own.height() - 2));
+    }
+}
+
+void TProfileViewer::SyncXRange(TChartView* source, double min, double max) {
+    if (FSyncing) return;
+    FSyncing = true;
+    for (TChartView* view : {FMain, FBragg, FBackground, FDifference})
+        if (view != source) view->SetXRange(min, max);
+    FSyncing = false;
+    RefreshThinning();
+}
+
+void TProfileViewer::xThetaExecute() {
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action) return;
+    DebugLog("TfrmMain.xThetaExecute -> " + action->objectName().toStdString());
+    FXAxisButton->setText(action->text());
+    const TXAxisState old = FXAxisState;
+    const int tag = action->data().toInt();
+    if (tag >= xasT && tag <= xasD) FXAxisState = static_cast<TXAxisState>(tag);
+    DebugLog("Setting up the logical extent for charts");
+    if (!FRefinement) return;
+    const TPattern& pattern = Pattern();
+    const QRectF extent = FMain->LogicalExtent();
+    const TAxisRange x = ConvertXRange({extent.left(), extent.right()}, old, FXAxisState,
+                                       pattern.Uni, ConversionConstant(pattern));
+    FMain->SetLogicalExtent(QRectF(QPointF(x.Min, extent.top()), QPointF(x.Max, extent.bottom())));
+    CheckAxis(FCurrentPattern);
+    emit AxisModeChanged();
+}
+
+void TProfileViewer::yOriginalExecute() {
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action) return;
+    FYAxisButton->setText(action->text());
+    const TYaxisState old = FYAxisState;
+    const int tag = action->data().toInt();
+    if (tag >= yasO && tag <= yasSqR) FYAxisState = static_cast<TYaxisState>(tag);
+    if (!FRefinement) return;
+    const TPattern& pattern = Pattern();
+    const QRectF extent = FMain->LogicalExtent();
+    const double a = ConvertYValue(extent.top(), old, FYAxisState, pattern.Max, pattern.Min);
+    const double b = ConvertYValue(extent.bottom(), old, FYAxisState, pattern.Max, pattern.Min);
+    // A square root can turn a negative lower bound into the larger one.
+    FMain->SetLogicalExtent(QRectF(QPointF(extent.left(), std::min(a, b)),
+                                   QPointF(extent.right(), std::max(a, b))));
+    CheckAxis(FCurrentPattern);
+    emit AxisModeChanged();
+}
+
+void TProfileViewer::PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside) {
+    if (!FRefinement || view->chart()->series().isEmpty()) return;
+    const TPattern& pattern = Pattern();
+    QString text = Q(NoCoordinateText);
+    if (inside) {
+        TReadout readout;
+        readout.Chart = static_cast<TProfileChartTag>(view->property("tag").toInt());
+        readout.XState = FXAxisState;
+        readout.YState = FYAxisState;
+        readout.Kind = pattern.Uni;
+        readout.P = ConversionConstant(pattern);
+        readout.ObsCalcTag = FChart.sObsCalc.Tag;
+        readout.DataMax = YExtent(FChart.sData).value_or(TAxisRange{}).Max;
+        text = Q(CoordinateText(readout, value.x(), value.y()));
+    }
+    FCoordinate->setText(text);
+    emit CoordinateTextChanged(text);
+    if (FPreferences.ShowBraggHL && view == FBragg) HighlightBraggMark(pixel);
+}
+
+void TProfileViewer::HighlightBraggMark(QPointF pixel) {
+    const std::optional<TPointHit> hit = FBragg->PointNear(pixel);
+    if (!hit) {
+        FBraggHL->setVisible(false);
+        return;
+    }
+    FBraggHL->replace(QList<QPointF>{hit->Series->at(hit->Index)});
+    FBraggHL->setVisible(true);
+}
+
+}  // namespace velinor

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
+#include <vector>
 
 #include "velinor/mainwindow/axis_units.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
@@ -80,7 +80,11 @@ private slots:
     void PatternButtonClick();
 
 private:
-    struct TDrawnSeries;
+    // A thinned curve is filled again when the x range changes.
+    struct TDrawnSeries {
+        QXYSeries* Series;
+        const TChartSeries* Model;
+    };
     void CreateActions();
     void CreateCharts();
     void CreatePatternButton(int index);
@@ -88,11 +92,10 @@ private:
     void DrawSeries();
     void FitSmallCharts();
     void AlignSmallCharts();
-    void ShowExcludedInLegend();
     void SyncXRange(TChartView* source, double min, double max);
     void RefreshThinning();
-    void PointerMoved(TChartView* view, QPointF value, bool inside);
-    void HighlightBraggMark(QPointF value);
+    void PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside);
+    void HighlightBraggMark(QPointF pixel);
     const TPattern& Pattern() const;
 
     const TAxisLabelSource& FLabels;
@@ -116,7 +119,7 @@ private:
     TChartView* FBackground = nullptr;
     TChartView* FDifference = nullptr;
     QScatterSeries* FBraggHL = nullptr;
-    std::unique_ptr<std::vector<TDrawnSeries>> FDrawn;
+    std::vector<TDrawnSeries> FDrawn;
     bool FSyncing = false;
 };
 

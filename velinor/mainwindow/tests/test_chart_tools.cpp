@@ -174,17 +174,28 @@ TEST_F(ChartTools, NearestHintedPointWithinTheRadius) {
 TEST(AxisMarks, AxisTicksFollowTheLabelSource) {
     const TAxisLabelSource source;
     QValueAxis axis;
-    axis.setRange(0, 7);
-    UseAxisLabelSource(axis, source);
-    // The source's worked examples: 0…7 in steps of 1, 0…100 in steps of 20.
+    // The source's worked examples: 0…7 in steps of 1, 0…100 in steps of 20;
+    // by hand 13…27 in steps of 2 from 12.
+    SetAxisRange(axis, 0, 7, &source);
     EXPECT_EQ(axis.tickType(), QValueAxis::TicksDynamic);
     EXPECT_DOUBLE_EQ(axis.tickAnchor(), 0);
     EXPECT_DOUBLE_EQ(axis.tickInterval(), 1);
-    axis.setRange(0, 100);
+    SetAxisRange(axis, 0, 100, &source);
     EXPECT_DOUBLE_EQ(axis.tickInterval(), 20);
-    axis.setRange(13, 27);
+    SetAxisRange(axis, 13, 27, &source);
     EXPECT_DOUBLE_EQ(axis.tickAnchor(), 12);
     EXPECT_DOUBLE_EQ(axis.tickInterval(), 2);
+    EXPECT_DOUBLE_EQ(axis.min(), 13);
+    SetAxisRange(axis, 5, 5, &source);  // no marks for an empty range
+    EXPECT_EQ(axis.tickType(), QValueAxis::TicksFixed);
+}
+
+TEST_F(ChartTools, ViewPlacesMarksFromItsSource) {
+    const TAxisLabelSource source;
+    View->SetAxisLabelSource(&source);
+    View->SetLogicalExtent(QRectF(QPointF(0, 0), QPointF(100, 7)));
+    EXPECT_DOUBLE_EQ(View->XAxis()->tickInterval(), 20);
+    EXPECT_DOUBLE_EQ(View->YAxis()->tickInterval(), 1);
 }
 
 }  // namespace
