@@ -1,4 +1,5 @@
 #include "velinor/mainwindow/chart_tools.hpp"
+#include "velinor/mainwindow/chart_series.hpp"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,48 @@ TEST_F(ChartTools, ViewPlacesMarksFromItsSource) {
     View->SetLogicalExtent(QRectF(QPointF(0, 0), QPointF(100, 7)));
     EXPECT_DOUBLE_EQ(View->XAxis()->tickInterval(), 20);
     EXPECT_DOUBLE_EQ(View->YAxis()->tickInterval(), 1);
+}
+
+TEST(ChartSeries, ScaledForTheScreen) {
+    // At 144 pixels per inch pens become 2 wide and marks of 4 become 6; at 96 nothing changes.
+    for (const auto& [ppi, pen, marks] : {std::tuple{96.0, 1, 4.0}, std::tuple{144.0, 2, 6.0}}) {
+        QLineSeries series;
+        series.setPen(QPen(Qt::black, 1));
+        series.setMarkerSize(4);
+        ScaleSeriesForDPI(series, TScreenScale{ppi});
+        EXPECT_EQ(series.pen().width(), pen) << ppi;
+        EXPECT_DOUBLE_EQ(series.markerSize(), marks) << ppi;
+        QChart chart;
+        auto* axis = new QValueAxis;
+        chart.addAxis(axis, Qt::AlignBottom);
+        ScaleChartForDPI(chart, TScreenScale{ppi});
+        EXPECT_EQ(axis->linePen().width(), pen) << ppi;
+    }
+}
+
+TEST(ChartSeries, ModelSeriesAsQtSeries) {
+    TChartSeries model = NamedSeries("d_Braggs0");
+    model.Title = "Fe<sub>3</sub>O4";
+    model.Pointer = TPointerStyle::VerticalBar;
+    model.Colour = TColor{0, 128, 0};
+    model.Add(1, 2, "<b>first</b>");
+    model.Add(3, 4);
+    QXYSeries* series = CreateQtSeries(model, {});
+    EXPECT_EQ(series->objectName(), "d_Braggs0");
+    EXPECT_EQ(series->name(), "Fe&lt;sub&gt;3&lt;/sub&gt;O4");  // shown as written
+    EXPECT_EQ(series->color(), QColor(0, 128, 0));
+    EXPECT_NE(qobject_cast<QScatterSeries*>(series), nullptr);
+    FillQtSeries(*series, model, 0, 10, 1);  // hinted: every point, not thinned
+    EXPECT_EQ(series->count(), 2);
+    EXPECT_EQ(SeriesHints(model), (QStringList{"<b>first</b>", ""}));
+    delete series;
+    TChartSeries curve = NamedSeries("sCalc");
+    for (int i = 0; i < 1000; ++i) curve.Add(i, i % 10);
+    QXYSeries* line = CreateQtSeries(curve, {});
+    FillQtSeries(*line, curve, 0, 999, 10);  // ten columns: at most four points each
+    EXPECT_LE(line->count(), 40);
+    EXPECT_NE(qobject_cast<QLineSeries*>(line), nullptr);
+    delete line;
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ TEST_F(ProfileViewer, PatternButtonsOrderAndChoice) {
 
 TEST_F(ProfileViewer, PageIsDrawn) {
     Show("old-layout", "single");
+    QApplication::processEvents();
     const QImage image = Viewer->grab().toImage();
     image.save(QString::fromStdString((std::filesystem::path(testing::TempDir()) /
                                        "velinor-profile-page.png").string()));
