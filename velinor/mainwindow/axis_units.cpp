@@ -233,7 +233,8 @@ void TAxisLabelSource::SetNiceSteps(std::string_view steps) {
 }
 
 void TAxisLabelSource::ParseNiceSteps() {
-    const std::string_view text = FNiceSteps.empty() ? "0.2|0.5|1.0" : FNiceSteps;
+    const std::string_view text =
+        FNiceSteps.empty() ? std::string_view("0.2|0.5|1.0") : std::string_view(FNiceSteps);
     FSteps.clear();
     std::size_t start = 0;
     while (start <= text.size()) {
