@@ -86,12 +86,6 @@ std::optional<TAxisRange> Extent(const TChartSeries& series, Coordinate coordina
     return TAxisRange{coordinate(*low), coordinate(*high)};
 }
 
-// Minimum first; a range of no height is opened by 1 each way so it can be drawn.
-TAxisRange DrawableRange(double a, double b) {
-    if (a == b) return {a - 1, b + 1};
-    return {std::min(a, b), std::max(a, b)};
-}
-
 TAxisRange BraggYRange(const std::optional<TAxisRange>& marks) {
     const double m = marks ? marks->Min : 0, M = marks ? marks->Max : 0;
     if (M != m) return DrawableRange(1.2 * m, std::abs(m - 1.2 * m));
@@ -100,6 +94,11 @@ TAxisRange BraggYRange(const std::optional<TAxisRange>& marks) {
 }
 
 }  // namespace
+
+TAxisRange DrawableRange(double a, double b) {
+    if (a == b) return {a - 1, b + 1};
+    return {std::min(a, b), std::max(a, b)};
+}
 
 std::optional<TAxisRange> XExtent(const TChartSeries& series) {
     return Extent(series, [](const TChartPoint& p) { return p.X; });

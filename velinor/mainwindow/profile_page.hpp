@@ -41,6 +41,9 @@ std::string CoordinateText(const TReadout& readout, double x, double y);
 std::optional<TAxisRange> XExtent(const TChartSeries& series);
 std::optional<TAxisRange> YExtent(const TChartSeries& series);
 
+// Minimum first; a range of no height is opened by 1 each way so it can be drawn.
+TAxisRange DrawableRange(double a, double b);
+
 // The y ranges of the marks, background and difference charts, minimum first.
 struct TSmallChartRanges {
     TAxisRange Bragg{-20, 20}, Background{0, 1}, Difference{0, 1};

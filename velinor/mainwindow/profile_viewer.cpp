@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -96,18 +97,19 @@ TChartView* CreateChartView(QWidget* parent, const char* name, int tag, int heig
     return view;
 }
 
-QRectF ExtentOf(std::initializer_list<std::optional<TAxisRange>> xs,
-                std::initializer_list<std::optional<TAxisRange>> ys) {
-    const auto merge = [](std::initializer_list<std::optional<TAxisRange>> ranges) {
-        std::optional<TAxisRange> all;
-        for (const auto& r : ranges)
-            if (r) all = all ? TAxisRange{std::min(all->Min, r->Min), std::max(all->Max, r->Max)} : *r;
-        TAxisRange result = all.value_or(TAxisRange{0, 1});
-        if (result.Min == result.Max) result = {result.Min - 1, result.Max + 1};
-        return result;
+// The smallest rectangle around the series' extents.
+QRectF ExtentOf(std::initializer_list<const TChartSeries*> series) {
+    std::optional<TAxisRange> x, y;
+    const auto unite = [](std::optional<TAxisRange>& all, const std::optional<TAxisRange>& r) {
+        if (r) all = all ? TAxisRange{std::min(all->Min, r->Min), std::max(all->Max, r->Max)} : *r;
     };
-    const TAxisRange x = merge(xs), y = merge(ys);
-    return QRectF(QPointF(x.Min, y.Min), QPointF(x.Max, y.Max));
+    for (const TChartSeries* s : series) {
+        unite(x, XExtent(*s));
+        unite(y, YExtent(*s));
+    }
+    const TAxisRange xs = x ? DrawableRange(x->Min, x->Max) : TAxisRange{0, 1};
+    const TAxisRange ys = y ? DrawableRange(y->Min, y->Max) : TAxisRange{0, 1};
+    return QRectF(QPointF(xs.Min, ys.Min), QPointF(xs.Max, ys.Max));
 }
 
 }  // namespace
@@ -122,20 +124,18 @@ TProfileViewer::TProfileViewer(const TAxisLabelSource& labels, QWidget* parent)
 TProfileViewer::~TProfileViewer() = default;
 
 void TProfileViewer::CreateActions() {
-    auto* xGroup = new QActionGroup(this);
-    auto* yGroup = new QActionGroup(this);
-    for (int tag = 0; tag < 3; ++tag) {
-        QAction* action = FXActions[tag] = new QAction(XActionRows[tag].Caption, xGroup);
-        action->setObjectName(XActionRows[tag].Name);
-        action->setData(tag);
-        connect(action, &QAction::triggered, this, &TProfileViewer::xThetaExecute);
-    }
-    for (int tag = 0; tag < 4; ++tag) {
-        QAction* action = FYActions[tag] = new QAction(YActionRows[tag].Caption, yGroup);
-        action->setObjectName(YActionRows[tag].Name);
-        action->setData(tag);
-        connect(action, &QAction::triggered, this, &TProfileViewer::yOriginalExecute);
-    }
+    const auto create = [this](std::span<const TAxisActionRow> rows, std::span<QAction*> actions,
+                               void (TProfileViewer::*execute)()) {
+        auto* group = new QActionGroup(this);
+        for (std::size_t tag = 0; tag < rows.size(); ++tag) {
+            QAction* action = actions[tag] = new QAction(rows[tag].Caption, group);
+            action->setObjectName(rows[tag].Name);
+            action->setData(static_cast<int>(tag));
+            connect(action, &QAction::triggered, this, execute);
+        }
+    };
+    create(XActionRows, FXActions, &TProfileViewer::xThetaExecute);
+    create(YActionRows, FYActions, &TProfileViewer::yOriginalExecute);
 }
 
 void TProfileViewer::CreateCharts() {
@@ -205,6 +205,10 @@ void TProfileViewer::SetScreenScale(const TScreenScale& scale) {
         ScaleChartForDPI(*view->chart(), FScale);
 }
 
+bool TProfileViewer::HasPattern() const {
+    return FRefinement && FCurrentPattern < FRefinement->PatternsCount();
+}
+
 const TPattern& TProfileViewer::Pattern() const {
     return FRefinement->GetPattern(FCurrentPattern);
 }
@@ -256,7 +260,7 @@ void TProfileViewer::CreatePatternButton(int index) {
 
 void TProfileViewer::PatternButtonClick() {
     auto* clicked = qobject_cast<QAction*>(sender());
-    if (!clicked || !FRefinement) return;
+    if (!clicked || !HasPattern()) return;
     const int index = clicked->data().toInt();
     if (index == FCurrentPattern) {
         clicked->setChecked(true);
@@ -325,7 +329,7 @@ void TProfileViewer::DrawSeries() {
     for (const TChartSeries& model : FChart.SubSeries) add(FMain, model);
     for (QLegendMarker* marker : FMain->chart()->legend()->markers())
         if (marker->series()->objectName() == "sExclude")
-            marker->setVisible(FRefinement && !Pattern().Excluded.empty());
+            marker->setVisible(HasPattern() && !Pattern().Excluded.empty());
 
     TChartSeries highlight = NamedSeries("sBraggHL");
     highlight.Pointer = TPointerStyle::VerticalBar;
@@ -341,8 +345,7 @@ void TProfileViewer::DrawSeries() {
     add(FBackground, FChart.sBGR);
     add(FDifference, FChart.sObsCalc);
 
-    FMain->SetFullExtent(ExtentOf({XExtent(FChart.sCalc), XExtent(FChart.sData), XExtent(FChart.sExclude)},
-                                  {YExtent(FChart.sCalc), YExtent(FChart.sData), YExtent(FChart.sExclude)}));
+    FMain->SetFullExtent(ExtentOf({&FChart.sCalc, &FChart.sData, &FChart.sExclude}));
     RefreshThinning();
 }
 
@@ -394,7 +397,7 @@ void TProfileViewer::xThetaExecute() {
     const int tag = action->data().toInt();
     if (tag >= xasT && tag <= xasD) FXAxisState = static_cast<TXAxisState>(tag);
     DebugLog("Setting up the logical extent for charts");
-    if (!FRefinement) return;
+    if (!HasPattern()) return;
     const TPattern& pattern = Pattern();
     const QRectF extent = FMain->LogicalExtent();
     const TAxisRange x = ConvertXRange({extent.left(), extent.right()}, old, FXAxisState,
@@ -411,7 +414,7 @@ void TProfileViewer::yOriginalExecute() {
     const TYaxisState old = FYAxisState;
     const int tag = action->data().toInt();
     if (tag >= yasO && tag <= yasSqR) FYAxisState = static_cast<TYaxisState>(tag);
-    if (!FRefinement) return;
+    if (!HasPattern()) return;
     const TPattern& pattern = Pattern();
     const QRectF extent = FMain->LogicalExtent();
     const double a = ConvertYValue(extent.top(), old, FYAxisState, pattern.Max, pattern.Min);
@@ -424,7 +427,7 @@ void TProfileViewer::yOriginalExecute() {
 }
 
 void TProfileViewer::PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside) {
-    if (!FRefinement || view->chart()->series().isEmpty()) return;
+    if (!HasPattern() || view->chart()->series().isEmpty()) return;
     const TPattern& pattern = Pattern();
     QString text = Q(NoCoordinateText);
     if (inside) {

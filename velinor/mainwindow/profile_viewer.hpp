@@ -96,6 +96,8 @@ private:
     void RefreshThinning();
     void PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside);
     void HighlightBraggMark(QPointF pixel);
+    // A refinement with the current pattern is shown.
+    bool HasPattern() const;
     const TPattern& Pattern() const;
 
     const TAxisLabelSource& FLabels;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "velinor/model/errors.hpp"
 #include "velinor/model/read_driver.hpp"
 
 namespace velinor {
@@ -246,6 +247,22 @@ TEST_F(ProfileViewer, PatternButtonsOrderAndChoice) {
     Viewer->PrintInfoPRF(two, Files, false);
     EXPECT_EQ(Viewer->CurrentPattern(), 0);
     EXPECT_TRUE(Viewer->PatternButton(0)->isChecked());
+}
+
+TEST_F(ProfileViewer, RefinementWithoutPatternsIsAnError) {
+    TRefinement none;
+    Files = {std::filesystem::temp_directory_path(), "velinor-no-such-base"};
+    try {
+        Viewer->PrintInfoPRF(none, Files, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EVelinorError& error) {
+        EXPECT_STREQ(error.what(), " -> Problem when preparing the PRF tab info!");
+    }
+    // The page stays usable: the modes change and the mouse shows nothing.
+    Choose(Viewer->XAxisAction(xasD));
+    EXPECT_EQ(Viewer->XAxisState(), xasD);
+    MoveMouse(Viewer->BraggChart(), QPointF(100, 20));
+    EXPECT_EQ(Viewer->CoordinateCaption(), "x = - y = -");
 }
 
 TEST_F(ProfileViewer, PageIsDrawn) {
