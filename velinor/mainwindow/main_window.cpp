@@ -918,7 +918,7 @@ void TfrmMain::acoExecute(QAction* action) {
     if (name == "aco1" && lbFiles->count() == 0) return;
     for (const TFileAction& file : FileActions)
         if (name == file.Name)
-            EditFiles(1, false, FState.WorkingDir + JustName(FRefinement->StructureFile), file.Extension);
+            EditFiles(1, false, FState.WorkingDir + ControlFileBaseName(FRefinement->StructureFile), file.Extension);
 }
 
 // The built-in editor is not part of the program yet: only the outside
