@@ -1,10 +1,16 @@
-// Redrawing the profile page after a zoom: a pattern of a million points
-// against one of 4,000, shown offscreen. The thinned curves should make the
-// long pattern cost at most three times the short one.
+// The main window's costs, offscreen:
+// - redrawing the profile page after a zoom: a pattern of a million points
+//   against one of 4,000; the thinned curves should make the long pattern cost
+//   at most three times the short one;
+// - opening a folder until the reports and the profile are filled, against
+//   the readers alone on the same refinement: at most twice. The folder holds
+//   a refinement of benchmark size (a long output listing and a fine-stepped
+//   profile), where the readers' work is what a user waits for.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +21,12 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/profile_file.hpp"
 #include "velinor/model/read_driver.hpp"
+#include "synthetic_refinement.hpp"
 
 namespace {
 
@@ -85,6 +95,46 @@ void BM_ZoomRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomRedraw)->Arg(4'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const fs::path& LargeFolder() {
+    static const fs::path folder = [] {
+        fs::path f = fs::temp_directory_path() / "velinor_bench_window_refinement";
+        bench::WriteSyntheticRefinement(f, {});
+        return f;
+    }();
+    return folder;
+}
+
+void BM_ReadersAlone(benchmark::State& state) {
+    const velinor::TRefinementFiles files{LargeFolder() / "", "bench"};
+    for (auto _ : state) {
+        velinor::TRefinement refinement;
+        velinor::TUserMessages messages;
+        velinor::ReadTVK(refinement, files, messages, {});
+        velinor::TProfileChart chart;
+        velinor::ReadPRFTarvik(refinement, files, 0, {}, chart, messages);
+        benchmark::DoNotOptimize(chart);
+    }
+}
+BENCHMARK(BM_ReadersAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The folder opened as the menu does, on the profile page: listed, the
+// control file read, the reports written, the profile drawn and the settings
+// file saved.
+void BM_OpenFolderToReports(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    velinor::TRecordingUserInterface userInterface;
+    velinor::TfrmMain window(userInterface, {});
+    window.show();
+    window.Page()->setCurrentIndex(velinor::pgPRF);
+    const QString folder = QString::fromStdString((LargeFolder() / "").string());
+    for (auto _ : state) {
+        window.LoadFiles(folder);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenFolderToReports)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Keeps the time per iteration of each run besides printing it.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -104,11 +154,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto shortRun = reporter.Times.find("BM_ZoomRedraw/4000/real_time");
-    const auto longRun = reporter.Times.find("BM_ZoomRedraw/1000000/real_time");
-    if (shortRun != reporter.Times.end() && longRun != reporter.Times.end())
-        fmt::print("Zoom redraw, 1,000,000 against 4,000 points: {:.2f} times (at most 3)\n",
-                   longRun->second / shortRun->second);
+    const auto printRatio = [&](const char* what, const char* slow, const char* fast, int limit) {
+        const auto slowRun = reporter.Times.find(slow);
+        const auto fastRun = reporter.Times.find(fast);
+        if (slowRun != reporter.Times.end() && fastRun != reporter.Times.end())
+            fmt::print("{}: {:.2f} times (at most {})\n", what, slowRun->second / fastRun->second, limit);
+    };
+    printRatio("Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000/real_time",
+               "BM_ZoomRedraw/4000/real_time", 3);
+    printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports/real_time",
+               "BM_ReadersAlone/real_time", 2);
     benchmark::Shutdown();
     return 0;
 }
