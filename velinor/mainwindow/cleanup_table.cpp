@@ -106,32 +106,6 @@ struct TNamePattern {
     std::string Rest;
 };
 
-bool MatchesWildcards(std::string_view pattern, std::string_view name) {
-    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // As the folder search: a pattern whose name part holds "*" also finds the
 // extension in capitals.
 bool Matches(const TNamePattern& pattern, std::string_view name) {
@@ -140,7 +114,7 @@ bool Matches(const TNamePattern& pattern, std::string_view name) {
     if (MatchesWildcards(pattern.Rest, name)) return true;
     const auto dot = pattern.Rest.rfind('.');
     if (dot == std::string::npos || pattern.Rest.find('*') > dot) return false;
-    return MatchesWildcards(pattern.Rest.substr(0, dot + 1) + UpperCase(pattern.Rest.substr(dot + 1)), name);
+    return MatchesWildcards(pattern.Rest.substr(0, dot + 1) + UpperCaseAscii(pattern.Rest.substr(dot + 1)), name);
 }
 
 // Templates begin with "$FILE$" or "$DATAFILE$"; what fills it in is given
@@ -244,7 +218,7 @@ std::vector<TNamePattern> PatternsOfLongerNames(const TSuppFilesGroups& table,
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
-    const std::string upperA = UpperCase(a), upperB = UpperCase(b);
+    const std::string upperA = UpperCaseAscii(a), upperB = UpperCaseAscii(b);
     return upperA != upperB ? upperA < upperB : a < b;
 }
 

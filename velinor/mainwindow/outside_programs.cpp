@@ -41,18 +41,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
     return la != lb ? la < lb : a < b;
 }
 
-// "*" any run of characters, "?" any one character.
-bool MatchesMask(std::string_view name, std::string_view mask) {
-    if (mask.empty()) return name.empty();
-    if (mask.front() == '*') {
-        for (std::size_t skip = 0; skip <= name.size(); ++skip)
-            if (MatchesMask(name.substr(skip), mask.substr(1))) return true;
-        return false;
-    }
-    return !name.empty() && (mask.front() == '?' || mask.front() == name.front()) &&
-           MatchesMask(name.substr(1), mask.substr(1));
-}
-
 bool IsExecutableFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
@@ -67,7 +55,7 @@ void SearchFolder(const std::string& dir, const std::string& mask, int attr, boo
         const std::string name = entry.path().filename().string();
         if (name.starts_with('.') && (attr & faHidden) == 0) continue;
         const bool folder = entry.is_directory(error);
-        if (MatchesMask(name, mask) && (!folder || (attr & faDirectory) != 0)) found.insert(dir + name);
+        if (MatchesWildcards(mask, name) && (!folder || (attr & faDirectory) != 0)) found.insert(dir + name);
         if (recurse && folder && !entry.is_symlink(error))
             SearchFolder(dir + name + "/", mask, attr, recurse, found);
     }
@@ -172,6 +160,30 @@ std::vector<std::string> SuiteArguments(TSuiteArgument argument, const TSuiteCon
 }
 
 }  // namespace
+
+std::string UpperCaseAscii(std::string_view text) { return Converted(text, UpperAscii); }
+
+// Backtracks to the last "*" only, so a mask costs at most name length times
+// its own length.
+bool MatchesWildcards(std::string_view mask, std::string_view name) {
+    std::size_t m = 0, n = 0, star = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            starName = n;
+        } else if (star != std::string_view::npos) {
+            m = star + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return Converted(a, LowerAscii) == Converted(b, LowerAscii);

@@ -16,6 +16,11 @@ class TRefinement;
 
 // Equal texts when A to Z and a to z are taken for the same letters.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// The text with a to z made capitals.
+std::string UpperCaseAscii(std::string_view text);
+// A name matching a file mask: "*" stands for any run of characters, "?" for
+// one character, everything else for itself.
+bool MatchesWildcards(std::string_view mask, std::string_view name);
 
 // Attribute masks of FindFiles.
 inline constexpr int faHidden = 2;      // names beginning with "."

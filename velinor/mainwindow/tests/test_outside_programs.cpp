@@ -316,3 +316,24 @@ TEST(CalcCellVolume, FromTheCellParameters) {
 
 }  // namespace
 }  // namespace velinor
+
+namespace velinor {
+namespace {
+
+// Masks worked by hand: "*" any run, "?" one character, the rest literal.
+TEST(MatchesWildcards, StarsAndQuestionMarks) {
+    struct Case {
+        std::string_view Mask, Name;
+        bool Matches;
+    };
+    const Case cases[] = {
+        {"*.pcr", "single.pcr", true},   {"*.pcr", "single.pcr.bak", false}, {"a?c", "abc", true},
+        {"a?c", "ac", false},            {"*_*.scn", "name_2.scn", true},    {"*", "", true},
+        {"", "x", false},                {"a*a*a*a*b", std::string_view("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), false},
+        {"**x", "x", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchesWildcards(c.Mask, c.Name), c.Matches) << c.Mask << " " << c.Name;
+}
+
+}  // namespace
+}  // namespace velinor
