@@ -254,10 +254,9 @@ const char* TypeName(int jbt, int code) {
     return "pure nuclear";
 }
 
+// Always "#RRGGBB": the hint renderer knows no colour names such as "clRed".
 std::string PhasePiece(const TPhase& phase, TColor colour) {
-    std::string colourText = ColorToString(colour);
-    if (colourText.find('$') != std::string::npos) colourText = ColorToHtml(colour);
-    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", colourText,
+    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", ColorToHtml(colour),
                        EscapeHtml(phase.Name));
 }
 

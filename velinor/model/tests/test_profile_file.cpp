@@ -120,6 +120,14 @@ TEST_F(TTwoPatterns, FormMinusThreeGivesEachPhaseItsLevel) {
     EXPECT_EQ(Chart.SubSeries[2].LineStyle, TLineStyle::Dotted);
 }
 
+// A phase colour that has a name ("clRed") is written as the HTML colour too.
+TEST_F(TTwoPatterns, NamedPhaseColourIsWrittenAsHtml) {
+    Preferences.PhaseColours.Entries[0] = {255, 0, 0};
+    ASSERT_TRUE(Read(0));
+    EXPECT_TRUE(Chart.BraggSeries[0].Label(0).starts_with(
+        "<i>Phase name:</i> <font color=\"#FF0000\"><b>SrTiO3</b></font><br>"));
+}
+
 TEST_F(TTwoPatterns, UnsupportedPrfIsRefused) {
     Refinement.GetPattern(0).Prf = 1;
     EXPECT_FALSE(Read(0));
