@@ -663,10 +663,15 @@ void TfrmMain::ReadFile(const QString& fileName) {
     QApplication::setApplicationDisplayName(ToQt(result.ApplicationTitle));
     setWindowTitle(ToQt(result.Caption));
     ShowUserMessages(result.Messages);
-    if (!result.HasPhasesAndPatterns) return;
+    if (!result.HasPhasesAndPatterns) {
+        FProfileViewer->SetNativeXAxisCaption(ToQt(AnyXAxisCaption));
+        return;
+    }
     CheckAdditionalFiles();
     ShowReports();
     ShowProfile();
+    FProfileViewer->SetNativeXAxisCaption(
+        ToQt(NativeXAxisCaption(*FRefinement, FProfileViewer->CurrentPattern())));
     DebugLog("END -> TfrmMain.ReadFile");
 }
 

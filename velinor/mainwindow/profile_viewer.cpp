@@ -388,6 +388,11 @@ void TProfileViewer::SyncXRange(TChartView* source, double min, double max) {
     RefreshThinning();
 }
 
+void TProfileViewer::SetNativeXAxisCaption(const QString& caption) {
+    FXActions[xasT]->setText(caption);
+    if (FXAxisState == xasT) FXAxisButton->setText(caption);
+}
+
 void TProfileViewer::xThetaExecute() {
     auto* action = qobject_cast<QAction*>(sender());
     if (!action) return;

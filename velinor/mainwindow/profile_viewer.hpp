@@ -57,6 +57,9 @@ public:
     TXAxisState XAxisState() const { return FXAxisState; }
     TYaxisState YAxisState() const { return FYAxisState; }
     QAction* XAxisAction(TXAxisState state) const { return FXActions[state]; }
+    // The caption of the pattern's own x unit ("x -> TOF(μs)"): xTheta takes
+    // it, and so does the x-axis button while that unit is shown.
+    void SetNativeXAxisCaption(const QString& caption);
     QAction* YAxisAction(TYaxisState state) const { return FYActions[state]; }
     // The series as drawn, converted into the current modes.
     const TProfileChart& ProfileChart() const { return FChart; }

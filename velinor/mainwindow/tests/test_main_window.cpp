@@ -179,6 +179,11 @@ TEST_F(MainWindow, OpeningTheExamplesFillsTheListReportsAndPatternButtons) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Pattern #1");
     EXPECT_EQ(window.ProfileViewer()->PatternButton(1), nullptr);
+    // The example's pattern is in 2θ (Uni 0): the x-axis captions say so.
+    EXPECT_EQ(window.Action("xTheta")->text(), QStringLiteral("x -> 2θ(°)"));
+    auto* xAxisButton = window.ProfileViewer()->findChild<QToolButton*>("tbxAxis");
+    ASSERT_NE(xAxisButton, nullptr);
+    EXPECT_EQ(xAxisButton->text(), QStringLiteral("x -> 2θ(°)"));
     EXPECT_EQ(window.Settings().RecentDirs[0], ExamplesDir.toStdString());
     for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
