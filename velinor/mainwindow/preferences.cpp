@@ -1,6 +1,5 @@
 #include "velinor/mainwindow/preferences.hpp"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -11,27 +10,6 @@
 namespace velinor {
 
 namespace {
-
-struct TNamedColour {
-    const char* Name;
-    TColor Colour;
-};
-
-// Every name ColourToText writes; the hint background is the one system
-// colour among them.
-constexpr std::array<TNamedColour, 21> ColourNames{{
-    {"clBlack", {0, 0, 0}},          {"clMaroon", {128, 0, 0}},
-    {"clGreen", {0, 128, 0}},        {"clOlive", {128, 128, 0}},
-    {"clNavy", {0, 0, 128}},         {"clPurple", {128, 0, 128}},
-    {"clTeal", {0, 128, 128}},       {"clGray", {128, 128, 128}},
-    {"clSilver", clSilver},          {"clRed", clRed},
-    {"clLime", {0, 255, 0}},         {"clYellow", {255, 255, 0}},
-    {"clBlue", {0, 0, 255}},         {"clFuchsia", {255, 0, 255}},
-    {"clAqua", {0, 255, 255}},       {"clWhite", {255, 255, 255}},
-    {"clMoneyGreen", {192, 220, 192}}, {"clSkyBlue", {166, 202, 240}},
-    {"clCream", {255, 251, 240}},    {"clMedGray", {160, 160, 164}},
-    {"clInfoBk", clInfoBk},
-}};
 
 // The library's number form: "$" and hexadecimal, or decimal; red in the low byte.
 std::optional<TColor> ColourFromNumber(std::string_view text) {
@@ -53,10 +31,8 @@ std::string ColourToText(TColor colour) {
 }
 
 std::optional<TColor> ColourFromText(std::string_view text) {
-    const auto named = std::find_if(ColourNames.begin(), ColourNames.end(), [&](const TNamedColour& c) {
-        return SameTextIgnoringCase(c.Name, text);
-    });
-    if (named != ColourNames.end()) return named->Colour;
+    if (SameTextIgnoringCase(text, "clInfoBk")) return clInfoBk;
+    if (const auto named = ColorFromName(text)) return named;
     return ColourFromNumber(text);
 }
 

@@ -1,5 +1,6 @@
 #include "velinor/model/chart_data.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -66,6 +67,18 @@ std::string ColorToString(TColor colour) {
         if (named.Colour == colour) return named.Name;
     // The library's own number form: blue, green and red bytes.
     return fmt::format("$00{:02X}{:02X}{:02X}", colour.b, colour.g, colour.r);
+}
+
+std::optional<TColor> ColorFromName(std::string_view name) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const auto& named : NamedColours) {
+        const std::string_view candidate = named.Name;
+        if (candidate.size() == name.size() &&
+            std::equal(candidate.begin(), candidate.end(), name.begin(),
+                       [&](char a, char b) { return lower(a) == lower(b); }))
+            return named.Colour;
+    }
+    return std::nullopt;
 }
 
 std::string ColorToHtml(TColor colour) {

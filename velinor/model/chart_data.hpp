@@ -94,6 +94,8 @@ std::string EscapeHtml(std::string_view text);
 // The name the component library gives a colour ("clRed"), or "$" and
 // eight hexadecimal digits for a colour without a name.
 std::string ColorToString(TColor colour);
+// The colour of one of those names, compared without regard to case.
+std::optional<TColor> ColorFromName(std::string_view name);
 // "#RRGGBB".
 std::string ColorToHtml(TColor colour);
 
