@@ -1,0 +1,23 @@
+#include "orbilab/symmetry/space_group_record.hpp"
+
+#include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+void init_err_symm() { orbilab::clear_error(err_symm, err_symm_mess); }
+
+void set_err_symm(std::string_view message) { orbilab::raise_error(err_symm, err_symm_mess, message); }
+
+bool spgr_equal(const Space_Group_Type& spg_a, const Space_Group_Type& spg_b) {
+  if (spg_a.Multiplicity == 0 || spg_b.Multiplicity == 0) return false;
+  if (spg_a.Multiplicity != spg_b.Multiplicity) return false;
+  const auto texts_held = [](const Space_Group_Type& g) {
+    return static_cast<int>(g.Operator_Texts.size()) >= g.Multiplicity;
+  };
+  if (!texts_held(spg_a) || !texts_held(spg_b)) return false;
+  return zorb_string_utilities::equal_sets_text(spg_a.Operator_Texts, spg_a.Multiplicity, spg_b.Operator_Texts,
+                                                spg_b.Multiplicity);
+}
+
+}  // namespace zorb_crystallographic_symmetry
