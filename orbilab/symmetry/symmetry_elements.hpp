@@ -1,0 +1,19 @@
+#pragma once
+// The symbol of the symmetry element of an operator, in the notation of the
+// International Tables: kind, screw or glide part and location
+// ("2 (0,0,1/2) 1/4,0,z", "n (1/2,1/2,0) x,y,1/4", "-3+ x,x,x; 0,0,0").
+
+#include <string>
+
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// Clears err_symm. Empty for a rotation of no crystallographic kind; "1" for
+// the identity, "t (...)" for a lattice translation, otherwise the element
+// word (the sense mark "+"/"-" only there), a blank, the intrinsic translation
+// in parentheses where there is one, and the location. Callers with a
+// fixed-length field cut the text themselves.
+std::string symmetry_symbol_str(const Mat3<int>& rot, const Vec3<float>& tr);
+
+}  // namespace zorb_crystallographic_symmetry
