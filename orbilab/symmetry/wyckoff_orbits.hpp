@@ -1,0 +1,20 @@
+#pragma once
+// The orbit of a special Wyckoff position under the operators of a space group.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// The distinct images of the representative position ("x,1/4,z") under the
+// operators of group without centring translations, images that differ by a
+// centring vector counted once, as coordinate texts with constants in [0, 1).
+// The first point is position itself, left-justified; a blank position gives
+// no points. group must hold Operators, Multiplicity and Num_Centring. At most
+// max_orbit_points points are kept. Clears the error state; reports nothing.
+std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position);
+
+}  // namespace zorb_crystallographic_symmetry
