@@ -1,0 +1,33 @@
+#pragma once
+// Reading a space group back from a binary file of length-framed records
+// (4-byte little-endian length before and after each record's data).
+//
+// Record layout, all numbers 32-bit little-endian, texts without length prefix,
+// logicals true when the lowest bit is set:
+//   1  Number, HM_Symbol(20), Hall_Symbol(16), Crystal_System(12), Laue_Class(5),
+//      Point_Group(5), Table_Setting(5), Setting_Type(90), Hexagonal,
+//      Lattice_Letter(1), Lattice_Symbol(2), Num_Centring               168 bytes
+//   2  Centring_Vectors (3 reals per vector), Bravais_Lattice(51),
+//      Centrosymmetry(80), Centric_Code, Centre_At(3 reals), Reduced_Ops,
+//      Multiplicity, Num_Generators                     12 Num_Centring + 159
+//   one per operator: Rotation (9 integers, column by column), Translation
+//      (3 reals), Operator_Texts(50)                                     98 bytes
+//   Asym_Unit (lower x, y, z, upper x, y, z)                             24 bytes
+//   Num_Positions                                                        4 bytes
+//   per position: Num_Orbit (4); Representative(40); one per orbit point (40)
+// A record may be longer than its items; the rest is skipped.
+
+#include <istream>
+
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// Resets sp_group and fills it from the next group in the stream (opened in
+// binary mode). ok is false at the first record that is missing, short, or holds
+// a count beyond the record's lists (192 centring vectors or operators, 26
+// positions, 48 orbit points) or below zero; what was read before stays.
+// The module's error state is not touched.
+void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok);
+
+}  // namespace zorb_crystallographic_symmetry
