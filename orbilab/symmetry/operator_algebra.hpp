@@ -1,0 +1,50 @@
+#pragma once
+// Small operations on symmetry operators: application to a point, kind of a
+// rotation, comparison (exact and modulo a lattice), products, inverses and
+// the reduction of translations into the cell. Translations compare within
+// 0.0002 per component; rotations exactly.
+
+#include <span>
+#include <string_view>
+
+#include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+inline constexpr float translation_tolerance = 0.0002f;
+
+// R vec + t, not reduced into the cell.
+Vec3<float> applyso(const Sym_Oper_Type& op, const Vec3<float>& vec);
+
+// 1, 2, 3, 4, 6 for proper rotations, -1, -2, -3, -4, -6 for the inversion,
+// mirrors and rotoinversions, 0 for a matrix that is no crystallographic rotation.
+int axes_rotation(const Mat3<int>& rot);
+
+bool equal_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b);
+// Equal rotations and translations that differ by a translation of the lattice
+// named by lattice_letter (see lattice_trans).
+bool equiv_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, std::string_view lattice_letter);
+
+// vec is integral (which = -1) or differs by integers from centring[which],
+// searched among the first num_centring vectors (which = -1 when none fits).
+bool is_lattice_vec(const Vec3<float>& vec, std::span<const Vec3<float>> centring, int num_centring, int& which);
+
+// op equals none of the first num_ops operators of ops.
+bool is_new_op(const Sym_Oper_Type& op, int num_ops, std::span<const Sym_Oper_Type> ops);
+
+// op_a op_b (op_b first): R = Ra Rb, t = Ra tb + ta; sym_prod reduces t into
+// [0, 1) unless reduce_tr is false.
+Sym_Oper_Type product_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b);
+Sym_Oper_Type sym_prod(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, bool reduce_tr = true);
+
+// Inverse operator, translation not reduced. A singular rotation raises
+// err_symm ("Inversion Matrix Failed") and gives zero outputs.
+void inverse_symm(const Mat3<int>& rot, const Vec3<float>& tr, Mat3<int>& rot_inv, Vec3<float>& tr_inv);
+Sym_Oper_Type inverse(const Sym_Oper_Type& op);
+
+// Reduces the first num_tr translations into [0, 1); centric_code, when given,
+// receives 2 - acentric.
+void mod_trans(int num_tr, int acentric, std::span<Vec3<float>> translations, int* centric_code = nullptr);
+
+}  // namespace zorb_crystallographic_symmetry

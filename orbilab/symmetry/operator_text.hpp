@@ -1,0 +1,46 @@
+#pragma once
+// Operators as coordinate-triplet texts ("-x,y+1/2,-z"), the short symmetry
+// code (operator number and lattice shift, "_2.565") and the location text of
+// a symmetry element ("x,1/4,z").
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// Reads the triplet beginning at the 0-based position start. Raises err_symm
+// for a character outside the grammar, an empty expression or, unless
+// check_det is false, a zero determinant.
+void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr = nullptr, bool check_det = true);
+
+// The triplet of an integer rotation: "-y,x-y,z+1/3"; a coefficient beyond
+// three columns shows as "***".
+std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr);
+// The triplet of a real rotation with fractional coefficients: "x/2-y/2,x/2+y/2,z".
+std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr);
+
+// text (trailing blanks ignored) is one of x X y Y z Z.
+bool is_xyz(std::string_view text);
+
+// Reads "label_n.klm": operator n (1-based) and translation (k-5, l-5, m-5).
+// A blank code gives operator 1 and no translation; a field that is not an
+// integer raises err_symm.
+void read_symtrans_code(std::string_view sym_code, int& num_op, Vec3<float>& tr);
+
+// Coordinate k is t0[k] + coef[k] * (free parameter ix[k]: 1 x, 2 y, 3 z, other none).
+std::string get_string_resolv(const Vec3<float>& t0, const Vec3<float>& coef, const Vec3<int>& ix);
+
+struct Symtrans_Code {
+  std::string code;    // "3_565", or "." for the identity without shift
+  std::string symbol;  // "_3.565", or blank for the identity without shift
+  float value = 0.f;   // 3.565
+};
+// The code of operator number (1..196) shifted by translation (rounded to
+// integers); nothing for a number out of range.
+std::optional<Symtrans_Code> write_symtrans_code(int number, const Vec3<float>& translation);
+
+}  // namespace zorb_crystallographic_symmetry
