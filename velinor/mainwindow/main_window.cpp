@@ -34,6 +34,7 @@
 #include <map>
 #include <system_error>
 
+#include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
@@ -488,12 +489,19 @@ void TfrmMain::ApplyPreferences() {
     viewer.Profile.ExcludeColor = preferences.ExcludeColor;
     viewer.Profile.PhaseColours = FSettings.PhaseColours;
     viewer.ShowBraggHL = preferences.ShowBraggHL;
+    viewer.BraggHLWidth = preferences.BraggHLWidth;
+    viewer.BraggHLColour = preferences.BraggHLColour;
+    viewer.ShowTitle = preferences.ShowTitle;
+    viewer.ShowLegend = preferences.ShowLegend;
+    viewer.Fonts = {preferences.LeftAxisFontSize, preferences.LeftAxisLabelSize, preferences.BottomAxisFontSize,
+                    preferences.BottomAxisLabelSize, preferences.TitleFontSize, preferences.LegendFontSize};
     FProfileViewer->SetPreferences(viewer);
     QFont hintFont = QToolTip::font();
     hintFont.setPointSize(preferences.HintSize);
     QToolTip::setFont(hintFont);
-    const TIconMetrics metrics = IconSizeMetrics(preferences.IconSize);
-    tBarMenu->setIconSize(QSize(metrics.ImageWidth, metrics.ImageWidth));
+    ApplyIconSizeToToolBars(std::array{tBarMenu}, preferences.IconSize);
+    const QList<QMenu*> menus = findChildren<QMenu*>();
+    ApplyIconSizeToMenus(std::span(menus.begin(), menus.end()), preferences.IconSize);
     FActions->EnableByRule(TEnabledRule::RefinementDir, !FState.RefinementDir.empty());
     FActions->EnableByRule(TEnabledRule::Unavailable, false);
 }

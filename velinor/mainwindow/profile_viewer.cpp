@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QChart>
+#include <QFont>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -13,6 +14,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <span>
 
@@ -195,9 +197,38 @@ void TProfileViewer::CreateCharts() {
     layout->addWidget(axisBar);
 }
 
+namespace {
+
+void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont&)>& apply) {
+    if (pointSize > 0) font.setPointSize(pointSize);
+    apply(font);
+}
+
+void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title) {
+    SetFontSize(axis.labelsFont(), marks, [&axis](const QFont& f) { axis.setLabelsFont(f); });
+    SetFontSize(axis.titleFont(), title, [&axis](const QFont& f) { axis.setTitleFont(f); });
+}
+
+void SetLegendFontSize(QChart& chart, int pointSize) {
+    SetFontSize(chart.legend()->font(), pointSize, [&chart](const QFont& f) { chart.legend()->setFont(f); });
+}
+
+}  // namespace
+
 void TProfileViewer::SetPreferences(const TProfileViewerPreferences& preferences) {
     FPreferences = preferences;
+    const TChartFontSizes& fonts = preferences.Fonts;
+    QChart& main = *FMain->chart();
+    SetAxisFontSizes(*FMain->XAxis(), fonts.BottomAxisMarks, fonts.BottomAxisTitle);
+    SetAxisFontSizes(*FMain->YAxis(), fonts.LeftAxisMarks, fonts.LeftAxisTitle);
+    SetFontSize(main.titleFont(), fonts.Title, [&main](const QFont& f) { main.setTitleFont(f); });
+    main.legend()->setVisible(preferences.ShowLegend);
+    ShowTitle();
+    SetLegendFontSize(*FBackground->chart(), fonts.Legend - 2);
+    SetLegendFontSize(*FDifference->chart(), fonts.Legend - 2);
 }
+
+void TProfileViewer::ShowTitle() { FMain->chart()->setTitle(FPreferences.ShowTitle ? FTitle : QString()); }
 
 void TProfileViewer::SetScreenScale(const TScreenScale& scale) {
     FScale = scale;
@@ -284,7 +315,8 @@ void TProfileViewer::CheckAxis(int index) {
     if (!FChart.Title.empty())
         title = std::abs(pattern.Prf) != 3 ? title + "\n" + FChart.Title : FChart.Title;
     // The chart title is rich text: texts from files are escaped, lines broken.
-    FMain->chart()->setTitle(Q(title).toHtmlEscaped().replace('\n', "<br>"));
+    FTitle = Q(title).toHtmlEscaped().replace('\n', "<br>");
+    ShowTitle();
     const bool canConvert = HasUnitConversion(pattern.Uni);
     FXActions[xasQ]->setEnabled(canConvert);
     FXActions[xasD]->setEnabled(canConvert);
@@ -333,10 +365,10 @@ void TProfileViewer::DrawSeries() {
 
     TChartSeries highlight = NamedSeries("sBraggHL");
     highlight.Pointer = TPointerStyle::VerticalBar;
-    highlight.Colour = TColor{255, 0, 0};
+    highlight.Colour = FPreferences.BraggHLColour;
     highlight.PointerHeight = 6;
     TSeriesLook highlightLook;
-    highlightLook.MarkWidth = 3;
+    highlightLook.MarkWidth = FPreferences.BraggHLWidth;
     FBraggHL = static_cast<QScatterSeries*>(CreateQtSeries(highlight, highlightLook));
     AddSeries(*FBragg->chart(), FBraggHL, false, FBragg->XAxis(), FBragg->YAxis());
     FBraggHL->setVisible(false);

@@ -26,9 +26,24 @@ class QToolButton;
 
 namespace velinor {
 
+// Point sizes of the profile chart's texts.
+struct TChartFontSizes {
+    int LeftAxisMarks = 9;
+    int LeftAxisTitle = 9;
+    int BottomAxisMarks = 9;
+    int BottomAxisTitle = 9;
+    int Title = 9;
+    int Legend = 9;  // the small charts take two points less
+};
+
 struct TProfileViewerPreferences {
     TProfilePreferences Profile;
     bool ShowBraggHL = true;  // mark the reflection under the mouse
+    int BraggHLWidth = 2;
+    TColor BraggHLColour{255, 0, 0};
+    bool ShowTitle = true;
+    bool ShowLegend = true;
+    TChartFontSizes Fonts;
 };
 
 class TProfileViewer : public QWidget {
@@ -99,6 +114,8 @@ private:
     void RefreshThinning();
     void PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside);
     void HighlightBraggMark(QPointF pixel);
+    // The chart title of the shown pattern, unless the preferences hide it.
+    void ShowTitle();
     // A refinement with the current pattern is shown.
     bool HasPattern() const;
     const TPattern& Pattern() const;
@@ -109,6 +126,7 @@ private:
     TRefinement* FRefinement = nullptr;
     TRefinementFiles FFiles;
     TProfileChart FChart;
+    QString FTitle;  // rich text
     int FCurrentPattern = 0;
     bool FButtonsReversed = false;
     TXAxisState FXAxisState = xasT;

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLegend>
 #include <QListWidget>
+#include <QMenu>
+#include <QStyle>
+#include <QValueAxis>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +247,41 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
     // The next start finds it among the recent folders.
     TfrmMain& again = Open();
     EXPECT_EQ(again.Settings().RecentDirs[0], ExamplesDir.toStdString());
+}
+
+// Settings written as an earlier run would have left them.
+TEST_F(MainWindow, PutsTheIconSizeAndChartFontsOfTheSettingsIntoEffect) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ConfigDir())));
+    std::ofstream(ConfigDir() + "Velinor.cfg")
+        << "[GeneralSetup]\nSaveSettings=1\nIconSize=2\nLeftAxisFontSize=13\nLeftAxisLabelSize=12\n"
+           "BottomAxisFontSize=11\nBottomAxisLabelSize=10\nTitleFontSize=15\nLegendFontSize=8\n"
+           "ShowLegend=0\nShowTitle=0\n";
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.pcr")});
+
+    // Large icons: 24-pixel images, buttons of 27 x 26 and a bar 30 pixels high.
+    const auto* bar = window.findChild<QToolBar*>("tBarMenu");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(24, 24));
+    EXPECT_EQ(bar->height(), 30);
+    for (const QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(button->minimumWidth(), 27);
+    const QList<QMenu*> menus = window.findChildren<QMenu*>();
+    ASSERT_FALSE(menus.isEmpty());
+    for (const QMenu* menu : menus)
+        EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 24) << menu->title().toStdString();
+
+    const auto* viewer = window.findChild<TProfileViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    QChart& chart = *viewer->MainChart()->chart();
+    EXPECT_EQ(viewer->MainChart()->YAxis()->labelsFont().pointSize(), 13);
+    EXPECT_EQ(viewer->MainChart()->YAxis()->titleFont().pointSize(), 12);
+    EXPECT_EQ(viewer->MainChart()->XAxis()->labelsFont().pointSize(), 11);
+    EXPECT_EQ(viewer->MainChart()->XAxis()->titleFont().pointSize(), 10);
+    EXPECT_EQ(chart.titleFont().pointSize(), 15);
+    EXPECT_EQ(viewer->DifferenceChart()->chart()->legend()->font().pointSize(), 6);
+    EXPECT_FALSE(chart.legend()->isVisible());
+    // The refinement has a title; the settings hide it.
+    EXPECT_TRUE(chart.title().isEmpty());
 }
 
 // Pictures of the window with the examples open, on the phases page and on
