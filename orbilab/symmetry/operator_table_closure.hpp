@@ -1,0 +1,85 @@
+#pragma once
+// The closure of an operator table: operators held as augmented 4x4 integer
+// matrices with translations in twelfths of the cell edges, so that every
+// comparison is exact, closed under powers and products modulo a lattice
+// centring. The generator closure and the Hall-symbol builder share it.
+
+#include <array>
+#include <span>
+
+#include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// Rotation in the 3x3 corner, translation in twelfths in rows 0..2 of column 3,
+// last row (0, 0, 0, 1).
+using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
+
+// Nearest integer of 12 t (halves away from zero), taken as (n + 48) mod 12
+// with the remainder of truncating division: 0..11 for any t from -4 up.
+int to_twelfths(float t);
+Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr);
+Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
+// Rotation and translation (twelfths / 12, single precision) of an entry.
+Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m);
+// a b (b first), column 3 taken as (value + 48) mod 12.
+Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b);
+
+// The table of the documented closures holds 24 entries; a caller that keeps
+// the inversion inside the table (class m-3m without an inversion generator)
+// may give it room for 48.
+inline constexpr int closure_table_size = 24;
+inline constexpr int max_closure_table_size = 48;
+
+// The centring a closure works modulo: lattice code 1..8 (P A B C I R F Z) and
+// its centring vectors in twelfths, the null vector left out.
+struct Closure_Lattice {
+  int code = 1;
+  int num_vectors = 0;
+  std::array<Vec3<int>, max_lattice_vectors> vectors{};
+};
+// Codes 2..7 take their conventional vectors; code 8 takes centring_vectors
+// (the null vector and vectors beyond the capacity are left out).
+Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors = {});
+
+// entries[0 .. count-1]; capacity (at most max_closure_table_size) bounds count.
+// The generators entered by fill_operator_table are entries 1 .. num_generators.
+struct Operator_Table {
+  std::array<Twelfths_Op, max_closure_table_size> entries{};
+  int count = 0;
+  int num_generators = 0;
+  int capacity = closure_table_size;
+};
+
+// The identity, then the generators in their order, translations in twelfths.
+// A generator equal to an entry already held (the identity included) is not
+// entered twice. More generators than the capacity holds raise err_symm
+// (" Dimension of Table exceeded (I)") and give false.
+bool fill_operator_table(Operator_Table& table, std::span<const Mat3<int>> rots,
+                         std::span<const Vec3<float>> translations);
+
+// Appends the powers of the generators that are new modulo the centring.
+// False, with err_symm raised (" Dimension of Table exceeded (I)"), when the
+// table is full.
+bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice);
+
+// How a full table is reported by the products step: the generator closure
+// appends the count that did not fit, the Hall route does not.
+enum class Overflow_Report { with_count, plain };
+
+// Sweeps the products of all pairs until a sweep adds nothing; products equal
+// or centring-equivalent to an entry are not added. False, with err_symm raised
+// (" Dimension of Table exceeded (II)" with or without ":" and the count in
+// five columns), when the table is full. Never clears err_symm.
+bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report);
+
+// 0-based position of the first entry whose rotation is -I, or -1.
+int find_inversion(const Operator_Table& table);
+// Keeps, in table order, each entry whose product with the inversion entry is
+// not already kept (equal or centring-equivalent), so that the kept entries are
+// one representative of each pair related by the inversion: half of a closed
+// centrosymmetric table, the identity first.
+void keep_inversion_representatives(Operator_Table& table, int inversion, const Closure_Lattice& lattice);
+
+}  // namespace zorb_crystallographic_symmetry
