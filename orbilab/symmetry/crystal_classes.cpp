@@ -1,16 +1,272 @@
 #include "orbilab/symmetry/crystal_classes.hpp"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
+#include "orbilab/symmetry/operator_labels.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
-int get_laue_num(std::string_view) { return 0; }
-void get_laue_str(int, std::string&) {}
-int get_pointgroup_num(std::string_view) { return 0; }
-void get_pointgroup_str(int, std::string&) {}
-void get_laue_pg(const Space_Group_Type&, std::string& laue, std::string& pg) {
+namespace {
+
+namespace tables = zorb_symmetry_tables;
+using zorb_string_utilities::trimmed;
+using zorb_string_utilities::without_leading_blanks;
+
+// Table entries that are other spellings of an earlier entry, and the code they stand for.
+struct Alias {
+  int entry;
+  int code;
+};
+constexpr std::array<Alias, 2> laue_aliases{{{15, 13}, {16, 14}}};
+constexpr std::array<Alias, 3> point_group_aliases{{{40, 36}, {41, 39}, {42, 23}}};
+
+template <std::size_t N, std::size_t M>
+int code_of_symbol(std::string_view symbol, const std::array<std::string_view, N>& table,
+                   const std::array<Alias, M>& aliases) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (symbol != table[i]) continue;
+    const int entry = static_cast<int>(i) + 1;
+    for (const Alias& alias : aliases)
+      if (alias.entry == entry) return alias.code;
+    return entry;
+  }
+  return 0;
+}
+
+// Counts of the rotation kinds -6..6, indexed by kind + 6.
+class Kind_Counts {
+ public:
+  void add(int kind) { ++n_[static_cast<std::size_t>(kind + 6)]; }
+  int operator()(int kind) const { return n_[static_cast<std::size_t>(kind + 6)]; }
+  int axes(int order) const { return (*this)(order) + (*this)(-order); }
+  int total() const {
+    int sum = 0;
+    for (const int n : n_) sum += n;
+    return sum;
+  }
+
+ private:
+  std::array<int, 13> n_{};
+};
+
+// The label-table row of a rotation: the entry for a proper match, the row of
+// minus the entry (24 + e cubic, e - 12 hexagonal) for an improper one, 0 when
+// the look-up fails.
+int label_number(const Mat3<int>& rot, bool hexagonal_range) {
+  const int first = hexagonal_range ? first_hexagonal_entry : first_cubic_entry;
+  const int last = hexagonal_range ? last_hexagonal_entry : last_cubic_entry;
+  int entry = 0;
+  searchop(rot, first, last, entry);
+  if (entry >= 0) return entry;
+  return hexagonal_range ? -entry - 12 : 24 - entry;
+}
+
+// The label number of the first operator of the given kind, -1 when there is none.
+int first_label_of_kind(const Space_Group_Type& group, int count, int kind, bool hexagonal_range) {
+  for (int i = 0; i < count; ++i) {
+    const Mat3<int>& rot = group.Operators[static_cast<std::size_t>(i)].Rotation;
+    if (axes_rotation(rot) == kind) return label_number(rot, hexagonal_range);
+  }
+  return -1;
+}
+
+// Whether the first operator of the given kind has a label number in [low, high].
+// The range holds every equivalent axis of one orientation, so the answer does
+// not depend on which of them the list gives first.
+bool first_of_kind_in(const Space_Group_Type& group, int count, int kind, bool hexagonal_range, int low,
+                      int high) {
+  const int number = first_label_of_kind(group, count, kind, hexagonal_range);
+  return number >= low && number <= high;
+}
+
+struct Classes {
+  std::string_view laue;
+  std::string_view pg;
+};
+
+constexpr int kind_two_fold = 2;
+constexpr int kind_mirror = -2;
+
+Classes cubic(const Kind_Counts& n, int total, bool no_centre) {
+  if (total == 12) return {"m-3", no_centre ? "23" : "m-3"};
+  if (total != 24) return {};
+  if (!no_centre) return {"m-3m", "m-3m"};
+  if (n(4) == 6) return {"m-3m", "432"};
+  if (n(-4) == 6) return {"m-3m", "-43m"};
+  return {"m-3m", ""};
+}
+
+Classes hexagonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
+  if (total == 6) return {"6/m", !no_centre ? "6/m" : n(6) == 2 ? "6" : n(-6) == 2 ? "-6" : ""};
+  if (total != 12) return {};
+  if (!no_centre) return {"6/mmm", "6/mmm"};
+  std::string_view pg;
+  // Two-folds along a, b and a+b (entries 31-33) make -62m.
+  if (n(-6) == 2) pg = first_of_kind_in(group, count, kind_two_fold, true, 31, 33) ? "-62m" : "-6m2";
+  if (n(6) == 2 && n(2) == 7) pg = "622";
+  if (n(6) == 2 && n(-2) == 6) pg = "6mm";
+  return {"6/mmm", pg};
+}
+
+// Trigonal with six rotations. In hexagonal axes the two-folds along a-b, a+2b,
+// 2a+b (entries 34-36) make 312, the mirrors normal to them (rows 22-24) 31m.
+Classes trigonal_six(const Space_Group_Type& group, int count, const Kind_Counts& n, bool no_centre) {
+  if (!group.Hexagonal) return {"-3m", !no_centre ? "-3m" : n(2) == 3 ? "32" : n(-2) == 3 ? "3m" : ""};
+  if (!no_centre) {
+    // The centre pairs each mirror with the two-fold along its normal, and a
+    // reduced list may hold either of them.
+    const int mirror = first_label_of_kind(group, count, kind_mirror, true);
+    if (mirror >= 0) return mirror >= 22 && mirror <= 24 ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
+    const int two_fold = first_label_of_kind(group, count, kind_two_fold, true);
+    if (two_fold >= 0) return two_fold >= 34 && two_fold <= 36 ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
+    return {};
+  }
+  Classes result{"-3m", ""};
+  if (n(2) == 3)
+    result = first_of_kind_in(group, count, kind_two_fold, true, 34, 36) ? Classes{"-31m", "312"}
+                                                                         : Classes{"-3m", "32"};
+  if (n(-2) == 3)
+    result = first_of_kind_in(group, count, kind_mirror, true, 22, 24) ? Classes{"-31m", "31m"}
+                                                                       : Classes{"-3m", "3m"};
+  return result;
+}
+
+Classes trigonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
+  if (total == 3) return {"-3", no_centre ? "3" : "-3"};
+  if (total == 6) return trigonal_six(group, count, n, no_centre);
+  return {};
+}
+
+// Tetragonal with eight rotations: mirrors normal to a and b (rows 27, 28) make -4m2.
+Classes tetragonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
+  if (total == 4) return {"4/m", !no_centre ? "4/m" : n(4) == 2 ? "4" : n(-4) == 2 ? "-4" : ""};
+  if (total != 8) return {};
+  if (!no_centre) return {"4/mmm", "4/mmm"};
+  std::string_view pg;
+  if (n(-4) == 2) pg = first_of_kind_in(group, count, kind_mirror, false, 27, 28) ? "-4m2" : "-42m";
+  if (n(4) == 2 && n(2) == 5) pg = "422";
+  if (n(4) == 2 && n(-2) == 4) pg = "4mm";
+  return {"4/mmm", pg};
+}
+
+Classes monoclinic(const Kind_Counts& n, bool no_centre) {
+  return {"2/m", !no_centre ? "2/m" : n(2) == 1 ? "2" : n(-2) == 1 ? "m" : ""};
+}
+
+// With two mirrors the single two-fold names the orientation: along a 2mm, along b m2m.
+Classes orthorhombic(const Space_Group_Type& group, int count, const Kind_Counts& n, bool no_centre) {
+  if (!no_centre) return {"mmm", "mmm"};
+  if (n(2) == 3) return {"mmm", "222"};
+  if (n(-2) != 2) return {"mmm", ""};
+  if (first_of_kind_in(group, count, kind_two_fold, false, 4, 4)) return {"mmm", "2mm"};
+  if (first_of_kind_in(group, count, kind_two_fold, false, 3, 3)) return {"mmm", "m2m"};
+  return {"mmm", "mm2"};
+}
+
+Classes classify(const Space_Group_Type& group, int count, const Kind_Counts& n) {
+  const bool no_centre = group.Centric_Code == Centric_Codes::acentric;
+  const int total = n.total();
+  if (n.axes(3) == 8) return cubic(n, total, no_centre);
+  if (n.axes(6) == 2) return hexagonal(group, count, n, total, no_centre);
+  if (n.axes(3) == 2) return trigonal(group, count, n, total, no_centre);
+  if (n.axes(4) == 2) return tetragonal(group, count, n, total, no_centre);
+  if (n.axes(2) == 1) return monoclinic(n, no_centre);
+  if (n.axes(2) == 3) return orthorhombic(group, count, n, no_centre);
+  if (total == 1) return {"-1", no_centre ? "1" : "-1"};
+  return {};
+}
+
+}  // namespace
+
+int get_laue_num(std::string_view text) {
+  return code_of_symbol(trimmed(without_leading_blanks(text)), tables::laue_class, laue_aliases);
+}
+
+void get_laue_str(int number, std::string& text) {
+  init_err_symm();
+  if (number < 1 || number > static_cast<int>(tables::laue_class.size())) {
+    set_err_symm(" Laue Number Incorrect");
+    return;
+  }
+  text = tables::laue_class[static_cast<std::size_t>(number - 1)];
+}
+
+int get_pointgroup_num(std::string_view text) {
+  const std::string_view symbol = without_leading_blanks(text).substr(0, 5);
+  return code_of_symbol(trimmed(symbol), tables::point_group, point_group_aliases);
+}
+
+void get_pointgroup_str(int number, std::string& text) {
+  init_err_symm();
+  // The last entry, "-3m1", is a look-up alias only.
+  if (number < 1 || number > static_cast<int>(tables::point_group.size()) - 1) {
+    set_err_symm(" Point Group Number Incorrect");
+    return;
+  }
+  text = tables::point_group[static_cast<std::size_t>(number - 1)];
+}
+
+void get_laue_pg(const Space_Group_Type& group, std::string& laue, std::string& pg) {
   laue.clear();
   pg.clear();
+  init_err_symm();
+  const int count = std::min(group.Reduced_Ops, static_cast<int>(group.Operators.size()));
+  if (count <= 0) {
+    set_err_symm(" No symmetry operators are given");
+    return;
+  }
+  Kind_Counts n;
+  for (int i = 0; i < count; ++i) {
+    const int kind = axes_rotation(group.Operators[static_cast<std::size_t>(i)].Rotation);
+    if (kind == 0) {
+      set_err_symm(" Rotation Not Determined");
+      return;
+    }
+    n.add(kind);
+  }
+  const Classes classes = classify(group, count, n);
+  laue = classes.laue;
+  pg = classes.pg;
 }
-void get_crystal_system_r_op(std::span<const Mat3<int>>, int& system_code, char&) { system_code = 1; }
-void get_crystal_system_r_st(std::span<const std::string>, int& system_code, char&) { system_code = 1; }
+
+void get_crystal_system_r_op(std::span<const Mat3<int>> rots, int& system_code, char& family_letter) {
+  system_code = 1;
+  Kind_Counts n;
+  for (const Mat3<int>& rot : rots) {
+    const int kind = axes_rotation(rot);
+    if (kind == 0) {
+      set_err_symm(" Axes rotation wrong");
+      return;
+    }
+    n.add(kind);
+  }
+  struct Rule {
+    int order;
+    int axes;
+    int code;
+    char letter;
+  };
+  static constexpr std::array<Rule, 6> rules{
+      {{3, 8, 7, 'c'}, {6, 2, 6, 'h'}, {3, 2, 5, 'h'}, {4, 2, 4, 't'}, {2, 1, 2, 'm'}, {2, 3, 3, 'o'}}};
+  for (const Rule& rule : rules) {
+    if (n.axes(rule.order) != rule.axes) continue;
+    system_code = rule.code;
+    family_letter = rule.letter;
+    return;
+  }
+  family_letter = 'a';
+}
+
+void get_crystal_system_r_st(std::span<const std::string> texts, int& system_code, char& family_letter) {
+  std::vector<Mat3<int>> rots(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) read_xsym(texts[i], 0, rots[i]);
+  get_crystal_system_r_op(rots, system_code, family_letter);
+}
 
 }  // namespace zorb_crystallographic_symmetry

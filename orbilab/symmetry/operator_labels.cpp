@@ -1,10 +1,96 @@
 #include "orbilab/symmetry/operator_labels.hpp"
 
+#include <string_view>
+
+#include "orbilab/tables/symmetry_tables.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
-void searchop(const Mat3<int>&, int, int, int& entry) { entry = 0; }
-std::string get_symel(const Mat3<int>&) { return {}; }
-std::string get_symkov(const Mat3<int>&) { return {}; }
-std::string decodmatmag(const Mat3<int>&) { return {}; }
+namespace {
+
+namespace tables = zorb_symmetry_tables;
+
+constexpr int symbol_width = 14;
+
+bool equals_entry(const Mat3<int>& rot, int entry, int sign) {
+  const tables::Mat3i& m = tables::mod6[static_cast<std::size_t>(entry - 1)];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (rot(i, j) != sign * m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) return false;
+  return true;
+}
+
+std::string_view not_found_group(int first, int last) {
+  if (first == first_cubic_entry && last == last_cubic_entry) return "P m -3 m";
+  if (first == first_hexagonal_entry && last == last_hexagonal_entry) return "P 6/m m m";
+  return "P m -3 m or P 6/m m m";
+}
+
+// The row of the symbol and Kovalev tables of the current axes, or -1 when the
+// rotation is not among their entries (err_symm raised).
+int label_row(const Mat3<int>& rot) {
+  int entry = 0;
+  if (hexa) {
+    searchop(rot, first_hexagonal_entry, last_hexagonal_entry, entry);
+    if (entry == 0) return -1;
+    return entry > 0 ? entry - 25 : -entry - 13;
+  }
+  searchop(rot, first_cubic_entry, last_cubic_entry, entry);
+  if (entry == 0) return -1;
+  return entry > 0 ? entry - 1 : 23 - entry;
+}
+
+std::string_view symbol_at(int row) {
+  return hexa ? tables::intsymd6h[static_cast<std::size_t>(row)] : tables::intsymoh[static_cast<std::size_t>(row)];
+}
+
+std::string_view kovalev_at(int row) {
+  return hexa ? tables::kov_d6h[static_cast<std::size_t>(row)] : tables::kov_oh[static_cast<std::size_t>(row)];
+}
+
+}  // namespace
+
+void searchop(const Mat3<int>& rot, int first, int last, int& entry) {
+  init_err_symm();
+  if (last < first && entry != 0) return;
+  // Entries outside the table are never compared.
+  const int low = first < 1 ? 1 : first;
+  const int high = last > last_hexagonal_entry ? last_hexagonal_entry : last;
+  for (const int sign : {1, -1}) {
+    for (int e = low; e <= high; ++e) {
+      if (!equals_entry(rot, e, sign)) continue;
+      entry = sign * e;
+      return;
+    }
+  }
+  entry = 0;
+  set_err_symm(std::string(" Try to re-write your S.O. using a rotational part identical to a S.O. of the space group ") +
+               std::string(not_found_group(first, last)));
+}
+
+std::string get_symel(const Mat3<int>& rot) {
+  const int row = label_row(rot);
+  if (row < 0) return {};
+  return std::string(symbol_at(row));
+}
+
+std::string get_symkov(const Mat3<int>& rot) {
+  const int row = label_row(rot);
+  if (row < 0) return {};
+  std::string text(symbol_at(row));
+  text.resize(symbol_width, ' ');
+  return text + " -> " + std::string(kovalev_at(row));
+}
+
+// With cubic axes only the cubic rows label a rotation correctly, so the
+// hexagonal entries are searched with hexagonal axes alone.
+std::string decodmatmag(const Mat3<int>& rot) {
+  int entry = 0;
+  searchop(rot, first_cubic_entry, hexa ? last_hexagonal_entry : last_cubic_entry, entry);
+  if (entry == 0) return {};
+  const int a = entry > 0 ? entry : -entry;
+  const int row = a <= last_cubic_entry ? (entry > 0 ? a : 24 + a) : (entry > 0 ? 24 + a : 36 + a);
+  return std::string(tables::magmat[static_cast<std::size_t>(row - 1)]);
+}
 
 }  // namespace zorb_crystallographic_symmetry
