@@ -1,26 +1,127 @@
 #include "orbilab/symmetry/operator_algebra.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/mathematics/vector_matrix.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+
 namespace zorb_crystallographic_symmetry {
+
+namespace {
+
+bool equal_translations(const Vec3<float>& a, const Vec3<float>& b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(a[i] - b[i]) > translation_tolerance) return false;
+  return true;
+}
+
+Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Mat3<int> product(const Mat3<int>& a, const Mat3<int>& b) {
+  Mat3<int> c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) c(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
+  return c;
+}
+
+// The rotation kind by trace, for determinant +1 (proper) and -1 (improper);
+// traces -3..3, 0 where no crystallographic rotation has that trace.
+constexpr std::array<int, 7> proper_kind_by_trace{0, 0, 2, 3, 4, 6, 1};
+constexpr std::array<int, 7> improper_kind_by_trace{-1, -6, -4, -3, -2, 0, 0};
+
+}  // namespace
 
 bool operator==(const Sym_Oper_Type& a, const Sym_Oper_Type& b) { return equal_symop(a, b); }
 Sym_Oper_Type operator*(const Sym_Oper_Type& a, const Sym_Oper_Type& b) { return product_symop(a, b); }
 
-Vec3<float> applyso(const Sym_Oper_Type&, const Vec3<float>&) { return {}; }
-int axes_rotation(const Mat3<int>&) { return 0; }
-bool equal_symop(const Sym_Oper_Type&, const Sym_Oper_Type&) { return false; }
-bool equiv_symop(const Sym_Oper_Type&, const Sym_Oper_Type&, std::string_view) { return false; }
-bool is_lattice_vec(const Vec3<float>&, std::span<const Vec3<float>>, int, int& which) {
+Vec3<float> applyso(const Sym_Oper_Type& op, const Vec3<float>& vec) {
+  Vec3<float> y{};
+  for (int i = 0; i < 3; ++i)
+    y[i] = op.Rotation(i, 0) * vec[0] + op.Rotation(i, 1) * vec[1] + op.Rotation(i, 2) * vec[2] + op.Translation[i];
+  return y;
+}
+
+int axes_rotation(const Mat3<int>& rot) {
+  const int d = zorb_math_3d::determ_a_i(rot);
+  const int s = zorb_math_general::trace_i(rot);
+  if ((d != 1 && d != -1) || s < -3 || s > 3) return 0;
+  const auto row = static_cast<std::size_t>(s + 3);
+  return d == 1 ? proper_kind_by_trace[row] : improper_kind_by_trace[row];
+}
+
+bool equal_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b) {
+  return equal_translations(op_a.Translation, op_b.Translation) && op_a.Rotation == op_b.Rotation;
+}
+
+bool equiv_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, std::string_view lattice_letter) {
+  return op_a.Rotation == op_b.Rotation &&
+         lattice_trans(difference(op_a.Translation, op_b.Translation), lattice_letter);
+}
+
+bool is_lattice_vec(const Vec3<float>& vec, std::span<const Vec3<float>> centring, int num_centring, int& which) {
   which = -1;
+  if (zorb_math_general::zbelongv(vec)) return true;
+  const auto n = static_cast<std::size_t>(std::clamp<long>(num_centring, 0, static_cast<long>(centring.size())));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (zorb_math_general::zbelongv(difference(centring[i], vec))) {
+      which = static_cast<int>(i);
+      return true;
+    }
+  }
   return false;
 }
-bool is_new_op(const Sym_Oper_Type&, int, std::span<const Sym_Oper_Type>) { return true; }
-Sym_Oper_Type product_symop(const Sym_Oper_Type&, const Sym_Oper_Type&) { return {}; }
-Sym_Oper_Type sym_prod(const Sym_Oper_Type&, const Sym_Oper_Type&, bool) { return {}; }
-void inverse_symm(const Mat3<int>&, const Vec3<float>&, Mat3<int>& rot_inv, Vec3<float>& tr_inv) {
+
+bool is_new_op(const Sym_Oper_Type& op, int num_ops, std::span<const Sym_Oper_Type> ops) {
+  const auto n = static_cast<std::size_t>(std::clamp<long>(num_ops, 0, static_cast<long>(ops.size())));
+  return std::none_of(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(n),
+                      [&](const Sym_Oper_Type& other) { return equal_symop(op, other); });
+}
+
+Sym_Oper_Type product_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b) {
+  Sym_Oper_Type r;
+  r.Rotation = product(op_a.Rotation, op_b.Rotation);
+  r.Translation = applyso(op_a, op_b.Translation);
+  return r;
+}
+
+Sym_Oper_Type sym_prod(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, bool reduce_tr) {
+  Sym_Oper_Type r = product_symop(op_a, op_b);
+  if (reduce_tr) r.Translation = zorb_math_general::modulo_lat(r.Translation);
+  return r;
+}
+
+void inverse_symm(const Mat3<int>& rot, const Vec3<float>& tr, Mat3<int>& rot_inv, Vec3<float>& tr_inv) {
+  init_err_symm();
   rot_inv = {};
   tr_inv = {};
+  Mat3<float> real_rot{};
+  for (std::size_t k = 0; k < real_rot.e.size(); ++k) real_rot.e[k] = static_cast<float>(rot.e[k]);
+  Mat3<float> inv{};
+  int ifail = 0;
+  zorb_math_3d::matrix_inverse(real_rot, inv, ifail);
+  if (ifail != 0) {
+    set_err_symm("Inversion Matrix Failed");
+    return;
+  }
+  for (std::size_t k = 0; k < inv.e.size(); ++k) rot_inv.e[k] = zorb_math_general::nint(inv.e[k]);
+  for (int i = 0; i < 3; ++i) tr_inv[i] = -(inv(i, 0) * tr[0] + inv(i, 1) * tr[1] + inv(i, 2) * tr[2]);
 }
-Sym_Oper_Type inverse(const Sym_Oper_Type&) { return {}; }
-void mod_trans(int, int, std::span<Vec3<float>>, int*) {}
+
+Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
+  Sym_Oper_Type r;
+  inverse_symm(op.Rotation, op.Translation, r.Rotation, r.Translation);
+  return r;
+}
+
+void mod_trans(int num_tr, int acentric, std::span<Vec3<float>> translations, int* centric_code) {
+  const auto n = static_cast<std::size_t>(std::clamp<long>(num_tr, 0, static_cast<long>(translations.size())));
+  for (auto& t : translations.first(n)) t = zorb_math_general::modulo_lat(t);
+  if (centric_code != nullptr) *centric_code = 2 - acentric;
+}
 
 }  // namespace zorb_crystallographic_symmetry

@@ -1,0 +1,137 @@
+// Expected values: the worked cases of the operator-algebra documentation and
+// the operators of the International Tables (hexagonal 3+ and 6+, their inverses).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
+
+namespace zcs = zorb_crystallographic_symmetry;
+using V = orbilab::Vec3<float>;
+using M = orbilab::Mat3<int>;
+
+namespace {
+
+M rows(std::array<int, 9> e) { return M{e}; }
+zcs::Sym_Oper_Type op(std::array<int, 9> e, V t = {0, 0, 0}) { return {rows(e), t}; }
+
+const M identity = rows({1, 0, 0, 0, 1, 0, 0, 0, 1});
+
+void expect_near(const V& actual, const V& expected) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-6) << "component " << k;
+}
+
+}  // namespace
+
+TEST(OperatorAlgebra, AxesRotationKinds) {
+  struct Case {
+    std::array<int, 9> rot;
+    int kind;
+  };
+  const Case cases[] = {
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, 1},     {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, -1},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, 2},   {{1, 0, 0, 0, -1, 0, 0, 0, 1}, -2},
+      {{0, -1, 0, 1, -1, 0, 0, 0, 1}, 3},   {{0, 1, 0, -1, 1, 0, 0, 0, -1}, -3},
+      {{0, -1, 0, 1, 0, 0, 0, 0, 1}, 4},    {{0, 1, 0, -1, 0, 0, 0, 0, -1}, -4},
+      {{1, -1, 0, 1, 0, 0, 0, 0, 1}, 6},    {{-1, 1, 0, -1, 0, 0, 0, 0, -1}, -6},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},     {{2, 0, 0, 0, 1, 0, 0, 0, 1}, 0},
+      {{1, 0, 0, 0, -1, 0, 0, 0, -1}, 2},   {{-1, 0, 0, 0, -1, 0, 0, 0, 1}, 2},
+      // determinant 1 with trace -2 belongs to no rotation
+      {{-1, 0, 0, 0, -1, 0, 0, 1, 0}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zcs::axes_rotation(rows(c.rot)), c.kind) << "case " << (&c - cases);
+}
+
+TEST(OperatorAlgebra, EqualAndEquivalentOperators) {
+  const auto e = op({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  const auto shifted = op({1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0});
+  const auto c_shift = op({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0.5f, 0});
+  EXPECT_FALSE(zcs::equal_symop(e, shifted));
+  EXPECT_TRUE(zcs::equal_symop(e, op({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0002f, 0, -0.0002f})));
+  EXPECT_FALSE(zcs::equal_symop(e, op({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0003f, 0, 0})));
+  EXPECT_FALSE(zcs::equal_symop(e, op({-1, 0, 0, 0, 1, 0, 0, 0, 1})));
+  EXPECT_TRUE(e == e);
+  for (const char* letter : {"P", "C", "F", "Z", "?"}) EXPECT_TRUE(zcs::equiv_symop(e, shifted, letter)) << letter;
+  EXPECT_TRUE(zcs::equiv_symop(e, c_shift, "C"));
+  EXPECT_FALSE(zcs::equiv_symop(e, c_shift, "P"));
+  EXPECT_FALSE(zcs::equiv_symop(e, op({-1, 0, 0, 0, 1, 0, 0, 0, 1}), "P"));
+}
+
+TEST(OperatorAlgebra, IsLatticeVec) {
+  const std::vector<V> centring{{0, 0, 0}, {0.5f, 0.5f, 0}};
+  int which = 7;
+  EXPECT_TRUE(zcs::is_lattice_vec({1, 0, -2}, centring, 2, which));
+  EXPECT_EQ(which, -1);
+  EXPECT_TRUE(zcs::is_lattice_vec({0.5f, 0.5f, 0}, centring, 2, which));
+  EXPECT_EQ(which, 1);
+  EXPECT_TRUE(zcs::is_lattice_vec({-0.5f, 1.5f, 1}, centring, 2, which));
+  EXPECT_EQ(which, 1);
+  EXPECT_FALSE(zcs::is_lattice_vec({0.5f, 0.5f, 0}, centring, 0, which));
+  EXPECT_EQ(which, -1);
+  EXPECT_FALSE(zcs::is_lattice_vec({0.5f, 0.5f, 0}, centring, -3, which));
+  EXPECT_TRUE(zcs::is_lattice_vec({0.5f, 0.5f, 0}, centring, 99, which));  // count beyond the list
+}
+
+TEST(OperatorAlgebra, IsNewOp) {
+  const std::vector<zcs::Sym_Oper_Type> ops{op({1, 0, 0, 0, 1, 0, 0, 0, 1}), op({-1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 0, 0.5f})};
+  EXPECT_FALSE(zcs::is_new_op(ops[1], 2, ops));
+  EXPECT_TRUE(zcs::is_new_op(ops[1], 1, ops));
+  EXPECT_TRUE(zcs::is_new_op(ops[0], 0, ops));
+  EXPECT_TRUE(zcs::is_new_op(op({-1, 0, 0, 0, -1, 0, 0, 0, 1}), 2, ops));
+  EXPECT_FALSE(zcs::is_new_op(ops[1], 10, ops));
+}
+
+TEST(OperatorAlgebra, ProductsApplyTheRightOperandFirst) {
+  const auto half_x = op({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0});
+  expect_near(zcs::sym_prod(half_x, half_x).Translation, {0, 0, 0});
+  expect_near(zcs::product_symop(half_x, half_x).Translation, {1, 0, 0});
+  expect_near(zcs::sym_prod(half_x, half_x, false).Translation, {1, 0, 0});
+
+  // 4+ about z after the glide x+1/2,-y,z: (-y,x,z) applied to (x+1/2,-y,z) = (y,x+1/2,z)
+  const auto four = op({0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0.25f});
+  const auto glide = op({1, 0, 0, 0, -1, 0, 0, 0, 1}, {0.5f, 0, 0});
+  const auto p = four * glide;
+  EXPECT_EQ(p.Rotation, rows({0, 1, 0, 1, 0, 0, 0, 0, 1}));
+  expect_near(p.Translation, {0, 0.5f, 0.25f});
+  expect_near(zcs::applyso(four, {0.1f, 0.2f, 0.3f}), {-0.2f, 0.1f, 0.55f});
+}
+
+TEST(OperatorAlgebra, InverseOfHexagonalThreeFold) {
+  M rot_inv;
+  V tr_inv;
+  zcs::inverse_symm(rows({0, -1, 0, 1, -1, 0, 0, 0, 1}), {0, 0, 1 / 3.f}, rot_inv, tr_inv);
+  EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(rot_inv, rows({-1, 1, 0, -1, 0, 0, 0, 0, 1}));
+  expect_near(tr_inv, {0, 0, -1 / 3.f});
+
+  const auto six = op({1, -1, 0, 1, 0, 0, 0, 0, 1}, {0.5f, 0, 1 / 6.f});
+  const auto product = six * zcs::inverse(six);
+  EXPECT_EQ(product.Rotation, identity);
+  expect_near(product.Translation, {0, 0, 0});
+}
+
+TEST(OperatorAlgebra, InverseOfSingularMatrixFails) {
+  M rot_inv = identity;
+  V tr_inv{1, 1, 1};
+  zcs::inverse_symm(M{}, {0.5f, 0, 0}, rot_inv, tr_inv);
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, "Inversion Matrix Failed");
+  EXPECT_EQ(rot_inv, M{});
+  expect_near(tr_inv, {0, 0, 0});
+  zcs::inverse_symm(identity, {0, 0, 0}, rot_inv, tr_inv);
+  EXPECT_FALSE(zcs::err_symm);
+}
+
+TEST(OperatorAlgebra, ModTransReducesIntoTheCell) {
+  std::vector<V> t{{-0.25f, 1.5f, 0}, {2, -3.75f, 0.5f}, {-0.5f, 0, 0}};
+  int code = -1;
+  zcs::mod_trans(2, 1, t, &code);
+  expect_near(t[0], {0.75f, 0.5f, 0});
+  expect_near(t[1], {0, 0.25f, 0.5f});
+  expect_near(t[2], {-0.5f, 0, 0});
+  EXPECT_EQ(code, 1);
+  zcs::mod_trans(5, 0, t, &code);  // a count beyond the list reduces what is held
+  expect_near(t[2], {0.5f, 0, 0});
+  EXPECT_EQ(code, 2);
+}
