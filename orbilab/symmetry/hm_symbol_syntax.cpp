@@ -1,14 +1,123 @@
 #include "orbilab/symmetry/hm_symbol_syntax.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
-void check_symbol_hm(const HM_Direction_Table&) { init_err_symm(); }
+namespace {
 
-bool is_axis(std::string_view) { return false; }
-bool is_plane(std::string_view) { return false; }
-bool is_digit(std::string_view) { return false; }
-bool is_hexa(int, std::span<const orbilab::Mat3<int>>) { return false; }
+constexpr std::string_view axis_characters = "123456";
+constexpr std::string_view plane_characters = "ABCDMN";
+constexpr std::string_view good_characters = "123456ABCDMNP/- ";
+constexpr char carriage_return = '\r';
+
+bool one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+bool is_axis_char(char c) { return one_of(c, axis_characters); }
+bool is_plane_char(char c) { return one_of(c, plane_characters); }
+
+using Direction = std::array<char, 4>;
+
+// Rule 1: the fivefold axis and characters outside the symbol alphabet.
+bool check_characters(const Direction& dir) {
+  if (dir[0] == '5') {
+    set_err_symm(" The fivefold axis is not allowed");
+    return false;
+  }
+  for (char c : dir) {
+    if (!one_of(c, good_characters)) {
+      set_err_symm(std::string(" The symbol: ") + c + " is not allowed");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Rule 2: no repeated character, and "/" between an axis and its plane.
+bool check_order(const Direction& dir) {
+  for (int j = 0; j < 3; ++j) {
+    const char c = dir[j];
+    if (c == ' ') continue;
+    for (int k = j + 1; k < 4; ++k) {
+      if (dir[k] == c) {
+        set_err_symm(std::string(" The symbol: ") + c + " has been repeated within the same symmetry direction");
+        return false;
+      }
+    }
+    const char next = dir[j + 1];
+    if (is_axis_char(c) && is_plane_char(next)) {
+      set_err_symm(std::string(" A rotation axis cannot be immediately followed by a plane") + carriage_return +
+                   " within the same symmetry direction");
+      return false;
+    }
+    if (is_plane_char(c) && is_axis_char(next)) {
+      set_err_symm(std::string(" A mirror plane cannot be immediately followed by a rotation axis") +
+                   carriage_return + " within the same symmetry direction");
+      return false;
+    }
+  }
+  return true;
+}
+
+int count_of(const Direction& dir, bool (*kind)(char)) {
+  int n = 0;
+  for (char c : dir) n += kind(c) ? 1 : 0;
+  return n;
+}
+
+// Rule 3.
+bool check_one_plane(const Direction& dir) {
+  if (count_of(dir, is_plane_char) > 1) {
+    set_err_symm(" There is more than one plane within the same symmetry direction");
+    return false;
+  }
+  return true;
+}
+
+// Rule 4: in a screw axis the order comes before its smaller screw component.
+bool check_screw(const Direction& dir) {
+  if (count_of(dir, is_axis_char) >= 2 && dir[0] < dir[1]) {
+    set_err_symm(std::string(" Screw axis: ") + dir[0] + " " + dir[1] + " not allowed");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void check_symbol_hm(const HM_Direction_Table& hms) {
+  init_err_symm();
+  // Each rule is applied to all three directions before the next rule.
+  for (auto rule : {check_characters, check_order, check_one_plane, check_screw})
+    for (const Direction& dir : hms)
+      if (!rule(dir)) return;
+}
+
+bool is_axis(std::string_view text) {
+  const std::string_view t = zorb_string_utilities::trimmed(text);
+  return t.size() == 1 && is_axis_char(t[0]);
+}
+
+bool is_plane(std::string_view text) {
+  const std::string_view t = zorb_string_utilities::trimmed(text);
+  return t.size() == 1 && is_plane_char(t[0]);
+}
+
+bool is_digit(std::string_view text) { return std::string_view("0123456789").find(text) != std::string_view::npos; }
+
+bool is_hexa(int n, std::span<const orbilab::Mat3<int>> rots) {
+  const int count = std::min<int>(n, static_cast<int>(rots.size()));
+  for (int k = 1; k < count; ++k) {
+    for (int col = 0; col < 2; ++col) {
+      const auto& r = rots[static_cast<std::size_t>(k)];
+      if (std::abs(r(0, col)) + std::abs(r(1, col)) + std::abs(r(2, col)) > 1) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace zorb_crystallographic_symmetry
