@@ -1,16 +1,296 @@
 #include "orbilab/symmetry/operator_text.hpp"
 
+#include <charconv>
+#include <cmath>
+
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
-void read_xsym(std::string_view, int, Mat3<int>& rot, Vec3<float>*, bool) { rot = {}; }
-std::string get_symsymbi(const Mat3<int>&, const Vec3<float>&) { return {}; }
-std::string get_symsymbr(const Mat3<float>&, const Vec3<float>&) { return {}; }
-bool is_xyz(std::string_view) { return false; }
-void read_symtrans_code(std::string_view, int& num_op, Vec3<float>& tr) {
-  num_op = 1;
-  tr = {};
+namespace {
+
+using zorb_string_utilities::get_fraction_2dig;
+using zorb_string_utilities::is_digit;
+using zorb_string_utilities::trimmed;
+using zorb_string_utilities::without_leading_blanks;
+
+constexpr std::string_view coordinate_letters = "xyz";
+constexpr float negligible = 0.0002f;
+
+// Column 0, 1, 2 of a coordinate letter in either case, -1 for anything else.
+int letter_column(char c) {
+  switch (c) {
+    case 'x': case 'X': return 0;
+    case 'y': case 'Y': return 1;
+    case 'z': case 'Z': return 2;
+    default: return -1;
+  }
 }
-std::string get_string_resolv(const Vec3<float>&, const Vec3<float>&, const Vec3<int>&) { return {}; }
-std::optional<Symtrans_Code> write_symtrans_code(int, const Vec3<float>&) { return std::nullopt; }
+
+// The state of one expression of a triplet while it is scanned.
+struct Expression_Reader {
+  float value = 0.f;        // numerator, or the whole translation without a slash
+  int denominator = 0;      // digits after the slash, read as one number
+  int sign = 1;
+  int coefficient = 1;
+  bool decimal_point = false;
+  bool slash = false;
+  int decimals = 0;
+  int translation_sign = 1;
+  bool anything_read = false;
+
+  void add_translation_digit(int d) {
+    translation_sign = sign;
+    if (slash) {
+      denominator = 10 * denominator + d;
+    } else if (decimal_point) {
+      value += static_cast<float>(d / std::pow(10.0, ++decimals));
+    } else {
+      value = 10.f * value + static_cast<float>(d);
+    }
+  }
+  float translation() const {
+    const float v = slash && denominator != 0 ? value / static_cast<float>(denominator) : value;
+    return v * static_cast<float>(translation_sign);
+  }
+};
+
+enum class Scan_End { separator, text_end, invalid_character };
+
+// Scans one expression of row `row` from `pos`; leaves pos after the separator.
+Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<int>& rot, Expression_Reader& e) {
+  for (; pos < text.size(); ++pos) {
+    const char ch = text[pos];
+    if (ch == ' ') continue;
+    if (ch == ',' || ch == '*') {
+      ++pos;
+      return Scan_End::separator;
+    }
+    e.anything_read = true;
+    if (const int col = letter_column(ch); col >= 0) {
+      rot(row, col) = e.coefficient * e.sign;
+      e.sign = 1;
+      e.coefficient = 1;
+    } else if (ch == '+' || ch == '-') {
+      e.sign = ch == '+' ? 1 : -1;
+    } else if (ch == '.') {
+      e.decimal_point = true;
+    } else if (ch == '/') {
+      e.slash = true;
+    } else if (is_digit(ch)) {
+      const int d = ch - '0';
+      const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
+      if (letter_column(next) >= 0) {
+        e.coefficient = d;
+      } else {
+        e.add_translation_digit(d);
+      }
+    } else {
+      return Scan_End::invalid_character;
+    }
+  }
+  return Scan_End::text_end;
+}
+
+// Appends an integer coefficient as a three-column field would show it.
+void append_coefficient(std::string& s, int r) {
+  if (r > 999 || r < -99) {
+    if (r > 0) s += '+';
+    s += "***";
+    return;
+  }
+  if (r > 0) s += '+';
+  char buf[8];
+  const auto res = std::to_chars(buf, buf + sizeof buf, r);
+  s.append(buf, res.ptr);
+}
+
+void drop_leading_plus(std::string& s, std::size_t from = 0) {
+  if (from < s.size() && s[from] == '+') s.erase(from, 1);
+}
+
+bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
+
+// One term r * letter of a real rotation row: "x", "-y", "+z/2", "2x/3".
+void append_real_term(std::string& s, float r, char letter, bool first_term) {
+  const std::string_view unit_sign = r < 0 ? "-" : first_term ? "" : "+";
+  std::string term = near_unit(r) ? std::string(unit_sign) : get_fraction_2dig(r);
+  if (first_term && !near_unit(r)) drop_leading_plus(term);
+  if (const auto slash = term.find('/'); slash != std::string::npos) {
+    const auto digits = term.find_first_not_of("+-");
+    if (term.compare(digits, slash - digits, "1") == 0) {
+      term[digits] = letter;
+    } else {
+      term.insert(slash, 1, letter);
+    }
+  } else {
+    term += letter;
+  }
+  s += term;
+}
+
+// A free-format integer: optional sign, digits, blanks around.
+bool read_integer(std::string_view field, int& value) {
+  field = trimmed(without_leading_blanks(field));
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty()) return false;
+  const auto res = std::from_chars(field.data(), field.data() + field.size(), value);
+  return res.ec == std::errc{} && res.ptr == field.data() + field.size();
+}
+
+}  // namespace
+
+void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr, bool check_det) {
+  init_err_symm();
+  const std::string_view body = trimmed(text);
+  rot = {};
+  if (tr != nullptr) *tr = {0.f, 0.f, 0.f};
+  std::size_t pos = static_cast<std::size_t>(std::max(start, 0));
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t begin = pos;
+    Expression_Reader e;
+    const Scan_End end = begin < body.size() ? scan_expression(body, pos, i, rot, e) : Scan_End::text_end;
+    if (end == Scan_End::invalid_character) {
+      set_err_symm(std::string(" Invalid character... ") + body[pos] + " in operator string");
+      return;
+    }
+    if (e.slash && e.denominator == 0) {
+      set_err_symm(std::string(" Missing or zero denominator in operator string: ") + std::string(text));
+      return;
+    }
+    if (end == Scan_End::text_end) pos = begin;
+    if (tr != nullptr) (*tr)[i] = e.translation();
+    if (!e.anything_read) {
+      set_err_symm(" Blank operator field");
+      return;
+    }
+  }
+  if (check_det && zorb_math_3d::determ_a_i(rot) == 0)
+    set_err_symm(std::string(" The above operator is wrong: ") + std::string(text));
+}
+
+std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
+  std::string s;
+  s.reserve(48);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) s += ',';
+    const std::size_t row_start = s.size();
+    for (int j = 0; j < 3; ++j) {
+      const int r = rot(i, j);
+      if (r == 0) continue;
+      if (r == 1 || r == -1) {
+        s += r > 0 ? '+' : '-';
+      } else {
+        append_coefficient(s, r);
+      }
+      s += coordinate_letters[static_cast<std::size_t>(j)];
+    }
+    if (std::fabs(tr[i]) > negligible) s += get_fraction_2dig(tr[i]);
+    drop_leading_plus(s, row_start);
+  }
+  return s;
+}
+
+std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
+  std::string s;
+  s.reserve(64);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) s += ',';
+    bool has_term = false;
+    float rotation_size = 0.f;
+    for (int j = 0; j < 3; ++j) {
+      const float r = rot(i, j);
+      rotation_size += std::fabs(r);
+      if (r == 0.f) continue;
+      append_real_term(s, r, coordinate_letters[static_cast<std::size_t>(j)], !has_term);
+      has_term = true;
+    }
+    if (std::fabs(tr[i]) <= negligible && has_term) continue;
+    std::string t = get_fraction_2dig(tr[i]);
+    if (rotation_size <= 3 * negligible) drop_leading_plus(t);
+    s += t;
+  }
+  return s;
+}
+
+bool is_xyz(std::string_view text) {
+  const std::string_view t = trimmed(text);
+  return t.size() == 1 && letter_column(t[0]) >= 0;
+}
+
+void read_symtrans_code(std::string_view sym_code, int& num_op, Vec3<float>& tr) {
+  init_err_symm();
+  num_op = 1;
+  tr = {0.f, 0.f, 0.f};
+  const std::string_view code = trimmed(without_leading_blanks(sym_code));
+  if (code.empty()) return;
+  const auto underscore = code.find('_');
+  const std::size_t number_start = underscore == std::string_view::npos ? 0 : underscore + 1;
+  const auto dot = code.find('.', number_start);
+  const std::string_view number = code.substr(number_start, dot == std::string_view::npos ? dot : dot - number_start);
+  if (!read_integer(number, num_op)) {
+    num_op = 1;
+    set_err_symm(std::string(" The operator number is no integer in the symmetry code: ") + std::string(code));
+    return;
+  }
+  if (dot == std::string_view::npos) return;
+  int n = 0;
+  if (!read_integer(code.substr(dot + 1), n) || n < 0 || n > 999) {
+    set_err_symm(std::string(" The translation is no three-digit code in the symmetry code: ") + std::string(code));
+    return;
+  }
+  tr = {static_cast<float>(n / 100 - 5), static_cast<float>(n % 100 / 10 - 5), static_cast<float>(n % 10 - 5)};
+}
+
+std::string get_string_resolv(const Vec3<float>& t0, const Vec3<float>& coef, const Vec3<int>& ix) {
+  Vec3<float> c = coef;
+  for (float v : coef) {
+    if (get_fraction_2dig(v).find("1/2") != std::string::npos) {
+      for (float& x : c) x *= 2.f;
+      break;
+    }
+  }
+  std::string s;
+  s.reserve(48);
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) s += ',';
+    if (std::fabs(c[k]) <= negligible) {
+      std::string t = get_fraction_2dig(t0[k]);
+      drop_leading_plus(t);
+      s += t;
+      continue;
+    }
+    if (!near_unit(c[k])) {
+      std::string t = get_fraction_2dig(c[k]);
+      drop_leading_plus(t);
+      s += t;
+    } else if (c[k] < 0) {
+      s += '-';
+    }
+    if (ix[k] >= 1 && ix[k] <= 3) s += coordinate_letters[static_cast<std::size_t>(ix[k] - 1)];
+    if (t0[k] != 0.f) s += get_fraction_2dig(t0[k]);
+  }
+  return s;
+}
+
+std::optional<Symtrans_Code> write_symtrans_code(int number, const Vec3<float>& translation) {
+  if (number < 1 || number > 196) return std::nullopt;
+  std::array<int, 3> digits{};
+  for (int k = 0; k < 3; ++k) digits[k] = zorb_math_general::nint(translation[k]) + 5;
+  if (number == 1 && digits == std::array<int, 3>{5, 5, 5}) return Symtrans_Code{".", "", 1.555f};
+  std::string shift;
+  for (int d : digits) shift += d >= 0 && d <= 9 ? static_cast<char>('0' + d) : '*';
+  const std::string n = std::to_string(number);
+  Symtrans_Code out;
+  out.code = n + "_" + shift;
+  const std::string dotted = n + "." + shift;
+  out.symbol = "_" + dotted;
+  const auto res = std::from_chars(dotted.data(), dotted.data() + dotted.size(), out.value);
+  if (res.ec != std::errc{} || res.ptr != dotted.data() + dotted.size()) out.value = 0.f;
+  return out;
+}
 
 }  // namespace zorb_crystallographic_symmetry

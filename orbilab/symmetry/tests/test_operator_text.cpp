@@ -1,0 +1,258 @@
+// Expected values: the worked cases of the operator-text documentation and the
+// coordinate triplets of the International Tables (general positions of
+// P m -3 m and P 6/m m m for the round trip).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+
+namespace zcs = zorb_crystallographic_symmetry;
+using V = orbilab::Vec3<float>;
+using M = orbilab::Mat3<int>;
+
+namespace {
+
+M rows(std::array<int, 9> e) { return M{e}; }
+const M identity = rows({1, 0, 0, 0, 1, 0, 0, 0, 1});
+
+void expect_near(const V& actual, const V& expected, float tol = 1e-6f) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tol) << "component " << k;
+}
+
+}  // namespace
+
+TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
+  struct Case {
+    const char* text;
+    std::array<int, 9> rot;
+    V tr;
+  };
+  const Case cases[] = {
+      {"x,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"X,Y,Z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"x*y*z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"-x+1/2,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"1/2-x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"-X+0.5,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"- x + 1 / 2 , y , z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"x-1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25f, 0, 0}},
+      {"2x-y,y,z", {2, -1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"-x,-y,-z", {-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}},
+      {"--x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"xy,y,z", {1, 1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"x+.5,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"1/2+x,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"1/2-2x,y,z", {-2, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"-y,x-y,z+1/3", {0, -1, 0, 1, -1, 0, 0, 0, 1}, {0, 0, 1 / 3.f}},
+      {"x-13/8,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1.625f, 0, 0}},
+      // Denominators of two digits are read whole.
+      {"x+1/12,y-5/12,z+7/24", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1 / 12.f, -5 / 12.f, 7 / 24.f}},
+      {"x,y,z   ", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    M rot;
+    V tr{9, 9, 9};
+    zcs::read_xsym(c.text, 0, rot, &tr);
+    EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+    EXPECT_EQ(rot, rows(c.rot));
+    expect_near(tr, c.tr);
+  }
+}
+
+TEST(OperatorText, ReadXsymStartsAtTheGivenPosition) {
+  M rot;
+  V tr;
+  zcs::read_xsym("Op: -x,y+1/2,-z", 4, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(rot, rows({-1, 0, 0, 0, 1, 0, 0, 0, -1}));
+  expect_near(tr, {0, 0.5f, 0});
+  zcs::read_xsym("x,y,z", 40, rot, &tr);
+  EXPECT_EQ(zcs::err_symm_mess, " Blank operator field");
+  zcs::read_xsym("x,y,z", 0, rot);  // no translation wanted
+  EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(rot, identity);
+}
+
+TEST(OperatorText, ReadXsymReportsBadTriplets) {
+  struct Case {
+    const char* text;
+    const char* message;
+    std::array<int, 9> rot;
+    V tr;
+  };
+  const Case cases[] = {
+      {"x,y", " The above operator is wrong: x,y", {1, 0, 0, 0, 1, 0, 0, 1, 0}, {0, 0, 0}},
+      {"x,y,", " Blank operator field", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}},
+      {"", " Blank operator field", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      {"   ", " Blank operator field", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      {"x+1/2,y+1/4,w", " Invalid character... w in operator string", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0.5f, 0.25f, 0}},
+      {"x,-yq,z", " Invalid character... q in operator string", {1, 0, 0, 0, -1, 0, 0, 0, 0}, {0, 0, 0}},
+      {"x,x,z", " The above operator is wrong: x,x,z", {1, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}},
+      {"x+1/0,y,z", " Missing or zero denominator in operator string: x+1/0,y,z", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      {"x,y+1/,z", " Missing or zero denominator in operator string: x,y+1/,z", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    M rot;
+    V tr;
+    zcs::read_xsym(c.text, 0, rot, &tr);
+    EXPECT_TRUE(zcs::err_symm);
+    EXPECT_EQ(zcs::err_symm_mess, c.message);
+    EXPECT_EQ(rot, rows(c.rot));
+    expect_near(tr, c.tr);
+  }
+  M rot;
+  zcs::read_xsym("x,x,z", 0, rot, nullptr, false);
+  EXPECT_FALSE(zcs::err_symm);
+  const std::string long_text = "x,x,z" + std::string(200, '0');
+  zcs::read_xsym(long_text, 0, rot);
+  EXPECT_EQ(zcs::err_symm_mess.size(), 150u);
+}
+
+TEST(OperatorText, GetSymsymbiWritesTriplets) {
+  struct Case {
+    std::array<int, 9> rot;
+    V tr;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0.5f, 0}, "-x,y+1/2,-z"},
+      {{0, -1, 0, 1, -1, 0, 0, 0, 1}, {0, 0, 1 / 3.f}, "-y,x-y,z+1/3"},
+      {{-1, 0, 0, 0, -1, 0, 0, 0, 1}, {0.5f, 0, 0.75f}, "-x+1/2,-y,z+3/4"},
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25f, 0, 1}, "x-1/4,y,z+1"},
+      {{2, -1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "2x-y,y,z"},
+      {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0.5f, 0.5f, 0.5f}, "-x+1/2,-y+1/2,-z+1/2"},
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0001f, 0, 0}, "x,y,z"},
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0003f, 0, 0}, "x+0.0003,y,z"},
+      {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {1.5f, 0, 0}, "x+3/2,y,z"},
+      {{1, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0}, "x,,z"},
+      {{0, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}, "1/2,y,z"},
+      {{999, -99, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "999x-99y,y,z"},
+      {{1000, -100, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "***x***y,y,z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbi(rows(c.rot), c.tr), c.text);
+}
+
+TEST(OperatorText, TripletsRoundTripThroughTheReader) {
+  const std::vector<V> translations{{0, 0, 0},      {0.5f, 0, 0.5f},   {1 / 3.f, 2 / 3.f, 1 / 6.f},
+                                    {0.25f, 0.75f, 5 / 6.f}, {1 / 8.f, 3 / 8.f, -0.25f}, {7 / 8.f, 0, 1}};
+  for (const auto& m : zorb_symmetry_tables::mod6) {
+    for (int sign : {1, -1}) {
+      M rot;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rot(i, j) = sign * m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      for (const auto& t : translations) {
+        const std::string text = zcs::get_symsymbi(rot, t);
+        SCOPED_TRACE(text);
+        M back;
+        V back_t;
+        zcs::read_xsym(text, 0, back, &back_t);
+        EXPECT_FALSE(zcs::err_symm);
+        EXPECT_EQ(back, rot);
+        expect_near(back_t, t, 1e-5f);
+      }
+    }
+  }
+}
+
+TEST(OperatorText, GetSymsymbrWritesFractionalCoefficients) {
+  struct Case {
+    std::array<float, 9> rot;
+    V tr;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0.5f, -0.5f, 0, 0.5f, 0.5f, 0, 0, 0, 1}, {0, 0, 0}, "x/2-y/2,x/2+y/2,z"},
+      {{2 / 3.f, 1 / 3.f, 1 / 3.f, -1 / 3.f, 1 / 3.f, 1 / 3.f, -1 / 3.f, -2 / 3.f, 1 / 3.f},
+       {0, 0, 0},
+       "2x/3+y/3+z/3,-x/3+y/3+z/3,-x/3-2y/3+z/3"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, 2}, {0.5f, 0, -0.25f}, "-x+1/2,y,2z-1/4"},
+      {{0, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "0,y,z"},
+      {{0, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25f, 0, 0}, "1/4,y,z"},
+      {{1, -2 / 3.f, 0, 0, 1, 0, 0, 0, -1}, {0, 0, 0}, "x-2y/3,y,-z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbr(orbilab::Mat3<float>{c.rot}, c.tr), c.text);
+}
+
+TEST(OperatorText, IsXyz) {
+  for (const char* t : {"x", "X", "y", "Y", "z", "Z", "x  "}) EXPECT_TRUE(zcs::is_xyz(t)) << t;
+  for (const char* t : {"", " x", "xy", "w", "-x"}) EXPECT_FALSE(zcs::is_xyz(t)) << t;
+}
+
+TEST(OperatorText, ReadSymtransCode) {
+  struct Case {
+    const char* code;
+    int num_op;
+    V tr;
+  };
+  const Case cases[] = {
+      {"_2.565", 2, {0, 1, 0}}, {"3.554", 3, {0, 0, -1}}, {"_4", 4, {0, 0, 0}},   {"", 1, {0, 0, 0}},
+      {"   ", 1, {0, 0, 0}},    {"Fe1_12.457", 12, {-1, 0, 2}}, {"  _5.555  ", 5, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    int n = -1;
+    V tr{9, 9, 9};
+    zcs::read_symtrans_code(c.code, n, tr);
+    EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+    EXPECT_EQ(n, c.num_op);
+    expect_near(tr, c.tr);
+  }
+}
+
+TEST(OperatorText, ReadSymtransCodeRejectsFieldsThatAreNoIntegers) {
+  for (const char* code : {"_a.555", "_2.5x5", "_2.", "_.555", "_2.5555", "_2.-5"}) {
+    SCOPED_TRACE(code);
+    int n = -1;
+    V tr{9, 9, 9};
+    zcs::read_symtrans_code(code, n, tr);
+    EXPECT_TRUE(zcs::err_symm);
+    expect_near(tr, {0, 0, 0});
+  }
+}
+
+TEST(OperatorText, GetStringResolvWritesElementLocations) {
+  struct Case {
+    V t0, coef;
+    orbilab::Vec3<int> ix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0, 0.25f, 0}, {1, 0, 1}, {1, 0, 3}, "x,1/4,z"},
+      {{0, 0.5f, 0}, {1, -1, 0}, {1, 1, 0}, "x,-x+1/2,0"},
+      {{0, 0, 0}, {0.5f, 0.5f, 0}, {1, 1, 0}, "x,x,0"},
+      {{-0.25f, 0.5f, 0}, {0, 0, 0}, {1, 2, 3}, "-1/4,1/2,0"},
+      {{0, 0, 0.25f}, {2, -1 / 3.f, 1}, {1, 1, 7}, "2x,-1/3x,+1/4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zcs::get_string_resolv(c.t0, c.coef, c.ix), c.text);
+}
+
+TEST(OperatorText, WriteSymtransCode) {
+  struct Case {
+    int number;
+    V tr;
+    const char* code;
+    const char* symbol;
+    float value;
+  };
+  const Case cases[] = {
+      {1, {0, 0, 0}, ".", "", 1.555f},           {1, {1, 0, 0}, "1_655", "_1.655", 1.655f},
+      {12, {-1, 0, 2}, "12_457", "_12.457", 12.457f}, {196, {0, 0, 0}, "196_555", "_196.555", 196.555f},
+      {3, {0.5f, -0.5f, 0}, "3_645", "_3.645", 3.645f}, {2, {5, 0, 0}, "2_*55", "_2.*55", 0.f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const auto out = zcs::write_symtrans_code(c.number, c.tr);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->code, c.code);
+    EXPECT_EQ(out->symbol, c.symbol);
+    EXPECT_FLOAT_EQ(out->value, c.value);
+  }
+  EXPECT_FALSE(zcs::write_symtrans_code(0, {0, 0, 0}).has_value());
+  EXPECT_FALSE(zcs::write_symtrans_code(197, {0, 0, 0}).has_value());
+}
