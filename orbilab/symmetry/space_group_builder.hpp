@@ -32,13 +32,14 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group,
                     std::optional<std::string_view> mode = std::nullopt,
                     bool force_hall = false);
 
-// Second half of set_spacegroup: reduced holds the route's reduced set
-// (identity first; no inversion-related operators, no centring translations)
-// and sp_group its labels, lattice and centric code; entry is the 0-based
-// settings-table row, or -1 for a group that is not tabulated. Expands the
-// operators, writes their texts, classifies an untabulated group, names a
-// group built from generators and attaches the Wyckoff positions.
-void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Sym_Oper_Type> reduced,
-                         Build_Route route, int entry);
+// Second half of set_spacegroup: rots and translations hold the route's
+// reduced set (identity first; no inversion-related operators, no centring
+// translations; Reduced_Ops entries are read) and sp_group its labels,
+// lattice and centric code; entry is the 0-based settings-table row, or -1
+// for a group that is not tabulated. Expands the operators, writes their
+// texts, classifies an untabulated group, names a group built from
+// generators and attaches the Wyckoff positions.
+void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> rots,
+                         std::span<const Vec3<float>> translations, Build_Route route, int entry);
 
 }  // namespace zorb_crystallographic_symmetry

@@ -1,8 +1,166 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/crystal_classes.hpp"
+#include "orbilab/symmetry/hall_from_generators.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/symmetry/wyckoff_orbits.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+#include "orbilab/tables/wyckoff_table.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
-void complete_spacegroup(Space_Group_Type& /*sp_group*/, std::span<const Sym_Oper_Type> /*reduced*/,
-                         Build_Route /*route*/, int /*entry*/) {}
+namespace {
+
+namespace tab = zorb_symmetry_tables;
+using zorb_math_general::modulo_lat;
+
+constexpr std::size_t wyckoff_symbol_length = 12;
+
+// Some operator other than the identity maps the a or the b axis onto a
+// combination of axes.
+bool uses_hexagonal_axes(std::span<const Mat3<int>> rots) {
+  for (std::size_t i = 1; i < rots.size(); ++i)
+    for (int col = 0; col < 2; ++col)
+      if (std::abs(rots[i](0, col)) + std::abs(rots[i](1, col)) + std::abs(rots[i](2, col)) > 1) return true;
+  return false;
+}
+
+int general_multiplicity(const Space_Group_Type& g, Build_Route route) {
+  if (route == Build_Route::FIX) return g.Reduced_Ops;
+  switch (g.Centric_Code) {
+    case centre_off_origin:
+    case centre_at_origin: return g.Reduced_Ops * g.Num_Centring * 2;
+    case acentric: return g.Reduced_Ops * g.Num_Centring;
+    default: return 0;
+  }
+}
+
+Mat3<int> negated(const Mat3<int>& r) {
+  Mat3<int> m = r;
+  for (int& e : m.e) e = -e;
+  return m;
+}
+
+Vec3<float> shifted(const Vec3<float>& t, const Vec3<float>& v) { return modulo_lat(Vec3<float>{t[0] + v[0], t[1] + v[1], t[2] + v[2]}); }
+
+// Reduced set, inversion set (through Centre_At), then one block per further
+// centring vector.
+void expand_operators(Space_Group_Type& g, std::span<const Mat3<int>> rots, std::span<const Vec3<float>> trs,
+                      Build_Route route) {
+  auto r = static_cast<std::size_t>(g.Reduced_Ops);
+  auto total = static_cast<std::size_t>(g.Multiplicity);
+  g.Operators.resize(total);
+  for (std::size_t k = 0; k < r; ++k) g.Operators[k] = {rots[k], trs[k]};
+  if (route == Build_Route::FIX) return;
+  std::size_t m = r;
+  if (g.Centric_Code != acentric) {
+    Vec3<float> twice_centre{2 * g.Centre_At[0], 2 * g.Centre_At[1], 2 * g.Centre_At[2]};
+    for (std::size_t k = 0; k < r; ++k) {
+      Vec3<float> t{twice_centre[0] - trs[k][0], twice_centre[1] - trs[k][1], twice_centre[2] - trs[k][2]};
+      g.Operators[r + k] = {negated(rots[k]), modulo_lat(t)};
+    }
+    m = 2 * r;
+  }
+  for (std::size_t lat = 1; lat < g.Centring_Vectors.size() && m * (lat + 1) <= total; ++lat)
+    for (std::size_t k = 0; k < m; ++k)
+      g.Operators[m * lat + k] = {g.Operators[k].Rotation, shifted(g.Operators[k].Translation, g.Centring_Vectors[lat])};
+}
+
+// The text of the inversion through the centre: the first inverted operator
+// of an expanded group, the given inversion of a user-fixed list.
+const std::string* inversion_text(const Space_Group_Type& g, Build_Route route) {
+  if (route != Build_Route::FIX) return &g.Operator_Texts[static_cast<std::size_t>(g.Reduced_Ops)];
+  const Mat3<int> minus_identity = negated(Mat3<int>::identity());
+  for (std::size_t k = g.Operators.size(); k-- > 0;)
+    if (g.Operators[k].Rotation == minus_identity) return &g.Operator_Texts[k];
+  return nullptr;
+}
+
+void write_centrosymmetry(Space_Group_Type& g, Build_Route route) {
+  if (g.Centric_Code != centre_off_origin) return;
+  const std::string* text = inversion_text(g, route);
+  g.Centrosymmetry += "  Gen(-1):";
+  if (text != nullptr) g.Centrosymmetry += *text;
+  if (g.Centrosymmetry.size() > 80) g.Centrosymmetry.resize(80);
+}
+
+int find_wyckoff_row(std::string_view symbol) {
+  for (std::size_t i = 0; i < tab::wyckoff_info.size(); ++i)
+    if (tab::wyckoff_info[i].hm_symbol == symbol) return static_cast<int>(i);
+  return -1;
+}
+
+// The Wyckoff row of the group: the one of its own symbol, else the one of
+// another tabulated name of the same setting (same Hall symbol), so that
+// "14", "P 1 21/c 1" and "P 21/c" get the same positions.
+int wyckoff_row_of(const Space_Group_Type& g) {
+  std::string_view own = zorb_string_utilities::trimmed(
+      std::string_view(g.HM_Symbol).substr(0, std::min(g.HM_Symbol.size(), wyckoff_symbol_length)));
+  int row = find_wyckoff_row(own);
+  if (row >= 0 || g.Number < 1) return row;
+  for (const tab::Spgr_Info_Type& e : tab::spgr_info) {
+    if (e.number != g.Number || e.hall_symbol != g.Hall_Symbol) continue;
+    row = find_wyckoff_row(e.hm_symbol);
+    if (row >= 0) return row;
+  }
+  return -1;
+}
+
+void attach_wyckoff_positions(Space_Group_Type& g) {
+  int row = wyckoff_row_of(g);
+  if (row < 0) return;
+  const tab::Wyckoff_Info_Type& info = tab::wyckoff_info[static_cast<std::size_t>(row)];
+  int count = std::clamp(info.num_positions, 0, max_wyckoff_positions);
+  g.Wyckoff.Num_Positions = count;
+  for (int l = 0; l < count; ++l) {
+    Wyckoff_Site_Type& site = g.Wyckoff.Positions[static_cast<std::size_t>(l)];
+    site.Orbit = wyckoff_orbit(g, info.positions[static_cast<std::size_t>(l)]);
+    site.Num_Orbit = static_cast<int>(site.Orbit.size());
+    site.Multiplicity = g.Num_Centring * site.Num_Orbit;
+  }
+}
+
+// The table's upper-case symbol in its printed case: lattice letter and
+// setting suffix kept, the rest in lower case ("P 1 21/c 1", "R -3 m:R").
+void print_case(std::string& symbol) {
+  std::size_t stop = std::min(symbol.find(':'), symbol.size());
+  for (std::size_t i = 1; i < stop; ++i)
+    if (symbol[i] >= 'A' && symbol[i] <= 'Z') symbol[i] = static_cast<char>(symbol[i] - 'A' + 'a');
+}
+
+}  // namespace
+
+void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> rots,
+                         std::span<const Vec3<float>> translations, Build_Route route, int entry) {
+  if (err_symm) {
+    if (err_symm_mess.empty()) err_symm_mess = "Error in the provided symbol/number of the space group";
+    return;
+  }
+  auto r = std::min({static_cast<std::size_t>(std::max(sp_group.Reduced_Ops, 0)), rots.size(), translations.size()});
+  sp_group.Reduced_Ops = static_cast<int>(r);
+  rots = rots.first(r);
+  translations = translations.first(r);
+  sp_group.Hexagonal = uses_hexagonal_axes(rots);
+  hexa = sp_group.Hexagonal;
+
+  sp_group.Multiplicity = general_multiplicity(sp_group, route);
+  expand_operators(sp_group, rots, translations, route);
+  sp_group.Operator_Texts.clear();
+  sp_group.Operator_Texts.reserve(sp_group.Operators.size());
+  for (const Sym_Oper_Type& op : sp_group.Operators)
+    sp_group.Operator_Texts.push_back(get_symsymbi(op.Rotation, op.Translation));
+
+  if (entry < 0) get_laue_pg(sp_group, sp_group.Laue_Class, sp_group.Point_Group);
+  write_centrosymmetry(sp_group, route);
+  if (route == Build_Route::GEN) get_hallsymb_from_gener(sp_group);
+  if (sp_group.HM_Symbol.empty()) return;
+  attach_wyckoff_positions(sp_group);
+  print_case(sp_group.HM_Symbol);
+}
 
 }  // namespace zorb_crystallographic_symmetry

@@ -1,0 +1,326 @@
+// set_spacegroup: choice of route and setting, the labels of the record, the
+// expansion by the inversion and the centring, and the Wyckoff positions.
+// Expected values: International Tables for Crystallography, Vol. A (symbols,
+// operators, asymmetric units, Wyckoff positions) unless a line says otherwise.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+
+namespace zcs = zorb_crystallographic_symmetry;
+
+namespace {
+
+zcs::Space_Group_Type build(const std::string& text) {
+  zcs::Space_Group_Type g;
+  zcs::set_spacegroup(text, g);
+  return g;
+}
+
+zcs::Space_Group_Type build_with_mode(const std::string& text, const std::string& mode) {
+  zcs::Space_Group_Type g;
+  zcs::set_spacegroup(text, g, nullptr, std::nullopt, mode);
+  return g;
+}
+
+zcs::Space_Group_Type build_from_operators(const std::string& label, const std::vector<std::string>& ops,
+                                           const std::string& mode) {
+  zcs::Space_Group_Type g;
+  zcs::set_spacegroup(label, g, &ops, static_cast<int>(ops.size()), mode);
+  return g;
+}
+
+void expect_reset(const zcs::Space_Group_Type& g) {
+  EXPECT_EQ(g.Number, 0);
+  EXPECT_EQ(g.Multiplicity, 0);
+  EXPECT_TRUE(g.Operators.empty());
+  EXPECT_TRUE(g.HM_Symbol.empty());
+  EXPECT_EQ(g.Wyckoff.Num_Positions, 0);
+}
+
+}  // namespace
+
+TEST(SpaceGroupBuilder, FillsTheRecordOfPTwoOneOverC) {
+  zcs::Space_Group_Type g = build("  p 21/C");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Number, 14);
+  EXPECT_EQ(g.HM_Symbol, "P 21/c");
+  EXPECT_EQ(g.Hall_Symbol, "-P 2ybc");
+  EXPECT_EQ(g.Crystal_System, "Monoclinic");
+  EXPECT_EQ(g.Laue_Class, "2/m");
+  EXPECT_EQ(g.Point_Group, "2/m");
+  EXPECT_EQ(g.Table_Setting, "b1");
+  EXPECT_EQ(g.Setting_Type, "IT (Generated from Hermann-Mauguin symbol)");
+  EXPECT_EQ(g.Lattice_Letter, "P");
+  EXPECT_EQ(g.Lattice_Symbol, "mP");
+  EXPECT_EQ(g.Num_Centring, 1);
+  EXPECT_EQ(g.Bravais_Lattice, "  P: { 000 }");
+  EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin);
+  EXPECT_EQ(g.Centrosymmetry, "Centric (-1 at origin)");
+  EXPECT_EQ(g.Reduced_Ops, 2);
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.Num_Generators, 1);
+  EXPECT_FALSE(g.Hexagonal);
+  EXPECT_FLOAT_EQ(g.Asym_Unit(1, 1), 0.25f);
+  EXPECT_FLOAT_EQ(g.Asym_Unit(0, 1), 1.0f);
+  EXPECT_EQ(g.Wyckoff.Num_Positions, 4);
+  std::vector<std::string> texts = g.Operator_Texts;
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"-x,-y,-z", "-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2", "x,y,z"}));
+}
+
+// A number names the standard setting (origin choice 2, hexagonal axes); its
+// suffix names another one where the number has one, and is ignored elsewhere.
+TEST(SpaceGroupBuilder, NumberAndSuffixChooseTheSetting) {
+  struct Case {
+    const char* text;
+    int number;
+    const char* hm;
+  };
+  const Case cases[] = {{"14", 14, "P 1 21/c 1"},   {"227", 227, "F d -3 m"},   {"227:1", 227, "F d -3 m:1"},
+                        {"227:2", 227, "F d -3 m"}, {"227:", 227, "F d -3 m"},  {"48", 48, "P n n n"},
+                        {"48:1", 48, "P n n n:1"},  {"146", 146, "R 3"},        {"146:R", 146, "R 3:R"},
+                        {"146:h", 146, "R 3"},      {" 14 P", 14, "P 1 21/c 1"}, {"230", 230, "I a -3 d"},
+                        {"146:1", 146, "R 3"},      {"3:2", 3, "P 1 2 1"},      {"48:R", 48, "P n n n"}};
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = build(c.text);
+    EXPECT_FALSE(zcs::err_symm) << c.text << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Number, c.number) << c.text;
+    EXPECT_EQ(g.HM_Symbol, c.hm) << c.text;
+    EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol") << c.text;
+  }
+}
+
+TEST(SpaceGroupBuilder, RefusesNumbersOutOfRange) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {{"0", " Number of Space Group out of limits"},
+                        {"231", " Number of Space Group out of limits"},
+                        {"-1", " Number of Space Group out of limits"},
+                        {"-1:1", " Number of Space Group out of limits"}};
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = build(c.text);
+    EXPECT_TRUE(zcs::err_symm) << c.text;
+    EXPECT_EQ(zcs::err_symm_mess, c.message) << c.text;
+    expect_reset(g);
+  }
+}
+
+TEST(SpaceGroupBuilder, AsymmetricUnitComesFromTheTableInTwentyFourths) {
+  zcs::Space_Group_Type g = build("227");
+  const float lower[] = {-0.125f, -0.125f, -0.25f};
+  const float upper[] = {0.375f, 0.0f, 0.0f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(g.Asym_Unit(i, 0), lower[i]);
+    EXPECT_FLOAT_EQ(g.Asym_Unit(i, 1), upper[i]);
+  }
+}
+
+TEST(SpaceGroupBuilder, ChoosesTheRouteFromTheText) {
+  struct Case {
+    const char* text;
+    bool force_hall;
+    int number;
+    const char* hm;
+    const char* setting_type;
+  };
+  const Case cases[] = {
+      {"P 21/c", true, 14, "P 21/c", "Generated from Hall symbol"},
+      {"-P 2ybc", false, 14, "P 1 21/c 1", "Generated from Hall symbol"},
+      {"P N M 21", false, 31, "P n m 21", "Generated from Hall symbol"},
+      {"F D -3 M:1", false, 227, "F d -3 m:1", "Generated from Hall symbol"},
+      {"P 6/M M M", false, 191, "P 6/m m m", "IT (Generated from Hermann-Mauguin symbol)"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g;
+    zcs::set_spacegroup(c.text, g, nullptr, std::nullopt, std::nullopt, c.force_hall);
+    EXPECT_FALSE(zcs::err_symm) << c.text << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Number, c.number) << c.text;
+    EXPECT_EQ(g.HM_Symbol, c.hm) << c.text;
+    EXPECT_EQ(g.Setting_Type, c.setting_type) << c.text;
+  }
+}
+
+TEST(SpaceGroupBuilder, ModeChoosesTheRoute) {
+  zcs::Space_Group_Type g = build_with_mode("P N M 21", "hms");
+  EXPECT_EQ(g.Setting_Type, "IT (Generated from Hermann-Mauguin symbol)");
+  g = build_with_mode("-p 2ybc", "HAL");
+  EXPECT_EQ(g.Number, 14);
+  EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");
+  g = build_with_mode("P 21/C", "ITC");
+  EXPECT_EQ(g.Number, 14);
+  EXPECT_EQ(g.Setting_Type, "Generated from explicit IT generators");
+  EXPECT_EQ(g.Multiplicity, 4);
+  g = build_with_mode("15:2", "ITC");
+  EXPECT_EQ(g.Number, 15);
+  EXPECT_EQ(g.Multiplicity, 8);
+}
+
+TEST(SpaceGroupBuilder, ModeErrorsLeaveTheRecordReset) {
+  struct Case {
+    const char* text;
+    const char* mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"P 21/c", "xyz", " Problems in SpaceGroup"},
+      {"231", "ITC", " The number of the space group should be in the interval [1,230]"},
+      {"48:1", "ITC", " The IT generators give the standard setting only: 48:1"},
+      {"146:R", "ITC", " The IT generators give the standard setting only: 146:R"},
+      {"Q 9", "ITC", " Problems in SpaceGroup: Q 9 => the HM symbol or the number is incorrect "},
+      {"x", "FIX", " Generators should be provided if FIX option is Used"},
+      {"x", "GEN", " Generators should be provided in GEN calling Set_SpaceGroup"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = build_with_mode(c.text, c.mode);
+    EXPECT_TRUE(zcs::err_symm) << c.mode << " " << c.text;
+    EXPECT_EQ(zcs::err_symm_mess, c.message) << c.mode << " " << c.text;
+    expect_reset(g);
+  }
+}
+
+TEST(SpaceGroupBuilder, UnknownSymbolTakesTheGeneratorsOrFails) {
+  const std::vector<std::string> ops{"-x,y,-z", "-x,-y,-z"};
+  zcs::Space_Group_Type g;
+  zcs::set_spacegroup("my group", g, &ops, 2);
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.Number, 10);
+
+  g = build("Q 9 9");
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_FALSE(zcs::err_symm_mess.empty());
+  EXPECT_EQ(g.Multiplicity, 0);
+}
+
+TEST(SpaceGroupBuilder, GeneratorModeWithBlankLabel) {
+  const std::vector<std::string> ops{"x+1/2,y+1/2,z", "-x,y,-z", "-x,-y,-z"};
+  zcs::Space_Group_Type g = build_from_operators("", ops, " gen");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Number, 12);
+  EXPECT_EQ(g.Multiplicity, 8);
+  EXPECT_EQ(g.Num_Centring, 2);
+}
+
+TEST(SpaceGroupBuilder, GivenOperatorsBeyondTheTextsOrTheCapacityAreRefused) {
+  const std::vector<std::string> ops{"x,y,z", "-x,-y,-z"};
+  for (const char* mode : {"FIX", "GEN"}) {
+    zcs::Space_Group_Type g;
+    zcs::set_spacegroup("P", g, &ops, 3, std::string_view(mode));
+    EXPECT_TRUE(zcs::err_symm) << mode;
+    expect_reset(g);
+    const std::vector<std::string> many(385, "x,y,z");
+    zcs::set_spacegroup("P", g, &many, 385, std::string_view(mode));
+    EXPECT_TRUE(zcs::err_symm) << mode;
+    expect_reset(g);
+  }
+}
+
+TEST(SpaceGroupBuilder, FixedOperatorsAreKeptAsGiven) {
+  const std::vector<std::string> ops{"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"};
+  zcs::Space_Group_Type g = build_from_operators("P", ops, "FIX");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.Reduced_Ops, 4);
+  EXPECT_EQ(g.Num_Generators, 3);
+  EXPECT_EQ(g.HM_Symbol, "unknown");
+  EXPECT_EQ(g.Hall_Symbol, "unknown");
+  EXPECT_EQ(g.Table_Setting, "Fixed");
+  EXPECT_EQ(g.Operator_Texts, ops);
+  EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin);
+}
+
+// The centre of a user-fixed list comes from the given inversion, the only
+// one there is.
+TEST(SpaceGroupBuilder, FixedOperatorsWithCentreAwayFromOriginNameTheirInversion) {
+  const std::vector<std::string> ops{"x,y,z", "-x+1/2,-y,-z+1/2"};
+  zcs::Space_Group_Type g = build_from_operators("", ops, "FIX");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Centric_Code, zcs::centre_off_origin);
+  EXPECT_EQ(g.Centrosymmetry, "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y,-z+1/2");
+}
+
+TEST(SpaceGroupBuilder, UnreadableOperatorTextIsReported) {
+  const std::vector<std::string> ops{"x,y,z", "-x,q,-z", "-x,-y,-z"};
+  for (const char* mode : {"FIX", "GEN"}) {
+    zcs::Space_Group_Type g = build_from_operators("", ops, mode);
+    EXPECT_TRUE(zcs::err_symm) << mode;
+    EXPECT_EQ(g.Multiplicity, 0) << mode;
+  }
+}
+
+TEST(SpaceGroupBuilder, ExpandsByInversionAndCentring) {
+  zcs::Space_Group_Type g = build("P -1");
+  EXPECT_EQ(g.Multiplicity, 2);
+  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,-z"}));
+
+  g = build("I m -3 m");
+  ASSERT_EQ(g.Multiplicity, 96);
+  EXPECT_EQ(g.Reduced_Ops, 24);
+  for (int k = 0; k < 48; ++k) {
+    const auto& base = g.Operators[static_cast<std::size_t>(k)];
+    const auto& shifted = g.Operators[static_cast<std::size_t>(48 + k)];
+    EXPECT_EQ(shifted.Rotation, base.Rotation);
+    orbilab::Vec3<float> expected = zorb_math_general::modulo_lat(
+        orbilab::Vec3<float>{base.Translation[0] + 0.5f, base.Translation[1] + 0.5f, base.Translation[2] + 0.5f});
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shifted.Translation[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]);
+  }
+}
+
+TEST(SpaceGroupBuilder, OriginChoiceOneHasItsCentreAwayFromTheOrigin) {
+  zcs::Space_Group_Type g = build("P N N N:1");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Centric_Code, zcs::centre_off_origin);
+  for (float c : g.Centre_At) EXPECT_FLOAT_EQ(c, 0.25f);
+  EXPECT_EQ(g.Multiplicity, 8);
+  EXPECT_EQ(g.Centrosymmetry, "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y+1/2,-z+1/2");
+}
+
+TEST(SpaceGroupBuilder, HexagonalAxesSetTheModuleFlag) {
+  struct Case {
+    const char* text;
+    bool hexagonal;
+  };
+  const Case cases[] = {{"P 6/M M M", true}, {"R -3 M", true}, {"P 3 2 1", true}, {"P M -3 M", false},
+                        {"P 1", false},      {"P 4/M M M", false}};
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = build(c.text);
+    EXPECT_EQ(g.Hexagonal, c.hexagonal) << c.text;
+    EXPECT_EQ(zcs::hexa, c.hexagonal) << c.text;
+  }
+}
+
+// Every name of a setting gets the positions of that setting.
+TEST(SpaceGroupBuilder, AttachesTheWyckoffPositionsOfTheSetting) {
+  struct Case {
+    const char* text;
+    int positions;
+    int first_multiplicity;
+  };
+  const Case cases[] = {{"P 21/c", 4, 2}, {"14", 4, 2},   {"P 1 21/C 1", 4, 2}, {"P 1", 0, 0},
+                        {"P M M M", 26, 1}, {"R 3 2:R", 5, 1}, {"F D -3 M", 8, 8}, {"227", 8, 8}};
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = build(c.text);
+    EXPECT_EQ(g.Wyckoff.Num_Positions, c.positions) << c.text;
+    if (c.positions > 0) {
+      EXPECT_EQ(g.Wyckoff.Positions[0].Multiplicity, c.first_multiplicity) << c.text;
+    }
+  }
+}
+
+TEST(SpaceGroupBuilder, PrintsTheSymbolInItsCase) {
+  struct Case {
+    const char* text;
+    const char* hm;
+  };
+  const Case cases[] = {{"P 1 21/C 1", "P 1 21/c 1"}, {"R -3 M:R", "R -3 m:R"}, {"F D -3 M:1", "F d -3 m:1"},
+                        {"R 3:R", "R 3:R"}};
+  for (const Case& c : cases) EXPECT_EQ(build(c.text).HM_Symbol, c.hm) << c.text;
+}

@@ -1,0 +1,89 @@
+// wyckoff_orbit on groups given by their operators. Expected orbits:
+// International Tables for Crystallography, Vol. A (coordinates of the
+// Wyckoff positions of P -1, P 2/m, C 2/m, P 21/c and P m m m).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/wyckoff_orbits.hpp"
+
+namespace zcs = zorb_crystallographic_symmetry;
+
+namespace {
+
+// A group from its operators without centring translations and its centring vectors.
+zcs::Space_Group_Type group_of(const std::vector<std::string>& ops, const std::vector<orbilab::Vec3<float>>& centring) {
+  zcs::Space_Group_Type g;
+  for (const std::string& text : ops) {
+    zcs::Sym_Oper_Type op;
+    zcs::read_xsym(text, 0, op.Rotation, &op.Translation);
+    g.Operators.push_back(op);
+  }
+  g.Num_Centring = static_cast<int>(centring.size()) + 1;
+  g.Centring_Vectors.push_back({0.f, 0.f, 0.f});
+  g.Centring_Vectors.insert(g.Centring_Vectors.end(), centring.begin(), centring.end());
+  g.Multiplicity = static_cast<int>(ops.size()) * g.Num_Centring;
+  return g;
+}
+
+const std::vector<std::string> p2_m{"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"};
+const std::vector<std::string> p21_c{"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+const std::vector<std::string> pmmm{"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "-x,-y,-z", "x,y,-z", "x,-y,z", "-x,y,z"};
+
+}  // namespace
+
+TEST(WyckoffOrbits, ExpandsTheRepresentative) {
+  struct Case {
+    const std::vector<std::string>* ops;
+    std::vector<orbilab::Vec3<float>> centring;
+    const char* position;
+    std::vector<std::string> orbit;
+  };
+  const Case cases[] = {
+      {&p21_c, {}, "0,0,0", {"0,0,0", "0,1/2,1/2"}},
+      {&p21_c, {}, "1/2,0,1/2", {"1/2,0,1/2", "1/2,1/2,0"}},
+      {&p2_m, {}, "0,y,0", {"0,y,0", "0,-y,0"}},
+      {&p2_m, {{0.5f, 0.5f, 0.f}}, "1/4,1/4,0", {"1/4,1/4,0", "3/4,1/4,0"}},
+      {&p2_m, {{0.5f, 0.5f, 0.f}}, "0,0,0", {"0,0,0"}},
+      {&pmmm, {}, "x,0,0", {"x,0,0", "-x,0,0"}},
+      {&pmmm, {}, "x,y,1/2", {"x,y,1/2", "-x,-y,1/2", "-x,y,1/2", "x,-y,1/2"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> orbit = zcs::wyckoff_orbit(group_of(*c.ops, c.centring), c.position);
+    EXPECT_EQ(orbit, c.orbit) << c.position;
+    EXPECT_FALSE(zcs::err_symm) << c.position;
+  }
+}
+
+TEST(WyckoffOrbits, KeepsTheRepresentativeAsGivenAndLeftJustified) {
+  std::vector<std::string> orbit = zcs::wyckoff_orbit(group_of({"x,y,z", "-x,-y,-z"}, {}), "   0,0,0   ");
+  EXPECT_EQ(orbit, (std::vector<std::string>{"0,0,0"}));
+}
+
+TEST(WyckoffOrbits, BlankOrUnreadablePositions) {
+  zcs::Space_Group_Type g = group_of(p2_m, {});
+  EXPECT_TRUE(zcs::wyckoff_orbit(g, "").empty());
+  EXPECT_TRUE(zcs::wyckoff_orbit(g, "      ").empty());
+  zcs::set_err_symm(" earlier failure");
+  std::vector<std::string> orbit = zcs::wyckoff_orbit(g, "q,?,1");
+  ASSERT_FALSE(orbit.empty());
+  EXPECT_EQ(orbit[0], "q,?,1");
+  EXPECT_FALSE(zcs::err_symm);
+}
+
+TEST(WyckoffOrbits, GroupWithoutOperatorsGivesTheRepresentativeOnly) {
+  zcs::Space_Group_Type empty;
+  EXPECT_EQ(zcs::wyckoff_orbit(empty, "x,0,0"), (std::vector<std::string>{"x,0,0"}));
+}
+
+// More images than an orbit can hold (a list that is no group) are cut at
+// the capacity of the site.
+TEST(WyckoffOrbits, NeverHoldsMoreThanTheCapacity) {
+  std::vector<std::string> ops{"x,y,z"};
+  for (int k = 1; k < 60; ++k) ops.push_back("x+" + std::to_string(k) + "/60,y,z");
+  std::vector<std::string> orbit = zcs::wyckoff_orbit(group_of(ops, {}), "x,0,0");
+  EXPECT_EQ(orbit.size(), static_cast<std::size_t>(zcs::max_orbit_points));
+}
