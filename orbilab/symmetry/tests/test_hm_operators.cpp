@@ -1,0 +1,232 @@
+// Operators derived from Hermann-Mauguin symbols. The worked examples come from
+// the documented edge cases of the symbol route; the sweep compares every
+// tabulated symbol with data/settings_reference.txt (made from the settings'
+// Hall symbols by tools/make_symmetry_reference.py with an independent library).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbilab/symmetry/hm_operators.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+
+namespace zs = zorb_crystallographic_symmetry;
+using orbilab::Mat3;
+using orbilab::Vec3;
+
+namespace {
+
+struct Built {
+  int system = -1, centric = -1, lattice = -1, num_ops = -1;
+  std::string bravais;
+  std::array<Mat3<int>, zs::max_hm_operators> rots{};
+  std::array<Vec3<float>, zs::max_hm_operators> trs{};
+};
+
+Built build(std::string_view symbol) {
+  Built b;
+  zs::get_so_from_hms(b.system, b.centric, b.lattice, b.num_ops, b.rots, b.trs, b.bravais, symbol);
+  return b;
+}
+
+// Operator k (1-based) of the list equals the triplet, translations modulo 1.
+::testing::AssertionResult has_operator(const Built& b, int k, std::string_view triplet) {
+  Mat3<int> rot{};
+  Vec3<float> tr{};
+  zs::read_xsym(triplet, 0, rot, &tr);
+  const auto& got_rot = b.rots[static_cast<std::size_t>(k - 1)];
+  const auto& got_tr = b.trs[static_cast<std::size_t>(k - 1)];
+  bool same = got_rot == rot;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float d = got_tr[i] - tr[i];
+    same = same && std::abs(d - std::round(d)) < 2e-4f && got_tr[i] >= 0.0f && got_tr[i] < 1.0f;
+  }
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "operator " << k << " is " << zs::get_symsymbi(got_rot, got_tr)
+                                       << ", expected " << triplet;
+}
+
+struct Example {
+  std::string_view symbol;
+  int system, centric, lattice, num_ops;
+  std::string_view bravais;
+  std::vector<std::pair<int, std::string_view>> operators;
+};
+
+const std::vector<Example> examples = {
+    {"P 21/c", 2, 2, 1, 2, "mP", {{1, "x,y,z"}, {2, "-x,y+1/2,-z+1/2"}}},
+    {"C 2/c", 2, 2, 4, 2, "mC", {{2, "-x,y,-z+1/2"}}},
+    {"P 1 1 21", 2, 1, 1, 2, "mP", {{2, "-x,-y,z+1/2"}}},
+    {"P 2 1 1", 2, 1, 1, 2, "mP", {{2, "x,-y,-z"}}},
+    {"P -1", 1, 2, 1, 1, "aP", {{1, "x,y,z"}}},
+    {"P 1", 1, 1, 1, 1, "aP", {{1, "x,y,z"}}},
+    {"P m", 2, 1, 1, 2, "mP", {{2, "x,-y,z"}}},
+    {"P n m a", 3, 2, 1, 4, "oP", {{2, "x+1/2,-y+1/2,-z+1/2"}, {3, "-x,y+1/2,-z"}, {4, "-x+1/2,-y,z+1/2"}}},
+    {"P 21 21 21", 3, 1, 1, 4, "oP", {{2, "x+1/2,-y+1/2,-z"}, {3, "-x,y+1/2,-z+1/2"}, {4, "-x+1/2,-y,z+1/2"}}},
+    {"P 21 21 2", 3, 1, 1, 4, "oP", {{2, "x+1/2,-y+1/2,-z"}, {3, "-x+1/2,y+1/2,-z"}, {4, "-x,-y,z"}}},
+    {"P c a 21", 3, 1, 1, 4, "oP", {{2, "-x+1/2,y,z+1/2"}, {3, "x+1/2,-y,z"}, {4, "-x,-y,z+1/2"}}},
+    {"P m n 21", 3, 1, 1, 4, "oP", {{4, "-x+1/2,-y,z+1/2"}}},
+    {"F d d 2", 3, 1, 7, 4, "oF", {{2, "-x+1/4,y+1/4,z+1/4"}, {3, "x+1/4,-y+1/4,z+1/4"}}},
+    {"F d d d", 3, 2, 7, 4, "oF", {{2, "x,-y+1/4,-z+1/4"}, {3, "-x+1/4,y,-z+1/4"}, {4, "-x+1/4,-y+1/4,z"}}},
+    {"C m c a", 3, 2, 4, 4, "oC",
+     {{2, "x+1/2,-y+1/2,-z"}, {3, "-x+1/2,y,-z+1/2"}, {4, "-x,-y+1/2,z+1/2"}}},
+    {"C m c m", 3, 2, 4, 4, "oC", {{2, "x,-y,-z"}, {3, "-x,y,-z+1/2"}, {4, "-x,-y,z+1/2"}}},
+    {"I m m a", 3, 2, 5, 4, "oI", {{2, "x+1/2,-y+1/2,-z+1/2"}, {3, "-x+1/2,y,-z+1/2"}, {4, "-x,-y+1/2,z"}}},
+    {"P m m m", 3, 2, 1, 4, "oP", {{2, "x,-y,-z"}, {3, "-x,y,-z"}, {4, "-x,-y,z"}}},
+    {"P 2 2 2", 3, 1, 1, 4, "oP", {{2, "x,-y,-z"}, {3, "-x,y,-z"}, {4, "-x,-y,z"}}},
+    {"P 4/n", 4, 2, 1, 4, "tP", {{2, "-y+1/2,x,z"}}},
+    {"P 42/n", 4, 2, 1, 4, "tP", {{2, "-y,x+1/2,z+1/2"}}},
+    {"P 42/n b c", 4, 2, 1, 8, "tP", {{2, "-y+1/2,x,z+1/2"}}},
+    {"I 41/a", 4, 2, 5, 4, "tI", {{2, "-y+3/4,x+1/4,z+1/4"}}},
+    {"I 41/a m d", 4, 2, 5, 8, "tI", {{2, "-y+1/4,x+3/4,z+1/4"}}},
+    {"I 41", 4, 1, 5, 4, "tI", {{2, "-y,x+1/2,z+1/4"}}},
+    {"P 4 21 2", 4, 1, 1, 8, "tP", {{2, "-y+1/2,x+1/2,z"}, {5, "y,x,-z"}}},
+    {"P 41 2 2", 4, 1, 1, 8, "tP", {{5, "y,x,-z+3/4"}}},
+    {"P 41 21 2", 4, 1, 1, 8, "tP", {{2, "-y+1/2,x+1/2,z+1/4"}}},
+    {"P -4 21 m", 4, 1, 1, 8, "tP", {{2, "y,-x,-z"}, {5, "x+1/2,-y+1/2,-z"}}},
+    {"I -4 2 d", 4, 1, 5, 8, "tI", {{5, "x,-y+1/2,-z+1/4"}}},
+    {"P 42 n m", 4, 1, 1, 8, "tP", {{2, "-y+1/2,x+1/2,z+1/2"}, {5, "-x+1/2,y+1/2,z+1/2"}}},
+    {"P 4/n b m", 4, 2, 1, 8, "tP", {{5, "-x,y+1/2,z"}}},
+    {"P 4 m", 4, 1, 1, 4, "tP", {{2, "-y,x,z"}, {3, "-x,-y,z"}, {4, "y,-x,z"}}},
+    {"P 31 2 1", 5, 1, 1, 6, "hP", {{2, "-y,x-y,z+1/3"}, {3, "-x+y,-x,z+2/3"}, {4, "y,x,-z"}}},
+    {"P 31 1 2", 5, 1, 1, 6, "hP", {{4, "-y,-x,-z+2/3"}}},
+    {"P 62 2 2", 6, 1, 1, 12, "hP", {{2, "x-y,x,z+1/3"}, {7, "y,x,-z+2/3"}}},
+    {"P 63 2 2", 6, 1, 1, 12, "hP", {{7, "y,x,-z"}}},
+    {"P -6 c 2", 6, 1, 1, 12, "hP", {{4, "x,y,-z+1/2"}, {5, "-y,x-y,-z+1/2"}, {6, "-x+y,-x,-z+1/2"}}},
+    {"P -3", 5, 2, 1, 3, "hP", {{2, "-y,x-y,z"}, {3, "-x+y,-x,z"}}},
+    {"R 3 m", 5, 1, 6, 6, "hR", {{4, "-y,-x,z"}}},
+    {"R 3", 5, 1, 6, 3, "hR", {{2, "-y,x-y,z"}}},
+    {"P 6", 6, 1, 1, 6, "hP", {{2, "x-y,x,z"}, {6, "y,-x+y,z"}}},
+    {"P 21 3", 7, 1, 1, 12, "cP",
+     {{2, "x+1/2,-y+1/2,-z"}, {3, "-x,y+1/2,-z+1/2"}, {4, "-x+1/2,-y,z+1/2"}, {5, "y,z,x"}, {6, "-y+1/2,-z,x+1/2"}}},
+    {"P m -3", 7, 2, 1, 12, "cP", {{5, "y,z,x"}, {9, "z,x,y"}}},
+    {"F d -3 m", 7, 2, 7, 24, "cF", {{2, "x,-y+1/4,-z+1/4"}}},
+    {"P 43 3 2", 7, 1, 1, 24, "cP", {{13, "y+1/4,x+3/4,-z+3/4"}}},
+    {"P 41 3 2", 7, 1, 1, 24, "cP", {{13, "y+3/4,x+1/4,-z+1/4"}}},
+    {"P 42 3 2", 7, 1, 1, 24, "cP", {{13, "y+1/2,x+1/2,-z+1/2"}}},
+    {"P -4 3 n", 7, 1, 1, 24, "cP", {{13, "y+1/2,x+1/2,z+1/2"}}},
+};
+
+}  // namespace
+
+TEST(HmOperators, BuildsTheWorkedExamples) {
+  for (const auto& ex : examples) {
+    SCOPED_TRACE(std::string(ex.symbol));
+    const Built b = build(ex.symbol);
+    ASSERT_FALSE(zs::err_symm) << zs::err_symm_mess;
+    EXPECT_EQ(b.system, ex.system);
+    EXPECT_EQ(b.centric, ex.centric);
+    EXPECT_EQ(b.lattice, ex.lattice);
+    EXPECT_EQ(b.num_ops, ex.num_ops);
+    EXPECT_EQ(b.bravais, ex.bravais);
+    EXPECT_TRUE(has_operator(b, 1, "x,y,z"));
+    for (const auto& [k, triplet] : ex.operators) EXPECT_TRUE(has_operator(b, k, triplet));
+  }
+}
+
+TEST(HmOperators, SetsTheCurrentLattice) {
+  build("F d -3 m");
+  EXPECT_EQ(zs::lat_ch, 'F');
+  EXPECT_EQ(zs::nlat, 4);
+  build("P 21/c");
+  EXPECT_EQ(zs::lat_ch, 'P');
+  EXPECT_EQ(zs::nlat, 1);
+}
+
+namespace {
+
+using Op24 = std::array<int, 12>;  // rotation rows, then the translation in 24ths
+
+Op24 op24(const Mat3<int>& rot, const Vec3<float>& tr) {
+  Op24 o{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) o[static_cast<std::size_t>(3 * i + j)] = rot(i, j);
+    const int n = static_cast<int>(std::lround(tr[static_cast<std::size_t>(i)] * 24.0f));
+    o[static_cast<std::size_t>(9 + i)] = ((n % 24) + 24) % 24;
+  }
+  return o;
+}
+
+// The whole group: the reduced list, its inverted copy when the centre is at
+// the origin, and every centring translation of the current lattice.
+std::vector<Op24> full_group(const Built& b) {
+  std::vector<Op24> ops;
+  for (int k = 0; k < b.num_ops; ++k) {
+    for (int inverted = 0; inverted < (b.centric == 2 ? 2 : 1); ++inverted) {
+      const int sign = inverted ? -1 : 1;
+      Mat3<int> rot = b.rots[static_cast<std::size_t>(k)];
+      for (int& x : rot.e) x *= sign;
+      for (int c = 0; c < zs::nlat; ++c) {
+        Vec3<float> tr{};
+        for (std::size_t i = 0; i < 3; ++i)
+          tr[i] = static_cast<float>(sign) * b.trs[static_cast<std::size_t>(k)][i] + zs::ltr[static_cast<std::size_t>(c)][i];
+        ops.push_back(op24(rot, tr));
+      }
+    }
+  }
+  std::sort(ops.begin(), ops.end());
+  return ops;
+}
+
+struct Reference_Row {
+  int position = 0;
+  std::vector<Op24> operators;
+};
+
+std::vector<Reference_Row> read_reference() {
+  std::ifstream in(TEST_DATA_DIR "/settings_reference.txt");
+  std::vector<Reference_Row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    Reference_Row row;
+    row.position = std::stoi(line);
+    std::istringstream ops(line.substr(line.rfind('|') + 1));
+    std::string op;
+    while (std::getline(ops, op, ';')) {
+      std::istringstream numbers(op);
+      Op24 o{};
+      for (int& x : o) numbers >> x;
+      row.operators.push_back(o);
+    }
+    std::sort(row.operators.begin(), row.operators.end());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Positions in the settings table whose symbol the symbol route builds at
+// another origin (31) or as another group (90, 117, 122) than the setting's
+// Hall symbol. The space-group builder takes these from the Hall symbol, and
+// position 375 too, where both routes agree.
+constexpr std::array<int, 6> differing_positions{211, 213, 215, 429, 457, 463};
+
+}  // namespace
+
+TEST(HmOperators, EveryTabulatedSymbolGivesTheReferenceGroup) {
+  zorb_symmetry_tables::set_spgr_info();
+  const auto reference = read_reference();
+  ASSERT_EQ(reference.size(), 612u);
+  int compared = 0;
+  for (const auto& row : reference) {
+    const auto& entry = zorb_symmetry_tables::spgr_info[static_cast<std::size_t>(row.position - 1)];
+    // A symbol with an origin or axes suffix is always built from its Hall symbol.
+    if (entry.hm_symbol.find(':') != std::string_view::npos) continue;
+    const Built b = build(entry.hm_symbol);
+    const bool differs = std::find(differing_positions.begin(), differing_positions.end(), row.position) !=
+                         differing_positions.end();
+    ASSERT_FALSE(zs::err_symm) << entry.hm_symbol << ": " << zs::err_symm_mess;
+    EXPECT_EQ(full_group(b) == row.operators, !differs) << "position " << row.position << " " << entry.hm_symbol;
+    ++compared;
+  }
+  EXPECT_GT(compared, 500);
+}
