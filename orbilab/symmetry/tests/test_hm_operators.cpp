@@ -230,3 +230,115 @@ TEST(HmOperators, EveryTabulatedSymbolGivesTheReferenceGroup) {
   }
   EXPECT_GT(compared, 500);
 }
+
+namespace {
+
+bool same_result(const Built& a, const Built& b) {
+  return a.system == b.system && a.centric == b.centric && a.lattice == b.lattice && a.num_ops == b.num_ops &&
+         a.bravais == b.bravais && a.rots == b.rots && a.trs == b.trs;
+}
+
+// A failed call leaves the initial list: the identity alone, all else zero.
+bool initial_list(const Built& b) {
+  Built fresh;
+  fresh.rots[0] = Mat3<int>::identity();
+  return b.num_ops == 1 && b.rots == fresh.rots && b.trs == fresh.trs;
+}
+
+}  // namespace
+
+TEST(HmOperators, ReadsTheSymbolLikeItsPlainForm) {
+  const std::vector<std::pair<std::string_view, std::string_view>> same = {
+      {"p 21/c", "P 21/c"},
+      {"   P 21/c", "P 21/c"},
+      {"P21/c", "P 21/c"},
+      {"P  21/c  ", "P 21/c"},
+      {"i 41/A m d", "I 41/a m d"},
+      // A fourth token overwrites the start of the third direction.
+      {"P 2 2 2 21", "P 2 2 21"},
+      // A fifth character overwrites the fourth.
+      {"P 21/mc", "P 21/c"},
+      // Only the first 20 characters are read.
+      {"P 21 21 2           1", "P 21 21 2"},
+  };
+  for (const auto& [variant, plain] : same) {
+    const Built a = build(variant);
+    EXPECT_FALSE(zs::err_symm) << variant;
+    const Built b = build(plain);
+    EXPECT_TRUE(same_result(a, b)) << '"' << variant << "\" against \"" << plain << '"';
+  }
+}
+
+TEST(HmOperators, RefusesASymbolWithoutLatticeLetter) {
+  const std::vector<std::string_view> symbols = {"2 21/c", "Q 1", "x", "", "    ", "-P 2ybc"};
+  for (const auto symbol : symbols) {
+    Built b;
+    b.centric = 7;
+    b.bravais = "untouched";
+    zs::get_so_from_hms(b.system, b.centric, b.lattice, b.num_ops, b.rots, b.trs, b.bravais, symbol);
+    EXPECT_TRUE(zs::err_symm) << '"' << symbol << '"';
+    EXPECT_EQ(zs::err_symm_mess, " Wrong space-group symbol: " + std::string(symbol));
+    EXPECT_EQ(b.system, 1);
+    EXPECT_EQ(b.lattice, 0);
+    EXPECT_TRUE(initial_list(b));
+    EXPECT_EQ(b.centric, 7);
+    EXPECT_EQ(b.bravais, "untouched");
+  }
+}
+
+TEST(HmOperators, RefusesALatticeLetterWithoutDirections) {
+  // Read on, a bare letter would become the mirror group P m.
+  for (const auto symbol : {"P", " c  "}) {
+    const Built b = build(symbol);
+    EXPECT_TRUE(zs::err_symm) << symbol;
+    EXPECT_EQ(zs::err_symm_mess, " Wrong space-group symbol: " + std::string(symbol));
+    EXPECT_TRUE(initial_list(b));
+  }
+}
+
+TEST(HmOperators, CutsTheMessageOfALongSymbol) {
+  const std::string symbol = "9" + std::string(200, 'x');
+  build(symbol);
+  EXPECT_TRUE(zs::err_symm);
+  EXPECT_EQ(zs::err_symm_mess, (" Wrong space-group symbol: " + symbol).substr(0, 150));
+}
+
+TEST(HmOperators, KeepsTheGrammarMessage) {
+  struct Case {
+    std::string_view symbol;
+    int system;
+    std::string_view bravais;
+    std::string_view message;
+  };
+  const std::vector<Case> cases = {
+      {"P 2m", 2, "mP", " A rotation axis cannot be immediately followed by a plane\r within the same symmetry direction"},
+      {"C e", 2, "mC", " The symbol: E is not allowed"},
+      {"P 5", 2, "mP", " The fivefold axis is not allowed"},
+      {"P 4/m m/n m", 4, "tP", " There is more than one plane within the same symmetry direction"},
+      {"F 24 3", 7, "cF", " Screw axis: 2 4 not allowed"},
+  };
+  for (const auto& c : cases) {
+    Built b;
+    b.centric = 7;
+    zs::get_so_from_hms(b.system, b.centric, b.lattice, b.num_ops, b.rots, b.trs, b.bravais, c.symbol);
+    EXPECT_TRUE(zs::err_symm) << c.symbol;
+    EXPECT_EQ(zs::err_symm_mess, c.message) << c.symbol;
+    EXPECT_EQ(b.system, c.system) << c.symbol;
+    EXPECT_EQ(b.bravais, c.bravais) << c.symbol;
+    EXPECT_TRUE(initial_list(b)) << c.symbol;
+    EXPECT_EQ(b.centric, 7) << c.symbol;
+  }
+}
+
+TEST(HmOperators, RefusesTooSmallOutputLists) {
+  int system = 0, centric = 0, lattice = 0, num_ops = 0;
+  std::string bravais;
+  std::vector<Mat3<int>> rots(zs::max_hm_operators - 1);
+  std::vector<Vec3<float>> trs(zs::max_hm_operators);
+  zs::get_so_from_hms(system, centric, lattice, num_ops, rots, trs, bravais, "F d -3 m");
+  EXPECT_TRUE(zs::err_symm);
+  EXPECT_EQ(num_ops, 0);
+  zs::get_so_from_hms(system, centric, lattice, num_ops, {}, {}, bravais, "P 1");
+  EXPECT_TRUE(zs::err_symm);
+  EXPECT_EQ(num_ops, 0);
+}
