@@ -1,16 +1,133 @@
 #include "orbilab/symmetry/fixed_operators.hpp"
 
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "orbilab/symmetry/crystal_classes.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
-void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int,
-                     const std::vector<Mat3<int>>&, const std::vector<Vec3<float>>&,
-                     std::string& lattice_symbol, Vec3<float>& centre, std::string& lattice_text, char) {
+namespace {
+
+constexpr std::string_view lattice_letters = "PABCIRFZ";
+
+Mat3<int> negated(const Mat3<int>& r) {
+  Mat3<int> m = r;
+  for (int& e : m.e) e = -e;
+  return m;
+}
+
+Vec3<int> unreduced_twelfths(const Vec3<float>& t) {
+  Vec3<int> tt{};
+  for (int i = 0; i < 3; ++i) tt[i] = static_cast<int>(std::lround(12.0f * t[i]));
+  return tt;
+}
+
+// Explicit centring: every identity operator after the first is a centring
+// vector as it stands.
+char explicit_centring(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
+                       std::vector<Vec3<float>>& latc) {
+  for (std::size_t i = 1; i < rots.size(); ++i)
+    if (rots[i] == Mat3<int>::identity()) latc.push_back(translations[i]);
+  return latc.empty() ? 'P' : 'Z';
+}
+
+// Automatic centring: the non-null identity operators named by the rows of
+// `lattice`, each later rule overriding the earlier: P, A, B, C, I (none of
+// them once two of A, B, C make F), R, F, Z.
+char automatic_centring(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
+                        std::vector<Vec3<float>>& latc) {
+  std::array<bool, 6> given{};
+  bool unconventional = false;
+  for (std::size_t i = 0; i < rots.size(); ++i) {
+    const Vec3<int> t = unreduced_twelfths(translations[i]);
+    if (rots[i] != Mat3<int>::identity() || t == Vec3<int>{}) continue;
+    std::size_t row = 0;
+    while (row < lattice.size() && lattice[row] != t) ++row;
+    if (row < lattice.size())
+      given[row] = true;
+    else
+      unconventional = true;
+    latc.push_back(translations[i]);
+  }
+  const bool f = int(given[0]) + int(given[1]) + int(given[2]) >= 2;
+  char letter = f ? ' ' : 'P';
+  for (std::size_t row = 0; row < 4 && !f; ++row)
+    if (given[row]) letter = "ABCI"[row];
+  if (given[4] || given[5]) letter = 'R';
+  if (f) letter = 'F';
+  if (unconventional) letter = 'Z';
+  return letter;
+}
+
+// The inversions set the centric code, the last one deciding; each one away
+// from the origin sets the centre.
+void find_centre(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations, int& centric_code,
+                 Vec3<float>& centre) {
+  for (std::size_t i = 0; i < rots.size(); ++i) {
+    if (rots[i] != negated(Mat3<int>::identity())) continue;
+    if (unreduced_twelfths(translations[i]) == Vec3<int>{}) {
+      centric_code = centre_at_origin;
+    } else {
+      centric_code = centre_off_origin;
+      for (int k = 0; k < 3; ++k) centre[k] = translations[i][k] / 2.0f;
+    }
+  }
+}
+
+bool contains(const std::vector<Mat3<int>>& list, const Mat3<int>& r) {
+  for (const Mat3<int>& d : list)
+    if (d == r) return true;
+  return false;
+}
+
+// The distinct rotations and, when the inversion is among them, only the first
+// of each pair it relates: the reduced point-group part that the
+// classification counts.
+std::vector<Mat3<int>> reduced_rotations(std::span<const Mat3<int>> rots) {
+  const bool centrosymmetric = contains(std::vector<Mat3<int>>(rots.begin(), rots.end()),
+                                        negated(Mat3<int>::identity()));
+  std::vector<Mat3<int>> reduced;
+  for (const Mat3<int>& r : rots)
+    if (!contains(reduced, r) && !(centrosymmetric && contains(reduced, negated(r)))) reduced.push_back(r);
+  return reduced;
+}
+
+}  // namespace
+
+void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int num_ops,
+                     const std::vector<Mat3<int>>& rots, const std::vector<Vec3<float>>& translations,
+                     std::string& lattice_symbol, Vec3<float>& centre, std::string& lattice_text,
+                     char given_letter) {
   system_code = 1;
-  centric_code = 1;
+  centric_code = acentric;
   lattice_code = 0;
   centre = {};
   lattice_symbol.clear();
   lattice_text.clear();
+  if (num_ops < 0 || static_cast<std::size_t>(num_ops) > rots.size() ||
+      static_cast<std::size_t>(num_ops) > translations.size()) {
+    set_err_symm(" Number of operators larger than the lists holding them");
+    return;
+  }
+  const std::span<const Mat3<int>> ops(rots.data(), static_cast<std::size_t>(num_ops));
+  const std::span<const Vec3<float>> trs(translations.data(), static_cast<std::size_t>(num_ops));
+  std::vector<Vec3<float>> latc;
+  const char letter = given_letter != ' ' ? explicit_centring(ops, trs, latc) : automatic_centring(ops, trs, latc);
+  if (latc.size() >= static_cast<std::size_t>(max_lattice_vectors)) {
+    set_err_symm(" Too many pure translations among the operators");
+    return;
+  }
+  lattice_text = std::string(1, letter);
+  lattice_code = static_cast<int>(lattice_letters.find(letter)) + 1;
+  latsym(lattice_text, static_cast<int>(latc.size()), latc);
+  find_centre(ops, trs, centric_code, centre);
+  const std::vector<Mat3<int>> classified = reduced_rotations(ops);
+  char family = ' ';
+  get_crystal_system_r_op(classified, system_code, family);
+  lattice_symbol = {family, letter};
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -2,22 +2,31 @@
 // Recognising a tabulated setting from a composed Hall symbol.
 
 #include <string_view>
+#include <vector>
 
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
 // Row (0-based) of spgr_info whose Hall symbol is the first 16 characters of
-// hall and whose family accepts reduced_ops operators; -1 when there is none.
+// hall, -1 when there is none or when the first such row belongs to a family
+// that needs another number of reduced operators.
 int find_hall_setting(std::string_view hall, int reduced_ops);
+
+// Row (0-based) of the first tabulated setting whose complete operator set
+// (modulo lattice translations) is that of spacegroup, -1 when none is.
+int find_setting_by_operators(const Space_Group_Type& spacegroup);
 
 // Completes spacegroup from the tabulated setting of the composed Hall symbol
 // (Number, symbols, classes, setting, asymmetric unit). When the symbol is not
-// tabulated, the group's operators are compared with the tabulated settings; a
-// setting with the same operators is taken, else the record is marked
-// "Unknown" / "Non-standard Setting". spacegroup's Reduced_Ops, Operators,
-// Centric_Code, Centre_At and Centring_Vectors are read. err_symm is only
+// tabulated, the setting with the same operators is taken; when there is none
+// the record is marked "Unknown" / "Non-standard Setting". err_symm is only
 // touched when a setting is taken.
 void set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup);
+
+// The centring vectors of spacegroup in twelfths (the null vector included):
+// Centring_Vectors, or the conventional vectors of Lattice_Letter when the
+// record holds none.
+std::vector<Vec3<int>> centring_twelfths(const Space_Group_Type& spacegroup);
 
 }  // namespace zorb_crystallographic_symmetry
