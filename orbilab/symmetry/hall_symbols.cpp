@@ -1,15 +1,289 @@
 #include "orbilab/symmetry/hall_symbols.hpp"
 
+#include <array>
+#include <charconv>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/crystal_classes.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_table_closure.hpp"
+
 namespace zorb_crystallographic_symmetry {
+
+namespace {
+
+constexpr std::string_view lattice_letters = "PABCIRF";
+constexpr std::string_view rotation_orders = "12346";
+constexpr std::string_view axis_symbols = "XYZ'\"*";
+enum Axis : int { axis_x, axis_y, axis_z, axis_prime, axis_double_prime, axis_star };
+
+struct Translation_Symbol {
+  char symbol;
+  Vec3<int> twelfths;
+};
+constexpr std::array<Translation_Symbol, 8> translation_symbols{{{'A', {6, 0, 0}},
+                                                                 {'B', {0, 6, 0}},
+                                                                 {'C', {0, 0, 6}},
+                                                                 {'N', {6, 6, 6}},
+                                                                 {'U', {3, 0, 0}},
+                                                                 {'V', {0, 3, 0}},
+                                                                 {'W', {0, 0, 3}},
+                                                                 {'D', {3, 3, 3}}}};
+
+using M3 = Mat3<int>;
+constexpr M3 rows(Vec3<int> a, Vec3<int> b, Vec3<int> c) {
+  return M3{{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}};
+}
+
+// Rotations about X, Y, Z for the orders 1, 2, 3, 4, 6 (rows of rotation_orders).
+constexpr std::array<std::array<M3, 3>, 5> axis_rotations{{
+    {M3::identity(), M3::identity(), M3::identity()},
+    {rows({1, 0, 0}, {0, -1, 0}, {0, 0, -1}), rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1}),
+     rows({-1, 0, 0}, {0, -1, 0}, {0, 0, 1})},
+    {rows({1, 0, 0}, {0, 0, -1}, {0, 1, -1}), rows({-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
+     rows({0, -1, 0}, {1, -1, 0}, {0, 0, 1})},
+    {rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
+     rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1})},
+    {rows({1, 0, 0}, {0, 1, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 1}),
+     rows({1, -1, 0}, {1, 0, 0}, {0, 0, 1})},
+}};
+// Two-fold rotations about the prime and double-prime axes, by the first
+// generator's axis X, Y, Z.
+constexpr std::array<M3, 3> prime_two_folds{rows({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}),
+                                            rows({0, 0, -1}, {0, -1, 0}, {-1, 0, 0}),
+                                            rows({0, -1, 0}, {-1, 0, 0}, {0, 0, -1})};
+constexpr std::array<M3, 3> double_prime_two_folds{rows({-1, 0, 0}, {0, 0, 1}, {0, 1, 0}),
+                                                   rows({0, 0, 1}, {0, -1, 0}, {1, 0, 0}),
+                                                   rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1})};
+constexpr M3 body_diagonal_three_fold = rows({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+
+// The symbol's generators; room for one token more than the four generators
+// so that a trailing centre token can still be read.
+constexpr int max_generators = 4;
+constexpr int max_tokens = max_generators + 1;
+
+struct Hall_Generator {
+  M3 rot{};
+  Vec3<int> t{};  // twelfths, not reduced
+  int order = 1;
+  bool improper = false;
+  int axis = axis_z;
+};
+
+struct Hall_Reading {
+  int lattice_pos = 0;
+  bool centric_prefix = false;
+  std::array<Hall_Generator, max_tokens> gens{};
+  int count = 0;
+};
+
+bool is_inversion_token(const Hall_Generator& g) { return g.improper && g.order == 1; }
+
+int default_axis(int place, int order, const Hall_Reading& r) {
+  if (place == 0) return axis_z;
+  if (place == 1) return order == 2 && (r.gens[0].order == 3 || r.gens[0].order == 6) ? axis_prime : axis_x;
+  if (place == 2) return order == 3 ? axis_star : axis_x;
+  return axis_x;
+}
+
+// The rotation of order and axis; false for a combination that has none.
+bool generator_rotation(int order_row, int axis, int first_axis, M3& rot) {
+  if (axis <= axis_z) {
+    rot = axis_rotations[static_cast<std::size_t>(order_row)][static_cast<std::size_t>(axis)];
+    return true;
+  }
+  const int order = rotation_orders[static_cast<std::size_t>(order_row)] - '0';
+  if (order == 3 && axis == axis_star) {
+    rot = body_diagonal_three_fold;
+    return true;
+  }
+  if (order != 2) return false;
+  if (axis == axis_prime && first_axis != axis_double_prime) {
+    rot = prime_two_folds[static_cast<std::size_t>(first_axis == axis_star ? axis_z : first_axis)];
+    return true;
+  }
+  if (axis == axis_double_prime && first_axis <= axis_z) {
+    rot = double_prime_two_folds[static_cast<std::size_t>(first_axis)];
+    return true;
+  }
+  return false;
+}
+
+// One generator token ("-4bw", "2\"", "61"); false when it breaks the grammar.
+bool read_generator(std::string_view token, int place, Hall_Reading& r) {
+  Hall_Generator g;
+  std::size_t i = 0;
+  g.improper = i < token.size() && token[i] == '-';
+  if (g.improper) ++i;
+  const std::size_t order_row = i < token.size() ? rotation_orders.find(token[i]) : std::string_view::npos;
+  if (order_row == std::string_view::npos) return false;
+  g.order = token[i] - '0';
+  const int fallback_axis = default_axis(place, g.order, r);
+  int axis = -1;
+  for (++i; i < token.size(); ++i) {
+    const char c = token[i];
+    if (const std::size_t a = axis_symbols.find(c); a != std::string_view::npos) {
+      axis = static_cast<int>(a);
+    } else if (c >= '1' && c <= '5') {
+      // A screw digit replaces the translation read so far.
+      if (g.order < 3) return false;
+      const int along = axis >= 0 ? axis : fallback_axis;
+      g.t = {};
+      if (along <= axis_z) g.t[static_cast<std::size_t>(along)] = 12 * (c - '0') / g.order;
+    } else {
+      for (const Translation_Symbol& s : translation_symbols)
+        if (s.symbol == c)
+          for (int k = 0; k < 3; ++k) g.t[k] += s.twelfths[k];
+    }
+  }
+  g.axis = axis >= 0 ? axis : fallback_axis;
+  if (place == 0 && (g.axis == axis_prime || g.axis == axis_double_prime)) return false;
+  const int first_axis = place == 0 ? g.axis : r.gens[0].axis;
+  if (!generator_rotation(static_cast<int>(order_row), g.axis, first_axis, g.rot)) return false;
+  if (g.improper)
+    for (int& e : g.rot.e) e = -e;
+  r.gens[static_cast<std::size_t>(place)] = g;
+  return true;
+}
+
+// The change of origin "(0 0 -1)": three signed integers in twelfths.
+bool read_origin_shift(std::string_view token, Vec3<int>& v) {
+  std::string_view body = token.substr(1);
+  if (const std::size_t close = body.find(')'); close != std::string_view::npos) body = body.substr(0, close);
+  v = {};
+  int k = 0;
+  for (std::size_t i = 0; i < body.size();) {
+    if (body[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (k == 3) return false;
+    std::size_t start = i + (body[i] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(body.data() + start, body.data() + body.size(), v[k]);
+    if (ec != std::errc{} || (end != body.data() + body.size() && *end != ' ')) return false;
+    i = static_cast<std::size_t>(end - body.data());
+    ++k;
+  }
+  return k == 3;
+}
+
+// t + v - R v: the generator seen from the origin moved by v.
+void shift_origin(Hall_Generator& g, const Vec3<int>& v) {
+  for (int i = 0; i < 3; ++i) {
+    int rv = 0;
+    for (int j = 0; j < 3; ++j) rv += g.rot(i, j) * v[j];
+    g.t[i] += v[i] - rv;
+  }
+}
+
+// The translation is one of the lattice, so the operator's centre is also at the origin.
+bool lattice_translation(const Vec3<int>& twelfths, char lattice_letter) {
+  const Vec3<float> t{static_cast<float>(twelfths[0]) / 12.0f, static_cast<float>(twelfths[1]) / 12.0f,
+                      static_cast<float>(twelfths[2]) / 12.0f};
+  return lattice_trans(t, std::string_view(&lattice_letter, 1));
+}
+
+void remove_generator(Hall_Reading& r, int place) {
+  for (int p = place; p + 1 < r.count; ++p) r.gens[static_cast<std::size_t>(p)] = r.gens[static_cast<std::size_t>(p + 1)];
+  --r.count;
+}
+
+// Reads the generator tokens and the change of origin after the lattice letter.
+bool read_tokens(std::string_view text, Hall_Reading& r) {
+  std::size_t pos = static_cast<std::size_t>(r.lattice_pos) + 2;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view token = text.substr(pos, end - pos);
+    if (!token.empty() && token[0] == '(') {
+      Vec3<int> v{};
+      if (!read_origin_shift(text.substr(pos), v)) {
+        set_err_symm(" Illegal change of origin in the Hall symbol: " + std::string(text));
+        return false;
+      }
+      for (int g = 0; g < r.count; ++g) shift_origin(r.gens[static_cast<std::size_t>(g)], v);
+      return true;
+    }
+    if (r.count == max_tokens) {
+      set_err_symm(" More than four generators in the Hall symbol: " + std::string(text));
+      return false;
+    }
+    if (!read_generator(token, r.count, r)) {
+      set_err_symm("");
+      return false;
+    }
+    ++r.count;
+    pos = end + 1;
+  }
+  return true;
+}
+
+// Takes the centre of symmetry out of the generators: the last "-1" token of
+// a symbol without the "-" prefix, and any "-1" at the origin once the centre
+// is known to be there (it would only double the expansion).
+void take_centre(Hall_Reading& r, char lattice_letter, int& centric_code, Vec3<float>& centre) {
+  if (!r.centric_prefix) {
+    for (int g = r.count - 1; g >= 0; --g) {
+      const Hall_Generator& c = r.gens[static_cast<std::size_t>(g)];
+      if (!is_inversion_token(c)) continue;
+      if (lattice_translation(c.t, lattice_letter)) {
+        centric_code = centre_at_origin;
+      } else {
+        centric_code = centre_off_origin;
+        for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(reduce_twelfths(c.t[k])) / 24.0f;
+      }
+      remove_generator(r, g);
+      break;
+    }
+  }
+  if (centric_code != centre_at_origin) return;
+  for (int g = r.count - 1; g >= 0; --g)
+    if (is_inversion_token(r.gens[static_cast<std::size_t>(g)]) &&
+        lattice_translation(r.gens[static_cast<std::size_t>(g)].t, lattice_letter))
+      remove_generator(r, g);
+}
+
+// Closes the generators into the operator table; a single generator of order
+// one stands for the identity alone.
+bool close_generators(const Hall_Reading& r, int lattice_code, Operator_Table& table) {
+  std::array<Twelfths_Op, max_tokens> generators{};
+  const int n = r.count == 1 && r.gens[0].order == 1 ? 0 : r.count;
+  for (int g = 0; g < n; ++g) {
+    const Hall_Generator& h = r.gens[static_cast<std::size_t>(g)];
+    generators[static_cast<std::size_t>(g)] = twelfths_op(h.rot, h.t);
+  }
+  table.capacity = max_closure_table_size;
+  if (!fill_operator_table(table, std::span<const Twelfths_Op>(generators.data(), static_cast<std::size_t>(n))))
+    return false;
+  return close_by_products(table, closure_lattice(lattice_code), Overflow_Report::plain);
+}
+
+// Generators such as "P 4 -2 3" or "P 2 -2z" produce the inversion among their
+// products: the table keeps one operator of each pair it relates, and the
+// centre goes into centric_code as for a "-1" token.
+void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_code, Vec3<float>& centre) {
+  const int inversion = find_inversion(table);
+  if (inversion < 0) return;
+  if (centric_code == acentric) {
+    const Twelfths_Op& entry = table.entries[static_cast<std::size_t>(inversion)];
+    const Vec3<int> t{entry(0, 3), entry(1, 3), entry(2, 3)};
+    const bool at_origin = lattice_translation(t, lattice_letters[static_cast<std::size_t>(lattice_code - 1)]);
+    centric_code = at_origin ? centre_at_origin : centre_off_origin;
+    if (!at_origin)
+      for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(t[k]) / 24.0f;
+  }
+  keep_inversion_representatives(table, inversion, closure_lattice(lattice_code));
+}
+
+}  // namespace
 
 void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
                       std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations,
                       std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
                       std::string_view hall_symbol) {
-  (void)hall_symbol;
   init_err_symm();
   system_code = 1;
-  centric_code = 1;
+  centric_code = acentric;
   lattice_code = 0;
   num_ops = 0;
   rots.clear();
@@ -17,6 +291,48 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
   lattice_symbol.clear();
   centre = {};
   num_gen = 1;
+
+  const std::string text = zorb_string_utilities::u_case(
+      zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
+  Hall_Reading reading;
+  reading.centric_prefix = !text.empty() && text[0] == '-';
+  reading.lattice_pos = reading.centric_prefix ? 1 : 0;
+  if (reading.centric_prefix) centric_code = centre_at_origin;
+  const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size() ? text[static_cast<std::size_t>(reading.lattice_pos)] : ' ';
+  const std::size_t lattice_row = lattice_letters.find(letter);
+  if (lattice_row == std::string_view::npos) {
+    set_err_symm(" IBRAVL is Equal Zero");
+    return;
+  }
+  lattice_code = static_cast<int>(lattice_row) + 1;
+
+  if (!read_tokens(text, reading)) return;
+  take_centre(reading, letter, centric_code, centre);
+  if (reading.count > max_generators) {
+    set_err_symm(" More than four generators in the Hall symbol: " + text);
+    return;
+  }
+  Operator_Table table;
+  if (!close_generators(reading, lattice_code, table)) return;
+  take_table_inversion(table, lattice_code, centric_code, centre);
+  if (table.count > closure_table_size) {
+    set_err_symm(" Dimension of Table exceeded (II)");
+    return;
+  }
+
+  num_gen = reading.count;
+  num_ops = table.count;
+  rots.resize(static_cast<std::size_t>(num_ops));
+  translations.resize(static_cast<std::size_t>(num_ops));
+  for (int e = 0; e < num_ops; ++e) {
+    const Sym_Oper_Type op = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
+    rots[static_cast<std::size_t>(e)] = op.Rotation;
+    translations[static_cast<std::size_t>(e)] = op.Translation;
+  }
+  char family = ' ';
+  get_crystal_system_r_op(rots, system_code, family);
+  lattice_symbol = {family, letter};
+  latsym(std::string(1, letter));
 }
 
 }  // namespace zorb_crystallographic_symmetry

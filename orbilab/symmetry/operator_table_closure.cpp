@@ -14,12 +14,6 @@ namespace {
 
 constexpr int translation_column = 3;
 
-// Remainder in 0..11; equal to (n + 48) mod 12 for every n from -48 up.
-int mod12(int n) {
-  const int r = n % 12;
-  return r < 0 ? r + 12 : r;
-}
-
 Vec3<int> translation_of(const Twelfths_Op& m) {
   return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
 }
@@ -66,7 +60,7 @@ bool null_after_reduction(const Vec3<int>& t, int lattice_code) {
 bool centring_equivalent(const Twelfths_Op& a, const Twelfths_Op& b, const Closure_Lattice& lattice) {
   if (lattice.num_vectors == 0 || !same_rotation(a, b)) return false;
   Vec3<int> d{};
-  for (int i = 0; i < 3; ++i) d[i] = mod12(a(i, translation_column) - b(i, translation_column));
+  for (int i = 0; i < 3; ++i) d[i] = reduce_twelfths(a(i, translation_column) - b(i, translation_column));
   for (int l = 0; l < lattice.num_vectors; ++l)
     if (d == lattice.vectors[static_cast<std::size_t>(l)]) return true;
   return false;
@@ -106,21 +100,47 @@ void raise_products_overflow(const Operator_Table& table, Overflow_Report report
     set_err_symm(fmt::format(" Dimension of Table exceeded (II): {:5d}", table.count + 1));
 }
 
+void start_table(Operator_Table& table) {
+  table.count = 0;
+  table.num_generators = 0;
+  append(table, Twelfths_Op::identity());
+}
+
+bool enter_generator(Operator_Table& table, Twelfths_Op m) {
+  for (int i = 0; i < 3; ++i) m(i, translation_column) = reduce_twelfths(m(i, translation_column));
+  if (held_in(m, table.entries.data(), table.count, nullptr)) return true;
+  if (!append(table, m)) {
+    raise_powers_overflow();
+    return false;
+  }
+  table.num_generators = table.count - 1;
+  return true;
+}
+
 }  // namespace
+
+int reduce_twelfths(int n) {
+  const int r = n % 12;
+  return r < 0 ? r + 12 : r;
+}
 
 int to_twelfths(float t) {
   // Reduced before rounding so that no translation, however large, overflows.
   const double x = std::fmod(12.0 * static_cast<double>(t), 12.0);
-  return std::isfinite(x) ? mod12(zorb_math_general::nint(x)) : 0;
+  return std::isfinite(x) ? reduce_twelfths(zorb_math_general::nint(x)) : 0;
 }
 
-Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr) {
+Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths) {
   Twelfths_Op m = Twelfths_Op::identity();
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) m(i, j) = rot(i, j);
-    m(i, translation_column) = to_twelfths(tr[i]);
+    m(i, translation_column) = twelfths[i];
   }
   return m;
+}
+
+Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr) {
+  return twelfths_op(rot, {to_twelfths(tr[0]), to_twelfths(tr[1]), to_twelfths(tr[2])});
 }
 
 Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op) { return to_twelfths_op(op.Rotation, op.Translation); }
@@ -140,7 +160,7 @@ Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
     for (int j = 0; j < 4; ++j) {
       int s = 0;
       for (int k = 0; k < 4; ++k) s += a(i, k) * b(k, j);
-      p(i, j) = j == translation_column ? mod12(s) : s;
+      p(i, j) = j == translation_column ? reduce_twelfths(s) : s;
     }
   return p;
 }
@@ -170,19 +190,17 @@ Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> c
 
 bool fill_operator_table(Operator_Table& table, std::span<const Mat3<int>> rots,
                          std::span<const Vec3<float>> translations) {
-  table.count = 0;
-  table.num_generators = 0;
-  append(table, Twelfths_Op::identity());
+  start_table(table);
   const std::size_t n = rots.size() < translations.size() ? rots.size() : translations.size();
-  for (std::size_t g = 0; g < n; ++g) {
-    const Twelfths_Op m = to_twelfths_op(rots[g], translations[g]);
-    if (held_in(m, table.entries.data(), table.count, nullptr)) continue;
-    if (!append(table, m)) {
-      raise_powers_overflow();
-      return false;
-    }
-  }
-  table.num_generators = table.count - 1;
+  for (std::size_t g = 0; g < n; ++g)
+    if (!enter_generator(table, to_twelfths_op(rots[g], translations[g]))) return false;
+  return true;
+}
+
+bool fill_operator_table(Operator_Table& table, std::span<const Twelfths_Op> generators) {
+  start_table(table);
+  for (const Twelfths_Op& m : generators)
+    if (!enter_generator(table, m)) return false;
   return true;
 }
 

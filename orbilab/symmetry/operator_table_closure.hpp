@@ -19,6 +19,9 @@ using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
 // Nearest integer of 12 t (halves away from zero), taken as (n + 48) mod 12
 // with the remainder of truncating division: 0..11 for any t from -4 up.
 int to_twelfths(float t);
+// n taken into 0..11, as (n + 48) mod 12 is for every n from -48 up.
+int reduce_twelfths(int n);
+Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths);
 Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr);
 Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
 // Rotation and translation (twelfths / 12, single precision) of an entry.
@@ -58,6 +61,8 @@ struct Operator_Table {
 // (" Dimension of Table exceeded (I)") and give false.
 bool fill_operator_table(Operator_Table& table, std::span<const Mat3<int>> rots,
                          std::span<const Vec3<float>> translations);
+// The same for generators already in twelfths (translations taken modulo 12).
+bool fill_operator_table(Operator_Table& table, std::span<const Twelfths_Op> generators);
 
 // Appends the powers of the generators that are new modulo the centring.
 // False, with err_symm raised (" Dimension of Table exceeded (I)"), when the

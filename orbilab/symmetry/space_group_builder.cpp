@@ -11,6 +11,7 @@
 #include "orbilab/symmetry/generator_closure.hpp"
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/hm_operators.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 #include "orbilab/tables/wyckoff_table.hpp"
@@ -421,7 +422,19 @@ bool run_route(std::string_view spg_text, const Route_Choice& choice, const std:
   return false;
 }
 
-void fill_lattice_and_centre(const Builder_Result& b, Space_Group_Type& g) {
+// A centre away from the origin whose doubled position is a centring vector
+// puts another centre at the origin ("B 2ab 2c -1ac"): the group is centric
+// at the origin.
+void move_centre_to_origin_when_possible(Builder_Result& b) {
+  if (b.centric_code != centre_off_origin) return;
+  Vec3<float> twice{2 * b.centre[0], 2 * b.centre[1], 2 * b.centre[2]};
+  if (!lattice_trans(twice, std::string_view(&lat_ch, 1))) return;
+  b.centric_code = centre_at_origin;
+  b.centre = {};
+}
+
+void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
+  move_centre_to_origin_when_possible(b);
   g.Lattice_Letter = std::string(1, lat_ch);
   g.Lattice_Symbol = b.lattice_symbol;
   g.Num_Centring = nlat;
