@@ -18,6 +18,14 @@ namespace {
 M rows(std::array<int, 9> e) { return M{e}; }
 const M identity = rows({1, 0, 0, 0, 1, 0, 0, 0, 1});
 
+// A rotation given row by row, a translation and the triplet that writes them.
+template <class T>
+struct Triplet_Case {
+  std::array<T, 9> rot;
+  V tr;
+  const char* text;
+};
+
 void expect_near(const V& actual, const V& expected, float tol = 1e-6f) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tol) << "component " << k;
 }
@@ -114,12 +122,7 @@ TEST(OperatorText, ReadXsymReportsBadTriplets) {
 }
 
 TEST(OperatorText, GetSymsymbiWritesTriplets) {
-  struct Case {
-    std::array<int, 9> rot;
-    V tr;
-    const char* text;
-  };
-  const Case cases[] = {
+  const Triplet_Case<int> cases[] = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
       {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0.5f, 0}, "-x,y+1/2,-z"},
       {{0, -1, 0, 1, -1, 0, 0, 0, 1}, {0, 0, 1 / 3.f}, "-y,x-y,z+1/3"},
@@ -161,12 +164,7 @@ TEST(OperatorText, TripletsRoundTripThroughTheReader) {
 }
 
 TEST(OperatorText, GetSymsymbrWritesFractionalCoefficients) {
-  struct Case {
-    std::array<float, 9> rot;
-    V tr;
-    const char* text;
-  };
-  const Case cases[] = {
+  const Triplet_Case<float> cases[] = {
       {{0.5f, -0.5f, 0, 0.5f, 0.5f, 0, 0, 0, 1}, {0, 0, 0}, "x/2-y/2,x/2+y/2,z"},
       {{2 / 3.f, 1 / 3.f, 1 / 3.f, -1 / 3.f, 1 / 3.f, 1 / 3.f, -1 / 3.f, -2 / 3.f, 1 / 3.f},
        {0, 0, 0},
