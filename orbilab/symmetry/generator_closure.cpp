@@ -229,18 +229,26 @@ bool close_table(std::span<const Sym_Oper_Type> gens, const Closure_Lattice& lat
          close_by_products(table, lattice, Overflow_Report::with_count);
 }
 
-// Entries with the same rotation that the lattice does not relate imply a
-// pure translation missing from the lattice.
-std::vector<Vec3<float>> implied_translations(const Operator_Table& table) {
+// Translations the closed table implies outside the lattice: between entries
+// with the same rotation that the lattice does not relate, and the images of
+// the centring vectors under the rotations.
+std::vector<Vec3<float>> implied_translations(const Operator_Table& table, const std::vector<Vec3<float>>& latc) {
+  std::vector<Vec3<int>> held{Vec3<int>{}};
+  for (const Vec3<float>& v : latc) held.push_back(twelfths(v));
   std::vector<Vec3<float>> found;
-  for (int e = 0; e < table.count; ++e)
+  const auto note = [&](const Vec3<int>& d) {
+    if (std::find(held.begin(), held.end(), d) != held.end()) return;
+    held.push_back(d);
+    found.push_back(from_twelfths(d));
+  };
+  for (int e = 0; e < table.count; ++e) {
+    const Sym_Oper_Type a = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
     for (int f = e + 1; f < table.count; ++f) {
-      const Sym_Oper_Type a = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
       const Sym_Oper_Type b = from_twelfths_op(table.entries[static_cast<std::size_t>(f)]);
-      if (a.Rotation != b.Rotation) continue;
-      const Vec3<int> d = relative_translation(a, b);
-      if (!is_null(d)) found.push_back(from_twelfths(d));
+      if (a.Rotation == b.Rotation) note(relative_translation(a, b));
     }
+    for (const Vec3<float>& v : latc) note(twelfths(applyso({a.Rotation, {}}, v)));
+  }
   return found;
 }
 
@@ -323,7 +331,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
       write_generators(kept, n, rots, translations);
       return;
     }
-    const std::vector<Vec3<float>> implied = implied_translations(table);
+    const std::vector<Vec3<float>> implied = implied_translations(table, latc);
     if (implied.empty()) break;
     if (latc.size() + implied.size() + 1 >= static_cast<std::size_t>(max_lattice_vectors)) {
       set_err_symm(" Too many pure translations among the generators");
