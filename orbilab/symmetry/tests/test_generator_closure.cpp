@@ -170,7 +170,11 @@ TEST(GeneratorClosure, MatchesReferenceClosures) {
     const auto r = close_generators(c.generators);
     EXPECT_FALSE(zcs::err_symm) << c.label << ": " << zcs::err_symm_mess;
     EXPECT_EQ(generator_cases::complete_group(r), c.ops) << c.label << ": " << c.generators;
-    if (c.number > 0) EXPECT_EQ(r.num_ops * zcs::nlat * (r.centric_code == 1 ? 1 : 2), static_cast<int>(c.ops.size())) << c.label;
+    if (c.number > 0) {
+      // An International Tables list closes to the reduced set the completion expands.
+      const int multiplicity = r.num_ops * zcs::nlat * (r.centric_code == zcs::acentric ? 1 : 2);
+      EXPECT_EQ(multiplicity, static_cast<int>(c.ops.size())) << c.label;
+    }
   }
 }
 

@@ -1,0 +1,150 @@
+// Expected values: the composed symbols of the module's documentation for
+// operator lists in the standard settings; for the 230 International Tables
+// generator lists, the tabulated setting whose operators cctbx finds equal
+// (data/generator_closures.txt, tools/make_generator_reference.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator_cases.hpp"
+#include "orbilab/symmetry/hall_from_generators.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+
+namespace zcs = zorb_crystallographic_symmetry;
+using generator_cases::close_generators;
+using generator_cases::record_of;
+
+namespace {
+
+std::string compose(zcs::Space_Group_Type& g) {
+  std::string hall;
+  zcs::get_hallsymb_from_gener(g, &hall);
+  return hall;
+}
+
+// A record holding the given reduced operators, as a caller may build it.
+zcs::Space_Group_Type record_by_hand(const std::string& operators, int centric_code, const char* letter,
+                                     zcs::Vec3<float> centre = {}) {
+  zcs::Space_Group_Type g;
+  std::stringstream list(operators);
+  std::string text;
+  while (std::getline(list, text, ';')) {
+    zcs::Sym_Oper_Type op;
+    zcs::read_xsym(text, 0, op.Rotation, &op.Translation);
+    g.Operators.push_back(op);
+  }
+  g.Reduced_Ops = static_cast<int>(g.Operators.size());
+  g.Centric_Code = centric_code;
+  g.Centre_At = centre;
+  g.Lattice_Letter = letter;
+  return g;
+}
+
+std::string it_generators(int number) {
+  std::string gener;
+  zorb_symmetry_tables::get_generators(std::to_string(number), gener);
+  gener.erase(std::remove(gener.begin(), gener.end(), ' '), gener.end());
+  return gener;
+}
+
+}  // namespace
+
+TEST(HallFromGenerators, ComposedFromInternationalTablesGenerators) {
+  struct Case {
+    int number;
+    const char* hall;
+  };
+  const std::vector<Case> cases{
+      {1, " P 1"},         {2, "-P 1"},         {3, " P 2y"},       {14, "-P 2ybc"},     {15, "-C 2yc"},
+      {19, " P 2ac 2ab"},  {62, "-P 2ac 2n"},   {96, " P 4nw 2abw"}, {115, " P -4 -2"},  {149, " P 3 2"},
+      {194, "-P 6c 2c"},   {168, " P 6"},       {195, " P 2 2 3"},  {207, " P 4 2 3"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = record_of(close_generators(it_generators(c.number)));
+    EXPECT_EQ(compose(g), c.hall) << c.number;
+    EXPECT_EQ(g.Number, c.number) << c.number;
+  }
+}
+
+TEST(HallFromGenerators, ComposedFromOperatorLists) {
+  struct Case {
+    const char* operators;
+    int centric_code;
+    const char* letter;
+    const char* hall;
+  };
+  const std::vector<Case> cases{
+      {"x,y,z", 1, "P", " P 1"},
+      {"x,y,z", 2, "P", "-P 1"},
+      {"x,y,z; -x,y,-z", 1, "P", " P 2y"},
+      {"x,y,z; -x,-y,z", 1, "P", " P 2"},
+      {"x,y,z; -x,y+1/2,-z+1/2", 2, "P", "-P 2ybc"},
+      {"x,y,z; -x,y,-z+1/2", 2, "C", "-C 2yc"},
+      {"x,y,z; x,y,-z; -x,y,-z; -x,y,z", 1, "P", " P -2 -2"},
+      {"x,y,z; -y+1/4,x+3/4,z+1/4; x,-y,-z+1/2; z,x,y", 2, "I", "-I 4bd 2c 3"},
+      {"x,y,z; -y,x+1/4,z+1/4; x,-y+1/4,-z+1/4; z,x,y", 2, "F", "-F 4vw 2vw 3"},
+      {"x,y,z; z,x,y; y,z,x", 1, "P", " P 3*"},
+      {"x,y,z", 5, "P", "  1"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = record_by_hand(c.operators, c.centric_code, c.letter);
+    EXPECT_EQ(compose(g), c.hall) << c.operators;
+  }
+}
+
+TEST(HallFromGenerators, InversionAwayFromTheOrigin) {
+  zcs::Space_Group_Type g =
+      record_by_hand("x,y,z; -x,-y,z; -x,y,-z; x,-y,-z", 0, "P", {0.25f, 0.25f, 0.25f});
+  EXPECT_EQ(compose(g), " P 2 2 -1n");
+  EXPECT_EQ(g.Number, 48);
+}
+
+TEST(HallFromGenerators, CentredRepresentativeIsRecognised) {
+  zcs::Space_Group_Type g = record_by_hand("x,y,z; -x+1/2,y+1/2,-z+1/2", 2, "C");
+  EXPECT_EQ(compose(g), "-C 2yc");
+  EXPECT_EQ(g.Number, 15);
+}
+
+TEST(HallFromGenerators, NoAxisOperatorsAndNoOperators) {
+  zcs::Space_Group_Type g = record_by_hand("x,y,z; x+1/2,y,z", 1, "P");
+  EXPECT_EQ(compose(g), " P 1");
+  zcs::Space_Group_Type empty;
+  empty.Centric_Code = 1;
+  empty.Lattice_Letter = "I";
+  EXPECT_EQ(compose(empty), " I 1");
+}
+
+TEST(HallFromGenerators, FifthGeneratorIsAnError) {
+  zcs::Space_Group_Type g =
+      record_by_hand("x,y,z; -x,-y,z; -x,-y,z+1/2; x,-y,-z; x,-y,-z+1/2; -x,-y,z+1/4", 1, "P");
+  const zcs::Space_Group_Type before = g;
+  std::string hall = "untouched";
+  zcs::init_err_symm();
+  zcs::get_hallsymb_from_gener(g, &hall);
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, " Error in generators");
+  EXPECT_EQ(hall, "untouched");
+  EXPECT_EQ(g.HM_Symbol, before.HM_Symbol);
+  EXPECT_EQ(g.Setting_Type, before.Setting_Type);
+}
+
+TEST(HallFromGenerators, EveryInternationalTablesListIsRecognised) {
+  const auto cases = generator_cases::read_reference_cases();
+  int checked = 0;
+  for (const auto& c : cases) {
+    if (c.number == 0) continue;
+    zcs::Space_Group_Type g = record_of(close_generators(c.generators));
+    compose(g);
+    std::string hm = c.hm_symbol;
+    std::replace(hm.begin(), hm.end(), '_', ' ');
+    EXPECT_EQ(g.Number, c.number) << c.label;
+    EXPECT_EQ(g.HM_Symbol, hm) << c.label;
+    EXPECT_EQ(g.Setting_Type, "Tabulated Setting") << c.label;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 230);
+}
