@@ -11,23 +11,17 @@ namespace zorb_crystallographic_symmetry {
 
 void init_magnetic_space_group_type(Magnetic_Space_Group_Type& mag_group) {
   Magnetic_Space_Group_Type& g = mag_group;
+  for (std::string* text : {&g.BNS_Number, &g.OG_Number, &g.BNS_Symbol, &g.OG_Symbol,
+                            &g.Unified_Symbol, &g.Parent_Symbol, &g.Trans_To_Parent,
+                            &g.Trans_From_Parent, &g.Trans_To_Standard, &g.Trans_From_Standard,
+                            &g.Laue_Class})
+    text->clear();
   g.Shubnikov_Number = 0;
-  g.BNS_Number.clear();
-  g.OG_Number.clear();
-  g.BNS_Symbol.clear();
-  g.OG_Symbol.clear();
-  g.Unified_Symbol.clear();
   g.Mag_Type = 0;
   g.Parent_Number = 0;
-  g.Parent_Symbol.clear();
+  g.Multiplicity = 0;
   g.Setting_Flag = false;
   g.Moment_Notation = true;
-  g.Trans_To_Parent.clear();
-  g.Trans_From_Parent.clear();
-  g.Trans_To_Standard.clear();
-  g.Trans_From_Standard.clear();
-  g.Laue_Class.clear();
-  g.Multiplicity = 0;
 }
 
 namespace {
@@ -107,7 +101,8 @@ void read_msymm(std::string_view mag_text, Mat3<int>& mag_matrix, float& mag_pha
   text.erase(0, text.find_first_not_of(' '));
   const std::size_t last_comma = text.rfind(',');
   const std::optional<float> phase =
-      last_comma == std::string::npos ? std::nullopt : first_real(std::string_view(text).substr(last_comma + 1));
+      last_comma == std::string::npos ? std::nullopt
+                                      : first_real(std::string_view(text).substr(last_comma + 1));
   mag_phase = phase.value_or(0.0f);
   mag_matrix = {};
 

@@ -45,7 +45,8 @@ class Record {
     if (!read_marker(in, length) || length > 0x7fffffffu || length < size) return false;
     bytes_.resize(size);
     next_ = 0;
-    if (!in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size))) return false;
+    if (!in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size)))
+      return false;
     const auto rest = static_cast<std::streamsize>(length - size);
     if (in.ignore(rest).gcount() != rest) return false;
     return read_marker(in, trailer) && trailer == length;
