@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/hm_builders.hpp"
@@ -95,7 +96,7 @@ constexpr std::array<Main_Axis_Test, 4> main_axis_tests{{
 
 // The crystal system and the family letter; a short monoclinic symbol is
 // rewritten with b as its unique axis.
-std::pair<int, char> crystal_system_of(HM_Work& w) {
+std::pair<int, char> decide_crystal_system(HM_Work& w) {
   for (int p = 0; p < 4; ++p)
     for (const auto& test : main_axis_tests)
       if (w.at(test.direction, p) == test.digit) return {test.system, test.family};
@@ -170,7 +171,7 @@ void get_so_from_hms(int& system_code, int& centric_code, int& lattice_code, int
   lattice_code = static_cast<int>(lattice_code_letters.find(lattice)) + 1;
   w.lattice_index = static_cast<int>(lattice_index_letters.find(lattice)) + 1;
 
-  const auto [system, family] = crystal_system_of(w);
+  const auto [system, family] = decide_crystal_system(w);
   system_code = system;
   bravais_symbol = std::string{family, system == hexagonal ? 'P' : lattice};
 

@@ -342,3 +342,19 @@ TEST(HmOperators, RefusesTooSmallOutputLists) {
   EXPECT_TRUE(zs::err_symm);
   EXPECT_EQ(num_ops, 0);
 }
+
+TEST(HmOperators, OddSymbolsStayWithinTheList) {
+  // Grammatical but not tabulated: the builders accept them and must stay in bounds.
+  const std::vector<std::string_view> symbols = {
+      "R m m m", "A d d d", "P 6 6 6", "F 4 3 3", "P -3 -3 -3", "I 41/a 41/a 41/a", "P 1 1 1", "P 63/m 63/m",
+      "R 4 3 2", "C 6", "P 43/n n n", "F -6 -6 -6", "P 21 21 21 21 21", "I 2 3 2", "P -4 -4 -4", "B 2/b 2/b 2/b"};
+  for (const auto symbol : symbols) {
+    const Built b = build(symbol);
+    ASSERT_FALSE(zs::err_symm) << symbol << ": " << zs::err_symm_mess;
+    ASSERT_GE(b.num_ops, 1) << symbol;
+    ASSERT_LE(b.num_ops, zs::max_hm_operators) << symbol;
+    EXPECT_TRUE(has_operator(b, 1, "x,y,z")) << symbol;
+    for (int k = 0; k < b.num_ops; ++k)
+      for (float c : b.trs[static_cast<std::size_t>(k)]) EXPECT_TRUE(c >= 0.0f && c < 1.0f) << symbol;
+  }
+}
