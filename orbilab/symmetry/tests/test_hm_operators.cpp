@@ -1,15 +1,11 @@
-// Operators derived from Hermann-Mauguin symbols. The worked examples come from
-// the documented edge cases of the symbol route; the sweep compares every
-// tabulated symbol with data/settings_reference.txt (made from the settings'
-// Hall symbols by tools/make_symmetry_reference.py with an independent library).
+// Operators derived from Hermann-Mauguin symbols. The expected operators are the
+// documented worked examples of the symbol route; every tabulated symbol is
+// compared with the reference groups by the settings sweep (test_settings_sweep).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +13,6 @@
 #include "orbilab/symmetry/hm_operators.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
-#include "orbilab/tables/symmetry_tables.hpp"
 
 namespace zs = zorb_crystallographic_symmetry;
 using orbilab::Mat3;
@@ -140,95 +135,6 @@ TEST(HmOperators, SetsTheCurrentLattice) {
   build("P 21/c");
   EXPECT_EQ(zs::lat_ch, 'P');
   EXPECT_EQ(zs::nlat, 1);
-}
-
-namespace {
-
-using Op24 = std::array<int, 12>;  // rotation rows, then the translation in 24ths
-
-Op24 op24(const Mat3<int>& rot, const Vec3<float>& tr) {
-  Op24 o{};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) o[static_cast<std::size_t>(3 * i + j)] = rot(i, j);
-    const int n = static_cast<int>(std::lround(tr[static_cast<std::size_t>(i)] * 24.0f));
-    o[static_cast<std::size_t>(9 + i)] = ((n % 24) + 24) % 24;
-  }
-  return o;
-}
-
-// The whole group: the reduced list, its inverted copy when the centre is at
-// the origin, and every centring translation of the current lattice.
-std::vector<Op24> full_group(const Built& b) {
-  std::vector<Op24> ops;
-  for (int k = 0; k < b.num_ops; ++k) {
-    for (int inverted = 0; inverted < (b.centric == 2 ? 2 : 1); ++inverted) {
-      const int sign = inverted ? -1 : 1;
-      Mat3<int> rot = b.rots[static_cast<std::size_t>(k)];
-      for (int& x : rot.e) x *= sign;
-      for (int c = 0; c < zs::nlat; ++c) {
-        Vec3<float> tr{};
-        for (std::size_t i = 0; i < 3; ++i)
-          tr[i] = static_cast<float>(sign) * b.trs[static_cast<std::size_t>(k)][i] + zs::ltr[static_cast<std::size_t>(c)][i];
-        ops.push_back(op24(rot, tr));
-      }
-    }
-  }
-  std::sort(ops.begin(), ops.end());
-  return ops;
-}
-
-struct Reference_Row {
-  int position = 0;
-  std::vector<Op24> operators;
-};
-
-std::vector<Reference_Row> read_reference() {
-  std::ifstream in(TEST_DATA_DIR "/settings_reference.txt");
-  std::vector<Reference_Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    Reference_Row row;
-    row.position = std::stoi(line);
-    std::istringstream ops(line.substr(line.rfind('|') + 1));
-    std::string op;
-    while (std::getline(ops, op, ';')) {
-      std::istringstream numbers(op);
-      Op24 o{};
-      for (int& x : o) numbers >> x;
-      row.operators.push_back(o);
-    }
-    std::sort(row.operators.begin(), row.operators.end());
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-// Positions in the settings table whose symbol the symbol route builds at
-// another origin (31) or as another group (90, 117, 122) than the setting's
-// Hall symbol. The space-group builder takes these from the Hall symbol, and
-// position 375 too, where both routes agree.
-constexpr std::array<int, 6> differing_positions{211, 213, 215, 429, 457, 463};
-
-}  // namespace
-
-TEST(HmOperators, EveryTabulatedSymbolGivesTheReferenceGroup) {
-  zorb_symmetry_tables::set_spgr_info();
-  const auto reference = read_reference();
-  ASSERT_EQ(reference.size(), 612u);
-  int compared = 0;
-  for (const auto& row : reference) {
-    const auto& entry = zorb_symmetry_tables::spgr_info[static_cast<std::size_t>(row.position - 1)];
-    // A symbol with an origin or axes suffix is always built from its Hall symbol.
-    if (entry.hm_symbol.find(':') != std::string_view::npos) continue;
-    const Built b = build(entry.hm_symbol);
-    const bool differs = std::find(differing_positions.begin(), differing_positions.end(), row.position) !=
-                         differing_positions.end();
-    ASSERT_FALSE(zs::err_symm) << entry.hm_symbol << ": " << zs::err_symm_mess;
-    EXPECT_EQ(full_group(b) == row.operators, !differs) << "position " << row.position << " " << entry.hm_symbol;
-    ++compared;
-  }
-  EXPECT_GT(compared, 500);
 }
 
 namespace {
