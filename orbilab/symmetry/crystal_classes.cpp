@@ -79,8 +79,7 @@ int first_label_of_kind(const Space_Group_Type& group, int count, int kind, bool
 // Whether the first operator of the given kind has a label number in [low, high].
 // The range holds every equivalent axis of one orientation, so the answer does
 // not depend on which of them the list gives first.
-bool first_of_kind_in(const Space_Group_Type& group, int count, int kind, bool hexagonal_range, int low,
-                      int high) {
+bool first_of_kind_in(const Space_Group_Type& group, int count, int kind, bool hexagonal_range, int low, int high) {
   const int number = first_label_of_kind(group, count, kind, hexagonal_range);
   return number >= low && number <= high;
 }
@@ -100,18 +99,6 @@ Classes cubic(const Kind_Counts& n, int total, bool no_centre) {
   if (n(4) == 6) return {"m-3m", "432"};
   if (n(-4) == 6) return {"m-3m", "-43m"};
   return {"m-3m", ""};
-}
-
-Classes hexagonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
-  if (total == 6) return {"6/m", !no_centre ? "6/m" : n(6) == 2 ? "6" : n(-6) == 2 ? "-6" : ""};
-  if (total != 12) return {};
-  if (!no_centre) return {"6/mmm", "6/mmm"};
-  std::string_view pg;
-  // Two-folds along a, b and a+b (entries 31-33) make -62m.
-  if (n(-6) == 2) pg = first_of_kind_in(group, count, kind_two_fold, true, 31, 33) ? "-62m" : "-6m2";
-  if (n(6) == 2 && n(2) == 7) pg = "622";
-  if (n(6) == 2 && n(-2) == 6) pg = "6mm";
-  return {"6/mmm", pg};
 }
 
 // Trigonal with six rotations. In hexagonal axes the two-folds along a-b, a+2b,
@@ -143,16 +130,50 @@ Classes trigonal(const Space_Group_Type& group, int count, const Kind_Counts& n,
   return {};
 }
 
-// Tetragonal with eight rotations: mirrors normal to a and b (rows 27, 28) make -4m2.
-Classes tetragonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
-  if (total == 4) return {"4/m", !no_centre ? "4/m" : n(4) == 2 ? "4" : n(-4) == 2 ? "-4" : ""};
-  if (total != 8) return {};
-  if (!no_centre) return {"4/mmm", "4/mmm"};
+// The tetragonal and hexagonal classes, told apart by the order of their principal axis.
+struct Principal_Axis_Family {
+  int order;
+  std::string_view laue_cyclic;       // "4/m"
+  std::string_view laue_dihedral;     // "4/mmm"
+  std::string_view pg_rotation;       // "4"
+  std::string_view pg_rotoinversion;  // "-4"
+  std::string_view pg_axes;           // "422", with dihedral_two_folds two-fold rotations
+  int dihedral_two_folds;
+  std::string_view pg_mirrors;        // "4mm", with polar_mirrors mirrors
+  int polar_mirrors;
+  // With the rotoinversion, the first operator of this kind whose label number
+  // lies in [low, high] gives pg_oriented, any other pg_other.
+  int orientation_kind;
+  bool hexagonal_range;
+  int low;
+  int high;
+  std::string_view pg_oriented;
+  std::string_view pg_other;
+};
+
+// Mirrors normal to a and b (rows 27, 28) make -4m2; two-folds along a, b and
+// a+b (entries 31-33) make -62m.
+constexpr Principal_Axis_Family tetragonal_family{4, "4/m", "4/mmm", "4", "-4", "422", 5, "4mm", 4,
+                                                  kind_mirror, false, 27, 28, "-4m2", "-42m"};
+constexpr Principal_Axis_Family hexagonal_family{6, "6/m", "6/mmm", "6", "-6", "622", 7, "6mm", 6,
+                                                 kind_two_fold, true, 31, 33, "-62m", "-6m2"};
+
+Classes principal_axis(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre,
+                       const Principal_Axis_Family& f) {
+  const int k = f.order;
+  if (total == k) {
+    if (!no_centre) return {f.laue_cyclic, f.laue_cyclic};
+    return {f.laue_cyclic, n(k) == 2 ? f.pg_rotation : n(-k) == 2 ? f.pg_rotoinversion : ""};
+  }
+  if (total != 2 * k) return {};
+  if (!no_centre) return {f.laue_dihedral, f.laue_dihedral};
   std::string_view pg;
-  if (n(-4) == 2) pg = first_of_kind_in(group, count, kind_mirror, false, 27, 28) ? "-4m2" : "-42m";
-  if (n(4) == 2 && n(2) == 5) pg = "422";
-  if (n(4) == 2 && n(-2) == 4) pg = "4mm";
-  return {"4/mmm", pg};
+  if (n(-k) == 2)
+    pg = first_of_kind_in(group, count, f.orientation_kind, f.hexagonal_range, f.low, f.high) ? f.pg_oriented
+                                                                                             : f.pg_other;
+  if (n(k) == 2 && n(2) == f.dihedral_two_folds) pg = f.pg_axes;
+  if (n(k) == 2 && n(-2) == f.polar_mirrors) pg = f.pg_mirrors;
+  return {f.laue_dihedral, pg};
 }
 
 Classes monoclinic(const Kind_Counts& n, bool no_centre) {
@@ -173,9 +194,9 @@ Classes classify(const Space_Group_Type& group, int count, const Kind_Counts& n)
   const bool no_centre = group.Centric_Code == Centric_Codes::acentric;
   const int total = n.total();
   if (n.axes(3) == 8) return cubic(n, total, no_centre);
-  if (n.axes(6) == 2) return hexagonal(group, count, n, total, no_centre);
+  if (n.axes(6) == 2) return principal_axis(group, count, n, total, no_centre, hexagonal_family);
   if (n.axes(3) == 2) return trigonal(group, count, n, total, no_centre);
-  if (n.axes(4) == 2) return tetragonal(group, count, n, total, no_centre);
+  if (n.axes(4) == 2) return principal_axis(group, count, n, total, no_centre, tetragonal_family);
   if (n.axes(2) == 1) return monoclinic(n, no_centre);
   if (n.axes(2) == 3) return orthorhombic(group, count, n, no_centre);
   if (total == 1) return {"-1", no_centre ? "1" : "-1"};

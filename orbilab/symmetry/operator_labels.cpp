@@ -64,8 +64,9 @@ void searchop(const Mat3<int>& rot, int first, int last, int& entry) {
     }
   }
   entry = 0;
-  set_err_symm(std::string(" Try to re-write your S.O. using a rotational part identical to a S.O. of the space group ") +
-               std::string(not_found_group(first, last)));
+  set_err_symm(
+      std::string(" Try to re-write your S.O. using a rotational part identical to a S.O. of the space group ") +
+      std::string(not_found_group(first, last)));
 }
 
 std::string get_symel(const Mat3<int>& rot) {

@@ -119,8 +119,7 @@ std::string get_transl_symbol(const Vec3<float>& tr) {
   return concat("(", without_plus_signs(signed_fractions(tr)), ")");
 }
 
-std::string get_setting_info(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
-                             std::string_view matrix_kind) {
+std::string get_setting_info(const Mat3<float>& trans_matrix, const Vec3<float>& origin, std::string_view matrix_kind) {
   Mat3<float> s = trans_matrix;
   if (matrix_kind == "it" || matrix_kind == "IT")
     for (int i = 0; i < 3; ++i)
