@@ -155,9 +155,9 @@ namespace {
 // An empty component (a zero row) shows as "0": ",y,z" -> "0,y,z".
 std::string fill_empty_components(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
-  if (text.empty() || text.front() == ',') text.insert(0, "0");
+  if (text.empty() || text.front() == ',') text.insert(text.begin(), '0');
   if (text.back() == ',') text += '0';
-  if (const auto pair = text.find(",,"); pair != std::string::npos) text.insert(pair + 1, "0");
+  if (const auto pair = text.find(",,"); pair != std::string::npos) text.insert(pair + 1, 1, '0');
   return text;
 }
 

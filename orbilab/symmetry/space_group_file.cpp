@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/space_group_file.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -75,7 +76,10 @@ class Record {
   std::size_t next_ = 0;
 };
 
-bool count_in_range(int count, int limit) { return count >= 0 && count <= limit; }
+// A negative count is an empty list; a count beyond the record's lists refuses the file.
+bool count_fits(int count, int limit) { return count <= limit; }
+
+std::size_t list_size(int count) { return static_cast<std::size_t>(std::max(count, 0)); }
 
 Vec3<float> read_vector(Record& rec) {
   Vec3<float> v{};
@@ -98,14 +102,14 @@ bool read_heading(Space_Group_Type& g, std::istream& in, Record& rec) {
   g.Lattice_Letter = rec.text(1);
   g.Lattice_Symbol = rec.text(2);
   const int num_centring = rec.integer();
-  if (!count_in_range(num_centring, max_centring_vectors)) return false;
+  if (!count_fits(num_centring, max_centring_vectors)) return false;
   g.Num_Centring = num_centring;
   return true;
 }
 
 // Record 2; Multiplicity is kept only when it fits the operator lists.
 bool read_lattice(Space_Group_Type& g, std::istream& in, Record& rec) {
-  const auto num_centring = static_cast<std::size_t>(g.Num_Centring);
+  const std::size_t num_centring = list_size(g.Num_Centring);
   g.Centring_Vectors.resize(num_centring);
   if (!rec.read(in, vector_bytes * num_centring + lattice_bytes_without_vectors)) return false;
   for (Vec3<float>& v : g.Centring_Vectors) v = read_vector(rec);
@@ -116,13 +120,13 @@ bool read_lattice(Space_Group_Type& g, std::istream& in, Record& rec) {
   g.Reduced_Ops = rec.integer();
   const int multiplicity = rec.integer();
   g.Num_Generators = rec.integer();
-  if (!count_in_range(multiplicity, max_operators)) return false;
+  if (!count_fits(multiplicity, max_operators)) return false;
   g.Multiplicity = multiplicity;
   return true;
 }
 
 bool read_operators(Space_Group_Type& g, std::istream& in, Record& rec) {
-  const auto multiplicity = static_cast<std::size_t>(g.Multiplicity);
+  const std::size_t multiplicity = list_size(g.Multiplicity);
   g.Operators.resize(multiplicity);
   g.Operator_Texts.resize(multiplicity);
   for (std::size_t i = 0; i < multiplicity; ++i) {
@@ -146,14 +150,14 @@ bool read_asym_unit(Space_Group_Type& g, std::istream& in, Record& rec) {
 bool read_count(std::istream& in, Record& rec, int limit, int& count) {
   if (!rec.read(in, count_bytes)) return false;
   const int value = rec.integer();
-  if (!count_in_range(value, limit)) return false;
+  if (!count_fits(value, limit)) return false;
   count = value;
   return true;
 }
 
 bool read_site(Wyckoff_Site_Type& site, std::istream& in, Record& rec) {
   if (!read_count(in, rec, max_orbit_points, site.Num_Orbit)) return false;
-  site.Orbit.resize(static_cast<std::size_t>(site.Num_Orbit));
+  site.Orbit.resize(list_size(site.Num_Orbit));
   if (!rec.read(in, orbit_text_bytes)) return false;
   site.Representative = rec.text(orbit_text_bytes);
   for (std::string& point : site.Orbit) {

@@ -26,7 +26,8 @@ namespace zorb_crystallographic_symmetry {
 // Resets sp_group and fills it from the next group in the stream (opened in
 // binary mode). ok is false at the first record that is missing, short, or holds
 // a count beyond the record's lists (192 centring vectors or operators, 26
-// positions, 48 orbit points) or below zero; what was read before stays.
+// positions, 48 orbit points); what was read before stays. A negative count
+// reads as an empty list.
 // The module's error state is not touched.
 void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok);
 

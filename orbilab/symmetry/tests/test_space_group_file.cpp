@@ -288,22 +288,17 @@ TEST(SpaceGroupFile, LogicalIsTrueWhenItsLowestBitIsSet) {
   }
 }
 
-// Counts beyond the record's lists, or below zero, refuse the file; nothing is
-// stored for them.
-TEST(SpaceGroupFile, CountsOutOfRangeAreRefused) {
+// Counts beyond the record's lists refuse the file; nothing is stored for them.
+TEST(SpaceGroupFile, CountsBeyondTheListsAreRefused) {
   using Edit = std::function<void(Space_Group_Type&)>;
   const struct {
     const char* name;
     Edit edit;
   } cases[] = {
       {"Num_Centring 193", [](Space_Group_Type& g) { g.Num_Centring = 193; }},
-      {"Num_Centring -1", [](Space_Group_Type& g) { g.Num_Centring = -1; }},
       {"Multiplicity 193", [](Space_Group_Type& g) { g.Multiplicity = 193; }},
-      {"Multiplicity -4", [](Space_Group_Type& g) { g.Multiplicity = -4; }},
       {"Num_Positions 27", [](Space_Group_Type& g) { g.Wyckoff.Num_Positions = 27; }},
-      {"Num_Positions -1", [](Space_Group_Type& g) { g.Wyckoff.Num_Positions = -1; }},
       {"Num_Orbit 49", [](Space_Group_Type& g) { g.Wyckoff.Positions[1].Num_Orbit = 49; }},
-      {"Num_Orbit -2", [](Space_Group_Type& g) { g.Wyckoff.Positions[1].Num_Orbit = -2; }},
   };
   for (const auto& c : cases) {
     Space_Group_Type saved = p21c();
@@ -321,6 +316,24 @@ TEST(SpaceGroupFile, CountsOutOfRangeAreRefused) {
       EXPECT_EQ(site.Orbit.size(), static_cast<std::size_t>(site.Num_Orbit)) << c.name;
     }
   }
+}
+
+// A negative count reads as an empty list, and no records are read for it.
+TEST(SpaceGroupFile, NegativeCountsGiveEmptyLists) {
+  Space_Group_Type saved = p21c();
+  saved.Multiplicity = -4;
+  saved.Operators.clear();
+  saved.Operator_Texts.clear();
+  saved.Wyckoff.Num_Positions = -1;
+  bool ok = false;
+  const Space_Group_Type g = read_all(records_of(saved).file(), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(g.Multiplicity, -4);
+  EXPECT_TRUE(g.Operators.empty());
+  EXPECT_TRUE(g.Operator_Texts.empty());
+  EXPECT_EQ(g.Wyckoff.Num_Positions, -1);
+  EXPECT_TRUE(g.Wyckoff.Positions[0].Orbit.empty());
+  EXPECT_FLOAT_EQ(g.Asym_Unit(0, 1), saved.Asym_Unit(0, 1));
 }
 
 TEST(SpaceGroupFile, BrokenFramingIsRefused) {
