@@ -30,8 +30,10 @@ void get_pointgroup_str(int number, std::string& text);
 
 // Laue class and point group of the reduced operators of group (Reduced_Ops,
 // Operators, Centric_Code, Hexagonal). Both texts are blank when the counts
-// fit no class; err_symm is raised only for an empty list or a rotation of no
-// crystallographic kind.
+// fit no class. err_symm is raised for an empty list or a rotation of no
+// crystallographic kind; an axis outside the m-3m and 6/mmm tables leaves the
+// look-up's error and counts as another orientation. The trigonal Laue text is
+// "-3m" (no "1" or " R" suffix).
 void get_laue_pg(const Space_Group_Type& group, std::string& laue, std::string& pg);
 
 // Crystal system code (1..7, the rows of sys_cry) and family letter (a m o t

@@ -13,7 +13,7 @@ class SeitzSymbols : public ::testing::Test {
   void TearDown() override { hexa = false; }
 };
 
-// Worked cases and edge cases of the operator listing's Seitz symbols.
+// Expected texts written by hand from the x_oh and x_d6h triplets and the fixed fraction table.
 TEST_F(SeitzSymbols, SeitzFromTheOperatorList) {
   struct Case {
     bool hexagonal;
@@ -53,6 +53,7 @@ TEST_F(SeitzSymbols, OperatorNumberOutsideTheTable) {
   EXPECT_EQ(get_seitz(24, {}), "{-x  ,-x+y, z|  0   0   0 }");
 }
 
+// Expected texts from the labels of litvin_point_op_label and litvin_point_op_hex_label.
 TEST_F(SeitzSymbols, SeitzInLitvinLabels) {
   struct Case {
     bool hexagonal;
