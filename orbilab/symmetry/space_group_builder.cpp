@@ -96,6 +96,8 @@ int find_hall_entry(std::string_view spgm) {
   return find_entry([key](const tab::Spgr_Info_Type& e) { return same_upper(e.hall_symbol, key); });
 }
 
+const tab::Spgr_Info_Type& entry_row(int entry) { return tab::spgr_info[static_cast<std::size_t>(entry)]; }
+
 int first_entry_of(int number) {
   return find_entry([number](const tab::Spgr_Info_Type& e) { return e.number == number; });
 }
@@ -118,7 +120,7 @@ bool has_colon(std::string_view symbol) { return symbol.find(':') != std::string
 // The setting that a number alone names: origin choice 2 where the table holds
 // two origins (the ":1" entry first), hexagonal axes where it holds two axes.
 int standard_entry(int first) {
-  return has_colon(tab::spgr_info[static_cast<std::size_t>(first)].hm_symbol) ? first + 1 : first;
+  return has_colon(entry_row(first).hm_symbol) ? first + 1 : first;
 }
 
 bool has_rhombohedral_axes(int first) {
@@ -132,7 +134,7 @@ bool has_rhombohedral_axes(int first) {
 // "H", "R" for axes); a suffix that names no setting of that number, or none,
 // gives the standard setting.
 int entry_of_suffix(int first, std::string_view suffix) {
-  if (has_colon(tab::spgr_info[static_cast<std::size_t>(first)].hm_symbol)) {
+  if (has_colon(entry_row(first).hm_symbol)) {
     if (suffix == "1") return first;
   } else if (has_rhombohedral_axes(first)) {
     if (suffix == "R") return first + 1;
@@ -196,7 +198,7 @@ void choose_by_symbol(bool has_gen, bool force_hall, Route_Choice& choice) {
     choice.route = Build_Route::HMS;
     if (force_hall || forced) {
       choice.route = Build_Route::HAL;
-      choice.spgm = std::string(tab::spgr_info[static_cast<std::size_t>(choice.entry)].hall_symbol);
+      choice.spgm = std::string(entry_row(choice.entry).hall_symbol);
     }
     return;
   }
@@ -221,11 +223,9 @@ bool choose_by_text(bool has_gen, bool force_hall, Route_Choice& choice) {
   }
   choice.entry = entry_of_number(number, parts.suffix);
   choice.route = Build_Route::HAL;
-  choice.spgm = std::string(tab::spgr_info[static_cast<std::size_t>(choice.entry)].hall_symbol);
+  choice.spgm = std::string(entry_row(choice.entry).hall_symbol);
   return true;
 }
-
-const tab::Spgr_Info_Type& entry_row(int entry) { return tab::spgr_info[static_cast<std::size_t>(entry)]; }
 
 void fill_entry_labels(Space_Group_Type& g, int entry) {
   const tab::Spgr_Info_Type& e = entry_row(entry);
@@ -266,9 +266,19 @@ void build_from_hall(std::string_view hall, Builder_Result& b) {
                    b.lattice_symbol, b.centre, b.num_gen, hall);
 }
 
-void build_from_hms(std::string_view symbol, Builder_Result& b) {
+// The builders that write into spans need the work lists at full capacity.
+void restore_work_capacity() {
   work_rots.resize(max_reduced_ops);
   work_translations.resize(max_reduced_ops);
+}
+
+// The caller's text as the symbol of a group that is not tabulated.
+std::string passed_symbol(std::string_view spg_text) {
+  return std::string(trimmed(spg_text.substr(0, std::min(spg_text.size(), symbol_length))));
+}
+
+void build_from_hms(std::string_view symbol, Builder_Result& b) {
+  restore_work_capacity();
   get_so_from_hms(b.system_code, b.centric_code, b.lattice_code, b.num_ops, work_rots, work_translations,
                   b.lattice_symbol, symbol);
 }
@@ -362,7 +372,7 @@ void run_hms(std::string_view spg_text, const Route_Choice& choice, Space_Group_
     fill_entry_labels(g, choice.entry);
     g.Num_Generators = hm_generator_count(g.Number);
   } else {
-    g.HM_Symbol = std::string(trimmed(spg_text.substr(0, std::min(spg_text.size(), symbol_length))));
+    g.HM_Symbol = passed_symbol(spg_text);
   }
   g.Crystal_System = crystal_system_name(b.system_code);
 }
@@ -389,15 +399,14 @@ bool run_itc(std::string_view spg_text, const Route_Choice& choice, Space_Group_
     set_err_symm(" Problems in SpaceGroup: " + choice.spgm + " => the HM symbol or the number is incorrect ");
     return false;
   }
-  work_rots.resize(max_reduced_ops);
-  work_translations.resize(max_reduced_ops);
+  restore_work_capacity();
   std::size_t count = split_generators(trimmed(gener));
   close_generators(static_cast<int>(count), b);
   if (choice.entry >= 0) {
     fill_entry_labels(g, choice.entry);
     g.Setting_Type = "Generated from explicit IT generators";
   } else {
-    g.HM_Symbol = std::string(trimmed(spg_text.substr(0, std::min(spg_text.size(), symbol_length))));
+    g.HM_Symbol = passed_symbol(spg_text);
   }
   g.Crystal_System = crystal_system_name(b.system_code);
   g.Num_Generators = std::max(0, b.num_gen);
