@@ -20,10 +20,11 @@ bool equals_entry(const Mat3<int>& rot, int entry, int sign) {
   return true;
 }
 
-std::string_view not_found_group(int first, int last) {
-  if (first == first_cubic_entry && last == last_cubic_entry) return "P m -3 m";
-  if (first == first_hexagonal_entry && last == last_hexagonal_entry) return "P 6/m m m";
-  return "P m -3 m or P 6/m m m";
+std::string not_found_message(int first, int last) {
+  std::string message = " Try to re-write your S.O. using a rotational part identical to a S.O. of the space group ";
+  if (first == first_cubic_entry && last == last_cubic_entry) return message + "P m -3 m";
+  if (first == first_hexagonal_entry && last == last_hexagonal_entry) return message + "P 6/m m m";
+  return message + "P m -3 m or P 6/m m m";
 }
 
 // The row of the symbol and Kovalev tables of the current axes, or -1 when the
@@ -64,9 +65,7 @@ void searchop(const Mat3<int>& rot, int first, int last, int& entry) {
     }
   }
   entry = 0;
-  set_err_symm(
-      std::string(" Try to re-write your S.O. using a rotational part identical to a S.O. of the space group ") +
-      std::string(not_found_group(first, last)));
+  set_err_symm(not_found_message(first, last));
 }
 
 std::string get_symel(const Mat3<int>& rot) {
@@ -83,13 +82,17 @@ std::string get_symkov(const Mat3<int>& rot) {
   return text + " -> " + std::string(kovalev_at(row));
 }
 
-// With cubic axes only the cubic rows label a rotation correctly, so the
-// hexagonal entries are searched with hexagonal axes alone.
+// With cubic axes a rotation found only among the hexagonal entries has no
+// label: its row would describe another operation.
 std::string decodmatmag(const Mat3<int>& rot) {
   int entry = 0;
-  searchop(rot, first_cubic_entry, hexa ? last_hexagonal_entry : last_cubic_entry, entry);
+  searchop(rot, first_cubic_entry, last_hexagonal_entry, entry);
   if (entry == 0) return {};
   const int a = entry > 0 ? entry : -entry;
+  if (a > last_cubic_entry && !hexa) {
+    set_err_symm(not_found_message(first_cubic_entry, last_cubic_entry));
+    return {};
+  }
   const int row = a <= last_cubic_entry ? (entry > 0 ? a : 24 + a) : (entry > 0 ? 24 + a : 36 + a);
   return std::string(tables::magmat[static_cast<std::size_t>(row - 1)]);
 }

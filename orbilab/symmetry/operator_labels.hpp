@@ -30,7 +30,8 @@ std::string get_symel(const Mat3<int>& rot);
 // such as "  2 ( 0, 0, z) ->  h4"; blank for a rotation not in the table.
 std::string get_symkov(const Mat3<int>& rot);
 // How the operation acts on a magnetic moment, such as "(-Mx,-My, Mz)";
-// blank (err_symm raised) for a rotation not in the table of the current axes.
+// blank (err_symm raised) for a rotation not in the tables, or found only among
+// the hexagonal entries while hexa is false.
 std::string decodmatmag(const Mat3<int>& rot);
 
 }  // namespace zorb_crystallographic_symmetry

@@ -192,9 +192,11 @@ TEST_F(OperatorLabels, NoMomentLabelOutsideTheTableOfTheAxes) {
   EXPECT_EQ(decodmatmag(rotation_of("x-y,x,z")), "");
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(err_symm_mess, cubic_message);
-  hexa = true;
-  EXPECT_EQ(decodmatmag(rotation_of("2x,y,z")), "");
-  EXPECT_EQ(err_symm_mess, any_message);
+  for (const bool hexagonal : {false, true}) {
+    hexa = hexagonal;
+    EXPECT_EQ(decodmatmag(rotation_of("2x,y,z")), "");
+    EXPECT_EQ(err_symm_mess, any_message);
+  }
 }
 
 }  // namespace
