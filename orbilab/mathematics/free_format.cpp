@@ -255,7 +255,7 @@ void findfmt(int lun, std::string& line, std::string_view descriptor, std::strin
 void findfmt_err(std::string_view line, int position) {
     if (ierr_fmt == 0 || ierr_fmt == -1) return;
     mess_findfmt = {};
-    add_message_line(" " + error_text(ierr_fmt));
+    add_message_line(fmt::format(" {}", error_text(ierr_fmt)));
     const std::string_view data = trimmed(line);
     const bool quoted = data.size() < quoted_line_limit;
     add_message_line(quoted ? fmt::format(" '{}'", data) : fmt::format(" {}", data));
@@ -264,7 +264,7 @@ void findfmt_err(std::string_view line, int position) {
     if (quoted && caret == 1)
         add_message_line("   ^----");
     else if (caret >= 1)
-        add_message_line(" " + std::string(quoted ? caret : caret - 1, '-') + "^");
+        add_message_line(fmt::format(" {}^", std::string(quoted ? caret : caret - 1, '-')));
 }
 
 void buildfmt(int code, int width, int& length, std::string& format, int capacity) {
