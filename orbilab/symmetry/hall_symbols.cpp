@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_table_closure.hpp"
@@ -30,32 +31,8 @@ constexpr std::array<Translation_Symbol, 8> translation_symbols{{{'A', {6, 0, 0}
                                                                  {'W', {0, 0, 3}},
                                                                  {'D', {3, 3, 3}}}};
 
-using M3 = Mat3<int>;
-constexpr M3 rows(Vec3<int> a, Vec3<int> b, Vec3<int> c) {
-  return M3{{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}};
-}
-
-// Rotations about X, Y, Z for the orders 1, 2, 3, 4, 6 (rows of rotation_orders).
-constexpr std::array<std::array<M3, 3>, 5> axis_rotations{{
-    {M3::identity(), M3::identity(), M3::identity()},
-    {rows({1, 0, 0}, {0, -1, 0}, {0, 0, -1}), rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1}),
-     rows({-1, 0, 0}, {0, -1, 0}, {0, 0, 1})},
-    {rows({1, 0, 0}, {0, 0, -1}, {0, 1, -1}), rows({-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
-     rows({0, -1, 0}, {1, -1, 0}, {0, 0, 1})},
-    {rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
-     rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1})},
-    {rows({1, 0, 0}, {0, 1, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 1}),
-     rows({1, -1, 0}, {1, 0, 0}, {0, 0, 1})},
-}};
-// Two-fold rotations about the prime and double-prime axes, by the first
-// generator's axis X, Y, Z.
-constexpr std::array<M3, 3> prime_two_folds{rows({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}),
-                                            rows({0, 0, -1}, {0, -1, 0}, {-1, 0, 0}),
-                                            rows({0, -1, 0}, {-1, 0, 0}, {0, 0, -1})};
-constexpr std::array<M3, 3> double_prime_two_folds{rows({-1, 0, 0}, {0, 0, 1}, {0, 1, 0}),
-                                                   rows({0, 0, 1}, {0, -1, 0}, {1, 0, 0}),
-                                                   rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1})};
-constexpr M3 body_diagonal_three_fold = rows({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+// Axis names of axis_matrices, in the order of axis_symbols.
+constexpr std::string_view axis_names = "xyz'\"*";
 
 // The symbol's generators; room for one token more than the four generators
 // so that a trailing centre token can still be read.
@@ -63,7 +40,7 @@ constexpr int max_generators = 4;
 constexpr int max_tokens = max_generators + 1;
 
 struct Hall_Generator {
-  M3 rot{};
+  Mat3<int> rot{};
   Vec3<int> t{};  // twelfths, not reduced
   int order = 1;
   bool improper = false;
@@ -86,26 +63,25 @@ int default_axis(int place, int order, const Hall_Reading& r) {
   return axis_x;
 }
 
-// The rotation of order and axis; false for a combination that has none.
-bool generator_rotation(int order_row, int axis, int first_axis, M3& rot) {
-  if (axis <= axis_z) {
-    rot = axis_rotations[static_cast<std::size_t>(order_row)][static_cast<std::size_t>(axis)];
-    return true;
+// The rotation of order and axis; false for a combination that has none. The
+// prime and double-prime two-folds lie across the first generator's axis (Z
+// standing in for the body diagonal in the prime case).
+bool generator_rotation(int order, int axis, int first_axis, Mat3<int>& rot) {
+  if (order == 1) {
+    rot = Mat3<int>::identity();
+    return axis <= axis_z;
   }
-  const int order = rotation_orders[static_cast<std::size_t>(order_row)] - '0';
-  if (order == 3 && axis == axis_star) {
-    rot = body_diagonal_three_fold;
-    return true;
+  char across = ' ';
+  if (axis == axis_prime || axis == axis_double_prime) {
+    const int base = axis == axis_prime && first_axis == axis_star ? axis_z : first_axis;
+    if (base > axis_z) return false;
+    across = axis_names[static_cast<std::size_t>(base)];
   }
-  if (order != 2) return false;
-  if (axis == axis_prime && first_axis != axis_double_prime) {
-    rot = prime_two_folds[static_cast<std::size_t>(first_axis == axis_star ? axis_z : first_axis)];
-    return true;
-  }
-  if (axis == axis_double_prime && first_axis <= axis_z) {
-    rot = double_prime_two_folds[static_cast<std::size_t>(first_axis)];
-    return true;
-  }
+  for (const Axis_Matrix& m : axis_matrices)
+    if (m.order == order && m.axis.axes == axis_names[static_cast<std::size_t>(axis)] && m.axis.axes2 == across) {
+      rot = m.rotation;
+      return true;
+    }
   return false;
 }
 
@@ -115,8 +91,7 @@ bool read_generator(std::string_view token, int place, Hall_Reading& r) {
   std::size_t i = 0;
   g.improper = i < token.size() && token[i] == '-';
   if (g.improper) ++i;
-  const std::size_t order_row = i < token.size() ? rotation_orders.find(token[i]) : std::string_view::npos;
-  if (order_row == std::string_view::npos) return false;
+  if (i >= token.size() || rotation_orders.find(token[i]) == std::string_view::npos) return false;
   g.order = token[i] - '0';
   const int fallback_axis = default_axis(place, g.order, r);
   int axis = -1;
@@ -139,7 +114,7 @@ bool read_generator(std::string_view token, int place, Hall_Reading& r) {
   g.axis = axis >= 0 ? axis : fallback_axis;
   if (place == 0 && (g.axis == axis_prime || g.axis == axis_double_prime)) return false;
   const int first_axis = place == 0 ? g.axis : r.gens[0].axis;
-  if (!generator_rotation(static_cast<int>(order_row), g.axis, first_axis, g.rot)) return false;
+  if (!generator_rotation(g.order, g.axis, first_axis, g.rot)) return false;
   if (g.improper)
     for (int& e : g.rot.e) e = -e;
   r.gens[static_cast<std::size_t>(place)] = g;
@@ -322,13 +297,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   num_gen = reading.count;
   num_ops = table.count;
-  rots.resize(static_cast<std::size_t>(num_ops));
-  translations.resize(static_cast<std::size_t>(num_ops));
-  for (int e = 0; e < num_ops; ++e) {
-    const Sym_Oper_Type op = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
-    rots[static_cast<std::size_t>(e)] = op.Rotation;
-    translations[static_cast<std::size_t>(e)] = op.Translation;
-  }
+  operators_of_table(table, rots, translations);
   char family = ' ';
   get_crystal_system_r_op(rots, system_code, family);
   lattice_symbol = {family, letter};

@@ -249,6 +249,17 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
   return true;
 }
 
+void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rots,
+                        std::vector<Vec3<float>>& translations) {
+  rots.resize(static_cast<std::size_t>(table.count));
+  translations.resize(static_cast<std::size_t>(table.count));
+  for (int e = 0; e < table.count; ++e) {
+    const Sym_Oper_Type op = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
+    rots[static_cast<std::size_t>(e)] = op.Rotation;
+    translations[static_cast<std::size_t>(e)] = op.Translation;
+  }
+}
+
 int find_inversion(const Operator_Table& table) {
   Twelfths_Op minus_identity{};
   for (int i = 0; i < 3; ++i) minus_identity(i, i) = -1;

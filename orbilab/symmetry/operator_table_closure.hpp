@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
@@ -78,6 +79,10 @@ enum class Overflow_Report { with_count, plain };
 // (" Dimension of Table exceeded (II)" with or without ":" and the count in
 // five columns), when the table is full. Never clears err_symm.
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report);
+
+// The entries as integer rotations and real translations (twelfths / 12).
+void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rots,
+                        std::vector<Vec3<float>>& translations);
 
 // 0-based position of the first entry whose rotation is -I, or -1.
 int find_inversion(const Operator_Table& table);
