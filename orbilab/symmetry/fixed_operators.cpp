@@ -115,7 +115,8 @@ void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int
   const std::span<const Mat3<int>> ops(rots.data(), static_cast<std::size_t>(num_ops));
   const std::span<const Vec3<float>> trs(translations.data(), static_cast<std::size_t>(num_ops));
   std::vector<Vec3<float>> latc;
-  const char letter = given_letter != ' ' ? explicit_centring(ops, trs, latc) : automatic_centring(ops, trs, latc);
+  const bool explicit_letter = given_letter != ' ' && given_letter != '\0';
+  const char letter = explicit_letter ? explicit_centring(ops, trs, latc) : automatic_centring(ops, trs, latc);
   if (latc.size() >= static_cast<std::size_t>(max_lattice_vectors)) {
     set_err_symm(" Too many pure translations among the operators");
     return;

@@ -17,12 +17,13 @@ namespace zorb_crystallographic_symmetry {
 bool check_generator(std::string_view generator, std::string* label = nullptr);
 
 // Closes generators into the reduced operator list of their group. In: rots and
-// translations hold num_ops generators. Out: they hold the closed table, whose
-// first num_ops entries are the reduced set (identity first, one representative
-// of each pair related by the inversion when the group holds it); the module
-// lattice (lat_ch, inlat, nlat, ltr) is set up. Only raises err_symm, never
-// clears it (its caller does). num_centring and centring are written only when
-// both are given: the centring vectors without the null vector.
+// translations hold (at least) num_ops generators. Out: they hold exactly the
+// num_ops operators of the reduced set: the identity first, and of each pair
+// related by the inversion only the proper rotation; the module lattice
+// (lat_ch, inlat, nlat, ltr) holds every translation the generators imply.
+// Only raises err_symm, never clears it (its caller does); after a failed
+// closure num_ops keeps its input value. num_centring and centring are written
+// only when both are given: the centring vectors without the null vector.
 void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
                        std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations,
                        std::string& lattice_symbol, Vec3<float>& centre, int& num_gen_kept,
