@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/operator_table_closure.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -86,7 +87,7 @@ int rotation_order(const Twelfths_Op& m) {
 }
 
 bool append(Operator_Table& table, const Twelfths_Op& m) {
-  if (table.count >= table.capacity) return false;
+  if (table.count >= std::min(table.capacity, max_closure_table_size)) return false;
   table.entries[static_cast<std::size_t>(table.count++)] = m;
   return true;
 }

@@ -76,6 +76,19 @@ TEST(OperatorTableClosure, FillRefusesMoreGeneratorsThanTheTableHolds) {
   EXPECT_EQ(table.count, closure_table_size);
 }
 
+// A capacity beyond the storage is held to the storage.
+TEST(OperatorTableClosure, CapacityIsBoundedByTheStorage) {
+  Operator_Table table;
+  table.capacity = 1000;
+  std::vector<Twelfths_Op> generators;
+  for (int k = 0; k < 2 * max_closure_table_size; ++k)
+    generators.push_back(twelfths_op(Mat3<int>::identity(), {k % 12, (k / 12) % 12, 1 + k / 144}));
+  init_err_symm();
+  EXPECT_FALSE(fill_operator_table(table, generators));
+  EXPECT_EQ(table.count, max_closure_table_size);
+  EXPECT_EQ(err_symm_mess, " Dimension of Table exceeded (I)");
+}
+
 // The lattice-code-5 generator: second power added, third power discarded by the
 // powers step (translation (6,6,6) reduces to 0), recovered by the products.
 TEST(OperatorTableClosure, BodyCentredFourFoldScrew) {
