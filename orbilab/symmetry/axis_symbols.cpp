@@ -11,12 +11,6 @@ constexpr Mat3<int> rows(Vec3<int> a, Vec3<int> b, Vec3<int> c) {
   return Mat3<int>{{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}};
 }
 
-constexpr Mat3<int> negated(const Mat3<int>& r) {
-  Mat3<int> m = r;
-  for (int& e : m.e) e = -e;
-  return m;
-}
-
 // Hall's translation letters in the order they are tried, in twelfths.
 struct Translation_Letter {
   char letter;
@@ -79,6 +73,12 @@ const std::array<Axis_Matrix, 19> axis_matrices{{
     {rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1}), 2, {'"', 'z'}},
     {rows({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 3, {'*', ' '}},
 }};
+
+Mat3<int> negated(const Mat3<int>& r) {
+  Mat3<int> m = r;
+  for (int& e : m.e) e = -e;
+  return m;
+}
 
 bool is_axis_matrix(const Mat3<int>& r) {
   const Mat3<int> minus_r = negated(r);

@@ -27,6 +27,9 @@ struct Axis_Matrix {
 // x_2p y_2p z_2p x_2pp y_2pp z_2pp, xyz_3.
 extern const std::array<Axis_Matrix, 19> axis_matrices;
 
+// -r: mirrors and rotoinversions are recognised through their proper partner.
+Mat3<int> negated(const Mat3<int>& r);
+
 // True when r or -r is one of the axis matrices.
 bool is_axis_matrix(const Mat3<int>& r);
 

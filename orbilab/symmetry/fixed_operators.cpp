@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::string_view lattice_letters = "PABCIRFZ";
 
-Mat3<int> negated(const Mat3<int>& r) {
-  Mat3<int> m = r;
-  for (int& e : m.e) e = -e;
-  return m;
-}
 
 Vec3<int> unreduced_twelfths(const Vec3<float>& t) {
   Vec3<int> tt{};

@@ -10,6 +10,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
+#include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
@@ -110,11 +111,6 @@ namespace {
 constexpr std::string_view lattice_letters = "PABCIRFZ";
 const Mat3<int> identity_rotation = Mat3<int>::identity();
 
-Mat3<int> negated(const Mat3<int>& r) {
-  Mat3<int> m = r;
-  for (int& e : m.e) e = -e;
-  return m;
-}
 const Mat3<int> inversion_rotation = negated(identity_rotation);
 
 bool is_removed(const Sym_Oper_Type& g) { return g.Rotation == Mat3<int>{}; }

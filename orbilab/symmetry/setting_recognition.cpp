@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/operator_table_closure.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
@@ -74,8 +75,7 @@ std::vector<Operator_Key> complete_operator_set(std::span<const Sym_Oper_Type> r
     if (!t) return {};
     for (const int e : op.Rotation.e)
       if (e < -3 || e > 3) return {};
-    Mat3<int> minus_r = op.Rotation;
-    for (int& e : minus_r.e) e = -e;
+    const Mat3<int> minus_r = negated(op.Rotation);
     for (const Vec3<int>& c : centring) {
       keys.push_back(key_of(op.Rotation, {(*t)[0] + c[0], (*t)[1] + c[1], (*t)[2] + c[2]}));
       if (centric)
