@@ -8,20 +8,15 @@
 #include "orbilab/symmetry/magnetic_groups.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/orbits.hpp"
-#include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/symmetry/tests/built_groups.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
+using built_groups::built;
+using built_groups::expect_point;
 namespace zmg = zorb_math_general;
 using zcs::Vec3;
 
 namespace {
-
-zcs::Space_Group_Type built(const std::string& symbol) {
-  zcs::Space_Group_Type group;
-  zcs::set_spacegroup(symbol, group);
-  EXPECT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
-  return group;
-}
 
 // a and b differ by integers within 1e-4.
 bool same_point_in_cell(const Vec3<float>& a, const Vec3<float>& b) {
@@ -30,10 +25,6 @@ bool same_point_in_cell(const Vec3<float>& a, const Vec3<float>& b) {
     if (std::fabs(d - std::round(d)) > 1e-4f) return false;
   }
   return true;
-}
-
-void expect_point(const Vec3<float>& actual, const Vec3<float>& expected) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
 }
 
 struct Site_Case {

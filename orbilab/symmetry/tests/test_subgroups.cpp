@@ -4,19 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/subgroups.hpp"
+#include "orbilab/symmetry/tests/built_groups.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
+using built_groups::built;
 
 namespace {
-
-zcs::Space_Group_Type built(const std::string& symbol) {
-  zcs::Space_Group_Type group;
-  zcs::set_spacegroup(symbol, group);
-  EXPECT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
-  return group;
-}
 
 std::vector<std::string> sorted_texts(const zcs::Space_Group_Type& group) {
   std::vector<std::string> texts(group.Operator_Texts.begin(), group.Operator_Texts.begin() + group.Multiplicity);

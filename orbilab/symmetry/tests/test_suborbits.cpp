@@ -4,26 +4,13 @@
 #include <vector>
 
 #include "orbilab/mathematics/tolerances.hpp"
-#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/suborbits.hpp"
+#include "orbilab/symmetry/tests/built_groups.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
+using built_groups::built;
+using built_groups::expect_point;
 using zcs::Vec3;
-
-namespace {
-
-zcs::Space_Group_Type built(const std::string& symbol) {
-  zcs::Space_Group_Type group;
-  zcs::set_spacegroup(symbol, group);
-  EXPECT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
-  return group;
-}
-
-void expect_point(const Vec3<float>& actual, const Vec3<float>& expected) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
-}
-
-}  // namespace
 
 // Worked by hand. P2/m ("-P 2y") lists 1, 2, -1, m; P-1 lists 1, -1.
 TEST(Suborbits, SplitsByTheSubgroup) {
