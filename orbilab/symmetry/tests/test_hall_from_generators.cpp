@@ -11,6 +11,7 @@
 
 #include "generator_cases.hpp"
 #include "orbilab/symmetry/hall_from_generators.hpp"
+#include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 
@@ -147,4 +148,32 @@ TEST(HallFromGenerators, EveryInternationalTablesListIsRecognised) {
     ++checked;
   }
   EXPECT_EQ(checked, 230);
+}
+
+// Every tabulated setting built through its own Hall symbol is recognised as a
+// setting of its number, the origin-choice and rhombohedral ones included.
+TEST(HallFromGenerators, EveryTabulatedSettingIsRecognised) {
+  namespace zst = zorb_symmetry_tables;
+  zst::set_spgr_info();
+  for (const zst::Spgr_Info_Type& entry : zst::spgr_info) {
+    generator_cases::Closed c;
+    zcs::init_err_symm();
+    zcs::get_so_from_hall(c.system_code, c.centric_code, c.lattice_code, c.num_ops, c.rots, c.translations,
+                          c.lattice_symbol, c.centre, c.num_gen_kept, entry.hall_symbol);
+    ASSERT_FALSE(zcs::err_symm) << entry.hall_symbol << ": " << zcs::err_symm_mess;
+    zcs::Space_Group_Type g = record_of(c);
+    compose(g);
+    EXPECT_EQ(g.Number, entry.number) << entry.hall_symbol;
+    EXPECT_EQ(g.Setting_Type, "Tabulated Setting") << entry.hall_symbol;
+  }
+}
+
+TEST(HallFromGenerators, InversionLastAmongFourGenerators) {
+  generator_cases::Closed c;
+  zcs::get_so_from_hall(c.system_code, c.centric_code, c.lattice_code, c.num_ops, c.rots, c.translations,
+                        c.lattice_symbol, c.centre, c.num_gen_kept, "F 4d 2 3 -1d");
+  zcs::Space_Group_Type g = record_of(c);
+  EXPECT_EQ(compose(g), " F 4d 2 3 -1d");
+  EXPECT_EQ(g.Number, 227);
+  EXPECT_EQ(g.HM_Symbol, "F D -3 M:1");
 }
