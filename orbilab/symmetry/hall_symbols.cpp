@@ -159,7 +159,8 @@ bool lattice_translation(const Vec3<int>& twelfths, char lattice_letter) {
 }
 
 void remove_generator(Hall_Reading& r, int place) {
-  for (int p = place; p + 1 < r.count; ++p) r.gens[static_cast<std::size_t>(p)] = r.gens[static_cast<std::size_t>(p + 1)];
+  for (int p = place; p + 1 < r.count; ++p)
+    r.gens[static_cast<std::size_t>(p)] = r.gens[static_cast<std::size_t>(p + 1)];
   --r.count;
 }
 
@@ -253,9 +254,8 @@ void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_
 }  // namespace
 
 void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
-                      std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations,
-                      std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
-                      std::string_view hall_symbol) {
+                      std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations, std::string& lattice_symbol,
+                      Vec3<float>& centre, int& num_gen, std::string_view hall_symbol) {
   init_err_symm();
   system_code = 1;
   centric_code = acentric;
@@ -273,7 +273,9 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
   if (reading.centric_prefix) centric_code = centre_at_origin;
-  const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size() ? text[static_cast<std::size_t>(reading.lattice_pos)] : ' ';
+  const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size()
+                          ? text[static_cast<std::size_t>(reading.lattice_pos)]
+                          : ' ';
   const std::size_t lattice_row = lattice_letters.find(letter);
   if (lattice_row == std::string_view::npos) {
     set_err_symm(" IBRAVL is Equal Zero");

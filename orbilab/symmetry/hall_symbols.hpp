@@ -19,8 +19,7 @@ namespace zorb_crystallographic_symmetry {
 // the module lattice is set to the symbol's lattice; on failure err_symm is
 // raised, num_ops is 0 and the module lattice is unchanged.
 void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
-                      std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations,
-                      std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
-                      std::string_view hall_symbol);
+                      std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations, std::string& lattice_symbol,
+                      Vec3<float>& centre, int& num_gen, std::string_view hall_symbol);
 
 }  // namespace zorb_crystallographic_symmetry

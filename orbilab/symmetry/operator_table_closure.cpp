@@ -1,9 +1,9 @@
 #include "orbilab/symmetry/operator_table_closure.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
@@ -169,7 +169,9 @@ Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
 Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors) {
   // Rows of `lattice` (A, B, C, I, R, R) that each conventional centring uses,
   // in the order its reduction tries them.
-  struct Conventional { int first, count; };
+  struct Conventional {
+    int first, count;
+  };
   constexpr std::array<Conventional, 8> rows{{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {0, 3}, {0, 0}}};
   Closure_Lattice result;
   result.code = lattice_code;
@@ -234,8 +236,8 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
     const int n0 = table.count;
     for (int i = 0; i < n0; ++i)
       for (int j = i > previous ? i : previous; j < n0; ++j) {
-        Twelfths_Op m = twelfths_product(table.entries[static_cast<std::size_t>(i)],
-                                         table.entries[static_cast<std::size_t>(j)]);
+        Twelfths_Op m =
+            twelfths_product(table.entries[static_cast<std::size_t>(i)], table.entries[static_cast<std::size_t>(j)]);
         Vec3<int> t = translation_of(m);
         if (reduce_by_centring(t, lattice)) set_translation(m, t);
         if (held_in(m, table.entries.data(), table.count, &lattice)) continue;

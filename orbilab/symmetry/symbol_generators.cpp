@@ -20,22 +20,23 @@ struct Screw_Subscript {
   std::string_view rotation;
 };
 constexpr std::array<Screw_Subscript, 11> screw_subscripts{{{"21", "2"},
-                                                             {"31", "3"},
-                                                             {"32", "3"},
-                                                             {"41", "4"},
-                                                             {"42", "4"},
-                                                             {"43", "4"},
-                                                             {"61", "6"},
-                                                             {"62", "6"},
-                                                             {"63", "6"},
-                                                             {"64", "6"},
-                                                             {"65", "6"}}};
+                                                            {"31", "3"},
+                                                            {"32", "3"},
+                                                            {"41", "4"},
+                                                            {"42", "4"},
+                                                            {"43", "4"},
+                                                            {"61", "6"},
+                                                            {"62", "6"},
+                                                            {"63", "6"},
+                                                            {"64", "6"},
+                                                            {"65", "6"}}};
 
 std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
 
 std::string_view after_first_word(std::string_view text) {
   const std::size_t blank = text.find(' ');
-  return blank == std::string_view::npos ? std::string_view{} : zorb_string_utilities::without_leading_blanks(text.substr(blank + 1));
+  return blank == std::string_view::npos ? std::string_view{}
+                                         : zorb_string_utilities::without_leading_blanks(text.substr(blank + 1));
 }
 
 // A part as it is matched: "1" parts and empty ones ask for no generator,

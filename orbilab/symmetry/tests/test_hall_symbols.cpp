@@ -1,5 +1,3 @@
-#include "orbilab/symmetry/hall_symbols.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+
+// Operators in table order are the documented worked examples; extra operator
+// sets come from gemmi 0.5.7 (symops_from_hall) and the 612 settings from the
+// cctbx reference expansion in tests/data/settings_reference.txt.
 
 namespace {
 
@@ -30,7 +33,8 @@ Hall_Result hall(const std::string& symbol) {
   Hall_Result r;
   get_so_from_hall(r.system_code, r.centric_code, r.lattice_code, r.num_ops, r.rots, r.translations, r.lattice_symbol,
                    r.centre, r.num_gen, symbol);
-  for (int e = 0; e < r.num_ops; ++e) r.texts.push_back(get_symsymbi(r.rots[static_cast<std::size_t>(e)], r.translations[static_cast<std::size_t>(e)]));
+  for (int e = 0; e < r.num_ops; ++e)
+    r.texts.push_back(get_symsymbi(r.rots[static_cast<std::size_t>(e)], r.translations[static_cast<std::size_t>(e)]));
   return r;
 }
 
@@ -38,12 +42,20 @@ using Texts = std::vector<std::string>;
 
 // Worked examples of the Hall-symbol builder, operators in table order.
 TEST(HallSymbols, WorkedExamplesInTableOrder) {
-  struct Case { const char* symbol; Texts ops; int centric_code; int num_gen; };
+  struct Case {
+    const char* symbol;
+    Texts ops;
+    int centric_code;
+    int num_gen;
+  };
   const Case cases[] = {
       {"P 4 2", {"x,y,z", "-y,x,z", "x,-y,-z", "-x,-y,z", "y,x,-z", "y,-x,z", "-x,y,-z", "-y,-x,-z"}, 1, 2},
       {"-P 2ybc", {"x,y,z", "-x,y+1/2,-z+1/2"}, 2, 1},
       {"P 2 2 -1n", {"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}, 0, 2},
-      {"P 31 2c (0 0 1)", {"x,y,z", "-y,x-y,z+1/3", "-y,-x,-z+2/3", "-x+y,-x,z+2/3", "x,x-y,-z", "-x+y,y,-z+1/3"}, 1, 2},
+      {"P 31 2c (0 0 1)",
+       {"x,y,z", "-y,x-y,z+1/3", "-y,-x,-z+2/3", "-x+y,-x,z+2/3", "x,x-y,-z", "-x+y,y,-z+1/3"},
+       1,
+       2},
   };
   for (const Case& c : cases) {
     const Hall_Result r = hall(c.symbol);
@@ -90,10 +102,18 @@ TEST(HallSymbols, LowerCaseIsAccepted) {
 // A "-1" at the origin is the centre alone: it is neither a generator nor a
 // second copy of the operators (P 2 -1 has order 4, P 1 -1 order 2).
 TEST(HallSymbols, InversionAtTheOriginIsNoGenerator) {
-  struct Case { const char* symbol; Texts ops; int num_gen; };
+  struct Case {
+    const char* symbol;
+    Texts ops;
+    int num_gen;
+  };
   const Case cases[] = {
-      {"P 1", {"x,y,z"}, 1},        {"-P 1", {"x,y,z"}, 1},          {"P -1", {"x,y,z"}, 0},
-      {"P 1 -1", {"x,y,z"}, 1},     {"P 2 -1", {"x,y,z", "-x,-y,z"}, 1}, {"-P 2 -1", {"x,y,z", "-x,-y,z"}, 1},
+      {"P 1", {"x,y,z"}, 1},
+      {"-P 1", {"x,y,z"}, 1},
+      {"P -1", {"x,y,z"}, 0},
+      {"P 1 -1", {"x,y,z"}, 1},
+      {"P 2 -1", {"x,y,z", "-x,-y,z"}, 1},
+      {"-P 2 -1", {"x,y,z", "-x,-y,z"}, 1},
   };
   for (const Case& c : cases) {
     const Hall_Result r = hall(c.symbol);
@@ -117,7 +137,12 @@ TEST(HallSymbols, CentredLatticeSetsTheModuleLattice) {
 
 // Shifts of six twelfths and more, and of several digits; sets from gemmi 0.5.7 symops_from_hall.
 TEST(HallSymbols, ChangeOfOriginReadsWholeIntegers) {
-  struct Case { const char* symbol; Texts ops; int centric_code; Vec3<float> centre; };
+  struct Case {
+    const char* symbol;
+    Texts ops;
+    int centric_code;
+    Vec3<float> centre;
+  };
   const Case cases[] = {
       {"P 4 (0 6 0)", {"x,y,z", "-y+1/2,x+1/2,z", "-x,-y,z", "y+1/2,-x+1/2,z"}, 1, {}},
       {"P 2x (0 13 0)", {"x,y,z", "x,-y+1/6,-z"}, 1, {}},
@@ -147,7 +172,10 @@ TEST(HallSymbols, InversionAmongTheProducts) {
 }
 
 TEST(HallSymbols, MalformedSymbolsFail) {
-  struct Case { const char* symbol; const char* message; };
+  struct Case {
+    const char* symbol;
+    const char* message;
+  };
   const Case cases[] = {
       {"Q 1", " IBRAVL is Equal Zero"},
       {"", " IBRAVL is Equal Zero"},
@@ -209,8 +237,8 @@ std::vector<Reference_Row> read_reference() {
     std::stringstream ss(line);
     for (std::string f; std::getline(ss, f, '|');) fields.push_back(trim(f));
     if (fields.size() < 10) continue;
-    rows.push_back({std::stoi(fields[0]), fields[2], std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5]),
-                    fields[9]});
+    rows.push_back(
+        {std::stoi(fields[0]), fields[2], std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5]), fields[9]});
   }
   return rows;
 }
@@ -230,7 +258,8 @@ std::string full_group(const Hall_Result& r) {
         Op op{};
         const int sign = inv == 0 ? 1 : -1;
         for (int i = 0; i < 3; ++i) {
-          for (int j = 0; j < 3; ++j) op[static_cast<std::size_t>(3 * i + j)] = sign * r.rots[static_cast<std::size_t>(e)](i, j);
+          for (int j = 0; j < 3; ++j)
+            op[static_cast<std::size_t>(3 * i + j)] = sign * r.rots[static_cast<std::size_t>(e)](i, j);
           const float t = sign * r.translations[static_cast<std::size_t>(e)][i] + (inv ? 2.0f * r.centre[i] : 0.0f) +
                           ltr[static_cast<std::size_t>(l)][i];
           op[static_cast<std::size_t>(9 + i)] = mod24(nearest(24.0f * t));

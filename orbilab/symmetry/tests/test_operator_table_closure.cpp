@@ -1,5 +1,3 @@
-#include "orbilab/symmetry/operator_table_closure.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "orbilab/symmetry/operator_table_closure.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+
+// Expected tables are worked by hand from the closure rules (products, powers,
+// centring reductions); the body-centred screw, 432 and 4/m cases are the
+// documented examples.
 
 namespace {
 
@@ -40,10 +43,12 @@ Operator_Table filled(const std::vector<std::string>& generators, int capacity =
 
 // Values: 12 t to the nearest integer, halves away from zero, then taken into 0..11.
 TEST(OperatorTableClosure, TwelfthsOfTranslations) {
-  struct Case { float t; int twelfths; };
-  const Case cases[] = {{0.0f, 0},      {0.5f, 6},    {1.0f / 3.0f, 4}, {5.0f / 6.0f, 10}, {-0.25f, 9},
-                        {-4.0f, 0},     {1.0f, 0},    {0.0417f, 1},     {1.0f / 24.0f, 1}, {-1.0f / 24.0f, 11},
-                        {100.5f, 6},    {-100.25f, 9}};
+  struct Case {
+    float t;
+    int twelfths;
+  };
+  const Case cases[] = {{0.0f, 0}, {0.5f, 6},    {1.0f / 3.0f, 4},  {5.0f / 6.0f, 10},   {-0.25f, 9}, {-4.0f, 0},
+                        {1.0f, 0}, {0.0417f, 1}, {1.0f / 24.0f, 1}, {-1.0f / 24.0f, 11}, {100.5f, 6}, {-100.25f, 9}};
   for (const Case& c : cases) EXPECT_EQ(to_twelfths(c.t), c.twelfths) << c.t;
   EXPECT_EQ(to_twelfths(std::numeric_limits<float>::quiet_NaN()), 0);
   EXPECT_EQ(to_twelfths(std::numeric_limits<float>::infinity()), 0);
@@ -67,7 +72,8 @@ TEST(OperatorTableClosure, FillKeepsGeneratorOrderAndSkipsRepeats) {
 
 TEST(OperatorTableClosure, FillRefusesMoreGeneratorsThanTheTableHolds) {
   std::vector<Twelfths_Op> generators;
-  for (int k = 0; k < closure_table_size; ++k) generators.push_back(twelfths_op(Mat3<int>::identity(), {k % 12, k / 12, 1}));
+  for (int k = 0; k < closure_table_size; ++k)
+    generators.push_back(twelfths_op(Mat3<int>::identity(), {k % 12, k / 12, 1}));
   Operator_Table table;
   init_err_symm();
   EXPECT_FALSE(fill_operator_table(table, generators));
@@ -103,7 +109,11 @@ TEST(OperatorTableClosure, BodyCentredFourFoldScrew) {
 // Each four-fold generator's square has the translation in the middle column,
 // reduced by the lattice's first centring vector that it covers.
 TEST(OperatorTableClosure, PowersReduceByTheCentring) {
-  struct Case { int code; const char* generator; const char* square; };
+  struct Case {
+    int code;
+    const char* generator;
+    const char* square;
+  };
   const Case cases[] = {
       {6, "-y+7/12,x+5/6,z+1/4", "-x+1/12,-y+1/12,z+1/6"},  // (9,5,6) -> (1,1,2)
       {6, "-y+2/3,x,z+1/6", "-x,-y+1/3,z"},                 // (8,8,4) -> (0,4,0)
@@ -160,7 +170,10 @@ TEST(OperatorTableClosure, CubicGeneratorsAndTheTableSize) {
   ASSERT_TRUE(close_by_products(table, closure_lattice(1), Overflow_Report::with_count));
   EXPECT_EQ(table.count, 24);
 
-  struct Case { Overflow_Report report; const char* message; };
+  struct Case {
+    Overflow_Report report;
+    const char* message;
+  };
   for (const Case& c : {Case{Overflow_Report::with_count, " Dimension of Table exceeded (II):    25"},
                         Case{Overflow_Report::plain, " Dimension of Table exceeded (II)"}}) {
     Operator_Table full = filled({"-y,x,z", "z,x,y", "x,y,-z"});

@@ -1,15 +1,13 @@
-#include "orbilab/symmetry/symbol_generators.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
-#include "orbilab/symmetry/space_group_builder.hpp"
-#include "orbilab/symmetry/symmetry_elements.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/symmetry/symbol_generators.hpp"
+#include "orbilab/symmetry/symmetry_elements.hpp"
 
 namespace {
 
@@ -45,7 +43,10 @@ std::string element_word(const std::string& text) {
 // Every part is served by the first operator after the identity whose element
 // symbol contains it, one part per operator (the documents' examples).
 TEST(SymbolGenerators, PartsServedInOperatorOrder) {
-  struct Case { const char* symbol; std::vector<std::string> words; };
+  struct Case {
+    const char* symbol;
+    std::vector<std::string> words;
+  };
   const Case cases[] = {
       {"P -1", {"-1"}},
       {"P 21/c", {"2", "c"}},
@@ -64,11 +65,13 @@ TEST(SymbolGenerators, PartsServedInOperatorOrder) {
       const int i = chosen.index[j];
       ASSERT_GT(i, 0) << c.symbol << " part " << j;
       EXPECT_EQ(chosen.texts[j], group.Operator_Texts[static_cast<std::size_t>(i)]) << c.symbol;
-      EXPECT_NE(element_word(chosen.texts[j]).find(c.words[j]), std::string::npos) << c.symbol << " " << chosen.texts[j];
+      EXPECT_NE(element_word(chosen.texts[j]).find(c.words[j]), std::string::npos)
+          << c.symbol << " " << chosen.texts[j];
       for (int earlier = 1; earlier < i; ++earlier) {
         const bool taken = std::find(chosen.index.begin(), chosen.index.end(), earlier) != chosen.index.end();
         if (!taken) {
-          EXPECT_EQ(element_word(group.Operator_Texts[static_cast<std::size_t>(earlier)]).find(c.words[j]), std::string::npos)
+          EXPECT_EQ(element_word(group.Operator_Texts[static_cast<std::size_t>(earlier)]).find(c.words[j]),
+                    std::string::npos)
               << c.symbol << " part " << j << " skipped operator " << earlier;
         }
       }
@@ -79,7 +82,11 @@ TEST(SymbolGenerators, PartsServedInOperatorOrder) {
 // The documents' examples: P 21/c with the operators x,y,z; -x,y+1/2,-z+1/2;
 // -x,-y,-z; x,-y+1/2,z+1/2, the inversion of P -1, the screw axis of P 1 21 1.
 TEST(SymbolGenerators, SmallGroupsExactly) {
-  struct Case { const char* symbol; std::vector<int> index; std::vector<std::string> texts; };
+  struct Case {
+    const char* symbol;
+    std::vector<int> index;
+    std::vector<std::string> texts;
+  };
   const Case cases[] = {
       {"P 21/c", {1, 3}, {"-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2"}},
       {"P -1", {1}, {"-x,-y,-z"}},
