@@ -137,6 +137,8 @@ TEST(SpaceGroupBuilder, ChoosesTheRouteFromTheText) {
       {"P N M 21", false, 31, "P n m 21", "Generated from Hall symbol"},
       {"F D -3 M:1", false, 227, "F d -3 m:1", "Generated from Hall symbol"},
       {"P 6/M M M", false, 191, "P 6/m m m", "IT (Generated from Hermann-Mauguin symbol)"},
+      // A text that is both a symbol and a Hall symbol is read as the symbol.
+      {"P 2", false, 3, "P 2", "IT (Generated from Hermann-Mauguin symbol)"},
   };
   for (const Case& c : cases) {
     zcs::Space_Group_Type g;
@@ -154,6 +156,8 @@ TEST(SpaceGroupBuilder, ModeChoosesTheRoute) {
   g = build_with_mode("-p 2ybc", "HAL");
   EXPECT_EQ(g.Number, 14);
   EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol");
+  g = build_with_mode("P 2", "HAL");
+  EXPECT_EQ(g.HM_Symbol, "P 1 1 2");
   g = build_with_mode("P 21/C", "ITC");
   EXPECT_EQ(g.Number, 14);
   EXPECT_EQ(g.Setting_Type, "Generated from explicit IT generators");
@@ -281,6 +285,24 @@ TEST(SpaceGroupBuilder, OriginChoiceOneHasItsCentreAwayFromTheOrigin) {
   for (float c : g.Centre_At) EXPECT_FLOAT_EQ(c, 0.25f);
   EXPECT_EQ(g.Multiplicity, 8);
   EXPECT_EQ(g.Centrosymmetry, "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y+1/2,-z+1/2");
+}
+
+// A centre at half a centring vector ("B 2ab 2c -1ac", "C 2bc 2n -1ab", or an
+// inversion generator through 1/4,0,1/4 in a B cell) has a partner at the
+// origin (expected centric code of the two settings from the reference
+// expansion, settings_reference.txt).
+TEST(SpaceGroupBuilder, CentreOnAHalfCentringVectorMeansCentricAtTheOrigin) {
+  const std::vector<std::string> ops{"x+1/2,y,z+1/2", "-x+1/2,-y,-z+1/2", "-x,-y,z"};
+  const zcs::Space_Group_Type built[] = {build("B M M B:1"), build("C C M B:1"), build_from_operators("", ops, "GEN")};
+  const int multiplicity[] = {16, 16, 8};
+  for (int k = 0; k < 3; ++k) {
+    const zcs::Space_Group_Type& g = built[k];
+    const std::string text = std::to_string(k);
+    EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin) << text;
+    EXPECT_EQ(g.Centrosymmetry, "Centric (-1 at origin)") << text;
+    for (float c : g.Centre_At) EXPECT_EQ(c, 0.0f) << text;
+    EXPECT_EQ(g.Multiplicity, multiplicity[k]) << text;
+  }
 }
 
 TEST(SpaceGroupBuilder, HexagonalAxesSetTheModuleFlag) {
