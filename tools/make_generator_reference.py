@@ -32,6 +32,8 @@ EXTRA = [
     ("rhombohedral axes", "z,x,y; -y,-x,-z"),
     ("four-fold axis along x", "x,-z,y+1/4"),
     ("pure translation a quarter along the diagonal", "x+1/4,y+1/4,z+1/4; -x,-y,z"),
+    ("A and I centring together", "x,y+1/2,z+1/2; x+1/2,y+1/2,z+1/2; -x,-y,z"),
+    ("a whole cell translation", "x+1,y,z; -x,y,-z"),
 ]
 
 

@@ -89,6 +89,8 @@ TEST(GeneratorClosure, DocumentedClosures) {
       {"-y,x,z; z,x,y", 24, 2, 1, 1, 7, "cP"},
       // Class m-3m without an explicit inversion: the whole group fits.
       {"-y,x,z; z,x,y; x,y,-z", 24, 3, 1, 2, 7, "cP"},
+      // A whole cell translation is no centring.
+      {"x+1,y,z; -x,y,-z", 2, 1, 1, 1, 2, "mP"},
       // The inversion from products only: the proper half is kept.
       {"-y,x,z; x,y,-z", 4, 2, 1, 2, 4, "tP"},
   };
@@ -156,6 +158,13 @@ TEST(GeneratorClosure, TranslationHiddenInTwoGeneratorsIsKept) {
   EXPECT_EQ(r.num_ops, 2);
 }
 
+TEST(GeneratorClosure, ConventionalCentringsTogetherKeepTheirSum) {
+  const auto r = close_generators("x,y+1/2,z+1/2; x+1/2,y+1/2,z+1/2");
+  EXPECT_EQ(r.lattice_code, 8);
+  EXPECT_EQ(r.lattice_symbol, "aZ");
+  EXPECT_EQ(zcs::nlat, 4);
+}
+
 TEST(GeneratorClosure, ScrewAxesOfBothSensesKeepTheirTranslation) {
   const auto r = close_generators("-y,x-y,z+1/3; -y,x-y,z+2/3");
   EXPECT_EQ(r.lattice_code, 8);
@@ -165,7 +174,7 @@ TEST(GeneratorClosure, ScrewAxesOfBothSensesKeepTheirTranslation) {
 
 TEST(GeneratorClosure, MatchesReferenceClosures) {
   const auto cases = generator_cases::read_reference_cases();
-  ASSERT_EQ(cases.size(), 242u);
+  ASSERT_EQ(cases.size(), 244u);
   for (const auto& c : cases) {
     const auto r = close_generators(c.generators);
     EXPECT_FALSE(zcs::err_symm) << c.label << ": " << zcs::err_symm_mess;
