@@ -217,7 +217,8 @@ bool choose_by_text(bool has_gen, bool force_hall, Route_Choice& choice) {
     return true;
   }
   int number = ints[0];
-  if (number < 1 || number > 230) {
+  // "1e9" or "14.5" read as a number: only an integral value names a group.
+  if (number < 1 || number > 230 || reals[0] != static_cast<float>(number)) {
     set_err_symm(" Number of Space Group out of limits");
     return false;
   }

@@ -104,7 +104,9 @@ TEST(SpaceGroupBuilder, RefusesNumbersOutOfRange) {
   const Case cases[] = {{"0", " Number of Space Group out of limits"},
                         {"231", " Number of Space Group out of limits"},
                         {"-1", " Number of Space Group out of limits"},
-                        {"-1:1", " Number of Space Group out of limits"}};
+                        {"-1:1", " Number of Space Group out of limits"},
+                        {"1e9", " Number of Space Group out of limits"},
+                        {"14.5", " Number of Space Group out of limits"}};
   for (const Case& c : cases) {
     zcs::Space_Group_Type g = build(c.text);
     EXPECT_TRUE(zcs::err_symm) << c.text;
@@ -345,4 +347,19 @@ TEST(SpaceGroupBuilder, PrintsTheSymbolInItsCase) {
   const Case cases[] = {{"P 1 21/C 1", "P 1 21/c 1"}, {"R -3 M:R", "R -3 m:R"}, {"F D -3 M:1", "F d -3 m:1"},
                         {"R 3:R", "R 3:R"}};
   for (const Case& c : cases) EXPECT_EQ(build(c.text).HM_Symbol, c.hm) << c.text;
+}
+
+TEST(SpaceGroupBuilder, MalformedTextsFailThroughTheErrorState) {
+  const std::string texts[] = {"", "      ", ":", "::::", ":1", std::string(300, 'P'), std::string(40, '-'),
+                               "\x01\xff\x7f", "1e9", "14.5", "14.5.6"};
+  for (const std::string& text : texts) {
+    zcs::Space_Group_Type g = build(text);
+    EXPECT_TRUE(zcs::err_symm) << "'" << text << "'";
+    EXPECT_FALSE(zcs::err_symm_mess.empty()) << "'" << text << "'";
+    EXPECT_EQ(g.Multiplicity, 0) << "'" << text << "'";
+    for (const char* mode : {"HMS", "ITC", "HAL"}) {
+      build_with_mode(text, mode);
+      EXPECT_TRUE(zcs::err_symm) << mode << " '" << text << "'";
+    }
+  }
 }
