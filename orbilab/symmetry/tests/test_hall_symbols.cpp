@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "settings_reference.hpp"
 
 // Operators in table order are the documented worked examples; extra operator
 // sets come from gemmi 0.5.7 (symops_from_hall) and the 612 settings from the
@@ -214,48 +213,18 @@ TEST(HallSymbols, LongSymbolsAreReadWhole) {
 
 // ---- every tabulated setting against the independent reference ----
 
-struct Reference_Row {
-  int position = 0;
-  std::string hall;
-  int order = 0, num_centring = 0, centric_code = 0;
-  std::string operators;
-};
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  const auto e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::vector<Reference_Row> read_reference() {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/settings_reference.txt");
-  std::vector<Reference_Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    for (std::string f; std::getline(ss, f, '|');) fields.push_back(trim(f));
-    if (fields.size() < 10) continue;
-    rows.push_back(
-        {std::stoi(fields[0]), fields[2], std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5]), fields[9]});
-  }
-  return rows;
-}
-
 int nearest(float x) { return static_cast<int>(std::lround(x)); }
 int mod24(int n) { return ((n % 24) + 24) % 24; }
 
 // The full group in the reference's form: the reduced operators, their images
 // under the centre, and every centring vector of the module lattice, sorted.
-std::string full_group(const Hall_Result& r) {
-  using Op = std::array<int, 12>;
-  std::vector<Op> ops;
+std::vector<settings_reference::Operator_Key> full_group(const Hall_Result& r) {
+  std::vector<settings_reference::Operator_Key> ops;
   const int copies = r.centric_code == 1 ? 1 : 2;
   for (int e = 0; e < r.num_ops; ++e)
     for (int inv = 0; inv < copies; ++inv)
       for (int l = 0; l < nlat; ++l) {
-        Op op{};
+        settings_reference::Operator_Key op{};
         const int sign = inv == 0 ? 1 : -1;
         for (int i = 0; i < 3; ++i) {
           for (int j = 0; j < 3; ++j)
@@ -267,24 +236,19 @@ std::string full_group(const Hall_Result& r) {
         ops.push_back(op);
       }
   std::sort(ops.begin(), ops.end());
-  std::string text;
-  for (const Op& op : ops) {
-    if (!text.empty()) text += ';';
-    for (std::size_t k = 0; k < op.size(); ++k) text += (k ? " " : "") + std::to_string(op[k]);
-  }
-  return text;
+  return ops;
 }
 
 TEST(HallSymbols, EveryTabulatedSettingMatchesTheReference) {
-  const std::vector<Reference_Row> rows = read_reference();
+  const std::vector<settings_reference::Row>& rows = settings_reference::rows();
   ASSERT_EQ(rows.size(), 612u);
-  for (const Reference_Row& row : rows) {
+  for (const settings_reference::Row& row : rows) {
     const Hall_Result r = hall(row.hall);
     ASSERT_FALSE(err_symm) << row.position << " " << row.hall << ": " << err_symm_mess;
     EXPECT_EQ(r.centric_code, row.centric_code) << row.position << " " << row.hall;
     EXPECT_EQ(nlat, row.num_centring) << row.position << " " << row.hall;
     EXPECT_EQ(r.num_ops * nlat * (r.centric_code == 1 ? 1 : 2), row.order) << row.position << " " << row.hall;
-    EXPECT_EQ(full_group(r), row.operators) << row.position << " " << row.hall;
+    EXPECT_TRUE(full_group(r) == row.operators) << row.position << " " << row.hall;
     EXPECT_EQ(r.texts.front(), "x,y,z") << row.position;
   }
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "built_groups.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
-#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/symbol_generators.hpp"
 #include "orbilab/symmetry/symmetry_elements.hpp"
 
@@ -23,13 +23,6 @@ Chosen choose(const Space_Group_Type& group) {
   Chosen c;
   get_generators_from_spgsymbol(group, c.texts, c.index, c.num_gen);
   return c;
-}
-
-Space_Group_Type group_of(const std::string& symbol) {
-  Space_Group_Type group;
-  set_spacegroup(symbol, group);
-  EXPECT_FALSE(err_symm) << symbol << ": " << err_symm_mess;
-  return group;
 }
 
 std::string element_word(const std::string& text) {
@@ -57,7 +50,7 @@ TEST(SymbolGenerators, PartsServedInOperatorOrder) {
       {"F m -3 m", {"m", "-3", "m"}},
   };
   for (const Case& c : cases) {
-    const Space_Group_Type group = group_of(c.symbol);
+    const Space_Group_Type group = built_groups::built(c.symbol);
     const Chosen chosen = choose(group);
     ASSERT_EQ(chosen.num_gen, static_cast<int>(c.words.size())) << c.symbol;
     ASSERT_EQ(chosen.index.size(), c.words.size()) << c.symbol;
@@ -93,7 +86,7 @@ TEST(SymbolGenerators, SmallGroupsExactly) {
       {"P 1 21 1", {1}, {"-x,y+1/2,-z"}},
   };
   for (const Case& c : cases) {
-    const Chosen chosen = choose(group_of(c.symbol));
+    const Chosen chosen = choose(built_groups::built(c.symbol));
     EXPECT_EQ(chosen.num_gen, static_cast<int>(c.index.size())) << c.symbol;
     EXPECT_EQ(chosen.index, c.index) << c.symbol;
     EXPECT_EQ(chosen.texts, c.texts) << c.symbol;
@@ -101,7 +94,7 @@ TEST(SymbolGenerators, SmallGroupsExactly) {
 }
 
 TEST(SymbolGenerators, TriclinicP1AsksForNothing) {
-  const Chosen chosen = choose(group_of("P 1"));
+  const Chosen chosen = choose(built_groups::built("P 1"));
   EXPECT_EQ(chosen.num_gen, 0);
   EXPECT_TRUE(chosen.texts.empty());
   EXPECT_TRUE(chosen.index.empty());
@@ -109,7 +102,7 @@ TEST(SymbolGenerators, TriclinicP1AsksForNothing) {
 
 // Three words that all hold "/" give six parts; every one is served (P m n a).
 TEST(SymbolGenerators, FullSymbolWithSixParts) {
-  Space_Group_Type group = group_of("P m n a");
+  Space_Group_Type group = built_groups::built("P m n a");
   group.HM_Symbol = "P 2/m 2/n 21/a";
   const Chosen chosen = choose(group);
   ASSERT_EQ(chosen.num_gen, 6);
@@ -122,7 +115,7 @@ TEST(SymbolGenerators, FullSymbolWithSixParts) {
 // A part that no operator serves keeps index -1 and a blank text, also for a
 // record without operators or with fewer texts than its multiplicity.
 TEST(SymbolGenerators, UnservedPartsStayBlank) {
-  Space_Group_Type p1 = group_of("P 1");
+  Space_Group_Type p1 = built_groups::built("P 1");
   p1.HM_Symbol = "P 4";
   Chosen chosen = choose(p1);
   EXPECT_EQ(chosen.num_gen, 1);
@@ -135,7 +128,7 @@ TEST(SymbolGenerators, UnservedPartsStayBlank) {
   EXPECT_EQ(chosen.num_gen, 2);
   EXPECT_EQ(chosen.index, (std::vector<int>{-1, -1}));
 
-  Space_Group_Type short_texts = group_of("P 21/c");
+  Space_Group_Type short_texts = built_groups::built("P 21/c");
   short_texts.Operator_Texts.resize(2);
   chosen = choose(short_texts);
   EXPECT_EQ(chosen.index, (std::vector<int>{1, -1}));
