@@ -21,7 +21,12 @@ inline constexpr int max_reduced_ops = 384;
 // International Tables generators, caller's generators, caller's full list.
 enum class Build_Route { HMS, HAL, ITC, GEN, FIX };
 
-// Resets sp_group and fills it. mode (first three characters, any case:
+// Resets sp_group and fills it. A number names its standard setting (origin
+// choice 2, hexagonal axes); the suffix ":1" names origin choice 1 and ":R"
+// rhombohedral axes where the table holds them, any other suffix is ignored.
+// A text that is both a symbol and a Hall symbol ("P 2") is read as the
+// symbol. The Wyckoff positions are those of the setting, whichever of its
+// names built it. mode (first three characters, any case:
 // "HMS", "ITC", "HAL", "FIX", "GEN") forces a route; without it the text picks
 // the route. gen holds operator texts, num_gen how many of them to use (both
 // needed by GEN and FIX). force_hall builds a tabulated Hermann-Mauguin symbol
