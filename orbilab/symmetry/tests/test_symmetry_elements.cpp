@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,24 @@ struct Case {
   const char* triplet;
   const char* symbol;
 };
+
+float fraction_value(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::stof(text);
+  return std::stof(text.substr(0, slash)) / std::stof(text.substr(slash + 1));
+}
+
+// The element word that the rotation type, sense and intrinsic part call for;
+// glide letters other than m are told apart by the rules tested above.
+std::string expected_word(int type, int sense, bool has_intrinsic) {
+  switch (type) {
+    case 1: return has_intrinsic ? "t" : "1";
+    case -1: return "-1";
+    case -2: return has_intrinsic ? "glide" : "m";
+    case 2: return "2";
+    default: return std::to_string(type) + (sense > 0 ? "+" : "-");
+  }
+}
 
 }  // namespace
 
@@ -83,4 +104,54 @@ TEST(SymmetryElements, ClearsTheErrorState) {
   zcs::symmetry_symbol_str(zcs::Mat3<int>::identity(), {});
   EXPECT_FALSE(zcs::err_symm);
   EXPECT_TRUE(zcs::err_symm_mess.empty());
+}
+
+// Rotation type, sense and intrinsic part of every operator of fourteen space
+// groups, from cctbx (tools/make_symmetry_element_reference.py).
+TEST(SymmetryElements, KindSenseAndIntrinsicPartMatchTheReference) {
+  std::ifstream file(std::string(TEST_DATA_DIR) + "/symmetry_elements.txt");
+  ASSERT_TRUE(file.good());
+  std::string line;
+  int checked = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string triplet, bar;
+    int type = 0, sense = 0;
+    fields >> triplet >> bar >> type >> bar >> sense >> bar;
+    zcs::Vec3<float> intrinsic{};
+    bool has_intrinsic = false;
+    for (float& c : intrinsic) {
+      std::string f;
+      fields >> f;
+      c = fraction_value(f);
+      has_intrinsic = has_intrinsic || c != 0.0f;
+    }
+    const std::string symbol = symbol_of(triplet);
+    const std::string word = symbol.substr(0, symbol.find(' '));
+    const std::string expected = expected_word(type, sense, has_intrinsic);
+    if (expected == "glide")
+      EXPECT_NE(std::string("abcndg").find(word), std::string::npos) << triplet << " gives " << symbol;
+    else
+      EXPECT_EQ(word, expected) << triplet << " gives " << symbol;
+    const std::size_t axial_glide = std::string("abc").find(word);
+    if (axial_glide != std::string::npos) {  // the letter alone tells the glide part
+      for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(intrinsic[i], i == axial_glide ? 0.5f : 0.0f, 1e-4f) << triplet << " gives " << symbol;
+      ++checked;
+      continue;
+    }
+    const std::size_t open = symbol.find('(');
+    ASSERT_EQ(open != std::string::npos, has_intrinsic) << triplet << " gives " << symbol;
+    if (has_intrinsic) {
+      std::istringstream parts(symbol.substr(open + 1, symbol.find(')') - open - 1));
+      for (const float c : intrinsic) {
+        std::string part;
+        std::getline(parts, part, ',');
+        EXPECT_NEAR(fraction_value(part), c, 1e-4f) << triplet << " gives " << symbol;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 437);
 }
