@@ -179,16 +179,19 @@ std::vector<Vec3<int>> centring_twelfths(const Space_Group_Type& spacegroup) {
     return with_null_vector(closure_lattice(code == std::string_view::npos ? 1 : static_cast<int>(code) + 1));
   }
   std::vector<Vec3<int>> vectors{Vec3<int>{}};
-  for (const Vec3<float>& v : spacegroup.Centring_Vectors) vectors.push_back(exact_twelfths(v).value_or(Vec3<int>{}));
+  for (const Vec3<float>& v : spacegroup.Centring_Vectors)
+    if (const auto t = exact_twelfths(v)) vectors.push_back(*t);
   return vectors;
 }
 
 int find_setting_by_operators(const Space_Group_Type& spacegroup) {
   const std::size_t m = std::min(static_cast<std::size_t>(std::max(spacegroup.Reduced_Ops, 0)),
                                  spacegroup.Operators.size());
-  const std::vector<Operator_Key> keys =
-      complete_operator_set(std::span<const Sym_Oper_Type>(spacegroup.Operators.data(), m), spacegroup.Centric_Code,
-                            spacegroup.Centre_At, centring_twelfths(spacegroup));
+  const std::vector<Vec3<int>> centring = centring_twelfths(spacegroup);
+  if (!spacegroup.Centring_Vectors.empty() && centring.size() != spacegroup.Centring_Vectors.size() + 1) return -1;
+  const std::vector<Operator_Key> keys = complete_operator_set(
+      std::span<const Sym_Oper_Type>(spacegroup.Operators.data(), m), spacegroup.Centric_Code, spacegroup.Centre_At,
+      centring);
   if (keys.empty()) return -1;
   const auto& sets = tabulated_operator_sets();
   for (std::size_t k = 0; k < sets.size(); ++k)

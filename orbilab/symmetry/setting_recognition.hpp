@@ -25,8 +25,8 @@ int find_setting_by_operators(const Space_Group_Type& spacegroup);
 void set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup);
 
 // The centring vectors of spacegroup in twelfths (the null vector included):
-// Centring_Vectors, or the conventional vectors of Lattice_Letter when the
-// record holds none.
+// those of Centring_Vectors held exactly in twelfths, or the conventional
+// vectors of Lattice_Letter when the record holds none.
 std::vector<Vec3<int>> centring_twelfths(const Space_Group_Type& spacegroup);
 
 }  // namespace zorb_crystallographic_symmetry

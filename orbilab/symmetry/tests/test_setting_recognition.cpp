@@ -88,4 +88,9 @@ TEST(SettingRecognition, OperatorsOffTheTwelfthsMatchNothing) {
   EXPECT_EQ(zcs::find_setting_by_operators(g), -1);
   g.Reduced_Ops = 0;
   EXPECT_EQ(zcs::find_setting_by_operators(g), -1);
+  g.Operators[0].Translation = {};
+  g.Reduced_Ops = 1;
+  EXPECT_EQ(zcs::find_setting_by_operators(g), 0);
+  g.Centring_Vectors = {{0, 0, 0}, {0.3f, 0, 0}};
+  EXPECT_EQ(zcs::find_setting_by_operators(g), -1);
 }
