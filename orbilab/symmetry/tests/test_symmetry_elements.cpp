@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/symmetry_elements.hpp"
 
@@ -106,8 +107,51 @@ TEST(SymmetryElements, ClearsTheErrorState) {
   EXPECT_TRUE(zcs::err_symm_mess.empty());
 }
 
+namespace {
+
+// The point of a location text ("x,-x+1/4,z") at the free parameters u.
+zcs::Vec3<float> point_on(const std::string& locus, const zcs::Vec3<float>& u) {
+  zcs::Mat3<int> rot{};
+  zcs::Vec3<float> fixed{};
+  zcs::read_xsym(locus, 0, rot, &fixed, false);
+  EXPECT_FALSE(zcs::err_symm) << locus;
+  return zcs::applyso({rot, fixed}, u);
+}
+
+// Every point of the location is moved by the operator (applied `times` times) by `shift`.
+void expect_location(const zcs::Sym_Oper_Type& op, int times, const std::string& locus, const zcs::Vec3<float>& shift,
+                     const std::string& symbol) {
+  for (const zcs::Vec3<float>& u : {zcs::Vec3<float>{0.f, 0.f, 0.f}, zcs::Vec3<float>{0.3f, 0.7f, 0.11f}}) {
+    const zcs::Vec3<float> p = point_on(locus, u);
+    zcs::Vec3<float> image = p;
+    for (int k = 0; k < times; ++k) image = zcs::applyso(op, image);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(image[i] - p[i], shift[i], 1e-4f) << symbol;
+  }
+}
+
+// Checks the location part of a symbol: a point, plane or axis that the
+// operator maps onto itself, moved by its intrinsic part.
+void check_location(const std::string& triplet, int type, const zcs::Vec3<float>& intrinsic,
+                    const std::string& symbol) {
+  zcs::Sym_Oper_Type op;
+  zcs::read_xsym(triplet, 0, op.Rotation, &op.Translation);
+  const std::size_t close = symbol.find(") ");
+  const std::string locus = symbol.substr(close != std::string::npos ? close + 2 : symbol.find(' ') + 1);
+  if (type == 1) return;
+  if (type == -3 || type == -4 || type == -6) {
+    const std::size_t semicolon = locus.find("; ");
+    expect_location(op, 2, locus.substr(0, semicolon), {}, symbol);
+    expect_location(op, 1, locus.substr(semicolon + 2), {}, symbol);
+    return;
+  }
+  expect_location(op, 1, locus, intrinsic, symbol);
+}
+
+}  // namespace
+
 // Rotation type, sense and intrinsic part of every operator of fourteen space
-// groups, from cctbx (tools/make_symmetry_element_reference.py).
+// groups, from cctbx (tools/make_symmetry_element_reference.py); the location
+// written must be fixed by the operator up to that intrinsic part.
 TEST(SymmetryElements, KindSenseAndIntrinsicPartMatchTheReference) {
   std::ifstream file(std::string(TEST_DATA_DIR) + "/symmetry_elements.txt");
   ASSERT_TRUE(file.good());
@@ -129,6 +173,7 @@ TEST(SymmetryElements, KindSenseAndIntrinsicPartMatchTheReference) {
     }
     const std::string symbol = symbol_of(triplet);
     const std::string word = symbol.substr(0, symbol.find(' '));
+    check_location(triplet, type, intrinsic, symbol);
     const std::string expected = expected_word(type, sense, has_intrinsic);
     if (expected == "glide")
       EXPECT_NE(std::string("abcndg").find(word), std::string::npos) << triplet << " gives " << symbol;
