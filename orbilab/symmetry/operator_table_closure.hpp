@@ -17,22 +17,21 @@ namespace zorb_crystallographic_symmetry {
 // last row (0, 0, 0, 1).
 using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
 
-// Nearest integer of 12 t (halves away from zero), taken as (n + 48) mod 12
-// with the remainder of truncating division: 0..11 for any t from -4 up.
+// Nearest integer of 12 t (halves away from zero) taken into 0..11, as
+// (n + 48) mod 12 is for every t from -4 up; a NaN or infinite t gives 0.
 int to_twelfths(float t);
-// n taken into 0..11, as (n + 48) mod 12 is for every n from -48 up.
+// n taken into 0..11 (the remainder of n + 48 for every n from -48 up).
 int reduce_twelfths(int n);
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths);
 Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr);
 Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
 // Rotation and translation (twelfths / 12, single precision) of an entry.
 Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m);
-// a b (b first), column 3 taken as (value + 48) mod 12.
+// a b (b first), column 3 taken into 0..11 (row 3 stays 0, 0, 0, 1).
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b);
 
-// The table of the documented closures holds 24 entries; a caller that keeps
-// the inversion inside the table (class m-3m without an inversion generator)
-// may give it room for 48.
+// A closure table holds 24 entries; a caller that keeps the inversion inside
+// the table (class m-3m without an inversion generator) may give it room for 48.
 inline constexpr int closure_table_size = 24;
 inline constexpr int max_closure_table_size = 48;
 

@@ -11,7 +11,7 @@
 #include "orbilab/symmetry/operator_text.hpp"
 #include "settings_reference.hpp"
 
-// Operators in table order are the documented worked examples; extra operator
+// Operators in table order are worked examples of the builder; extra operator
 // sets come from gemmi 0.5.7 (symops_from_hall) and the 612 settings from the
 // cctbx reference expansion in tests/data/settings_reference.txt.
 

@@ -9,8 +9,7 @@
 #include "orbilab/symmetry/operator_text.hpp"
 
 // Expected tables are worked by hand from the closure rules (products, powers,
-// centring reductions); the body-centred screw, 432 and 4/m cases are the
-// documented examples.
+// centring reductions).
 
 namespace {
 

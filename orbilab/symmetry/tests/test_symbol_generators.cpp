@@ -34,7 +34,7 @@ std::string element_word(const std::string& text) {
 }
 
 // Every part is served by the first operator after the identity whose element
-// symbol contains it, one part per operator (the documents' examples).
+// symbol contains it, one part per operator.
 TEST(SymbolGenerators, PartsServedInOperatorOrder) {
   struct Case {
     const char* symbol;
@@ -72,7 +72,7 @@ TEST(SymbolGenerators, PartsServedInOperatorOrder) {
   }
 }
 
-// The documents' examples: P 21/c with the operators x,y,z; -x,y+1/2,-z+1/2;
+// Worked examples: P 21/c with the operators x,y,z; -x,y+1/2,-z+1/2;
 // -x,-y,-z; x,-y+1/2,z+1/2, the inversion of P -1, the screw axis of P 1 21 1.
 TEST(SymbolGenerators, SmallGroupsExactly) {
   struct Case {
