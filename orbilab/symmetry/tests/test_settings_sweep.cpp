@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -17,82 +16,17 @@
 
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
+#include "settings_reference.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 namespace tab = zorb_symmetry_tables;
 
 namespace {
 
-using Operator_Key = std::array<int, 12>;
+using settings_reference::Operator_Key;
+using Reference_Row = settings_reference::Row;
 
-struct Reference_Row {
-  int position = 0;
-  int number = 0;
-  std::string hall;
-  int order = 0;
-  int num_centring = 0;
-  int centric_code = 0;
-  std::string point_group;
-  std::string laue_class;
-  std::vector<int> wyckoff;
-  std::vector<Operator_Key> operators;
-};
-
-std::string trim(const std::string& s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-std::vector<std::string> split(const std::string& line, char sep) {
-  std::vector<std::string> parts;
-  std::stringstream in(line);
-  for (std::string part; std::getline(in, part, sep);) parts.push_back(trim(part));
-  return parts;
-}
-
-std::vector<Operator_Key> parse_operators(const std::string& field) {
-  std::vector<Operator_Key> ops;
-  for (const std::string& group : split(field, ';')) {
-    std::istringstream in(group);
-    Operator_Key key{};
-    for (int& v : key) in >> v;
-    ops.push_back(key);
-  }
-  std::sort(ops.begin(), ops.end());
-  return ops;
-}
-
-std::vector<Reference_Row> read_reference() {
-  std::ifstream in(TEST_DATA_DIR "/settings_reference.txt");
-  std::vector<Reference_Row> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f = split(line, '|');
-    if (f.size() != 10) continue;
-    Reference_Row r;
-    r.position = std::stoi(f[0]);
-    r.number = std::stoi(f[1]);
-    r.hall = f[2];
-    r.order = std::stoi(f[3]);
-    r.num_centring = std::stoi(f[4]);
-    r.centric_code = std::stoi(f[5]);
-    r.point_group = f[6];
-    r.laue_class = f[7];
-    if (f[8] != "-") {
-      std::istringstream w(f[8]);
-      for (int m; w >> m;) r.wyckoff.push_back(m);
-    }
-    r.operators = parse_operators(f[9]);
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
-const std::vector<Reference_Row>& reference() {
-  static const std::vector<Reference_Row> rows = read_reference();
-  return rows;
-}
+const std::vector<Reference_Row>& reference() { return settings_reference::rows(); }
 
 int twenty_fourths(float t) {
   int n = static_cast<int>(std::lround(t * 24.0f)) % 24;
