@@ -1,8 +1,11 @@
 #include "orbilab/symmetry/subgroups.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
@@ -31,10 +34,11 @@ bool same_operators(const Space_Group_Type& a, const Space_Group_Type& b) {
          zorb_string_utilities::equal_sets_text(ta, static_cast<int>(ta.size()), tb, static_cast<int>(tb.size()));
 }
 
-// Operators without centring translation: the reduced set, doubled by the centre of symmetry.
-int primitive_count(const Space_Group_Type& group) {
+// Operators without centring translation: the reduced set, doubled by the
+// centre of symmetry; never more than the held entries.
+int primitive_count(const Space_Group_Type& group, std::size_t held) {
   const int n = group.Centric_Code == acentric ? group.Reduced_Ops : 2 * group.Reduced_Ops;
-  return std::clamp(n, 0, static_cast<int>(held_texts(group).size()));
+  return std::clamp(n, 0, static_cast<int>(held));
 }
 
 // No generator at all stands for the trivial group, which the identity generates.
@@ -49,7 +53,7 @@ void build_from_generators(const std::vector<std::string>& generators, std::stri
 class T_Subgroup_Search {
  public:
   T_Subgroup_Search(const Space_Group_Type& group, std::span<Space_Group_Type> store)
-      : group_(group), store_(store), texts_(held_texts(group)), n_(primitive_count(group)) {}
+      : group_(group), store_(store), texts_(held_texts(group)), n_(primitive_count(group, texts_.size())) {}
 
   int n() const { return n_; }
   std::size_t count() const { return count_; }
@@ -165,9 +169,8 @@ void set_intersection_spg(std::span<const Space_Group_Type> groups, Space_Group_
 }
 
 void set_spg_mult_table(const Space_Group_Type& sp_group, orbilab::Matrix<int>& mult_table, bool full) {
-  const auto held = static_cast<int>(std::min<std::size_t>(sp_group.Operators.size(), held_texts(sp_group).size()));
-  const int size = full ? std::clamp(sp_group.Multiplicity, 0, static_cast<int>(sp_group.Operators.size()))
-                        : std::min(primitive_count(sp_group), held);
+  const std::size_t held = sp_group.Operators.size();
+  const int size = full ? std::clamp(sp_group.Multiplicity, 0, static_cast<int>(held)) : primitive_count(sp_group, held);
   const std::string_view letter = full ? std::string_view("P") : std::string_view(sp_group.Lattice_Letter);
   const auto& ops = sp_group.Operators;
   mult_table = orbilab::Matrix<int>(size, size, -1);

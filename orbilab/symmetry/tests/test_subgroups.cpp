@@ -215,3 +215,16 @@ TEST(Subgroups, MultiplicationTableOfAnOpenList) {
   EXPECT_EQ(table(1, 1), -1);
   EXPECT_EQ(table(3, 3), -1);
 }
+
+TEST(Subgroups, MultiplicationTableOfAnUnbuiltRecord) {
+  zcs::init_err_symm();
+  orbilab::Matrix<int> table(2, 2, 7);
+  zcs::set_spg_mult_table(zcs::Space_Group_Type{}, table, true);
+  EXPECT_EQ(table.rows(), 0);
+  zcs::Space_Group_Type overstated = built("-P 1");
+  overstated.Multiplicity = 192;
+  overstated.Reduced_Ops = 96;
+  zcs::set_spg_mult_table(overstated, table);
+  EXPECT_EQ(table.rows(), 2);
+  EXPECT_FALSE(zcs::err_symm);
+}
