@@ -4,6 +4,7 @@
 
 #include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/hall_from_generators.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
@@ -47,6 +48,31 @@ Mat3<int> negated(const Mat3<int>& r) {
 }
 
 Vec3<float> shifted(const Vec3<float>& t, const Vec3<float>& v) { return modulo_lat(Vec3<float>{t[0] + v[0], t[1] + v[1], t[2] + v[2]}); }
+
+// A complete list given by the user holds every centring copy and inversion
+// partner; its classes are those of its distinct rotations, each taken with
+// the positive determinant when the group has a centre.
+Space_Group_Type distinct_rotations(const Space_Group_Type& g) {
+  Space_Group_Type folded;
+  folded.Centric_Code = g.Centric_Code;
+  folded.Hexagonal = g.Hexagonal;
+  const bool centric = g.Centric_Code != acentric;
+  for (const Sym_Oper_Type& op : g.Operators) {
+    const Mat3<int> rot = centric && zorb_math_3d::determ_a_i(op.Rotation) < 0 ? negated(op.Rotation) : op.Rotation;
+    const bool held = std::any_of(folded.Operators.begin(), folded.Operators.end(),
+                                  [&rot](const Sym_Oper_Type& kept) { return kept.Rotation == rot; });
+    if (!held) folded.Operators.push_back({rot, {}});
+  }
+  folded.Reduced_Ops = static_cast<int>(folded.Operators.size());
+  return folded;
+}
+
+void classify_operators(Space_Group_Type& g, Build_Route route) {
+  if (route == Build_Route::FIX)
+    get_laue_pg(distinct_rotations(g), g.Laue_Class, g.Point_Group);
+  else
+    get_laue_pg(g, g.Laue_Class, g.Point_Group);
+}
 
 // Reduced set, inversion set (through Centre_At), then one block per further
 // centring vector.
@@ -155,7 +181,7 @@ void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> 
   for (const Sym_Oper_Type& op : sp_group.Operators)
     sp_group.Operator_Texts.push_back(get_symsymbi(op.Rotation, op.Translation));
 
-  if (entry < 0) get_laue_pg(sp_group, sp_group.Laue_Class, sp_group.Point_Group);
+  if (entry < 0) classify_operators(sp_group, route);
   write_centrosymmetry(sp_group, route);
   if (route == Build_Route::GEN) get_hallsymb_from_gener(sp_group);
   if (sp_group.HM_Symbol.empty()) return;

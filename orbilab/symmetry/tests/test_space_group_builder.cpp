@@ -243,6 +243,27 @@ TEST(SpaceGroupBuilder, FixedOperatorsAreKeptAsGiven) {
   EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin);
 }
 
+// A complete list classes by its distinct rotations, whatever centring copies
+// and inversion partners it lists (P 2/m and C 2 by hand: 2/m and 2).
+TEST(SpaceGroupBuilder, FixedOperatorsAreClassifiedByTheirDistinctRotations) {
+  const struct {
+    const char* lattice;
+    std::vector<std::string> ops;
+    const char* laue;
+    const char* point_group;
+  } cases[] = {
+      {"P", {"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"}, "2/m", "2/m"},
+      {"C", {"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"}, "2/m", "2"},
+  };
+  for (const auto& c : cases) {
+    zcs::Space_Group_Type g = build_from_operators(c.lattice, c.ops, "FIX");
+    ASSERT_FALSE(zcs::err_symm) << c.lattice << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Laue_Class, c.laue) << c.lattice;
+    EXPECT_EQ(g.Point_Group, c.point_group) << c.lattice;
+    EXPECT_EQ(g.Multiplicity, static_cast<int>(c.ops.size())) << c.lattice;
+  }
+}
+
 // The centre of a user-fixed list comes from the given inversion, the only
 // one there is.
 TEST(SpaceGroupBuilder, FixedOperatorsWithCentreAwayFromOriginNameTheirInversion) {
