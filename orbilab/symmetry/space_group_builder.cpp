@@ -304,11 +304,12 @@ bool read_operators(std::span<const std::string> texts) {
   return true;
 }
 
-// The caller's texts to use, or nothing with err_symm raised.
+// The caller's texts to use, or nothing with err_symm raised. No generator
+// at all is the trivial group; a complete list needs at least the identity.
 std::optional<std::span<const std::string>> given_operators(const std::vector<std::string>* gen,
-                                                            std::optional<int> num_gen,
+                                                            std::optional<int> num_gen, int least,
                                                             std::string_view absent_message) {
-  if (gen == nullptr || !num_gen || *num_gen < 1) {
+  if (gen == nullptr || !num_gen || *num_gen < least) {
     set_err_symm(absent_message);
     return std::nullopt;
   }
@@ -418,11 +419,11 @@ bool run_route(std::string_view spg_text, const Route_Choice& choice, const std:
                std::optional<int> num_gen, Space_Group_Type& g, Builder_Result& b) {
   switch (*choice.route) {
     case Build_Route::FIX: {
-      auto texts = given_operators(gen, num_gen, " Generators should be provided if FIX option is Used");
+      auto texts = given_operators(gen, num_gen, 1, " Generators should be provided if FIX option is Used");
       return texts && run_fix(spg_text, *texts, g, b);
     }
     case Build_Route::GEN: {
-      auto texts = given_operators(gen, num_gen, " Generators should be provided in GEN calling Set_SpaceGroup");
+      auto texts = given_operators(gen, num_gen, 0, " Generators should be provided in GEN calling Set_SpaceGroup");
       return texts && run_gen(*texts, g, b);
     }
     case Build_Route::HAL: run_hall(choice, g, b); return true;

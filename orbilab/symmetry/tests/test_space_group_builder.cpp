@@ -215,6 +215,20 @@ TEST(SpaceGroupBuilder, GeneratorModeWithBlankLabel) {
   EXPECT_EQ(g.Num_Centring, 2);
 }
 
+// No generator closes to P 1; a complete list of no operator is no group.
+TEST(SpaceGroupBuilder, NoGeneratorGivesTheTrivialGroup) {
+  const std::vector<std::string> none;
+  zcs::Space_Group_Type g;
+  zcs::set_spacegroup("", g, &none, 0, std::string_view("GEN"));
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Multiplicity, 1);
+  EXPECT_EQ(g.Operator_Texts, std::vector<std::string>{"x,y,z"});
+  EXPECT_EQ(g.Number, 1);
+  zcs::set_spacegroup("", g, &none, 0, std::string_view("FIX"));
+  EXPECT_TRUE(zcs::err_symm);
+  expect_reset(g);
+}
+
 TEST(SpaceGroupBuilder, GivenOperatorsBeyondTheTextsOrTheCapacityAreRefused) {
   const std::vector<std::string> ops{"x,y,z", "-x,-y,-z"};
   for (const char* mode : {"FIX", "GEN"}) {
