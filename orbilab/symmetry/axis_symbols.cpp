@@ -11,20 +11,6 @@ constexpr Mat3<int> rows(Vec3<int> a, Vec3<int> b, Vec3<int> c) {
   return Mat3<int>{{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}};
 }
 
-// Hall's translation letters in the order they are tried, in twelfths.
-struct Translation_Letter {
-  char letter;
-  Vec3<int> twelfths;
-};
-constexpr std::array<Translation_Letter, 8> translation_letters{{{'n', {6, 6, 6}},
-                                                                 {'a', {6, 0, 0}},
-                                                                 {'b', {0, 6, 0}},
-                                                                 {'c', {0, 0, 6}},
-                                                                 {'d', {3, 3, 3}},
-                                                                 {'u', {3, 0, 0}},
-                                                                 {'v', {0, 3, 0}},
-                                                                 {'w', {0, 0, 3}}}};
-
 int nearest(float v) { return static_cast<int>(std::lround(v)); }
 
 // Nearest twelfth of t taken into 0..11; t is first brought into [0, 1), which
@@ -73,12 +59,6 @@ const std::array<Axis_Matrix, 19> axis_matrices{{
     {rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1}), 2, {'"', 'z'}},
     {rows({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 3, {'*', ' '}},
 }};
-
-Mat3<int> negated(const Mat3<int>& r) {
-  Mat3<int> m = r;
-  for (int& e : m.e) e = -e;
-  return m;
-}
 
 bool is_axis_matrix(const Mat3<int>& r) {
   const Mat3<int> minus_r = negated(r);

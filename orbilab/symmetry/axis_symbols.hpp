@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -27,8 +28,20 @@ struct Axis_Matrix {
 // x_2p y_2p z_2p x_2pp y_2pp z_2pp, xyz_3.
 extern const std::array<Axis_Matrix, 19> axis_matrices;
 
-// -r: mirrors and rotoinversions are recognised through their proper partner.
-Mat3<int> negated(const Mat3<int>& r);
+// Hall's translation letters, in twelfths, in the order the symbol writer tries
+// them; the symbol reader takes them in any order and in either case.
+struct Translation_Letter {
+  char letter;
+  Vec3<int> twelfths;
+};
+inline constexpr std::array<Translation_Letter, 8> translation_letters{{{'n', {6, 6, 6}},
+                                                                        {'a', {6, 0, 0}},
+                                                                        {'b', {0, 6, 0}},
+                                                                        {'c', {0, 0, 6}},
+                                                                        {'d', {3, 3, 3}},
+                                                                        {'u', {3, 0, 0}},
+                                                                        {'v', {0, 3, 0}},
+                                                                        {'w', {0, 0, 3}}}};
 
 // True when r or -r is one of the axis matrices.
 bool is_axis_matrix(const Mat3<int>& r);

@@ -18,19 +18,6 @@ constexpr std::string_view rotation_orders = "12346";
 constexpr std::string_view axis_symbols = "XYZ'\"*";
 enum Axis : int { axis_x, axis_y, axis_z, axis_prime, axis_double_prime, axis_star };
 
-struct Translation_Symbol {
-  char symbol;
-  Vec3<int> twelfths;
-};
-constexpr std::array<Translation_Symbol, 8> translation_symbols{{{'A', {6, 0, 0}},
-                                                                 {'B', {0, 6, 0}},
-                                                                 {'C', {0, 0, 6}},
-                                                                 {'N', {6, 6, 6}},
-                                                                 {'U', {3, 0, 0}},
-                                                                 {'V', {0, 3, 0}},
-                                                                 {'W', {0, 0, 3}},
-                                                                 {'D', {3, 3, 3}}}};
-
 // Axis names of axis_matrices, in the order of axis_symbols.
 constexpr std::string_view axis_names = "xyz'\"*";
 
@@ -106,9 +93,10 @@ bool read_generator(std::string_view token, int place, Hall_Reading& r) {
       g.t = {};
       if (along <= axis_z) g.t[static_cast<std::size_t>(along)] = 12 * (c - '0') / g.order;
     } else {
-      for (const Translation_Symbol& s : translation_symbols)
-        if (s.symbol == c)
-          for (int k = 0; k < 3; ++k) g.t[k] += s.twelfths[k];
+      // The symbol has been upper-cased; the table's letters are lower case.
+      for (const auto& [letter, twelfths] : translation_letters)
+        if (static_cast<char>(letter - 'a' + 'A') == c)
+          for (int k = 0; k < 3; ++k) g.t[k] += twelfths[k];
     }
   }
   g.axis = axis >= 0 ? axis : fallback_axis;

@@ -23,11 +23,6 @@ int screw_digit(const HM_Work& w, int order) {
   return c >= '1' && c < static_cast<char>('0' + order) ? c - '0' : 0;
 }
 
-Mat3<int> negated(Mat3<int> m) {
-  for (int& x : m.e) x = -x;
-  return m;
-}
-
 // The mirror normal to a that a letter of direction 2 names, and its translation.
 struct Glide_Translation {
   char letter;

@@ -21,6 +21,12 @@ Vec3<float> applyso(const Sym_Oper_Type& op, const Vec3<float>& vec);
 // mirrors and rotoinversions, 0 for a matrix that is no crystallographic rotation.
 int axes_rotation(const Mat3<int>& rot);
 
+// -R: a mirror or rotoinversion from its proper partner, and back.
+constexpr Mat3<int> negated(Mat3<int> rot) {
+  for (int& e : rot.e) e = -e;
+  return rot;
+}
+
 bool equal_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b);
 // Equal rotations and translations that differ by a translation of the lattice
 // named by lattice_letter (see lattice_trans).

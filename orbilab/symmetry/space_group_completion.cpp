@@ -7,6 +7,7 @@
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/hall_from_generators.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/wyckoff_orbits.hpp"
@@ -39,12 +40,6 @@ int general_multiplicity(const Space_Group_Type& g, Build_Route route) {
     case acentric: return g.Reduced_Ops * g.Num_Centring;
     default: return 0;
   }
-}
-
-Mat3<int> negated(const Mat3<int>& r) {
-  Mat3<int> m = r;
-  for (int& e : m.e) e = -e;
-  return m;
 }
 
 Vec3<float> shifted(const Vec3<float>& t, const Vec3<float>& v) { return modulo_lat(Vec3<float>{t[0] + v[0], t[1] + v[1], t[2] + v[2]}); }

@@ -1,11 +1,12 @@
 #pragma once
-// Helpers of the orbit, sub-orbit and subgroup tests: a group built from its
-// symbol, and points compared component by component.
+// Helpers of the symmetry tests: a group built from its symbol, the rotation
+// of a coordinate triplet, and points compared component by component.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
 namespace built_groups {
@@ -17,6 +18,12 @@ inline zcs::Space_Group_Type built(const std::string& symbol) {
   zcs::set_spacegroup(symbol, group);
   EXPECT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
   return group;
+}
+
+inline zcs::Mat3<int> rotation_of(const std::string& triplet) {
+  zcs::Mat3<int> rot{};
+  zcs::read_xsym(triplet, 0, rot);
+  return rot;
 }
 
 inline void expect_point(const zcs::Vec3<float>& actual, const zcs::Vec3<float>& expected) {

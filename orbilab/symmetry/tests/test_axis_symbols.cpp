@@ -8,16 +8,13 @@
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "built_groups.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 
 namespace {
 
-zcs::Mat3<int> rotation_of(const char* triplet) {
-  zcs::Mat3<int> r{};
-  zcs::read_xsym(triplet, 0, r);
-  return r;
-}
+using built_groups::rotation_of;
 
 }  // namespace
 

@@ -7,17 +7,14 @@
 
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "built_groups.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 
 namespace {
 
 using namespace zorb_crystallographic_symmetry;
 
-Mat3<int> rotation_of(const std::string& triplet) {
-  Mat3<int> rot{};
-  read_xsym(triplet, 0, rot);
-  return rot;
-}
+using built_groups::rotation_of;
 
 Space_Group_Type group_of(const std::vector<std::string>& triplets, int centric_code, bool hexagonal) {
   Space_Group_Type group;

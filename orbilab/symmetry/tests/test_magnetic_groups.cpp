@@ -4,6 +4,7 @@
 // magnetic_reference.txt, operators and time-reversal flags of spglib's
 // magnetic database with gemmi's triplets.
 #include "orbilab/symmetry/magnetic_groups.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ Mat3<int> rows(std::initializer_list<int> values) {
 const Mat3<int> identity = Mat3<int>::identity();
 const Mat3<int> twofold_z = rows({-1, 0, 0, 0, -1, 0, 0, 0, 1});
 const Mat3<int> inversion = rows({-1, 0, 0, 0, -1, 0, 0, 0, -1});
-
-Mat3<int> negated(Mat3<int> m) {
-  for (int& v : m.e) v = -v;
-  return m;
-}
 
 }  // namespace
 

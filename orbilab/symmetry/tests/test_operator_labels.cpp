@@ -5,16 +5,13 @@
 
 #include "orbilab/symmetry/operator_labels.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "built_groups.hpp"
 
 namespace {
 
 using namespace zorb_crystallographic_symmetry;
 
-Mat3<int> rotation_of(const std::string& triplet) {
-  Mat3<int> rot{};
-  read_xsym(triplet, 0, rot);
-  return rot;
-}
+using built_groups::rotation_of;
 
 Mat3<int> negative(Mat3<int> rot) {
   for (int& v : rot.e) v = -v;
