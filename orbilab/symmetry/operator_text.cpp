@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/operator_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -45,7 +46,10 @@ struct Expression_Reader {
   void add_translation_digit(int d) {
     translation_sign = sign;
     if (slash) {
-      denominator = 10 * denominator + d;
+      // No crystallographic denominator comes near the bound; a longer run of
+      // digits only must not overflow.
+      constexpr int largest_denominator = 1'000'000;
+      denominator = std::min(10 * denominator + d, largest_denominator);
     } else if (decimal_point) {
       value += static_cast<float>(d / std::pow(10.0, ++decimals));
     } else {

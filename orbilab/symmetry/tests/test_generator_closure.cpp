@@ -187,12 +187,16 @@ TEST(GeneratorClosure, MatchesReferenceClosures) {
   }
 }
 
-TEST(GeneratorClosure, RotationOfNoCrystallographicKindOverflowsTheTable) {
-  const auto r = close_generators("x+y,y,z");
-  EXPECT_TRUE(zcs::err_symm);
-  EXPECT_EQ(zcs::err_symm_mess, " Dimension of Table exceeded (II):    49");
-  EXPECT_EQ(r.num_ops, 1);
-  EXPECT_EQ(r.lattice_symbol, "");
+// Unimodular matrices of no finite order: a shear, and one whose powers grow
+// as the Fibonacci numbers (found by fuzzing: its products overflowed).
+TEST(GeneratorClosure, RotationOfNoCrystallographicKindIsRefused) {
+  for (const char* generator : {"x+y,y,z", "x,y-z,-y"}) {
+    const auto r = close_generators(generator);
+    EXPECT_TRUE(zcs::err_symm) << generator;
+    EXPECT_EQ(zcs::err_symm_mess, std::string(" A generator is no crystallographic rotation: ") + generator);
+    EXPECT_EQ(r.num_ops, 1) << generator;
+    EXPECT_EQ(r.lattice_symbol, "") << generator;
+  }
 }
 
 TEST(GeneratorClosure, BadCountsAreRefused) {

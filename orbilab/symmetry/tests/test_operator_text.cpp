@@ -59,6 +59,8 @@ TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
       // Denominators of two digits are read whole.
       {"x+1/12,y-5/12,z+7/24", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1 / 12.f, -5 / 12.f, 7 / 24.f}},
       {"x,y,z   ", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      // A run of digits after the slash, however long, gives a vanishing part (found by fuzzing).
+      {"x+1/22222222222222222,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1e-6f, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
