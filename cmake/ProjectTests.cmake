@@ -13,8 +13,9 @@ function(add_folder_tests target prefix)
   target_compile_definitions(${target} PRIVATE
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   # The tests check the libraries, which keep their optimisation; the test
-  # programs themselves build a third faster without it.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  # programs themselves build a third faster without it, in the sanitizer
+  # build too.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
   set(properties)
   if(ARG_ENVIRONMENT)
     set(properties PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
