@@ -39,8 +39,10 @@ from fractions import Fraction
 
 from cctbx import crystal, miller, sgtbx
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SETTINGS = os.path.join(ROOT, "orbilab", "tables", "data", "space_group_settings.txt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_space_group_reference as sgref  # noqa: E402
+
+ROOT = sgref.ROOT
 OUT_DIR = os.path.join(ROOT, "orbilab", "reflections", "tests", "data")
 OUT_REFL = os.path.join(OUT_DIR, "reflection_reference.txt")
 OUT_UNIQUE = os.path.join(OUT_DIR, "unique_counts.txt")
@@ -68,17 +70,8 @@ def fail(message):
 
 
 def read_settings():
-    rows = []
-    with open(SETTINGS) as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            if line.endswith(" |"):
-                line += " "
-            fields = line.split(" | ")
-            rows.append((int(fields[0]), int(fields[1]), fields[2], fields[3]))
-    return rows
+    """(position, number, HM, Hall) of every row of the settings table."""
+    return [(int(f[0]), int(f[1]), f[2], f[3]) for f in sgref.read_rows("space_group_settings.txt")]
 
 
 def standard_rows(rows):
