@@ -27,13 +27,6 @@ bool contains(std::span<const std::string> texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-bool same_operators(const Space_Group_Type& a, const Space_Group_Type& b) {
-  const auto ta = held_texts(a);
-  const auto tb = held_texts(b);
-  return a.Multiplicity != 0 && a.Multiplicity == b.Multiplicity &&
-         zorb_string_utilities::equal_sets_text(ta, static_cast<int>(ta.size()), tb, static_cast<int>(tb.size()));
-}
-
 // Operators without centring translation: the reduced set, doubled by the
 // centre of symmetry; never more than the held entries.
 int primitive_count(const Space_Group_Type& group, std::size_t held) {
@@ -110,7 +103,7 @@ class T_Subgroup_Search {
     if (candidate.Multiplicity == 0) return Outcome::rejected;
     if (divides_group && (candidate.Reduced_Ops <= 0 || n_ % candidate.Reduced_Ops != 0)) return Outcome::rejected;
     for (std::size_t k = 0; k < count_; ++k)
-      if (same_operators(store_[k], candidate)) return Outcome::rejected;
+      if (spgr_equal(store_[k], candidate)) return Outcome::rejected;
     ++count_;
     get_hallsymb_from_gener(candidate);
     return Outcome::stored;
