@@ -1,0 +1,85 @@
+#pragma once
+// Module zorb_reflections_utilities: arithmetic on single reflections — the
+// image h·R, sin(theta)/lambda, equality, equivalence and multiplicity under a
+// group, the list of equivalent reflections, the phase shift under one
+// operator and the Cartesian unit vector of a reflection.
+//
+// Members ending in _i take integer indices, _r real ones (compared within
+// hkl_tolerance), _sh a magnetic space group. None of them prints or touches
+// err_refl; equivalence and multiplicity use no heap.
+//
+// Only the first min(Reduced_Ops, Operators.size(), max_reduced_images)
+// operators of a group are applied (twice that many for the equivalence of a
+// group centred at the origin), so a record with a bad count is never read
+// past its operator list.
+
+#include <vector>
+
+#include "orbilab/reflections/reflection_records.hpp"
+#include "orbilab/symmetry/magnetic_groups.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_reflections_utilities {
+
+using zorb_crystallographic_symmetry::Magnetic_Space_Group_Type;
+using zorb_crystallographic_symmetry::Space_Group_Type;
+using zorb_crystallographic_symmetry::Sym_Oper_Type;
+
+// Reduced operators applied at most: twice the order of the largest point group.
+inline constexpr int max_reduced_images = 96;
+
+// h·R, h carried as a row vector: component j is sum over i of h(i) R(i, j).
+Vec3<int> hr_i(const Vec3<int>& h, const Mat3<int>& rotation);
+Vec3<float> hr_r(const Vec3<float>& h, const Mat3<int>& rotation);
+
+// sin(theta)/lambda = sqrt(h G* h) / 2 with G* the cell's Recip_Metric.
+float hs_i(const Vec3<int>& h, const Unit_Cell_Type& cell);
+float hs_r(const Vec3<float>& h, const Unit_Cell_Type& cell);
+
+bool hkl_equali(const Vec3<int>& h1, const Vec3<int>& h2);
+// Every component within hkl_tolerance (inclusive); a NaN component is unequal.
+bool hkl_equalr(const Vec3<float>& h1, const Vec3<float>& h2);
+
+// k is h·R for an operator of the reduced set (with its inversion partners
+// when the centre is at the origin), or -(h·R) with the Friedel flag.
+bool hkl_equivi(const Vec3<int>& h, const Vec3<int>& k, const Space_Group_Type& spg,
+                bool friedel = false);
+bool hkl_equivr(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& spg,
+                bool friedel = false);
+// k is h·R or -(h·R) for an operator of the magnetic group's reduced set.
+bool hkl_equiv_sh(const Vec3<int>& h, const Vec3<int>& k, const Magnetic_Space_Group_Type& spg);
+
+// The number of distinct images of h under the reduced set, doubled (with h
+// and -h identified) when the Friedel flag is set or the centre is at the
+// origin. A centre off the origin is not applied without the Friedel flag;
+// (0,0,0) counts 2 whenever the result is doubled.
+int hkl_multi(const Vec3<int>& h, const Space_Group_Type& spg, bool friedel);
+int hkl_multr(const Vec3<float>& h, const Space_Group_Type& spg, bool friedel);
+// As hkl_multi with h and -h always identified and the result always doubled.
+int hkl_mult_sh(const Vec3<int>& h, const Magnetic_Space_Group_Type& spg);
+
+// The hkl_multi reflections: h, its further distinct images in operator order
+// and, when the count is doubled, the negatives of those in the same order.
+std::vector<Vec3<int>> hkl_equiv_listi(const Vec3<int>& h, const Space_Group_Type& spg,
+                                       bool friedel);
+std::vector<Vec3<float>> hkl_equiv_listr(const Vec3<float>& h, const Space_Group_Type& spg,
+                                         bool friedel);
+
+// The image of a reflection under one operator and its shifted phase.
+template <class T>
+struct Shifted_Reflection {
+  Vec3<T> K{};
+  float Phase = 0.0f;   // degrees
+};
+
+// K = h·R and phase + 3600 - 360 h·t reduced modulo 360 with the sign of the
+// unreduced value: in [0, 360) unless 360 h·t >= phase + 3600.
+Shifted_Reflection<int> hkl_rpi(const Vec3<int>& h, float phase, const Sym_Oper_Type& op);
+Shifted_Reflection<float> hkl_rpr(const Vec3<float>& h, float phase, const Sym_Oper_Type& op);
+
+// The scattering vector G* h in Cartesian axes (Frac_To_Cart), of length 1;
+// (0,0,0) for a vector of no length, such as that of (0,0,0).
+Vec3<float> unit_cart_hkli(const Vec3<int>& h, const Unit_Cell_Type& cell);
+Vec3<float> unit_cart_hklr(const Vec3<float>& h, const Unit_Cell_Type& cell);
+
+}  // namespace zorb_reflections_utilities
