@@ -19,6 +19,18 @@ namespace zorb_reflections_utilities {
 
 using zorb_crystallographic_symmetry::Space_Group_Type;
 
+// How the unique-axis letter is read from a table-setting text: hkl_gen and
+// asu_hkl move its first two characters to the left past a leading blank, the
+// unique-reflection generators take it as stored.
+enum class Setting_Text_Reading { past_leading_blank, as_stored };
+
+// The first character of the text so read, or the second when the first is a
+// minus sign; a blank when the text has no such character.
+char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading reading);
+
+// The numbers 149, 151, 153, 157, 159, 162 and 163: Laue class -31m.
+bool is_trigonal_31m(int number);
+
 // The representative of h in the region of the group's Laue class, or (0,0,0).
 // The class comes from the number (1..230; 2/m takes its unique axis from the
 // table-setting text, b unless it names a or c; 231 has no region), and for any

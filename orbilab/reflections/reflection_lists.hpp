@@ -14,9 +14,9 @@
 
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
+#include "orbilab/reflections/asymmetric_units.hpp"
 #include "orbilab/reflections/reflection_records.hpp"
 #include "orbilab/symmetry/magnetic_groups.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
@@ -27,21 +27,13 @@ using zorb_crystallographic_symmetry::Magnetic_Space_Group_Type;
 using zorb_crystallographic_symmetry::Space_Group_Type;
 
 // ---- The index box shared with the unique-reflection generators ----
+// (unique_axis_letter, which chooses the monoclinic row, is declared with asu_hkl)
 
 // hmax, kmax, lmax: nearest integers (halves away from zero) to 2 smax a + 1,
 // 2 smax b + 1, 2 smax c + 1 in single precision; one more than the strict
 // bound. A value that is not a number gives -1 (an empty range), and one
-// beyond +-2^30 is held there (a box that check_box_size refuses).
+// beyond +-(max_box_index + 1) is held there (a box check_box_size refuses).
 Vec3<int> automatic_index_limits(const Unit_Cell_Type& cell, float smax);
-
-// How the unique-axis letter is read from a table-setting text: hkl_gen and
-// asu_hkl move its first two characters to the left past a leading blank, the
-// unique-reflection generators take it as stored.
-enum class Setting_Text_Reading { past_leading_blank, as_stored };
-
-// The first character of the text so read, or the second when the first is a
-// minus sign; a blank when the text has no such character.
-char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading reading);
 
 // The box that hkl_gen walks: highest ends the limits, lowest ends by the
 // space-group number (1, 2 and numbers outside 1..230: -hmax, -kmax, 0;
@@ -49,11 +41,14 @@ char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading rea
 // 0, -kmax, 0; 149, 151, 153, 157, 159, 162, 163: 0, 0, -lmax; other: 0, 0, 0).
 Index_Box automatic_index_box(int number, char unique_axis, const Vec3<int>& limits);
 
-// Boxes with more index points than this are refused.
+// Boxes with more index points than this, or an index beyond +-max_box_index,
+// are refused.
 inline constexpr long long max_box_points = 100'000'000;
+inline constexpr int max_box_index = 1 << 20;
 
-// True when every range of the box is empty or the box holds at most
-// max_box_points points; otherwise raises err_refl and returns false.
+// True when a range of the box is empty, or when it holds at most
+// max_box_points points and no index beyond +-max_box_index; otherwise raises
+// err_refl and returns false.
 bool check_box_size(const Index_Box& box);
 
 // ---- The generators ----
