@@ -8,10 +8,9 @@
 // hkl_tolerance), _sh a magnetic space group. None of them prints or touches
 // err_refl; equivalence and multiplicity use no heap.
 //
-// Only the first min(Reduced_Ops, Operators.size(), max_reduced_images)
-// operators of a group are applied (twice that many for the equivalence of a
-// group centred at the origin), so a record with a bad count is never read
-// past its operator list.
+// A group's operators are read up to Reduced_Ops (twice that for the
+// equivalence in a group centred at the origin), but never past its operator
+// list; a record with a bad count is read no further.
 
 #include <vector>
 
@@ -25,7 +24,7 @@ using zorb_crystallographic_symmetry::Magnetic_Space_Group_Type;
 using zorb_crystallographic_symmetry::Space_Group_Type;
 using zorb_crystallographic_symmetry::Sym_Oper_Type;
 
-// Reduced operators applied at most: twice the order of the largest point group.
+// Distinct images held at most: twice the order of the largest point group.
 inline constexpr int max_reduced_images = 96;
 
 // h·R, h carried as a row vector: component j is sum over i of h(i) R(i, j).
