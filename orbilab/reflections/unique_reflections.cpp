@@ -1,23 +1,279 @@
 #include "orbilab/reflections/unique_reflections.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "orbilab/mathematics/number_fields.hpp"
+#include "orbilab/mathematics/sorting.hpp"
+#include "orbilab/reflections/absences.hpp"
+#include "orbilab/reflections/asymmetric_units.hpp"
+#include "orbilab/reflections/reflection_arithmetic.hpp"
+#include "orbilab/reflections/reflection_lists.hpp"
+
 namespace zorb_reflections_utilities {
 
-int hkl_uni_reflect(const Unit_Cell_Type&, const zorb_crystallographic_symmetry::Space_Group_Type&,
-                    bool, float, float, std::string_view, std::span<Reflection_Entry_Type>,
-                    const Unique_Options&) {
-  return 0;
+namespace {
+
+using zorb_crystallographic_symmetry::Space_Group_Type;
+
+struct Found_Reflection {
+  Vec3<int> H{};
+  int Mult = 0;
+  float S = 0.0f;
+};
+
+struct Sin_Range {
+  float smin = 0.0f;
+  float smax = 0.0f;
+};
+
+struct Triple_Hash {
+  std::size_t operator()(const Vec3<int>& h) const {
+    std::size_t seed = 0;
+    for (int index : h) seed = seed * 1000003u ^ std::hash<int>{}(index);
+    return seed;
+  }
+};
+
+bool is_spacing_code(std::string_view code) {
+  return !code.empty() && (code.front() == 'R' || code.front() == 'r');
 }
 
-int hkl_uni_reflection(const Unit_Cell_Type&, const zorb_crystallographic_symmetry::Space_Group_Type&,
-                       bool, float, float, std::string_view, std::span<Reflection_Type>,
-                       const Unique_Options&) {
-  return 0;
+// The sin(theta)/lambda range of the two limits; none (and err_refl raised)
+// for a spacing of 0 or less or a limit that is not a number.
+std::optional<Sin_Range> sin_range(float value1, float value2, std::string_view code) {
+  if (std::isnan(value1) || std::isnan(value2)) {
+    set_err_refl("Unique reflections: a limit of the range is not a number");
+    return std::nullopt;
+  }
+  const float low = std::min(value1, value2);
+  const float high = std::max(value1, value2);
+  if (!is_spacing_code(code)) return Sin_Range{low, high};
+  if (low <= 0.0f) {
+    set_err_refl("Unique reflections: a spacing limit of 0 or less gives no sin(theta)/lambda range");
+    return std::nullopt;
+  }
+  return Sin_Range{0.5f / high, 0.5f / low};
 }
 
-void hkl_uni_refllist(const Unit_Cell_Type&, const zorb_crystallographic_symmetry::Space_Group_Type&,
-                      bool, float, float, std::string_view, int, Reflection_List_Type&,
-                      const Unique_Options&) {}
+// Without Friedel pairs P1 has no half-sphere to drop; the monoclinic axis
+// letter is read from the setting text as it is stored.
+Index_Box automatic_unique_box(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel,
+                               float smax) {
+  const Vec3<int> limits = automatic_index_limits(cell, smax);
+  const char axis = unique_axis_letter(spg.Table_Setting, Setting_Text_Reading::as_stored);
+  Index_Box box = automatic_index_box(spg.Number, axis, limits);
+  if (spg.Number == 1 && !friedel) box(2, 0) = -limits[2];
+  return box;
+}
 
-void write_reflist_info(const Reflection_List_Type&, std::ostream&, std::optional<std::string_view>) {}
+Index_Box walked_box(const Index_Box& automatic, const Unique_Options& options) {
+  if (options.box == nullptr) return automatic;
+  if (options.box_as_given) return *options.box;
+  Index_Box clipped = automatic;
+  for (int i = 0; i < 3; ++i) {
+    clipped(i, 0) = std::max((*options.box)(i, 0), automatic(i, 0));
+    clipped(i, 1) = std::min((*options.box)(i, 1), automatic(i, 1));
+  }
+  return clipped;
+}
+
+bool is_negative_of(const Vec3<int>& r, const Vec3<int>& h) {
+  return r[0] == -h[0] && r[1] == -h[1] && r[2] == -h[2];
+}
+
+// The walk h outermost, l innermost; each representative is kept the first
+// time it is met, until the capacity is reached.
+class Unique_Walk {
+ public:
+  Unique_Walk(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, Sin_Range range,
+              int capacity)
+      : cell_(cell), spg_(spg), friedel_(friedel), range_(range),
+        capacity_(static_cast<std::size_t>(std::max(capacity, 0))) {}
+
+  // False when the capacity ran out before the box was walked.
+  bool walk(const Index_Box& box) {
+    for (long long h = box(0, 0); h <= box(0, 1); ++h)
+      for (long long k = box(1, 0); k <= box(1, 1); ++k)
+        for (long long l = box(2, 0); l <= box(2, 1); ++l)
+          if (!visit({static_cast<int>(h), static_cast<int>(k), static_cast<int>(l)})) return false;
+    return true;
+  }
+
+  std::vector<Found_Reflection>& found() { return found_; }
+
+ private:
+  bool visit(const Vec3<int>& h) {
+    if (h == Vec3<int>{0, 0, 0}) return true;
+    const float s = hs_i(h, cell_);
+    if (s > range_.smax || s < range_.smin) return true;
+    if (hkl_absenti(h, spg_)) return true;
+    const Vec3<int> r = asu_hkl(h, spg_);
+    if (r == Vec3<int>{0, 0, 0} || (friedel_ && is_negative_of(r, h))) return true;
+    if (seen_.contains(r)) return true;
+    if (found_.size() == capacity_) return false;
+    seen_.insert(r);
+    found_.push_back({r, hkl_multi(r, spg_, friedel_), s});
+    return true;
+  }
+
+  const Unit_Cell_Type& cell_;
+  const Space_Group_Type& spg_;
+  bool friedel_;
+  Sin_Range range_;
+  std::size_t capacity_;
+  std::vector<Found_Reflection> found_;
+  std::unordered_set<Vec3<int>, Triple_Hash> seen_;
+};
+
+std::vector<Found_Reflection> in_sin_order(const std::vector<Found_Reflection>& found) {
+  const int n = static_cast<int>(found.size());
+  std::vector<float> s(found.size());
+  std::vector<int> order(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) s[i] = found[i].S;
+  zorb_math_general::sort_r(s, n, order);
+  std::vector<Found_Reflection> sorted;
+  sorted.reserve(found.size());
+  for (int position : order) sorted.push_back(found[static_cast<std::size_t>(position)]);
+  return sorted;
+}
+
+// The one algorithm behind the three generators: the unique reflections of
+// the range, at most capacity of them, in the order asked for.
+std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
+                                                 bool friedel, float value1, float value2,
+                                                 std::string_view code, int capacity,
+                                                 const Unique_Options& options) {
+  init_err_refl();
+  if (options.complete != nullptr) *options.complete = true;
+  const std::optional<Sin_Range> range = sin_range(value1, value2, code);
+  if (!range) return {};
+  const Index_Box box = walked_box(automatic_unique_box(cell, spg, friedel, range->smax), options);
+  if (!check_box_size(box)) return {};
+  Unique_Walk walk(cell, spg, friedel, *range, capacity);
+  if (!walk.walk(box)) {
+    if (options.complete != nullptr) *options.complete = false;
+    set_err_refl("Unique reflections: the list is full at " + std::to_string(capacity) +
+                 " reflections; the range holds more");
+  }
+  if (options.keep_order) return std::move(walk.found());
+  return in_sin_order(walk.found());
+}
+
+int list_capacity(std::size_t size) {
+  return static_cast<int>(std::min<std::size_t>(size, static_cast<std::size_t>(INT_MAX)));
+}
+
+template <class Entry>
+void write_found(const Found_Reflection& found, Entry& entry) {
+  entry.H = found.H;
+  entry.Mult = found.Mult;
+  entry.S = found.S;
+}
+
+template <class Entry>
+int write_all_found(const std::vector<Found_Reflection>& found, std::span<Entry> list) {
+  for (std::size_t i = 0; i < found.size(); ++i) write_found(found[i], list[i]);
+  return static_cast<int>(found.size());
+}
+
+}  // namespace
+
+int hkl_uni_reflect(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,
+                    float value2, std::string_view code, std::span<Reflection_Entry_Type> list,
+                    const Unique_Options& options) {
+  std::fill(list.begin(), list.end(), Reflection_Entry_Type{});
+  return write_all_found(
+      unique_reflections(cell, spg, friedel, value1, value2, code, list_capacity(list.size()), options),
+      list);
+}
+
+int hkl_uni_reflection(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel,
+                       float value1, float value2, std::string_view code, std::span<Reflection_Type> list,
+                       const Unique_Options& options) {
+  return write_all_found(
+      unique_reflections(cell, spg, friedel, value1, value2, code, list_capacity(list.size()), options),
+      list);
+}
+
+void hkl_uni_refllist(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,
+                      float value2, std::string_view code, int capacity, Reflection_List_Type& list,
+                      const Unique_Options& options) {
+  const std::vector<Found_Reflection> found =
+      unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
+  init_reflist(list, static_cast<int>(found.size()));
+  write_all_found(found, std::span<Reflection_Type>(list.Refs));
+}
+
+// ---- The reflection report ----
+
+namespace {
+
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::integer_field;
+
+void write_title(std::ostream& out, std::optional<std::string_view> radiation) {
+  if (!radiation) {
+    out << "    LIST OF REFLECTIONS AND STRUCTURE FACTORS\n"
+        << "    =================================================\n";
+    return;
+  }
+  const std::string_view code = radiation->substr(0, 3);
+  if (code == "NUC" || code == "nuc")
+    out << "\n\n    LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)\n"
+        << "    ===================================================\n";
+  else
+    out << "\n\n    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)\n"
+        << "    =================================================\n";
+}
+
+void write_reflection_line(std::ostream& out, const Reflection_Type& ref) {
+  const float delta = ref.Fobs - ref.Fc;
+  for (int index : ref.H) out << integer_field(index, 4);
+  out << integer_field(ref.Mult, 5);
+  for (float value : {ref.S, ref.Fobs, ref.SFobs, ref.Fc, delta}) out << fixed_field(value, 12, 5);
+  out << '\n';
+}
+
+void write_index_line(std::ostream& out, std::string_view kind, const Vec3<int>& indices) {
+  static constexpr std::string_view letters[3] = {" H_", " K_", " L_"};
+  out << " =>";
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) out << "   ";
+    out << letters[i] << kind << ": " << integer_field(indices[static_cast<std::size_t>(i)], 4);
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+void write_reflist_info(const Reflection_List_Type& list, std::ostream& out,
+                        std::optional<std::string_view> radiation) {
+  init_err_refl();
+  write_title(out, radiation);
+  out << "\n   H   K   L   Mult  SinTh/Lda    |Fobs|      SFobs        |Fc|       Delta\n\n";
+  const std::size_t lines = std::min(static_cast<std::size_t>(std::max(list.NumRef, 0)), list.Refs.size());
+  for (std::size_t i = 0; i < lines; ++i) write_reflection_line(out, list.Refs[i]);
+  out << " \n \n => Number of Reflections: " << integer_field(list.NumRef, 6) << '\n';
+  Vec3<int> highest{INT_MIN, INT_MIN, INT_MIN};
+  Vec3<int> lowest{INT_MAX, INT_MAX, INT_MAX};
+  for (const Reflection_Type& ref : list.Refs)
+    for (std::size_t i = 0; i < 3; ++i) {
+      highest[i] = std::max(highest[i], ref.H[i]);
+      lowest[i] = std::min(lowest[i], ref.H[i]);
+    }
+  write_index_line(out, "max", highest);
+  write_index_line(out, "min", lowest);
+  out << " \n";
+  if (list.NumRef > static_cast<int>(list.Refs.size()))
+    set_err_refl("write_reflist_info: NumRef " + std::to_string(list.NumRef) + " exceeds the " +
+                 std::to_string(list.Refs.size()) + " reflections the list holds");
+}
 
 }  // namespace zorb_reflections_utilities
