@@ -73,10 +73,8 @@ constexpr std::array<Laue_Region, 14> laue_regions{{
     {"-3m", by_sign, hkl_order,
      [](int h, int k, int l) { return (l > 0 && h >= 0 && k >= 0) || (l == 0 && h >= k && k >= 0); },
      "hkl: h >=0  h >=k  and   hhl: h >=0, l >=0"},
-    // Not the text: (h, k, l) and (k, h, -l) are equivalent, so h > k for any l
-    // and h = k with l >= 0; (h, 0, -l) has no equivalent (0, h, l) in the region.
     {"-31m", by_sign, hkl_order,
-     [](int h, int k, int l) { return (h > k && k >= 0) || (h == k && k >= 0 && l >= 0); },
+     [](int h, int k, int l) { return (h >= k && k > 0) || (k == 0 && h >= 0 && l >= 0); },
      "hkl: h >=0, h >=k >0   and  h0l: h >=0, l >=0"},
     {"6/m", by_sign, hkl_order,
      [](int h, int k, int l) { return l >= 0 && ((h > 0 && k > 0) || (h == 0 && k >= 0)); },
