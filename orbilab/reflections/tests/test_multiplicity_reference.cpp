@@ -106,7 +106,7 @@ TEST(MultiplicityReference, EquivalentListsHoldDistinctEquivalents) {
 TEST(MultiplicityReference, RealMembersAgreeOnIntegralTriples) {
   for (const auto& [reference, group] : checked_groups())
     for (const auto& r : reference->reflections) {
-      const Vec3<float> hf{float(r.h[0]), float(r.h[1]), float(r.h[2])};
+      const Vec3<float> hf{static_cast<float>(r.h[0]), static_cast<float>(r.h[1]), static_cast<float>(r.h[2])};
       for (const bool friedel : {true, false}) {
         ASSERT_EQ(zru::hkl_multr(hf, group, friedel), zru::hkl_multi(r.h, group, friedel))
             << where_text(*reference, r.h, friedel);

@@ -25,6 +25,10 @@ Mat3<int> rows(Vec3<int> r0, Vec3<int> r1, Vec3<int> r2) {
   return m;
 }
 
+Vec3<float> as_real(const Vec3<int>& h) {
+  return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
 const Mat3<int> identity = Mat3<int>::identity();
 const Mat3<int> two_fold_y = rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
 
@@ -79,8 +83,7 @@ TEST(ReflectionArithmetic, ImageIsRowVectorTimesRotation) {
   for (const Case& c : {Case{{1, 2, 3}, swap_xy_minus_z, {2, 1, -3}}, Case{{1, 2, 3}, two_fold_y, {-1, 2, -3}},
                         Case{{1, 0, 0}, hexagonal_three, {0, 1, 0}}, Case{{0, 1, 0}, hexagonal_three, {-1, -1, 0}}}) {
     EXPECT_EQ(zru::hr_i(c.h, c.r), c.k);
-    const Vec3<float> hf{float(c.h[0]), float(c.h[1]), float(c.h[2])};
-    EXPECT_EQ(zru::hr_r(hf, c.r), (Vec3<float>{float(c.k[0]), float(c.k[1]), float(c.k[2])}));
+    EXPECT_EQ(zru::hr_r(as_real(c.h), c.r), as_real(c.k));
   }
   EXPECT_EQ(zru::hr_r({0.5f, 0.25f, -0.125f}, swap_xy_minus_z), (Vec3<float>{0.25f, 0.5f, 0.125f}));
 }
@@ -129,10 +132,10 @@ TEST(ReflectionArithmetic, EquivalenceUnderTwoFoldAxis) {
                         Case{{1, 2, 3}, {1, 2, 3}, true, true}}) {
     EXPECT_EQ(zru::hkl_equivi(c.h, c.k, p2), c.without_friedel) << c.k[0] << c.k[1] << c.k[2];
     EXPECT_EQ(zru::hkl_equivi(c.h, c.k, p2, true), c.with_friedel) << c.k[0] << c.k[1] << c.k[2];
-    const Vec3<float> hf{float(c.h[0]), float(c.h[1]), float(c.h[2])};
-    const Vec3<float> kf{float(c.k[0]) + 0.0001f, float(c.k[1]), float(c.k[2]) - 0.0001f};
-    EXPECT_EQ(zru::hkl_equivr(hf, kf, p2, true), c.with_friedel);
+    const Vec3<float> k_nearby{float(c.k[0]) + 0.0001f, float(c.k[1]), float(c.k[2]) - 0.0001f};
+    EXPECT_EQ(zru::hkl_equivr(as_real(c.h), k_nearby, p2, true), c.with_friedel);
   }
+  EXPECT_FALSE(zru::hkl_equivr({1, 0, 0}, {-1.0003f, 0, 0}, p2));
   const auto p2m = reflection_reference::built("P 1 2/m 1");
   ASSERT_EQ(p2m.Centric_Code, zcs::centre_at_origin);
   EXPECT_TRUE(zru::hkl_equivi({1, 1, 0}, {-1, -1, 0}, p2m));
@@ -159,9 +162,8 @@ TEST(ReflectionArithmetic, MultiplicityAndListAgree) {
     SCOPED_TRACE(testing::Message() << c.h[0] << c.h[1] << c.h[2] << " friedel " << c.friedel);
     EXPECT_EQ(zru::hkl_multi(c.h, *c.group, c.friedel), static_cast<int>(c.list.size()));
     EXPECT_EQ(zru::hkl_equiv_listi(c.h, *c.group, c.friedel), c.list);
-    const Vec3<float> hf{float(c.h[0]), float(c.h[1]), float(c.h[2])};
-    EXPECT_EQ(zru::hkl_multr(hf, *c.group, c.friedel), static_cast<int>(c.list.size()));
-    EXPECT_EQ(zru::hkl_equiv_listr(hf, *c.group, c.friedel).size(), c.list.size());
+    EXPECT_EQ(zru::hkl_multr(as_real(c.h), *c.group, c.friedel), static_cast<int>(c.list.size()));
+    EXPECT_EQ(zru::hkl_equiv_listr(as_real(c.h), *c.group, c.friedel).size(), c.list.size());
   }
 }
 
@@ -196,6 +198,11 @@ TEST(ReflectionArithmetic, MagneticEquivalenceAndMultiplicity) {
   EXPECT_EQ(zru::hkl_mult_sh({1, 0, 0}, two_fold), 2);
   EXPECT_TRUE(zru::hkl_equiv_sh({1, 1, 0}, {1, -1, 0}, two_fold));
   EXPECT_FALSE(zru::hkl_equiv_sh({1, 1, 0}, {0, 1, 1}, two_fold));
+
+  auto overcounted = two_fold;
+  overcounted.Reduced_Ops = 7;
+  EXPECT_EQ(zru::hkl_mult_sh({1, 1, 1}, overcounted), 4);
+  EXPECT_TRUE(zru::hkl_equiv_sh({1, 1, 1}, {-1, 1, -1}, overcounted));
 
   auto empty = two_fold;
   empty.Reduced_Ops = 0;
@@ -240,7 +247,7 @@ TEST(ReflectionArithmetic, PhaseShiftUnderOperator) {
     const auto got = zru::hkl_rpi(c.h, c.phase, op);
     EXPECT_EQ(got.K, zru::hr_i(c.h, two_fold_y));
     EXPECT_NEAR(got.Phase, c.shifted, 1e-3f) << c.h[0] << c.h[1] << c.h[2];
-    const auto real = zru::hkl_rpr({float(c.h[0]), float(c.h[1]), float(c.h[2])}, c.phase, op);
+    const auto real = zru::hkl_rpr(as_real(c.h), c.phase, op);
     EXPECT_NEAR(real.Phase, c.shifted, 1e-3f);
   }
   const auto half = zru::hkl_rpr({0.5f, 0.0f, 0.0f}, 0.0f, {identity, {0.5f, 0, 0}});
