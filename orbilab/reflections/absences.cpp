@@ -34,10 +34,14 @@ float phase(const Vec3<T>& h, const Vec3<float>& t) {
 // Halves round away from zero, as nint does, without its 32-bit range.
 bool non_integral(float p) { return std::fabs(p - std::round(p)) > hkl_tolerance; }
 
-// The nearest integer of cos(2 pi p): -1, 0 or 1.
+// The nearest integer of cos(2 pi p): -1, 0 or 1; 0 for a phase that is not a number.
 int cosine_sign(float p) {
-  return zorb_math_general::nint(static_cast<float>(std::cos(two_pi * static_cast<double>(p))));
+  const float c = static_cast<float>(std::cos(two_pi * static_cast<double>(p)));
+  return std::isnan(c) ? 0 : zorb_math_general::nint(c);
 }
+
+// nint(x) is odd, for any magnitude of x; false for a value that is not a number.
+bool nearest_integer_odd(float x) { return std::fabs(std::fmod(std::round(x), 2.0f)) == 1.0f; }
 
 bool same_reflection(const Vec3<int>& a, const Vec3<int>& b) { return hkl_equali(a, b); }
 bool same_reflection(const Vec3<float>& a, const Vec3<float>& b) { return hkl_equalr(a, b); }
@@ -90,7 +94,7 @@ bool hkl_lat_absent(const Vec3<int>& h, std::span<const Vec3<float>> centring_ve
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(n, 0)), centring_vectors.size());
   if (count < 2) return false;
   return std::any_of(centring_vectors.begin() + 1, centring_vectors.begin() + static_cast<std::ptrdiff_t>(count),
-                     [&h](const Vec3<float>& t) { return zorb_math_general::nint(2.0f * phase(h, t)) % 2 != 0; });
+                     [&h](const Vec3<float>& t) { return nearest_integer_odd(2.0f * phase(h, t)); });
 }
 
 bool mhkl_absent(const Vec3<int>& h, const Magnetic_Space_Group_Type& mag_group) {

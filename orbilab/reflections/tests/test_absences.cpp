@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,17 @@ TEST(Absences, LatticeCountBeyondTheVectorsGiven) {
   EXPECT_FALSE(zru::hkl_lat_absent({1, 0, 0}, {}, 4));
 }
 
+// h+k = 4e9 is even although 2 h·t lies beyond the 32-bit range; a vector that
+// is not a number extinguishes nothing.
+TEST(Absences, LatticeTestOfExtremeInput) {
+  const std::vector<Vec3<float>> c_face{{0, 0, 0}, {0.5f, 0.5f, 0}};
+  EXPECT_FALSE(zru::hkl_lat_absent({2'000'000'000, 2'000'000'000, 0}, c_face, 2));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Vec3<float>> broken{{0, 0, 0}, {nan, 0.5f, 0}};
+  EXPECT_FALSE(zru::hkl_lat_absent({1, 0, 0}, broken, 2));
+  EXPECT_FALSE(zru::hkl_absenti({1, 0, 0}, translation_group({nan, 0.0f, 0.0f})));
+}
+
 TEST(Absences, MagneticTypesTwoAndOthers) {
   EXPECT_TRUE(zru::mhkl_absent({1, 1, 1}, magnetic_group(2, {identity_op})));
   EXPECT_FALSE(zru::mhkl_absent({1, 1, 1}, magnetic_group(5, {identity_op})));
@@ -147,6 +159,9 @@ TEST(Absences, MagneticTypeFourByAntiTranslations) {
   group.Num_Anti_Centring = 9;   // more than held: only the vector given is read
   EXPECT_FALSE(zru::mhkl_absent({0, 0, 1}, group));
   group.Num_Anti_Centring = 0;
+  EXPECT_TRUE(zru::mhkl_absent({0, 0, 1}, group));
+  group.Num_Anti_Centring = 1;
+  group.Anti_Centring_Vectors = {{0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()}};
   EXPECT_TRUE(zru::mhkl_absent({0, 0, 1}, group));
 }
 

@@ -191,3 +191,22 @@ TEST(ConditionReports, LinesWithoutScratchFile) {
   EXPECT_EQ(pbca[9], "     # 7: (  0  k  l)     k=2n : (100) glide plane with b/2 translation (b)");
   for (const std::string& line : pbca) EXPECT_FALSE(line.ends_with(' ')) << line;
 }
+
+TEST(ConditionReports, TableFilledOnceBySearch) {
+  zru::hkl_ref_cond_ini = false;
+  zru::init_ref_cond();
+  EXPECT_FALSE(zru::hkl_ref_cond_ini);
+  zru::search_extinctions_file(reflection_reference::built("P 1"));
+  EXPECT_TRUE(zru::hkl_ref_cond_ini);
+}
+
+// A text longer than its 80 columns (set by a caller after the table was
+// filled) comes back cut to the 132 columns a line holds.
+TEST(ConditionReports, LinesCutTo132Characters) {
+  zru::search_extinctions_file(reflection_reference::built("P 1"));
+  zru::hkl_ref_conditions[6] = std::string(200, 'x');
+  const auto lines = zru::search_extinctions_file(reflection_reference::built("P b c a"));
+  zru::init_ref_cond();
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[9], "     # 7: " + std::string(122, 'x'));
+}
