@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace zorb_reflections_utilities {
@@ -43,7 +44,7 @@ bool same(const Vec3<float>& a, const Vec3<float>& b) { return hkl_equalr(a, b);
 // The reduced operators that may be read: never past the operator list.
 template <class Group>
 int reduced_operators(const Group& group) {
-  const auto listed = static_cast<int>(std::min<std::size_t>(group.Operators.size(), INT32_MAX));
+  const auto listed = static_cast<int>(std::min<std::size_t>(group.Operators.size(), std::numeric_limits<int>::max()));
   return std::clamp(group.Reduced_Ops, 0, listed);
 }
 
@@ -91,7 +92,8 @@ void collect_images(const Vec3<T>& h, const Group& group, bool with_negatives, I
   }
 }
 
-// Friedel pairs are counted, and the inversion partners applied, only then.
+// h and -h count as two equivalents with the Friedel flag or a centre at the
+// origin; a centre elsewhere is not applied without the flag.
 bool doubles(const Space_Group_Type& spg, bool friedel) {
   return friedel || spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin;
 }
