@@ -15,22 +15,13 @@ using orbilab::Vec3;
 
 namespace {
 
-Mat3<int> rows(Vec3<int> r0, Vec3<int> r1, Vec3<int> r2) {
-  Mat3<int> m;
-  for (int j = 0; j < 3; ++j) {
-    m(0, j) = r0[j];
-    m(1, j) = r1[j];
-    m(2, j) = r2[j];
-  }
-  return m;
-}
-
 Vec3<float> as_real(const Vec3<int>& h) {
   return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
 }
 
 const Mat3<int> identity = Mat3<int>::identity();
-const Mat3<int> two_fold_y = rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+// Rotation matrices are written row by row.
+const Mat3<int> two_fold_y{{-1, 0, 0, 0, 1, 0, 0, 0, -1}};
 
 zru::Unit_Cell_Type cubic_cell(float a) {
   zru::Unit_Cell_Type cell;
@@ -77,8 +68,8 @@ void expect_near(const Vec3<float>& got, const Vec3<float>& expected) {
 
 // Expected images worked by hand from k(j) = sum_i h(i) R(i, j); the first is the documented example.
 TEST(ReflectionArithmetic, ImageIsRowVectorTimesRotation) {
-  const Mat3<int> swap_xy_minus_z = rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1});
-  const Mat3<int> hexagonal_three = rows({0, 1, 0}, {-1, -1, 0}, {0, 0, 1});
+  const Mat3<int> swap_xy_minus_z{{0, 1, 0, 1, 0, 0, 0, 0, -1}};
+  const Mat3<int> hexagonal_three{{0, 1, 0, -1, -1, 0, 0, 0, 1}};
   struct Case { Vec3<int> h; Mat3<int> r; Vec3<int> k; };
   for (const Case& c : {Case{{1, 2, 3}, swap_xy_minus_z, {2, 1, -3}}, Case{{1, 2, 3}, two_fold_y, {-1, 2, -3}},
                         Case{{1, 0, 0}, hexagonal_three, {0, 1, 0}}, Case{{0, 1, 0}, hexagonal_three, {-1, -1, 0}}}) {
@@ -90,9 +81,9 @@ TEST(ReflectionArithmetic, ImageIsRowVectorTimesRotation) {
 
 // Indices far beyond any real reflection wrap in two's complement instead of overflowing.
 TEST(ReflectionArithmetic, HugeIndicesDoNotOverflow) {
-  const Mat3<int> sum_x = rows({1, 0, 0}, {1, 0, 0}, {0, 0, 0});
+  const Mat3<int> sum_x{{1, 0, 0, 1, 0, 0, 0, 0, 0}};
   EXPECT_EQ(zru::hr_i({1 << 30, 1 << 30, 0}, sum_x), (Vec3<int>{INT_MIN, 0, 0}));
-  EXPECT_EQ(zru::hr_i({INT_MIN, 0, 0}, rows({-1, 0, 0}, {0, -1, 0}, {0, 0, -1})), (Vec3<int>{INT_MIN, 0, 0}));
+  EXPECT_EQ(zru::hr_i({INT_MIN, 0, 0}, Mat3<int>{{-1, 0, 0, 0, -1, 0, 0, 0, -1}}), (Vec3<int>{INT_MIN, 0, 0}));
 }
 
 // Expected values by hand from s = sqrt(h G* h) / 2; the first is the documented example.
@@ -231,7 +222,7 @@ TEST(ReflectionArithmetic, BadOperatorCountsStayInsideTheList) {
   zcs::Space_Group_Type scaled;
   scaled.Centric_Code = zcs::acentric;
   scaled.Reduced_Ops = scaled.Multiplicity = 200;
-  for (int i = 1; i <= 200; ++i) scaled.Operators.push_back({rows({i, 0, 0}, {0, 1, 0}, {0, 0, 1}), {}});
+  for (int i = 1; i <= 200; ++i) scaled.Operators.push_back({Mat3<int>{{i, 0, 0, 0, 1, 0, 0, 0, 1}}, {}});
   EXPECT_EQ(zru::hkl_multi({1, 0, 0}, scaled, false), zru::max_reduced_images);
   EXPECT_EQ(zru::hkl_equiv_listi({1, 0, 0}, scaled, true).size(), 2u * zru::max_reduced_images);
   EXPECT_TRUE(zru::hkl_equivi({1, 0, 0}, {200, 0, 0}, scaled));
