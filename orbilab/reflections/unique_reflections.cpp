@@ -97,12 +97,13 @@ class Unique_Walk {
       : cell_(cell), spg_(spg), friedel_(friedel), range_(range),
         capacity_(static_cast<std::size_t>(std::max(capacity, 0))) {}
 
-  // False when the capacity ran out before the box was walked.
+  // False when the capacity ran out before the box was walked. The box has
+  // passed check_box_size, so no index comes near the end of the int range.
   bool walk(const Index_Box& box) {
-    for (long long h = box(0, 0); h <= box(0, 1); ++h)
-      for (long long k = box(1, 0); k <= box(1, 1); ++k)
-        for (long long l = box(2, 0); l <= box(2, 1); ++l)
-          if (!visit({static_cast<int>(h), static_cast<int>(k), static_cast<int>(l)})) return false;
+    for (int h = box(0, 0); h <= box(0, 1); ++h)
+      for (int k = box(1, 0); k <= box(1, 1); ++k)
+        for (int l = box(2, 0); l <= box(2, 1); ++l)
+          if (!visit({h, k, l})) return false;
     return true;
   }
 

@@ -265,32 +265,24 @@ TEST(UniqueReflections, IndexBoxIsClippedUnlessTheSwitchIsGiven) {
   }
 }
 
+// Too many points, or indices near the end of the int range, walk nothing.
 TEST(UniqueReflections, OversizedBoxIsRefused) {
-  zru::Index_Box huge;
+  const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+  zru::Index_Box whole, edge;
   for (int i = 0; i < 3; ++i) {
-    huge(i, 0) = std::numeric_limits<int>::min();
-    huge(i, 1) = std::numeric_limits<int>::max();
+    whole(i, 0) = lowest;
+    whole(i, 1) = highest;
+    edge(i, 0) = highest - 1;
+    edge(i, 1) = highest;
   }
   const auto group = reflection_reference::built("P 1");
-  auto list = entries(10);
-  EXPECT_EQ(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", list,
-                                 {.box = &huge, .box_as_given = true}),
-            0);
-  EXPECT_TRUE(zru::err_refl);
-}
-
-// A box that ends at the largest index is walked without overflowing.
-TEST(UniqueReflections, BoxAtTheIntegerLimitEnds) {
-  zru::Index_Box edge;
-  for (int i = 0; i < 3; ++i) {
-    edge(i, 0) = std::numeric_limits<int>::max() - 1;
-    edge(i, 1) = std::numeric_limits<int>::max();
+  for (const zru::Index_Box* box : {&whole, &edge}) {
+    auto list = entries(10);
+    EXPECT_EQ(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", list,
+                                   {.box = box, .box_as_given = true}),
+              0);
+    EXPECT_TRUE(zru::err_refl);
   }
-  const auto group = reflection_reference::built("P 1");
-  auto list = entries(10);
-  EXPECT_EQ(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", list,
-                                 {.box = &edge, .box_as_given = true}),
-            0);
 }
 
 // ---- The reflection report ----
