@@ -242,7 +242,7 @@ bool check_box_size(const Index_Box& box) {
   bool indices_fit = true;
   for (int i = 0; i < 3; ++i) {
     points *= static_cast<double>(box(i, 1)) - static_cast<double>(box(i, 0)) + 1.0;
-    indices_fit = indices_fit && std::max(std::abs(box(i, 0)), std::abs(box(i, 1))) <= max_box_index;
+    indices_fit = indices_fit && box(i, 0) >= -max_box_index && box(i, 1) <= max_box_index;
   }
   if (indices_fit && points <= static_cast<double>(max_box_points)) return true;
   set_err_refl(fmt::format(" Index box of {:.0f} points or with an index beyond {}: more than {} points "

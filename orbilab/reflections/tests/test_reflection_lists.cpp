@@ -136,6 +136,10 @@ TEST(ReflectionLists, CheckBoxSizeRefusesOversizedBoxes) {
   EXPECT_FALSE(zru::check_box_size(box));
   EXPECT_TRUE(zru::err_refl);
   zru::init_err_refl();
+  box = zru::Index_Box{{std::numeric_limits<int>::min(), 0, 0, 0, 0, 0}};
+  EXPECT_FALSE(zru::check_box_size(box));
+  EXPECT_TRUE(zru::err_refl);
+  zru::init_err_refl();
   box = zru::Index_Box{{5, 4, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, 0}};
   EXPECT_TRUE(zru::check_box_size(box));   // empty: nothing to walk
   EXPECT_FALSE(zru::err_refl);
