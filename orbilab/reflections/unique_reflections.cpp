@@ -160,7 +160,7 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
   Unique_Walk walk(cell, spg, friedel, *range, capacity);
   if (!walk.walk(box)) {
     if (options.complete != nullptr) *options.complete = false;
-    set_err_refl("Unique reflections: the list is full at " + std::to_string(capacity) +
+    set_err_refl("Unique reflections: the list is full at " + std::to_string(std::max(capacity, 0)) +
                  " reflections; the range holds more");
   }
   if (options.keep_order) return std::move(walk.found());

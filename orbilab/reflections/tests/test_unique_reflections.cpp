@@ -230,7 +230,7 @@ TEST(UniqueReflections, RefllistCapacityOfZeroOrLessHoldsNothing) {
     EXPECT_EQ(list.NumRef, 0) << capacity;
     EXPECT_TRUE(list.Refs.empty());
     EXPECT_FALSE(complete);
-    EXPECT_TRUE(zru::err_refl);
+    EXPECT_EQ(zru::err_refl_mess, "Unique reflections: the list is full at 0 reflections; the range holds more");
   }
 }
 
