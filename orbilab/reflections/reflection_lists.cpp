@@ -71,9 +71,22 @@ bool is_permutation(const Vec3<int>& order) {
 // The box can be walked: the error path is taken for one too large.
 bool walkable(const Index_Box& box) { return !box_is_empty(box) && check_box_size(box); }
 
-void report_capacity_cut(std::size_t capacity) {
-  set_err_refl(fmt::format(" Reflection list full: more reflections than its capacity of {} entries",
-                           capacity));
+// A caller's fixed list: err_refl cleared, every element reset, nothing held.
+void start_fixed_list(std::span<Reflection_Entry_Type> list, int& num_ref) {
+  init_err_refl();
+  std::fill(list.begin(), list.end(), Reflection_Entry_Type{});
+  num_ref = 0;
+}
+
+// Appends the entry; a full list is reported and ends the walk (false).
+bool append_entry(std::span<Reflection_Entry_Type> list, int& num_ref, const Reflection_Entry_Type& entry) {
+  if (static_cast<std::size_t>(num_ref) == list.size()) {
+    set_err_refl(fmt::format(" Reflection list full: more reflections than its capacity of {} entries",
+                             list.size()));
+    return false;
+  }
+  list[static_cast<std::size_t>(num_ref++)] = entry;
+  return true;
 }
 
 // sin(theta)/lambda of h when h is non-zero and inside [smin, smax].
@@ -269,9 +282,7 @@ int get_maxnumref(float smax, float volume, std::optional<float> smin, std::opti
 
 void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,
              float value2, int& num_ref, std::span<Reflection_Entry_Type> reflex) {
-  init_err_refl();
-  std::fill(reflex.begin(), reflex.end(), Reflection_Entry_Type{});
-  num_ref = 0;
+  start_fixed_list(reflex, num_ref);
   if (!limits_are_numbers(value1, value2)) return;
   const float smax = std::max(value1, value2);
   const float smin = std::min(value1, value2);
@@ -283,12 +294,7 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
     if (!in_range(h, cell, smin, smax, s) || hkl_absenti(h, spg)) return true;
     const Vec3<int> r = asu_hkl(h, spg);
     if (r == Vec3<int>{} || r == negated(h)) return true;
-    if (static_cast<std::size_t>(num_ref) == reflex.size()) {
-      report_capacity_cut(reflex.size());
-      return false;
-    }
-    reflex[static_cast<std::size_t>(num_ref++)] = {r, hkl_multi(r, spg, friedel), s, 0};
-    return true;
+    return append_entry(reflex, num_ref, {r, hkl_multi(r, spg, friedel), s, 0});
   });
 }
 
@@ -316,16 +322,9 @@ void hkl_gen_shub(const Unit_Cell_Type& cell, const Magnetic_Space_Group_Type& s
 void hkl_gen_sxtal_reflection(const Unit_Cell_Type& cell, const Space_Group_Type& spg, float smin,
                               float smax, int& num_ref, std::span<Reflection_Entry_Type> reflex,
                               const Vec3<int>& loop_order, const Index_Box* box) {
-  init_err_refl();
-  std::fill(reflex.begin(), reflex.end(), Reflection_Entry_Type{});
-  num_ref = 0;
+  start_fixed_list(reflex, num_ref);
   sxtal_walk(cell, spg, smin, smax, loop_order, box, [&](const Vec3<int>& h, float s) {
-    if (static_cast<std::size_t>(num_ref) == reflex.size()) {
-      report_capacity_cut(reflex.size());
-      return false;
-    }
-    reflex[static_cast<std::size_t>(num_ref++)] = {h, hkl_multi(h, spg, false), s, 0};
-    return true;
+    return append_entry(reflex, num_ref, {h, hkl_multi(h, spg, false), s, 0});
   });
 }
 
