@@ -108,6 +108,19 @@ TEST(UniqueReflections, P1ListsEachFriedelPairOnceWithOrWithoutTheFlag) {
   EXPECT_EQ(triples[0], triples[1]);
 }
 
+// P 2/m 1 1, a = b = c = 2, s <= 0.5: the 32 reflections with 0 < |h| <= 2
+// fall into 12 sets under 2/m with unique axis a. The box reads the axis
+// letter as stored, so a leading blank walks the box of the other axes while
+// the asymmetric unit still takes axis a, and sets are lost.
+TEST(UniqueReflections, BoxReadsTheUniqueAxisFromTheSettingTextAsStored) {
+  auto group = reflection_reference::built("P 2/M 1 1");
+  ASSERT_EQ(group.Table_Setting, "a");
+  auto list = entries(20);
+  EXPECT_EQ(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", list), 12);
+  group.Table_Setting = " a";
+  EXPECT_LT(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", list), 12);
+}
+
 TEST(UniqueReflections, SortedByDefaultOrInWalkOrderOnRequest) {
   const auto group = reflection_reference::built("P 2 2 2");
   for (bool keep_order : {false, true}) {
