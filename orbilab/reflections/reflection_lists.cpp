@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/sorting.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/reflections/absences.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 
@@ -137,6 +138,10 @@ std::vector<Work_Reflection> half_sphere_by_s(const Unit_Cell_Type& cell, const 
   std::transform(walked.begin(), walked.end(), keys.begin(), [](const Work_Reflection& w) { return w.s; });
   std::vector<int> order(walked.size());
   zorb_math_general::sort_r(keys, n, order);
+  if (zorb_math_general::err_mathgen) {
+    set_err_refl(" Reflections could not be sorted by sin(theta)/lambda: no reflections generated");
+    return {};
+  }
   std::vector<Work_Reflection> sorted(walked.size());
   std::transform(order.begin(), order.end(), sorted.begin(),
                  [&](int p) { return walked[static_cast<std::size_t>(p)]; });
@@ -276,8 +281,12 @@ int get_maxnumref(float smax, float volume, std::optional<float> smin, std::opti
     return 0;
   }
   const long long estimate = static_cast<long long>(n);
-  if (!multiplicity) return static_cast<int>(estimate);
-  return static_cast<int>(2 * estimate / std::max(*multiplicity, 1));
+  const long long result = multiplicity ? 2 * estimate / std::max(*multiplicity, 1) : estimate;
+  if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min()) {
+    set_err_refl(" Estimated number of reflections is beyond 32-bit integers");
+    return 0;
+  }
+  return static_cast<int>(result);
 }
 
 void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,

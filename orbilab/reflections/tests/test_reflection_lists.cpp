@@ -75,6 +75,10 @@ TEST(ReflectionLists, GetMaxnumrefRefusesAbsurdEstimates) {
   }
   EXPECT_EQ(zru::get_maxnumref(0.5f, 0.0f), 0);
   EXPECT_TRUE(zru::err_refl);
+  EXPECT_GT(zru::get_maxnumref(75.0f, 100.0f), 1'400'000'000);   // fits, but not twice
+  EXPECT_FALSE(zru::err_refl);
+  EXPECT_EQ(zru::get_maxnumref(75.0f, 100.0f, {}, 1), 0);
+  EXPECT_TRUE(zru::err_refl);
 }
 
 // Expected values: the documented a = 5, smax = 0.5 gives 6; halves round away
