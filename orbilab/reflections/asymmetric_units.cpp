@@ -24,12 +24,13 @@ enum class Laue_Row : int {
   cubic_low, cubic_high
 };
 
+enum class Normalisation { first_nonzero_positive, absolute_values };
+
 // One region: how h is normalised (with the index order that decides the
 // sign), the test of the normalised triple (none: every one is accepted), the
 // printed rule. Where a region differs from its printed text, the region is
 // the one that holds exactly one member of every set of equivalents, inside
 // the box hkl_gen walks for the class.
-enum class Normalisation { first_nonzero_positive, absolute_values };
 
 struct Laue_Region {
   std::string_view symbol;

@@ -8,9 +8,9 @@
 // and an estimate of the size of such a list.
 //
 // The generators clear err_refl on entry and raise it when the output could
-// not hold every reflection (the count is then the capacity), for limits that
-// are not numbers, a loop order that is no permutation, or a box of more than
-// max_box_points indices (nothing is then walked).
+// not hold every reflection (the count is then the capacity), and with an
+// empty list for limits that are not numbers, a loop order that is no
+// permutation or a box that check_box_size refuses.
 
 #include <optional>
 #include <span>
