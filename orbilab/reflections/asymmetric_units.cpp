@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cstdlib>
 #include <string>
 
@@ -21,8 +22,11 @@ using zorb_string_utilities::without_leading_blanks;
 enum class Laue_Row : int {
   triclinic, monoclinic_b, monoclinic_c, monoclinic_a, orthorhombic, tetragonal_low,
   tetragonal_high, trigonal_low, trigonal_m1, trigonal_1m, hexagonal_low, hexagonal_high,
-  cubic_low, cubic_high
+  cubic_low, cubic_high, rhombohedral_low, rhombohedral_high
 };
+
+// The first rows: the classes that a Laue-class text can name.
+constexpr std::size_t named_rows = 14;
 
 enum class Normalisation { first_nonzero_positive, absolute_values };
 
@@ -43,7 +47,27 @@ struct Laue_Region {
 constexpr Vec3<int> hkl_order{0, 1, 2};
 constexpr auto by_sign = Normalisation::first_nonzero_positive;
 
-constexpr std::array<Laue_Region, 14> laue_regions{{
+constexpr std::string_view rule_3 = "hkl: h+k>0, l>0    hk0: h>0, k>=0";
+constexpr std::string_view rule_3m = "hkl: h >=0  h >=k  and   hhl: h >=0, l >=0";
+
+// In rhombohedral axes the threefold axis permutes h, k and l cyclically (the
+// twofold axes of -3m swap two of them): h is the representative when it is
+// the lexicographic maximum of those permutations of h and -h.
+template <std::size_t N>
+bool largest_permutation(const Vec3<int>& h, const std::array<Vec3<int>, N>& permutations) {
+  for (const Vec3<int>& p : permutations)
+    if (p > h || Vec3<int>{-p[0], -p[1], -p[2]} > h) return false;
+  return true;
+}
+bool largest_cyclic(int h, int k, int l) {
+  return largest_permutation({h, k, l}, std::array<Vec3<int>, 2>{{{k, l, h}, {l, h, k}}});
+}
+bool largest_any_order(int h, int k, int l) {
+  const std::array<Vec3<int>, 5> others{{{k, l, h}, {l, h, k}, {k, h, l}, {h, l, k}, {l, k, h}}};
+  return largest_permutation({h, k, l}, others);
+}
+
+constexpr std::array<Laue_Region, named_rows + 2> laue_regions{{
     {"-1", by_sign, {2, 0, 1}, nullptr,  //
      "hkl: l >=0    hk0: h >=0    0k0: k >=0"},
     {"2/m", by_sign, {2, 1, 0},
@@ -68,12 +92,12 @@ constexpr std::array<Laue_Region, 14> laue_regions{{
      [](int h, int k, int l) {
        return (h == 0 && k == 0 && l > 0) || (h + k > 0 && l > 0) || (h > 0 && k >= 0 && l == 0);
      },
-     "hkl: h+k>0, l>0    hk0: h>0, k>=0"},
+     rule_3},
     // Not the text: (h, h, l) and (h, h, -l) are equivalent, and so are (h, k, l)
     // and (h, -h-k, -l); l > 0 takes the whole 60-degree sector, hk0 half of it.
     {"-3m", by_sign, hkl_order,
      [](int h, int k, int l) { return (l > 0 && h >= 0 && k >= 0) || (l == 0 && h >= k && k >= 0); },
-     "hkl: h >=0  h >=k  and   hhl: h >=0, l >=0"},
+     rule_3m},
     {"-31m", by_sign, hkl_order,
      [](int h, int k, int l) { return (h >= k && k > 0) || (k == 0 && h >= 0 && l >= 0); },
      "hkl: h >=0, h >=k >0   and  h0l: h >=0, l >=0"},
@@ -89,6 +113,10 @@ constexpr std::array<Laue_Region, 14> laue_regions{{
     {"m-3m", by_sign, hkl_order,  //
      [](int h, int k, int l) { return h >= k && k >= l && l >= 0; },
      "hkl: h >=0, k >=0, l >=0 with h >=k  and k >=l"},
+    // Rhombohedral axes, reached by number with the setting "R"; they print the
+    // rule of the hexagonal axes, as stored.
+    {"-3 R", by_sign, hkl_order, largest_cyclic, rule_3},
+    {"-3m R", by_sign, hkl_order, largest_any_order, rule_3m},
 }};
 
 const Laue_Region& region(Laue_Row row) { return laue_regions[static_cast<std::size_t>(row)]; }
@@ -113,7 +141,7 @@ Vec3<int> representative(const Vec3<int>& h, const Laue_Region& rule) {
 // The first region of the symbol, as the class procedures and the Laue-text
 // route choose; 2/m thereby takes unique axis b.
 const Laue_Region* region_of_symbol(std::string_view symbol) {
-  for (const Laue_Region& r : laue_regions)
+  for (const Laue_Region& r : std::span(laue_regions).first(named_rows))
     if (r.symbol == symbol) return &r;
   return nullptr;
 }
@@ -126,14 +154,18 @@ Laue_Row monoclinic_row(char axis) {
 
 // The Laue row of a tabulated number.
 Laue_Row row_of_number(int number, std::string_view table_setting) {
+  const bool rhombohedral = has_rhombohedral_axes(table_setting);
   if (number <= 2) return Laue_Row::triclinic;
   if (number <= 15)
     return monoclinic_row(unique_axis_letter(table_setting, Setting_Text_Reading::past_leading_blank));
   if (number <= 74) return Laue_Row::orthorhombic;
   if (number <= 88) return Laue_Row::tetragonal_low;
   if (number <= 142) return Laue_Row::tetragonal_high;
-  if (number <= 148) return Laue_Row::trigonal_low;
-  if (number <= 167) return is_trigonal_31m(number) ? Laue_Row::trigonal_1m : Laue_Row::trigonal_m1;
+  if (number <= 148) return rhombohedral ? Laue_Row::rhombohedral_low : Laue_Row::trigonal_low;
+  if (number <= 167) {
+    if (rhombohedral) return Laue_Row::rhombohedral_high;
+    return is_trigonal_31m(number) ? Laue_Row::trigonal_1m : Laue_Row::trigonal_m1;
+  }
   if (number <= 176) return Laue_Row::hexagonal_low;
   if (number <= 194) return Laue_Row::hexagonal_high;
   if (number <= 206) return Laue_Row::cubic_low;
@@ -160,6 +192,8 @@ Vec3<int> class_representative(const Vec3<int>& h, std::string_view laue, std::s
 }
 
 }  // namespace
+
+bool has_rhombohedral_axes(std::string_view table_setting) { return trimmed(table_setting) == "R"; }
 
 bool is_trigonal_31m(int number) {
   for (int n : {149, 151, 153, 157, 159, 162, 163})

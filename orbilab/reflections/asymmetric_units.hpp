@@ -31,9 +31,14 @@ char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading rea
 // The numbers 149, 151, 153, 157, 159, 162 and 163: Laue class -31m.
 bool is_trigonal_31m(int number);
 
+// The table-setting text "R" of the rhombohedral groups in rhombohedral axes,
+// whose threefold axis lies along a + b + c.
+bool has_rhombohedral_axes(std::string_view table_setting);
+
 // The representative of h in the region of the group's Laue class, or (0,0,0).
 // The class comes from the number (1..230; 2/m takes its unique axis from the
-// table-setting text, b unless it names a or c; 231 has no region), and for any
+// table-setting text, b unless it names a or c; a rhombohedral setting in
+// rhombohedral axes has regions of its own; 231 has no region), and for any
 // other number from the Laue-class text ("-1", "2/m" with axis b, ... "m-3m").
 Vec3<int> asu_hkl(const Vec3<int>& h, const Space_Group_Type& spg);
 

@@ -247,6 +247,8 @@ Index_Box automatic_index_box(int number, char unique_axis, const Vec3<int>& lim
     lowest = {-hmax, -kmax, 0};
   else if (number <= 15)
     lowest = unique_axis == 'a' ? Vec3<int>{0, -kmax, 0} : Vec3<int>{-hmax, 0, 0};
+  else if (number >= 143 && number <= 167 && unique_axis == 'R')
+    lowest = {0, -kmax, -lmax};
   else if (number >= 143 && number <= 148)
     lowest = {0, -kmax, 0};
   else if (is_trigonal_31m(number))

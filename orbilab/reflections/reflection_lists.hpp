@@ -37,7 +37,8 @@ Vec3<int> automatic_index_limits(const Unit_Cell_Type& cell, float smax);
 
 // The box that hkl_gen walks: highest ends the limits, lowest ends by the
 // space-group number (1, 2 and numbers outside 1..230: -hmax, -kmax, 0;
-// 3..15: 0, -kmax, 0 for axis letter 'a', else -hmax, 0, 0; 143..148:
+// 3..15: 0, -kmax, 0 for axis letter 'a', else -hmax, 0, 0; 143..167 with
+// the letter 'R' of rhombohedral axes: 0, -kmax, -lmax; 143..148:
 // 0, -kmax, 0; 149, 151, 153, 157, 159, 162, 163: 0, 0, -lmax; other: 0, 0, 0).
 Index_Box automatic_index_box(int number, char unique_axis, const Vec3<int>& limits);
 

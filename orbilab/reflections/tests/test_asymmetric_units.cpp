@@ -103,7 +103,8 @@ TEST(AsymmetricUnits, EquivalentInTheUnit) {
 // The Laue orbit of every h in a +-6 box, computed from the operators, has
 // exactly one member m with asu_hkl(m) = m, and it lies in the box walked for
 // the class: lowest ends -hmax/-kmax/-lmax where the documented lower-end
-// table says so (written out here), 0 elsewhere.
+// table says so (written out here), 0 elsewhere; rhombohedral axes walk
+// k and l from -kmax and -lmax.
 TEST(AsymmetricUnits, EveryOrbitHasOneRepresentativeInsideTheWalkedBox) {
   struct Case { std::string group; H negative_allowed; };
   const std::vector<Case> cases = {
@@ -111,7 +112,8 @@ TEST(AsymmetricUnits, EveryOrbitHasOneRepresentativeInsideTheWalkedBox) {
       {"P 1 1 2/m", {1, 0, 0}},  {"47", {0, 0, 0}},        {"83", {0, 0, 0}},
       {"123", {0, 0, 0}},        {"147", {0, 1, 0}},       {"164", {0, 0, 0}},
       {"162", {0, 0, 1}},        {"175", {0, 0, 0}},       {"191", {0, 0, 0}},
-      {"200", {0, 0, 0}},        {"221", {0, 0, 0}},
+      {"200", {0, 0, 0}},        {"221", {0, 0, 0}},       {"R -3:R", {0, 1, 1}},
+      {"R -3 m:R", {0, 1, 1}},   {"R -3 c:R", {0, 1, 1}},  {"R 3 2:R", {0, 1, 1}},
   };
   for (const Case& c : cases) {
     const zcs::Space_Group_Type g = built(c.group);

@@ -108,7 +108,8 @@ TEST(ReflectionLists, UniqueAxisLetterReadings) {
   }
 }
 
-// Expected values: the documented table of lowest ends by space-group number.
+// Expected values: the documented table of lowest ends by space-group number,
+// and the box of rhombohedral axes (letter R), which holds their regions.
 TEST(ReflectionLists, AutomaticIndexBoxByNumber) {
   struct Case { int number; char axis; H lowest; };
   const std::vector<Case> cases = {
@@ -116,6 +117,7 @@ TEST(ReflectionLists, AutomaticIndexBoxByNumber) {
       {3, 'a', {0, -5, 0}},   {15, 'b', {-4, 0, 0}},   {10, 'c', {-4, 0, 0}},  {10, ' ', {-4, 0, 0}},
       {143, 'b', {0, -5, 0}}, {148, 'b', {0, -5, 0}},  {149, 'b', {0, 0, -6}}, {163, 'b', {0, 0, -6}},
       {150, 'b', {0, 0, 0}},  {164, 'b', {0, 0, 0}},   {16, 'a', {0, 0, 0}},   {230, 'b', {0, 0, 0}},
+      {146, 'R', {0, -5, -6}}, {167, 'R', {0, -5, -6}}, {166, 'H', {0, 0, 0}},  {168, 'R', {0, 0, 0}},
   };
   for (const Case& c : cases) {
     const zru::Index_Box box = zru::automatic_index_box(c.number, c.axis, {4, 5, 6});
@@ -260,6 +262,32 @@ TEST(ReflectionLists, UniqueCountsOfHklGenAndHklGenGeneral) {
       zru::hkl_gen_general(cell, g, true, smax, n, merged);
       EXPECT_EQ(n, expected) << "hkl_gen_general, number " << number << " smax " << smax;
       EXPECT_EQ(merged.size(), static_cast<std::size_t>(n));
+    }
+  }
+}
+
+// The rhombohedral cell of the hexagonal cell a = 5.1, c = 7.3 of the counts.
+zru::Unit_Cell_Type rhombohedral_reference_cell() {
+  const double a = 5.1, c = 7.3;
+  const double a_r = std::sqrt(3 * a * a + c * c) / 3;
+  const double alpha = std::acos((2 * c * c - 3 * a * a) / (2 * c * c + 6 * a * a)) * 180 / std::acos(-1.0);
+  return cell_of(a_r, a_r, a_r, alpha, alpha, alpha);
+}
+
+// Expected values: cctbx unique counts (F) of the hexagonal axes; the same
+// lattice in rhombohedral axes has the same unique reflections.
+TEST(ReflectionLists, UniqueCountsInRhombohedralAxes) {
+  const std::map<int, Unique_Count> counts = unique_counts();
+  for (const auto& [number, symbol] : {std::pair{146, "R 3:R"}, std::pair{148, "R -3:R"},
+                                       std::pair{155, "R 3 2:R"}, std::pair{161, "R 3 c:R"},
+                                       std::pair{166, "R -3 m:R"}, std::pair{167, "R -3 c:R"}}) {
+    const zcs::Space_Group_Type g = built(symbol);
+    const Unique_Count& c = counts.at(number);
+    for (const auto& [smax, expected] : {std::pair{0.25f, c.f_d2}, std::pair{0.5f, c.f_d1}}) {
+      std::vector<zru::Reflection_Entry_Type> list(2000);
+      int n = 0;
+      zru::hkl_gen(rhombohedral_reference_cell(), g, true, 0.0f, smax, n, list);
+      EXPECT_EQ(n, expected) << symbol << " smax " << smax;
     }
   }
 }
