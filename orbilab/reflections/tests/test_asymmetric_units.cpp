@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "orbilab/reflections/asymmetric_units.hpp"
+#include "orbilab/reflections/reflection_lists.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
 #include "reflection_reference.hpp"
 
 namespace zru = zorb_reflections_utilities;
@@ -22,18 +25,35 @@ zcs::Space_Group_Type group_by_laue_text(int number, const std::string& laue) {
   return g;
 }
 
-// h·R for every rotation of the operator list and its negative: the Laue
-// orbit of h, formed here from the operators alone.
-std::set<H> laue_orbit(const H& h, const zcs::Space_Group_Type& g) {
-  std::set<H> orbit;
+// The members m of the Laue orbit of h (h·R for every rotation of the
+// operator list, and its negative, formed here from the operators alone) with
+// asu_hkl(m) = m.
+std::vector<H> orbit_members_in_unit(const H& h, const zcs::Space_Group_Type& g) {
+  std::set<H> found;
   for (const zcs::Sym_Oper_Type& op : g.Operators) {
     H image{};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) image[j] += h[i] * op.Rotation(i, j);
-    orbit.insert(image);
-    orbit.insert({-image[0], -image[1], -image[2]});
+    for (const H& m : {image, H{-image[0], -image[1], -image[2]}})
+      if (zru::asu_hkl(m, g) == m) found.insert(m);
   }
-  return orbit;
+  return {found.begin(), found.end()};
+}
+
+// The h in -range..range whose orbit has not exactly one member in the unit,
+// or has it below the lowest ends of the walked box.
+int orbits_failing(const zcs::Space_Group_Type& g, int range, const H& lowest) {
+  int failures = 0;
+  for (int h = -range; h <= range; ++h)
+    for (int k = -range; k <= range; ++k)
+      for (int l = -range; l <= range; ++l) {
+        if (H{h, k, l} == H{0, 0, 0}) continue;
+        const std::vector<H> members = orbit_members_in_unit({h, k, l}, g);
+        bool inside = members.size() == 1;
+        for (int i = 0; inside && i < 3; ++i) inside = members[0][i] >= lowest[i];
+        failures += inside ? 0 : 1;
+      }
+  return failures;
 }
 
 }  // namespace
@@ -116,23 +136,24 @@ TEST(AsymmetricUnits, EveryOrbitHasOneRepresentativeInsideTheWalkedBox) {
       {"R -3 m:R", {0, 1, 1}},   {"R -3 c:R", {0, 1, 1}},  {"R 3 2:R", {0, 1, 1}},
   };
   for (const Case& c : cases) {
-    const zcs::Space_Group_Type g = built(c.group);
-    int failures = 0;
-    for (int h = -6; h <= 6; ++h)
-      for (int k = -6; k <= 6; ++k)
-        for (int l = -6; l <= 6; ++l) {
-          if (H{h, k, l} == H{0, 0, 0}) continue;
-          std::vector<H> members;
-          for (const H& m : laue_orbit({h, k, l}, g))
-            if (zru::asu_hkl(m, g) == m) members.push_back(m);
-          bool inside = members.size() == 1;
-          for (int i = 0; inside && i < 3; ++i) inside = members[0][i] >= 0 || c.negative_allowed[i];
-          if (!inside && ++failures <= 3)
-            ADD_FAILURE() << c.group << ": orbit of " << h << ' ' << k << ' ' << l << " has "
-                          << members.size() << " members in the unit"
-                          << (members.size() == 1 ? ", outside the box" : "");
-        }
-    EXPECT_EQ(failures, 0) << c.group;
+    H lowest{};
+    for (int i = 0; i < 3; ++i) lowest[i] = c.negative_allowed[i] ? std::numeric_limits<int>::min() : 0;
+    EXPECT_EQ(orbits_failing(built(c.group), 6, lowest), 0) << c.group;
+  }
+}
+
+// Every setting of the settings table, built from its Hall symbol: each Laue
+// orbit of h in -4..4 has one member in the unit, inside the box of hkl_gen.
+TEST(AsymmetricUnits, EverySettingHasOneRepresentativePerOrbit) {
+  zorb_symmetry_tables::set_spgr_info();
+  const auto settings = zorb_symmetry_tables::spgr_info;
+  for (const auto& row : settings) {
+    const zcs::Space_Group_Type g = built(std::string(row.hall_symbol));
+    const char axis =
+        zru::unique_axis_letter(g.Table_Setting, zru::Setting_Text_Reading::past_leading_blank);
+    const zru::Index_Box box = zru::automatic_index_box(g.Number, axis, {9, 9, 9});
+    EXPECT_EQ(orbits_failing(g, 4, {box(0, 0), box(1, 0), box(2, 0)}), 0)
+        << row.hm_symbol << " (" << row.hall_symbol << ", setting " << g.Table_Setting << ")";
   }
 }
 
