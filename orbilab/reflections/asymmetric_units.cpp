@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -132,6 +133,8 @@ Vec3<int> sign_normalised(const Vec3<int>& h, const Vec3<int>& order) {
 }
 
 Vec3<int> representative(const Vec3<int>& h, const Laue_Region& rule) {
+  // An index of the lowest integer has no negative: no representative.
+  if (std::find(h.begin(), h.end(), std::numeric_limits<int>::min()) != h.end()) return {};
   if (rule.normalisation == Normalisation::absolute_values) return absolute_values(h);
   const Vec3<int> normalised = sign_normalised(h, rule.sign_order);
   if (rule.accepts == nullptr || rule.accepts(normalised[0], normalised[1], normalised[2])) return normalised;

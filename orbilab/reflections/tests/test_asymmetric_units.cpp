@@ -75,7 +75,9 @@ TEST(AsymmetricUnits, DocumentedRepresentativesByNumber) {
   }
 }
 
-// Expected values: the documented routes by Laue text and the number 231.
+// Expected values: the documented routes by Laue text and the number 231;
+// an index of the lowest 32-bit integer, which has no negative, has no
+// representative.
 TEST(AsymmetricUnits, NumbersOutsideTheTablesGoByLaueText) {
   struct Case { int number; std::string laue; H h; H expected; };
   const std::vector<Case> cases = {
@@ -84,6 +86,8 @@ TEST(AsymmetricUnits, NumbersOutsideTheTablesGoByLaueText) {
       {300, "2/m", {-1, 1, 0}, {0, 0, 0}}, {300, "2/m", {1, 1, 0}, {1, 1, 0}},
       {0, "mmm", {-1, 2, -3}, {1, 2, 3}},  {0, "M-3M", {3, 2, 1}, {0, 0, 0}},
       {231, "m-3m", {3, 2, 1}, {0, 0, 0}}, {0, "", {1, 0, 0}, {0, 0, 0}},
+      {0, "mmm", {std::numeric_limits<int>::min(), 0, 0}, {0, 0, 0}},
+      {0, "-1", {0, 0, std::numeric_limits<int>::min()}, {0, 0, 0}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(zru::asu_hkl(c.h, group_by_laue_text(c.number, c.laue)), c.expected)
