@@ -196,7 +196,9 @@ Vec3<int> class_representative(const Vec3<int>& h, std::string_view laue, std::s
 
 }  // namespace
 
-bool has_rhombohedral_axes(std::string_view table_setting) { return trimmed(table_setting) == "R"; }
+bool has_rhombohedral_axes(std::string_view table_setting) {
+  return unique_axis_letter(table_setting, Setting_Text_Reading::past_leading_blank) == 'R';
+}
 
 bool is_trigonal_31m(int number) {
   for (int n : {149, 151, 153, 157, 159, 162, 163})

@@ -31,8 +31,9 @@ char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading rea
 // The numbers 149, 151, 153, 157, 159, 162 and 163: Laue class -31m.
 bool is_trigonal_31m(int number);
 
-// The table-setting text "R" of the rhombohedral groups in rhombohedral axes,
-// whose threefold axis lies along a + b + c.
+// The setting code "R" of the rhombohedral groups in rhombohedral axes (whose
+// threefold axis lies along a + b + c), read as the letter of unique_axis_letter
+// with Setting_Text_Reading::past_leading_blank.
 bool has_rhombohedral_axes(std::string_view table_setting);
 
 // The representative of h in the region of the group's Laue class, or (0,0,0).
