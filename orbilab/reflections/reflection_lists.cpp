@@ -118,13 +118,15 @@ struct Work_Reflection {
   float s = 0.0f;
 };
 
-// The walked half sphere in ascending sin(theta)/lambda.
+// The walked sphere in ascending sin(theta)/lambda: the half l >= 0 when h
+// and -h are one reflection, else the whole sphere.
 template <class Group>
-std::vector<Work_Reflection> half_sphere_by_s(const Unit_Cell_Type& cell, const Group& group, float smax) {
+std::vector<Work_Reflection> sphere_by_s(const Unit_Cell_Type& cell, const Group& group, float smax,
+                                         bool friedel_pairs_merge) {
   std::vector<Work_Reflection> walked;
   const Vec3<int> limits = automatic_index_limits(cell, smax);
   if (limits[0] < 0 || limits[1] < 0 || limits[2] < 0) return walked;
-  const Index_Box box = box_of({-limits[0], -limits[1], 0}, limits);
+  const Index_Box box = box_of({-limits[0], -limits[1], friedel_pairs_merge ? 0 : -limits[2]}, limits);
   if (!check_box_size(box)) return walked;
   walk_box(box, box_order, [&](const Vec3<int>& h) {
     float s = 0.0f;
@@ -171,10 +173,11 @@ std::vector<int> equivalence_groups(const std::vector<Work_Reflection>& refl, Eq
 }
 
 // One representative per group, in group order: the member with the most
-// positive indices (the earliest on a tie), made h >= 0.
+// positive indices (the earliest on a tie), made h >= 0 when -h belongs to
+// the same group.
 template <class Equivalent>
 std::vector<Work_Reflection> merged_representatives(const std::vector<Work_Reflection>& refl,
-                                                    Equivalent&& equivalent) {
+                                                    Equivalent&& equivalent, bool friedel_pairs_merge) {
   std::vector<std::size_t> heads;
   std::vector<std::size_t> lasts;
   const std::vector<int> group_of = equivalence_groups(refl, equivalent, heads, lasts);
@@ -186,7 +189,7 @@ std::vector<Work_Reflection> merged_representatives(const std::vector<Work_Refle
       if (group_of[p] == static_cast<int>(g) && positive_indices(refl[p].h) > positive_indices(refl[best].h))
         best = p;
     Work_Reflection r = refl[best];
-    if (r.h[0] < 0) r.h = negated(r.h);
+    if (friedel_pairs_merge && r.h[0] < 0) r.h = negated(r.h);
     chosen.push_back(r);
   }
   return chosen;
@@ -196,14 +199,15 @@ constexpr int dropped = -1;
 
 // The merged list of a group: kind_of(h) gives the Kind kept, or dropped.
 template <class Group, class Equivalent, class Kind_Of, class Multiplicity>
-void merged_list(const Unit_Cell_Type& cell, const Group& group, float smax, Equivalent&& equivalent,
-                 Kind_Of&& kind_of, Multiplicity&& multiplicity, int& num_ref,
+void merged_list(const Unit_Cell_Type& cell, const Group& group, float smax, bool friedel_pairs_merge,
+                 Equivalent&& equivalent, Kind_Of&& kind_of, Multiplicity&& multiplicity, int& num_ref,
                  std::vector<Reflection_Entry_Type>& reflex) {
   init_err_refl();
   reflex.clear();
   num_ref = 0;
   if (!limits_are_numbers(smax, smax)) return;
-  for (const Work_Reflection& r : merged_representatives(half_sphere_by_s(cell, group, smax), equivalent)) {
+  const std::vector<Work_Reflection> walked = sphere_by_s(cell, group, smax, friedel_pairs_merge);
+  for (const Work_Reflection& r : merged_representatives(walked, equivalent, friedel_pairs_merge)) {
     const int kind = kind_of(r.h);
     if (kind == dropped) continue;
     reflex.push_back({r.h, multiplicity(r.h), r.s, kind});
@@ -311,8 +315,14 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
 
 void hkl_gen_general(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float smax,
                      int& num_ref, std::vector<Reflection_Entry_Type>& reflex) {
+  // Without the Friedel flag an acentric group (or one whose centre lies off
+  // the origin, which the equivalence test treats alike) keeps h and -h apart:
+  // walking half the sphere and turning h >= 0 would lose one of them and
+  // list the other twice.
+  const bool friedel_pairs_merge = friedel || spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin;
   merged_list(
-      cell, spg, smax, [&](const Vec3<int>& a, const Vec3<int>& b) { return hkl_equivi(a, b, spg, friedel); },
+      cell, spg, smax, friedel_pairs_merge,
+      [&](const Vec3<int>& a, const Vec3<int>& b) { return hkl_equivi(a, b, spg, friedel); },
       [&](const Vec3<int>& h) { return hkl_absenti(h, spg) ? dropped : 0; },
       [&](const Vec3<int>& h) { return hkl_multi(h, spg, friedel); }, num_ref, reflex);
 }
@@ -326,7 +336,7 @@ void hkl_gen_shub(const Unit_Cell_Type& cell, const Magnetic_Space_Group_Type& s
     return magnetic_absent ? 0 : 2;
   };
   merged_list(
-      cell, spg, smax, [&](const Vec3<int>& a, const Vec3<int>& b) { return hkl_equiv_sh(a, b, spg); },
+      cell, spg, smax, true, [&](const Vec3<int>& a, const Vec3<int>& b) { return hkl_equiv_sh(a, b, spg); },
       kind_of, [&](const Vec3<int>& h) { return hkl_mult_sh(h, spg); }, num_ref, reflex);
 }
 

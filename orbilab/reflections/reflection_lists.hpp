@@ -71,7 +71,9 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
 // Merged lists over the half sphere h, k in +-hmax, +-kmax, l in 0..lmax: one
 // representative per set of equivalents, the one with the most positive
 // indices (h made non-negative), in ascending sin(theta)/lambda; absent ones
-// dropped. The list is replaced by exactly num_ref entries.
+// dropped. The list is replaced by exactly num_ref entries. Where h and -h
+// are apart (no Friedel flag, and no centre at the origin) the whole sphere
+// is walked and the representatives keep their signs.
 void hkl_gen_general(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel,
                      float smax, int& num_ref, std::vector<Reflection_Entry_Type>& reflex);
 // As hkl_gen_general for a magnetic group, with Kind 0 nuclear only

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <sstream>
 
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
 namespace reflection_reference {
@@ -27,14 +31,38 @@ Reference_Reflection parse_token(const std::string& token, int index) {
   return r;
 }
 
-Reference_Group parse_line(const std::string& line) {
+std::vector<std::string> fields_of(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream split(line);
   for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
+  return fields;
+}
+
+// The data lines of a file of tests/data, comments left out.
+std::vector<std::vector<std::string>> data_lines(const std::string& name) {
+  std::ifstream file(std::string(TEST_DATA_DIR "/") + name);
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(fields_of(line));
+  return lines;
+}
+
+std::array<int, 3> three_counts(const std::string& field) {
+  std::array<int, 3> counts{};
+  std::istringstream(field) >> counts[0] >> counts[1] >> counts[2];
+  return counts;
+}
+
+std::string trimmed(const std::string& field) {
+  const auto first = field.find_first_not_of(' ');
+  return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') + 1 - first);
+}
+
+Reference_Group parse_line(const std::vector<std::string>& fields) {
   Reference_Group group;
   group.position = std::stoi(fields.at(0));
   group.number = std::stoi(fields.at(1));
-  group.hall = fields.at(2).substr(1, fields.at(2).size() - 2);
+  group.hall = trimmed(fields.at(2));
   std::istringstream tokens(fields.at(3));
   for (std::string token; tokens >> token;)
     group.reflections.push_back(parse_token(token, static_cast<int>(group.reflections.size())));
@@ -42,12 +70,34 @@ Reference_Group parse_line(const std::string& line) {
 }
 
 std::vector<Reference_Group> read_reference() {
-  std::ifstream file(TEST_DATA_DIR "/reflection_reference.txt");
   std::vector<Reference_Group> groups;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty() && line[0] != '#') groups.push_back(parse_line(line));
+  for (const auto& fields : data_lines("reflection_reference.txt")) groups.push_back(parse_line(fields));
   return groups;
 }
+
+struct Count_Lines {
+  std::vector<Unique_Counts> unique;
+  std::vector<Benchmark_Counts> benchmark;
+};
+
+const Count_Lines& count_lines() {
+  static const Count_Lines lines = [] {
+    Count_Lines read;
+    for (const auto& f : data_lines("unique_counts.txt")) {
+      if (trimmed(f.at(0)) == "B") {
+        const std::array<int, 3> counts = three_counts(f.at(4));
+        read.benchmark.push_back({trimmed(f.at(1)), std::stoi(f.at(2)), std::stoi(f.at(3)), counts[0], counts[1]});
+      } else {
+        read.unique.push_back({std::stoi(f.at(0)), std::stoi(f.at(1)), trimmed(f.at(2)), three_counts(f.at(3)),
+                               three_counts(f.at(4))});
+      }
+    }
+    return read;
+  }();
+  return lines;
+}
+
+double cosine_of(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
 
 }  // namespace
 
@@ -61,6 +111,51 @@ zcs::Space_Group_Type built(const std::string& symbol) {
   zcs::set_spacegroup(symbol, group);
   EXPECT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
   return group;
+}
+
+zcs::Magnetic_Space_Group_Type magnetic_group(int type, const std::vector<zcs::Sym_Oper_Type>& operators) {
+  zcs::Magnetic_Space_Group_Type group;
+  group.Mag_Type = type;
+  group.Num_Centring = 1;
+  group.Centring_Vectors = {orbilab::Vec3<float>{}};
+  group.Operators = operators;
+  group.Reduced_Ops = group.Multiplicity = static_cast<int>(operators.size());
+  for (const zcs::Sym_Oper_Type& op : operators) group.Mag_Operators.push_back({op.Rotation, 1.0f});
+  return group;
+}
+
+orbilab::Vec3<float> as_real(const orbilab::Vec3<int>& h) {
+  return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
+zorb_reflections_utilities::Unit_Cell_Type cell_of(const Cell_Parameters& p) {
+  const double ca = cosine_of(p.alpha), cb = cosine_of(p.beta), cg = cosine_of(p.gamma);
+  const orbilab::Mat3<double> g{{p.a * p.a, p.a * p.b * cg, p.a * p.c * cb, p.a * p.b * cg, p.b * p.b,
+                                 p.b * p.c * ca, p.a * p.c * cb, p.b * p.c * ca, p.c * p.c}};
+  const orbilab::Mat3<double> g_star = zorb_math_3d::invert_dp(g);
+  zorb_reflections_utilities::Unit_Cell_Type cell;
+  cell.Lengths = {static_cast<float>(p.a), static_cast<float>(p.b), static_cast<float>(p.c)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) cell.Recip_Metric(i, j) = static_cast<float>(g_star(i, j));
+  return cell;
+}
+
+float cell_volume(const Cell_Parameters& p) {
+  const double ca = cosine_of(p.alpha), cb = cosine_of(p.beta), cg = cosine_of(p.gamma);
+  return static_cast<float>(p.a * p.b * p.c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
+}
+
+const std::vector<Unique_Counts>& unique_counts() { return count_lines().unique; }
+
+const std::vector<Benchmark_Counts>& benchmark_counts() { return count_lines().benchmark; }
+
+const Cell_Parameters& reference_cell(const std::string& system) {
+  static const std::map<std::string, Cell_Parameters> cells = {
+      {"triclinic", {5.1, 6.2, 7.3, 80, 95, 105}},  {"monoclinic", {5.1, 6.2, 7.3, 90, 105, 90}},
+      {"orthorhombic", {5.1, 6.2, 7.3, 90, 90, 90}}, {"tetragonal", {5.1, 5.1, 7.3, 90, 90, 90}},
+      {"trigonal", {5.1, 5.1, 7.3, 90, 90, 120}},    {"hexagonal", {5.1, 5.1, 7.3, 90, 90, 120}},
+      {"cubic", {6.2, 6.2, 6.2, 90, 90, 90}}};
+  return cells.at(system);
 }
 
 }  // namespace reflection_reference

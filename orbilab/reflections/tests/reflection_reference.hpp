@@ -1,12 +1,17 @@
 #pragma once
-// Helpers of the reflection tests: groups built from their symbols and the
-// reference absences and multiplicities of h, k, l in -4..4 for the 230
-// standard settings (tests/data/reflection_reference.txt, made with cctbx).
+// Helpers of the reflection tests: groups built from their symbols, hand-made
+// magnetic groups, cells from their parameters, and the cctbx reference data
+// of tests/data (absences and multiplicities of h, k, l in -4..4 for the 230
+// standard settings in reflection_reference.txt, unique-reflection counts in
+// unique_counts.txt).
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/reflections/reflection_records.hpp"
+#include "orbilab/symmetry/magnetic_groups.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace reflection_reference {
@@ -32,5 +37,45 @@ const std::vector<Reference_Group>& reference_groups();
 // A group built by set_spacegroup from a number, symbol or Hall symbol; a
 // failed build fails the calling test.
 zorb_crystallographic_symmetry::Space_Group_Type built(const std::string& symbol);
+
+// A magnetic group of the given type whose operators are the reduced set and
+// the whole list (no centring), each moment rotation that of its operator.
+zorb_crystallographic_symmetry::Magnetic_Space_Group_Type magnetic_group(
+    int type, const std::vector<zorb_crystallographic_symmetry::Sym_Oper_Type>& operators);
+
+orbilab::Vec3<float> as_real(const orbilab::Vec3<int>& h);
+
+struct Cell_Parameters {
+  double a, b, c;               // Angstrom
+  double alpha, beta, gamma;    // degrees
+};
+
+// Lengths and reciprocal metric G* = G^-1 of the cell (Frac_To_Cart left zero).
+zorb_reflections_utilities::Unit_Cell_Type cell_of(const Cell_Parameters& p);
+float cell_volume(const Cell_Parameters& p);
+
+// One line of unique_counts.txt: cctbx counts of the sphere d >= d_min.
+struct Unique_Counts {
+  int position = 0;             // 1-based row of the settings table
+  int number = 0;
+  std::string system;           // crystal system, which chooses the cell
+  // F (Friedel pairs equivalent), A (Bijvoet mates apart), N (all reflections)
+  std::array<int, 3> d_min_2{};
+  std::array<int, 3> d_min_1{};
+};
+
+// A benchmark line: cubic a = 20, sin(theta)/lambda <= 1, Friedel pairs equivalent.
+struct Benchmark_Counts {
+  std::string name;
+  int position = 0;
+  int number = 0;
+  int closed = 0;               // the sphere surface counted
+  int open = 0;                 // strictly inside
+};
+
+const std::vector<Unique_Counts>& unique_counts();
+const std::vector<Benchmark_Counts>& benchmark_counts();
+// The cell of the counts for a crystal system ("triclinic" ... "cubic").
+const Cell_Parameters& reference_cell(const std::string& system);
 
 }  // namespace reflection_reference

@@ -12,11 +12,10 @@ namespace zcs = zorb_crystallographic_symmetry;
 using orbilab::Mat3;
 using orbilab::Vec3;
 
-namespace {
+using reflection_reference::as_real;
+using reflection_reference::magnetic_group;
 
-Vec3<float> as_real(const Vec3<int>& h) {
-  return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
-}
+namespace {
 
 // A group of the identity and one pure translation t: an operator that
 // leaves every reflection unchanged with the phase h·t.
@@ -24,15 +23,6 @@ zcs::Space_Group_Type translation_group(const Vec3<float>& t) {
   zcs::Space_Group_Type group;
   group.Operators = {{Mat3<int>::identity(), {}}, {Mat3<int>::identity(), t}};
   group.Multiplicity = 2;
-  return group;
-}
-
-zcs::Magnetic_Space_Group_Type magnetic_group(int type, const std::vector<zcs::Sym_Oper_Type>& operators) {
-  zcs::Magnetic_Space_Group_Type group;
-  group.Mag_Type = type;
-  group.Operators = operators;
-  group.Multiplicity = static_cast<int>(operators.size());
-  for (const zcs::Sym_Oper_Type& op : operators) group.Mag_Operators.push_back({op.Rotation, 1.0f});
   return group;
 }
 

@@ -13,11 +13,9 @@ namespace zcs = zorb_crystallographic_symmetry;
 using orbilab::Mat3;
 using orbilab::Vec3;
 
-namespace {
+using reflection_reference::as_real;
 
-Vec3<float> as_real(const Vec3<int>& h) {
-  return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
-}
+namespace {
 
 const Mat3<int> identity = Mat3<int>::identity();
 // Rotation matrices are written row by row.
@@ -45,19 +43,6 @@ zru::Unit_Cell_Type hexagonal_cell() {
   cell.Frac_To_Cart(1, 1) = std::sqrt(3.0f) / 2.0f;
   cell.Frac_To_Cart(2, 2) = 1.0f;
   return cell;
-}
-
-zcs::Magnetic_Space_Group_Type magnetic_group(const std::vector<Mat3<int>>& rotations) {
-  zcs::Magnetic_Space_Group_Type group;
-  group.Mag_Type = 1;
-  group.Num_Centring = 1;
-  group.Centring_Vectors = {Vec3<float>{}};
-  group.Reduced_Ops = group.Multiplicity = static_cast<int>(rotations.size());
-  for (const auto& r : rotations) {
-    group.Operators.push_back({r, {}});
-    group.Mag_Operators.push_back({r, 1.0f});
-  }
-  return group;
 }
 
 void expect_near(const Vec3<float>& got, const Vec3<float>& expected) {
@@ -178,13 +163,13 @@ TEST(ReflectionArithmetic, DocumentedDoublingRules) {
 
 // Hand-built magnetic groups: Friedel pairs are always admitted and counted.
 TEST(ReflectionArithmetic, MagneticEquivalenceAndMultiplicity) {
-  const auto trivial = magnetic_group({identity});
+  const auto trivial = reflection_reference::magnetic_group(1, {{identity, {}}});
   EXPECT_EQ(zru::hkl_mult_sh({1, 2, 3}, trivial), 2);
   EXPECT_EQ(zru::hkl_mult_sh({0, 0, 0}, trivial), 2);
   EXPECT_TRUE(zru::hkl_equiv_sh({1, 2, 3}, {-1, -2, -3}, trivial));
   EXPECT_FALSE(zru::hkl_equiv_sh({1, 2, 3}, {-1, 2, -3}, trivial));
 
-  const auto two_fold = magnetic_group({identity, two_fold_y});
+  const auto two_fold = reflection_reference::magnetic_group(1, {{identity, {}}, {two_fold_y, {}}});
   EXPECT_EQ(zru::hkl_mult_sh({1, 1, 1}, two_fold), 4);
   EXPECT_EQ(zru::hkl_mult_sh({1, 0, 0}, two_fold), 2);
   EXPECT_TRUE(zru::hkl_equiv_sh({1, 1, 0}, {1, -1, 0}, two_fold));

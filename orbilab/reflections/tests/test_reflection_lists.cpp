@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 #include "orbilab/reflections/reflection_lists.hpp"
 #include "reflection_reference.hpp"
@@ -17,26 +16,13 @@ namespace zru = zorb_reflections_utilities;
 namespace zcs = zorb_crystallographic_symmetry;
 using H = zru::Vec3<int>;
 using reflection_reference::built;
+using reflection_reference::cell_of;
 
 namespace {
 
 constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
 
-// Lengths and the reciprocal metric G* = G^-1 of a cell (angles in degrees).
-zru::Unit_Cell_Type cell_of(double a, double b, double c, double alpha, double beta, double gamma) {
-  const double rad = std::acos(-1.0) / 180.0;
-  const double ca = std::cos(alpha * rad), cb = std::cos(beta * rad), cg = std::cos(gamma * rad);
-  const orbilab::Mat3<double> g{{a * a, a * b * cg, a * c * cb, a * b * cg, b * b, b * c * ca, a * c * cb,
-                                 b * c * ca, c * c}};
-  const orbilab::Mat3<double> g_star = zorb_math_3d::invert_dp(g);
-  zru::Unit_Cell_Type cell;
-  cell.Lengths = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) cell.Recip_Metric(i, j) = static_cast<float>(g_star(i, j));
-  return cell;
-}
-
-const zru::Unit_Cell_Type unit_cube = cell_of(1, 1, 1, 90, 90, 90);
+const zru::Unit_Cell_Type unit_cube = cell_of({1, 1, 1, 90, 90, 90});
 
 std::vector<H> indices_of(std::span<const zru::Reflection_Entry_Type> list, int count) {
   std::vector<H> h;
@@ -84,9 +70,9 @@ TEST(ReflectionLists, GetMaxnumrefRefusesAbsurdEstimates) {
 // Expected values: the documented a = 5, smax = 0.5 gives 6; halves round away
 // from zero (2 smax a + 1 = 3.5 and -1.5); NaN gives an empty range.
 TEST(ReflectionLists, AutomaticIndexLimits) {
-  EXPECT_EQ(zru::automatic_index_limits(cell_of(5, 6.2, 7.3, 90, 90, 90), 0.5f), (H{6, 7, 8}));
-  EXPECT_EQ(zru::automatic_index_limits(cell_of(1.25, 1.25, 0.25, 90, 90, 90), 1.0f), (H{4, 4, 2}));
-  EXPECT_EQ(zru::automatic_index_limits(cell_of(1.25, 1.25, 1.25, 90, 90, 90), -1.0f), (H{-2, -2, -2}));
+  EXPECT_EQ(zru::automatic_index_limits(cell_of({5, 6.2, 7.3, 90, 90, 90}), 0.5f), (H{6, 7, 8}));
+  EXPECT_EQ(zru::automatic_index_limits(cell_of({1.25, 1.25, 0.25, 90, 90, 90}), 1.0f), (H{4, 4, 2}));
+  EXPECT_EQ(zru::automatic_index_limits(cell_of({1.25, 1.25, 1.25, 90, 90, 90}), -1.0f), (H{-2, -2, -2}));
   EXPECT_EQ(zru::automatic_index_limits(unit_cube, nan_value), (H{-1, -1, -1}));
   const int held = zru::max_box_index + 1;
   EXPECT_EQ(zru::automatic_index_limits(unit_cube, 1.0e30f), (H{held, held, held}));
@@ -155,7 +141,7 @@ TEST(ReflectionLists, CheckBoxSizeRefusesOversizedBoxes) {
 // and a short list holding the first reflections of the walk, reported now.
 TEST(ReflectionLists, HklGenLimitsOrderAndCapacity) {
   const zcs::Space_Group_Type g = built("P 4/m m m");
-  const zru::Unit_Cell_Type cell = cell_of(5.1, 5.1, 7.3, 90, 90, 90);
+  const zru::Unit_Cell_Type cell = cell_of({5.1, 5.1, 7.3, 90, 90, 90});
   std::vector<zru::Reflection_Entry_Type> one(300), other(300);
   int n1 = 0, n2 = 0;
   zru::hkl_gen(cell, g, true, 0.1f, 0.4f, n1, one);
@@ -190,7 +176,7 @@ TEST(ReflectionLists, HklGenLimitsOrderAndCapacity) {
 // walked s and the multiplicity with the Friedel flag (P4/mmm: 16 for hkl).
 TEST(ReflectionLists, HklGenEntries) {
   const zcs::Space_Group_Type g = built("P 4/m m m");
-  const zru::Unit_Cell_Type cell = cell_of(5.1, 5.1, 7.3, 90, 90, 90);
+  const zru::Unit_Cell_Type cell = cell_of({5.1, 5.1, 7.3, 90, 90, 90});
   std::vector<zru::Reflection_Entry_Type> list(500);
   int n = 0;
   zru::hkl_gen(cell, g, true, 0.0f, 0.5f, n, list);
@@ -208,60 +194,33 @@ TEST(ReflectionLists, HklGenEntries) {
   EXPECT_TRUE(found);
 }
 
-namespace {
-
-struct Unique_Count { int number; std::string system; int f_d2; int f_d1; };
-
-// The F columns of tests/data/unique_counts.txt (cctbx miller.build_set).
-std::map<int, Unique_Count> unique_counts() {
-  std::map<int, Unique_Count> counts;
-  std::ifstream file(TEST_DATA_DIR "/unique_counts.txt");
-  for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line[0] == '#' || line[0] == 'B') continue;
-    std::vector<std::string> f;
-    std::istringstream split(line);
-    for (std::string field; std::getline(split, field, '|');) f.push_back(field);
-    Unique_Count c;
-    c.number = std::stoi(f.at(1));
-    std::istringstream(f.at(2)) >> c.system;
-    std::istringstream(f.at(3)) >> c.f_d2;
-    std::istringstream(f.at(4)) >> c.f_d1;
-    counts.emplace(c.number, c);
-  }
-  return counts;
+const reflection_reference::Unique_Counts& counts_of_number(int number) {
+  for (const auto& c : reflection_reference::unique_counts())
+    if (c.number == number) return c;
+  throw std::out_of_range("no unique counts of number " + std::to_string(number));
 }
-
-// The cells of the header of unique_counts.txt, by crystal system.
-zru::Unit_Cell_Type reference_cell(const std::string& system) {
-  if (system == "triclinic") return cell_of(5.1, 6.2, 7.3, 80, 95, 105);
-  if (system == "monoclinic") return cell_of(5.1, 6.2, 7.3, 90, 105, 90);
-  if (system == "orthorhombic") return cell_of(5.1, 6.2, 7.3, 90, 90, 90);
-  if (system == "tetragonal") return cell_of(5.1, 5.1, 7.3, 90, 90, 90);
-  if (system == "trigonal" || system == "hexagonal") return cell_of(5.1, 5.1, 7.3, 90, 90, 120);
-  return cell_of(6.2, 6.2, 6.2, 90, 90, 90);
-}
-
-}  // namespace
 
 // Expected values: cctbx unique counts with Friedel pairs equivalent (F) for
-// d_min 2 and 1, for a handful of groups of every Laue class.
+// d_min 2 and 1, for a handful of groups of every Laue class; hkl_gen_general
+// without the Friedel flag keeps Bijvoet mates apart (A).
 TEST(ReflectionLists, UniqueCountsOfHklGenAndHklGenGeneral) {
-  const std::map<int, Unique_Count> counts = unique_counts();
-  ASSERT_EQ(counts.size(), 230u);
+  ASSERT_EQ(reflection_reference::unique_counts().size(), 230u);
   for (int number : {1, 2, 5, 14, 15, 62, 70, 88, 142, 146, 148, 149, 152, 160, 162, 167, 176, 194, 205,
                      225, 227, 230}) {
-    const Unique_Count& c = counts.at(number);
+    const auto& c = counts_of_number(number);
     const zcs::Space_Group_Type g = built(std::to_string(number));
-    const zru::Unit_Cell_Type cell = reference_cell(c.system);
-    for (const auto& [smax, expected] : {std::pair{0.25f, c.f_d2}, std::pair{0.5f, c.f_d1}}) {
+    const zru::Unit_Cell_Type cell = cell_of(reflection_reference::reference_cell(c.system));
+    for (const auto& [smax, expected] : {std::pair{0.25f, c.d_min_2}, std::pair{0.5f, c.d_min_1}}) {
       std::vector<zru::Reflection_Entry_Type> list(2000);
       int n = 0;
       zru::hkl_gen(cell, g, true, 0.0f, smax, n, list);
-      EXPECT_EQ(n, expected) << "hkl_gen, number " << number << " smax " << smax;
+      EXPECT_EQ(n, expected[0]) << "hkl_gen, number " << number << " smax " << smax;
       std::vector<zru::Reflection_Entry_Type> merged;
-      zru::hkl_gen_general(cell, g, true, smax, n, merged);
-      EXPECT_EQ(n, expected) << "hkl_gen_general, number " << number << " smax " << smax;
-      EXPECT_EQ(merged.size(), static_cast<std::size_t>(n));
+      for (const auto& [friedel, count] : {std::pair{true, expected[0]}, std::pair{false, expected[1]}}) {
+        zru::hkl_gen_general(cell, g, friedel, smax, n, merged);
+        EXPECT_EQ(n, count) << "hkl_gen_general, number " << number << " smax " << smax << " Friedel " << friedel;
+        EXPECT_EQ(merged.size(), static_cast<std::size_t>(n));
+      }
     }
   }
 }
@@ -271,19 +230,18 @@ zru::Unit_Cell_Type rhombohedral_reference_cell() {
   const double a = 5.1, c = 7.3;
   const double a_r = std::sqrt(3 * a * a + c * c) / 3;
   const double alpha = std::acos((2 * c * c - 3 * a * a) / (2 * c * c + 6 * a * a)) * 180 / std::acos(-1.0);
-  return cell_of(a_r, a_r, a_r, alpha, alpha, alpha);
+  return cell_of({a_r, a_r, a_r, alpha, alpha, alpha});
 }
 
 // Expected values: cctbx unique counts (F) of the hexagonal axes; the same
 // lattice in rhombohedral axes has the same unique reflections.
 TEST(ReflectionLists, UniqueCountsInRhombohedralAxes) {
-  const std::map<int, Unique_Count> counts = unique_counts();
   for (const auto& [number, symbol] : {std::pair{146, "R 3:R"}, std::pair{148, "R -3:R"},
                                        std::pair{155, "R 3 2:R"}, std::pair{161, "R 3 c:R"},
                                        std::pair{166, "R -3 m:R"}, std::pair{167, "R -3 c:R"}}) {
     const zcs::Space_Group_Type g = built(symbol);
-    const Unique_Count& c = counts.at(number);
-    for (const auto& [smax, expected] : {std::pair{0.25f, c.f_d2}, std::pair{0.5f, c.f_d1}}) {
+    const auto& c = counts_of_number(number);
+    for (const auto& [smax, expected] : {std::pair{0.25f, c.d_min_2[0]}, std::pair{0.5f, c.d_min_1[0]}}) {
       std::vector<zru::Reflection_Entry_Type> list(2000);
       int n = 0;
       zru::hkl_gen(rhombohedral_reference_cell(), g, true, 0.0f, smax, n, list);
@@ -293,20 +251,20 @@ TEST(ReflectionLists, UniqueCountsInRhombohedralAxes) {
 }
 
 // Expected values: the documented sign change of a representative with h < 0
-// (P1 without Friedel pairs: (-1, 1, 1) alone gives (1, -1, -1)) and the
-// ascending order of s.
+// (P1 with Friedel pairs: (-1, 1, 1) alone on the walked half sphere gives
+// (1, -1, -1)) and the ascending order of s; without Friedel pairs every
+// reflection of the sphere stands for itself, counted by hand.
 TEST(ReflectionLists, HklGenGeneralMergesAndTurnsNegativeH) {
   std::vector<zru::Reflection_Entry_Type> list(3, {{9, 9, 9}, 9, 9.0f, 9});
   int n = 0;
-  zru::hkl_gen_general(unit_cube, built("1"), false, 0.9f, n, list);
+  zru::hkl_gen_general(unit_cube, built("1"), true, 0.9f, n, list);
   ASSERT_EQ(list.size(), static_cast<std::size_t>(n));
-  // |h|^2 <= 3.24 on the half sphere l >= 0: the 8 non-zero (h, k, 0) and the 9 (h, k, 1).
-  EXPECT_EQ(n, 17);
+  EXPECT_EQ(n, 13);   // |h|^2 <= 3.24 with h and -h merged: 3 + 6 + 4
   bool turned = false;
   for (int i = 0; i < n; ++i) {
     const auto& e = list[static_cast<std::size_t>(i)];
     EXPECT_GE(e.H[0], 0);
-    EXPECT_EQ(e.Mult, 1);
+    EXPECT_EQ(e.Mult, 2);
     if (i > 0) {
       EXPECT_LE(list[static_cast<std::size_t>(i) - 1].S, e.S);
     }
@@ -314,8 +272,17 @@ TEST(ReflectionLists, HklGenGeneralMergesAndTurnsNegativeH) {
   }
   EXPECT_TRUE(turned);
 
-  zru::hkl_gen_general(unit_cube, built("1"), true, 0.9f, n, list);
-  EXPECT_EQ(n, 13);   // (h, k, 0) and (-h, -k, 0) merged: 4 + 9
+  // h and -h apart: the 26 non-zero triples with |h|^2 <= 3, each once.
+  zru::hkl_gen_general(unit_cube, built("1"), false, 0.9f, n, list);
+  ASSERT_EQ(n, 26);
+  const std::vector<H> found = indices_of(list, n);
+  const std::set<H> distinct(found.begin(), found.end());
+  EXPECT_EQ(distinct.size(), 26u);
+  EXPECT_TRUE(distinct.count(H{-1, 1, 1}));
+  EXPECT_TRUE(distinct.count(H{1, -1, -1}));
+  EXPECT_TRUE(distinct.count(H{0, 0, -1}));
+  for (const auto& e : list) EXPECT_EQ(e.Mult, 1);
+
   zru::hkl_gen_general(unit_cube, built("1"), true, -1.0f, n, list);
   EXPECT_EQ(n, 0);
   EXPECT_TRUE(list.empty());
