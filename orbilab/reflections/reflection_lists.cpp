@@ -306,9 +306,10 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
   if (!walkable(box)) return;
   walk_box(box, box_order, [&](const Vec3<int>& h) {
     float s = 0.0f;
-    if (!in_range(h, cell, smin, smax, s) || hkl_absenti(h, spg)) return true;
+    if (!in_range(h, cell, smin, smax, s)) return true;
+    // The region before the absence test, which scans every operator.
     const Vec3<int> r = asu_hkl(h, spg);
-    if (r == Vec3<int>{} || r == negated(h)) return true;
+    if (r == Vec3<int>{} || r == negated(h) || hkl_absenti(h, spg)) return true;
     return append_entry(reflex, num_ref, {r, hkl_multi(r, spg, friedel), s, 0});
   });
 }

@@ -114,9 +114,11 @@ class Unique_Walk {
     if (h == Vec3<int>{0, 0, 0}) return true;
     const float s = hs_i(h, cell_);
     if (s > range_.smax || s < range_.smin) return true;
-    if (hkl_absenti(h, spg_)) return true;
+    // The cheap test of the region first: the absence test scans every
+    // operator, and the order of the two filters changes nothing.
     const Vec3<int> r = asu_hkl(h, spg_);
     if (r == Vec3<int>{0, 0, 0} || (friedel_ && is_negative_of(r, h))) return true;
+    if (hkl_absenti(h, spg_)) return true;
     if (seen_.contains(r)) return true;
     if (found_.size() == capacity_) return false;
     seen_.insert(r);
