@@ -99,16 +99,6 @@ bool in_range(const Vec3<int>& h, const Unit_Cell_Type& cell, float smin, float 
 
 Vec3<int> negated(const Vec3<int>& h) { return {-h[0], -h[1], -h[2]}; }
 
-// Absent by the second centring translation alone: nint(2 h.t) odd.
-bool absent_by_first_centring(const Vec3<int>& h, int num_centring,
-                              const std::vector<Vec3<float>>& centring) {
-  if (num_centring <= 1 || centring.size() < 2) return false;
-  const Vec3<float>& t = centring[1];
-  const float phase = static_cast<float>(h[0]) * t[0] + static_cast<float>(h[1]) * t[1] +
-                      static_cast<float>(h[2]) * t[2];
-  return std::lround(2.0f * phase) % 2 != 0;
-}
-
 int positive_indices(const Vec3<int>& h) {
   return static_cast<int>(std::count_if(h.begin(), h.end(), [](int i) { return i > 0; }));
 }
@@ -131,7 +121,9 @@ std::vector<Work_Reflection> sphere_by_s(const Unit_Cell_Type& cell, const Group
   walk_box(box, box_order, [&](const Vec3<int>& h) {
     float s = 0.0f;
     if (in_range(h, cell, 0.0f, smax, s) &&
-        !absent_by_first_centring(h, group.Num_Centring, group.Centring_Vectors))
+        // The second centring translation alone; the others act through the
+        // absence test of the representatives.
+        !hkl_lat_absent(h, group.Centring_Vectors, std::min(group.Num_Centring, 2)))
       walked.push_back({h, s});
     return true;
   });
