@@ -1,0 +1,1 @@
+// Placeholder until the module's procedures land here.
