@@ -1,0 +1,38 @@
+#pragma once
+// Change of a space group to any other setting given by a matrix and an origin
+// shift. The rotations may become non-integral and the lattice may gain
+// centring vectors of any kind, so the result is a real-rotation record.
+//
+// An operator (W, w) becomes (P^-1.W.P, P^-1.(w + (W - I).p)), P holding the
+// new basis vectors as columns: P = M^T, or P = M for the kind "IT" or "it".
+
+#include <string_view>
+#include <vector>
+
+#include "orbilab/symmetry/ns_space_group_record.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// P from the caller's matrix M and its kind of matrix.
+Mat3<float> setting_p_matrix(const Mat3<float>& trans_matrix, std::string_view matrix_kind);
+
+// P^-1.(w + (W - I).p) reduced to [0, 1).
+Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& rot, const Vec3<float>& tr,
+                                    const Vec3<float>& origin);
+
+// Candidate centring vectors of the transformed lattice: the old centring
+// vectors and the old basis vectors seen from the new basis, then, for a
+// determinant n > 1, the new vectors among the points P^-1.(i, j, k),
+// 0 <= i, j, k < n. The list holds at most max_lattice_vectors vectors: a
+// transformation that needs more raises err_symm and gives an empty list.
+std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Mat3<float>& p_inv,
+                                                         int n_det);
+
+// spg_out is reset, then receives spg_in in the setting (trans_matrix, origin).
+// A singular P raises err_symm and leaves spg_out at its default value.
+void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
+                            const Space_Group_Type& spg_in, NS_Space_Group_Type& spg_out,
+                            std::string_view matrix_kind = {});
+
+}  // namespace zorb_crystallographic_symmetry

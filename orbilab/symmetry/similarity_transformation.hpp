@@ -1,0 +1,22 @@
+#pragma once
+// Similarity transformation of a space group: the operators that stay integral
+// in the new setting and whose translations fit the crystal system are offered
+// as generators, and the group is built anew from them.
+
+#include <optional>
+#include <string_view>
+
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace zorb_crystallographic_symmetry {
+
+// spg_out is reset, then built from the generators of spg_in in the setting
+// (trans_matrix, origin); the kind of matrix is that of setting_change_nonconv.
+// lattice_letter, when given, imposes the centring by its first character.
+// A singular P, or a transformation that needs more centring vectors than the
+// lattice holds, raises err_symm and leaves spg_out at its default value.
+void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
+                       Space_Group_Type& spg_out, std::string_view matrix_kind = {},
+                       std::optional<std::string_view> lattice_letter = std::nullopt);
+
+}  // namespace zorb_crystallographic_symmetry
