@@ -185,3 +185,14 @@ void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok
 }
 
 }  // namespace zorb_crystallographic_symmetry
+
+namespace zorb_crystallographic_symmetry {
+
+void write_bin_spacegroup(const Space_Group_Type&, std::ostream&) {}
+
+void copy_ns_spg_to_spg(const NS_Space_Group_Type&, Space_Group_Type& target) {
+  target = Space_Group_Type{};
+  init_err_symm();
+}
+
+}  // namespace zorb_crystallographic_symmetry

@@ -1,6 +1,7 @@
 #pragma once
-// Reading a space group back from a binary file of length-framed records
-// (4-byte little-endian length before and after each record's data).
+// A space group stored in and read back from a binary file of length-framed
+// records (4-byte little-endian length before and after each record's data),
+// and the conversion of a group with real rotations to the ordinary record.
 //
 // Record layout, all numbers 32-bit little-endian, texts without length prefix,
 // logicals true when the lowest bit is set:
@@ -18,7 +19,9 @@
 // A record may be longer than its items; the rest is skipped.
 
 #include <istream>
+#include <ostream>
 
+#include "orbilab/symmetry/ns_space_group_record.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -30,5 +33,22 @@ namespace zorb_crystallographic_symmetry {
 // reads as an empty list.
 // The module's error state is not touched.
 void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok);
+
+// Writes sp_group to the stream (opened in binary mode) in the layout above,
+// which read_bin_spacegroup reads back: the centring vectors as stored, then
+// Multiplicity operators and Num_Positions positions with their orbit points.
+// Logicals are written with all bits set for true; the generalised Hall symbol
+// and the multiplicities of the positions are not stored.
+// A record whose lists are shorter than their counts say, or whose counts are
+// beyond what the reader accepts, is refused through err_symm before anything
+// is written. The outcome of the writes themselves is the stream's state.
+void write_bin_spacegroup(const Space_Group_Type& sp_group, std::ostream& lun);
+
+// Resets target and fills it from source, each real rotation element rounded
+// to the nearest integer (halves away from zero). An element farther than
+// 1e-3 from an integer raises err_symm; the copy is complete all the same.
+// The hexagonal-axes flag, the Wyckoff part and the asymmetric unit stay at
+// their defaults.
+void copy_ns_spg_to_spg(const NS_Space_Group_Type& source, Space_Group_Type& target);
 
 }  // namespace zorb_crystallographic_symmetry
