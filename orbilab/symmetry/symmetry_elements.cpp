@@ -211,3 +211,17 @@ std::string symmetry_symbol_str(const Mat3<int>& rot, const Vec3<float>& tr) {
 }
 
 }  // namespace zorb_crystallographic_symmetry
+
+namespace zorb_crystallographic_symmetry {
+
+std::string symmetry_symbol_op(const Sym_Oper_Type& op) { return symmetry_symbol_str(op.Rotation, op.Translation); }
+
+std::string symmetry_symbol_xyz(std::string_view triplet) {
+  Mat3<int> rot{};
+  Vec3<float> tr{};
+  read_xsym(triplet, 0, rot, &tr);
+  if (err_symm) return {};
+  return symmetry_symbol_str(rot, zorb_math_general::modulo_lat(tr));
+}
+
+}  // namespace zorb_crystallographic_symmetry
