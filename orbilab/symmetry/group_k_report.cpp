@@ -1,1 +1,7 @@
-// Placeholder until the module's procedures land here.
+#include "orbilab/symmetry/propagation_vectors.hpp"
+
+namespace zorb_propagation_vectors {
+
+void write_group_k(const Group_k_Type&, std::ostream&) {}
+
+}  // namespace zorb_propagation_vectors
