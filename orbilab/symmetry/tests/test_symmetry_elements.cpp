@@ -98,6 +98,8 @@ TEST(SymmetryElements, NonCrystallographicRotationGivesEmptySymbol) {
   EXPECT_EQ(zcs::symmetry_symbol_str(twice_identity, {}), "");
   EXPECT_EQ(zcs::symmetry_symbol_str(zcs::Mat3<int>{}, {0.5f, 0.0f, 0.0f}), "");
   EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(zcs::symmetry_symbol_xyz("2x,2y,2z"), "");
+  EXPECT_FALSE(zcs::err_symm);
 }
 
 TEST(SymmetryElements, ClearsTheErrorState) {
@@ -199,4 +201,157 @@ TEST(SymmetryElements, KindSenseAndIntrinsicPartMatchTheReference) {
     ++checked;
   }
   EXPECT_EQ(checked, 437);
+}
+
+namespace {
+
+using Columns = std::vector<zcs::Vec3<float>>;
+
+// Rank of the 3 x n matrix of the given columns, by elimination with a tolerance.
+int rank_of(Columns cols) {
+  int rank = 0;
+  for (int row = 0; row < 3 && rank < static_cast<int>(cols.size()); ++row) {
+    std::size_t pivot = static_cast<std::size_t>(rank);
+    while (pivot < cols.size() && std::fabs(cols[pivot][row]) < 1e-4f) ++pivot;
+    if (pivot == cols.size()) continue;
+    std::swap(cols[pivot], cols[static_cast<std::size_t>(rank)]);
+    const zcs::Vec3<float> p = cols[static_cast<std::size_t>(rank)];
+    for (std::size_t c = static_cast<std::size_t>(rank) + 1; c < cols.size(); ++c) {
+      const float f = cols[c][row] / p[row];
+      for (int i = 0; i < 3; ++i) cols[c][i] -= f * p[i];
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+// A location text ("x,-x+1/4,z") as the set point + span(directions): true when
+// it holds the reference point and is spanned by the reference directions.
+bool locus_is(const std::string& locus, const zcs::Vec3<float>& point, const Columns& directions) {
+  zcs::Mat3<int> rot{};
+  zcs::Vec3<float> fixed{};
+  zcs::read_xsym(locus, 0, rot, &fixed, false);
+  if (zcs::err_symm) return false;
+  Columns span;
+  for (int j = 0; j < 3; ++j) span.push_back({float(rot(0, j)), float(rot(1, j)), float(rot(2, j))});
+  const int r = rank_of(span);
+  if (r != static_cast<int>(directions.size())) return false;
+  Columns with = span;
+  with.push_back({point[0] - fixed[0], point[1] - fixed[1], point[2] - fixed[2]});
+  if (rank_of(with) != r) return false;
+  for (const zcs::Vec3<float>& d : directions) {
+    with = span;
+    with.push_back(d);
+    if (rank_of(with) != r) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  std::string part;
+  while (std::getline(in, part, separator)) {
+    const std::size_t first = part.find_first_not_of(' ');
+    const std::size_t last = part.find_last_not_of(' ');
+    parts.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
+  }
+  return parts;
+}
+
+zcs::Vec3<float> vector_of(const std::string& text) {
+  std::istringstream in(text);
+  zcs::Vec3<float> v{};
+  for (float& c : v) {
+    std::string f;
+    in >> f;
+    c = fraction_value(f);
+  }
+  return v;
+}
+
+}  // namespace
+
+// The location that each symbol names is the element of cctbx's analysis
+// (tools/make_symmetry_element_locus_reference.py): it holds the reference point
+// and has the reference directions; a rotoinversion names its inversion point.
+TEST(SymmetryElements, LocationMatchesTheReferenceElement) {
+  std::ifstream file(std::string(TEST_DATA_DIR) + "/symmetry_element_loci.txt");
+  ASSERT_TRUE(file.good());
+  std::string line;
+  int checked = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = split(line, '|');
+    ASSERT_EQ(f.size(), 8u) << line;
+    const int type = std::stoi(f[1]);
+    if (type == 1) continue;
+    const zcs::Vec3<float> point = vector_of(f[6]);
+    Columns directions;
+    if (f[7] != "-")
+      for (const std::string& d : split(f[7], ';')) directions.push_back(vector_of(d));
+    const std::string symbol = symbol_of(f[0]);
+    const std::size_t close = symbol.find(") ");
+    const std::string locus = symbol.substr(close != std::string::npos ? close + 2 : symbol.find(' ') + 1);
+    if (type == -3 || type == -4 || type == -6) {
+      const std::size_t semicolon = locus.find("; ");
+      ASSERT_NE(semicolon, std::string::npos) << symbol;
+      EXPECT_TRUE(locus_is(locus.substr(0, semicolon), point, directions)) << f[0] << " gives " << symbol;
+      EXPECT_TRUE(locus_is(locus.substr(semicolon + 2), point, {})) << f[0] << " gives " << symbol;
+    } else {
+      EXPECT_TRUE(locus_is(locus, point, directions)) << f[0] << " gives " << symbol;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 442);
+  EXPECT_FALSE(locus_is("x,y,1/4", {0.f, 0.f, 0.f}, {{1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}}));
+  EXPECT_FALSE(locus_is("x,x,0", {0.f, 0.f, 0.f}, {{1.f, -1.f, 0.f}}));
+}
+
+// A glide by a quarter of two face diagonals is a diamond glide whatever the
+// signs: d glides by -(a+b)/4, (a-c)/4 or -(b+c)/4 (worked by hand).
+TEST(SymmetryElements, DiamondGlidesOfEverySign) {
+  const std::vector<Case> cases{
+      {"x-1/4,y-1/4,-z", "d (-1/4,-1/4,0) x,y,0"},
+      {"x+1/4,-y,z-1/4", "d (1/4,0,-1/4) x,0,z"},
+      {"-x,y-1/4,z-1/4", "d (0,-1/4,-1/4) 0,y,z"},
+      {"-x+1/4,y+1/4,z+1/4", "d (0,1/4,1/4) 1/8,y,z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(symbol_of(c.triplet), c.symbol) << c.triplet;
+}
+
+// The operator and triplet entry points name the same element as the
+// rotation and translation do; the triplet's translation is reduced first.
+TEST(SymmetryElements, OperatorAndTripletEntryPoints) {
+  const std::vector<Case> reduced{
+      {"-x+1/2,y+1/2,-z", "2 (0,1/2,0) 1/4,y,0"},
+      {"-z,-x,-y", "-3+ x,x,x; 0,0,0"},
+      {"x+1/2,y+1/2,-z+1/2", "n (1/2,1/2,0) x,y,1/4"},
+      {"x,y,z", "1"},
+  };
+  for (const Case& c : reduced) {
+    zcs::Sym_Oper_Type op;
+    zcs::read_xsym(c.triplet, 0, op.Rotation, &op.Translation);
+    EXPECT_EQ(zcs::symmetry_symbol_op(op), c.symbol) << c.triplet;
+    EXPECT_EQ(zcs::symmetry_symbol_xyz(c.triplet), c.symbol) << c.triplet;
+    EXPECT_FALSE(zcs::err_symm);
+  }
+  // Hand-worked: the same elements with a lattice translation added.
+  const std::vector<Case> shifted{
+      {"x,y-1/2,-z-1/2", "b x,y,1/4"},
+      {"x-1/2,y,-z", "a x,y,0"},
+      {"X,Y,Z+1", "1"},
+      {"-x+1,-y,-z", "-1 0,0,0"},
+      {"-y,x,z-3/4", "4+ (0,0,1/4) 0,0,z"},
+  };
+  for (const Case& c : shifted) EXPECT_EQ(zcs::symmetry_symbol_xyz(c.triplet), c.symbol) << c.triplet;
+}
+
+TEST(SymmetryElements, UnreadableTripletGivesEmptySymbolAndError) {
+  for (const char* text : {"x,y,q", "", "x,y", "x,x,z", "x,y,z+1/0,,,,"}) {
+    EXPECT_EQ(zcs::symmetry_symbol_xyz(text), "") << text;
+    EXPECT_TRUE(zcs::err_symm) << text;
+  }
+  EXPECT_EQ(zcs::symmetry_symbol_xyz(std::string(5000, 'x')), "");
+  EXPECT_TRUE(zcs::err_symm);
 }
