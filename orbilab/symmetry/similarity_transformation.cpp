@@ -1,10 +1,243 @@
 #include "orbilab/symmetry/similarity_transformation.hpp"
 
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/crystal_classes.hpp"
+#include "orbilab/symmetry/hall_from_generators.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/seitz_symbols.hpp"
+#include "orbilab/symmetry/setting_transformation.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/symmetry/symmetry_elements.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
-void similar_transf_sg(const Mat3<float>&, const Vec3<float>&, const Space_Group_Type&, Space_Group_Type& spg_out,
-                       std::string_view, std::optional<std::string_view>) {
+namespace {
+
+namespace zmg = zorb_math_general;
+namespace zsu = zorb_string_utilities;
+
+constexpr std::size_t generator_length = 40;
+constexpr std::size_t symbol_length = 20;
+constexpr std::size_t setting_length = 80;
+
+// Components of a translation are zero or lie within [lo, hi].
+struct Window {
+  float lo = 0.5f;
+  float hi = 0.5f;
+  bool passes(const Vec3<float>& t) const {
+    for (float c : t)
+      if (c > hi || (c < lo && c > 0.0f)) return false;
+    return true;
+  }
+};
+
+constexpr Window any_translation{0.0f, 1.0f};
+constexpr Window halves{0.5f, 0.5f};
+constexpr Window quarters{0.25f, 0.75f};
+constexpr Window sixths{1.0f / 6.0f, 5.0f / 6.0f};
+
+struct Centring_Generators {
+  char letter;
+  std::array<std::string_view, 2> texts;
+};
+
+constexpr std::array<Centring_Generators, 6> centring_generators{{
+    {'A', {"x,y+1/2,z+1/2", {}}},
+    {'B', {"x+1/2,y,z+1/2", {}}},
+    {'C', {"x+1/2,y+1/2,z", {}}},
+    {'I', {"x+1/2,y+1/2,z+1/2", {}}},
+    {'R', {"x+2/3,y+1/3,z+1/3", {}}},
+    {'F', {"x+1/2,y+1/2,z", "x+1/2,y,z+1/2"}},
+}};
+
+std::vector<std::string> centring_generator_texts(char letter) {
+  std::vector<std::string> gens;
+  for (const auto& row : centring_generators)
+    if (row.letter == letter)
+      for (std::string_view t : row.texts)
+        if (!t.empty()) gens.emplace_back(t);
+  return gens;
+}
+
+Window window_of_system_name(std::string_view name, char letter) {
+  const std::string_view system = zsu::trimmed(name);
+  if (system == "Triclinic") return any_translation;
+  if (system == "Orthorhombic") return letter == 'F' ? quarters : halves;
+  if (system == "Tetragonal" || system == "Cubic") return quarters;
+  if (system == "Rhombohedral" || system == "Hexagonal" || system == "Trigonal") return sixths;
+  return halves;
+}
+
+Window window_of_system_code(int code, char letter) {
+  switch (code) {
+    case 2: return halves;
+    case 3: return letter == 'F' ? quarters : halves;
+    case 4:
+    case 7: return quarters;
+    case 5:
+    case 6: return sixths;
+    default: return any_translation;
+  }
+}
+
+char centring_letter(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, float det_m,
+                     std::optional<std::string_view> lattice_letter) {
+  if (lattice_letter) return lattice_letter->empty() ? ' ' : lattice_letter->front();
+  std::vector<Vec3<float>> centring = transformed_centring_candidates(spg_in, p_inv, det_m);
+  if (err_symm) return ' ';
+  int count = static_cast<int>(centring.size());
+  std::string letter = get_centring_vectors(count, centring);
+  if (err_symm) return ' ';
+  if (letter == "Z") letter = max_conv_lattice_type(count, centring);
+  return letter.front();
+}
+
+Mat3<int> nearest_integers(const Mat3<float>& m) {
+  Mat3<int> r{};
+  for (std::size_t i = 0; i < 9; ++i) r.e[i] = static_cast<int>(std::lround(m.e[i]));
+  return r;
+}
+
+bool is_unit_entries(const Mat3<int>& m) {
+  for (int v : m.e)
+    if (v < -1 || v > 1) return false;
+  return true;
+}
+
+std::string generator_text(const Mat3<int>& rot, const Vec3<float>& tr) {
+  const std::string text = get_symsymbi(rot, tr);
+  return std::string(zsu::trimmed(std::string_view(text).substr(0, std::min(text.size(), generator_length))));
+}
+
+// Reduced operators that stay integral with entries -1, 0, 1 and whose
+// translation fits the window. An operator whose rotation is not integral in the
+// new setting cannot be held by the record: false with err_symm raised.
+bool append_operator_candidates(const Space_Group_Type& spg_in, const Mat3<float>& p, const Mat3<float>& p_inv,
+                                const Vec3<float>& origin, const Window& window, std::vector<std::string>& gens) {
+  for (int i = 1; i < spg_in.Reduced_Ops; ++i) {
+    const Sym_Oper_Type& op = spg_in.Operators[static_cast<std::size_t>(i)];
+    const Mat3<float> rot = transformed_rotation(p, p_inv, op.Rotation);
+    if (!zmg::zbelongm(rot)) {
+      set_err_symm("The operator " + get_symsymbi(op.Rotation, op.Translation) +
+                   " has no integral rotation in the new setting");
+      return false;
+    }
+    const Mat3<int> irot = nearest_integers(rot);
+    if (!is_unit_entries(irot)) continue;
+    const Vec3<float> tr = transformed_translation(p_inv, op.Rotation, op.Translation, origin);
+    if (window.passes(tr)) gens.push_back(generator_text(irot, tr));
+  }
+  return true;
+}
+
+bool contains_any(std::string_view text, std::string_view letters) {
+  return text.find_first_of(letters) != std::string_view::npos;
+}
+
+// Each coordinate on its own axis (systems 1-3), or the z axis apart (4-6).
+bool keeps_axes(std::string_view text, int system_code) {
+  const auto c1 = text.find(',');
+  const auto c2 = text.rfind(',');
+  if (c1 == std::string_view::npos) return true;
+  const std::string_view first = text.substr(0, c1);
+  const std::string_view second = text.substr(c1, c2 - c1);
+  const std::string_view third = text.substr(c2);
+  if (system_code >= 1 && system_code <= 3)
+    return !contains_any(first, "yz") && !contains_any(second, "xz") && !contains_any(third, "xy");
+  if (system_code >= 4 && system_code <= 6) return !contains_any(text.substr(0, c2), "z") && !contains_any(third, "xy");
+  return true;
+}
+
+std::vector<std::string> filtered_generators(const std::vector<std::string>& gens, int system_code,
+                                             const Window& window) {
+  std::vector<std::string> kept;
+  for (const std::string& text : gens) {
+    Mat3<int> rot{};
+    Vec3<float> tr{};
+    read_xsym(text, 0, rot, &tr);
+    if (window.passes(tr) && keeps_axes(text, system_code)) kept.push_back(text);
+  }
+  return kept;
+}
+
+void append_inversion(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, const Vec3<float>& origin,
+                      char letter, const Window& window, std::vector<std::string>& gens) {
+  if (spg_in.Centric_Code == acentric) return;
+  const Sym_Oper_Type& inversion = spg_in.Operators[static_cast<std::size_t>(spg_in.Reduced_Ops)];
+  Vec3<float> t = transformed_translation(p_inv, inversion.Rotation, inversion.Translation, origin);
+  if (lattice_trans(t, std::string(1, letter))) t = {};
+  if (window.passes(t)) gens.push_back(generator_text(inversion.Rotation, t));
+}
+
+bool is_pure_translation_off_lattice(const Sym_Oper_Type& op, const std::string& lattice_letter) {
+  const std::string symbol = symmetry_symbol_str(op.Rotation, op.Translation);
+  const std::string_view adjusted = zsu::without_leading_blanks(symbol);
+  return !adjusted.empty() && adjusted.front() == 't' && !lattice_trans(op.Translation, lattice_letter);
+}
+
+// Builds from the generators, dropping the last one while the group holds a
+// pure translation that is no lattice translation.
+void build_without_extra_translations(std::vector<std::string> gens, Space_Group_Type& spg_out) {
+  while (true) {
+    spg_out = Space_Group_Type{};
+    set_spacegroup("  ", spg_out, &gens, static_cast<int>(gens.size()), "GEN");
+    bool extra = false;
+    for (const auto& op : spg_out.Operators) extra = extra || is_pure_translation_off_lattice(op, spg_out.Lattice_Letter);
+    if (!extra || gens.empty()) return;
+    gens.pop_back();
+  }
+}
+
+std::string cut(const std::string& text, std::size_t length) {
+  return std::string(zsu::trimmed(std::string_view(text).substr(0, std::min(text.size(), length))));
+}
+
+}  // namespace
+
+void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
+                       Space_Group_Type& spg_out, std::string_view matrix_kind,
+                       std::optional<std::string_view> lattice_letter) {
+  init_err_symm();
   spg_out = Space_Group_Type{};
+  if (!has_operator_list(spg_in)) return;
+  const Mat3<float> p = setting_p_matrix(trans_matrix, matrix_kind);
+  Mat3<float> p_inv{};
+  int ifail = 0;
+  zorb_math_3d::matrix_inverse(p, p_inv, ifail);
+  if (ifail != 0) {
+    set_err_symm("Inversion Matrix Failed on: similar_SG");
+    return;
+  }
+  const char letter = centring_letter(spg_in, p_inv, zorb_math_3d::determ_a_r(trans_matrix), lattice_letter);
+  if (err_symm) return;
+  std::vector<std::string> gens = centring_generator_texts(letter);
+  if (!append_operator_candidates(spg_in, p, p_inv, origin, window_of_system_name(spg_in.Crystal_System, letter),
+                                  gens))
+    return;
+  int system_code = 1;
+  char family = ' ';
+  get_crystal_system_r_st(gens, system_code, family);
+  const Window second = window_of_system_code(system_code, letter);
+  gens = filtered_generators(gens, system_code, second);
+  append_inversion(spg_in, p_inv, origin, letter, second, gens);
+  build_without_extra_translations(gens, spg_out);
+
+  std::string hall;
+  get_hallsymb_from_gener(spg_out, &hall);
+  spg_out.Hall_Symbol = std::string(zsu::without_leading_blanks(hall));
+  const std::string packed(zsu::trimmed(zsu::pack_string(spg_in.HM_Symbol)));
+  spg_out.HM_Symbol = cut(lattice_letter ? "From(" + packed + ") Lat:" + std::string(*lattice_letter)
+                                         : "From(" + packed + ")",
+                          symbol_length);
+  spg_out.Setting_Type = cut(get_setting_info(trans_matrix, origin, matrix_kind), setting_length);
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -1,1 +1,210 @@
-// Placeholder until the tests of this topic land here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "built_groups.hpp"
+#include "change_of_basis_reference.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/setting_transformation.hpp"
+
+namespace {
+
+namespace zcs = zorb_crystallographic_symmetry;
+namespace cbr = change_of_basis_reference;
+using built_groups::built;
+using built_groups::expect_point;
+
+zcs::Mat3<float> diagonal(float a, float b, float c) {
+  zcs::Mat3<float> m{};
+  m(0, 0) = a;
+  m(1, 1) = b;
+  m(2, 2) = c;
+  return m;
+}
+
+zcs::NS_Space_Group_Type changed(const zcs::Space_Group_Type& group, const zcs::Mat3<float>& m,
+                                 const zcs::Vec3<float>& origin = {}) {
+  zcs::NS_Space_Group_Type out;
+  zcs::setting_change_nonconv(m, origin, group, out);
+  return out;
+}
+
+bool all_integral(const zcs::NS_Space_Group_Type& g) {
+  for (const auto& op : g.Operators)
+    if (!zorb_math_general::zbelongm(op.Rotation)) return false;
+  return true;
+}
+
+// Expected values: cctbx change_basis (data/change_of_basis.txt).
+TEST(SettingTransformation, ReferenceChangesOfBasis) {
+  const std::vector<cbr::Case> cases = cbr::read_cases();
+  ASSERT_EQ(cases.size(), 26u);
+  for (const cbr::Case& c : cases) {
+    SCOPED_TRACE(c.hall + " | " + c.setting);
+    const zcs::NS_Space_Group_Type out = changed(built(c.hall), c.matrix, c.origin);
+    ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+    EXPECT_TRUE(all_integral(out));
+    EXPECT_EQ(out.Lattice_Letter, c.letter);
+    EXPECT_EQ(out.Multiplicity, static_cast<int>(c.operators.size()));
+    EXPECT_EQ(cbr::operator_keys(out.Operators), c.operators);
+    std::vector<cbr::Operator_Key> centring;
+    for (const auto& v : out.Centring_Vectors) centring.push_back(cbr::centring_key(v));
+    std::sort(centring.begin(), centring.end());
+    EXPECT_EQ(centring, c.centring);
+    EXPECT_EQ(out.Num_Centring, static_cast<int>(c.centring.size()));
+    EXPECT_EQ(out.Operator_Texts.size(), out.Operators.size());
+  }
+}
+
+// The same changes with the matrix given as P (kind "IT"): the transpose of M.
+TEST(SettingTransformation, KindItTakesTheMatrixAsP) {
+  for (const cbr::Case& c : cbr::read_cases()) {
+    SCOPED_TRACE(c.hall + " | " + c.setting);
+    zcs::Mat3<float> p{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) p(i, j) = c.matrix(j, i);
+    zcs::NS_Space_Group_Type out;
+    zcs::setting_change_nonconv(p, c.origin, built(c.hall), out, "IT");
+    EXPECT_EQ(cbr::operator_keys(out.Operators), c.operators);
+  }
+}
+
+// The record of P 21/c holds the symbol "P 21/c" and the Hall symbol "-P 2ybc".
+TEST(SettingTransformation, IdentityKeepsTheGroupAndPacksTheSymbol) {
+  const zcs::Space_Group_Type group = built("P 21/c");
+  ASSERT_EQ(group.HM_Symbol, "P 21/c");
+  const zcs::NS_Space_Group_Type out = changed(group, diagonal(1, 1, 1));
+  ASSERT_FALSE(zcs::err_symm);
+  EXPECT_EQ(out.HM_Symbol, "P21/c");
+  EXPECT_EQ(out.Hall_Symbol, "From:-P 2ybc");
+  EXPECT_EQ(out.Number, 14);
+  EXPECT_EQ(out.Crystal_System, group.Crystal_System);
+  EXPECT_EQ(out.Reduced_Ops, 2);
+  EXPECT_EQ(out.Centric_Code, zcs::centre_at_origin);
+  EXPECT_EQ(out.Centrosymmetry, "Centric, -1 at (0,0,0)");
+  EXPECT_EQ(out.Lattice_Symbol, "mP");
+  EXPECT_EQ(out.Bravais_Lattice, "  P: { 000 }");
+  ASSERT_GE(out.Setting_Type.size(), 12u);
+  EXPECT_EQ(out.Setting_Type.substr(out.Setting_Type.size() - 12), " det:   1.00");
+  ASSERT_EQ(out.Operator_Texts.size(), group.Operator_Texts.size());
+  for (std::size_t i = 0; i < out.Operator_Texts.size(); ++i) EXPECT_EQ(out.Operator_Texts[i], group.Operator_Texts[i]);
+}
+
+TEST(SettingTransformation, SymbolsAfterARealChange) {
+  const zcs::NS_Space_Group_Type out = changed(built("P 21/c"), diagonal(2, 1, 1));
+  EXPECT_EQ(out.HM_Symbol, "From:P 21/c");
+  EXPECT_EQ(out.Hall_Symbol, "From:-P 2ybc");
+  EXPECT_EQ(out.Setting_Type.substr(out.Setting_Type.size() - 12), " det:   2.00");
+  zcs::Space_Group_Type unnamed = built("P 21/c");
+  unnamed.Number = 0;
+  EXPECT_EQ(changed(unnamed, diagonal(2, 1, 1)).HM_Symbol, "From:P21/c");
+}
+
+// Doubling c of a P lattice: one unconventional centring vector (0,0,1/2).
+TEST(SettingTransformation, DoublingTheCellGivesZCentring) {
+  const zcs::Space_Group_Type group = built("P m m m");
+  const zcs::NS_Space_Group_Type out = changed(group, diagonal(1, 1, 2));
+  ASSERT_FALSE(zcs::err_symm);
+  EXPECT_EQ(out.Lattice_Letter, "Z");
+  EXPECT_EQ(out.Lattice_Symbol, "oZ");
+  ASSERT_EQ(out.Num_Centring, 2);
+  expect_point(out.Centring_Vectors[1], {0, 0, 0.5f});
+  EXPECT_EQ(out.Multiplicity, 2 * group.Multiplicity);
+}
+
+// The inversion moved onto the origin or off it by the origin shift (P n n n,
+// origin choice 1, has -1 at 1/4,1/4,1/4).
+TEST(SettingTransformation, OriginShiftMovesTheInversionCentre) {
+  struct Row {
+    zcs::Vec3<float> origin;
+    int code;
+    zcs::Vec3<float> centre;
+  };
+  const Row rows[] = {
+      {{0.25f, 0.25f, 0.25f}, zcs::centre_at_origin, {0, 0, 0}},
+      {{0, 0, 0}, zcs::centre_off_origin, {0.25f, 0.25f, 0.25f}},
+      {{0.25f, 0, 0}, zcs::centre_off_origin, {0, 0.25f, 0.25f}},
+  };
+  const zcs::Space_Group_Type group = built("P 2 2 -1n");
+  ASSERT_EQ(group.Centric_Code, zcs::centre_off_origin);
+  for (const Row& r : rows) {
+    const zcs::NS_Space_Group_Type out = changed(group, diagonal(1, 1, 1), r.origin);
+    EXPECT_EQ(out.Centric_Code, r.code);
+    expect_point(out.Centre_At, r.centre);
+  }
+}
+
+// A hand-made reduced list whose second operator repeats the identity's rotation.
+TEST(SettingTransformation, RepeatedRotationKeepsTheFirst) {
+  zcs::Space_Group_Type group = built("P 1");
+  group.Operators.push_back({built_groups::rotation_of("x,y,z"), {0, 0, 0.5f}});
+  group.Reduced_Ops = 2;
+  const zcs::NS_Space_Group_Type out = changed(group, diagonal(1, 1, 1));
+  ASSERT_FALSE(zcs::err_symm);
+  EXPECT_EQ(out.Reduced_Ops, 1);
+  EXPECT_EQ(out.Multiplicity, 1);
+}
+
+// Pm-3m on a+b,-a+b,c: the threefold axes get non-integral rotations, kept as
+// reals; the generalised symbol needs integral ones and stays blank.
+TEST(SettingTransformation, NonIntegralRotationsAreKept) {
+  zcs::Mat3<float> m{};
+  m(0, 0) = 1, m(0, 1) = 1, m(1, 0) = -1, m(1, 1) = 1, m(2, 2) = 1;
+  const zcs::NS_Space_Group_Type out = changed(built("P m -3 m"), m);
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(out.Lattice_Letter, "C");
+  EXPECT_EQ(out.Multiplicity, 96);
+  EXPECT_FALSE(all_integral(out));
+}
+
+TEST(SettingTransformation, GeneralisedSymbolOfOneReducedOperator) {
+  struct Row {
+    std::string hall;
+    std::string symbol;
+  };
+  // Expected: the lattice and the inversion alone describe these groups.
+  const Row rows[] = {{"P 1", "P"}, {"-P 1", "-P"}, {"C 1", "C"}};
+  for (const Row& r : rows) {
+    const zcs::NS_Space_Group_Type out = changed(built(r.hall), diagonal(1, 1, 1));
+    EXPECT_FALSE(zcs::err_symm) << r.hall << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(settings_reference::trimmed(out.Gen_Hall_Symbol), r.symbol) << r.hall;
+  }
+}
+
+TEST(SettingTransformation, BadInputLeavesTheDefaultRecord) {
+  struct Row {
+    std::string name;
+    zcs::Space_Group_Type group;
+    zcs::Mat3<float> matrix;
+    std::string message;
+  };
+  zcs::Space_Group_Type short_list = built("-P 1");
+  short_list.Operators.resize(1);
+  const Row rows[] = {
+      {"singular", built("P m m m"), diagonal(1, 1, 0), "Inversion Matrix Failed on: Setting_Change_NonConv"},
+      {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1), "The space group holds 0 operators for 0 reduced ones"},
+      {"no inversion partner", short_list, diagonal(1, 1, 1), "The space group holds 1 operators for 1 reduced ones"},
+      {"193 lattice points", built("P 1"), diagonal(193, 1, 1), "The new cell would hold 193 lattice points, more than 192"},
+      {"F lattice, 4x4x4 cell", built("F m m m"), diagonal(4, 4, 4), "The new cell would hold 256 lattice points, more than 192"},
+  };
+  for (const Row& r : rows) {
+    zcs::NS_Space_Group_Type out;
+    out.Number = 99;
+    zcs::setting_change_nonconv(r.matrix, {}, r.group, out);
+    EXPECT_TRUE(zcs::err_symm) << r.name;
+    EXPECT_EQ(zcs::err_symm_mess, r.message) << r.name;
+    EXPECT_EQ(out.Number, 0) << r.name;
+    EXPECT_TRUE(out.Operators.empty()) << r.name;
+  }
+}
+
+// 192 lattice points fit: the largest cell the lattice state holds.
+TEST(SettingTransformation, LargestCellFits) {
+  const zcs::NS_Space_Group_Type out = changed(built("P 1"), diagonal(1, 1, 192));
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(out.Num_Centring, 192);
+  EXPECT_EQ(out.Multiplicity, 192);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The reference changes of basis of data/change_of_basis.txt (made by
+// tools/make_change_of_basis_reference.py), read once by the tests of the
+// setting change and of the similarity transformation.
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+#include "settings_reference.hpp"
+
+namespace change_of_basis_reference {
+
+namespace zcs = zorb_crystallographic_symmetry;
+using settings_reference::Operator_Key;
+
+struct Case {
+  std::string hall;
+  std::string setting;
+  zcs::Mat3<float> matrix{};
+  zcs::Vec3<float> origin{};
+  std::string letter;
+  std::vector<Operator_Key> centring;  // translations in 24ths, as the keys
+  std::vector<Operator_Key> operators;
+};
+
+inline std::vector<float> fractions(const std::string& field) {
+  std::istringstream in(field);
+  std::vector<float> values;
+  for (std::string word; in >> word;) values.push_back(zorb_string_utilities::read_fract(word));
+  return values;
+}
+
+inline int twenty_fourths(float t) {
+  const int v = static_cast<int>(std::lround(t * 24.0f)) % 24;
+  return v < 0 ? v + 24 : v;
+}
+
+inline Operator_Key centring_key(const zcs::Vec3<float>& v) {
+  Operator_Key key{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int i = 0; i < 3; ++i) key[static_cast<std::size_t>(9 + i)] = twenty_fourths(v[static_cast<std::size_t>(i)]);
+  return key;
+}
+
+inline std::vector<Case> read_cases() {
+  std::ifstream in(TEST_DATA_DIR "/change_of_basis.txt");
+  std::vector<Case> cases;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = settings_reference::split(line, '|');
+    Case c;
+    c.hall = f[0];
+    c.setting = f[1];
+    const std::vector<float> m = fractions(f[2]);
+    std::copy(m.begin(), m.end(), c.matrix.e.begin());
+    const std::vector<float> p = fractions(f[3]);
+    std::copy(p.begin(), p.end(), c.origin.begin());
+    c.letter = f[6];
+    for (const std::string& v : settings_reference::split(f[8], ';')) {
+      const std::vector<float> t = fractions(v);
+      c.centring.push_back(centring_key({t[0], t[1], t[2]}));
+    }
+    std::sort(c.centring.begin(), c.centring.end());
+    c.operators = settings_reference::parse_operators(f[10]);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// Rotations rounded (the caller checks integrality), translations in 24ths.
+template <class Operator>
+std::vector<Operator_Key> operator_keys(const std::vector<Operator>& ops) {
+  std::vector<Operator_Key> keys;
+  for (const auto& op : ops) {
+    Operator_Key key{};
+    for (std::size_t i = 0; i < 9; ++i) key[i] = static_cast<int>(std::lround(op.Rotation.e[i]));
+    for (std::size_t i = 0; i < 3; ++i) key[9 + i] = twenty_fourths(op.Translation[i]);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+}  // namespace change_of_basis_reference
