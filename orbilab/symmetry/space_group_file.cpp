@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -174,6 +175,144 @@ bool read_wyckoff(Wyckoff_List_Type& wyckoff, std::istream& in, Record& rec) {
   return true;
 }
 
+// One length-framed record, its items encoded in order as little-endian bytes.
+class Record_Writer {
+ public:
+  Record_Writer& integer(std::int32_t v) { return word(static_cast<std::uint32_t>(v)); }
+  Record_Writer& real(float v) { return word(std::bit_cast<std::uint32_t>(v)); }
+  Record_Writer& logical(bool v) { return integer(v ? -1 : 0); }
+  Record_Writer& vector(const Vec3<float>& v) {
+    for (float c : v) real(c);
+    return *this;
+  }
+  // Blank-padded or cut to its width.
+  Record_Writer& text(const std::string& t, std::size_t width) {
+    bytes_.append(t, 0, width);
+    bytes_.append(width - std::min(width, t.size()), ' ');
+    return *this;
+  }
+
+  // Writes the framed record and starts the next one.
+  void write(std::ostream& out) {
+    char marker[4];
+    const auto length = static_cast<std::uint32_t>(bytes_.size());
+    for (int k = 0; k < 4; ++k) marker[k] = static_cast<char>((length >> (8 * k)) & 0xffu);
+    out.write(marker, 4);
+    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    out.write(marker, 4);
+    bytes_.clear();
+  }
+
+ private:
+  Record_Writer& word(std::uint32_t w) {
+    for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<char>((w >> (8 * k)) & 0xffu));
+    return *this;
+  }
+
+  std::string bytes_;
+};
+
+// A list holds what its count says, and the count is one the reader accepts.
+bool list_fits(int count, std::size_t held, int limit) {
+  return count_fits(count, limit) && held >= list_size(count);
+}
+
+bool writable(const Space_Group_Type& g) {
+  if (!list_fits(g.Num_Centring, g.Centring_Vectors.size(), max_centring_vectors) ||
+      !list_fits(g.Multiplicity, g.Operators.size(), max_operators) ||
+      !list_fits(g.Multiplicity, g.Operator_Texts.size(), max_operators) ||
+      !count_fits(g.Wyckoff.Num_Positions, max_wyckoff_positions))
+    return false;
+  for (std::size_t i = 0; i < list_size(g.Wyckoff.Num_Positions); ++i) {
+    const Wyckoff_Site_Type& site = g.Wyckoff.Positions[i];
+    if (!list_fits(site.Num_Orbit, site.Orbit.size(), max_orbit_points)) return false;
+  }
+  return true;
+}
+
+void write_heading(const Space_Group_Type& g, std::ostream& out, Record_Writer& rec) {
+  rec.integer(g.Number).text(g.HM_Symbol, 20).text(g.Hall_Symbol, 16).text(g.Crystal_System, 12);
+  rec.text(g.Laue_Class, 5).text(g.Point_Group, 5).text(g.Table_Setting, 5).text(g.Setting_Type, 90);
+  rec.logical(g.Hexagonal).text(g.Lattice_Letter, 1).text(g.Lattice_Symbol, 2).integer(g.Num_Centring);
+  rec.write(out);
+}
+
+void write_lattice(const Space_Group_Type& g, std::ostream& out, Record_Writer& rec) {
+  for (std::size_t i = 0; i < list_size(g.Num_Centring); ++i) rec.vector(g.Centring_Vectors[i]);
+  rec.text(g.Bravais_Lattice, 51).text(g.Centrosymmetry, 80).integer(g.Centric_Code);
+  rec.vector(g.Centre_At).integer(g.Reduced_Ops).integer(g.Multiplicity).integer(g.Num_Generators);
+  rec.write(out);
+}
+
+void write_operators(const Space_Group_Type& g, std::ostream& out, Record_Writer& rec) {
+  for (std::size_t i = 0; i < list_size(g.Multiplicity); ++i) {
+    const Sym_Oper_Type& op = g.Operators[i];
+    for (int column = 0; column < 3; ++column)
+      for (int row = 0; row < 3; ++row) rec.integer(op.Rotation(row, column));
+    rec.vector(op.Translation).text(g.Operator_Texts[i], 50);
+    rec.write(out);
+  }
+}
+
+void write_asym_unit(const Space_Group_Type& g, std::ostream& out, Record_Writer& rec) {
+  for (int bound = 0; bound < 2; ++bound)
+    for (int axis = 0; axis < 3; ++axis) rec.real(g.Asym_Unit(axis, bound));
+  rec.write(out);
+}
+
+void write_wyckoff(const Wyckoff_List_Type& wyckoff, std::ostream& out, Record_Writer& rec) {
+  rec.integer(wyckoff.Num_Positions).write(out);
+  for (std::size_t i = 0; i < list_size(wyckoff.Num_Positions); ++i) {
+    const Wyckoff_Site_Type& site = wyckoff.Positions[i];
+    rec.integer(site.Num_Orbit).write(out);
+    rec.text(site.Representative, orbit_text_bytes).write(out);
+    for (std::size_t j = 0; j < list_size(site.Num_Orbit); ++j)
+      rec.text(site.Orbit[j], orbit_text_bytes).write(out);
+  }
+}
+
+// Every field but the operators, tables copied as they are.
+void copy_ns_fields(const NS_Space_Group_Type& source, Space_Group_Type& target) {
+  target.Number = source.Number;
+  target.HM_Symbol = source.HM_Symbol;
+  target.Hall_Symbol = source.Hall_Symbol;
+  target.Gen_Hall_Symbol = source.Gen_Hall_Symbol;
+  target.Crystal_System = source.Crystal_System;
+  target.Laue_Class = source.Laue_Class;
+  target.Point_Group = source.Point_Group;
+  target.Table_Setting = source.Table_Setting;
+  target.Setting_Type = source.Setting_Type;
+  target.Lattice_Letter = source.Lattice_Letter;
+  target.Lattice_Symbol = source.Lattice_Symbol;
+  target.Num_Centring = source.Num_Centring;
+  target.Centring_Vectors = source.Centring_Vectors;
+  target.Bravais_Lattice = source.Bravais_Lattice;
+  target.Centrosymmetry = source.Centrosymmetry;
+  target.Centric_Code = source.Centric_Code;
+  target.Centre_At = source.Centre_At;
+  target.Reduced_Ops = source.Reduced_Ops;
+  target.Multiplicity = source.Multiplicity;
+  target.Num_Generators = source.Num_Generators;
+  target.Operator_Texts = source.Operator_Texts;
+}
+
+// Farther than this from an integer, a rotation element is not taken as integral.
+constexpr float integral_tolerance = 1e-3f;
+
+// Rounds the rotation (halves away from zero); false when an element is not integral.
+bool rounded_operator(const NS_Sym_Oper_Type& source, Sym_Oper_Type& target) {
+  bool integral = true;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const float element = source.Rotation(i, j);
+      const float nearest = std::round(element);
+      integral &= std::fabs(element - nearest) <= integral_tolerance;
+      target.Rotation(i, j) = static_cast<int>(nearest);
+    }
+  target.Translation = source.Translation;
+  return integral;
+}
+
 }  // namespace
 
 void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok) {
@@ -184,15 +323,33 @@ void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok
        read_wyckoff(sp_group.Wyckoff, lun, rec);
 }
 
-}  // namespace zorb_crystallographic_symmetry
 
-namespace zorb_crystallographic_symmetry {
+void write_bin_spacegroup(const Space_Group_Type& sp_group, std::ostream& lun) {
+  init_err_symm();
+  if (!writable(sp_group)) {
+    set_err_symm(" => The space group cannot be written: a count is beyond its list or the file's limits");
+    return;
+  }
+  Record_Writer rec;
+  write_heading(sp_group, lun, rec);
+  write_lattice(sp_group, lun, rec);
+  write_operators(sp_group, lun, rec);
+  write_asym_unit(sp_group, lun, rec);
+  write_wyckoff(sp_group.Wyckoff, lun, rec);
+}
 
-void write_bin_spacegroup(const Space_Group_Type&, std::ostream&) {}
-
-void copy_ns_spg_to_spg(const NS_Space_Group_Type&, Space_Group_Type& target) {
+void copy_ns_spg_to_spg(const NS_Space_Group_Type& source, Space_Group_Type& target) {
   target = Space_Group_Type{};
   init_err_symm();
+  copy_ns_fields(source, target);
+  target.Operators.resize(list_size(source.Multiplicity));
+  const std::size_t held = std::min(target.Operators.size(), source.Operators.size());
+  bool integral = true;
+  for (std::size_t i = 0; i < held; ++i) integral &= rounded_operator(source.Operators[i], target.Operators[i]);
+  if (held < target.Operators.size())
+    set_err_symm(" => The real-rotation space group holds fewer operators than its multiplicity");
+  else if (!integral)
+    set_err_symm(" => A rotation element of the real-rotation space group is not an integer: rounded");
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -1,7 +1,11 @@
 // Reading space groups back from length-framed binary files. The files are
 // written here, byte by byte, from records filled by hand (P 21/c: the four
-// operators and four special positions of its tabulated setting).
+// operators and four special positions of its tabulated setting). The writer
+// must produce the same bytes, and groups built by the library read back equal.
+// The real-rotation record converted to the ordinary one: values by hand.
 #include "orbilab/symmetry/space_group_file.hpp"
+
+#include "built_groups.hpp"
 
 #include <gtest/gtest.h>
 
@@ -369,4 +373,232 @@ TEST(SpaceGroupFile, MissingFileGivesNotOk) {
   read_bin_spacegroup(g, in, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(g.Number, 0);
+}
+
+namespace {
+
+std::string written(const Space_Group_Type& g) {
+  std::ostringstream out(std::ios::binary);
+  write_bin_spacegroup(g, out);
+  return out.str();
+}
+
+std::int32_t word_at(const std::string& bytes, std::size_t offset) {
+  std::uint32_t w = 0;
+  for (int k = 0; k < 4; ++k) w |= std::uint32_t{static_cast<unsigned char>(bytes[offset + k])} << (8 * k);
+  return static_cast<std::int32_t>(w);
+}
+
+void expect_same_group(const Space_Group_Type& g, const Space_Group_Type& saved, const std::string& where) {
+  EXPECT_EQ(g.Number, saved.Number) << where;
+  for (auto field : {&Space_Group_Type::HM_Symbol, &Space_Group_Type::Hall_Symbol, &Space_Group_Type::Crystal_System,
+                     &Space_Group_Type::Laue_Class, &Space_Group_Type::Point_Group, &Space_Group_Type::Table_Setting,
+                     &Space_Group_Type::Setting_Type, &Space_Group_Type::Lattice_Letter,
+                     &Space_Group_Type::Lattice_Symbol, &Space_Group_Type::Bravais_Lattice,
+                     &Space_Group_Type::Centrosymmetry})
+    EXPECT_EQ(g.*field, saved.*field) << where;
+  EXPECT_EQ(g.Hexagonal, saved.Hexagonal) << where;
+  EXPECT_EQ(g.Num_Centring, saved.Num_Centring) << where;
+  EXPECT_EQ(g.Centring_Vectors, saved.Centring_Vectors) << where;
+  EXPECT_EQ(g.Centric_Code, saved.Centric_Code) << where;
+  EXPECT_EQ(g.Centre_At, saved.Centre_At) << where;
+  EXPECT_EQ(g.Reduced_Ops, saved.Reduced_Ops) << where;
+  EXPECT_EQ(g.Num_Generators, saved.Num_Generators) << where;
+  ASSERT_EQ(g.Multiplicity, saved.Multiplicity) << where;
+  expect_same_operators(g, saved, static_cast<std::size_t>(saved.Multiplicity));
+  EXPECT_EQ(g.Asym_Unit, saved.Asym_Unit) << where;
+  ASSERT_EQ(g.Wyckoff.Num_Positions, saved.Wyckoff.Num_Positions) << where;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(saved.Wyckoff.Num_Positions); ++i) {
+    EXPECT_EQ(g.Wyckoff.Positions[i].Num_Orbit, saved.Wyckoff.Positions[i].Num_Orbit) << where;
+    EXPECT_EQ(g.Wyckoff.Positions[i].Representative, saved.Wyckoff.Positions[i].Representative) << where;
+    EXPECT_EQ(g.Wyckoff.Positions[i].Orbit, saved.Wyckoff.Positions[i].Orbit) << where;
+  }
+}
+
+}  // namespace
+
+// Framed records of 168, 171 (one centring vector), 4 x 98, 24 and 4 bytes and
+// 4 positions of 4, 40 and 2 x 40 bytes: 1447 bytes with their markers.
+TEST(SpaceGroupFile, WriterProducesTheReaderLayout) {
+  const Space_Group_Type g = p21c();
+  const std::string bytes = written(g);
+  EXPECT_FALSE(err_symm) << err_symm_mess;
+  EXPECT_EQ(bytes.size(), 1447u);
+  EXPECT_EQ(bytes, records_of(g).file());
+  EXPECT_EQ(word_at(bytes, 0), 168);
+  EXPECT_EQ(word_at(bytes, 4), 14);
+  EXPECT_EQ(bytes.substr(8, 20), "P 1 21/c 1          ");
+  EXPECT_EQ(word_at(bytes, 172), 168);
+  EXPECT_EQ(word_at(bytes, 176), 171);
+  EXPECT_EQ(word_at(bytes, 176 + 4 + 12 + 51 + 80), 2) << "centric code";
+  EXPECT_EQ(word_at(bytes, 176 + 179), 98) << "first operator record";
+
+  Space_Group_Type hexagonal = g;
+  hexagonal.Hexagonal = true;
+  EXPECT_EQ(word_at(written(hexagonal), 4 + 4 + 20 + 16 + 12 + 5 + 5 + 5 + 90), -1);
+}
+
+// Groups built by the library, centred ones and their special positions included.
+TEST(SpaceGroupFile, BuiltGroupsReadBackEqual) {
+  for (const char* symbol : {"P 21/c", "F m -3 m", "I a -3 d", "R -3 m", "P 63/m m c", "C m c a"}) {
+    const Space_Group_Type saved = built_groups::built(symbol);
+    bool ok = false;
+    const Space_Group_Type g = read_all(written(saved), ok);
+    EXPECT_FALSE(err_symm) << symbol << ": " << err_symm_mess;
+    ASSERT_TRUE(ok) << symbol;
+    expect_same_group(g, saved, symbol);
+  }
+  EXPECT_GT(built_groups::built("F m -3 m").Wyckoff.Num_Positions, 0);
+}
+
+TEST(SpaceGroupFile, WriterEdgeCases) {
+  Space_Group_Type no_table = p21c();
+  no_table.Num_Centring = 0;
+  no_table.Centring_Vectors.clear();
+  no_table.Multiplicity = 0;
+  no_table.Operators.clear();
+  no_table.Operator_Texts.clear();
+  no_table.Wyckoff.Num_Positions = 1;
+  no_table.Wyckoff.Positions[0].Num_Orbit = 0;
+  no_table.Wyckoff.Positions[0].Orbit.clear();
+  const std::string bytes = written(no_table);
+  EXPECT_EQ(word_at(bytes, 172) + word_at(bytes, 176), 327) << "168 + 159 bytes without centring vectors";
+  EXPECT_EQ(word_at(bytes, 176 + 167), 24) << "the asymmetric unit follows the header";
+  EXPECT_EQ(bytes.size(), 176u + 167u + 32u + 12u + 12u + 48u) << "no orbit records";
+  bool ok = false;
+  expect_same_group(read_all(bytes, ok), no_table, "no tables");
+  EXPECT_TRUE(ok);
+}
+
+// Counts that the lists or the reader cannot back are refused before any byte.
+TEST(SpaceGroupFile, WriterRefusesInconsistentRecords) {
+  using Edit = std::function<void(Space_Group_Type&)>;
+  const struct {
+    const char* name;
+    Edit edit;
+  } cases[] = {
+      {"fewer operators", [](Space_Group_Type& g) { g.Operators.resize(3); }},
+      {"fewer operator texts", [](Space_Group_Type& g) { g.Operator_Texts.resize(2); }},
+      {"centring table shorter", [](Space_Group_Type& g) { g.Num_Centring = 2; }},
+      {"Num_Centring 193", [](Space_Group_Type& g) { g.Num_Centring = 193; g.Centring_Vectors.resize(193); }},
+      {"Num_Positions 27", [](Space_Group_Type& g) { g.Wyckoff.Num_Positions = 27; }},
+      {"fewer orbit points", [](Space_Group_Type& g) { g.Wyckoff.Positions[3].Num_Orbit = 3; }},
+      {"Num_Orbit 49", [](Space_Group_Type& g) { g.Wyckoff.Positions[0].Num_Orbit = 49; g.Wyckoff.Positions[0].Orbit.resize(49); }},
+  };
+  for (const auto& c : cases) {
+    Space_Group_Type g = p21c();
+    c.edit(g);
+    EXPECT_EQ(written(g), "") << c.name;
+    EXPECT_TRUE(err_symm) << c.name;
+    EXPECT_EQ(err_symm_mess, " => The space group cannot be written: a count is beyond its list or the file's limits");
+  }
+}
+
+namespace {
+
+NS_Space_Group_Type ns_group() {
+  NS_Space_Group_Type s;
+  s.Number = 14;
+  s.HM_Symbol = "P 1 21/c 1";
+  s.Hall_Symbol = "-P 2ybc";
+  s.Gen_Hall_Symbol = "-P 2ybc generalised";
+  s.Crystal_System = "Monoclinic";
+  s.Laue_Class = "2/m";
+  s.Point_Group = "2/m";
+  s.Table_Setting = "b1";
+  s.Setting_Type = "a+c,b,-a;0,0,0";
+  s.Lattice_Letter = "P";
+  s.Lattice_Symbol = "mP";
+  s.Num_Centring = 1;
+  s.Centring_Vectors = {{0.f, 0.f, 0.f}};
+  s.Bravais_Lattice = "  P: { 000 }";
+  s.Centrosymmetry = "Centric (-1 at origin)";
+  s.Centric_Code = 2;
+  s.Centre_At = {0.f, 0.f, 0.f};
+  s.Reduced_Ops = 2;
+  s.Multiplicity = 2;
+  s.Num_Generators = 1;
+  NS_Sym_Oper_Type identity;
+  identity.Rotation = Mat3<float>::identity();
+  NS_Sym_Oper_Type screw;
+  screw.Rotation.e = {-0.9999f, 0.f, 0.f, 0.f, 1.0001f, 0.f, 0.f, 0.f, -1.f};
+  screw.Translation = {0.f, 0.5f, 0.5f};
+  s.Operators = {identity, screw};
+  s.Operator_Texts = {"x,y,z", "-x,y+1/2,-z+1/2"};
+  return s;
+}
+
+}  // namespace
+
+TEST(SpaceGroupFile, CopyNsGroupCopiesEveryFieldAndRoundsRotations) {
+  Space_Group_Type target = p21c();
+  target.Hexagonal = true;
+  copy_ns_spg_to_spg(ns_group(), target);
+  EXPECT_FALSE(err_symm) << err_symm_mess;
+  const NS_Space_Group_Type s = ns_group();
+  EXPECT_EQ(target.Number, 14);
+  EXPECT_EQ(target.Gen_Hall_Symbol, s.Gen_Hall_Symbol);
+  EXPECT_EQ(target.Setting_Type, s.Setting_Type);
+  EXPECT_EQ(target.Lattice_Symbol, "mP");
+  EXPECT_EQ(target.Centring_Vectors, s.Centring_Vectors);
+  EXPECT_EQ(target.Bravais_Lattice, s.Bravais_Lattice);
+  EXPECT_EQ(target.Centrosymmetry, s.Centrosymmetry);
+  EXPECT_EQ(target.Centric_Code, 2);
+  EXPECT_EQ(target.Reduced_Ops, 2);
+  EXPECT_EQ(target.Multiplicity, 2);
+  EXPECT_EQ(target.Num_Generators, 1);
+  EXPECT_EQ(target.Operator_Texts, s.Operator_Texts);
+  ASSERT_EQ(target.Operators.size(), 2u);
+  EXPECT_EQ(target.Operators[0].Rotation, Mat3<int>::identity());
+  EXPECT_EQ(target.Operators[1].Rotation, built_groups::rotation_of("-x,y,-z"));
+  EXPECT_EQ(target.Operators[1].Translation, s.Operators[1].Translation);
+  EXPECT_FALSE(target.Hexagonal);
+  EXPECT_EQ(target.Wyckoff.Num_Positions, 0);
+  EXPECT_EQ(target.Asym_Unit, (orbilab::FixedMatrix<float, 3, 2>{}));
+}
+
+TEST(SpaceGroupFile, CopyNsGroupWithoutTables) {
+  NS_Space_Group_Type s = ns_group();
+  s.Operator_Texts.clear();
+  s.Centring_Vectors.clear();
+  Space_Group_Type target;
+  copy_ns_spg_to_spg(s, target);
+  EXPECT_FALSE(err_symm);
+  EXPECT_TRUE(target.Operator_Texts.empty());
+  EXPECT_TRUE(target.Centring_Vectors.empty());
+  EXPECT_EQ(target.Operators.size(), 2u);
+}
+
+// Rounding halves away from zero; an element farther than 1e-3 from an integer
+// is still rounded but reported, never taken for a valid rotation.
+TEST(SpaceGroupFile, CopyNsGroupReportsNonIntegralRotations) {
+  const struct {
+    float element;
+    int rounded;
+    bool reported;
+  } cases[] = {{0.5f, 1, true}, {-0.5f, -1, true}, {0.6f, 1, true}, {-1.4f, -1, true},
+               {0.9999f, 1, false}, {-1.0001f, -1, false}, {1.0009f, 1, false}, {2.002f, 2, true}};
+  for (const auto& c : cases) {
+    NS_Space_Group_Type s = ns_group();
+    s.Operators[1].Rotation(0, 1) = c.element;
+    Space_Group_Type target;
+    copy_ns_spg_to_spg(s, target);
+    EXPECT_EQ(target.Operators[1].Rotation(0, 1), c.rounded) << c.element;
+    EXPECT_EQ(err_symm, c.reported) << c.element;
+    if (c.reported) {
+      EXPECT_EQ(err_symm_mess, " => A rotation element of the real-rotation space group is not an integer: rounded");
+    }
+    EXPECT_EQ(target.Operator_Texts.size(), 2u) << "the rest is copied";
+  }
+}
+
+TEST(SpaceGroupFile, CopyNsGroupWithFewerOperatorsThanItsMultiplicity) {
+  NS_Space_Group_Type s = ns_group();
+  s.Multiplicity = 4;
+  Space_Group_Type target;
+  copy_ns_spg_to_spg(s, target);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess, " => The real-rotation space group holds fewer operators than its multiplicity");
+  ASSERT_EQ(target.Operators.size(), 4u);
+  EXPECT_EQ(target.Operators[3].Rotation, Mat3<int>{});
 }
