@@ -12,6 +12,7 @@
 
 #include "built_groups.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 
 namespace {
@@ -287,6 +288,23 @@ TEST(PropagationVectors, BadRecordsStopWithAnError) {
   zpv::Group_k_Type gk;
   zpv::k_star({0.01f, 0, 0}, built("P 1"), gk);
   EXPECT_FALSE(zcs::err_symm);
+}
+
+// A general k is fixed by the identity alone: its star has one arm per operation of the point
+// group, whatever route built the group and in whatever order the operators come.
+TEST(PropagationVectors, GeneralVectorHasAFullStarInEverySetting) {
+  zorb_symmetry_tables::set_spgr_info();
+  for (const auto& row : zorb_symmetry_tables::spgr_info) {
+    const std::string symbol(row.hm_symbol);
+    const auto group = built(symbol);
+    zpv::Group_k_Type gk;
+    zpv::k_star({0.123f, 0.347f, 0.571f}, group, gk, true);
+    const bool centric = group.Centric_Code != zcs::acentric;
+    EXPECT_EQ(gk.ngk, 1) << symbol;
+    EXPECT_EQ(gk.nstar, centric ? 2 * group.Reduced_Ops : group.Reduced_Ops) << symbol;
+    EXPECT_FALSE(gk.k_eq_minus_k) << symbol;
+    EXPECT_EQ(gk.minusk_in_star, centric) << symbol;
+  }
 }
 
 // ---- The reference of tools/make_little_group_reference.py (cctbx) ----
