@@ -177,20 +177,22 @@ void append_inversion(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, 
   if (window.passes(t)) gens.push_back(generator_text(inversion.Rotation, t));
 }
 
-bool is_pure_translation_off_lattice(const Sym_Oper_Type& op, const std::string& lattice_letter) {
+bool is_pure_translation_off_lattice(const Sym_Oper_Type& op, char letter) {
   const std::string symbol = symmetry_symbol_str(op.Rotation, op.Translation);
   const std::string_view adjusted = zsu::without_leading_blanks(symbol);
-  return !adjusted.empty() && adjusted.front() == 't' && !lattice_trans(op.Translation, lattice_letter);
+  return !adjusted.empty() && adjusted.front() == 't' && !lattice_trans(op.Translation, std::string(1, letter));
 }
 
 // Builds from the generators, dropping the last one while the group holds a
-// pure translation that is no lattice translation.
-void build_without_extra_translations(std::vector<std::string> gens, Space_Group_Type& spg_out) {
+// pure translation outside the lattice of the new setting. The builder itself
+// turns such translations into an unconventional centring, so they are judged
+// against the letter chosen for the new setting, not against the built one.
+void build_without_extra_translations(std::vector<std::string> gens, char letter, Space_Group_Type& spg_out) {
   while (true) {
     spg_out = Space_Group_Type{};
     set_spacegroup("  ", spg_out, &gens, static_cast<int>(gens.size()), "GEN");
     bool extra = false;
-    for (const auto& op : spg_out.Operators) extra = extra || is_pure_translation_off_lattice(op, spg_out.Lattice_Letter);
+    for (const auto& op : spg_out.Operators) extra = extra || is_pure_translation_off_lattice(op, letter);
     if (!extra || gens.empty()) return;
     gens.pop_back();
   }
@@ -228,7 +230,7 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
   const Window second = window_of_system_code(system_code, letter);
   gens = filtered_generators(gens, system_code, second);
   append_inversion(spg_in, p_inv, origin, letter, second, gens);
-  build_without_extra_translations(gens, spg_out);
+  build_without_extra_translations(gens, letter, spg_out);
 
   std::string hall;
   get_hallsymb_from_gener(spg_out, &hall);
