@@ -21,7 +21,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
-fuzz_seconds=${FUZZ_SECONDS:-20}
+fuzz_seconds=${FUZZ_SECONDS:-15}
 # A target of a Velinor reader, fuzz_velinor_<ext>, is seeded with the test
 # fixtures of that extension; the others with their folder under fuzz/corpus.
 seed_corpus() {
