@@ -283,7 +283,8 @@ std::string get_string_resolv(const Vec3<float>& t0, const Vec3<float>& coef, co
 std::optional<Symtrans_Code> write_symtrans_code(int number, const Vec3<float>& translation) {
   if (number < 1 || number > 196) return std::nullopt;
   std::array<int, 3> digits{};
-  for (int k = 0; k < 3; ++k) digits[k] = zorb_math_general::nint(translation[k]) + 5;
+  // Any shift beyond one digit shows as '*'; the clamp keeps a huge one from overflowing.
+  for (int k = 0; k < 3; ++k) digits[k] = std::clamp(zorb_math_general::nint(translation[k]), -10, 10) + 5;
   if (number == 1 && digits == std::array<int, 3>{5, 5, 5}) return Symtrans_Code{".", "", 1.555f};
   std::string shift;
   for (int d : digits) shift += d >= 0 && d <= 9 ? static_cast<char>('0' + d) : '*';
