@@ -46,6 +46,25 @@ std::string expected_word(int type, int sense, bool has_intrinsic) {
   }
 }
 
+// The lines of a reference file of TEST_DATA_DIR, comments and blank lines left out.
+std::vector<std::string> data_lines(const std::string& name) {
+  std::ifstream file(std::string(TEST_DATA_DIR) + "/" + name);
+  EXPECT_TRUE(file.good()) << name;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(file, line))
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+// The location of a symbol: what follows its intrinsic part, or its word.
+std::string location_part(const std::string& symbol) {
+  const std::size_t close = symbol.find(") ");
+  return symbol.substr(close != std::string::npos ? close + 2 : symbol.find(' ') + 1);
+}
+
+bool is_rotoinversion(int type) { return type == -3 || type == -4 || type == -6; }
+
 }  // namespace
 
 // Symbols of the operator listings of the International Tables (space groups
@@ -137,10 +156,9 @@ void check_location(const std::string& triplet, int type, const zcs::Vec3<float>
                     const std::string& symbol) {
   zcs::Sym_Oper_Type op;
   zcs::read_xsym(triplet, 0, op.Rotation, &op.Translation);
-  const std::size_t close = symbol.find(") ");
-  const std::string locus = symbol.substr(close != std::string::npos ? close + 2 : symbol.find(' ') + 1);
+  const std::string locus = location_part(symbol);
   if (type == 1) return;
-  if (type == -3 || type == -4 || type == -6) {
+  if (is_rotoinversion(type)) {
     const std::size_t semicolon = locus.find("; ");
     expect_location(op, 2, locus.substr(0, semicolon), {}, symbol);
     expect_location(op, 1, locus.substr(semicolon + 2), {}, symbol);
@@ -155,12 +173,8 @@ void check_location(const std::string& triplet, int type, const zcs::Vec3<float>
 // groups, from cctbx (tools/make_symmetry_element_reference.py); the location
 // written must be fixed by the operator up to that intrinsic part.
 TEST(SymmetryElements, KindSenseAndIntrinsicPartMatchTheReference) {
-  std::ifstream file(std::string(TEST_DATA_DIR) + "/symmetry_elements.txt");
-  ASSERT_TRUE(file.good());
-  std::string line;
   int checked = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : data_lines("symmetry_elements.txt")) {
     std::istringstream fields(line);
     std::string triplet, bar;
     int type = 0, sense = 0;
@@ -276,12 +290,8 @@ zcs::Vec3<float> vector_of(const std::string& text) {
 // (tools/make_symmetry_element_locus_reference.py): it holds the reference point
 // and has the reference directions; a rotoinversion names its inversion point.
 TEST(SymmetryElements, LocationMatchesTheReferenceElement) {
-  std::ifstream file(std::string(TEST_DATA_DIR) + "/symmetry_element_loci.txt");
-  ASSERT_TRUE(file.good());
-  std::string line;
   int checked = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : data_lines("symmetry_element_loci.txt")) {
     const std::vector<std::string> f = split(line, '|');
     ASSERT_EQ(f.size(), 8u) << line;
     const int type = std::stoi(f[1]);
@@ -291,9 +301,8 @@ TEST(SymmetryElements, LocationMatchesTheReferenceElement) {
     if (f[7] != "-")
       for (const std::string& d : split(f[7], ';')) directions.push_back(vector_of(d));
     const std::string symbol = symbol_of(f[0]);
-    const std::size_t close = symbol.find(") ");
-    const std::string locus = symbol.substr(close != std::string::npos ? close + 2 : symbol.find(' ') + 1);
-    if (type == -3 || type == -4 || type == -6) {
+    const std::string locus = location_part(symbol);
+    if (is_rotoinversion(type)) {
       const std::size_t semicolon = locus.find("; ");
       ASSERT_NE(semicolon, std::string::npos) << symbol;
       EXPECT_TRUE(locus_is(locus.substr(0, semicolon), point, directions)) << f[0] << " gives " << symbol;
