@@ -210,10 +210,6 @@ std::string symmetry_symbol_str(const Mat3<int>& rot, const Vec3<float>& tr) {
   }
 }
 
-}  // namespace zorb_crystallographic_symmetry
-
-namespace zorb_crystallographic_symmetry {
-
 std::string symmetry_symbol_op(const Sym_Oper_Type& op) { return symmetry_symbol_str(op.Rotation, op.Translation); }
 
 std::string symmetry_symbol_xyz(std::string_view triplet) {

@@ -13,7 +13,9 @@ namespace zorb_crystallographic_symmetry {
 // Clears err_symm. Empty for a rotation of no crystallographic kind; "1" for
 // the identity, "t (...)" for a lattice translation, otherwise the element
 // word (the sense mark "+"/"-" only there), a blank, the intrinsic translation
-// in parentheses where there is one, and the location. Callers with a
+// in parentheses where there is one, and the location. The letters a, b, c, n
+// name the glide vector as given ("x-1/2,y,-z" is "g (-1/2,0,0) x,y,0"); d names
+// a quarter along two or three axes, whatever the signs. Callers with a
 // fixed-length field cut the text themselves.
 std::string symmetry_symbol_str(const Mat3<int>& rot, const Vec3<float>& tr);
 
