@@ -222,23 +222,27 @@ TEST(TabulatedSettingChange, UnknownFirstCodeOnlyReducesTheTranslations) {
 }
 
 TEST(TabulatedSettingChange, FailuresLeaveTheOperatorsAlone) {
+  // The group built from symbol and given the number; by hand, the 3-fold z,x,y of P 2 3 taken back
+  // from the BC setting of group 5 becomes x/2-y/2-z/2,..., no integral rotation.
   struct Case {
+    std::string symbol;
     int number;
     std::string from, to, message, description;
   };
   const Case cases[] = {
-      {62, "  ", "IT", " Blank Option", ""},
-      {62, "IT", "", " Blank Option", ""},
-      {0, "IT", "ML", " Space Group Not Defined...", ""},
-      {231, "IT", "ML", " Space Group Not Defined...", ""},
-      {62, "IT", "QQ", "Inversion Matrix Failed", "Changed from IT to QQ"},
-      {146, "IT", "ZA", " The new basis vectors are not lattice translations of the group: y,-x+y,3z",
+      {"62", 62, "  ", "IT", " Blank Option", ""},
+      {"62", 62, "IT", "", " Blank Option", ""},
+      {"62", 0, "IT", "ML", " Space Group Not Defined...", ""},
+      {"62", 231, "IT", "ML", " Space Group Not Defined...", ""},
+      {"62", 62, "IT", "QQ", "Inversion Matrix Failed", "Changed from IT to QQ"},
+      {"146", 146, "IT", "ZA", " The new basis vectors are not lattice translations of the group: y,-x+y,3z",
        "Changed from IT to ZA"},
-      {166, "IT", "KO", " The new basis vectors are not lattice translations of the group: -2x+y,-x-y,z",
+      {"166", 166, "IT", "KO", " The new basis vectors are not lattice translations of the group: -2x+y,-x-y,z",
        "Changed from IT to KO"},
+      {"195", 5, "BC", "IT", " The changed rotations are not integral: z,-x+y,-x-y", "Changed from BC to IT"},
   };
   for (const auto& c : cases) {
-    auto spg = built(c.number >= 1 && c.number <= 230 ? std::to_string(c.number) : "62");
+    auto spg = built(c.symbol);
     spg.Number = c.number;
     spg.Setting_Type = "";
     const auto r = changed(spg, c.from, c.to);
