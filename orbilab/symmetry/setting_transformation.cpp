@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/setting_transformation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -208,19 +209,27 @@ Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& r
 
 std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Mat3<float>& p_inv,
                                                          float det_m) {
-  const int n = det_m > 1.0f ? static_cast<int>(std::lround(det_m)) : 1;
-  const int old_points = std::max(spg.Num_Centring, 1);
-  if (static_cast<long>(n) * old_points > max_lattice_vectors) {
-    set_err_symm("The new cell would hold " + std::to_string(static_cast<long>(n) * old_points) +
-                 " lattice points, more than " + std::to_string(max_lattice_vectors));
+  const double n = det_m > 1.0f ? std::round(static_cast<double>(det_m)) : 1.0;
+  const double points = n * std::max(spg.Num_Centring, 1);
+  if (points > max_lattice_vectors) {
+    set_err_symm("The new cell would hold more than " + std::to_string(max_lattice_vectors) + " lattice points");
     return {};
   }
   std::vector<Vec3<float>> list;
   const int old_vectors = std::min(spg.Num_Centring, static_cast<int>(spg.Centring_Vectors.size()));
   for (int l = 1; l < old_vectors; ++l) append_if_not_null(list, product(p_inv, spg.Centring_Vectors[static_cast<std::size_t>(l)]));
   for (int j = 0; j < 3; ++j) append_if_not_null(list, Vec3<float>{p_inv(0, j), p_inv(1, j), p_inv(2, j)});
-  if (n > 1) append_lattice_points(list, p_inv, n);
+  if (n > 1) append_lattice_points(list, p_inv, static_cast<int>(n));
   return list;
+}
+
+bool is_finite_setting(const Mat3<float>& trans_matrix, const Vec3<float>& origin) {
+  const auto finite = [](float v) { return std::isfinite(v); };
+  if (std::all_of(trans_matrix.e.begin(), trans_matrix.e.end(), finite) &&
+      std::all_of(origin.begin(), origin.end(), finite))
+    return true;
+  set_err_symm("Non-finite number in the change of setting");
+  return false;
 }
 
 bool has_operator_list(const Space_Group_Type& spg) {
@@ -237,7 +246,7 @@ void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& 
                             std::string_view matrix_kind) {
   init_err_symm();
   spg_out = NS_Space_Group_Type{};
-  if (!has_operator_list(spg_in)) return;
+  if (!is_finite_setting(trans_matrix, origin) || !has_operator_list(spg_in)) return;
   const Mat3<float> p = setting_p_matrix(trans_matrix, matrix_kind);
   const bool p_is_identity = zmg::equal_matrix_r(p, Mat3<float>::identity(), 3);
   Mat3<float> p_inv{};

@@ -32,12 +32,16 @@ Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& r
 std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Mat3<float>& p_inv,
                                                          float det_m);
 
+// Every element of the matrix and of the origin shift is a finite number;
+// otherwise err_symm is raised.
+bool is_finite_setting(const Mat3<float>& trans_matrix, const Vec3<float>& origin);
+
 // The reduced operators, and for a centric group the first inversion partner,
 // are present in spg.Operators; otherwise err_symm is raised.
 bool has_operator_list(const Space_Group_Type& spg);
 
 // spg_out is reset, then receives spg_in in the setting (trans_matrix, origin).
-// A singular P, an operator list shorter than its counts, or a lattice beyond
+// A non-finite or singular P, an operator list shorter than its counts, or a lattice beyond
 // the capacity of the current lattice raises err_symm and leaves spg_out at
 // its default value.
 void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin,

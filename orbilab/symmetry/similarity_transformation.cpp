@@ -209,7 +209,7 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
                        std::optional<std::string_view> lattice_letter) {
   init_err_symm();
   spg_out = Space_Group_Type{};
-  if (!has_operator_list(spg_in)) return;
+  if (!is_finite_setting(trans_matrix, origin) || !has_operator_list(spg_in)) return;
   const Mat3<float> p = setting_p_matrix(trans_matrix, matrix_kind);
   Mat3<float> p_inv{};
   int ifail = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,8 +186,11 @@ TEST(SettingTransformation, BadInputLeavesTheDefaultRecord) {
       {"singular", built("P m m m"), diagonal(1, 1, 0), "Inversion Matrix Failed on: Setting_Change_NonConv"},
       {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1), "The space group holds 0 operators for 0 reduced ones"},
       {"no inversion partner", short_list, diagonal(1, 1, 1), "The space group holds 1 operators for 1 reduced ones"},
-      {"193 lattice points", built("P 1"), diagonal(193, 1, 1), "The new cell would hold 193 lattice points, more than 192"},
-      {"F lattice, 4x4x4 cell", built("F m m m"), diagonal(4, 4, 4), "The new cell would hold 256 lattice points, more than 192"},
+      {"193 lattice points", built("P 1"), diagonal(193, 1, 1), "The new cell would hold more than 192 lattice points"},
+      {"F lattice, 4x4x4 cell", built("F m m m"), diagonal(4, 4, 4), "The new cell would hold more than 192 lattice points"},
+      {"huge cell", built("P 1"), diagonal(1e30f, 1, 1), "The new cell would hold more than 192 lattice points"},
+      {"not a number", built("P 1"), diagonal(NAN, 1, 1), "Non-finite number in the change of setting"},
+      {"infinite", built("P 1"), diagonal(INFINITY, 1, 1), "Non-finite number in the change of setting"},
   };
   for (const Row& r : rows) {
     zcs::NS_Space_Group_Type out;

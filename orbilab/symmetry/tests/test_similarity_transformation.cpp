@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,7 +183,8 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
       {"singular", built("P m m m"), diagonal(0, 1, 1), "Inversion Matrix Failed on: similar_SG"},
       {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1), "The space group holds 0 operators for 0 reduced ones"},
       {"too many lattice points", built("F m m m"), diagonal(4, 4, 4),
-       "The new cell would hold 256 lattice points, more than 192"},
+       "The new cell would hold more than 192 lattice points"},
+      {"not a number", built("P 1"), diagonal(1, NAN, 1), "Non-finite number in the change of setting"},
       // The threefold axes of P m -3 m have no integral form on a+b,-a+b,c.
       {"non-integral rotation", built("P m -3 m"), diagonal_cell,
        "a threefold axis"},
