@@ -2,6 +2,7 @@
 #include <string>
 
 #include "orbilab/mathematics/number_fields.hpp"
+#include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 
@@ -10,6 +11,7 @@ namespace zorb_propagation_vectors {
 namespace zcs = zorb_crystallographic_symmetry;
 using zorb_string_utilities::fixed_field;
 using zorb_string_utilities::integer_field;
+using zorb_string_utilities::trimmed;
 
 namespace {
 
@@ -26,10 +28,8 @@ bool is_operator(const Group_k_Type& gk, int op) {
          op <= static_cast<int>(gk.sg.Operator_Texts.size());
 }
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
 std::string operator_text(const Group_k_Type& gk, int op) {
-  return is_operator(gk, op) ? trimmed(gk.sg.Operator_Texts[op - 1]) : std::string();
+  return is_operator(gk, op) ? std::string(trimmed(gk.sg.Operator_Texts[op - 1])) : std::string();
 }
 
 std::size_t text_width(const Group_k_Type& gk) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "built_groups.hpp"
+#include "settings_reference.hpp"
+#include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
@@ -21,6 +23,8 @@ namespace zpv = zorb_propagation_vectors;
 namespace zcs = zorb_crystallographic_symmetry;
 using built_groups::built;
 using built_groups::rotation_of;
+using settings_reference::split;
+using zorb_string_utilities::read_fract;
 using zpv::Vec3;
 
 using Rotation_Key = std::array<int, 9>;
@@ -309,19 +313,6 @@ TEST(PropagationVectors, GeneralVectorHasAFullStarInEverySetting) {
 
 // ---- The reference of tools/make_little_group_reference.py (cctbx) ----
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream stream(text);
-  for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
-  return parts;
-}
-
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream stream(text);
@@ -329,15 +320,9 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-float fraction(const std::string& text) {
-  const auto slash = text.find('/');
-  if (slash == std::string::npos) return std::stof(text);
-  return std::stof(text.substr(0, slash)) / std::stof(text.substr(slash + 1));
-}
-
 Vec3<float> vector_of(const std::string& text) {
   const auto w = words(text);
-  return {fraction(w.at(0)), fraction(w.at(1)), fraction(w.at(2))};
+  return {read_fract(w.at(0)), read_fract(w.at(1)), read_fract(w.at(2))};
 }
 
 // The canonical reduction of the reference's header, by the rows of the lattice letter.
@@ -380,8 +365,8 @@ std::vector<Reference_Case> reference_cases() {
   for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;
     const auto f = split(line, '|');
-    Reference_Case c{trim(f.at(1)), trim(f.at(2)).at(0), vector_of(f.at(3)), std::stoi(f.at(4)),
-                     trim(f.at(5)) == "T", trim(f.at(6)) == "T", keys_of_triplets(words(f.at(7))), {}};
+    Reference_Case c{f.at(1), f.at(2).at(0), vector_of(f.at(3)), std::stoi(f.at(4)),
+                     f.at(5) == "T", f.at(6) == "T", keys_of_triplets(words(f.at(7))), {}};
     for (const auto& arm : split(f.at(9), ';')) {
       const auto parts = split(arm, '@');
       c.arms.push_back({vector_of(parts.at(0)), keys_of_triplets(words(parts.at(1)))});
