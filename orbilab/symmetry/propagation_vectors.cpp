@@ -52,9 +52,10 @@ const Reciprocal_Rule* rule_of(std::string_view lattice) {
 bool in_reciprocal_lattice(const Vec3<float>& v, std::string_view lattice) {
   const Reciprocal_Rule* rule = rule_of(lattice);
   if (rule == nullptr || !zorb_math_general::zbelongv(v)) return false;
-  const Vec3<long> g{std::lround(v[0]), std::lround(v[1]), std::lround(v[2])};
+  // Whole numbers in double precision: no integer overflow for any float input.
+  const Vec3<double> g{std::round(v[0]), std::round(v[1]), std::round(v[2])};
   for (const auto& c : rule->conditions)
-    if ((c[0] * g[0] + c[1] * g[1] + c[2] * g[2]) % rule->modulus != 0) return false;
+    if (std::fmod(c[0] * g[0] + c[1] * g[1] + c[2] * g[2], rule->modulus) != 0.0) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -84,6 +85,17 @@ TEST(PropagationVectors, MinusKOfAHalfVectorDependsOnTheCentring) {
   EXPECT_TRUE(zpv::k_equiv_minus_k({0, 0, 0.5f}, "P"));
   EXPECT_TRUE(zpv::k_equiv_minus_k({0.5f, 0.5f, 0}, "I"));
   EXPECT_FALSE(zpv::k_equiv_minus_k({0.3f, 0, 0}, "P"));
+}
+
+TEST(PropagationVectors, NonFiniteOrHugeComponentsAreHandled) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(zpv::k_equiv({inf, 0, 0}, {0, 0, 0}, "P"));
+  EXPECT_FALSE(zpv::k_equiv({nan, 0, 0}, {0, 0, 0}, "P"));
+  // 3·2^100 and 2^100 are exact floats; 2^100 leaves 1 modulo 3.
+  EXPECT_TRUE(zpv::k_equiv({std::ldexp(3.0f, 100), 0, 0}, {0, 0, 0}, "R"));
+  EXPECT_FALSE(zpv::k_equiv({std::ldexp(1.0f, 100), 0, 0}, {0, 0, 0}, "R"));
+  EXPECT_FALSE(zpv::k_equiv_minus_k({nan, 0, 0}, "I"));
 }
 
 TEST(PropagationVectors, EquivalenceUsesTheCurrentTolerance) {
