@@ -212,10 +212,10 @@ bool collect(std::vector<Collected_Operator>& ops, const Collected_Operator& op,
 int sign_of(float phase) { return static_cast<int>(std::lround(phase)); }
 
 // The old operators in the new setting, (Q.W.P, Q.(w + (W - E).p)) modulo 1.
+// The identity that leads the list stays the identity and stays first.
 bool collect_transformed(const Setting& s, const Magnetic_Space_Group_Type& old, std::size_t capacity,
                          std::vector<Collected_Operator>& ops) {
-  ops.push_back({as_real(old.Operators[0].Rotation), old.Operators[0].Translation, sign_of(old.Mag_Operators[0].Phase)});
-  for (std::size_t i = 1; i < static_cast<std::size_t>(old.Multiplicity); ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(old.Multiplicity); ++i) {
     const Mat3<float> w = as_real(old.Operators[i].Rotation);
     Mat3<float> w_minus_e = w;
     for (int k = 0; k < 3; ++k) w_minus_e(k, k) -= 1.0f;
