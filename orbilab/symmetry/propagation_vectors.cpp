@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/tolerances.hpp"
@@ -72,9 +73,10 @@ bool counts_fit_operators(const Space_Group_Type& G) {
   return G.Reduced_Ops >= 1 && m <= static_cast<int>(G.Operators.size());
 }
 
-void start_star(const Vec3<float>& k, const Space_Group_Type& G, Group_k_Type& gk) {
+void start_star(Vec3<float> k, const Space_Group_Type& G, Group_k_Type& gk) {
+  Space_Group_Type copy = G;  // G may be gk.sg itself
   gk = Group_k_Type{};
-  gk.sg = G;
+  gk.sg = std::move(copy);
   gk.iop[max_gk_operators - 1] = 1;
   gk.nstar = 1;
   gk.star[0] = k;
@@ -179,22 +181,25 @@ bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk
 void k_star(const Vec3<float>& k, const Space_Group_Type& G, Group_k_Type& gk, bool extended) {
   zcs::init_err_symm();
   start_star(k, G, gk);
-  if (!counts_fit_operators(G)) {
+  // From here on only the copies in gk: k and G may have been parts of gk.
+  const Vec3<float> k_vector = gk.star[0];
+  const Space_Group_Type& group = gk.sg;
+  if (!counts_fit_operators(group)) {
     zcs::set_err_symm(" Group of k: the operator counts of the space group exceed its list of " +
-                      std::to_string(G.Operators.size()) + " operators");
+                      std::to_string(group.Operators.size()) + " operators");
     return;
   }
-  set_minus_k_flags(k, gk);
+  set_minus_k_flags(k_vector, gk);
   std::array<int, max_star_arms> filled{};
   filled.fill(1);
-  const int m = examined_operators(G);
+  const int m = examined_operators(group);
   for (int i = 1; i < m; ++i) {
-    if (!place_operator(hr_r(k, G.Operators[i].Rotation), i + 1, filled, gk)) {
+    if (!place_operator(hr_r(k_vector, group.Operators[i].Rotation), i + 1, filled, gk)) {
       zcs::set_err_symm(" Group of k: the star or a coset of k exceeds 48 entries; the record is not a group");
       return;
     }
   }
-  if (extended && !gk.k_eq_minus_k && gk.minusk_in_star && gk.nstar >= 2) append_minus_k_coset(k, gk);
+  if (extended && !gk.k_eq_minus_k && gk.minusk_in_star && gk.nstar >= 2) append_minus_k_coset(k_vector, gk);
 }
 
 void set_gk(const Group_k_Type& gk, Space_Group_Type& H, bool extended) {

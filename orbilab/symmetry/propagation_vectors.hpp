@@ -59,7 +59,7 @@ bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk
 // to -k follow G_k in iop (when k is not equivalent to -k but -k is in the
 // star). A record whose counts do not fit its operator list, or whose star or
 // cosets would overflow their tables, raises err_symm and leaves gk holding
-// what was found before the overflow.
+// what was found before the overflow. k and G may be parts of gk itself.
 void k_star(const Vec3<float>& k, const Space_Group_Type& G, Group_k_Type& gk,
             bool extended = false);
 

@@ -188,6 +188,17 @@ TEST(PropagationVectors, RebuildReplacesAnEarlierStar) {
   EXPECT_EQ(gk.coset(0, 1), 0);
 }
 
+TEST(PropagationVectors, RebuildFromItsOwnCopies) {
+  zpv::Group_k_Type gk;
+  zpv::k_star({0, 0, 0}, built("P 2 2"), gk);
+  gk.star[0] = {0.3f, 0, 0};
+  zpv::k_star(gk.star[0], gk.sg, gk);
+  EXPECT_FLOAT_EQ(gk.star[0][0], 0.3f);
+  EXPECT_EQ(gk.sg.Multiplicity, 4);
+  EXPECT_EQ(gk.ngk, 2);
+  EXPECT_EQ(gk.nstar, 2);
+}
+
 TEST(PropagationVectors, HkEquivTriesTheOperatorsOfGk) {
   zpv::Group_k_Type gk;
   zpv::k_star({0.3f, 0, 0}, built("P 2 2"), gk);
