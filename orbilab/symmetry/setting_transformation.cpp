@@ -87,25 +87,24 @@ void append_lattice_points(std::vector<Vec3<float>>& list, const Mat3<float>& p_
 }
 
 // Reduced operators of the new setting: the first of each transformed rotation.
-void keep_reduced_operators(const Space_Group_Type& spg_in, const Mat3<float>& p, const Mat3<float>& p_inv,
-                            const Vec3<float>& origin, std::vector<NS_Sym_Oper_Type>& kept) {
+void keep_reduced_operators(const Space_Group_Type& spg_in, const Setting_Change& change,
+                            std::vector<NS_Sym_Oper_Type>& kept) {
   kept.push_back({real_matrix(spg_in.Operators[0].Rotation), spg_in.Operators[0].Translation});
   for (int i = 1; i < spg_in.Reduced_Ops; ++i) {
     const Sym_Oper_Type& op = spg_in.Operators[static_cast<std::size_t>(i)];
-    const Mat3<float> rot = transformed_rotation(p, p_inv, op.Rotation);
+    const Mat3<float> rot = change.rotation(op.Rotation);
     bool repeated = false;
     for (const auto& k : kept) repeated = repeated || zmg::equal_matrix_r(rot, k.Rotation, 3);
-    if (!repeated) kept.push_back({rot, transformed_translation(p_inv, op.Rotation, op.Translation, origin)});
+    if (!repeated) kept.push_back({rot, change.translation(op.Rotation, op.Translation)});
   }
 }
 
-void set_centre(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, const Vec3<float>& origin,
-                NS_Space_Group_Type& spg_out) {
+void set_centre(const Space_Group_Type& spg_in, const Setting_Change& change, NS_Space_Group_Type& spg_out) {
   spg_out.Centric_Code = spg_in.Centric_Code;
   spg_out.Centre_At = spg_in.Centre_At;
   if (spg_in.Centric_Code != acentric) {
     const Sym_Oper_Type& inversion = spg_in.Operators[static_cast<std::size_t>(spg_in.Reduced_Ops)];
-    const Vec3<float> t = transformed_translation(p_inv, inversion.Rotation, inversion.Translation, origin);
+    const Vec3<float> t = change.translation(inversion.Rotation, inversion.Translation);
     if (abs_sum(t) > inversion_at_origin_sum) {
       spg_out.Centric_Code = centre_off_origin;
       spg_out.Centre_At = {t[0] / 2, t[1] / 2, t[2] / 2};
@@ -127,9 +126,10 @@ void expand_operators(const std::vector<NS_Sym_Oper_Type>& kept, NS_Space_Group_
     const Vec3<float>& c = spg_out.Centre_At;
     for (const auto& k : kept) {
       NS_Sym_Oper_Type inv{};
-      for (int i = 0; i < 9; ++i) inv.Rotation.e[static_cast<std::size_t>(i)] = -k.Rotation.e[static_cast<std::size_t>(i)];
-      inv.Translation = zmg::modulo_lat(Vec3<float>{2 * c[0] - k.Translation[0], 2 * c[1] - k.Translation[1],
-                                                    2 * c[2] - k.Translation[2]});
+      for (int i = 0; i < 9; ++i)
+        inv.Rotation.e[static_cast<std::size_t>(i)] = -k.Rotation.e[static_cast<std::size_t>(i)];
+      inv.Translation = zmg::modulo_lat(
+          Vec3<float>{2 * c[0] - k.Translation[0], 2 * c[1] - k.Translation[1], 2 * c[2] - k.Translation[2]});
       ops.push_back(inv);
     }
   }
@@ -185,44 +185,6 @@ std::string setting_text(const Mat3<float>& trans_matrix, const Vec3<float>& ori
              setting_length);
 }
 
-}  // namespace
-
-Mat3<float> setting_p_matrix(const Mat3<float>& trans_matrix, std::string_view matrix_kind) {
-  if (matrix_kind == "IT" || matrix_kind == "it") return trans_matrix;
-  Mat3<float> p{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) p(i, j) = trans_matrix(j, i);
-  return p;
-}
-
-Mat3<float> transformed_rotation(const Mat3<float>& p, const Mat3<float>& p_inv, const Mat3<int>& rot) {
-  return product(p_inv, product(real_matrix(rot), p));
-}
-
-Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& rot, const Vec3<float>& tr,
-                                    const Vec3<float>& origin) {
-  Mat3<float> w_minus_i = real_matrix(rot);
-  for (int i = 0; i < 3; ++i) w_minus_i(i, i) -= 1.0f;
-  const Vec3<float> shift = product(w_minus_i, origin);
-  return zmg::modulo_lat(product(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
-}
-
-std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Mat3<float>& p_inv,
-                                                         float det_m) {
-  const double n = det_m > 1.0f ? std::round(static_cast<double>(det_m)) : 1.0;
-  const double points = n * std::max(spg.Num_Centring, 1);
-  if (points > max_lattice_vectors) {
-    set_err_symm("The new cell would hold more than " + std::to_string(max_lattice_vectors) + " lattice points");
-    return {};
-  }
-  std::vector<Vec3<float>> list;
-  const int old_vectors = std::min(spg.Num_Centring, static_cast<int>(spg.Centring_Vectors.size()));
-  for (int l = 1; l < old_vectors; ++l) append_if_not_null(list, product(p_inv, spg.Centring_Vectors[static_cast<std::size_t>(l)]));
-  for (int j = 0; j < 3; ++j) append_if_not_null(list, Vec3<float>{p_inv(0, j), p_inv(1, j), p_inv(2, j)});
-  if (n > 1) append_lattice_points(list, p_inv, static_cast<int>(n));
-  return list;
-}
-
 bool is_finite_setting(const Mat3<float>& trans_matrix, const Vec3<float>& origin) {
   const auto finite = [](float v) { return std::isfinite(v); };
   if (std::all_of(trans_matrix.e.begin(), trans_matrix.e.end(), finite) &&
@@ -241,23 +203,67 @@ bool has_operator_list(const Space_Group_Type& spg) {
   return false;
 }
 
-void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
-                            const Space_Group_Type& spg_in, NS_Space_Group_Type& spg_out,
-                            std::string_view matrix_kind) {
+}  // namespace
+
+Mat3<float> setting_p_matrix(const Mat3<float>& trans_matrix, std::string_view matrix_kind) {
+  if (matrix_kind == "IT" || matrix_kind == "it") return trans_matrix;
+  Mat3<float> p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) p(i, j) = trans_matrix(j, i);
+  return p;
+}
+
+Mat3<float> Setting_Change::rotation(const Mat3<int>& rot) const {
+  return product(p_inv, product(real_matrix(rot), p));
+}
+
+Vec3<float> Setting_Change::translation(const Mat3<int>& rot, const Vec3<float>& tr) const {
+  Mat3<float> w_minus_i = real_matrix(rot);
+  for (int i = 0; i < 3; ++i) w_minus_i(i, i) -= 1.0f;
+  const Vec3<float> shift = product(w_minus_i, origin);
+  return zmg::modulo_lat(product(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
+}
+
+std::optional<Setting_Change> prepare_setting_change(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
+                                                     const Space_Group_Type& spg, std::string_view matrix_kind,
+                                                     std::string_view singular_message) {
+  if (!is_finite_setting(trans_matrix, origin) || !has_operator_list(spg)) return std::nullopt;
+  Setting_Change change;
+  change.p = setting_p_matrix(trans_matrix, matrix_kind);
+  change.origin = origin;
+  change.det_m = zorb_math_3d::determ_a_r(trans_matrix);
+  int ifail = 0;
+  zorb_math_3d::matrix_inverse(change.p, change.p_inv, ifail);
+  if (ifail == 0) return change;
+  set_err_symm(singular_message);
+  return std::nullopt;
+}
+
+std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Setting_Change& change) {
+  const double n = change.det_m > 1.0f ? std::round(static_cast<double>(change.det_m)) : 1.0;
+  const double points = n * std::max(spg.Num_Centring, 1);
+  if (points > max_lattice_vectors) {
+    set_err_symm("The new cell would hold more than " + std::to_string(max_lattice_vectors) + " lattice points");
+    return {};
+  }
+  std::vector<Vec3<float>> list;
+  const int old_vectors = std::min(spg.Num_Centring, static_cast<int>(spg.Centring_Vectors.size()));
+  for (int l = 1; l < old_vectors; ++l)
+    append_if_not_null(list, product(change.p_inv, spg.Centring_Vectors[static_cast<std::size_t>(l)]));
+  for (int j = 0; j < 3; ++j)
+    append_if_not_null(list, Vec3<float>{change.p_inv(0, j), change.p_inv(1, j), change.p_inv(2, j)});
+  if (n > 1) append_lattice_points(list, change.p_inv, static_cast<int>(n));
+  return list;
+}
+
+void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
+                            NS_Space_Group_Type& spg_out, std::string_view matrix_kind) {
   init_err_symm();
   spg_out = NS_Space_Group_Type{};
-  if (!is_finite_setting(trans_matrix, origin) || !has_operator_list(spg_in)) return;
-  const Mat3<float> p = setting_p_matrix(trans_matrix, matrix_kind);
-  const bool p_is_identity = zmg::equal_matrix_r(p, Mat3<float>::identity(), 3);
-  Mat3<float> p_inv{};
-  int ifail = 0;
-  zorb_math_3d::matrix_inverse(p, p_inv, ifail);
-  if (ifail != 0) {
-    set_err_symm("Inversion Matrix Failed on: Setting_Change_NonConv");
-    return;
-  }
-  std::vector<Vec3<float>> centring =
-      transformed_centring_candidates(spg_in, p_inv, zorb_math_3d::determ_a_r(trans_matrix));
+  const std::optional<Setting_Change> change = prepare_setting_change(
+      trans_matrix, origin, spg_in, matrix_kind, "Inversion Matrix Failed on: Setting_Change_NonConv");
+  if (!change) return;
+  std::vector<Vec3<float>> centring = transformed_centring_candidates(spg_in, *change);
   if (err_symm) return;
   int count = static_cast<int>(centring.size());
   const std::string letter = get_centring_vectors(count, centring);
@@ -273,16 +279,17 @@ void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& 
   result.Num_Generators = spg_in.Num_Generators;
   result.Setting_Type = setting_text(trans_matrix, origin, matrix_kind);
   result.Lattice_Letter = std::string(1, lat_ch);
-  result.Lattice_Symbol = (spg_in.Lattice_Symbol.empty() ? std::string(" ") : spg_in.Lattice_Symbol.substr(0, 1)) + lat_ch;
+  result.Lattice_Symbol =
+      (spg_in.Lattice_Symbol.empty() ? std::string(" ") : spg_in.Lattice_Symbol.substr(0, 1)) + lat_ch;
   result.Num_Centring = nlat;
   result.Centring_Vectors.assign(ltr.begin(), ltr.begin() + nlat);
   result.Bravais_Lattice = std::string(zsu::trimmed(zorb_symmetry_tables::latt[static_cast<std::size_t>(inlat - 1)]));
   std::vector<NS_Sym_Oper_Type> kept;
-  keep_reduced_operators(spg_in, p, p_inv, origin, kept);
+  keep_reduced_operators(spg_in, *change, kept);
   result.Reduced_Ops = static_cast<int>(kept.size());
-  set_centre(spg_in, p_inv, origin, result);
+  set_centre(spg_in, *change, result);
   expand_operators(kept, result);
-  set_symbols(spg_in, p_is_identity, result);
+  set_symbols(spg_in, zmg::equal_matrix_r(change->p, Mat3<float>::identity(), 3), result);
   set_generalised_symbol(result);
   spg_out = std::move(result);
 }

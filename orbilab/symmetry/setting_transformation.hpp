@@ -6,6 +6,7 @@
 // An operator (W, w) becomes (P^-1.W.P, P^-1.(w + (W - I).p)), P holding the
 // new basis vectors as columns: P = M^T, or P = M for the kind "IT" or "it".
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,26 @@ namespace zorb_crystallographic_symmetry {
 // P from the caller's matrix M and its kind of matrix.
 Mat3<float> setting_p_matrix(const Mat3<float>& trans_matrix, std::string_view matrix_kind);
 
-// P^-1.W.P
-Mat3<float> transformed_rotation(const Mat3<float>& p, const Mat3<float>& p_inv, const Mat3<int>& rot);
-// P^-1.(w + (W - I).p) reduced to [0, 1).
-Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& rot, const Vec3<float>& tr,
-                                    const Vec3<float>& origin);
+// A change of setting ready to apply: P, P^-1, the origin shift p and det(M).
+struct Setting_Change {
+  Mat3<float> p{};
+  Mat3<float> p_inv{};
+  Vec3<float> origin{};
+  float det_m = 0.0f;
+
+  // P^-1.W.P
+  Mat3<float> rotation(const Mat3<int>& rot) const;
+  // P^-1.(w + (W - I).p) reduced to [0, 1).
+  Vec3<float> translation(const Mat3<int>& rot, const Vec3<float>& tr) const;
+};
+
+// The change for the group spg, or nothing with err_symm raised: for a
+// non-finite number in the matrix or the origin, an operator list shorter than
+// the reduced set (and, in a centric group, its first inversion partner), or a
+// singular P (with singular_message).
+std::optional<Setting_Change> prepare_setting_change(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
+                                                     const Space_Group_Type& spg, std::string_view matrix_kind,
+                                                     std::string_view singular_message);
 
 // Candidate centring vectors of the transformed lattice: the old centring
 // vectors and the old basis vectors seen from the new basis, then, for
@@ -29,23 +45,13 @@ Vec3<float> transformed_translation(const Mat3<float>& p_inv, const Mat3<int>& r
 // 0 <= i, j, k < nint(det(M)). A transformation whose new cell would hold more
 // than max_lattice_vectors lattice points raises err_symm and gives an empty
 // list.
-std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Mat3<float>& p_inv,
-                                                         float det_m);
-
-// Every element of the matrix and of the origin shift is a finite number;
-// otherwise err_symm is raised.
-bool is_finite_setting(const Mat3<float>& trans_matrix, const Vec3<float>& origin);
-
-// The reduced operators, and for a centric group the first inversion partner,
-// are present in spg.Operators; otherwise err_symm is raised.
-bool has_operator_list(const Space_Group_Type& spg);
+std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Setting_Change& change);
 
 // spg_out is reset, then receives spg_in in the setting (trans_matrix, origin).
-// A non-finite or singular P, an operator list shorter than its counts, or a lattice beyond
-// the capacity of the current lattice raises err_symm and leaves spg_out at
-// its default value.
-void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
-                            const Space_Group_Type& spg_in, NS_Space_Group_Type& spg_out,
-                            std::string_view matrix_kind = {});
+// A refused change (see prepare_setting_change) or a lattice beyond the
+// capacity of the current lattice raises err_symm and leaves spg_out at its
+// default value.
+void setting_change_nonconv(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
+                            NS_Space_Group_Type& spg_out, std::string_view matrix_kind = {});
 
 }  // namespace zorb_crystallographic_symmetry

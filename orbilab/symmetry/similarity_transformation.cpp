@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "orbilab/mathematics/text_words.hpp"
-#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/hall_from_generators.hpp"
@@ -78,20 +77,25 @@ Window window_of_system_name(std::string_view name, char letter) {
 
 Window window_of_system_code(int code, char letter) {
   switch (code) {
-    case 2: return halves;
-    case 3: return letter == 'F' ? quarters : halves;
+    case 2:
+      return halves;
+    case 3:
+      return letter == 'F' ? quarters : halves;
     case 4:
-    case 7: return quarters;
+    case 7:
+      return quarters;
     case 5:
-    case 6: return sixths;
-    default: return any_translation;
+    case 6:
+      return sixths;
+    default:
+      return any_translation;
   }
 }
 
-char centring_letter(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, float det_m,
+char centring_letter(const Space_Group_Type& spg_in, const Setting_Change& change,
                      std::optional<std::string_view> lattice_letter) {
   if (lattice_letter) return lattice_letter->empty() ? ' ' : lattice_letter->front();
-  std::vector<Vec3<float>> centring = transformed_centring_candidates(spg_in, p_inv, det_m);
+  std::vector<Vec3<float>> centring = transformed_centring_candidates(spg_in, change);
   if (err_symm) return ' ';
   int count = static_cast<int>(centring.size());
   std::string letter = get_centring_vectors(count, centring);
@@ -120,11 +124,11 @@ std::string generator_text(const Mat3<int>& rot, const Vec3<float>& tr) {
 // Reduced operators that stay integral with entries -1, 0, 1 and whose
 // translation fits the window. An operator whose rotation is not integral in the
 // new setting cannot be held by the record: false with err_symm raised.
-bool append_operator_candidates(const Space_Group_Type& spg_in, const Mat3<float>& p, const Mat3<float>& p_inv,
-                                const Vec3<float>& origin, const Window& window, std::vector<std::string>& gens) {
+bool append_operator_candidates(const Space_Group_Type& spg_in, const Setting_Change& change, const Window& window,
+                                std::vector<std::string>& gens) {
   for (int i = 1; i < spg_in.Reduced_Ops; ++i) {
     const Sym_Oper_Type& op = spg_in.Operators[static_cast<std::size_t>(i)];
-    const Mat3<float> rot = transformed_rotation(p, p_inv, op.Rotation);
+    const Mat3<float> rot = change.rotation(op.Rotation);
     if (!zmg::zbelongm(rot)) {
       set_err_symm("The operator " + get_symsymbi(op.Rotation, op.Translation) +
                    " has no integral rotation in the new setting");
@@ -132,7 +136,7 @@ bool append_operator_candidates(const Space_Group_Type& spg_in, const Mat3<float
     }
     const Mat3<int> irot = nearest_integers(rot);
     if (!is_unit_entries(irot)) continue;
-    const Vec3<float> tr = transformed_translation(p_inv, op.Rotation, op.Translation, origin);
+    const Vec3<float> tr = change.translation(op.Rotation, op.Translation);
     if (window.passes(tr)) gens.push_back(generator_text(irot, tr));
   }
   return true;
@@ -168,11 +172,11 @@ std::vector<std::string> filtered_generators(const std::vector<std::string>& gen
   return kept;
 }
 
-void append_inversion(const Space_Group_Type& spg_in, const Mat3<float>& p_inv, const Vec3<float>& origin,
-                      char letter, const Window& window, std::vector<std::string>& gens) {
+void append_inversion(const Space_Group_Type& spg_in, const Setting_Change& change, char letter, const Window& window,
+                      std::vector<std::string>& gens) {
   if (spg_in.Centric_Code == acentric) return;
   const Sym_Oper_Type& inversion = spg_in.Operators[static_cast<std::size_t>(spg_in.Reduced_Ops)];
-  Vec3<float> t = transformed_translation(p_inv, inversion.Rotation, inversion.Translation, origin);
+  Vec3<float> t = change.translation(inversion.Rotation, inversion.Translation);
   if (lattice_trans(t, std::string(1, letter))) t = {};
   if (window.passes(t)) gens.push_back(generator_text(inversion.Rotation, t));
 }
@@ -209,36 +213,28 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
                        std::optional<std::string_view> lattice_letter) {
   init_err_symm();
   spg_out = Space_Group_Type{};
-  if (!is_finite_setting(trans_matrix, origin) || !has_operator_list(spg_in)) return;
-  const Mat3<float> p = setting_p_matrix(trans_matrix, matrix_kind);
-  Mat3<float> p_inv{};
-  int ifail = 0;
-  zorb_math_3d::matrix_inverse(p, p_inv, ifail);
-  if (ifail != 0) {
-    set_err_symm("Inversion Matrix Failed on: similar_SG");
-    return;
-  }
-  const char letter = centring_letter(spg_in, p_inv, zorb_math_3d::determ_a_r(trans_matrix), lattice_letter);
+  const std::optional<Setting_Change> change =
+      prepare_setting_change(trans_matrix, origin, spg_in, matrix_kind, "Inversion Matrix Failed on: similar_SG");
+  if (!change) return;
+  const char letter = centring_letter(spg_in, *change, lattice_letter);
   if (err_symm) return;
   std::vector<std::string> gens = centring_generator_texts(letter);
-  if (!append_operator_candidates(spg_in, p, p_inv, origin, window_of_system_name(spg_in.Crystal_System, letter),
-                                  gens))
-    return;
+  if (!append_operator_candidates(spg_in, *change, window_of_system_name(spg_in.Crystal_System, letter), gens)) return;
   int system_code = 1;
   char family = ' ';
   get_crystal_system_r_st(gens, system_code, family);
   const Window second = window_of_system_code(system_code, letter);
   gens = filtered_generators(gens, system_code, second);
-  append_inversion(spg_in, p_inv, origin, letter, second, gens);
+  append_inversion(spg_in, *change, letter, second, gens);
   build_without_extra_translations(gens, letter, spg_out);
 
   std::string hall;
   get_hallsymb_from_gener(spg_out, &hall);
   spg_out.Hall_Symbol = std::string(zsu::without_leading_blanks(hall));
   const std::string packed(zsu::trimmed(zsu::pack_string(spg_in.HM_Symbol)));
-  spg_out.HM_Symbol = cut(lattice_letter ? "From(" + packed + ") Lat:" + std::string(*lattice_letter)
-                                         : "From(" + packed + ")",
-                          symbol_length);
+  spg_out.HM_Symbol =
+      cut(lattice_letter ? "From(" + packed + ") Lat:" + std::string(*lattice_letter) : "From(" + packed + ")",
+          symbol_length);
   spg_out.Setting_Type = cut(get_setting_info(trans_matrix, origin, matrix_kind), setting_length);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct Case {
   std::vector<Operator_Key> centring;  // translations in 24ths, as the keys
   std::vector<Operator_Key> operators;
 };
+
+inline zcs::Mat3<float> diagonal(float a, float b, float c) {
+  zcs::Mat3<float> m{};
+  m(0, 0) = a;
+  m(1, 1) = b;
+  m(2, 2) = c;
+  return m;
+}
 
 inline std::vector<float> fractions(const std::string& field) {
   std::istringstream in(field);

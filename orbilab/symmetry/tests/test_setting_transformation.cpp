@@ -15,14 +15,7 @@ namespace zcs = zorb_crystallographic_symmetry;
 namespace cbr = change_of_basis_reference;
 using built_groups::built;
 using built_groups::expect_point;
-
-zcs::Mat3<float> diagonal(float a, float b, float c) {
-  zcs::Mat3<float> m{};
-  m(0, 0) = a;
-  m(1, 1) = b;
-  m(2, 2) = c;
-  return m;
-}
+using cbr::diagonal;
 
 zcs::NS_Space_Group_Type changed(const zcs::Space_Group_Type& group, const zcs::Mat3<float>& m,
                                  const zcs::Vec3<float>& origin = {}) {
@@ -184,10 +177,12 @@ TEST(SettingTransformation, BadInputLeavesTheDefaultRecord) {
   short_list.Operators.resize(1);
   const Row rows[] = {
       {"singular", built("P m m m"), diagonal(1, 1, 0), "Inversion Matrix Failed on: Setting_Change_NonConv"},
-      {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1), "The space group holds 0 operators for 0 reduced ones"},
+      {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1),
+       "The space group holds 0 operators for 0 reduced ones"},
       {"no inversion partner", short_list, diagonal(1, 1, 1), "The space group holds 1 operators for 1 reduced ones"},
       {"193 lattice points", built("P 1"), diagonal(193, 1, 1), "The new cell would hold more than 192 lattice points"},
-      {"F lattice, 4x4x4 cell", built("F m m m"), diagonal(4, 4, 4), "The new cell would hold more than 192 lattice points"},
+      {"F lattice, 4x4x4 cell", built("F m m m"), diagonal(4, 4, 4),
+       "The new cell would hold more than 192 lattice points"},
       {"huge cell", built("P 1"), diagonal(1e30f, 1, 1), "The new cell would hold more than 192 lattice points"},
       {"not a number", built("P 1"), diagonal(NAN, 1, 1), "Non-finite number in the change of setting"},
       {"infinite", built("P 1"), diagonal(INFINITY, 1, 1), "Non-finite number in the change of setting"},

@@ -16,14 +16,7 @@ namespace zcs = zorb_crystallographic_symmetry;
 namespace cbr = change_of_basis_reference;
 using built_groups::built;
 using built_groups::rotation_of;
-
-zcs::Mat3<float> diagonal(float a, float b, float c) {
-  zcs::Mat3<float> m{};
-  m(0, 0) = a;
-  m(1, 1) = b;
-  m(2, 2) = c;
-  return m;
-}
+using cbr::diagonal;
 
 zcs::Space_Group_Type similar(const zcs::Space_Group_Type& group, const zcs::Mat3<float>& m,
                               const zcs::Vec3<float>& origin = {},
@@ -138,9 +131,8 @@ TEST(SimilarityTransformation, AxisExchangesAreFilteredOut) {
   const zcs::Space_Group_Type out = similar(built("P m m m"), m);
   ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
   EXPECT_EQ(out.Lattice_Letter, "A");
-  EXPECT_EQ(cbr::operator_keys(out.Operators),
-            keys_of({"x,y,z", "x,-y,-z", "-x,-y,-z", "-x,y,z", "x,y+1/2,z+1/2", "x,-y+1/2,-z+1/2",
-                     "-x,-y+1/2,-z+1/2", "-x,y+1/2,z+1/2"}));
+  EXPECT_EQ(cbr::operator_keys(out.Operators), keys_of({"x,y,z", "x,-y,-z", "-x,-y,-z", "-x,y,z", "x,y+1/2,z+1/2",
+                                                        "x,-y+1/2,-z+1/2", "-x,-y+1/2,-z+1/2", "-x,y+1/2,z+1/2"}));
 }
 
 TEST(SimilarityTransformation, GivenLatticeLetter) {
@@ -178,16 +170,16 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
   };
   zcs::Mat3<float> diagonal_cell{};
   diagonal_cell(0, 0) = 1, diagonal_cell(0, 1) = 1, diagonal_cell(1, 0) = -1, diagonal_cell(1, 1) = 1,
-                diagonal_cell(2, 2) = 1;
+                   diagonal_cell(2, 2) = 1;
   const Row rows[] = {
       {"singular", built("P m m m"), diagonal(0, 1, 1), "Inversion Matrix Failed on: similar_SG"},
-      {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1), "The space group holds 0 operators for 0 reduced ones"},
+      {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1),
+       "The space group holds 0 operators for 0 reduced ones"},
       {"too many lattice points", built("F m m m"), diagonal(4, 4, 4),
        "The new cell would hold more than 192 lattice points"},
       {"not a number", built("P 1"), diagonal(1, NAN, 1), "Non-finite number in the change of setting"},
       // The threefold axes of P m -3 m have no integral form on a+b,-a+b,c.
-      {"non-integral rotation", built("P m -3 m"), diagonal_cell,
-       "a threefold axis"},
+      {"non-integral rotation", built("P m -3 m"), diagonal_cell, "a threefold axis"},
   };
   for (const Row& r : rows) {
     zcs::Space_Group_Type out = built("P 1");
