@@ -202,6 +202,7 @@ bool co_linear_c(std::span<const complex_sp> a, std::span<const complex_sp> b, i
 
 int nint(double x) {
     constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (std::isnan(x)) return 0;   // converting a NaN to int is undefined
     const double r = std::round(x);
     return r <= lo ? std::numeric_limits<int>::min() : r >= hi ? std::numeric_limits<int>::max() : static_cast<int>(r);
 }

@@ -70,7 +70,8 @@ bool co_linear_r(std::span<const float> a, std::span<const float> b, int n);
 bool co_linear_i(std::span<const int> a, std::span<const int> b, int n);
 bool co_linear_c(std::span<const complex_sp> a, std::span<const complex_sp> b, int n);
 
-// Nearest integer, halves away from zero, as a 32-bit integer.
+// Nearest integer, halves away from zero, as a 32-bit integer (held at its
+// range; 0 for a value that is not a number).
 int nint(double x);
 
 }  // namespace zorb_math_general

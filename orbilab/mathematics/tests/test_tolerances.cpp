@@ -142,6 +142,7 @@ TEST_F(Tolerances, NearestIntegerRoundsHalvesAwayFromZero) {
     EXPECT_EQ(nint(-2.5), -3);
     EXPECT_EQ(nint(-0.4), 0);
     EXPECT_EQ(nint(1.0e12), std::numeric_limits<int>::max());
+    EXPECT_EQ(nint(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 }  // namespace
