@@ -27,20 +27,6 @@ std::string not_found_message(int first, int last) {
   return message + "P m -3 m or P 6/m m m";
 }
 
-// The row of the symbol and Kovalev tables of the current axes, or -1 when the
-// rotation is not among their entries (err_symm raised).
-int label_row(const Mat3<int>& rot) {
-  int entry = 0;
-  if (hexa) {
-    searchop(rot, first_hexagonal_entry, last_hexagonal_entry, entry);
-    if (entry == 0) return -1;
-    return entry > 0 ? entry - 25 : -entry - 13;
-  }
-  searchop(rot, first_cubic_entry, last_cubic_entry, entry);
-  if (entry == 0) return -1;
-  return entry > 0 ? entry - 1 : 23 - entry;
-}
-
 std::string_view symbol_at(int row) {
   return hexa ? tables::intsymd6h[static_cast<std::size_t>(row)] : tables::intsymoh[static_cast<std::size_t>(row)];
 }
@@ -50,6 +36,18 @@ std::string_view kovalev_at(int row) {
 }
 
 }  // namespace
+
+int operation_number(const Mat3<int>& rot) {
+  int entry = 0;
+  if (hexa) {
+    searchop(rot, first_hexagonal_entry, last_hexagonal_entry, entry);
+    if (entry == 0) return 0;
+    return entry > 0 ? entry - 24 : -entry - 12;
+  }
+  searchop(rot, first_cubic_entry, last_cubic_entry, entry);
+  if (entry == 0) return 0;
+  return entry > 0 ? entry : 24 - entry;
+}
 
 void searchop(const Mat3<int>& rot, int first, int last, int& entry) {
   init_err_symm();
@@ -69,13 +67,13 @@ void searchop(const Mat3<int>& rot, int first, int last, int& entry) {
 }
 
 std::string get_symel(const Mat3<int>& rot) {
-  const int row = label_row(rot);
+  const int row = operation_number(rot) - 1;
   if (row < 0) return {};
   return std::string(symbol_at(row));
 }
 
 std::string get_symkov(const Mat3<int>& rot) {
-  const int row = label_row(rot);
+  const int row = operation_number(rot) - 1;
   if (row < 0) return {};
   std::string text(symbol_at(row));
   text.resize(symbol_width, ' ');

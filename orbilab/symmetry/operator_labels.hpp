@@ -23,6 +23,11 @@ inline constexpr int last_hexagonal_entry = 36;
 // leaves a non-zero entry as it was.
 void searchop(const Mat3<int>& rot, int first, int last, int& entry);
 
+// The number of the operation in the tables of the current axes (m-3m 1..48,
+// or 6/mmm 1..24 while hexa is set): the proper rotations, then the same
+// times the inversion; 0 (err_symm raised) for a rotation not in the table.
+int operation_number(const Mat3<int>& rot);
+
 // International Tables symbol with the element's location, such as
 // "  2 ( 0, 0, z)"; blank (err_symm raised) for a rotation not in the table.
 std::string get_symel(const Mat3<int>& rot);

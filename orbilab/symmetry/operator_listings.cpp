@@ -18,31 +18,16 @@ namespace tables = zorb_symmetry_tables;
 using zorb_string_utilities::fixed_field;
 using zorb_string_utilities::integer_field;
 
-// The labels of one point group's operations, numbered from 1: the proper
-// rotations (searchop entries first..last), then the same times the inversion.
+// The labels of one point group's operations, numbered as operation_number.
 struct Operation_Tables {
-  int first_entry;
-  int last_entry;
   std::span<const std::string_view> symbols;
   std::span<const std::string_view> kovalev;
   int first_moment_row;  // magmat index of operation 1
   int moment_width;
 };
 
-const Operation_Tables cubic_tables{first_cubic_entry, last_cubic_entry, tables::intsymoh, tables::kov_oh, 0, 13};
-const Operation_Tables hexagonal_tables{first_hexagonal_entry, last_hexagonal_entry, tables::intsymd6h,
-                                        tables::kov_d6h, 48, 19};
-
-// The operation number (1-based) of rot in the tables, or 0 when it is none of
-// their operations (err_symm raised by searchop).
-int operation_number(const Operation_Tables& t, const Mat3<int>& rot) {
-  int entry = 0;
-  searchop(rot, t.first_entry, t.last_entry, entry);
-  const int proper = t.last_entry - t.first_entry + 1;
-  if (entry > 0) return entry - t.first_entry + 1;
-  if (entry < 0) return -entry - t.first_entry + 1 + proper;
-  return 0;
-}
+const Operation_Tables cubic_tables{tables::intsymoh, tables::kov_oh, 0, 13};
+const Operation_Tables hexagonal_tables{tables::intsymd6h, tables::kov_d6h, 48, 19};
 
 std::string trimmed(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -66,7 +51,7 @@ std::string moment_action(const Operation_Tables& t, int number) {
 void write_sym(std::ostream& out, int index, const Mat3<int>& rot, const Vec3<float>& tr, float phase,
                bool magnetic) {
   const Operation_Tables& t = hexa ? hexagonal_tables : cubic_tables;
-  const int number = operation_number(t, rot);
+  const int number = operation_number(rot);
   std::string line = integer_field(index, 4);
   const std::size_t row = static_cast<std::size_t>(number - 1);
   if (number != 0) line += " :: " + trimmed(t.symbols[row]) + " :: " + trimmed(t.kovalev[row]);
