@@ -16,6 +16,8 @@ namespace zorb_crystallographic_symmetry {
 
 namespace {
 
+using report_columns::held;
+using report_columns::leading;
 using report_columns::padded;
 using report_columns::put_field;
 using report_columns::two_column_lines;
@@ -23,10 +25,6 @@ using zorb_string_utilities::frac_trans_1dig;
 using zorb_string_utilities::trimmed;
 
 constexpr std::size_t symbol_width = 100;
-
-std::size_t held(int count, std::size_t size) {
-  return std::min(static_cast<std::size_t>(std::max(count, 0)), size);
-}
 
 void write_symbols(const Magnetic_Space_Group_Type& g, std::ostream& out) {
   out << "\n\n        Information on Magnetic Space Group: \n"
@@ -71,22 +69,14 @@ void write_lattice(const Magnetic_Space_Group_Type& g, std::ostream& out) {
 void write_vectors(std::string_view heading, int count, std::string_view label, std::span<const Vec3<float>> vectors,
                    std::ostream& out) {
   out << '\n' << heading << fmt::format("{:3d}\n", count);
-  std::vector<std::string> entries;
-  for (std::size_t i = 0; i < vectors.size(); ++i)
-    entries.push_back(fmt::format("{}{:2d}): {}", label, i + 1, trimmed(frac_trans_1dig(vectors[i]))));
-  for (const std::string& line : two_column_lines(entries)) out << line << '\n';
-}
-
-// The first count vectors of the list, as many as it holds.
-std::span<const Vec3<float>> leading(const std::vector<Vec3<float>>& vectors, int count) {
-  return {vectors.data(), held(count, vectors.size())};
+  for (const std::string& line : two_column_lines(report_columns::vector_entries(label, vectors))) out << line << '\n';
 }
 
 void write_translations(const Magnetic_Space_Group_Type& g, std::ostream& out) {
   if (g.Num_Centring > 1) {
     std::span<const Vec3<float>> centring = leading(g.Centring_Vectors, g.Num_Centring);
     write_vectors(" => Centring vectors:", g.Num_Centring - 1, " => Latt(",
-                  centring.subspan(std::min<std::size_t>(1, centring.size())), out);
+                  centring.empty() ? centring : centring.subspan(1), out);
   }
   if (g.Num_Anti_Centring > 0)
     write_vectors(" => Anti-Centring vectors:", g.Num_Anti_Centring, " => aLatt(",

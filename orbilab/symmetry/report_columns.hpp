@@ -2,11 +2,17 @@
 // Column layout shared by the text reports of the module: texts placed at
 // fixed columns of a line, and entries listed two to a line in halves of 50.
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 
 namespace zorb_crystallographic_symmetry::report_columns {
@@ -36,6 +42,25 @@ inline std::vector<std::string> two_column_lines(const std::vector<std::string>&
   for (std::string& line : lines)
     if (line.size() < line_width) line.resize(line_width, ' ');
   return lines;
+}
+
+// The entries of a list that counts count of them and holds size.
+inline std::size_t held(int count, std::size_t size) {
+  return std::min(static_cast<std::size_t>(std::max(count, 0)), size);
+}
+
+// The first count vectors of the list, as many as it holds.
+inline std::span<const orbilab::Vec3<float>> leading(const std::vector<orbilab::Vec3<float>>& vectors, int count) {
+  return {vectors.data(), held(count, vectors.size())};
+}
+
+// Entries such as " => Latt( 1): (1/2,1/2,0)", numbered from 1 after the label.
+inline std::vector<std::string> vector_entries(std::string_view label, std::span<const orbilab::Vec3<float>> vectors) {
+  std::vector<std::string> entries;
+  for (std::size_t k = 0; k < vectors.size(); ++k)
+    entries.push_back(fmt::format("{}{:2d}): {}", label, k + 1,
+                                  zorb_string_utilities::trimmed(zorb_string_utilities::frac_trans_1dig(vectors[k]))));
+  return entries;
 }
 
 // The text padded with blanks to the width of its fixed-length field.

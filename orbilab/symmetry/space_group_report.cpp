@@ -17,6 +17,7 @@ namespace zorb_crystallographic_symmetry {
 
 namespace {
 
+using report_columns::held;
 using report_columns::put_field;
 using report_columns::two_column_lines;
 using zorb_string_utilities::fixed_field;
@@ -27,10 +28,6 @@ using zorb_string_utilities::trimmed;
 // The short listing holds this many lines, the last one kept for the notice.
 constexpr std::size_t max_listing_lines = 192;
 constexpr std::size_t symbol_width = 100;
-
-std::size_t held(int count, std::size_t size) {
-  return std::min(static_cast<std::size_t>(std::max(count, 0)), size);
-}
 
 std::string symm_entry(std::size_t i, std::string_view text) {
   return fmt::format(" => SYMM({:3d}): {}", i + 1, trimmed(text));
@@ -73,10 +70,10 @@ void write_centring(const Space_Group_Type& g, std::ostream& out) {
     out << fmt::format(" => Non-conventional Centring vectors:{:3d}\n", g.Num_Centring);
   else
     out << fmt::format(" => Centring vectors:{:3d}\n", g.Num_Centring - 1);
-  std::vector<std::string> entries;
-  for (std::size_t v = 1; v < held(g.Num_Centring, g.Centring_Vectors.size()); ++v)
-    entries.push_back(fmt::format(" => Latt({:2d}): {}", v, trimmed(frac_trans_1dig(g.Centring_Vectors[v]))));
-  for (const std::string& line : two_column_lines(entries)) out << line << '\n';
+  std::span<const Vec3<float>> vectors = report_columns::leading(g.Centring_Vectors, g.Num_Centring);
+  if (!vectors.empty()) vectors = vectors.subspan(1);
+  for (const std::string& line : two_column_lines(report_columns::vector_entries(" => Latt(", vectors)))
+    out << line << '\n';
 }
 
 void write_all_operators(const Space_Group_Type& g, std::ostream& out) {

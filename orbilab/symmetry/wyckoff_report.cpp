@@ -23,7 +23,7 @@ constexpr std::size_t orbit_columns[] = {29, 49, 69};
 // The orbit points three to a line; the first line carries the multiplicity
 // and the site letter.
 void write_site(const Wyckoff_Site_Type& site, char letter, std::ostream& out) {
-  auto held = std::min(static_cast<std::size_t>(std::max(site.Num_Orbit, 0)), site.Orbit.size());
+  std::size_t held = report_columns::held(site.Num_Orbit, site.Orbit.size());
   for (std::size_t j = 0; j < held; j += 3) {
     std::string line = j == 0 ? fmt::format("    {:3d}       {}", site.Multiplicity, letter) : std::string();
     for (std::size_t k = 0; k < 3; ++k) {

@@ -16,6 +16,7 @@
 #include "report_lines.hpp"
 
 using namespace zorb_crystallographic_symmetry;
+using report_lines::lines_from;
 using report_lines::lines_of;
 using report_lines::trimmed_text;
 
@@ -125,14 +126,6 @@ const char* const p21c_primed_all = R"(
  => SYMM(  3): -x,-y,-z mx,my,mz +1                        Symbol: -1 0,0,0
  => SYMM(  4): x,-y+1/2,z+1/2 mx,-my,mz -1                 Symbol: c' x,1/4,z
 )";
-
-// The lines of the text from the first that starts with first, n of them.
-std::vector<std::string> lines_from(const std::string& text, const std::string& first, std::size_t n) {
-  std::vector<std::string> lines = lines_of(text);
-  auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(first, 0) == 0; });
-  auto stop = lines.end() - at > static_cast<long>(n) ? at + static_cast<long>(n) : lines.end();
-  return {at, stop};
-}
 
 }  // namespace
 

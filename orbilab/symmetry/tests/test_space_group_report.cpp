@@ -17,6 +17,7 @@
 
 namespace zcs = zorb_crystallographic_symmetry;
 using built_groups::built;
+using report_lines::lines_from;
 using report_lines::lines_of;
 using report_lines::trimmed_text;
 
@@ -26,13 +27,6 @@ std::string report(const zcs::Space_Group_Type& g, bool full) {
   std::ostringstream out;
   zcs::write_spacegroup(g, out, full);
   return out.str();
-}
-
-std::vector<std::string> lines_from(const std::vector<std::string>& lines, const std::string& first, std::size_t n) {
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].rfind(first, 0) == 0) return {lines.begin() + static_cast<long>(i),
-                                                lines.begin() + static_cast<long>(std::min(i + n, lines.size()))};
-  return {};
 }
 
 const char* const p1_short = R"(
@@ -242,8 +236,8 @@ TEST(SpaceGroupReport, CentringBlocksOfRAndF) {
         " => SYMM(192): x,-z+1/2,y+1/2                    Symbol: 4+ x,0,1/2"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> lines = lines_of(report(built(c.symbol), true));
-    std::vector<std::string> block = lines_from(lines, " => Centring vectors:", c.block.size());
+    const std::string text = report(built(c.symbol), true);
+    std::vector<std::string> block = lines_from(text, " => Centring vectors:", c.block.size());
     ASSERT_EQ(block.size(), c.block.size()) << c.symbol;
     EXPECT_EQ(block[0], c.block[0]) << c.symbol;
     for (std::size_t i = 1; i < block.size(); ++i) {
@@ -251,7 +245,7 @@ TEST(SpaceGroupReport, CentringBlocksOfRAndF) {
       EXPECT_EQ(report_lines::without_trailing_blanks(block[i]), c.block[i]) << c.symbol;
     }
     for (const std::string& op : c.operators)
-      EXPECT_EQ(lines_from(lines, op.substr(0, 14), 1), std::vector<std::string>{op}) << c.symbol;
+      EXPECT_EQ(lines_from(text, op.substr(0, 14), 1), std::vector<std::string>{op}) << c.symbol;
   }
 }
 
@@ -316,7 +310,7 @@ TEST(SpaceGroupReport, ShortListStopsAtItsBuffer) {
   zcs::Space_Group_Type g = built("P 1");
   g.Reduced_Ops = 500;
   g.Operator_Texts.assign(500, "x,y,z");
-  std::vector<std::string> lines = lines_from(lines_of(report(g, false)), " => SYMM(  1)", 500);
+  std::vector<std::string> lines = lines_from(report(g, false), " => SYMM(  1)", 500);
   ASSERT_EQ(lines.size(), 192u);
   EXPECT_EQ(lines[190], " => SYMM(381): x,y,z                               => SYMM(382): x,y,z");
   EXPECT_EQ(lines[191], "   <= Maximum number of lines exhausted!");
@@ -328,10 +322,10 @@ TEST(SpaceGroupReport, LongOperatorTextsAreNotCut) {
   zcs::Space_Group_Type g = built("P 1");
   g.Reduced_Ops = 2;
   g.Operator_Texts = {long_text, "x,y,z"};
-  std::vector<std::string> lines = lines_from(lines_of(report(g, false)), " => SYMM(  1)", 1);
+  std::vector<std::string> lines = lines_from(report(g, false), " => SYMM(  1)", 1);
   EXPECT_EQ(lines, std::vector<std::string>{" => SYMM(  1): " + long_text + "  => SYMM(  2): x,y,z"});
   g.Operator_Texts = {"x+1/12,-y+5/12,z+7/12+1/12+1/12+1/12+1/12"};
-  lines = lines_from(lines_of(report(g, true)), " => SYMM(  1)", 1);
+  lines = lines_from(report(g, true), " => SYMM(  1)", 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 64), " => SYMM(  1): x+1/12,-y+5/12,z+7/12+1/12+1/12+1/12+1/12 Symbol:");
 }
