@@ -27,13 +27,15 @@ constexpr std::size_t generator_length = 40;
 constexpr std::size_t symbol_length = 20;
 constexpr std::size_t setting_length = 80;
 
-// Components of a translation are zero or lie within [lo, hi].
+// Components of a translation are zero or lie within [lo, hi], within epss:
+// a reduced 1/6 or 5/6 lands on either side of the bound, and a reduced -0 near 1.
 struct Window {
   float lo = 0.5f;
   float hi = 0.5f;
   bool passes(const Vec3<float>& t) const {
+    const float eps = zmg::epss;
     for (float c : t)
-      if (c > hi || (c < lo && c > 0.0f)) return false;
+      if (c > eps && c < 1.0f - eps && (c > hi + eps || c < lo - eps)) return false;
     return true;
   }
 };
@@ -211,7 +213,7 @@ std::string cut(const std::string& text, std::size_t length) {
 void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
                        Space_Group_Type& spg_out, std::string_view matrix_kind,
                        std::optional<std::string_view> lattice_letter) {
-  init_err_symm();
+  err_symm = false;  // only the flag: the message of an earlier failure is kept
   spg_out = Space_Group_Type{};
   const std::optional<Setting_Change> change =
       prepare_setting_change(trans_matrix, origin, spg_in, matrix_kind, "Inversion Matrix Failed on: similar_SG");
