@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/similarity_transformation.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -183,6 +184,24 @@ void append_inversion(const Space_Group_Type& spg_in, const Setting_Change& chan
   if (window.passes(t)) gens.push_back(generator_text(inversion.Rotation, t));
 }
 
+// Every new basis vector is a translation of the input's lattice: otherwise the
+// rebuilt group would hold translations that are no symmetry of the crystal.
+bool is_cell_of_lattice(const Space_Group_Type& spg_in, const Setting_Change& change) {
+  std::vector<Vec3<float>> centring = spg_in.Centring_Vectors;
+  if (centring.empty()) centring.push_back({});
+  for (int j = 0; j < 3; ++j) {
+    const Vec3<float> column{change.p(0, j), change.p(1, j), change.p(2, j)};
+    const bool on_lattice = std::any_of(centring.begin(), centring.end(), [&](const Vec3<float>& v) {
+      return zmg::zbelongv(Vec3<float>{column[0] - v[0], column[1] - v[1], column[2] - v[2]});
+    });
+    if (!on_lattice) {
+      set_err_symm("The new basis vector " + std::to_string(j + 1) + " is not a lattice translation of the group");
+      return false;
+    }
+  }
+  return true;
+}
+
 bool is_pure_translation_off_lattice(const Sym_Oper_Type& op, char letter) {
   const std::string symbol = symmetry_symbol_str(op.Rotation, op.Translation);
   const std::string_view adjusted = zsu::without_leading_blanks(symbol);
@@ -217,7 +236,7 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
   spg_out = Space_Group_Type{};
   const std::optional<Setting_Change> change =
       prepare_setting_change(trans_matrix, origin, spg_in, matrix_kind, "Inversion Matrix Failed on: similar_SG");
-  if (!change) return;
+  if (!change || !is_cell_of_lattice(spg_in, *change)) return;
   const char letter = centring_letter(spg_in, *change, lattice_letter);
   if (err_symm) return;
   std::vector<std::string> gens = centring_generator_texts(letter);

@@ -171,8 +171,12 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
   zcs::Mat3<float> diagonal_cell{};
   diagonal_cell(0, 0) = 1, diagonal_cell(0, 1) = 1, diagonal_cell(1, 0) = -1, diagonal_cell(1, 1) = 1,
                    diagonal_cell(2, 2) = 1;
+  zcs::Mat3<float> half_cell{};  // a/2+b/2, -a/2+b/2, c: no cell of the I lattice
+  half_cell(0, 0) = 0.5f, half_cell(0, 1) = 0.5f, half_cell(1, 0) = -0.5f, half_cell(1, 1) = 0.5f, half_cell(2, 2) = 1;
   const Row rows[] = {
       {"singular", built("P m m m"), diagonal(0, 1, 1), "Inversion Matrix Failed on: similar_SG"},
+      {"not a cell of the lattice", built("I 4/m m m"), half_cell,
+       "The new basis vector 1 is not a lattice translation of the group"},
       {"empty group", zcs::Space_Group_Type{}, diagonal(1, 1, 1),
        "The space group holds 0 operators for 0 reduced ones"},
       {"too many lattice points", built("F m m m"), diagonal(4, 4, 4),
