@@ -3,7 +3,7 @@
 // the operator lines were checked by eye: the Shubnikov form of each operator
 // of P 21'/c' (moments turned by det(R) R, reversed with time reversal) and
 // its symmetry element as in the International Tables, primed when the
-// operator reverses time. The layout follows the documented labels and halves.
+// operator reverses time. The layout is that of the report's labels and 50-column halves.
 #include "orbilab/symmetry/magnetic_report.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // checked by eye against the International Tables (numbers, symbols,
 // multiplicities, asymmetric units, symmetry elements and Wyckoff positions of
 // P 1, P 21/c, C 2/m, P 4/m m m, R -3 m and F m -3 m) and against the
-// documented layout; they are compared without trailing blanks, and the widths
+// report's column layout; they are compared without trailing blanks, and the widths
 // of the lines that keep their blanks are tested apart.
 #include "orbilab/symmetry/space_group_report.hpp"
 

@@ -2,7 +2,7 @@
 // checked by eye against the International Tables (multiplicities, letters
 // and coordinates of C 2/m, P 63/m m c and R -3 m in hexagonal axes); the
 // sweep compares letters and multiplicities with data/settings_reference.txt
-// (cctbx). The layout cases come from the documented columns 5, 15, 30, 50, 70.
+// (cctbx). The layout cases follow the report's columns 5, 15, 30, 50 and 70.
 #include "orbilab/symmetry/wyckoff_report.hpp"
 
 #include <gtest/gtest.h>
