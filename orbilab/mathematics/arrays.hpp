@@ -146,4 +146,38 @@ Matrix<std::remove_const_t<T>> to_matrix(MatrixView<T> v) {
     return m;
 }
 
+// Products, transposes and element conversions of fixed matrices.
+template <class T, int R, int K, int C>
+constexpr FixedMatrix<T, R, C> matmul(const FixedMatrix<T, R, K>& a, const FixedMatrix<T, K, C>& b) {
+    FixedMatrix<T, R, C> c{};
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < C; ++j)
+            for (int k = 0; k < K; ++k) c(i, j) += a(i, k) * b(k, j);
+    return c;
+}
+
+template <class T, int R, int C>
+constexpr std::array<T, static_cast<std::size_t>(R)> matvec(const FixedMatrix<T, R, C>& a,
+                                                            const std::array<T, static_cast<std::size_t>(C)>& v) {
+    std::array<T, static_cast<std::size_t>(R)> w{};
+    for (int i = 0; i < R; ++i)
+        for (int k = 0; k < C; ++k) w[static_cast<std::size_t>(i)] += a(i, k) * v[static_cast<std::size_t>(k)];
+    return w;
+}
+
+template <class T, int R, int C>
+constexpr FixedMatrix<T, C, R> transposed(const FixedMatrix<T, R, C>& a) {
+    FixedMatrix<T, C, R> t{};
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < C; ++j) t(j, i) = a(i, j);
+    return t;
+}
+
+template <class U, class T, int R, int C>
+constexpr FixedMatrix<U, R, C> converted(const FixedMatrix<T, R, C>& a) {
+    FixedMatrix<U, R, C> r{};
+    for (std::size_t k = 0; k < a.e.size(); ++k) r.e[k] = static_cast<U>(a.e[k]);
+    return r;
+}
+
 }  // namespace orbilab

@@ -35,34 +35,6 @@ struct Collected_Operator {
   int sign = 1;
 };
 
-Mat3<float> product(const Mat3<float>& a, const Mat3<float>& b) {
-  Mat3<float> c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c(i, j) += a(i, k) * b(k, j);
-  return c;
-}
-
-Vec3<float> applied(const Mat3<float>& a, const Vec3<float>& v) {
-  Vec3<float> r{};
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) r[static_cast<std::size_t>(i)] += a(i, k) * v[static_cast<std::size_t>(k)];
-  return r;
-}
-
-Mat3<float> transposed(const Mat3<float>& a) {
-  Mat3<float> t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t(i, j) = a(j, i);
-  return t;
-}
-
-Mat3<float> as_real(const Mat3<int>& a) {
-  Mat3<float> r{};
-  for (std::size_t k = 0; k < a.e.size(); ++k) r.e[k] = static_cast<float>(a.e[k]);
-  return r;
-}
-
 Mat3<int> rounded(const Mat3<float>& a) {
   Mat3<int> r{};
   for (std::size_t k = 0; k < a.e.size(); ++k) r.e[k] = static_cast<int>(std::lround(a.e[k]));
@@ -95,12 +67,12 @@ std::string trimmed(std::string_view text) {
 
 // The inverse change as a setting text: the inverse of M, then the shift -Q.p.
 std::string inverse_setting_text(const Setting& s) {
-  Vec3<float> shift = applied(s.q, s.origin);
+  Vec3<float> shift = orbilab::matvec(s.q, s.origin);
   for (float& c : shift) c = -c;
   std::string origin = zorb_string_utilities::frac_trans_2dig(shift);
   origin = origin.substr(1, origin.size() - 2);
   origin.erase(0, origin.find_first_not_of(' '));
-  return zorb_string_utilities::get_symb_from_mat(transposed(s.q), "abc") + ";" + origin;
+  return zorb_string_utilities::get_symb_from_mat(orbilab::transposed(s.q), "abc") + ";" + origin;
 }
 
 std::string with_determinant(std::string_view text, float det) {
@@ -121,7 +93,7 @@ std::optional<Setting> read_setting(std::string_view text) {
     set_err_symm(" => The transformation matrix should have a positive determinant!");
     return std::nullopt;
   }
-  s.p = transposed(m);
+  s.p = orbilab::transposed(m);
   int ifail = 0;
   zorb_math_3d::matrix_inverse(s.p, s.q, ifail);
   if (ifail != 0) {
@@ -148,7 +120,7 @@ void record_transformations(std::string_view text, const std::optional<bool>& in
   }
   g.Trans_From_Standard = back;
   g.Trans_To_Standard = given;
-  const Vec3<float> shift = applied(s.q, s.origin);
+  const Vec3<float> shift = orbilab::matvec(s.q, s.origin);
   std::swap(s.p, s.q);
   s.origin = {-shift[0], -shift[1], -shift[2]};
   s.det = 1.0f / s.det;
@@ -170,7 +142,7 @@ void append_cell_points(const Setting& s, std::vector<Vec3<float>>& list) {
     for (long j = 0; j < m; ++j)
       for (long k = 0; k < m; ++k) {
         if (list.size() >= target) return;
-        const Vec3<float> v = modulo_lat(applied(s.q, {float(i), float(j), float(k)}));
+        const Vec3<float> v = modulo_lat(orbilab::matvec(s.q, {float(i), float(j), float(k)}));
         if (component_sum(v) < null_sum || already_listed(list, v)) continue;
         list.push_back(v);
       }
@@ -181,8 +153,10 @@ void append_cell_points(const Setting& s, std::vector<Vec3<float>>& list) {
 std::optional<std::vector<Vec3<float>>> new_centring(const Setting& s, const Magnetic_Space_Group_Type& old,
                                                      std::string& letter) {
   std::vector<Vec3<float>> list;
-  const std::size_t old_count = std::min(old.Centring_Vectors.size(), static_cast<std::size_t>(std::max(old.Num_Centring, 0)));
-  for (std::size_t i = 1; i < old_count; ++i) append_if_not_null(list, modulo_lat(applied(s.q, old.Centring_Vectors[i])));
+  const std::size_t old_count =
+      std::min(old.Centring_Vectors.size(), static_cast<std::size_t>(std::max(old.Num_Centring, 0)));
+  for (std::size_t i = 1; i < old_count; ++i)
+    append_if_not_null(list, modulo_lat(orbilab::matvec(s.q, old.Centring_Vectors[i])));
   for (int j = 0; j < 3; ++j) append_if_not_null(list, modulo_lat(column(s.q, j)));
   if (s.det > 1.0f) {
     if (s.det > static_cast<float>(max_lattice_vectors)) return std::nullopt;
@@ -216,12 +190,12 @@ int sign_of(float phase) { return static_cast<int>(std::lround(phase)); }
 bool collect_transformed(const Setting& s, const Magnetic_Space_Group_Type& old, std::size_t capacity,
                          std::vector<Collected_Operator>& ops) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(old.Multiplicity); ++i) {
-    const Mat3<float> w = as_real(old.Operators[i].Rotation);
+    const Mat3<float> w = orbilab::converted<float>(old.Operators[i].Rotation);
     Mat3<float> w_minus_e = w;
     for (int k = 0; k < 3; ++k) w_minus_e(k, k) -= 1.0f;
-    Vec3<float> shifted = applied(w_minus_e, s.origin);
+    Vec3<float> shifted = orbilab::matvec(w_minus_e, s.origin);
     for (std::size_t k = 0; k < 3; ++k) shifted[k] += old.Operators[i].Translation[k];
-    const Collected_Operator op{product(product(s.q, w), s.p), modulo_lat(applied(s.q, shifted)),
+    const Collected_Operator op{orbilab::matmul(orbilab::matmul(s.q, w), s.p), modulo_lat(orbilab::matvec(s.q, shifted)),
                                 sign_of(old.Mag_Operators[i].Phase)};
     if (!collect(ops, op, capacity)) return false;
   }

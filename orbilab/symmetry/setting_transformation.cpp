@@ -30,27 +30,6 @@ constexpr std::size_t symbol_length = 20;
 constexpr std::size_t hall_length = 16;
 constexpr std::size_t setting_length = 90;
 
-Mat3<float> product(const Mat3<float>& a, const Mat3<float>& b) {
-  Mat3<float> c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) c(i, j) += a(i, k) * b(k, j);
-  return c;
-}
-
-Vec3<float> product(const Mat3<float>& a, const Vec3<float>& v) {
-  Vec3<float> w{};
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) w[static_cast<std::size_t>(i)] += a(i, k) * v[static_cast<std::size_t>(k)];
-  return w;
-}
-
-Mat3<float> real_matrix(const Mat3<int>& m) {
-  Mat3<float> r{};
-  for (int i = 0; i < 9; ++i) r.e[static_cast<std::size_t>(i)] = static_cast<float>(m.e[static_cast<std::size_t>(i)]);
-  return r;
-}
-
 float abs_sum(const Vec3<float>& v) { return std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]); }
 
 float abs_difference_sum(const Vec3<float>& a, const Vec3<float>& b) {
@@ -79,7 +58,7 @@ void append_lattice_points(std::vector<Vec3<float>>& list, const Mat3<float>& p_
       for (int k = 0; k < n; ++k) {
         if (i == 0 && j == 0 && k == 0) continue;
         const Vec3<float> v = zmg::modulo_lat(
-            product(p_inv, Vec3<float>{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
+            orbilab::matvec(p_inv, Vec3<float>{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
         if (is_null(v) || is_listed(list, v)) continue;
         list.push_back(v);
         if (list.size() >= target) return;
@@ -89,7 +68,7 @@ void append_lattice_points(std::vector<Vec3<float>>& list, const Mat3<float>& p_
 // Reduced operators of the new setting: the first of each transformed rotation.
 void keep_reduced_operators(const Space_Group_Type& spg_in, const Setting_Change& change,
                             std::vector<NS_Sym_Oper_Type>& kept) {
-  kept.push_back({real_matrix(spg_in.Operators[0].Rotation), spg_in.Operators[0].Translation});
+  kept.push_back({orbilab::converted<float>(spg_in.Operators[0].Rotation), spg_in.Operators[0].Translation});
   for (int i = 1; i < spg_in.Reduced_Ops; ++i) {
     const Sym_Oper_Type& op = spg_in.Operators[static_cast<std::size_t>(i)];
     const Mat3<float> rot = change.rotation(op.Rotation);
@@ -214,14 +193,14 @@ Mat3<float> setting_p_matrix(const Mat3<float>& trans_matrix, std::string_view m
 }
 
 Mat3<float> Setting_Change::rotation(const Mat3<int>& rot) const {
-  return product(p_inv, product(real_matrix(rot), p));
+  return orbilab::matmul(p_inv, orbilab::matmul(orbilab::converted<float>(rot), p));
 }
 
 Vec3<float> Setting_Change::translation(const Mat3<int>& rot, const Vec3<float>& tr) const {
-  Mat3<float> w_minus_i = real_matrix(rot);
+  Mat3<float> w_minus_i = orbilab::converted<float>(rot);
   for (int i = 0; i < 3; ++i) w_minus_i(i, i) -= 1.0f;
-  const Vec3<float> shift = product(w_minus_i, origin);
-  return zmg::modulo_lat(product(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
+  const Vec3<float> shift = orbilab::matvec(w_minus_i, origin);
+  return zmg::modulo_lat(orbilab::matvec(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
 }
 
 std::optional<Setting_Change> prepare_setting_change(const Mat3<float>& trans_matrix, const Vec3<float>& origin,
@@ -249,7 +228,7 @@ std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type&
   std::vector<Vec3<float>> list;
   const int old_vectors = std::min(spg.Num_Centring, static_cast<int>(spg.Centring_Vectors.size()));
   for (int l = 1; l < old_vectors; ++l)
-    append_if_not_null(list, product(change.p_inv, spg.Centring_Vectors[static_cast<std::size_t>(l)]));
+    append_if_not_null(list, orbilab::matvec(change.p_inv, spg.Centring_Vectors[static_cast<std::size_t>(l)]));
   for (int j = 0; j < 3; ++j)
     append_if_not_null(list, Vec3<float>{change.p_inv(0, j), change.p_inv(1, j), change.p_inv(2, j)});
   if (n > 1) append_lattice_points(list, change.p_inv, static_cast<int>(n));
