@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "magnetic_reference.hpp"
 
 using namespace zorb_crystallographic_symmetry;
 
@@ -214,51 +214,8 @@ TEST(MagneticGroups, ResetKeepsLatticeCentringAndOperators) {
 
 namespace {
 
-struct Reference_Operator {
-  std::string where;
-  Mat3<int> rotation{}, moment{};
-  Vec3<float> translation{};
-  bool time_reversal = false;
-  std::string triplet, moment_triplet;
-};
-
-Mat3<int> read_matrix(std::istringstream& in) {
-  Mat3<int> m{};
-  for (int& v : m.e) in >> v;
-  return m;
-}
-
-std::vector<Reference_Operator> read_reference() {
-  std::ifstream file(std::string(TEST_DATA_DIR) + "/magnetic_reference.txt");
-  std::vector<Reference_Operator> ops;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const auto bar = line.find(" | ", start);
-      fields.push_back(line.substr(start, bar - start));
-      if (bar == std::string::npos) break;
-      start = bar + 3;
-    }
-    if (fields.size() != 8) continue;
-    Reference_Operator op;
-    op.where = "uni " + fields[0] + " (" + fields[1] + ") " + fields[6];
-    std::istringstream rot(fields[2]), tr(fields[3]), mom(fields[5]);
-    op.rotation = read_matrix(rot);
-    for (float& t : op.translation) {
-      int t24 = 0;
-      tr >> t24;
-      t = static_cast<float>(t24) / 24.f;
-    }
-    op.time_reversal = fields[4] == "1";
-    op.moment = read_matrix(mom);
-    op.triplet = fields[6];
-    op.moment_triplet = fields[7];
-    ops.push_back(op);
-  }
-  return ops;
-}
+using magnetic_reference::Reference_Operator;
+using magnetic_reference::read_reference;
 
 std::string with_moment_letters(std::string uvw) {
   std::string out;
@@ -280,22 +237,23 @@ TEST(MagneticGroups, SignConventionAgreesWithTheMagneticDatabase) {
   ASSERT_EQ(ops.size(), 389u);
   int reversed = 0;
   for (const auto& op : ops) {
+    const std::string where = "uni " + op.uni + " (" + op.bns + ") " + op.triplet;
     const char* phase = op.time_reversal ? "-1" : "+1";
     Mat3<int> m{};
     float read_phase = 0.f;
     read_msymm(op.moment_triplet + "," + phase, m, read_phase, true);
-    EXPECT_FALSE(err_symm) << op.where << ": " << err_symm_mess;
-    EXPECT_EQ(m, op.moment) << op.where;
-    EXPECT_EQ(read_phase, op.time_reversal ? -1.f : 1.f) << op.where;
+    EXPECT_FALSE(err_symm) << where << ": " << err_symm_mess;
+    EXPECT_EQ(m, op.moment) << where;
+    EXPECT_EQ(read_phase, op.time_reversal ? -1.f : 1.f) << where;
 
     int sign = 0;
     EXPECT_EQ(get_shubnikov_operator_symbol(op.rotation, op.moment, op.translation, true, &sign),
               op.triplet + " " + with_moment_letters(op.moment_triplet) + " " + phase)
-        << op.where;
-    EXPECT_EQ(sign, op.time_reversal ? -1 : 1) << op.where;
+        << where;
+    EXPECT_EQ(sign, op.time_reversal ? -1 : 1) << where;
     EXPECT_EQ(get_shubnikov_operator_symbol(op.rotation, op.moment, op.translation),
               "(" + op.triplet + ";" + op.moment_triplet + ")")
-        << op.where;
+        << where;
     reversed += op.time_reversal;
   }
   EXPECT_GT(reversed, 100);

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "built_groups.hpp"
+#include "magnetic_reference.hpp"
 
 using namespace zorb_crystallographic_symmetry;
 using built_groups::expect_point;
@@ -19,41 +18,19 @@ using built_groups::rotation_of;
 
 namespace {
 
-Mat3<int> read_matrix(std::istringstream& in) {
-  Mat3<int> m{};
-  for (int& v : m.e) in >> v;
-  return m;
-}
-
 // The group of the database with that BNS number, its lattice and anti-translations
 // taken from the pure translations among its operators.
 Magnetic_Space_Group_Type reference_group(const std::string& bns) {
-  std::ifstream file(std::string(TEST_DATA_DIR) + "/magnetic_reference.txt");
   Magnetic_Space_Group_Type g;
   g.Moment_Notation = false;
   g.BNS_Number = bns;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const auto bar = line.find(" | ", start);
-      fields.push_back(line.substr(start, bar - start));
-      if (bar == std::string::npos) break;
-      start = bar + 3;
-    }
-    if (line[0] == '#' || fields.size() != 8 || fields[1] != bns) continue;
-    std::istringstream rot(fields[2]), tr(fields[3]), mom(fields[5]);
-    Sym_Oper_Type op{read_matrix(rot), {}};
-    for (float& t : op.Translation) {
-      int t24 = 0;
-      tr >> t24;
-      t = static_cast<float>(t24) / 24.f;
-    }
-    const bool reversed = fields[4] == "1";
+  for (const auto& ref : magnetic_reference::read_reference()) {
+    if (ref.bns != bns) continue;
+    const Sym_Oper_Type op{ref.rotation, ref.translation};
     g.Operators.push_back(op);
-    g.Mag_Operators.push_back({read_matrix(mom), reversed ? -1.f : 1.f});
+    g.Mag_Operators.push_back({ref.moment, ref.time_reversal ? -1.f : 1.f});
     if (op.Rotation == Mat3<int>::identity())
-      (reversed ? g.Anti_Centring_Vectors : g.Centring_Vectors).push_back(op.Translation);
+      (ref.time_reversal ? g.Anti_Centring_Vectors : g.Centring_Vectors).push_back(op.Translation);
   }
   g.Multiplicity = static_cast<int>(g.Operators.size());
   g.Reduced_Ops = g.Multiplicity / static_cast<int>(g.Centring_Vectors.size());
