@@ -223,7 +223,7 @@ bool close_table(std::span<const Sym_Oper_Type> gens, const Closure_Lattice& lat
     trans.push_back(g.Translation);
   }
   table.capacity = max_closure_table_size;
-  return fill_operator_table(table, rots, trans) && close_by_powers(table, lattice) &&
+  return fill_operator_table(table, rots, trans, &lattice) && close_by_powers(table, lattice) &&
          close_by_products(table, lattice, Overflow_Report::with_count);
 }
 

@@ -107,9 +107,9 @@ void start_table(Operator_Table& table) {
   append(table, Twelfths_Op::identity());
 }
 
-bool enter_generator(Operator_Table& table, Twelfths_Op m) {
+bool enter_generator(Operator_Table& table, Twelfths_Op m, const Closure_Lattice* lattice) {
   for (int i = 0; i < 3; ++i) m(i, translation_column) = reduce_twelfths(m(i, translation_column));
-  if (held_in(m, table.entries.data(), table.count, nullptr)) return true;
+  if (held_in(m, table.entries.data(), table.count, lattice)) return true;
   if (!append(table, m)) {
     raise_powers_overflow();
     return false;
@@ -192,18 +192,18 @@ Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> c
 }
 
 bool fill_operator_table(Operator_Table& table, std::span<const Mat3<int>> rots,
-                         std::span<const Vec3<float>> translations) {
+                         std::span<const Vec3<float>> translations, const Closure_Lattice* lattice) {
   start_table(table);
   const std::size_t n = rots.size() < translations.size() ? rots.size() : translations.size();
   for (std::size_t g = 0; g < n; ++g)
-    if (!enter_generator(table, to_twelfths_op(rots[g], translations[g]))) return false;
+    if (!enter_generator(table, to_twelfths_op(rots[g], translations[g]), lattice)) return false;
   return true;
 }
 
 bool fill_operator_table(Operator_Table& table, std::span<const Twelfths_Op> generators) {
   start_table(table);
   for (const Twelfths_Op& m : generators)
-    if (!enter_generator(table, m)) return false;
+    if (!enter_generator(table, m, nullptr)) return false;
   return true;
 }
 
@@ -213,7 +213,10 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
     Twelfths_Op power = Twelfths_Op::identity();
     for (int p = 1; p < rotation_order(generator); ++p) {
       power = twelfths_product(generator, power);
-      if (held_in(power, table.entries.data(), table.count, nullptr)) continue;
+      // Compared modulo the centring: a power that another generator already
+      // gave with a translation differing by a centring vector is the same
+      // coset, and holding both would count it twice.
+      if (held_in(power, table.entries.data(), table.count, &lattice)) continue;
       Vec3<int> t = translation_of(power);
       if (reduce_by_centring(t, lattice)) {
         if (null_after_reduction(t, lattice.code)) continue;

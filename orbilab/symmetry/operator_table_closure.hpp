@@ -57,14 +57,17 @@ struct Operator_Table {
 
 // The identity, then the generators in their order, translations in twelfths.
 // A generator equal to an entry already held (the identity included) is not
-// entered twice. More generators than the capacity holds raise err_symm
-// (" Dimension of Table exceeded (I)") and give false.
+// entered twice; when a lattice is given, neither is one that differs from a
+// held entry by a centring vector, since both stand for the same coset. More
+// generators than the capacity holds raise err_symm (" Dimension of Table
+// exceeded (I)") and give false.
 bool fill_operator_table(Operator_Table& table, std::span<const Mat3<int>> rots,
-                         std::span<const Vec3<float>> translations);
+                         std::span<const Vec3<float>> translations, const Closure_Lattice* lattice = nullptr);
 // The same for generators already in twelfths (translations taken modulo 12).
 bool fill_operator_table(Operator_Table& table, std::span<const Twelfths_Op> generators);
 
-// Appends the powers of the generators that are new modulo the centring.
+// Appends the powers of the generators that are new modulo the centring (neither
+// equal nor centring-equivalent to an entry held).
 // False, with err_symm raised (" Dimension of Table exceeded (I)"), when the
 // table is full.
 bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice);

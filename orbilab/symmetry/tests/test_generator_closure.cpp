@@ -232,3 +232,52 @@ TEST(GeneratorClosure, TooManyPureTranslations) {
   EXPECT_TRUE(zcs::err_symm);
   EXPECT_EQ(zcs::err_symm_mess, " Too many pure translations among the generators");
 }
+
+namespace {
+
+struct Redundant_Case {
+  const char* generators;
+  int num_ops;
+  const char* lattice_text;
+  int centric_code;
+  const char* lattice_symbol;
+  int multiplicity;
+};
+
+}  // namespace
+
+// Generators that repeat an operator up to a centring vector: each coset of the
+// lattice translations is held once, and a translation that only a product of
+// generators reveals becomes a centring vector. The expectations, by hand:
+// - the I 41/a m d four-fold -y,x+1/2,z+1/4 with y,-x+1/2,z+3/4: their product is
+//   x+1/2,y+1/2,z+1, so the lattice is C and the second generator is the inverse of
+//   the first (y+1/2,-x,z+3/4) up to that vector; the cyclic group 1, 4+, 2, 4- on
+//   C: 4 reduced operators, 4 x 2 = 8, tetragonal;
+// - F with -y+1/4,x+1/4,z+1/4 and y+1/4,-x+1/4,z+1/4: the second is the inverse of
+//   the first (y+3/4,-x+1/4,z+3/4) up to (1/2,0,1/2), so again 4 operators, 4 x 4 = 16;
+// - every operator of F d -3 m (origin choice 1) but the centrings, many repeated up
+//   to an F vector, with the inversion at 1/8,1/8,1/8: 24 x 4 x 2 = 192.
+TEST(GeneratorClosure, RedundantCentredGenerators) {
+  const std::vector<Redundant_Case> cases{
+      {"-y,x+1/2,z+1/4; y,-x+1/2,z+3/4", 4, "C", zcs::acentric, "tC", 8},
+      {"x+1/2,y+1/2,z; x+1/2,y,z+1/2; -y+1/4,x+1/4,z+1/4; y+1/4,-x+1/4,z+1/4", 4, "F", zcs::acentric, "tF", 16},
+      {"x+1/2,y+1/2,z; x+1/2,y,z+1/2; -y+1/4,x+1/4,z+1/4; x,-y+1/2,-z+1/2; z,x,y; -x+1/2,-y+1/2,z; "
+       "y+1/4,x+1/4,-z+1/4; -x+1/4,z+1/4,y+1/4; z,-x+1/2,-y+1/2; y,z,x; y+1/4,-x+1/4,z+1/4; -x+1/2,y,-z+1/2; "
+       "-z+1/2,-x+1/2,y; x+1/4,z+1/4,-y+1/4; -z+1/4,y+1/4,x+1/4; -x+1/4,-z+1/4,-y+1/4; y,-z+1/2,-x+1/2; "
+       "-y+1/2,z,-x+1/2; -y+1/4,-x+1/4,-z+1/4; x+1/4,-z+1/4,y+1/4; -z+1/2,x,-y+1/2; -y+1/2,-z+1/2,x; "
+       "z+1/4,y+1/4,-x+1/4; -z+1/4,-y+1/4,-x+1/4; z+1/4,-y+1/4,x+1/4; -x+1/4,-y+1/4,-z+1/4",
+       24, "F", zcs::centre_off_origin, "cF", 192},
+  };
+  for (const Redundant_Case& c : cases) {
+    const auto r = close_generators(c.generators);
+    ASSERT_FALSE(zcs::err_symm) << c.generators << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(r.num_ops, c.num_ops) << c.generators;
+    EXPECT_EQ(r.lattice_text, c.lattice_text) << c.generators;
+    EXPECT_EQ(r.centric_code, c.centric_code) << c.generators;
+    EXPECT_EQ(r.lattice_symbol, c.lattice_symbol) << c.generators;
+    const int multiplicity = r.num_ops * zcs::nlat * (r.centric_code == zcs::acentric ? 1 : 2);
+    EXPECT_EQ(multiplicity, c.multiplicity) << c.generators;
+    // Distinct after expansion: no two reduced operators share a coset.
+    EXPECT_EQ(static_cast<int>(generator_cases::complete_group(r).size()), c.multiplicity) << c.generators;
+  }
+}

@@ -54,8 +54,8 @@ const Expectation subgroup_cases[] = {
     {"-C 2c 2", "a/2+b/2,-a/2+b/2,c;0,0,0", "P"},
     {"-R 3 2\"", "2a/3+b/3+c/3,-a/3+b/3+c/3,-a/3-2b/3+c/3;0,0,0", "P"},
 };
-// The builder closes generators that repeat an operator up to a centring
-// vector with quarter translations into too many operators (reported).
+// Settings whose generator lists repeat operators up to a centring vector,
+// with quarter translations; each coset of the centring must be kept once.
 const Expectation redundant_generator_cases[] = {
     {"-I 4bd 2", "a-b,a+b,c;0,0,0", "F"},
     {"-F 4vw 2vw 3", "a,b,c;-1/8,-1/8,-1/8", "F"},
@@ -88,11 +88,14 @@ TEST(SimilarityTransformation, ReferenceChangesOfBasis) {
   }
 }
 
-TEST(SimilarityTransformation, DISABLED_ReferenceChangesWithRedundantCentredGenerators) {
+TEST(SimilarityTransformation, ReferenceChangesWithRedundantCentredGenerators) {
   for (const cbr::Case& c : cbr::read_cases()) {
-    if (find_case(redundant_generator_cases, c) == nullptr) continue;
+    const Expectation* e = find_case(redundant_generator_cases, c);
+    if (e == nullptr) continue;
     SCOPED_TRACE(c.hall + " | " + c.setting);
     const zcs::Space_Group_Type out = similar(built(c.hall), c.matrix, c.origin);
+    ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+    EXPECT_EQ(out.Lattice_Letter, e->letter);
     EXPECT_EQ(cbr::operator_keys(out.Operators), c.operators);
   }
   const zcs::Space_Group_Type group = built("I a -3 d");
