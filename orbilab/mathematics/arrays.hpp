@@ -9,6 +9,7 @@
 // so a routine can work on the leading n x n block of a larger matrix.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <complex>
@@ -178,6 +179,18 @@ constexpr FixedMatrix<U, R, C> converted(const FixedMatrix<T, R, C>& a) {
     FixedMatrix<U, R, C> r{};
     for (std::size_t k = 0; k < a.e.size(); ++k) r.e[k] = static_cast<U>(a.e[k]);
     return r;
+}
+
+// The entries of a list that counts count of them and holds size: a record's
+// count never makes its reader go past the list.
+inline std::size_t held(int count, std::size_t size) {
+    return std::min(static_cast<std::size_t>(count > 0 ? count : 0), size);
+}
+
+// The first count entries of the list, as many as it holds.
+template <class T>
+std::span<const T> leading(const std::vector<T>& list, int count) {
+    return {list.data(), held(count, list.size())};
 }
 
 }  // namespace orbilab

@@ -17,12 +17,7 @@ using zorb_crystallographic_symmetry::Sym_Oper_Type;
 
 constexpr double two_pi = 6.283185307179586;
 
-// The first `count` entries of a list, never more than it holds.
-template <class T>
-std::span<const T> leading(const std::vector<T>& list, int count) {
-  const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-  return {list.data(), std::min(n, list.size())};
-}
+using orbilab::leading;
 
 // h·t in single precision, summed as (h1 t1 + h2 t2) + h3 t3.
 template <class T>

@@ -44,15 +44,8 @@ inline std::vector<std::string> two_column_lines(const std::vector<std::string>&
   return lines;
 }
 
-// The entries of a list that counts count of them and holds size.
-inline std::size_t held(int count, std::size_t size) {
-  return std::min(static_cast<std::size_t>(std::max(count, 0)), size);
-}
-
-// The first count vectors of the list, as many as it holds.
-inline std::span<const orbilab::Vec3<float>> leading(const std::vector<orbilab::Vec3<float>>& vectors, int count) {
-  return {vectors.data(), held(count, vectors.size())};
-}
+using orbilab::held;
+using orbilab::leading;
 
 // Entries such as " => Latt( 1): (1/2,1/2,0)", numbered from 1 after the label.
 inline std::vector<std::string> vector_entries(std::string_view label, std::span<const orbilab::Vec3<float>> vectors) {
