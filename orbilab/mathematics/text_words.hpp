@@ -24,6 +24,8 @@ void set_err_string(std::string_view message);
 
 // The text without its trailing blanks, and the length of that.
 std::string_view trimmed(std::string_view text);
+// The text as a field of length characters holds it, trailing blanks removed.
+std::string_view cut_to(std::string_view text, std::size_t length);
 // The text without its leading blanks; the second form shifts it in place.
 std::string_view without_leading_blanks(std::string_view text);
 void drop_leading_blanks(std::string& text);

@@ -125,10 +125,6 @@ void expand_operators(const std::vector<NS_Sym_Oper_Type>& kept, NS_Space_Group_
   for (const auto& op : ops) spg_out.Operator_Texts.push_back(get_symsymbr(op.Rotation, op.Translation));
 }
 
-std::string cut(const std::string& text, std::size_t length) {
-  return std::string(zsu::trimmed(std::string_view(text).substr(0, std::min(text.size(), length))));
-}
-
 void set_symbols(const Space_Group_Type& spg_in, bool p_is_identity, NS_Space_Group_Type& spg_out) {
   const std::string packed = zsu::pack_string(spg_in.HM_Symbol);
   std::string hm = "From:" + std::string(zsu::trimmed(spg_in.HM_Symbol));
@@ -136,8 +132,8 @@ void set_symbols(const Space_Group_Type& spg_in, bool p_is_identity, NS_Space_Gr
     hm = packed;
   else if (spg_in.Number == 0)
     hm = "From:" + packed;
-  spg_out.HM_Symbol = cut(hm, symbol_length);
-  spg_out.Hall_Symbol = cut("From:" + std::string(zsu::trimmed(spg_in.Hall_Symbol)), hall_length);
+  spg_out.HM_Symbol = zsu::cut_to(hm, symbol_length);
+  spg_out.Hall_Symbol = zsu::cut_to("From:" + std::string(zsu::trimmed(spg_in.Hall_Symbol)), hall_length);
 }
 
 // The lattice, the inversion away from the origin and one or two operators. The
@@ -160,8 +156,8 @@ void set_generalised_symbol(NS_Space_Group_Type& spg_out) {
 
 std::string setting_text(const Mat3<float>& trans_matrix, const Vec3<float>& origin, std::string_view matrix_kind) {
   const float det = zorb_math_3d::determ_a_r(trans_matrix);
-  return cut(get_setting_info(trans_matrix, origin, matrix_kind) + " det: " + zsu::fixed_field(det, 6, 2),
-             setting_length);
+  return std::string(zsu::cut_to(
+      get_setting_info(trans_matrix, origin, matrix_kind) + " det: " + zsu::fixed_field(det, 6, 2), setting_length));
 }
 
 bool is_finite_setting(const Mat3<float>& trans_matrix, const Vec3<float>& origin) {

@@ -120,8 +120,7 @@ bool is_unit_entries(const Mat3<int>& m) {
 }
 
 std::string generator_text(const Mat3<int>& rot, const Vec3<float>& tr) {
-  const std::string text = get_symsymbi(rot, tr);
-  return std::string(zsu::trimmed(std::string_view(text).substr(0, std::min(text.size(), generator_length))));
+  return std::string(zsu::cut_to(get_symsymbi(rot, tr), generator_length));
 }
 
 // Reduced operators that stay integral with entries -1, 0, 1 and whose
@@ -223,10 +222,6 @@ void build_without_extra_translations(std::vector<std::string> gens, char letter
   }
 }
 
-std::string cut(const std::string& text, std::size_t length) {
-  return std::string(zsu::trimmed(std::string_view(text).substr(0, std::min(text.size(), length))));
-}
-
 }  // namespace
 
 void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origin, const Space_Group_Type& spg_in,
@@ -254,9 +249,9 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
   spg_out.Hall_Symbol = std::string(zsu::without_leading_blanks(hall));
   const std::string packed(zsu::trimmed(zsu::pack_string(spg_in.HM_Symbol)));
   spg_out.HM_Symbol =
-      cut(lattice_letter ? "From(" + packed + ") Lat:" + std::string(*lattice_letter) : "From(" + packed + ")",
+      zsu::cut_to(lattice_letter ? "From(" + packed + ") Lat:" + std::string(*lattice_letter) : "From(" + packed + ")",
           symbol_length);
-  spg_out.Setting_Type = cut(get_setting_info(trans_matrix, origin, matrix_kind), setting_length);
+  spg_out.Setting_Type = zsu::cut_to(get_setting_info(trans_matrix, origin, matrix_kind), setting_length);
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -71,8 +71,6 @@ std::string upper_symbol(std::string_view text) {
   return std::string(trimmed(zorb_string_utilities::u_case(s.substr(0, std::min(s.size(), symbol_length)))));
 }
 
-std::string_view leading(std::string_view text, std::size_t n) { return trimmed(text.substr(0, std::min(text.size(), n))); }
-
 bool same_upper(std::string_view mixed, std::string_view upper) {
   return mixed.size() == upper.size() &&
          std::equal(mixed.begin(), mixed.end(), upper.begin(), [](char a, char b) {
@@ -87,12 +85,12 @@ int find_entry(auto matches) {
 }
 
 int find_hm_entry(std::string_view spgm) {
-  std::string_view key = leading(spgm, hm_length);
+  std::string_view key = zorb_string_utilities::cut_to(spgm, hm_length);
   return find_entry([key](const tab::Spgr_Info_Type& e) { return e.hm_symbol == key; });
 }
 
 int find_hall_entry(std::string_view spgm) {
-  std::string_view key = leading(spgm, hall_length);
+  std::string_view key = zorb_string_utilities::cut_to(spgm, hall_length);
   return find_entry([key](const tab::Spgr_Info_Type& e) { return same_upper(e.hall_symbol, key); });
 }
 
@@ -354,7 +352,7 @@ void run_hall(const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b
   if (choice.entry >= 0)
     fill_entry_labels(g, choice.entry);
   else
-    g.Hall_Symbol = std::string(leading(choice.spgm, hall_length));
+    g.Hall_Symbol = std::string(zorb_string_utilities::cut_to(choice.spgm, hall_length));
   g.Crystal_System = crystal_system_name(b.system_code);
   g.Setting_Type = "Generated from Hall symbol";
   g.Num_Generators = std::max(0, b.num_gen);
