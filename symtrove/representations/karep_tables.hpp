@@ -1,0 +1,116 @@
+#pragma once
+// Module karep_proc: the irreducible representations ("irreps") of the group
+// with which the representation analysis works, held in module tables that
+// live for the whole run, and the integer form of operators that Zak's
+// method works with.
+//
+// The tables have two producers: karep (Zak's method) when the input gives no
+// representations, or the analysis program's input reader when it gives a
+// representation block (iso_read true). The analysis reads them afterwards.
+// Operators, irreps, rows and columns are counted from 0 here; the names of
+// operators ("SYMM_K( 1)") and every listing count from 1.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+
+namespace karep_proc {
+
+using orbilab::FixedMatrix;
+using orbilab::Mat3;
+using orbilab::Vec3;
+using zorb_crystallographic_symmetry::Space_Group_Type;
+
+// ---- Operators as integer Seitz matrices ----
+
+// (R | tau) as a 4 x 4 integer matrix: the rotation in rows and columns 0..2
+// (lattice coordinates), the translation in column 3 in 24ths of a lattice
+// period, row 3 = (0, 0, 0, 1). Products are exact; translations are never
+// reduced, so they may lie outside 0..23.
+using Seitz_Matrix = FixedMatrix<int, 4, 4>;
+inline constexpr int translation_scale = 24;
+
+// Two operators are the same element of a coset list when their rotations
+// agree; translations are not compared.
+bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b);
+Mat3<int> rotation_of(const Seitz_Matrix& s);
+// The translation in fractions of the lattice periods (24ths divided by 24).
+Vec3<float> translation_of(const Seitz_Matrix& s);
+// The Seitz matrix of a rotation and a translation in fractions, each
+// translation component times 24 rounded to the nearest integer (halves away
+// from zero).
+Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation);
+
+// A group given by one operator per rotation (its coset representatives with
+// respect to the lattice translations): element 0 is the identity.
+inline constexpr int max_group_elements = 48;
+using Operator_List = std::vector<Seitz_Matrix>;
+
+// ---- Module tables of the held representations ----
+
+inline constexpr int max_operators = 48;
+inline constexpr int max_irreps = 48;
+inline constexpr int max_dimension = 48;
+// What Zak's method produces at most.
+inline constexpr int zak_max_irreps = 12;
+inline constexpr int zak_max_dimension = 6;
+inline constexpr int zak_max_generators = 5;
+
+// Matrix entries (row, column, irrep, operator) of up to 48 irreps of up to
+// dimension 48 on up to 48 operators. The storage (48^4 values) is taken on
+// the first write; an entry never written reads as 0.
+class Irrep_Entries {
+public:
+    float& operator()(int row, int col, int irrep, int op);
+    float operator()(int row, int col, int irrep, int op) const;
+    void clear();
+
+private:
+    static std::size_t index(int row, int col, int irrep, int op);
+    std::vector<float> e_;
+};
+
+// (irrep, operator)
+using Character_Table = FixedMatrix<float, max_irreps, max_operators>;
+
+// The space group of the analysis.
+inline Space_Group_Type spg;
+inline int ngk = 0;      // operators of the held group
+inline int nreps = 0;    // irreps held
+inline std::array<int, max_irreps> idim{};
+// After karep (iso_read false): repr the modulus and repi the phase, as a
+// fraction of a turn in [0, 1), of each entry; after the input reader the
+// real and the imaginary part.
+inline Irrep_Entries repr;
+inline Irrep_Entries repi;
+// Phase (fraction of a turn) of exp(2 pi i k.(tau_i - tau_0)) of each
+// operator; karep only.
+inline std::array<float, max_operators> ph{};
+inline std::array<Mat3<int>, max_operators> ir{};
+inline std::array<Vec3<float>, max_operators> t{};
+// Characters, encoded as repr/repi.
+inline Character_Table chr{};
+inline Character_Table chi{};
+inline std::array<std::string, max_operators> names{};
+// Labels of the irreps of an input block (blank after karep).
+inline std::array<std::string, max_irreps> iso_names{};
+inline bool iso_read = false;
+inline bool full_irreps = false;
+inline bool extended_little_group = false;
+
+// "SYMM_K(" + the 1-based number in two columns + ")".
+std::string operator_name(int number);
+
+// ---- Module error state ----
+// karep_proc reports what stops a computation (a group that cannot be
+// built, a table limit) here; the caller tests it after each call.
+inline bool err_karep = false;
+inline std::string err_karep_mess;
+void init_err_karep();
+void set_err_karep(std::string message);
+
+}  // namespace karep_proc

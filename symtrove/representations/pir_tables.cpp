@@ -1,0 +1,2 @@
+// Placeholder: filled in by its owner.
+#include "symtrove/representations/pir_tables.hpp"
