@@ -98,6 +98,9 @@ inline Character_Table chi{};
 inline std::array<std::string, max_operators> names{};
 // Labels of the irreps of an input block (blank after karep).
 inline std::array<std::string, max_irreps> iso_names{};
+// Set by the input reader: the irrep's dimension was given negative, so each
+// of its matrix lines is followed by a line of imaginary parts.
+inline std::array<bool, max_irreps> has_imaginary_lines{};
 inline bool iso_read = false;
 inline bool full_irreps = false;
 inline bool extended_little_group = false;

@@ -18,6 +18,27 @@ struct Polar {
     float phase = 0.0f;  // 24ths of a turn
 };
 
+// G_k as little_group lists it for Zak's method: the elements ordered along a
+// chain of generators. IGB[0] = 0 and IGB[i] (i = 1..NGEN) is the element of
+// generator g_i, which is also the order of the group H_(i-1) before it;
+// H_i is H_(i-1) followed by its cosets g_i^m H_(i-1), m = 1..p_i - 1.
+struct Little_Group_Chain {
+    Operator_List SUB;               // NORD elements, SUB[0] the identity
+    std::array<int, zak_max_generators + 1> IGB{};
+    int NGEN = 0;                    // generators of the chain (at least 1)
+    int NORD = 0;                    // elements of G_k
+    int ONGB = 0;                    // generators found (0: G_k is the identity alone)
+    int iinv = -1;                   // element of the inversion or of the improper generator, -1 none
+};
+
+// What zak hands back: the set (0 or 1) holding the irreps of the group
+// reached, the number of irreps in each set, and the elements reached.
+struct Zak_Result {
+    int Z1 = 0;
+    std::array<int, 2> NREP{};
+    int NCUR = 0;
+};
+
 class Zak_Tables {
 public:
     static constexpr int sets = 2;
