@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""Writes the small hand-made PIR tables of symtrove/representations/tests/data.
+
+Every record of pir_fixture.txt is first checked to be a true representation:
+for all pairs of its stored operators and the three primitive lattice
+translations, D(a) D(b) = D(ab), where an operator whose translation differs
+from the stored one by a lattice translation L gets the phase matrix of L
+(cos / sin blocks of 2 pi k.L, plus the stored translation when k has free
+parameters) times the stored matrix. Free parameters are set to 0.11, 0.12,
+0.13. Run: /usr/bin/python3 tools/make_pir_fixture.py
+"""
+from fractions import Fraction as F
+from pathlib import Path
+
+import numpy as np
+
+OUT = Path(__file__).resolve().parent.parent / "symtrove/representations/tests/data"
+
+COUNTS = [9, 17, 27, 23, 16, 25, 21, 15, 13, 45, 32, 27]
+
+
+def first_record(group):
+    return 1 + sum(COUNTS[: group - 1])
+
+
+# Primitive lattice translations of each centring, as in the multiplication test.
+LATTICE = {
+    "P": [(1, 0, 0), (0, 1, 0), (0, 0, 1)],
+    "C": [(F(1, 2), F(-1, 2), 0), (F(1, 2), F(1, 2), 0), (0, 0, 1)],
+}
+# Coordinates of a conventional translation in the primitive basis.
+CENTRING = {
+    "P": np.eye(3, dtype=int),
+    "C": np.array([[1, 1, 0], [-1, 1, 0], [0, 0, 1]]),
+}
+PARAMETERS = (0.11, 0.12, 0.13)
+
+
+def op(rotation, translation=(0, 0, 0)):
+    return (np.array(rotation, dtype=int), tuple(F(x) for x in translation))
+
+
+IDENTITY = op([[1, 0, 0], [0, 1, 0], [0, 0, 1]])
+INVERSION = op([[-1, 0, 0], [0, -1, 0], [0, 0, -1]])
+TWOFOLD_Y = op([[-1, 0, 0], [0, 1, 0], [0, 0, -1]])
+SCREW_Y = op([[-1, 0, 0], [0, 1, 0], [0, 0, -1]], (0, F(1, 2), 0))
+MIRROR_Y = op([[1, 0, 0], [0, -1, 0], [0, 0, 1]])
+
+
+def kvector(constant, denominator, b_part=None):
+    """Column-major packed k-vector; b_part the coefficients of parameter b."""
+    columns = [list(constant) + [denominator], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]
+    if b_part is not None:
+        columns[2] = list(b_part) + [1]
+    return [v for column in columns for v in column]
+
+
+def k_value(packed):
+    k = np.array(packed[0:3], dtype=float) / packed[3]
+    for column, value in zip((1, 2, 3), PARAMETERS):
+        den = packed[4 * column + 3]
+        if den != 0:
+            k += value * np.array(packed[4 * column : 4 * column + 3], dtype=float) / den
+    return k
+
+
+def phase_matrix(record, t):
+    d, arms = record["d"], len(record["k"])
+    block = d // arms
+    half = block // 2
+    m = np.zeros((d, d))
+    for j, packed in enumerate(record["k"]):
+        phi = 2 * np.pi * float(np.dot(k_value(packed), [float(x) for x in t]))
+        c, s = np.cos(phi), np.sin(phi)
+        o = j * block
+        for i in range(block):
+            m[o + i, o + i] = c
+        if abs(s) > 1e-6 and block >= 2:
+            for i in range(half):
+                m[o + i, o + half + i] = s
+                m[o + half + i, o + i] = -s
+    return m
+
+
+def special(record):
+    p = record["k"][0]
+    return all(p[i] == 0 for i in (4, 5, 6, 8, 9, 10, 12, 13, 14))
+
+
+def matrix_of(record, rotation, translation):
+    for index, (r, t) in enumerate(record["ops"]):
+        if np.array_equal(r, rotation):
+            delta = [a - b for a, b in zip(translation, t)]
+            q = CENTRING[record["symbol"][0]] @ np.array(delta, dtype=object)
+            assert all(F(x).denominator == 1 for x in q), "not a lattice translation"
+            if not special(record):
+                delta = [a + b for a, b in zip(delta, t)]
+            return phase_matrix(record, delta) @ np.array(record["mats"][index], dtype=float)
+    raise AssertionError("operator not found")
+
+
+def check_representation(record):
+    elements = list(record["ops"]) + [(IDENTITY[0], tuple(F(x) for x in v)) for v in LATTICE[record["symbol"][0]]]
+    for ra, ta in elements:
+        for rb, tb in elements:
+            rc = ra @ rb
+            tc = tuple(sum(int(ra[i, l]) * tb[l] for l in range(3)) + ta[i] for i in range(3))
+            product = matrix_of(record, ra, ta) @ matrix_of(record, rb, tb)
+            assert np.allclose(product, matrix_of(record, rc, tc), atol=1e-6), record["label"]
+
+
+def common_denominator(translation):
+    d = 1
+    for x in translation:
+        d = d * F(x).denominator // np.gcd(d, F(x).denominator)
+    return int(d)
+
+
+def fraction_vector(translation):
+    d = common_denominator(translation)
+    return [int(d * x) for x in translation] + [d]
+
+
+def packed_operator(rotation, translation):
+    d = common_denominator(translation)
+    rows = [[int(d * rotation[i, j]) for j in range(3)] + [int(d * translation[i])] for i in range(3)]
+    return [v for row in rows for v in row] + [0, 0, 0, d]
+
+
+def entry(x):
+    if abs(x) < 1e-4:
+        return " 0"
+    if abs(x - 1) < 1e-4:
+        return " 1"
+    if abs(x + 1) < 1e-4:
+        return " -1"
+    return " " + f"{x:10.5f}".lstrip()
+
+
+def record_lines(n, group, r):
+    lines = [f'{n:5d}{group:4d} "{r["symbol"]:<10}" "{r["label"]:<8}"'
+             + "".join(f"{v:3d}" for v in (r["d"], r["type"], r["kcount"], len(r["k"]), len(r["ops"])))]
+    lines.append("".join(f"{v:3d}" for packed in r["k"] for v in packed))
+    for (rotation, translation), matrix in zip(r["ops"], r["mats"]):
+        lines.append("".join(f"{v:4d}" for v in packed_operator(rotation, translation)))
+        if not special(r):
+            lines.append("".join(f"{v:3d}" for v in fraction_vector(translation)))
+        lines.append("".join(entry(x) for row in matrix for x in row))
+    return lines
+
+
+def one_dim(characters):
+    return [[[c]] for c in characters]
+
+
+GAMMA = kvector((0, 0, 0), 1)
+ROT90 = [[0, -1], [1, 0]]
+EYE2 = [[1, 0], [0, 1]]
+
+P_1 = dict(symbol="P-1", ops=[IDENTITY, INVERSION])
+P2 = dict(symbol="P2", ops=[IDENTITY, TWOFOLD_Y])
+P21 = dict(symbol="P2_1", ops=[IDENTITY, SCREW_Y])
+C2M = dict(symbol="C2/m", ops=[IDENTITY, TWOFOLD_Y, INVERSION, MIRROR_Y])
+
+
+def rec(group, label, k, mats, d=1, kind=1, kcount=1):
+    return dict(group, label=label, k=k, mats=mats, d=d, type=kind, kcount=kcount)
+
+
+# (group number, record number, record)
+FIXTURE = [
+    (2, first_record(2), rec(P_1, "GM1+", [GAMMA], one_dim([1, 1]))),
+    (2, first_record(2) + 1, rec(P_1, "GM1-", [GAMMA], one_dim([1, -1]))),
+    (2, first_record(2) + 2, rec(P_1, "X1+", [kvector((1, 0, 0), 2)], one_dim([1, 1]))),
+    (2, first_record(2) + 3, rec(P_1, "X1-", [kvector((1, 0, 0), 2)], one_dim([1, -1]))),
+    (3, first_record(3), rec(P2, "GM1", [GAMMA], one_dim([1, 1]))),
+    (3, first_record(3) + 3, rec(P2, "LD1", [kvector((0, 0, 0), 1, (0, 1, 0))], [EYE2, EYE2], d=2)),
+    (3, first_record(3) + 4, rec(P2, "LD2", [kvector((0, 0, 0), 1, (0, 1, 0))], [EYE2, [[-1, 0], [0, -1]]], d=2)),
+    (4, first_record(4), rec(P21, "GM1", [GAMMA], one_dim([1, 1]))),
+    (4, first_record(4) + 1, rec(P21, "GM2", [GAMMA], one_dim([1, -1]))),
+    (4, first_record(4) + 5, rec(P21, "Y1Y2", [kvector((0, 1, 0), 2)], [EYE2, ROT90], d=2, kind=2)),
+    (12, first_record(12), rec(C2M, "GM1+", [GAMMA], one_dim([1, 1, 1, 1]))),
+    (12, first_record(12) + 1, rec(C2M, "GM2+", [GAMMA], one_dim([1, -1, 1, -1]))),
+    (12, first_record(12) + 2, rec(C2M, "GM1-", [GAMMA], one_dim([1, 1, -1, -1]))),
+    (12, first_record(12) + 3, rec(C2M, "GM2-", [GAMMA], one_dim([1, -1, -1, 1]))),
+    (12, first_record(12) + 4, rec(C2M, "Y1+", [kvector((0, 1, 0), 1)], one_dim([1, 1, 1, 1]))),
+    (12, first_record(12) + 5, rec(C2M, "Y1-", [kvector((0, 1, 0), 1)], one_dim([1, 1, -1, -1]))),
+]
+
+HEADING = [
+    "PIR test table: P-1 GM, X(1/2,0,0); P2 GM and the line LD (0,b,0); P2_1 GM and Y (0,1/2,0) in real form; C2/m GM, Y (0,1,0)",
+    "Made by tools/make_pir_fixture.py; every record passes D(a)D(b) = D(ab) with translation phases (parameters 0.11 0.12 0.13)",
+    "LD records: k and -k held as one arm (pmkcount 1) of size 2 with cos/sin halves, since two 1 x 1 arm blocks carry no sine term",
+]
+
+
+def fixture_lines():
+    lines = list(HEADING)
+    for group, n, r in FIXTURE:
+        check_representation(r)
+        lines += record_lines(n, group, r)
+    return lines
+
+
+def write(name, lines):
+    (OUT / name).write_text("\n".join(lines) + "\n")
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    lines = fixture_lines()
+    write("pir_fixture.txt", lines)
+    heading = ["PIR test table with one fault", "(for the reader's error tests)", "-"]
+    p_1 = record_lines(10, 2, FIXTURE[0][2])
+    write("pir_truncated.txt", heading + p_1[:-2])
+    write("pir_bad_header.txt", heading + p_1 + [p_1[0].replace('  1  1  1  1  2', '  1  x  1  1  2').replace("   10", "   11")] + p_1[1:])
+    write("pir_record_out_of_range.txt", heading + [p_1[0].replace("   10   2", "10295   2")] + p_1[1:])
+    write("pir_dimension_49.txt", heading + [p_1[0].replace('"  1  1  1  1  2', '" 49  1  1  1  2')] + p_1[1:])
+    write("pir_bad_constant.txt", heading + p_1[:-1] + [" 0.70730"])
+    write("pir_pmkcount_too_large.txt", heading + [p_1[0].replace('"  1  1  1  1  2', '"  1  1  1 49  2')] + p_1[1:])
+
+
+if __name__ == "__main__":
+    main()
