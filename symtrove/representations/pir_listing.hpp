@@ -1,0 +1,16 @@
+#pragma once
+// Listing of every irrep record of a space group in the PIR table, with the
+// free parameters of its representative k-vector shown as letters, for the
+// user whose request for the representation block failed.
+
+#include <ostream>
+#include <string_view>
+
+namespace pir_data_module {
+
+// Writes the listing of the group named by symbol to unit. Reads the table
+// from pir_directory_from_environment() when data_read is false; a failed
+// read (err_pir) or a symbol that names no group writes nothing.
+void get_irreps_pir_database(std::string_view symbol, std::ostream& unit);
+
+}  // namespace pir_data_module
