@@ -1,0 +1,24 @@
+#pragma once
+// write_read_irreps: the listing of the operators and irreps that the input
+// file gave itself (a LITTLE_GROUP, FULL_GROUP_IR or EXTENDED_LITTLE_GROUP
+// block), in place of karep's listing.
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "symtrove/representations/karep_tables.hpp"
+
+namespace karep_proc {
+
+// Builds spg from symbol and writes its report, then echoes the block found in
+// lines (the input file's lines) and takes the label of each irrep, the text
+// between "(" and ")" of its line for the first operator, into iso_names. An
+// irrep flagged in has_imaginary_lines has a line of imaginary parts after
+// each matrix line. A block shorter than its counts is echoed as far as it
+// goes, with a line saying so.
+void write_read_irreps(std::ostream& lun, const Vec3<float>& k, std::string_view label, std::string_view symbol,
+                       std::span<const std::string> lines);
+
+}  // namespace karep_proc
