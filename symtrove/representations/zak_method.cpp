@@ -1,2 +1,7 @@
-// Placeholder: filled in by its owner.
-#include "symtrove/representations/zak_tables.hpp"
+#include "symtrove/representations/zak_method.hpp"
+
+namespace karep_proc {
+
+Zak_Result zak(const Vec3<float>&, const Little_Group_Chain&, Zak_Tables&) { return {}; }
+
+}  // namespace karep_proc
