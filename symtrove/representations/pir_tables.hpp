@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,9 @@ std::string pir_directory_from_environment();
 // the table's ranges; a missing, truncated or malformed file gives false
 // with a message naming the file and the line, and leaves pir_table reset.
 bool pir_data_read(std::optional<std::string_view> directory = std::nullopt);
+// The same from a stream positioned at the first heading line; file_name
+// only names the source in messages.
+bool pir_data_read(std::istream& in, std::string_view file_name);
 
 // constants[index - 1] for index 1..25.
 double pir_data_constant(int index);
