@@ -1,1 +1,359 @@
+// Properties that every set of irreps from Zak's method must have, checked on
+// the representation tables that karep fills: the matrices multiply like the
+// little group (with the phase of the lattice translation), are unitary, and
+// the characters are their traces, orthogonal and of norm |G_k/T|.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/propagation_vectors.hpp"
+#include "symtrove/representations/karep_driver.hpp"
+
+namespace {
+
+namespace kp = karep_proc;
+namespace zpv = zorb_propagation_vectors;
+using Complex = std::complex<double>;
+using Rotation = kp::Mat3<int>;
+using Vector = kp::Vec3<double>;
+
+constexpr double two_pi = 2.0 * std::numbers::pi;
+constexpr double tolerance = 1e-3;
+
+// ---- The irreps as karep left them, turned into complex matrices ----
+
+struct Zak_Irreps {
+  std::vector<Rotation> rotations;
+  std::vector<Vector> translations;
+  std::vector<double> ph;
+  std::vector<int> dims;
+  // [irrep][operator], each matrix d x d row by row
+  std::vector<std::vector<std::vector<Complex>>> matrices;
+  std::vector<std::vector<Complex>> characters;
+};
+
+Complex from_polar(float modulus, float turns) { return std::polar(double(modulus), two_pi * double(turns)); }
+
+bool within_zak_limits() {
+  if (kp::ngk < 1 || kp::ngk > kp::max_group_elements) return false;
+  if (kp::nreps < 1 || kp::nreps > kp::zak_max_irreps) return false;
+  for (int r = 0; r < kp::nreps; ++r)
+    if (kp::idim[r] < 1 || kp::idim[r] > kp::zak_max_dimension) return false;
+  return true;
+}
+
+Zak_Irreps tables_of_karep() {
+  Zak_Irreps z;
+  for (int i = 0; i < kp::ngk; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i);
+    z.rotations.push_back(kp::ir[u]);
+    z.translations.push_back({kp::t[u][0], kp::t[u][1], kp::t[u][2]});
+    z.ph.push_back(kp::ph[u]);
+  }
+  for (int r = 0; r < kp::nreps; ++r) {
+    const int d = kp::idim[static_cast<std::size_t>(r)];
+    z.dims.push_back(d);
+    z.matrices.emplace_back();
+    z.characters.emplace_back();
+    for (int i = 0; i < kp::ngk; ++i) {
+      std::vector<Complex> m;
+      for (int a = 0; a < d; ++a)
+        for (int b = 0; b < d; ++b) m.push_back(from_polar(kp::repr(a, b, r, i), kp::repi(a, b, r, i)));
+      z.matrices.back().push_back(std::move(m));
+      z.characters.back().push_back(from_polar(kp::chr(r, i), kp::chi(r, i)));
+    }
+  }
+  return z;
+}
+
+// ---- Lattices ----
+
+// Rows: a basis of the reciprocal lattice of the centred lattice, in the
+// reciprocal basis of the conventional cell (R in hexagonal axes, obverse).
+struct Reciprocal_Basis {
+  char letter;
+  std::array<Vector, 3> rows;
+};
+const std::array<Reciprocal_Basis, 7> reciprocal_bases{{
+    {'P', {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {'A', {{{1, 0, 0}, {0, 1, 1}, {0, 1, -1}}}},
+    {'B', {{{1, 0, 1}, {0, 1, 0}, {1, 0, -1}}}},
+    {'C', {{{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}}},
+    {'I', {{{0, 1, 1}, {1, 0, 1}, {1, 1, 0}}}},
+    {'F', {{{-1, 1, 1}, {1, -1, 1}, {1, 1, -1}}}},
+    {'R', {{{1, 1, 0}, {0, 1, 2}, {0, 0, 3}}}},
+}};
+
+const Reciprocal_Basis& reciprocal_basis(char letter) {
+  for (const auto& b : reciprocal_bases)
+    if (b.letter == letter) return b;
+  return reciprocal_bases[0];
+}
+
+bool integral(double x) { return std::fabs(x - std::round(x)) < tolerance; }
+
+// An integer vector n is in the reciprocal lattice of the centred lattice
+// when n.L is an integer for every centring vector L.
+bool in_reciprocal_lattice(const Vector& n, const std::vector<kp::Vec3<float>>& centrings) {
+  for (int c = 0; c < 3; ++c)
+    if (!integral(n[c])) return false;
+  return std::all_of(centrings.begin(), centrings.end(), [&](const kp::Vec3<float>& l) {
+    return integral(n[0] * l[0] + n[1] * l[1] + n[2] * l[2]);
+  });
+}
+
+bool is_lattice_translation(const Vector& v, const std::vector<kp::Vec3<float>>& centrings) {
+  return std::any_of(centrings.begin(), centrings.end(), [&](const kp::Vec3<float>& l) {
+    return integral(v[0] - l[0]) && integral(v[1] - l[1]) && integral(v[2] - l[2]);
+  });
+}
+
+// k.R, k a row vector
+Vector image(const Vector& k, const Rotation& r) {
+  Vector out{};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 3; ++i) out[c] += k[i] * r(i, c);
+  return out;
+}
+
+Rotation product(const Rotation& a, const Rotation& b) {
+  Rotation p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int l = 0; l < 3; ++l) p(i, j) += a(i, l) * b(l, j);
+  return p;
+}
+
+double dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// ---- The properties ----
+
+using Matrix_C = std::vector<Complex>;
+
+Matrix_C multiply(const Matrix_C& a, const Matrix_C& b, int d) {
+  Matrix_C p(a.size());
+  for (int i = 0; i < d; ++i)
+    for (int j = 0; j < d; ++j)
+      for (int l = 0; l < d; ++l) p[i * d + j] += a[i * d + l] * b[l * d + j];
+  return p;
+}
+
+double distance(const Matrix_C& a, const Matrix_C& b) {
+  double worst = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+
+Matrix_C unit_matrix(int d) {
+  Matrix_C m(static_cast<std::size_t>(d * d));
+  for (int i = 0; i < d; ++i) m[i * d + i] = 1.0;
+  return m;
+}
+
+Matrix_C adjoint(const Matrix_C& a, int d) {
+  Matrix_C h(a.size());
+  for (int i = 0; i < d; ++i)
+    for (int j = 0; j < d; ++j) h[j * d + i] = std::conj(a[i * d + j]);
+  return h;
+}
+
+struct Case_Context {
+  std::string group;
+  Vector k;
+  std::vector<kp::Vec3<float>> centrings;
+};
+
+class Failure_List {
+public:
+  Failure_List(const Case_Context& c) : c_(c) {}
+  void add(const std::string& property) {
+    std::ostringstream s;
+    s << c_.group << " k=(" << c_.k[0] << "," << c_.k[1] << "," << c_.k[2] << "): " << property;
+    items_.push_back(s.str());
+  }
+  const std::vector<std::string>& items() const { return items_; }
+
+private:
+  const Case_Context& c_;
+  std::vector<std::string> items_;
+};
+
+void check_group_of_k(const Zak_Irreps& z, const Case_Context& c, Failure_List& f) {
+  std::set<std::array<int, 9>> seen;
+  for (const Rotation& r : z.rotations) {
+    if (!seen.insert(r.e).second) f.add("a rotation occurs twice");
+    const Vector kr = image(c.k, r);
+    if (!in_reciprocal_lattice({kr[0] - c.k[0], kr[1] - c.k[1], kr[2] - c.k[2]}, c.centrings))
+      f.add("an operator does not keep k");
+  }
+}
+
+std::optional<int> operator_with_rotation(const Zak_Irreps& z, const Rotation& r) {
+  for (std::size_t i = 0; i < z.rotations.size(); ++i)
+    if (z.rotations[i] == r) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// (a.b) = {E|L}.c with c of the same rotation: D(a)D(b) = exp(2 pi i k.L) D(c).
+void check_multiplication(const Zak_Irreps& z, const Case_Context& c, Failure_List& f) {
+  const int n = static_cast<int>(z.rotations.size());
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) {
+      const Rotation rab = product(z.rotations[a], z.rotations[b]);
+      const auto found = operator_with_rotation(z, rab);
+      if (!found) {
+        f.add("not closed: the product of operators " + std::to_string(a + 1) + " and " + std::to_string(b + 1));
+        return;
+      }
+      const int ci = *found;
+      Vector l = z.translations[a];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) l[i] += z.rotations[a](i, j) * z.translations[b][j];
+      for (int i = 0; i < 3; ++i) l[i] -= z.translations[ci][i];
+      if (!is_lattice_translation(l, c.centrings)) {
+        f.add("no lattice translation between a product and its representative");
+        return;
+      }
+      const Complex factor = std::polar(1.0, two_pi * dot(c.k, l));
+      for (std::size_t r = 0; r < z.dims.size(); ++r) {
+        const int d = z.dims[r];
+        Matrix_C expected = z.matrices[r][ci];
+        for (Complex& x : expected) x *= factor;
+        if (distance(multiply(z.matrices[r][a], z.matrices[r][b], d), expected) > tolerance) {
+          f.add("multiplication: irrep " + std::to_string(r + 1) + ", operators " + std::to_string(a + 1) +
+                " x " + std::to_string(b + 1));
+          return;
+        }
+      }
+    }
+}
+
+void check_unitarity_and_traces(const Zak_Irreps& z, Failure_List& f) {
+  for (std::size_t r = 0; r < z.dims.size(); ++r) {
+    const int d = z.dims[r];
+    for (std::size_t i = 0; i < z.rotations.size(); ++i) {
+      const Matrix_C& m = z.matrices[r][i];
+      if (distance(multiply(m, adjoint(m, d), d), unit_matrix(d)) > tolerance)
+        f.add("unitarity: irrep " + std::to_string(r + 1) + ", operator " + std::to_string(i + 1));
+      Complex trace = 0;
+      for (int a = 0; a < d; ++a) trace += m[a * d + a];
+      if (std::abs(trace - z.characters[r][i]) > tolerance)
+        f.add("character is not the trace: irrep " + std::to_string(r + 1) + ", operator " +
+              std::to_string(i + 1));
+    }
+  }
+}
+
+void check_characters(const Zak_Irreps& z, Failure_List& f) {
+  const double order = static_cast<double>(z.rotations.size());
+  int squares = 0;
+  for (int d : z.dims) squares += d * d;
+  if (squares != static_cast<int>(order)) f.add("sum of squared dimensions " + std::to_string(squares));
+  for (std::size_t r = 0; r < z.dims.size(); ++r)
+    for (std::size_t s = r; s < z.dims.size(); ++s) {
+      Complex sum = 0;
+      for (std::size_t i = 0; i < z.rotations.size(); ++i) sum += std::conj(z.characters[r][i]) * z.characters[s][i];
+      const double expected = r == s ? order : 0.0;
+      if (std::abs(sum - expected) > tolerance * order)
+        f.add((r == s ? "norm of the characters of irrep " : "characters not orthogonal: irrep ") +
+              std::to_string(r + 1) + (r == s ? "" : " and " + std::to_string(s + 1)));
+    }
+}
+
+// ph(i) = k.(tau_i - tau_1) as a fraction of a turn, the identity having tau = 0.
+void check_phase_factors(const Zak_Irreps& z, const Case_Context& c, Failure_List& f) {
+  for (std::size_t i = 0; i < z.rotations.size(); ++i) {
+    const double turns = dot(c.k, z.translations[i]) - z.ph[i];
+    if (!integral(turns) || z.ph[i] < 0 || z.ph[i] >= 1) f.add("phase factor of operator " + std::to_string(i + 1));
+  }
+}
+
+std::ostream& discarded() {
+  static std::ostream sink(nullptr);
+  return sink;
+}
+
+// Runs karep and returns the failed properties, empty when all hold.
+std::vector<std::string> property_failures(const std::string& group, const Vector& k) {
+  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", group, 0, false);
+  const Case_Context c{group, k, kp::spg.Centring_Vectors};
+  Failure_List f(c);
+  if (kp::err_karep) {
+    f.add("err_karep: " + kp::err_karep_mess);
+    return f.items();
+  }
+  if (!within_zak_limits()) {
+    f.add("counts outside the limits of Zak's method");
+    return f.items();
+  }
+  const Zak_Irreps z = tables_of_karep();
+  check_group_of_k(z, c, f);
+  check_multiplication(z, c, f);
+  check_unitarity_and_traces(z, f);
+  check_characters(z, f);
+  check_phase_factors(z, c, f);
+  return f.items();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// ---- The sweep ----
+
+// Gamma, the points k with 2k in the reciprocal lattice of the centred
+// lattice (half sums of its basis rows), a line point and a general point,
+// and the points with three-fold or four-fold phases of the lattice.
+std::vector<Vector> sweep_vectors(char letter, const std::string& crystal_system) {
+  const auto& b = reciprocal_basis(letter).rows;
+  std::vector<Vector> ks;
+  for (int n = 0; n < 8; ++n) {
+    Vector k{};
+    for (int i = 0; i < 3; ++i)
+      if (n & (1 << i))
+        for (int c = 0; c < 3; ++c) k[c] += 0.5 * b[i][c];
+    ks.push_back(k);
+  }
+  ks.push_back({0.3, 0, 0});
+  ks.push_back({0, 0, 0.3});
+  ks.push_back({0.123, 0.271, 0.377});
+  if (crystal_system == "Hexagonal" || crystal_system == "Trigonal") {
+    ks.push_back({1.0 / 3, 1.0 / 3, 0});
+    ks.push_back({1.0 / 3, 1.0 / 3, 0.5});
+  }
+  if (letter == 'I') ks.push_back({0.5, 0.5, 0.5});
+  if (letter == 'F') ks.push_back({1, 0.5, 0});
+  return ks;
+}
+
+TEST(IrrepProperties, HoldForEverySpaceGroupAtSpecialAndGeneralPoints) {
+  std::vector<std::string> failures;
+  for (int number = 1; number <= 230; ++number) {
+    const std::string group = std::to_string(number);
+    auto gamma = property_failures(group, {0, 0, 0});
+    failures.insert(failures.end(), gamma.begin(), gamma.end());
+    const char letter = kp::spg.Lattice_Letter.empty() ? 'P' : kp::spg.Lattice_Letter[0];
+    const auto ks = sweep_vectors(letter, kp::spg.Crystal_System);
+    for (std::size_t i = 1; i < ks.size(); ++i) {
+      auto found = property_failures(group, ks[i]);
+      failures.insert(failures.end(), found.begin(), found.end());
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << joined(failures);
+}
+
+}  // namespace
