@@ -356,4 +356,199 @@ TEST(IrrepProperties, HoldForEverySpaceGroupAtSpecialAndGeneralPoints) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << joined(failures);
 }
 
+// ---- Cases with known answers ----
+
+Rotation rotation_of_triplet(const std::string& triplet) {
+  Rotation r{};
+  zorb_crystallographic_symmetry::read_xsym(triplet, 0, r);
+  return r;
+}
+
+// Every expected value matched by a distinct actual value.
+bool same_values(std::vector<Complex> actual, const std::vector<Complex>& expected) {
+  if (actual.size() != expected.size()) return false;
+  for (const Complex& e : expected) {
+    const auto hit = std::find_if(actual.begin(), actual.end(), [&](Complex a) { return std::abs(a - e) < tolerance; });
+    if (hit == actual.end()) return false;
+    actual.erase(hit);
+  }
+  return true;
+}
+
+struct Character_Column {
+  std::string triplet;  // names the operator of G_k by its rotation
+  std::vector<Complex> values;  // one per irrep, in any order
+};
+
+struct Known_Case {
+  std::string group;
+  Vector k;
+  std::vector<int> dims;  // sorted
+  std::vector<Character_Column> columns;
+};
+
+const Complex i1{0, 1};
+const Complex w = std::polar(1.0, two_pi / 3);
+
+// Worked by hand: P1 and P-1 from the point groups 1 and -1; P2_1 at (0,1/2,0):
+// {2y|0,1/2,0}^2 = {E|0,1,0}, whose factor exp(i pi) = -1 gives D = +-i; P3 at
+// Gamma: the cube roots of unity; P4mm and Pm-3m at Gamma and Fm-3m at X
+// (symmorphic): the irreps of 4mm, m-3m and 4/mmm; P2_1/c at (0,0,1/2): with
+// A = {2y|0,1/2,1/2}, I.A = {E|0,-1,-1}.A.I gives D(I)D(A) = -D(A)D(I), so no
+// irrep of dimension 1 and one of dimension 2 with zero characters off E;
+// Fd-3m at X: only irreps of dimension 2 (the screw and the glide of the
+// diamond structure anticommute with their partners there).
+const std::vector<Known_Case> known_cases{
+    {"1", {0, 0, 0}, {1}, {{"x,y,z", {1}}}},
+    {"2", {0, 0, 0}, {1, 1}, {{"-x,-y,-z", {1, -1}}}},
+    {"4", {0, 0.5, 0}, {1, 1}, {{"-x,y,-z", {i1, -i1}}}},
+    {"143", {0, 0, 0}, {1, 1, 1}, {{"-y,x-y,z", {1, w, w * w}}}},
+    {"99", {0, 0, 0}, {1, 1, 1, 1, 2}, {{"-y,x,z", {1, 1, -1, -1, 0}}, {"-x,-y,z", {1, 1, 1, 1, -2}}}},
+    {"221",
+     {0, 0, 0},
+     {1, 1, 1, 1, 2, 2, 3, 3, 3, 3},
+     {{"-x,-y,-z", {1, 1, 2, 3, 3, -1, -1, -2, -3, -3}}, {"z,x,y", {1, 1, -1, 0, 0, 1, 1, -1, 0, 0}}}},
+    {"225", {1, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}, {{"-x,-y,-z", {1, 1, 1, 1, -1, -1, -1, -1, 2, -2}}}},
+    {"14", {0, 0, 0.5}, {2}, {{"-x,y,-z", {0}}, {"-x,-y,-z", {0}}, {"x,-y,z", {0}}}},
+    {"227", {1, 0, 0}, {2, 2, 2, 2}, {}},
+};
+
+TEST(IrrepProperties, KnownIrrepsOfSmallCases) {
+  for (const Known_Case& c : known_cases) {
+    SCOPED_TRACE("group " + c.group);
+    const auto failures = property_failures(c.group, c.k);
+    ASSERT_TRUE(failures.empty()) << joined(failures);
+    const Zak_Irreps z = tables_of_karep();
+    std::vector<int> dims = z.dims;
+    std::sort(dims.begin(), dims.end());
+    EXPECT_EQ(dims, c.dims);
+    for (const Character_Column& column : c.columns) {
+      const auto op = operator_with_rotation(z, rotation_of_triplet(column.triplet));
+      ASSERT_TRUE(op) << column.triplet << " is not in G_k";
+      std::vector<Complex> values;
+      for (const auto& irrep : z.characters) values.push_back(irrep[*op]);
+      EXPECT_TRUE(same_values(values, column.values)) << "characters of " << column.triplet;
+    }
+  }
+}
+
+// ---- The little group of karep against that of k_star and the reference ----
+
+using Rotation_Set = std::set<std::array<int, 9>>;
+
+Rotation_Set karep_rotations() {
+  Rotation_Set s;
+  for (int i = 0; i < kp::ngk; ++i) s.insert(kp::ir[static_cast<std::size_t>(i)].e);
+  return s;
+}
+
+// k_star counts every operator of G_k, centring translations included.
+Rotation_Set k_star_rotations(const Vector& k) {
+  zpv::Group_k_Type gk;
+  zpv::k_star({float(k[0]), float(k[1]), float(k[2])}, kp::spg, gk);
+  Rotation_Set s;
+  for (int i = 0; i < gk.ngk; ++i)
+    s.insert(gk.sg.Operators[static_cast<std::size_t>(gk.iop[static_cast<std::size_t>(i)] - 1)].Rotation.e);
+  return s;
+}
+
+struct Little_Group_Case {
+  std::string group;
+  Vector k;
+  Rotation_Set rotations;
+};
+
+std::vector<std::string> fields(const std::string& line, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(line);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+Vector vector_of(const std::string& text) {
+  std::istringstream in(text);
+  Vector v{};
+  for (double& x : v) {
+    std::string word;
+    in >> word;
+    x = zorb_string_utilities::read_fract(word);
+  }
+  return v;
+}
+
+// The cctbx cases of the group of k (made by tools/make_little_group_reference.py).
+std::vector<Little_Group_Case> little_group_cases() {
+  std::ifstream file(TEST_DATA_DIR "/../../../../orbilab/symmetry/tests/data/little_groups.txt");
+  std::vector<Little_Group_Case> cases;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto f = fields(line, '|');
+    Little_Group_Case c{std::to_string(std::stoi(f.at(0))), vector_of(f.at(3)), {}};
+    std::istringstream triplets(f.at(7));
+    for (std::string triplet; triplets >> triplet;) c.rotations.insert(rotation_of_triplet(triplet).e);
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+std::string k_text(const Vector& k) {
+  std::ostringstream s;
+  s << "(" << k[0] << "," << k[1] << "," << k[2] << ")";
+  return s.str();
+}
+
+double distance_of(const Vector& a, const Vector& b) {
+  return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+}
+
+// 1/3 as 0.3333, 2/3 as 0.6667: what a user types.
+Vector typed_with_four_decimals(const Vector& k) {
+  Vector v{};
+  for (int i = 0; i < 3; ++i) v[i] = std::round(k[i] * 1e4) / 1e4;
+  return v;
+}
+
+// Returns a line for each disagreement among the three rotation sets.
+std::vector<std::string> little_group_disagreements(const Little_Group_Case& c, const Vector& k) {
+  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", c.group, 0, false);
+  const std::string where = "group " + c.group + " k=" + k_text(k) + ": ";
+  if (kp::err_karep) return {where + "err_karep: " + kp::err_karep_mess};
+  std::vector<std::string> out;
+  const Rotation_Set from_karep = karep_rotations();
+  if (from_karep.size() != static_cast<std::size_t>(kp::ngk)) out.push_back(where + "karep repeats a rotation");
+  if (from_karep != c.rotations)
+    out.push_back(where + "karep has " + std::to_string(from_karep.size()) + " rotations, the reference " +
+                  std::to_string(c.rotations.size()));
+  const Rotation_Set from_k_star = k_star_rotations(k);
+  if (from_k_star != c.rotations)
+    out.push_back(where + "k_star has " + std::to_string(from_k_star.size()) + " rotations, the reference " +
+                  std::to_string(c.rotations.size()));
+  return out;
+}
+
+TEST(IrrepProperties, LittleGroupsOfKarepAndKStarMatchTheReference) {
+  const auto cases = little_group_cases();
+  ASSERT_GT(cases.size(), 800u);
+  std::vector<std::string> failures;
+  for (const auto& c : cases) {
+    const auto found = little_group_disagreements(c, c.k);
+    failures.insert(failures.end(), found.begin(), found.end());
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
+}
+
+TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourDecimals) {
+  std::vector<std::string> failures;
+  int tried = 0;
+  for (const auto& c : little_group_cases()) {
+    const Vector typed = typed_with_four_decimals(c.k);
+    if (distance_of(typed, c.k) < 1e-6) continue;
+    ++tried;
+    const auto found = little_group_disagreements(c, typed);
+    failures.insert(failures.end(), found.begin(), found.end());
+  }
+  EXPECT_GT(tried, 20);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
+}
+
 }  // namespace
