@@ -1,16 +1,185 @@
 #include "symtrove/representations/coset_representatives.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/symmetry/space_group_report.hpp"
+#include "orbilab/symmetry/symmetry_elements.hpp"
+#include "symtrove/representations/seitz_utilities.hpp"
+
 namespace karep_proc {
 
-Operator_List get_generatorsk(std::ostream&, std::string_view, bool, std::optional<std::string_view>) {
-    init_err_karep();
-    return {};
+namespace {
+
+namespace sym = zorb_crystallographic_symmetry;
+using zorb_string_utilities::cut_to;
+using zorb_string_utilities::trimmed;
+using zorb_string_utilities::without_leading_blanks;
+
+constexpr std::size_t generator_text_length = 30;
+
+void set_group_not_determined(std::string_view group) {
+    set_err_karep(fmt::format(" => Generators of the Space group: {} not determined!\n"
+                              " => Please provide the generators in a XX.in file",
+                              trimmed(group)));
 }
 
-void gener(const Seitz_Matrix&, Operator_List&) {}
+// The ";"-separated triplets of a generator list, each left-adjusted and cut
+// to the width the builder reads.
+std::vector<std::string> split_generator_list(std::string_view group) {
+    std::vector<std::string> texts;
+    std::string_view rest = trimmed(group);
+    for (;;) {
+        const std::size_t sep = rest.find(';');
+        texts.emplace_back(cut_to(without_leading_blanks(rest.substr(0, sep)), generator_text_length));
+        if (sep == std::string_view::npos) return texts;
+        rest.remove_prefix(sep + 1);
+    }
+}
 
-Coset_Representatives space_group(std::ostream&, std::string_view, int, bool, std::optional<std::string_view>) {
-    return {};
+// Builds spg; false (err_karep set) when the group could not be built.
+bool build_space_group(std::string_view group, bool gen_list, std::optional<std::string_view> spg_symbol) {
+    if (gen_list) {
+        const std::vector<std::string> texts = split_generator_list(group);
+        if (static_cast<int>(texts.size()) > max_generator_texts) {
+            set_err_karep(fmt::format(" => More than {} generators in the list: {}", max_generator_texts,
+                                      trimmed(group)));
+            return false;
+        }
+        sym::set_spacegroup(group, spg, &texts, static_cast<int>(texts.size()), "gen");
+    } else if (spg_symbol) {
+        sym::set_spacegroup(*spg_symbol, spg, nullptr, std::nullopt, "ITC");
+    } else {
+        sym::set_spacegroup(group, spg, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
+    }
+    const bool built = !sym::err_symm && !spg.Operators.empty() && spg.Num_Generators >= 0 &&
+                       (spg.Centric_Code == sym::acentric ||
+                        spg.Reduced_Ops < static_cast<int>(spg.Operators.size())) &&
+                       spg.Operators.size() == spg.Operator_Texts.size();
+    if (!built) set_group_not_determined(gen_list || !spg_symbol ? group : *spg_symbol);
+    return built;
+}
+
+// The builder counts one generator for P1, whose only operator is the identity.
+int generators_of_spg() {
+    return std::min(spg.Num_Generators, static_cast<int>(spg.Operators.size()) - 1);
+}
+
+Seitz_Matrix seitz_of_operator(const sym::Sym_Oper_Type& op) { return seitz_of(op.Rotation, op.Translation); }
+
+Seitz_Matrix inversion_with(const Vec3<float>& translation) {
+    return seitz_of(Mat3<int>{{-1, 0, 0, 0, -1, 0, 0, 0, -1}}, translation);
+}
+
+void write_generator_lines(std::ostream& lun, int ngen) {
+    lun << fmt::format("\n => Number of generators of space group: {:3d}\n\n", ngen);
+    for (int i = 1; i <= generators_of_spg(); ++i)
+        lun << fmt::format(" GEN({}): {:<50}\n", i, spg.Operator_Texts[static_cast<std::size_t>(i)]);
+    if (spg.Centric_Code != sym::acentric)
+        lun << fmt::format(" GEN({}): {:<50}\n", ngen, spg.Operator_Texts[static_cast<std::size_t>(spg.Reduced_Ops)]);
+}
+
+bool has_rotation_of(const Operator_List& list, const Seitz_Matrix& s) {
+    return std::any_of(list.begin(), list.end(), [&](const Seitz_Matrix& e) { return same_rotation(e, s); });
+}
+
+// Appends every product of two elements whose rotation is missing, until the
+// list is closed; false when it would pass the table.
+bool complete_to_group(Operator_List& sup) {
+    bool added = true;
+    while (added) {
+        added = false;
+        for (std::size_t a = 0; a < sup.size(); ++a) {
+            for (std::size_t b = 0; b < sup.size(); ++b) {
+                const Seitz_Matrix product = matmult(sup[a], sup[b]);
+                if (has_rotation_of(sup, product)) continue;
+                if (static_cast<int>(sup.size()) == max_group_elements) return false;
+                sup.push_back(product);
+                added = true;
+            }
+        }
+    }
+    return true;
+}
+
+void write_coset_list(std::ostream& lun, std::string_view group, const Operator_List& sup) {
+    lun << fmt::format("\n  TRANSLATIONAL COSET REPRESENTATIVES OF SPACE GROUP: {}\n\n", group);
+    lun << "  Num          Symmetry-Element                  Eqv. Positions \n";
+    lun << " -------------------------------------------------------------- \n";
+    for (std::size_t i = 0; i < sup.size(); ++i) {
+        const std::string symbol =
+            i < spg.Operator_Texts.size() ? sym::symmetry_symbol_xyz(spg.Operator_Texts[i]) : std::string{};
+        const std::string symcod = sym::get_symsymbi(rotation_of(sup[i]), translation_of(sup[i]));
+        lun << fmt::format(" ({:3d})   {:<40}{}\n", i + 1, cut_to(symbol, 40), trimmed(symcod));
+    }
+    lun << '\n';
+}
+
+}  // namespace
+
+Operator_List get_generatorsk(std::ostream& lun, std::string_view group, bool gen_list,
+                              std::optional<std::string_view> spg_symbol) {
+    init_err_karep();
+    if (!build_space_group(group, gen_list, spg_symbol)) return {};
+    sym::write_spacegroup(spg, lun, /*full=*/true);
+
+    Operator_List genera;
+    for (int i = 1; i <= generators_of_spg(); ++i)
+        genera.push_back(seitz_of_operator(spg.Operators[static_cast<std::size_t>(i)]));
+    if (spg.Centric_Code == sym::centre_at_origin)
+        genera.push_back(inversion_with({0.0f, 0.0f, 0.0f}));
+    else if (spg.Centric_Code == sym::centre_off_origin)
+        genera.push_back(inversion_with(spg.Operators[static_cast<std::size_t>(spg.Reduced_Ops)].Translation));
+    if (static_cast<int>(genera.size()) > zak_max_generators) {
+        set_err_karep(fmt::format(" => The space group {} has {} generators, more than {}", trimmed(group),
+                                  genera.size(), zak_max_generators));
+        return {};
+    }
+    write_generator_lines(lun, static_cast<int>(genera.size()));
+    return genera;
+}
+
+void gener(const Seitz_Matrix& g, Operator_List& group) {
+    init_err_karep();
+    const std::size_t h = group.size();
+    Seitz_Matrix power = g;
+    while (!has_rotation_of(group, power)) {
+        if (group.size() + h > static_cast<std::size_t>(max_group_elements)) {
+            set_err_karep(fmt::format(" => The group passes {} elements", max_group_elements));
+            return;
+        }
+        const std::size_t first = group.size();
+        group.push_back(power);
+        for (std::size_t e = 1; e < h; ++e) group.push_back(matmult(group[first], group[e]));
+        power = matmult(g, group[first]);
+    }
+}
+
+Coset_Representatives space_group(std::ostream& lun, std::string_view group, int newk, bool gen_list,
+                                  std::optional<std::string_view> spg_symbol) {
+    const Operator_List genera = get_generatorsk(lun, group, gen_list, spg_symbol);
+    if (err_karep) return {};
+
+    Coset_Representatives cosets;
+    cosets.ngen = static_cast<int>(genera.size());
+    cosets.SUP.push_back(Seitz_Matrix::identity());
+    for (const Seitz_Matrix& g : genera) {
+        cosets.IGP.push_back(static_cast<int>(cosets.SUP.size()));
+        gener(g, cosets.SUP);
+        if (err_karep) return {};
+    }
+    if (!complete_to_group(cosets.SUP)) {
+        set_err_karep(fmt::format(" => The coset representatives of {} pass {} elements", trimmed(group),
+                                  max_group_elements));
+        return {};
+    }
+    if (newk != 1) write_coset_list(lun, group, cosets.SUP);
+    return cosets;
 }
 
 }  // namespace karep_proc
