@@ -18,13 +18,13 @@ inline constexpr int max_subgroup_elements = 24;  // elements of H_(i-1)
 inline constexpr int max_extended_dimension = 3;  // size of U
 inline constexpr int max_index = 3;               // p = |H_i| / |H_(i-1)|
 
-// How g^-(m) h_e g^(m) (m = 0, 1, 2 for the rows) lands in H: the element of
-// H with its rotation and the phase, in whole 24ths, of the lattice
-// translation by which it differs from that element. Row 0 is the identity
-// map (element e, phase 0).
+// How g^-m h_e g^m (m = 0, 1, 2 for the rows) lands in H: the element of H
+// with its rotation and the phase in 24ths of the lattice translation by
+// which it differs from that element, not rounded, so that a k off the 24ths
+// still matches conjugate irreps. Row 0 is the identity map (element e, 0).
 struct Conjugation_Tables {
     std::array<std::array<int, max_subgroup_elements>, max_index> ICSB{};
-    std::array<std::array<int, max_subgroup_elements>, max_index> EX{};
+    std::array<std::array<float, max_subgroup_elements>, max_index> EX{};
 };
 
 // U in polar form, and the first entry of U^p (rows, then columns) that is
@@ -43,6 +43,10 @@ struct Intertwining_Matrix {
 // err_karep and returns U = 0.
 Intertwining_Matrix unitrn(int ngen, int ndim, int irep, std::span<const int> IGB, const Conjugation_Tables& conj,
                            int iset, int index, const Zak_Tables& tables);
+
+// The first entry of U^p, rows then columns, that is not rounding noise
+// (at least 1e-3 of the largest modulus); false for the zero matrix.
+bool reference_entry(const orbilab::Matrix<orbilab::complex_sp>& power, int& irow, int& icol);
 
 // Gauss-Jordan elimination with scaled partial pivoting, in place: rows
 // 0..nrank-1 end in reduced row-echelon form. Returns the pivot columns in

@@ -27,6 +27,9 @@ float expon(const Vec3<float>& k, const Seitz_Matrix& a, const Seitz_Matrix& b);
 // the imaginary part within 0.1.
 Polar decmpl(orbilab::complex_sp z);
 
+// modulus * exp(2 pi i phase / 24) in single precision.
+orbilab::complex_sp complex_of(float modulus, float phase);
+
 // The leading n x n blocks agree (true for n <= 0; n is at most 4).
 bool equal(int n, const Seitz_Matrix& a, const Seitz_Matrix& b);
 
