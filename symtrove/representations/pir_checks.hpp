@@ -22,7 +22,6 @@ bool pir_data_test_multiplication_table(int irnumber);
 // T (dim x dim) takes record irnumber's real form to a complex form; Tinv is
 // its conjugate transpose. False with a message, both unchanged, when the
 // record's arm blocks cannot be split as its type requires.
-bool pir_data_get_transform2complex(int irnumber, orbilab::Matrix<complex_dp>& T,
-                                    orbilab::Matrix<complex_dp>& Tinv);
+bool pir_data_get_transform2complex(int irnumber, orbilab::Matrix<complex_dp>& T, orbilab::Matrix<complex_dp>& Tinv);
 
 }  // namespace pir_data_module

@@ -35,9 +35,7 @@ std::nullopt_t missing(std::string message) {
     return std::nullopt;
 }
 
-bool dimension_fits(const Pir_Record& record) {
-    return record.irdimension >= 0 && record.irdimension <= working_order;
-}
+bool dimension_fits(const Pir_Record& record) { return record.irdimension >= 0 && record.irdimension <= working_order; }
 
 // The translation column of a scaled operator as a fraction vector.
 Fraction_Vector translation_of(const Scaled_Operator& op) { return {op(0, 3), op(1, 3), op(2, 3), op(3, 3)}; }

@@ -30,7 +30,8 @@ Scaled_Operator with_translation(const Packed_Values& packed, int t1, int t2, in
 
 Scaled_Operator unpacked(const Packed_Values& packed) { return with_translation(packed, 0, 0, 0, 1); }
 
-void expect_matrix(const Matrix<double>& m, const std::vector<std::vector<double>>& expected, double tolerance = 1e-12) {
+void expect_matrix(const Matrix<double>& m, const std::vector<std::vector<double>>& expected,
+                   double tolerance = 1e-12) {
     ASSERT_EQ(m.rows(), static_cast<int>(expected.size()));
     ASSERT_EQ(m.cols(), static_cast<int>(expected.size()));
     for (int i = 0; i < m.rows(); ++i)
@@ -45,8 +46,7 @@ constexpr Packed_Values screw_op{-2, 0, 0, 0, 0, 2, 0, 1, 0, 0, -2, 0, 0, 0, 0, 
 constexpr Packed_Values fourfold_op{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 const Test_Record two_dimensional{
-    "P2_1", 2, {fixed_k(0, 0, 0, 1)},
-    {{identity_op, {1, 0, 0, 1}}, {screw_op, {0.5, -0.8660254, 0.8660254, 0.5}}}};
+    "P2_1", 2, {fixed_k(0, 0, 0, 1)}, {{identity_op, {1, 0, 0, 1}}, {screw_op, {0.5, -0.8660254, 0.8660254, 0.5}}}};
 
 TEST(PirDecoding, UnpacksStoredOperatorRowByRow) {
     const Placed_Record placed(40, two_dimensional);
@@ -125,8 +125,8 @@ TEST(PirDecoding, DamagedStoredValuesAreErrors) {
 const Test_Record c_record{"C2/m", 1, {fixed_k(1, 0, 0, 1)}, {{identity_op, {1}}, {inversion_op, {-1}}}};
 const Test_Record r_record{"R-3", 1, {fixed_k(0, 0, 1, 4)}, {{identity_op, {1}}, {inversion_op, {1}}}};
 const Test_Record i_record{"I4/mmm", 1, {fixed_k(1, 0, 0, 1)}, {{identity_op, {1}}, {inversion_op, {-1}}}};
-const Test_Record two_arms{"P-1", 2, {fixed_k(1, 0, 0, 2), fixed_k(0, 1, 0, 2)},
-                           {{identity_op, {1, 0, 0, 1}}, {inversion_op, {0, 1, 1, 0}}}};
+const Test_Record two_arms{
+    "P-1", 2, {fixed_k(1, 0, 0, 2), fixed_k(0, 1, 0, 2)}, {{identity_op, {1, 0, 0, 1}}, {inversion_op, {0, 1, 1, 0}}}};
 
 TEST(PirDecoding, StoredOperatorUnchangedGivesTheStoredMatrix) {
     for (const Test_Record* spec : {&two_dimensional, &c_record, &r_record, &two_arms}) {
@@ -225,10 +225,8 @@ TEST(PirDecoding, TranslationMatrixRefusesBadInput) {
         {"denominator 0", 40, [](Pir_Record&) {}, {1, 0, 0, 0}, "invalid value of tvector(4)"},
         {"dimension 49", 40, [](Pir_Record& r) { r.irdimension = 49; }, {0, 0, 0, 1}, "invalid value of nr"},
         {"no arm", 40, [](Pir_Record& r) { r.pmkcount = 0; }, {0, 0, 0, 1}, "invalid value of pmkcount"},
-        {"arms not dividing", 40, [](Pir_Record& r) { r.irdimension = 3; }, {0, 0, 0, 1},
-         "invalid value of pmkcount"},
-        {"arm not stored", 40, [](Pir_Record& r) { r.kvector.pop_back(); }, {0, 0, 0, 1},
-         "invalid value of pmkcount"},
+        {"arms not dividing", 40, [](Pir_Record& r) { r.irdimension = 3; }, {0, 0, 0, 1}, "invalid value of pmkcount"},
+        {"arm not stored", 40, [](Pir_Record& r) { r.kvector.pop_back(); }, {0, 0, 0, 1}, "invalid value of pmkcount"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,11 +262,18 @@ TEST(PirDecoding, TranslationBlocksHoldCosinesAndSines) {
     const double h = std::sqrt(0.5);
     // phi = 2 pi k.t: pi/2 on (1/4, 0, 0), pi/4 on (0, 1/8, 0); pi leaves sin below 1e-6.
     const std::vector<Case> cases{
-        {"two arms of two", {fixed_k(1, 0, 0, 4), fixed_k(0, 1, 0, 8)}, 4, {1, 1, 0, 1},
+        {"two arms of two",
+         {fixed_k(1, 0, 0, 4), fixed_k(0, 1, 0, 8)},
+         4,
+         {1, 1, 0, 1},
          {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, h, h}, {0, 0, -h, h}}},
         {"sine below threshold", {fixed_k(1, 0, 0, 2)}, 2, {1, 0, 0, 1}, {{-1, 0}, {0, -1}}, 0.0},
         {"arm blocks of one", {fixed_k(1, 0, 0, 4), fixed_k(0, 1, 0, 8)}, 2, {1, 1, 0, 1}, {{0, 0}, {0, h}}},
-        {"one arm of four", {fixed_k(1, 0, 0, 8)}, 4, {2, 0, 0, 1}, {{0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, 0, 0}, {0, -1, 0, 0}}},
+        {"one arm of four",
+         {fixed_k(1, 0, 0, 8)},
+         4,
+         {2, 0, 0, 1},
+         {{0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, 0, 0}, {0, -1, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,8 +290,8 @@ TEST(PirDecoding, FreeParametersChangeOnlyThePhase) {
     line_a[4] = 1;
     line_a[7] = 1;
     constexpr Packed_Values twofold_a{1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
-    const Test_Record line{"P2", 2, {line_a},
-                           {{identity_op, {1, 0, 0, 1}, {0, 0, 0, 1}}, {twofold_a, {1, 0, 0, -1}, {1, 0, 0, 2}}}};
+    const Test_Record line{
+        "P2", 2, {line_a}, {{identity_op, {1, 0, 0, 1}, {0, 0, 0, 1}}, {twofold_a, {1, 0, 0, -1}, {1, 0, 0, 2}}}};
     const Placed_Record placed(40, line);
     ASSERT_FALSE(pir_record(40).kspecial);
     for (double a : {0.11, 0.3}) {
