@@ -57,18 +57,17 @@ bool build_space_group(std::string_view group, bool gen_list, std::optional<std:
     } else {
         sym::set_spacegroup(group, spg, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
     }
-    const bool built = !sym::err_symm && !spg.Operators.empty() && spg.Num_Generators >= 0 &&
-                       (spg.Centric_Code == sym::acentric ||
-                        spg.Reduced_Ops < static_cast<int>(spg.Operators.size())) &&
-                       spg.Operators.size() == spg.Operator_Texts.size();
+    const bool built = !sym::err_symm && spg.Reduced_Ops >= 1 && spg.Num_Generators >= 0 &&
+                       spg.Operators.size() == spg.Operator_Texts.size() &&
+                       static_cast<int>(spg.Operators.size()) >
+                           (spg.Centric_Code == sym::acentric ? spg.Reduced_Ops - 1 : spg.Reduced_Ops);
     if (!built) set_group_not_determined(gen_list || !spg_symbol ? group : *spg_symbol);
     return built;
 }
 
-// The builder counts one generator for P1, whose only operator is the identity.
-int generators_of_spg() {
-    return std::min(spg.Num_Generators, static_cast<int>(spg.Operators.size()) - 1);
-}
+// The generators are reduced operators 1.. after the identity; the builder
+// counts one for P1 and P-1, whose reduced set is the identity alone.
+int generators_of_spg() { return std::min(spg.Num_Generators, spg.Reduced_Ops - 1); }
 
 Seitz_Matrix seitz_of_operator(const sym::Sym_Oper_Type& op) { return seitz_of(op.Rotation, op.Translation); }
 

@@ -1,1 +1,152 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "karep_test_support.hpp"
+#include "symtrove/representations/coset_representatives.hpp"
+
+namespace {
+
+using namespace karep_proc;
+using karep_test::is_group_by_rotation;
+using karep_test::lines_from;
+using karep_test::seitz;
+using karep_test::seitz_list;
+
+// Expected lists worked by hand: each coset g^m h_e in the order of H, the
+// translations as exact products in 24ths.
+struct Gener_Case {
+    std::vector<std::string_view> H;
+    std::string_view g;
+    std::vector<std::string_view> expected;
+};
+
+TEST(CosetRepresentatives, GenerAppendsTheCosetsOfEachPowerInTheOrderOfH) {
+    const std::vector<Gener_Case> cases{
+        {{"x,y,z"}, "-x,-y,z", {"x,y,z", "-x,-y,z"}},
+        {{"x,y,z", "-x,-y,z"}, "x,-y,-z", {"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}},
+        {{"x,y,z"}, "-y,x,z", {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"}},
+        // (z,x,y | 1/2,0,0)^2 = (y,z,x | 1/2,1/2,0): the translation is not reduced.
+        {{"x,y,z"}, "z+1/2,x,y", {"x,y,z", "z+1/2,x,y", "y+1/2,z+1/2,x"}},
+        // A rotation already in H adds nothing.
+        {{"x,y,z", "-x,-y,z"}, "-x,-y,z+1/2", {"x,y,z", "-x,-y,z"}},
+        // Screw 4_1: the powers carry 1/4, 1/2, 3/4; the coset of -E follows each.
+        {{"x,y,z", "-x,-y,-z"},
+         "-y,x,z+1/4",
+         {"x,y,z", "-x,-y,-z", "-y,x,z+1/4", "y,-x,-z+1/4", "-x,-y,z+1/2", "x,y,-z+1/2", "y,-x,z+3/4",
+          "-y,x,-z+3/4"}},
+    };
+    for (const Gener_Case& c : cases) {
+        Operator_List group = seitz_list(c.H);
+        gener(seitz(c.g), group);
+        EXPECT_FALSE(err_karep);
+        EXPECT_EQ(group, seitz_list(c.expected)) << "g = " << c.g;
+    }
+}
+
+TEST(CosetRepresentatives, GenerStopsAtTheTableWhenThePowersNeverRepeat) {
+    Operator_List group{Seitz_Matrix::identity()};
+    gener(seitz("x+y,y,z"), group);  // a shear: no finite power is the identity
+    EXPECT_TRUE(err_karep);
+    EXPECT_LE(group.size(), static_cast<std::size_t>(max_group_elements));
+}
+
+struct Group_Case {
+    std::string_view group;
+    bool gen_list;
+    std::size_t nsup;                     // International Tables: order of the point group
+    std::optional<std::vector<int>> IGP;  // where the generators are known
+    std::string_view last_generator;
+};
+
+TEST(CosetRepresentatives, SpaceGroupGivesOneClosedRepresentativePerRotation) {
+    const std::vector<Group_Case> cases{
+        {"P 1", false, 1, std::vector<int>{}, "x,y,z"},
+        {"P -1", false, 2, std::vector<int>{1}, "-x,-y,-z"},
+        // Origin choice 1: the centre lies at 1/4,1/4,1/4.
+        {"P n n n:1", false, 8, std::nullopt, "-x+1/2,-y+1/2,-z+1/2"},
+        {"P m -3 m", false, 48, std::nullopt, "-x,-y,-z"},
+        {"-x,-y,z", true, 2, std::vector<int>{1}, "-x,-y,z"},
+        // The two-fold does not normalise the three-fold's group: the cosets give
+        // 6 of the 12 rotations of 23, the completion the rest.
+        {"z,x,y; -x,-y,z", true, 12, std::vector<int>{1, 3}, "-x,-y,z"},
+    };
+    for (const Group_Case& c : cases) {
+        std::ostringstream out;
+        const Coset_Representatives cosets = space_group(out, c.group, 0, c.gen_list);
+        ASSERT_FALSE(err_karep) << c.group << ": " << err_karep_mess;
+        EXPECT_EQ(cosets.SUP.size(), c.nsup) << c.group;
+        if (c.IGP) {
+            EXPECT_EQ(cosets.IGP, *c.IGP) << c.group;
+        }
+        EXPECT_EQ(cosets.ngen, static_cast<int>(cosets.IGP.size())) << c.group;
+        EXPECT_TRUE(std::is_sorted(cosets.IGP.begin(), cosets.IGP.end())) << c.group;
+        EXPECT_EQ(cosets.SUP[0], Seitz_Matrix::identity()) << c.group;
+        EXPECT_TRUE(is_group_by_rotation(cosets.SUP)) << c.group;
+        if (!cosets.IGP.empty()) {
+            const auto last = static_cast<std::size_t>(cosets.IGP.back());
+            EXPECT_EQ(cosets.SUP[last], seitz(c.last_generator)) << c.group;
+        }
+    }
+}
+
+TEST(CosetRepresentatives, ListingOfP1AndPm1) {
+    // Layout from the item lists of the coset listing and the generator lines.
+    std::ostringstream p1;
+    space_group(p1, "P 1", 0, false);
+    EXPECT_EQ(lines_from(p1.str(), " => Number of generators"),
+              (std::vector<std::string>{" => Number of generators of space group:   0", "", "",
+                                        "  TRANSLATIONAL COSET REPRESENTATIVES OF SPACE GROUP: P 1", "",
+                                        "  Num          Symmetry-Element                  Eqv. Positions ",
+                                        " -------------------------------------------------------------- ",
+                                        " (  1)   1                                       x,y,z", ""}));
+    std::ostringstream pm1;
+    space_group(pm1, "P -1", 0, false);
+    EXPECT_EQ(lines_from(pm1.str(), " => Number of generators"),
+              (std::vector<std::string>{" => Number of generators of space group:   1", "",
+                                        " GEN(1): -x,-y,-z" + std::string(42, ' '), "",
+                                        "  TRANSLATIONAL COSET REPRESENTATIVES OF SPACE GROUP: P -1", "",
+                                        "  Num          Symmetry-Element                  Eqv. Positions ",
+                                        " -------------------------------------------------------------- ",
+                                        " (  1)   1                                       x,y,z",
+                                        " (  2)   -1 0,0,0                                -x,-y,-z", ""}));
+}
+
+TEST(CosetRepresentatives, NewkOneFillsTheListWithoutListingIt) {
+    std::ostringstream out;
+    const Coset_Representatives cosets = space_group(out, "P m -3 m", 1, false);
+    EXPECT_EQ(cosets.SUP.size(), 48u);
+    EXPECT_EQ(out.str().find("TRANSLATIONAL COSET"), std::string::npos);
+    EXPECT_NE(out.str().find(" => Number of generators of space group: "), std::string::npos);
+}
+
+TEST(CosetRepresentatives, AGroupThatCannotBeBuiltIsReportedAndNotListed) {
+    const std::vector<std::pair<std::string_view, bool>> cases{
+        {"Q 9 9", false}, {"", false}, {"x,y", true}, {"x,y,q", true}};
+    for (const auto& [group, gen_list] : cases) {
+        std::ostringstream out;
+        const Coset_Representatives cosets = space_group(out, group, 0, gen_list);
+        EXPECT_TRUE(err_karep) << group;
+        EXPECT_TRUE(cosets.SUP.empty()) << group;
+        EXPECT_EQ(out.str(), "") << group;
+    }
+    std::ostringstream out;
+    space_group(out, "Q 9 9", 0, false);
+    EXPECT_EQ(err_karep_mess,
+              " => Generators of the Space group: Q 9 9 not determined!\n"
+              " => Please provide the generators in a XX.in file");
+}
+
+TEST(CosetRepresentatives, MoreThanEightGeneratorTextsAreRefused) {
+    std::ostringstream out;
+    const Coset_Representatives cosets =
+        space_group(out, "x,y,z;x,y,z;x,y,z;x,y,z;x,y,z;x,y,z;x,y,z;x,y,z;-x,-y,-z", 0, true);
+    EXPECT_TRUE(err_karep);
+    EXPECT_TRUE(cosets.SUP.empty());
+}
+
+}  // namespace
