@@ -4,13 +4,13 @@
 // lines, IRREPR# labels, integers in 3 columns or reals in 10 with 5 decimals.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pir_fixture_suite.hpp"
 #include "pir_test_records.hpp"
+#include "pir_test_table.hpp"
 #include "symtrove/representations/pir_lookup.hpp"
 
 namespace {
@@ -19,39 +19,14 @@ using namespace pir_data_module;
 using pir_test_records::fixed_k;
 using pir_test_records::identity_op;
 using pir_test_records::inversion_op;
-using pir_test_records::Placed_Record;
 using pir_test_records::Test_Operator;
 using pir_test_records::Test_Record;
 
 const std::string comment = "! Put the number of operators, irreps and dimensions of each irrep   ";
 
-// A k-vector (k1, k2, k3)/kd + a (a1, a2, a3)/ad + b (b1, b2, b3)/bd, column by column.
-Packed_Values line_k(std::array<int, 4> constant, std::array<int, 4> a, std::array<int, 4> b = {}) {
-    Packed_Values k{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        k[i] = static_cast<std::int8_t>(constant[i]);
-        k[4 + i] = static_cast<std::int8_t>(a[i]);
-        k[8 + i] = static_cast<std::int8_t>(b[i]);
-    }
-    return k;
-}
-
-// The table as the test places records in it, with data_read set so that no
-// file is read; everything is put back afterwards.
 class Pir_Lookup : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_read_ = data_read;
-        data_read = true;
-    }
-    void TearDown() override {
-        records_.clear();
-        data_read = saved_read_;
-    }
-    void place(int n, const std::string& label, const Test_Record& spec) {
-        records_.push_back(std::make_unique<Placed_Record>(n, spec));
-        records_.back()->record().irsymbol = label;
-    }
+    void place(int n, const std::string& label, const Test_Record& spec) { table_.place(n, label, spec); }
     // P-1: GM1+, GM1- at (0,0,0) and X1+, X1- at (1/2,0,0) in records 10 to 13.
     void place_p_minus_1() {
         const struct {
@@ -79,8 +54,7 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<Placed_Record>> records_;
-    bool saved_read_ = false;
+    Pir_Test_Table table_;
 };
 
 TEST(PirLookup, ConvertsSymbolsToTheTablesCompactForm) {
@@ -186,9 +160,9 @@ TEST_F(Pir_Lookup, MatchesAFreeParameterInItsOwnComponent) {
     // P1 at k on the lines (a,0,0) and (0,b,0): k and -k in one arm of size 2.
     const Test_Operator identity{identity_op, {1, 0, 0, 1}, {0, 0, 0, 1}};
     place(1, "GM1", {"P1", 1, {fixed_k(0, 0, 0, 1)}, {{identity_op, {1}}}});
-    place(2, "A1", {"P1", 2, {line_k({0, 0, 0, 1}, {1, 0, 0, 1})}, {identity}});
-    place(3, "B1", {"P1", 2, {line_k({0, 0, 0, 1}, {0, 1, 0, 1})}, {identity}});
-    place(4, "B2", {"P1", 2, {line_k({0, 0, 0, 1}, {}, {0, 1, 0, 1})}, {identity}});
+    place(2, "A1", {"P1", 2, {packed_k({0, 0, 0, 1}, {1, 0, 0, 1})}, {identity}});
+    place(3, "B1", {"P1", 2, {packed_k({0, 0, 0, 1}, {0, 1, 0, 1})}, {identity}});
+    place(4, "B2", {"P1", 2, {packed_k({0, 0, 0, 1}, {}, {0, 1, 0, 1})}, {identity}});
     const std::string on_a = "FULL_GROUP_IR    1   1  2\nSG_SYMM: x,y,z\nIRREPR#1(A1):    1  0  0  1\n";
     EXPECT_EQ(block("P 1", {0.3f, 0, 0}), comment + "P 1\n" + on_a);
     EXPECT_EQ(refused("P 1", {0.25f, 0, 0}), "");
