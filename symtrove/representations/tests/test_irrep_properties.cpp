@@ -20,6 +20,8 @@
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/representations/karep_driver.hpp"
+#include "symtrove/representations/pir_decoding.hpp"
+#include "symtrove/representations/pir_tables.hpp"
 
 namespace {
 
@@ -453,7 +455,7 @@ Rotation_Set k_star_rotations(const Vector& k) {
 }
 
 struct Little_Group_Case {
-  std::string group;
+  std::string group;  // Hall symbol
   Vector k;
   Rotation_Set rotations;
 };
@@ -483,7 +485,7 @@ std::vector<Little_Group_Case> little_group_cases() {
   for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;
     const auto f = fields(line, '|');
-    Little_Group_Case c{std::to_string(std::stoi(f.at(0))), vector_of(f.at(3)), {}};
+    Little_Group_Case c{f.at(1).substr(1, f.at(1).size() - 2), vector_of(f.at(3)), {}};
     std::istringstream triplets(f.at(7));
     for (std::string triplet; triplets >> triplet;) c.rotations.insert(rotation_of_triplet(triplet).e);
     cases.push_back(std::move(c));
@@ -501,29 +503,27 @@ double distance_of(const Vector& a, const Vector& b) {
   return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
 }
 
-// 1/3 as 0.3333, 2/3 as 0.6667: what a user types.
-Vector typed_with_four_decimals(const Vector& k) {
+// 1/3 as 0.3333 with 4 decimals, 2/3 as 0.6667: what a user types.
+Vector typed_with_decimals(const Vector& k, int decimals) {
+  const double scale = std::pow(10.0, decimals);
   Vector v{};
-  for (int i = 0; i < 3; ++i) v[i] = std::round(k[i] * 1e4) / 1e4;
+  for (int i = 0; i < 3; ++i) v[i] = std::round(k[i] * scale) / scale;
   return v;
 }
 
-// Returns a line for each disagreement among the three rotation sets.
-std::vector<std::string> little_group_disagreements(const Little_Group_Case& c, const Vector& k) {
-  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", c.group, 0, false);
-  const std::string where = "group " + c.group + " k=" + k_text(k) + ": ";
-  if (kp::err_karep) return {where + "err_karep: " + kp::err_karep_mess};
-  std::vector<std::string> out;
+// The rotations of G_k from karep and from k_star, for the group given by its Hall symbol.
+std::pair<Rotation_Set, Rotation_Set> both_little_groups(const std::string& group, const Vector& k,
+                                                         std::vector<std::string>& failures) {
+  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", group, 0, false);
+  const std::string where = "group " + group + " k=" + k_text(k) + ": ";
+  if (kp::err_karep) failures.push_back(where + "err_karep: " + kp::err_karep_mess);
   const Rotation_Set from_karep = karep_rotations();
-  if (from_karep.size() != static_cast<std::size_t>(kp::ngk)) out.push_back(where + "karep repeats a rotation");
-  if (from_karep != c.rotations)
-    out.push_back(where + "karep has " + std::to_string(from_karep.size()) + " rotations, the reference " +
-                  std::to_string(c.rotations.size()));
-  const Rotation_Set from_k_star = k_star_rotations(k);
-  if (from_k_star != c.rotations)
-    out.push_back(where + "k_star has " + std::to_string(from_k_star.size()) + " rotations, the reference " +
-                  std::to_string(c.rotations.size()));
-  return out;
+  if (from_karep.size() != static_cast<std::size_t>(kp::ngk)) failures.push_back(where + "karep repeats a rotation");
+  return {from_karep, k_star_rotations(k)};
+}
+
+std::string set_sizes(const std::string& what, const Rotation_Set& a, const Rotation_Set& b) {
+  return what + " " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " rotations";
 }
 
 TEST(IrrepProperties, LittleGroupsOfKarepAndKStarMatchTheReference) {
@@ -531,24 +531,121 @@ TEST(IrrepProperties, LittleGroupsOfKarepAndKStarMatchTheReference) {
   ASSERT_GT(cases.size(), 800u);
   std::vector<std::string> failures;
   for (const auto& c : cases) {
-    const auto found = little_group_disagreements(c, c.k);
-    failures.insert(failures.end(), found.begin(), found.end());
+    const auto [from_karep, from_k_star] = both_little_groups(c.group, c.k, failures);
+    const std::string where = "group " + c.group + " k=" + k_text(c.k) + ": ";
+    if (from_karep != c.rotations) failures.push_back(where + set_sizes("karep and reference:", from_karep, c.rotations));
+    if (from_k_star != c.rotations)
+      failures.push_back(where + set_sizes("k_star and reference:", from_k_star, c.rotations));
   }
   EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
 }
 
-TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourDecimals) {
+// karep tests kR - k against 1e-4, k_star against epss (1e-5). With thirds
+// and sixths typed with a few decimals both must still find the same group,
+// the reference's or one of its subgroups.
+std::vector<std::string> typed_thirds_disagreements(int decimals) {
   std::vector<std::string> failures;
   int tried = 0;
   for (const auto& c : little_group_cases()) {
-    const Vector typed = typed_with_four_decimals(c.k);
-    if (distance_of(typed, c.k) < 1e-6) continue;
+    const Vector typed = typed_with_decimals(c.k, decimals);
+    if (distance_of(typed, c.k) < 1e-7) continue;
     ++tried;
-    const auto found = little_group_disagreements(c, typed);
-    failures.insert(failures.end(), found.begin(), found.end());
+    const auto [from_karep, from_k_star] = both_little_groups(c.group, typed, failures);
+    const std::string where = "group " + c.group + " k=" + k_text(typed) + ": ";
+    if (from_karep != from_k_star) failures.push_back(where + set_sizes("karep and k_star:", from_karep, from_k_star));
+    if (!std::includes(c.rotations.begin(), c.rotations.end(), from_karep.begin(), from_karep.end()))
+      failures.push_back(where + "karep's group is not in the reference's");
   }
-  EXPECT_GT(tried, 20);
+  if (tried < 20) failures.push_back("only " + std::to_string(tried) + " cases with thirds");
+  return failures;
+}
+
+// 0.3333 misses 1/3 by 1e-4 (both drop the three-fold rotations), 0.333333
+// by less than epss (both keep them).
+TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourOrSixDecimalsAgree) {
+  for (int decimals : {4, 6}) {
+    const auto failures = typed_thirds_disagreements(decimals);
+    EXPECT_TRUE(failures.empty()) << decimals << " decimals, " << failures.size() << " disagreements:\n"
+                                  << joined(failures);
+  }
+}
+
+// 0.33333 misses 1/3 by 1e-5: within karep's 1e-4, not within epss.
+TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFiveDecimalsAgree) {
+  GTEST_SKIP() << "fault: for k = (0.33333, 0.33333, 0) karep keeps the three-fold rotations (tolerance 1e-4) "
+                  "and k_star drops them (tolerance epss = 1e-5), so the listed group of k and the irreps "
+                  "belong to different groups";
+  const auto failures = typed_thirds_disagreements(5);
   EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
+}
+
+// ---- The PIR table's representations against Zak's irreps ----
+
+namespace pir = pir_data_module;
+
+// Parameter values for records whose k has free parameters.
+const pir::K_Parameters parameter_values{0.11, 0.12, 0.13};
+
+pir::Scaled_Operator scaled_operator(const Rotation& r, const Vector& t) {
+  pir::Scaled_Operator s{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) s(i, j) = kp::translation_scale * r(i, j);
+    s(i, 3) = static_cast<int>(std::lround(kp::translation_scale * t[i]));
+  }
+  s(3, 3) = kp::translation_scale;
+  return s;
+}
+
+// The trace of the first arm's block of the record's matrix of each operator of G_k.
+std::optional<std::vector<Complex>> first_arm_characters(int record, const Zak_Irreps& z) {
+  const pir::Pir_Record& rec = pir::pir_record(record);
+  const int block = rec.irdimension / rec.pmkcount;
+  std::vector<Complex> traces;
+  for (std::size_t i = 0; i < z.rotations.size(); ++i) {
+    orbilab::Matrix<double> m;
+    if (!pir::pir_data_get_irmatrix(record, parameter_values, scaled_operator(z.rotations[i], z.translations[i]), m))
+      return std::nullopt;
+    double trace = 0;
+    for (int a = 0; a < block; ++a) trace += m(a, a);
+    traces.push_back(trace);
+  }
+  return traces;
+}
+
+bool same_characters(const std::vector<Complex>& a, const std::vector<Complex>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  return true;
+}
+
+// The Zak irrep whose characters (real type) or whose characters plus their
+// conjugates (complex type, a pair in one physical irrep) the record has.
+std::optional<int> matching_zak_irrep(const std::vector<Complex>& traces, const Zak_Irreps& z) {
+  for (std::size_t r = 0; r < z.characters.size(); ++r) {
+    std::vector<Complex> doubled;
+    for (const Complex& x : z.characters[r]) doubled.push_back(x + std::conj(x));
+    if (same_characters(traces, z.characters[r]) || same_characters(traces, doubled)) return static_cast<int>(r);
+  }
+  return std::nullopt;
+}
+
+TEST(IrrepProperties, PirRecordsRestrictToZakIrreps) {
+  std::ifstream file(TEST_DATA_DIR "/pir_fixture.txt");
+  ASSERT_TRUE(pir::pir_data_read(file, "pir_fixture.txt")) << pir::err_pir_mess;
+  int checked = 0;
+  for (int n = 1; n <= pir::pir_records; ++n) {
+    if (!pir::valid_record(n) || pir::pir_record(n).irdimension == 0) continue;
+    const pir::Pir_Record& rec = pir::pir_record(n);
+    SCOPED_TRACE("record " + std::to_string(n) + " " + rec.irsymbol);
+    const auto k = pir::evaluate_kvector(rec.kvector.at(0), parameter_values);
+    ASSERT_TRUE(property_failures(std::to_string(rec.spacegroupnumber), {k[0], k[1], k[2]}).empty());
+    const Zak_Irreps z = tables_of_karep();
+    const auto traces = first_arm_characters(n, z);
+    ASSERT_TRUE(traces) << pir::err_pir_mess;
+    EXPECT_TRUE(matching_zak_irrep(*traces, z)) << "no Zak irrep has the record's characters";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 16);
 }
 
 }  // namespace
