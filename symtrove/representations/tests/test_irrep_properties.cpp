@@ -287,9 +287,8 @@ std::ostream& discarded() {
   return sink;
 }
 
-// Runs karep and returns the failed properties, empty when all hold.
-std::vector<std::string> property_failures(const std::string& group, const Vector& k) {
-  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", group, 0, false);
+// The properties of the irreps now in the tables that do not hold, none when all hold.
+std::vector<std::string> table_failures(const std::string& group, const Vector& k) {
   const Case_Context c{group, k, kp::spg.Centring_Vectors};
   Failure_List f(c);
   if (kp::err_karep) {
@@ -307,6 +306,11 @@ std::vector<std::string> property_failures(const std::string& group, const Vecto
   check_characters(z, f);
   check_phase_factors(z, c, f);
   return f.items();
+}
+
+std::vector<std::string> property_failures(const std::string& group, const Vector& k) {
+  kp::karep(discarded(), {float(k[0]), float(k[1]), float(k[2])}, 1, "KP", group, 0, false);
+  return table_failures(group, k);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -356,6 +360,18 @@ TEST(IrrepProperties, HoldForEverySpaceGroupAtSpecialAndGeneralPoints) {
     }
   }
   EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << joined(failures);
+}
+
+// The checks are not blind: the identity's matrix with one diagonal entry
+// turned by a quarter turn, or a character one larger, is noticed.
+TEST(IrrepProperties, CheckerNoticesABrokenEntry) {
+  ASSERT_TRUE(property_failures("14", {0, 0, 0.5}).empty());
+  kp::repi(0, 0, 0, 0) += 0.25f;
+  const auto failures = table_failures("14", {0, 0, 0.5});
+  EXPECT_FALSE(failures.empty());
+  ASSERT_TRUE(property_failures("221", {0, 0, 0}).empty());
+  kp::chr(3, 5) += 1.0f;
+  EXPECT_FALSE(table_failures("221", {0, 0, 0}).empty());
 }
 
 // ---- Cases with known answers ----
