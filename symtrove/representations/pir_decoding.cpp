@@ -70,6 +70,22 @@ void set_arm_block(orbilab::Matrix<double>& matrix, int o, int b, double phase) 
     }
 }
 
+// Operator opnumber of record irnumber, as far as the record holds operators;
+// nullptr with the message of the caller (where) otherwise.
+const Pir_Operator* stored_operator(int irnumber, int opnumber, const std::string& where) {
+    if (!valid_record(irnumber)) {
+        set_err_pir(where + "invalid value of irnumber");
+        return nullptr;
+    }
+    const Pir_Record& record = pir_record(irnumber);
+    const auto stored = orbilab::held(record.operatorcount, record.operators.size());
+    if (opnumber < 1 || static_cast<std::size_t>(opnumber) > stored) {
+        set_err_pir(where + "invalid value of opnumber");
+        return nullptr;
+    }
+    return &record.operators[static_cast<std::size_t>(opnumber - 1)];
+}
+
 }  // namespace
 
 std::optional<int> centering_index(const Pir_Record& record) {
@@ -82,12 +98,9 @@ std::optional<int> centering_index(const Pir_Record& record) {
 std::optional<Scaled_Operator> pir_data_unpack_operatormatrix(int irnumber, int opnumber) {
     init_err_pir();
     const std::string where = "Error in pir_data_unpack_operatormatrix: ";
-    if (!valid_record(irnumber)) return missing(where + "invalid value of irnumber");
-    const Pir_Record& record = pir_record(irnumber);
-    const auto stored = orbilab::held(record.operatorcount, record.operators.size());
-    if (opnumber < 1 || static_cast<std::size_t>(opnumber) > stored)
-        return missing(where + "invalid value of opnumber");
-    const Packed_Values& packed = record.operators[static_cast<std::size_t>(opnumber - 1)].operatormatrix;
+    const Pir_Operator* stored = stored_operator(irnumber, opnumber, where);
+    if (!stored) return std::nullopt;
+    const Packed_Values& packed = stored->operatormatrix;
     Scaled_Operator op;
     for (std::size_t k = 0; k < packed.size(); ++k) op.e[k] = packed[k];
     // The common denominator divides every element when the operator is used.
@@ -98,14 +111,12 @@ std::optional<Scaled_Operator> pir_data_unpack_operatormatrix(int irnumber, int 
 std::optional<orbilab::Matrix<double>> pir_data_unpack_irmatrix_pointoperator(int irnumber, int opnumber) {
     init_err_pir();
     const std::string where = "Error in irr_data_unpack_irmatrix_pointoperator: ";
-    if (!valid_record(irnumber)) return missing(where + "invalid value of irnumber");
+    const Pir_Operator* stored = stored_operator(irnumber, opnumber, where);
+    if (!stored) return std::nullopt;
     const Pir_Record& record = pir_record(irnumber);
-    const auto stored = orbilab::held(record.operatorcount, record.operators.size());
-    if (opnumber < 1 || static_cast<std::size_t>(opnumber) > stored)
-        return missing(where + "invalid value of opnumber");
     if (!dimension_fits(record)) return missing(where + "invalid value of nr");
     const int dim = record.irdimension;
-    const auto& packed = record.operators[static_cast<std::size_t>(opnumber - 1)].irmatrix;
+    const auto& packed = stored->irmatrix;
     if (packed.size() < static_cast<std::size_t>(dim * dim))
         return missing(where + "stored matrix shorter than dimension squared");
     orbilab::Matrix<double> matrix(dim, dim);
