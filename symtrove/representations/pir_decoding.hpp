@@ -28,15 +28,19 @@ extern const std::array<Mat3<int>, 7> centeringmatrix;
 // character of its space-group symbol); nullopt when it is none of them.
 std::optional<int> centering_index(const Pir_Record& record);
 
-// The scaled operator d * (R | t) of stored operator opnumber of record irnumber.
+// The scaled operator d * (R | t) of stored operator opnumber of record
+// irnumber; a stored denominator d that is not positive is an error.
 std::optional<Scaled_Operator> pir_data_unpack_operatormatrix(int irnumber, int opnumber);
 
-// The dim x dim matrix that record irnumber stores for operator opnumber.
+// The dim x dim matrix that record irnumber stores for operator opnumber; a
+// dimension above 48, a short matrix or an index outside the 25 constants is
+// an error.
 std::optional<orbilab::Matrix<double>> pir_data_unpack_irmatrix_pointoperator(int irnumber, int opnumber);
 
 // The dim x dim matrix of the translation tvector(0..2) / tvector(3) for k at
-// the parameter values given (ignored when k has no free parameter). On
-// failure matrix is unchanged.
+// the parameter values given (ignored when k has no free parameter). A record
+// whose stored arms do not share its dimension evenly is refused, since rows
+// of the matrix would stay 0. On failure matrix is unchanged.
 bool pir_data_get_irmatrix_translation(int irnumber, const K_Parameters& kvectorparameter,
                                        const Fraction_Vector& tvector, orbilab::Matrix<double>& matrix);
 
