@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
 
@@ -27,13 +29,6 @@ struct Candidate {
     std::array<bool, n_flags> flag{};
 };
 
-int trace_of(const Mat3<int>& r) { return r(0, 0) + r(1, 1) + r(2, 2); }
-
-int determinant_of(const Mat3<int>& r) {
-    return r(0, 0) * (r(1, 1) * r(2, 2) - r(1, 2) * r(2, 1)) - r(0, 1) * (r(1, 0) * r(2, 2) - r(1, 2) * r(2, 0)) +
-           r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
-}
-
 bool is_diagonal(const Mat3<int>& r) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -43,8 +38,8 @@ bool is_diagonal(const Mat3<int>& r) {
 
 Candidate candidate_of(const Seitz_Matrix& op) {
     const Mat3<int> r = rotation_of(op);
-    const int trace = trace_of(r);
-    const int det = determinant_of(r);
+    const int trace = zorb_math_general::trace_i(r);
+    const int det = zorb_math_3d::determ_a_i(r);
     Candidate c{op, {}};
     c.flag[diagonal] = is_diagonal(r);
     c.flag[trace_zero] = trace == 0;
@@ -78,7 +73,7 @@ bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL) {
 
 bool is_inversion(const Seitz_Matrix& op) {
     const Mat3<int> r = rotation_of(op);
-    return trace_of(r) == -3 && determinant_of(r) == -1;
+    return zorb_math_general::trace_i(r) == -3 && zorb_math_3d::determ_a_i(r) == -1;
 }
 
 // Adds the cosets of candidate j to the chain and marks every candidate whose
