@@ -43,8 +43,9 @@ std::optional<int> element_with_rotation(const Operator_List& sub, int n, const 
 std::string check_chain(const Little_Group_Chain& chain) {
     if (chain.NORD < 1 || chain.NORD > max_group_elements || static_cast<int>(chain.SUB.size()) < chain.NORD)
         return "the little group has " + std::to_string(chain.NORD) + " elements (1 to 48 listed)";
-    if (chain.NGEN < 1 || chain.NGEN > zak_max_generators)
-        return "the chain has " + std::to_string(chain.NGEN) + " generators (1 to 5)";
+    if (chain.NGEN > zak_max_generators)
+        return "the chain has " + std::to_string(chain.NGEN) + " generators (at most 5)";
+    if (chain.IGB[0] != 0) return "the chain does not start at the identity";
     return {};
 }
 

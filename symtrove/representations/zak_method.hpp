@@ -11,6 +11,8 @@ namespace karep_proc {
 
 // The caller zeroes the tables and sets rep1(0, 0, 0, 0, 0) = 1; the irreps
 // of G_k are then irreps 0..NREP[Z1]-1 of set Z1 on elements 0..NCUR-1.
+// With no generator (ONGB = 0, or NGEN < 1) G_k is the translation group:
+// one irrep of dimension 1 in set 0, NCUR = 1.
 // A chain beyond the tables' limits, or one that is not a chain of normal
 // subgroups, sets err_karep and returns what was built up to that point.
 Zak_Result zak(const Vec3<float>& k, const Little_Group_Chain& chain, Zak_Tables& tables);

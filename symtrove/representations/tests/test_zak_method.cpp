@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hand_operators.hpp"
@@ -229,15 +230,18 @@ TEST(ZakMethod, TheIdentityAloneHasTheTrivialIrrep) {
     kp::Little_Group_Chain chain;
     chain.SUB = {kp::Seitz_Matrix::identity()};
     chain.NORD = 1;
-    chain.NGEN = 1;
-    chain.IGB[1] = 0;
-    const Zak_Run run({0.123f, 0.271f, 0.377f}, chain);
-    EXPECT_FALSE(kp::err_karep);
-    EXPECT_EQ(run.result.Z1, 0);
-    EXPECT_EQ(run.result.NCUR, 1);
-    EXPECT_EQ(run.result.NREP[0], 1);
-    EXPECT_EQ(run.dim(0), 1);
-    EXPECT_EQ(run.tables->ch1(0, 0, 0), 1.0f);
+    for (const auto& [ongb, ngen] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        // ONGB = 0 from the little group; a chain of generators found but none listed runs no step.
+        chain.ONGB = ongb;
+        chain.NGEN = ngen;
+        const Zak_Run run({0.123f, 0.271f, 0.377f}, chain);
+        EXPECT_FALSE(kp::err_karep);
+        EXPECT_EQ(run.result.Z1, 0);
+        EXPECT_EQ(run.result.NCUR, 1);
+        EXPECT_EQ(run.result.NREP[0], 1);
+        EXPECT_EQ(run.dim(0), 1);
+        EXPECT_EQ(run.tables->ch1(0, 0, 0), 1.0f);
+    }
 }
 
 TEST(ZakMethod, LargerGroupsSatisfyTheIrrepProperties) {
@@ -292,6 +296,8 @@ TEST(ZakMethod, BrokenChainsAreReportedWithWhatWasBuilt) {
     };
     kp::Little_Group_Chain too_many_generators = chain_of({{seitz(inversion), 2}});
     too_many_generators.NGEN = 6;
+    kp::Little_Group_Chain not_from_identity = chain_of({{seitz(inversion), 2}});
+    not_from_identity.IGB[0] = 1;
     kp::Little_Group_Chain short_list = chain_of({{seitz(inversion), 2}});
     short_list.NORD = 3;
     kp::Little_Group_Chain index_four;
@@ -300,7 +306,8 @@ TEST(ZakMethod, BrokenChainsAreReportedWithWhatWasBuilt) {
     index_four.NORD = 4;
     index_four.IGB[1] = 1;
     const std::vector<Case> cases{
-        {"six generators", {0, 0, 0}, too_many_generators, "Zak's method: the chain has 6 generators", 0, 1},
+        {"six generators", {0, 0, 0}, too_many_generators, "Zak's method: the chain has 6 generators (at most 5)", 0, 1},
+        {"IGB[0] not the identity", {0, 0, 0}, not_from_identity, "Zak's method: the chain does not start", 0, 1},
         {"fewer elements listed than counted", {0, 0, 0}, short_list, "Zak's method: the little group has 3", 0, 1},
         {"index 4", {0, 0, 0}, index_four, "Zak's method, step 1: the group of order 4 is not 2 or 3 times", 0, 1},
         // 4x does not normalise {E, 2z}.
