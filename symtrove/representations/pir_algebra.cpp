@@ -1,8 +1,8 @@
 #include "symtrove/representations/pir_algebra.hpp"
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "orbilab/mathematics/integer_arithmetic.hpp"
 

@@ -1,5 +1,7 @@
 #include "symtrove/representations/pir_tables.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,7 +10,7 @@
 #include <istream>
 #include <utility>
 
-#include <fmt/format.h>
+#include "orbilab/mathematics/text_words.hpp"
 
 namespace pir_data_module {
 
@@ -21,10 +23,18 @@ std::array<double, 25> make_constants() {
     const double r3 = std::sqrt(3.0);
     const double r6 = std::sqrt(6.0);
     const double pi = 3.14159265358979323846;
-    const std::array<double, 12> positive{1.0,           0.5,           0.25,      r3 / 2.0,
-                                          r2 / 2.0,      r3 / 4.0,      (r3 + 1.0) / 4.0,
-                                          (r3 - 1.0) / 4.0, std::cos(pi / 12.0), std::sin(pi / 12.0),
-                                          r6 / 4.0,      r2 / 4.0};
+    const std::array<double, 12> positive{1.0,
+                                          0.5,
+                                          0.25,
+                                          r3 / 2.0,
+                                          r2 / 2.0,
+                                          r3 / 4.0,
+                                          (r3 + 1.0) / 4.0,
+                                          (r3 - 1.0) / 4.0,
+                                          std::cos(pi / 12.0),
+                                          std::sin(pi / 12.0),
+                                          r6 / 4.0,
+                                          r2 / 4.0};
     std::array<double, 25> c{};
     for (std::size_t i = 0; i < positive.size(); ++i) {
         c[1 + 2 * i] = single(positive[i]);
@@ -33,18 +43,31 @@ std::array<double, 25> make_constants() {
     return c;
 }
 
-// Records of each space group, in group-number order.
+// Records of each space group, in group-number order, ten groups a row.
 constexpr std::array<int, 230> records_per_group{
-    9,  17, 27, 23, 16, 25, 21, 15, 13, 45, 32, 27, 31, 26, 20, 63,  47, 41, 39, 30, 39, 33, 34, 31,
-    75, 65, 63, 55, 51, 49, 49, 49, 47, 49, 45, 39, 39, 45, 43, 35,  33, 39, 26, 34, 32, 32, 125, 71,
-    89, 71, 90, 59, 68, 68, 75, 59, 67, 59, 69, 54, 53, 58, 54, 51,  75, 57, 68, 50, 65, 38, 57, 47,
-    42, 50, 38, 35, 38, 35, 25, 24, 34, 25, 60, 52, 45, 45, 38, 29,  56, 41, 44, 36, 56, 41, 44, 36,
-    37, 35, 63, 48, 55, 48, 54, 45, 58, 45, 41, 40, 30, 29, 55, 50,  42, 39, 58, 50, 43, 43, 37, 34,
-    41, 29, 105, 76, 72, 62, 75, 58, 70, 55, 90, 81, 62, 72, 62, 63, 60, 63, 67, 61, 46, 41, 28, 28,
-    28, 13, 30, 18, 34, 34, 34, 34, 34, 34, 19, 36, 36, 34, 34, 18,  16, 48, 40, 47, 38, 30, 22, 36,
-    34, 34, 36, 36, 34, 45, 55, 42, 50, 41, 41, 50, 50, 41, 54, 47,  48, 47, 60, 46, 60, 46, 90, 66,
-    66, 66, 31, 23, 24, 23, 23, 56, 38, 39, 27, 35, 31, 30, 41, 41,  32, 30, 34, 29, 29, 33, 40, 32,
-    37, 35, 29, 26, 72, 46, 56, 57, 54, 47, 42, 36, 58, 36};
+      9,  17,  27,  23,  16,  25,  21,  15,  13,  45,
+     32,  27,  31,  26,  20,  63,  47,  41,  39,  30,
+     39,  33,  34,  31,  75,  65,  63,  55,  51,  49,
+     49,  49,  47,  49,  45,  39,  39,  45,  43,  35,
+     33,  39,  26,  34,  32,  32, 125,  71,  89,  71,
+     90,  59,  68,  68,  75,  59,  67,  59,  69,  54,
+     53,  58,  54,  51,  75,  57,  68,  50,  65,  38,
+     57,  47,  42,  50,  38,  35,  38,  35,  25,  24,
+     34,  25,  60,  52,  45,  45,  38,  29,  56,  41,
+     44,  36,  56,  41,  44,  36,  37,  35,  63,  48,
+     55,  48,  54,  45,  58,  45,  41,  40,  30,  29,
+     55,  50,  42,  39,  58,  50,  43,  43,  37,  34,
+     41,  29, 105,  76,  72,  62,  75,  58,  70,  55,
+     90,  81,  62,  72,  62,  63,  60,  63,  67,  61,
+     46,  41,  28,  28,  28,  13,  30,  18,  34,  34,
+     34,  34,  34,  34,  19,  36,  36,  34,  34,  18,
+     16,  48,  40,  47,  38,  30,  22,  36,  34,  34,
+     36,  36,  34,  45,  55,  42,  50,  41,  41,  50,
+     50,  41,  54,  47,  48,  47,  60,  46,  60,  46,
+     90,  66,  66,  66,  31,  23,  24,  23,  23,  56,
+     38,  39,  27,  35,  31,  30,  41,  41,  32,  30,
+     34,  29,  29,  33,  40,  32,  37,  35,  29,  26,
+     72,  46,  56,  57,  54,  47,  42,  36,  58,  36};
 
 constexpr std::array<int, 231> first_records = [] {
     std::array<int, 231> first{};
@@ -149,12 +172,6 @@ std::optional<double> real_of(std::string_view text) {
     return v;
 }
 
-std::string cut_text(std::string text, std::size_t width) {
-    if (text.size() > width) text.resize(width);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // ---- The records ----
 
 struct Read_Failure {
@@ -257,8 +274,8 @@ private:
             if (!integer_in(texts_[c.slot], c.low, c.high, c.name, v)) return false;
             header.*c.field = static_cast<int>(v);
         }
-        header.spacegroupsymbol = cut_text(texts_[2], 10);
-        header.irsymbol = cut_text(texts_[3], 8);
+        header.spacegroupsymbol = zorb_string_utilities::cut_to(texts_[2], 10);
+        header.irsymbol = zorb_string_utilities::cut_to(texts_[3], 8);
         if (header.operatorcount > 0 && header.irdimension == 0)
             return fail_here("a record with operators has dimension 0");
         return true;
@@ -277,8 +294,9 @@ private:
             const auto x = real_of(texts_[i]);
             if (!x) return fail_here(fmt::format("'{}' is not a number in the matrix", texts_[i]));
             const auto index = pir_data_constant_index(*x);
-            if (!index) return fail(fmt::format("{} ({} in {}, record {})", err_pir_mess, texts_[i], values_.where(),
-                                                record_number_));
+            if (!index)
+                return fail(
+                    fmt::format("{} ({} in {}, record {})", err_pir_mess, texts_[i], values_.where(), record_number_));
             matrix[i] = static_cast<std::int8_t>(*index);
         }
         return true;
@@ -312,42 +330,37 @@ private:
     int record_number_ = 0;
 };
 
-std::string trimmed_right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 }  // namespace
 
 const std::array<double, 25> constants = make_constants();
 
 const std::array<std::string_view, 230> spg_group{
-    "P1",       "P-1",      "P2",       "P2_1",     "C2",       "Pm",       "Pc",       "Cm",       "Cc",
-    "P2/m",     "P2_1/m",   "C2/m",     "P2/c",     "P2_1/c",   "C2/c",     "P222",     "P222_1",   "P2_12_12",
-    "P2_12_12_1", "C222_1", "C222",     "F222",     "I222",     "I2_12_12_1", "Pmm2",   "Pmc2_1",   "Pcc2",
-    "Pma2",     "Pca2_1",   "Pnc2",     "Pmn2_1",   "Pba2",     "Pna2_1",   "Pnn2",     "Cmm2",     "Cmc2_1",
-    "Ccc2",     "Amm2",     "Abm2",     "Ama2",     "Aba2",     "Fmm2",     "Fdd2",     "Imm2",     "Iba2",
-    "Ima2",     "Pmmm",     "Pnnn",     "Pccm",     "Pban",     "Pmma",     "Pnna",     "Pmna",     "Pcca",
-    "Pbam",     "Pccn",     "Pbcm",     "Pnnm",     "Pmmn",     "Pbcn",     "Pbca",     "Pnma",     "Cmcm",
-    "Cmca",     "Cmmm",     "Cccm",     "Cmma",     "Ccca",     "Fmmm",     "Fddd",     "Immm",     "Ibam",
-    "Ibca",     "Imma",     "P4",       "P4_1",     "P4_2",     "P4_3",     "I4",       "I4_1",     "P-4",
-    "I-4",      "P4/m",     "P4_2/m",   "P4/n",     "P4_2/n",   "I4/m",     "I4_1/a",   "P422",     "P42_12",
-    "P4_122",   "P4_12_12", "P4_222",   "P4_22_12", "P4_322",   "P4_32_12", "I422",     "I4_122",   "P4mm",
-    "P4bm",     "P4_2cm",   "P4_2nm",   "P4cc",     "P4nc",     "P4_2mc",   "P4_2bc",   "I4mm",     "I4cm",
-    "I4_1md",   "I4_1cd",   "P-42m",    "P-42c",    "P-42_1m",  "P-42_1c",  "P-4m2",    "P-4c2",    "P-4b2",
-    "P-4n2",    "I-4m2",    "I-4c2",    "I-42m",    "I-42d",    "P4/mmm",   "P4/mcc",   "P4/nbm",   "P4/nnc",
-    "P4/mbm",   "P4/mnc",   "P4/nmm",   "P4/ncc",   "P4_2/mmc", "P4_2/mcm", "P4_2/nbc", "P4_2/nnm", "P4_2/mbc",
-    "P4_2/mnm", "P4_2/nmc", "P4_2/ncm", "I4/mmm",   "I4/mcm",   "I4_1/amd", "I4_1/acd", "P3",       "P3_1",
-    "P3_2",     "R3",       "P-3",      "R-3",      "P312",     "P321",     "P3_112",   "P3_121",   "P3_212",
-    "P3_221",   "R32",      "P3m1",     "P31m",     "P3c1",     "P31c",     "R3m",      "R3c",      "P-31m",
-    "P-31c",    "P-3m1",    "P-3c1",    "R-3m",     "R-3c",     "P6",       "P6_1",     "P6_5",     "P6_2",
-    "P6_4",     "P6_3",     "P-6",      "P6/m",     "P6_3/m",   "P622",     "P6_122",   "P6_522",   "P6_222",
-    "P6_422",   "P6_322",   "P6mm",     "P6cc",     "P6_3cm",   "P6_3mc",   "P-6m2",    "P-6c2",    "P-62m",
-    "P-62c",    "P6/mmm",   "P6/mcc",   "P6_3/mcm", "P6_3/mmc", "P23",      "F23",      "I23",      "P2_13",
-    "I2_13",    "Pm-3",     "Pn-3",     "Fm-3",     "Fd-3",     "Im-3",     "Pa-3",     "Ia-3",     "P432",
-    "P4_232",   "F432",     "F4_132",   "I432",     "P4_332",   "P4_132",   "I4_132",   "P-43m",    "F-43m",
-    "I-43m",    "P-43n",    "F-43c",    "I-43d",    "Pm-3m",    "Pn-3n",    "Pm-3n",    "Pn-3m",    "Fm-3m",
-    "Fm-3c",    "Fd-3m",    "Fd-3c",    "Im-3m",    "Ia-3d"};
+    "P1",         "P-1",      "P2",       "P2_1",     "C2",       "Pm",         "Pc",       "Cm",       "Cc",
+    "P2/m",       "P2_1/m",   "C2/m",     "P2/c",     "P2_1/c",   "C2/c",       "P222",     "P222_1",   "P2_12_12",
+    "P2_12_12_1", "C222_1",   "C222",     "F222",     "I222",     "I2_12_12_1", "Pmm2",     "Pmc2_1",   "Pcc2",
+    "Pma2",       "Pca2_1",   "Pnc2",     "Pmn2_1",   "Pba2",     "Pna2_1",     "Pnn2",     "Cmm2",     "Cmc2_1",
+    "Ccc2",       "Amm2",     "Abm2",     "Ama2",     "Aba2",     "Fmm2",       "Fdd2",     "Imm2",     "Iba2",
+    "Ima2",       "Pmmm",     "Pnnn",     "Pccm",     "Pban",     "Pmma",       "Pnna",     "Pmna",     "Pcca",
+    "Pbam",       "Pccn",     "Pbcm",     "Pnnm",     "Pmmn",     "Pbcn",       "Pbca",     "Pnma",     "Cmcm",
+    "Cmca",       "Cmmm",     "Cccm",     "Cmma",     "Ccca",     "Fmmm",       "Fddd",     "Immm",     "Ibam",
+    "Ibca",       "Imma",     "P4",       "P4_1",     "P4_2",     "P4_3",       "I4",       "I4_1",     "P-4",
+    "I-4",        "P4/m",     "P4_2/m",   "P4/n",     "P4_2/n",   "I4/m",       "I4_1/a",   "P422",     "P42_12",
+    "P4_122",     "P4_12_12", "P4_222",   "P4_22_12", "P4_322",   "P4_32_12",   "I422",     "I4_122",   "P4mm",
+    "P4bm",       "P4_2cm",   "P4_2nm",   "P4cc",     "P4nc",     "P4_2mc",     "P4_2bc",   "I4mm",     "I4cm",
+    "I4_1md",     "I4_1cd",   "P-42m",    "P-42c",    "P-42_1m",  "P-42_1c",    "P-4m2",    "P-4c2",    "P-4b2",
+    "P-4n2",      "I-4m2",    "I-4c2",    "I-42m",    "I-42d",    "P4/mmm",     "P4/mcc",   "P4/nbm",   "P4/nnc",
+    "P4/mbm",     "P4/mnc",   "P4/nmm",   "P4/ncc",   "P4_2/mmc", "P4_2/mcm",   "P4_2/nbc", "P4_2/nnm", "P4_2/mbc",
+    "P4_2/mnm",   "P4_2/nmc", "P4_2/ncm", "I4/mmm",   "I4/mcm",   "I4_1/amd",   "I4_1/acd", "P3",       "P3_1",
+    "P3_2",       "R3",       "P-3",      "R-3",      "P312",     "P321",       "P3_112",   "P3_121",   "P3_212",
+    "P3_221",     "R32",      "P3m1",     "P31m",     "P3c1",     "P31c",       "R3m",      "R3c",      "P-31m",
+    "P-31c",      "P-3m1",    "P-3c1",    "R-3m",     "R-3c",     "P6",         "P6_1",     "P6_5",     "P6_2",
+    "P6_4",       "P6_3",     "P-6",      "P6/m",     "P6_3/m",   "P622",       "P6_122",   "P6_522",   "P6_222",
+    "P6_422",     "P6_322",   "P6mm",     "P6cc",     "P6_3cm",   "P6_3mc",     "P-6m2",    "P-6c2",    "P-62m",
+    "P-62c",      "P6/mmm",   "P6/mcc",   "P6_3/mcm", "P6_3/mmc", "P23",        "F23",      "I23",      "P2_13",
+    "I2_13",      "Pm-3",     "Pn-3",     "Fm-3",     "Fd-3",     "Im-3",       "Pa-3",     "Ia-3",     "P432",
+    "P4_232",     "F432",     "F4_132",   "I432",     "P4_332",   "P4_132",     "I4_132",   "P-43m",    "F-43m",
+    "I-43m",      "P-43n",    "F-43c",    "I-43d",    "Pm-3m",    "Pn-3n",      "Pm-3n",    "Pn-3m",    "Fm-3m",
+    "Fm-3c",      "Fd-3m",    "Fd-3c",    "Im-3m",    "Ia-3d"};
 
 Record_Range spg_point(int s) {
     if (s < 1 || s > 230) return {0, -1};
@@ -376,6 +389,10 @@ std::string pir_directory_from_environment() {
     return root + (root.back() == '/' ? "" : "/") + "Databases/";
 }
 
+std::string pir_file_path(std::optional<std::string_view> directory, std::string_view file_name) {
+    return std::string(directory ? zorb_string_utilities::trimmed(*directory) : "") + std::string(file_name);
+}
+
 bool pir_data_read(std::istream& in, std::string_view file_name) {
     init_err_pir();
     std::vector<Pir_Record> table(pir_records);
@@ -387,7 +404,7 @@ bool pir_data_read(std::istream& in, std::string_view file_name) {
 }
 
 bool pir_data_read(std::optional<std::string_view> directory) {
-    const std::string path = (directory ? trimmed_right(*directory) : std::string()) + "PIR_data.txt";
+    const std::string path = pir_file_path(directory, "PIR_data.txt");
     std::ifstream in(path);
     if (!in) {
         pir_table.assign(pir_records, Pir_Record{});

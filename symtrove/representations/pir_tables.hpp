@@ -107,6 +107,10 @@ void set_err_pir(std::string message);
 // read names that path.
 std::string pir_directory_from_environment();
 
+// The directory text without its trailing blanks directly followed by the
+// file name (no separator inserted); the bare name without a directory.
+std::string pir_file_path(std::optional<std::string_view> directory, std::string_view file_name);
+
 // Reads directory + "PIR_data.txt" (the current directory without one) into
 // pir_table. Every count, record number and dimension is checked against
 // the table's ranges; a missing, truncated or malformed file gives false

@@ -1,12 +1,12 @@
 #include "symtrove/representations/pir_writer.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "symtrove/representations/pir_tables.hpp"
 
@@ -108,11 +108,6 @@ void write_record(std::ostream& out, int n, const Pir_Record& r) {
     }
 }
 
-std::string trimmed_right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 }  // namespace
 
 bool pir_data_write(std::ostream& out, std::string_view file_name) {
@@ -134,7 +129,7 @@ bool pir_data_write(std::ostream& out, std::string_view file_name) {
 }
 
 bool pir_data_write(std::optional<std::string_view> directory) {
-    const std::string path = (directory ? trimmed_right(*directory) : std::string()) + "PIR_data2.txt";
+    const std::string path = pir_file_path(directory, "PIR_data2.txt");
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         set_err_pir(fmt::format("Error in pir_data_write: cannot open {}", path));

@@ -1,8 +1,8 @@
-#include "symtrove/representations/pir_algebra.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "symtrove/representations/pir_algebra.hpp"
 
 namespace {
 
@@ -12,8 +12,13 @@ using orbilab::Matrix;
 // Values: the document's reduction examples.
 TEST(PirAlgebra, FactorReducesWithoutChangingSigns) {
     const std::pair<std::vector<int>, std::vector<int>> cases[] = {
-        {{0, 0, 0, 6}, {0, 0, 0, 1}}, {{3, 6, 0, 9}, {1, 2, 0, 3}}, {{2, 3, 5, 7}, {2, 3, 5, 7}},
-        {{0, 0, 0, -4}, {0, 0, 0, -1}}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {{-6, 4, 2, -8}, {-3, 2, 1, -4}}, {{}, {}},
+        {{0, 0, 0, 6}, {0, 0, 0, 1}},
+        {{3, 6, 0, 9}, {1, 2, 0, 3}},
+        {{2, 3, 5, 7}, {2, 3, 5, 7}},
+        {{0, 0, 0, -4}, {0, 0, 0, -1}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{-6, 4, 2, -8}, {-3, 2, 1, -4}},
+        {{}, {}},
     };
     for (auto [v, expected] : cases) {
         pir_data_factor(v);

@@ -1,5 +1,3 @@
-#include "symtrove/representations/pir_tables.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "orbilab/mathematics/tests/temp_folder.hpp"
+#include "symtrove/representations/pir_tables.hpp"
 
 namespace {
 
@@ -48,10 +47,10 @@ TEST(PirTables, ConstantsHoldTheSinglePrecisionValuesInPairs) {
         int index;
         double value;
     };
-    const Case cases[] = {{1, 0.0},        {2, 1.0},        {3, -1.0},       {4, 0.5},        {7, -0.25},
-                          {8, 0.8660253882408142},          {10, 0.7071068}, {11, -0.7071068}, {12, 0.4330127},
-                          {14, 0.6830127}, {17, -0.1830127}, {18, 0.9659258}, {21, -0.2588190}, {22, 0.6123725},
-                          {25, -0.3535534}};
+    const Case cases[] = {
+        {1, 0.0},         {2, 1.0},         {3, -1.0},       {4, 0.5},        {7, -0.25},       {8, 0.8660253882408142},
+        {10, 0.7071068},  {11, -0.7071068}, {12, 0.4330127}, {14, 0.6830127}, {17, -0.1830127}, {18, 0.9659258},
+        {21, -0.2588190}, {22, 0.6123725},  {25, -0.3535534}};
     for (const Case& c : cases) EXPECT_NEAR(pir_data_constant(c.index), c.value, 5e-8) << c.index;
     EXPECT_EQ(pir_data_constant(8), 0.8660253882408142);
     for (int i = 2; i <= 24; i += 2) EXPECT_EQ(pir_data_constant(i), -pir_data_constant(i + 1)) << i;
@@ -75,8 +74,8 @@ TEST(PirTables, ConstantIndexMatchesWithinOneTenThousandth) {
 
 // Values: the document's counts table and its examples (group 2 = 10..26, group 62 = 2776..2833).
 TEST(PirTables, GroupRangesAndSymbols) {
-    const std::tuple<int, int, int> ranges[] = {
-        {1, 1, 9}, {2, 10, 26}, {3, 27, 53}, {12, 244, 270}, {62, 2776, 2833}, {230, 10259, 10294}, {0, 0, -1}, {231, 0, -1}};
+    const std::tuple<int, int, int> ranges[] = {{1, 1, 9},        {2, 10, 26},         {3, 27, 53}, {12, 244, 270},
+                                                {62, 2776, 2833}, {230, 10259, 10294}, {0, 0, -1},  {231, 0, -1}};
     for (const auto& [s, first, last] : ranges) {
         EXPECT_EQ(spg_point(s).first, first) << s;
         EXPECT_EQ(spg_point(s).last, last) << s;
@@ -84,6 +83,11 @@ TEST(PirTables, GroupRangesAndSymbols) {
     const std::pair<int, std::string_view> symbols[] = {
         {1, "P1"}, {14, "P2_1/c"}, {62, "Pnma"}, {90, "P42_12"}, {194, "P6_3/mmc"}, {227, "Fd-3m"}, {230, "Ia-3d"}};
     for (const auto& [s, symbol] : symbols) EXPECT_EQ(spg_group[static_cast<std::size_t>(s - 1)], symbol);
+    for (int s = 1; s <= 230; ++s) {
+        EXPECT_FALSE(spg_group[static_cast<std::size_t>(s - 1)].empty()) << s;
+        EXPECT_LE(spg_point(s).first, spg_point(s).last) << s;
+        EXPECT_EQ(spg_point(s).first, s == 1 ? 1 : spg_point(s - 1).last + 1) << s;
+    }
 }
 
 // Values: hand evaluation of k = M(.,1)/M(4,1) + a M(.,2)/M(4,2) + b M(.,3)/M(4,3) + g M(.,4)/M(4,4).
@@ -145,11 +149,15 @@ TEST(PirTables, PathIsTheDirectoryTextFollowedByTheFileName) {
 
 // Values: TARVIK joined to "Databases/" with one separator; the root when unset or empty.
 TEST(PirTables, DirectoryFromTheEnvironment) {
-    const std::pair<const char*, std::string> cases[] = {
-        {nullptr, "/Databases/"}, {"", "/Databases/"}, {"/opt/t", "/opt/t/Databases/"}, {"/opt/t/", "/opt/t/Databases/"}};
+    const std::pair<const char*, std::string> cases[] = {{nullptr, "/Databases/"},
+                                                         {"", "/Databases/"},
+                                                         {"/opt/t", "/opt/t/Databases/"},
+                                                         {"/opt/t/", "/opt/t/Databases/"}};
     for (const auto& [value, expected] : cases) {
-        if (value) setenv("TARVIK", value, 1);
-        else unsetenv("TARVIK");
+        if (value)
+            setenv("TARVIK", value, 1);
+        else
+            unsetenv("TARVIK");
         EXPECT_EQ(pir_directory_from_environment(), expected);
     }
     unsetenv("TARVIK");
@@ -188,23 +196,37 @@ TEST(PirTables, FreeFormValues) {
         {"commas and an unquoted label",
          heading + "10,2,'P-1',GM1-,1,1,1,1,2\n0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n"
                    "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n-1.0\n",
-         true, "GM1-", {3}},
+         true,
+         "GM1-",
+         {3}},
         {"rest of a line ignored and groups over lines",
          heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 2 99 junk\n0 0 0 1 0 0 0 0\n 0 0 0 0 0 0 0 0 rest\n"
                    "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1 7\n-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n-1 0.5\n",
-         true, "GM1-", {3}},
-        {"slash ends a group", heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 2\n0 0 0 1 /\n"
+         true,
+         "GM1-",
+         {3}},
+        {"slash ends a group",
+         heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 2\n0 0 0 1 /\n"
                    "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n/\n",
-         true, "GM1-", {1}},
+         true,
+         "GM1-",
+         {1}},
         {"blank lines and CR at the end", heading + p_1_record + "\n \r\n\n", true, "GM1-", {3}},
-        {"long symbol and label cut", heading + "10 2 \"P-1 long symbol\" \"GM1-plus-more\" 1 1 1 1 2\n" +
-                                          p_1_record.substr(p_1_record.find('\n') + 1),
-         true, "GM1-plus", {3}},
+        {"long symbol and label cut",
+         heading + "10 2 \"P-1 long symbol\" \"GM1-plus-more\" 1 1 1 1 2\n" +
+             p_1_record.substr(p_1_record.find('\n') + 1),
+         true,
+         "GM1-plus",
+         {3}},
         {"text where a number is expected", heading + p_1_record + "11 2 \"P-1\" \"X\" one 1 1 1 2\n", false, "", {}},
         {"header cut short by the end", heading + p_1_record + "11 2 \"P-1\"\n", false, "", {}},
         {"header cut short by a slash", heading + p_1_record + "11 2 \"P-1\" /\n", false, "", {}},
         {"record number 0", heading + "0" + p_1_record.substr(5), false, "", {}},
-        {"byte above 127", heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 2\n0 0 0 128 0 0 0 0 0 0 0 0 0 0 0 0\n", false, "", {}},
+        {"byte above 127",
+         heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 2\n0 0 0 128 0 0 0 0 0 0 0 0 0 0 0 0\n",
+         false,
+         "",
+         {}},
         {"operators with dimension 0", heading + "10 2 \"P-1\" \"GM1-\" 0 1 1 1 2\n", false, "", {}},
         {"operator count 49", heading + "10 2 \"P-1\" \"GM1-\" 1 1 1 1 49\n", false, "", {}},
         {"two heading lines", "h1\nh2\n", false, "", {}},

@@ -1,5 +1,3 @@
-#include "symtrove/representations/pir_writer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "orbilab/mathematics/tests/temp_folder.hpp"
 #include "symtrove/representations/pir_tables.hpp"
+#include "symtrove/representations/pir_writer.hpp"
 
 namespace {
 
