@@ -54,7 +54,8 @@ std::vector<int> pir_matching_records(int s, const orbilab::Vec3<float>& k, cons
 // The divisor of the dimensions of the extended little group of gk.
 int extended_divisor(const Group_k_Type& gk);
 
-// The coordinate-triplet text of a scaled operator.
+// The coordinate-triplet text of a scaled operator (op(3, 3) positive, as
+// the unpacking guarantees).
 std::string pir_operator_text(const Scaled_Operator& op);
 
 // One matched irrep of a representation block and its matrices, operator by

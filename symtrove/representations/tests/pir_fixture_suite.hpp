@@ -12,6 +12,17 @@
 #include "orbilab/mathematics/tests/temp_folder.hpp"
 #include "symtrove/representations/pir_tables.hpp"
 
+// The operator lines of the P-1 block of an even and an odd irrep (inversion
+// +1 and -1), as the fixture's records at Gamma and X give them.
+inline std::string p_minus_1_operator_lines(const std::string& even, const std::string& odd) {
+    return "SG_SYMM: x,y,z\n"
+           "IRREPR#1(" + even + "):    1\n"
+           "IRREPR#2(" + odd + "):    1\n"
+           "SG_SYMM: -x,-y,-z\n"
+           "IRREPR#1(" + even + "):    1\n"
+           "IRREPR#2(" + odd + "):   -1\n";
+}
+
 class Pir_Fixture_Suite {
 public:
     Pir_Fixture_Suite() {

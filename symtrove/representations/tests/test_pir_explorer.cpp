@@ -44,13 +44,7 @@ std::string one_by_one(const std::string& label, int inversion) {
            "  D(g={R|v})-matrix:" + v + "\n";
 }
 
-const std::string gamma_block = "FULL_GROUP_IR    2   2  1  1\n"
-                                "SG_SYMM: x,y,z\n"
-                                "IRREPR#1(GM1+):    1\n"
-                                "IRREPR#2(GM1-):    1\n"
-                                "SG_SYMM: -x,-y,-z\n"
-                                "IRREPR#1(GM1+):    1\n"
-                                "IRREPR#2(GM1-):   -1\n";
+const std::string gamma_block = "FULL_GROUP_IR    2   2  1  1\n" + p_minus_1_operator_lines("GM1+", "GM1-");
 
 struct Dialogue {
     std::string terminal;
@@ -91,13 +85,7 @@ TEST_F(Pir_Explorer, WritesOneGroupOfLinesPerPassAndTheTypedTextInTheComment) {
     const Dialogue d = run("P -1\n0 0 0\nFI\n2\n0.5,0,0\nELG\n");
     EXPECT_EQ(d.smb, "  SPACE GROUP SYMBOL: P-1\n" + comment + "P -1\n" + gamma_block +
                          "  SPACE GROUP SYMBOL: P-1\n" + comment + "2\n" +
-                         "EXTENDED_LITTLE_GROUP    2   2  1  1\n"
-                         "SG_SYMM: x,y,z\n"
-                         "IRREPR#1(X1+):    1\n"
-                         "IRREPR#2(X1-):    1\n"
-                         "SG_SYMM: -x,-y,-z\n"
-                         "IRREPR#1(X1+):    1\n"
-                         "IRREPR#2(X1-):   -1\n");
+                         "EXTENDED_LITTLE_GROUP    2   2  1  1\n" + p_minus_1_operator_lines("X1+", "X1-"));
     EXPECT_EQ(d.terminal.substr(d.terminal.size() - q_group.size()), q_group);
 }
 

@@ -119,14 +119,8 @@ TEST(PirLookup, DividesExtendedDimensionsByTheArmsOrHalfOfThem) {
 
 TEST_F(Pir_Lookup, WritesTheBlockOfPMinus1AtGamma) {
     place_p_minus_1();
-    EXPECT_EQ(block("P -1", {0, 0, 0}), comment + "P -1\n"
-                                                  "FULL_GROUP_IR    2   2  1  1\n"
-                                                  "SG_SYMM: x,y,z\n"
-                                                  "IRREPR#1(GM1+):    1\n"
-                                                  "IRREPR#2(GM1-):    1\n"
-                                                  "SG_SYMM: -x,-y,-z\n"
-                                                  "IRREPR#1(GM1+):    1\n"
-                                                  "IRREPR#2(GM1-):   -1\n");
+    EXPECT_EQ(block("P -1", {0, 0, 0}), comment + "P -1\nFULL_GROUP_IR    2   2  1  1\n" +
+                                             p_minus_1_operator_lines("GM1+", "GM1-"));
 }
 
 TEST_F(Pir_Lookup, MatchesKItselfNotAnEquivalentVector) {
@@ -249,14 +243,8 @@ TEST(PirLookup, ReadsTheTableFromTheDirectoryOnce) {
     EXPECT_EQ(out.str(), "");
     ASSERT_TRUE(pir_database(out, suite.databases(), "P -1", {0.5f, 0, 0})) << err_pir_mess;
     EXPECT_TRUE(data_read);
-    EXPECT_EQ(out.str(), comment + "P -1\n"
-                                   "FULL_GROUP_IR    2   2  1  1\n"
-                                   "SG_SYMM: x,y,z\n"
-                                   "IRREPR#1(X1+):    1\n"
-                                   "IRREPR#2(X1-):    1\n"
-                                   "SG_SYMM: -x,-y,-z\n"
-                                   "IRREPR#1(X1+):    1\n"
-                                   "IRREPR#2(X1-):   -1\n");
+    EXPECT_EQ(out.str(),
+              comment + "P -1\nFULL_GROUP_IR    2   2  1  1\n" + p_minus_1_operator_lines("X1+", "X1-"));
 }
 
 }  // namespace
