@@ -71,6 +71,7 @@ TEST(PirDecoding, UnpackingRefusesNumbersOutsideTheRecord) {
     Pir_Record short_record = make_record(two_dimensional);
     short_record.operatorcount = 3;  // one more than it holds
     const Placed_Record placed(40, short_record);
+    const Placed_Record empty(41, Pir_Record{});
     struct Case {
         int n, m;
         const char* what;
