@@ -22,9 +22,6 @@ const std::array<Mat3<int>, 7> centeringmatrix{{
 
 namespace {
 
-// The matrices of a record are decoded into storage of this order.
-constexpr int working_order = 48;
-
 bool fail(std::string message) {
     set_err_pir(std::move(message));
     return false;
@@ -35,7 +32,9 @@ std::nullopt_t missing(std::string message) {
     return std::nullopt;
 }
 
-bool dimension_fits(const Pir_Record& record) { return record.irdimension >= 0 && record.irdimension <= working_order; }
+bool dimension_fits(const Pir_Record& record) {
+    return record.irdimension >= 0 && record.irdimension <= max_pir_dimension;
+}
 
 // The translation column of a scaled operator as a fraction vector.
 Fraction_Vector translation_of(const Scaled_Operator& op) { return {op(0, 3), op(1, 3), op(2, 3), op(3, 3)}; }
@@ -174,7 +173,10 @@ bool pir_data_get_irmatrix(int irnumber, const K_Parameters& kvectorparameter, c
     for (int s = 1; s <= record.operatorcount && !match; ++s) {
         const auto op = pir_data_unpack_operatormatrix(irnumber, s);
         if (!op) return false;
-        if (same_rotation(opmatrix, *op)) match = s, stored = *op;
+        if (same_rotation(opmatrix, *op)) {
+            match = s;
+            stored = *op;
+        }
     }
     if (!match) return fail(where + "operator not found");
 
