@@ -17,7 +17,8 @@ namespace karep_proc {
 // between "(" and ")" of its line for the first operator, into iso_names. An
 // irrep flagged in has_imaginary_lines has a line of imaginary parts after
 // each matrix line. A block shorter than its counts is echoed as far as it
-// goes, with a line saying so.
+// goes, with a line saying so. A symbol that cannot be built leaves err_karep
+// set, and the block is echoed all the same.
 void write_read_irreps(std::ostream& lun, const Vec3<float>& k, std::string_view label, std::string_view symbol,
                        std::span<const std::string> lines);
 
