@@ -270,6 +270,7 @@ TEST(PirDecoding, TranslationBlocksHoldCosinesAndSines) {
          {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, h, h}, {0, 0, -h, h}}},
         {"sine below threshold", {fixed_k(1, 0, 0, 2)}, 2, {1, 0, 0, 1}, {{-1, 0}, {0, -1}}, 0.0},
         {"arm blocks of one", {fixed_k(1, 0, 0, 4), fixed_k(0, 1, 0, 8)}, 2, {1, 1, 0, 1}, {{0, 0}, {0, h}}},
+        {"zero denominator drops the constant part", {fixed_k(1, 0, 0, 0)}, 1, {1, 0, 0, 1}, {{1}}},
         {"one arm of four",
          {fixed_k(1, 0, 0, 8)},
          4,
