@@ -14,7 +14,8 @@ namespace karep_proc {
 // With no generator (ONGB = 0, or NGEN < 1) G_k is the translation group:
 // one irrep of dimension 1 in set 0, NCUR = 1.
 // A chain beyond the tables' limits, or one that is not a chain of normal
-// subgroups, sets err_karep and returns what was built up to that point.
+// subgroups, sets err_karep and returns the last group completed: Z1 and
+// NCUR are those of the step before the one that failed.
 Zak_Result zak(const Vec3<float>& k, const Little_Group_Chain& chain, Zak_Tables& tables);
 
 }  // namespace karep_proc
