@@ -9,6 +9,7 @@
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
 
 namespace karep_proc {
@@ -49,26 +50,16 @@ Candidate candidate_of(const Seitz_Matrix& op) {
     return c;
 }
 
-// kR - k is a vector of the reciprocal lattice of the centred lattice named
-// by the second character of BL ("HR": rhombohedral in hexagonal axes).
+// kR is equivalent to k by the rule and the tolerance (epss) of the group of
+// k that the analysis lists beside these irreps, so that both name one group;
+// the second character of BL is the centring ("HR": rhombohedral in
+// hexagonal axes; rhombohedral axes come as "HP").
 bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL) {
-    Vec3<long> nd{};
-    for (int c = 0; c < 3; ++c) {
-        float d = 0.0f;
-        for (int row = 0; row < 3; ++row) d += k[static_cast<std::size_t>(row)] * static_cast<float>(r(row, c));
-        d -= k[static_cast<std::size_t>(c)];
-        nd[static_cast<std::size_t>(c)] = std::lround(d);
-        if (std::fabs(d - static_cast<float>(nd[static_cast<std::size_t>(c)])) >= 1.0e-4f) return false;
-    }
-    const auto even = [](long v) { return v % 2 == 0; };
-    const char centring = BL.size() > 1 ? BL[1] : 'P';
-    if (centring == 'A') return even(nd[1] + nd[2]);
-    if (centring == 'B') return even(nd[0] + nd[2]);
-    if (centring == 'C') return even(nd[0] + nd[1]);
-    if (trimmed(BL) == "HR") return (-nd[0] + nd[1] + nd[2]) % 3 == 0;
-    if (centring == 'F') return even(nd[0] + nd[1]) && even(nd[1] + nd[2]);
-    if (centring == 'I') return even(nd[0] + nd[1] + nd[2]);
-    return true;
+    Vec3<float> kr{};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            kr[static_cast<std::size_t>(c)] += k[static_cast<std::size_t>(row)] * static_cast<float>(r(row, c));
+    return zorb_propagation_vectors::k_equiv(kr, k, BL.size() > 1 ? BL.substr(1, 1) : std::string_view("P"));
 }
 
 bool is_inversion(const Seitz_Matrix& op) {

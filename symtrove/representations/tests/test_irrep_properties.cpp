@@ -576,23 +576,15 @@ std::vector<std::string> typed_thirds_disagreements(int decimals) {
   return failures;
 }
 
-// 0.3333 misses 1/3 by 1e-4 (both drop the three-fold rotations), 0.333333
-// by less than epss (both keep them).
-TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourOrSixDecimalsAgree) {
-  for (int decimals : {4, 6}) {
+// 0.3333 misses 1/3 by 1e-4 (both drop the three-fold rotations), 0.33333 by
+// about epss itself, 0.333333 by less than epss (both keep them): whatever
+// the tolerance decides, karep and k_star must decide alike.
+TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourToSixDecimalsAgree) {
+  for (int decimals : {4, 5, 6}) {
     const auto failures = typed_thirds_disagreements(decimals);
     EXPECT_TRUE(failures.empty()) << decimals << " decimals, " << failures.size() << " disagreements:\n"
                                   << joined(failures);
   }
-}
-
-// 0.33333 misses 1/3 by 1e-5: within karep's 1e-4, not within epss.
-TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFiveDecimalsAgree) {
-  GTEST_SKIP() << "fault: for k = (0.33333, 0.33333, 0) karep keeps the three-fold rotations (tolerance 1e-4) "
-                  "and k_star drops them (tolerance epss = 1e-5), so the listed group of k and the irreps "
-                  "belong to different groups";
-  const auto failures = typed_thirds_disagreements(5);
-  EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
 }
 
 // ---- The PIR table's representations against Zak's irreps ----

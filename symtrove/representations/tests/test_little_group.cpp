@@ -48,8 +48,8 @@ TEST(LittleGroup, KeepsARotationWhenKRMinusKIsAVectorOfTheCentredReciprocalLatti
         {"OB", {-0.5f, 0.0f, 0.0f}, false},
         {"AP", {-0.5f, 0.0f, 0.0f}, true},
         {"AP", {-0.25f, 0.0f, 0.0f}, false},   // (1/2,0,0)
-        {"AP", {-0.50001f, 0.0f, 0.0f}, true},  // 2e-5 from an integer
-        {"AP", {-0.5001f, 0.0f, 0.0f}, false},  // 2e-4 from an integer
+        {"AP", {-0.500003f, 0.0f, 0.0f}, true},  // 6e-6 from an integer: within epss
+        {"AP", {-0.50002f, 0.0f, 0.0f}, false},  // 4e-5 from an integer
     };
     const Operator_List sup{Seitz_Matrix::identity(), seitz("-x,-y,-z")};
     for (const Selection_Case& c : cases) {
@@ -130,8 +130,8 @@ TEST(LittleGroup, RefusesAnEmptyOrOversizedListOfRepresentatives) {
     }
 }
 
-// The rotations of G_k from k_star (tolerance epss) against those of
-// little_group (1e-4), thirds also typed with 4 decimals.
+// The rotations of G_k from k_star against those of little_group, thirds
+// also typed with 4 decimals.
 struct Group_Of_K_Case {
     std::string_view group;
     Vec3<float> k;
