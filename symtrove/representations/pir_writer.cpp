@@ -75,6 +75,8 @@ std::optional<std::string> inconsistency(const Pir_Record& r) {
     const auto d = static_cast<std::size_t>(std::max(r.irdimension, 0));
     if (r.kvector.size() != static_cast<std::size_t>(std::max(r.pmkcount, 0))) return "k-vectors";
     if (r.operators.size() != static_cast<std::size_t>(std::max(r.operatorcount, 0))) return "operators";
+    // The reader finds the translation lines from the first k-vector alone.
+    if (r.kspecial != (r.kvector.empty() || has_no_free_parameter(r.kvector.front()))) return "kspecial";
     for (const Pir_Operator& op : r.operators) {
         if (op.irmatrix.size() != d * d) return "matrix size";
         for (const std::int8_t index : op.irmatrix)

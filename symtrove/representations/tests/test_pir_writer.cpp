@@ -194,6 +194,11 @@ TEST(PirWriter, FailuresAreReported) {
             r.operatorcount = 2;
             return r;
         }(),
+        [] {
+            Pir_Record r = one_operator_record(1, {2});
+            r.kspecial = false;
+            return r;
+        }(),
     };
     for (const Pir_Record& bad : bad_cases) {
         pir_table[4] = bad;
