@@ -41,18 +41,18 @@ struct Test_Record {
     int kcount = -1;  // -1: as many as the arms stored
 };
 
-inline Pir_Record make_record(const Test_Record& spec) {
+inline Pir_Record make_record(const Test_Record& wanted) {
     Pir_Record record;
-    record.spacegroupsymbol = spec.symbol;
+    record.spacegroupsymbol = wanted.symbol;
     record.irsymbol = "T1";
-    record.irdimension = spec.dim;
-    record.irtype = spec.irtype;
-    record.pmkcount = static_cast<int>(spec.arms.size());
-    record.kcount = spec.kcount < 0 ? record.pmkcount : spec.kcount;
-    record.operatorcount = static_cast<int>(spec.operators.size());
-    record.kvector = spec.arms;
-    record.kspecial = spec.arms.empty() || has_no_free_parameter(spec.arms.front());
-    for (const Test_Operator& t : spec.operators) {
+    record.irdimension = wanted.dim;
+    record.irtype = wanted.irtype;
+    record.pmkcount = static_cast<int>(wanted.arms.size());
+    record.kcount = wanted.kcount < 0 ? record.pmkcount : wanted.kcount;
+    record.operatorcount = static_cast<int>(wanted.operators.size());
+    record.kvector = wanted.arms;
+    record.kspecial = wanted.arms.empty() || has_no_free_parameter(wanted.arms.front());
+    for (const Test_Operator& t : wanted.operators) {
         Pir_Operator op{t.op, t.translation, {}};
         for (double x : t.matrix) op.irmatrix.push_back(static_cast<std::int8_t>(pir_data_constant_index(x).value()));
         record.operators.push_back(std::move(op));
@@ -64,7 +64,7 @@ inline Pir_Record make_record(const Test_Record& spec) {
 class Placed_Record {
 public:
     Placed_Record(int n, Pir_Record record) : n_(n), saved_(std::move(slot())) { slot() = std::move(record); }
-    Placed_Record(int n, const Test_Record& spec) : Placed_Record(n, make_record(spec)) {}
+    Placed_Record(int n, const Test_Record& wanted) : Placed_Record(n, make_record(wanted)) {}
     ~Placed_Record() { slot() = std::move(saved_); }
     Placed_Record(const Placed_Record&) = delete;
     Placed_Record& operator=(const Placed_Record&) = delete;

@@ -32,8 +32,8 @@ public:
     Pir_Test_Table(const Pir_Test_Table&) = delete;
     Pir_Test_Table& operator=(const Pir_Test_Table&) = delete;
 
-    void place(int n, const std::string& label, const pir_test_records::Test_Record& spec) {
-        records_.push_back(std::make_unique<pir_test_records::Placed_Record>(n, spec));
+    void place(int n, const std::string& label, const pir_test_records::Test_Record& wanted) {
+        records_.push_back(std::make_unique<pir_test_records::Placed_Record>(n, wanted));
         records_.back()->record().irsymbol = label;
     }
 

@@ -130,10 +130,10 @@ const Test_Record two_arms{
     "P-1", 2, {fixed_k(1, 0, 0, 2), fixed_k(0, 1, 0, 2)}, {{identity_op, {1, 0, 0, 1}}, {inversion_op, {0, 1, 1, 0}}}};
 
 TEST(PirDecoding, StoredOperatorUnchangedGivesTheStoredMatrix) {
-    for (const Test_Record* spec : {&two_dimensional, &c_record, &r_record, &two_arms}) {
-        SCOPED_TRACE(spec->symbol);
-        const Placed_Record placed(40, *spec);
-        for (int m = 1; m <= static_cast<int>(spec->operators.size()); ++m) {
+    for (const Test_Record* wanted : {&two_dimensional, &c_record, &r_record, &two_arms}) {
+        SCOPED_TRACE(wanted->symbol);
+        const Placed_Record placed(40, *wanted);
+        for (int m = 1; m <= static_cast<int>(wanted->operators.size()); ++m) {
             Matrix<double> matrix;
             ASSERT_TRUE(pir_data_get_irmatrix(40, no_parameters, *pir_data_unpack_operatormatrix(40, m), matrix))
                 << err_pir_mess;
@@ -145,7 +145,7 @@ TEST(PirDecoding, StoredOperatorUnchangedGivesTheStoredMatrix) {
 
 TEST(PirDecoding, LatticeTranslationAddsThePhaseOfEachArm) {
     struct Case {
-        const Test_Record* spec;
+        const Test_Record* wanted;
         int m;
         std::array<int, 4> t;
         std::vector<std::vector<double>> expected;
@@ -162,9 +162,9 @@ TEST(PirDecoding, LatticeTranslationAddsThePhaseOfEachArm) {
         {&two_arms, 2, {0, 1, 0, 1}, {{0, 1}, {-1, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec->symbol + " operator " + std::to_string(c.m));
-        const Placed_Record placed(40, *c.spec);
-        const Packed_Values& rotation = c.spec->operators[static_cast<std::size_t>(c.m - 1)].op;
+        SCOPED_TRACE(c.wanted->symbol + " operator " + std::to_string(c.m));
+        const Placed_Record placed(40, *c.wanted);
+        const Packed_Values& rotation = c.wanted->operators[static_cast<std::size_t>(c.m - 1)].op;
         Matrix<double> matrix;
         ASSERT_TRUE(pir_data_get_irmatrix(40, no_parameters, with_translation(rotation, c.t[0], c.t[1], c.t[2], c.t[3]),
                                           matrix))
@@ -176,7 +176,7 @@ TEST(PirDecoding, LatticeTranslationAddsThePhaseOfEachArm) {
 TEST(PirDecoding, OperatorsOutsideTheRecordAreRefused) {
     struct Case {
         const char* name;
-        Test_Record spec;
+        Test_Record wanted;
         Scaled_Operator op;
         const char* message;
     };
@@ -199,7 +199,7 @@ TEST(PirDecoding, OperatorsOutsideTheRecordAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Placed_Record placed(40, c.spec);
+        const Placed_Record placed(40, c.wanted);
         Matrix<double> matrix(1, 1, 7.0);
         EXPECT_FALSE(pir_data_get_irmatrix(40, no_parameters, c.op, matrix));
         EXPECT_EQ(err_pir_mess, get + c.message);

@@ -26,7 +26,7 @@ const std::string comment = "! Put the number of operators, irreps and dimension
 
 class Pir_Lookup : public ::testing::Test {
 protected:
-    void place(int n, const std::string& label, const Test_Record& spec) { table_.place(n, label, spec); }
+    void place(int n, const std::string& label, const Test_Record& wanted) { table_.place(n, label, wanted); }
     // P-1: GM1+, GM1- at (0,0,0) and X1+, X1- at (1/2,0,0) in records 10 to 13.
     void place_p_minus_1() {
         const struct {
