@@ -33,10 +33,10 @@ const std::vector<Test_Record> true_representations{
 };
 
 TEST(PirChecks, TrueRepresentationsPass) {
-    for (const Test_Record& spec : true_representations) {
-        SCOPED_TRACE(spec.symbol + " k = " + std::to_string(spec.arms[0][0]) + std::to_string(spec.arms[0][1]) +
-                     std::to_string(spec.arms[0][2]) + "/" + std::to_string(spec.arms[0][3]));
-        const Placed_Record placed(50, spec);
+    for (const Test_Record& wanted : true_representations) {
+        SCOPED_TRACE(wanted.symbol + " k = " + std::to_string(wanted.arms[0][0]) + std::to_string(wanted.arms[0][1]) +
+                     std::to_string(wanted.arms[0][2]) + "/" + std::to_string(wanted.arms[0][3]));
+        const Placed_Record placed(50, wanted);
         EXPECT_TRUE(pir_data_test_multiplication_table(50)) << err_pir_mess;
         EXPECT_TRUE(err_pir_mess.empty());
     }
@@ -60,7 +60,7 @@ TEST(PirChecks, FailuresGiveTheirMessage) {
     constexpr Packed_Values fourfold{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     struct Case {
         const char* name;
-        Test_Record spec;
+        Test_Record wanted;
         std::string message;
     };
     const std::vector<Case> cases{
@@ -83,7 +83,7 @@ TEST(PirChecks, FailuresGiveTheirMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Placed_Record placed(50, c.spec);
+        const Placed_Record placed(50, c.wanted);
         EXPECT_FALSE(pir_data_test_multiplication_table(50));
         EXPECT_EQ(err_pir_mess, c.message);
         EXPECT_TRUE(err_pir);
@@ -117,10 +117,10 @@ void expect_unitary_pair(const Matrix<complex_dp>& t, const Matrix<complex_dp>& 
 }
 
 Test_Record arms_record(int dim, int arms, int kcount, int irtype) {
-    Test_Record spec{"P1", dim, std::vector<Packed_Values>(static_cast<std::size_t>(arms), fixed_k(0, 0, 0, 1)), {}};
-    spec.kcount = kcount;
-    spec.irtype = irtype;
-    return spec;
+    Test_Record wanted{"P1", dim, std::vector<Packed_Values>(static_cast<std::size_t>(arms), fixed_k(0, 0, 0, 1)), {}};
+    wanted.kcount = kcount;
+    wanted.irtype = irtype;
+    return wanted;
 }
 
 TEST(PirChecks, TransformOfRealTypeWithTheStarOfKIsTheIdentity) {
@@ -136,7 +136,7 @@ TEST(PirChecks, TransformsSplitArmBlocksIntoHalves) {
     const complex_dp i{0.0, r};
     struct Case {
         const char* name;
-        Test_Record spec;
+        Test_Record wanted;
         Complex_Rows expected;
     };
     // Hand products: per arm (1/sqrt 2)(I, -iI; I, iI); for a complex type the
@@ -153,7 +153,7 @@ TEST(PirChecks, TransformsSplitArmBlocksIntoHalves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Placed_Record placed(50, c.spec);
+        const Placed_Record placed(50, c.wanted);
         Matrix<complex_dp> t, tinv;
         ASSERT_TRUE(pir_data_get_transform2complex(50, t, tinv)) << err_pir_mess;
         expect_complex(t, c.expected);
@@ -178,7 +178,7 @@ TEST(PirChecks, TransformOfComplexTypeWithTheStarOfMinusK) {
 TEST(PirChecks, TransformRefusesBlocksThatDoNotSplit) {
     struct Case {
         const char* name;
-        Test_Record spec;
+        Test_Record wanted;
         const char* message;
     };
     const std::vector<Case> cases{
@@ -195,7 +195,7 @@ TEST(PirChecks, TransformRefusesBlocksThatDoNotSplit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Placed_Record placed(50, c.spec);
+        const Placed_Record placed(50, c.wanted);
         Matrix<complex_dp> t(1, 1, 5.0), tinv(1, 1, 5.0);
         EXPECT_FALSE(pir_data_get_transform2complex(50, t, tinv));
         EXPECT_EQ(err_pir_mess, std::string("Error in pir_data_get_transform2complex: ") + c.message);
