@@ -1,0 +1,97 @@
+#include "symtrove/program/symtrove_state.hpp"
+
+#include <streambuf>
+
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
+namespace mod_symtrove {
+
+namespace {
+
+struct Null_Buffer : std::streambuf {
+    int overflow(int c) override { return traits_type::not_eof(c); }
+};
+
+std::ostream& null_stream() {
+    static Null_Buffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+std::ostream* listing_unit = nullptr;
+std::ostream* block_unit = nullptr;
+std::ostream* terminal_unit = nullptr;
+
+void reset_symmetry_var() {
+    using namespace symmetry_var;
+    title.clear();
+    path_name.clear();
+    long_output = true;
+    kvec_read = spgr_read = gen_read = trove_read = atom_read = too_many = false;
+    vk = {};
+    bz = false;
+    ipol = 1;
+    list_gen.clear();
+    adline.clear();
+    nlong = 0;
+    vet = {};
+    ivet = {};
+    iv = 0;
+    nsites = 0;
+    symm_symb = {};
+    idet = {};
+    sites.clear();
+    iperm = {};
+    ret = {};
+    phase = {};
+    ivrep = {};
+    charv = {};
+    charp = {};
+    charpi = {};
+    cphase = {};
+    ia = {};
+    ip = {};
+}
+
+void reset_karep_tables() {
+    using namespace karep_proc;
+    spg = {};
+    ngk = 0;
+    nreps = 0;
+    idim = {};
+    repr.clear();
+    repi.clear();
+    ph = {};
+    ir = {};
+    t = {};
+    chr = {};
+    chi = {};
+    names = {};
+    iso_names = {};
+    has_imaginary_lines = {};
+    iso_read = full_irreps = extended_little_group = false;
+    init_err_karep();
+}
+
+}  // namespace
+
+std::ostream& listing() { return listing_unit ? *listing_unit : null_stream(); }
+std::ostream& block_file() { return block_unit ? *block_unit : null_stream(); }
+std::ostream& terminal() { return terminal_unit ? *terminal_unit : null_stream(); }
+
+void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* terminal) {
+    listing_unit = listing;
+    block_unit = block_file;
+    terminal_unit = terminal;
+}
+
+void reset_analysis_state() {
+    reset_symmetry_var();
+    reset_karep_tables();
+    slin.clear();
+    lat_type = ' ';
+    gk = {};
+}
+
+}  // namespace mod_symtrove

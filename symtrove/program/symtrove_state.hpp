@@ -1,0 +1,44 @@
+#pragma once
+// Module mod_symtrove, its state: the lines of the input file, the lattice
+// letter, the group of k, the constant tables of fractions and symbols, and
+// the run's text units (the listing CODE.stv, the control-block file
+// CODE.tvk and the terminal). The stages of the analysis write to the units
+// through listing(), block_file() and terminal(); a unit not set swallows
+// what is written to it.
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbilab/symmetry/propagation_vectors.hpp"
+
+namespace mod_symtrove {
+
+// The lines of the input file, each left-adjusted.
+inline std::vector<std::string> slin;
+inline char lat_type = ' ';   // lattice letter of the space group
+inline zorb_propagation_vectors::Group_k_Type gk;
+
+inline constexpr std::array<float, 11> frac{1.0f / 2, 1.0f / 3, 2.0f / 3, 1.0f / 4, 3.0f / 4, 1.0f / 6,
+                                             5.0f / 6, 1.0f / 8, 3.0f / 8, 5.0f / 8, 7.0f / 8};
+// The same fractions as texts of 3 characters, and the letter standing for each.
+inline constexpr std::string_view frs = "1/21/32/31/43/41/65/61/83/85/87/8";
+inline constexpr std::string_view trs = "pqrstuvwxyz";
+// Basis function b of an irrep gets the coefficient symbol coef[b].
+inline constexpr std::string_view coef = "uvwpqrabcdefglmnstUVWPQRABCDEFGLMNST";
+// Real constant c (0-based) is named numer.substr(2 * c, 2).
+inline constexpr std::string_view numer =
+    "r0r1r2r3r4r5r6r7r8r9p0p1p2p3p4p5p6p7p8p9q0q1q2q3q4q5q6q7q8q9s0s1s2s3s4s5s6s7s8s9t0t1t2t3t4t5t6t7t8t9";
+
+std::ostream& listing();     // unit 2
+std::ostream& block_file();  // unit 4
+std::ostream& terminal();    // standard output
+void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* terminal);
+
+// Puts the state of symmetry_var, of mod_symtrove and of karep_proc back to
+// their initial values, so that one process can run several analyses (tests).
+void reset_analysis_state();
+
+}  // namespace mod_symtrove
