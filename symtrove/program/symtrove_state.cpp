@@ -86,7 +86,15 @@ void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* te
     terminal_unit = terminal;
 }
 
+void set_err_symtrove(std::string message) {
+    if (err_symtrove) return;  // the first failure is the one to report
+    err_symtrove = true;
+    err_symtrove_mess = std::move(message);
+}
+
 void reset_analysis_state() {
+    err_symtrove = false;
+    err_symtrove_mess.clear();
     reset_symmetry_var();
     reset_karep_tables();
     slin.clear();

@@ -37,6 +37,14 @@ std::ostream& block_file();  // unit 4
 std::ostream& terminal();    // standard output
 void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* terminal);
 
+// What stops the run: a stage that cannot do what the input asks (a line
+// that cannot be read, a group that cannot be built, a table limit) sets the
+// flag with its " => " message and returns; the driver writes the message
+// and ends with a failure status.
+inline bool err_symtrove = false;
+inline std::string err_symtrove_mess;
+void set_err_symtrove(std::string message);
+
 // Puts the state of symmetry_var, of mod_symtrove and of karep_proc back to
 // their initial values, so that one process can run several analyses (tests).
 void reset_analysis_state();
