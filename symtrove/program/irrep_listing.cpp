@@ -1,1 +1,7 @@
-// Placeholder: filled in by its owner.
+#include "symtrove/program/irrep_listing.hpp"
+
+namespace mod_symtrove {
+
+void write_irreps() {}
+
+}  // namespace mod_symtrove

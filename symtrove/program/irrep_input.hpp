@@ -1,0 +1,38 @@
+#pragma once
+// The representations with which the analysis works, as the input reader sets
+// them up: either a representation block of the input file (the given case)
+// or the irreps of the little group computed at a KVEC line. Each step writes
+// to the listing; a step that cannot do what the input asks sets
+// err_symtrove with its " => " message and returns, and read_sym tests the
+// flag after it.
+
+#include <cstddef>
+#include <string_view>
+
+namespace mod_symtrove {
+
+// Reads the representation block whose header (counts line) is
+// slin[header_line] (0-based) into the karep_proc tables: the counts are read
+// from first_blank, the position of the header word's first blank, on. Sets
+// ngk, nreps, idim (as absolute values), has_imaginary_lines, names, ir, t,
+// repr, repi and symm_symb. Refuses a block beyond the tables (48 operators,
+// irreps or rows) or beyond the end of the lines, an unreadable number and an
+// operator text that cannot be parsed.
+void read_representation_block(std::size_t header_line, std::size_t first_blank);
+
+// At a SPGR line of the given case: builds spg from spaceg, sets lat_type and
+// lists the lattice letter (with a warning when it is not the symbol's first
+// letter). A symbol that cannot be built stops the run.
+void given_case_space_group();
+
+// At a KVEC line when the input holds no block: the irreps of G_k by Zak's
+// method for vk from the group the SPGR and GEN lines above have given, their
+// listing (write_irreps), the little group and star of k (into gk and bz).
+// ke1 is the label of k (KVEC line).
+void computed_representations(std::string_view ke1);
+
+// After the keyword pass of the given case: the listing of the block read,
+// write_irreps, the little group and star of k (into gk and bz).
+void complete_given_case(std::string_view ke1);
+
+}  // namespace mod_symtrove
