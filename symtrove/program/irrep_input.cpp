@@ -1,10 +1,309 @@
 #include "symtrove/program/irrep_input.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/propagation_vectors.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+#include "symtrove/program/irrep_listing.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_driver.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/read_irreps_listing.hpp"
+
 namespace mod_symtrove {
 
-void read_representation_block(std::size_t, std::size_t) {}
-void given_case_space_group() {}
-void computed_representations(std::string_view) {}
-void complete_given_case(std::string_view) {}
+namespace {
+
+namespace kp = karep_proc;
+namespace zcs = zorb_crystallographic_symmetry;
+namespace zpv = zorb_propagation_vectors;
+using zorb_string_utilities::trimmed;
+using zorb_string_utilities::without_leading_blanks;
+
+bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+
+// One value of a free-format list ("1", "-0.5", "+2.", "1e-3").
+template <typename Number>
+std::optional<Number> number_of(std::string_view word) {
+    if (word.starts_with('+')) word.remove_prefix(1);
+    Number value{};
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<Number>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The first count values of a free-format list of numbers separated by
+// blanks or commas; what follows them is not read. Nothing when a word before
+// them is no number or the text holds fewer.
+template <typename Number>
+std::optional<std::vector<Number>> read_free_format(std::string_view text, std::size_t count) {
+    std::vector<Number> values;
+    std::size_t p = 0;
+    while (values.size() < count) {
+        while (p < text.size() && is_separator(text[p])) ++p;
+        if (p == text.size()) return std::nullopt;
+        std::size_t end = p;
+        while (end < text.size() && !is_separator(text[end])) ++end;
+        const std::optional<Number> value = number_of<Number>(text.substr(p, end - p));
+        if (!value) return std::nullopt;
+        values.push_back(*value);
+        p = end;
+    }
+    return values;
+}
+
+struct Block_Counts {
+    int operators = 0;
+    std::vector<int> dimensions;  // as given: negative for an irrep with phase lines
+};
+
+std::optional<Block_Counts> read_counts(std::string_view text) {
+    const auto head = read_free_format<int>(text, 2);
+    if (!head || (*head)[1] < 0) return std::nullopt;
+    const auto all = read_free_format<int>(text, 2 + static_cast<std::size_t>((*head)[1]));
+    if (!all) return std::nullopt;
+    return Block_Counts{(*all)[0], std::vector<int>(all->begin() + 2, all->end())};
+}
+
+// The reason the tables cannot hold the block, or nothing.
+std::optional<std::string> limit_exceeded(const Block_Counts& counts) {
+    if (counts.operators < 1 || counts.operators > kp::max_operators)
+        return fmt::format(" => The representation block gives {} operators: 1 to {} can be held", counts.operators,
+                           kp::max_operators);
+    const int irreps = static_cast<int>(counts.dimensions.size());
+    if (irreps < 1 || irreps > kp::max_irreps)
+        return fmt::format(" => The representation block gives {} irreps: 1 to {} can be held", irreps,
+                           kp::max_irreps);
+    for (int r = 0; r < irreps; ++r) {
+        const int n = std::abs(counts.dimensions[static_cast<std::size_t>(r)]);
+        if (n < 1 || n > kp::max_dimension)
+            return fmt::format(" => The representation block gives irrep {} the dimension {}: 1 to {} can be held",
+                               r + 1, counts.dimensions[static_cast<std::size_t>(r)], kp::max_dimension);
+    }
+    return std::nullopt;
+}
+
+std::size_t lines_per_operator(const Block_Counts& counts) {
+    std::size_t lines = 1;
+    for (const int d : counts.dimensions) lines += d < 0 ? 2 : 1;
+    return lines;
+}
+
+// Where the numbers of a matrix line start: after its first colon, or at
+// its first column without one.
+std::size_t numbers_column(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    return colon == std::string_view::npos ? 0 : colon + 1;
+}
+
+std::string reading_error(std::string_view line) { return " => Error reading " + std::string(trimmed(line)); }
+
+// Reads the block's lines in order and stops the run at the first that
+// cannot be read.
+class Block_Reader {
+public:
+    Block_Reader(std::size_t header_line, const Block_Counts& counts) : next_(header_line + 1), counts_(counts) {}
+
+    bool read() {
+        for (int g = 0; g < counts_.operators; ++g) {
+            kp::names[static_cast<std::size_t>(g)] = kp::operator_name(g + 1);
+            if (!read_operator(g)) return false;
+            for (int r = 0; r < static_cast<int>(counts_.dimensions.size()); ++r)
+                if (!read_matrix(r, g)) return false;
+        }
+        return true;
+    }
+
+private:
+    const std::string& next_line() { return slin[next_++]; }
+
+    bool read_operator(int g) {
+        const std::string& line = next_line();
+        const std::size_t colon = line.find(':');
+        const std::string_view text =
+            trimmed(without_leading_blanks(colon == std::string::npos ? std::string_view(line)
+                                                                      : std::string_view(line).substr(colon + 1)));
+        const auto o = static_cast<std::size_t>(g);
+        zcs::read_xsym(text, 0, kp::ir[o], &kp::t[o]);
+        if (zcs::err_symm || text.empty()) {
+            set_err_symtrove(reading_error(line));
+            return false;
+        }
+        symmetry_var::symm_symb[o] = std::string(text);
+        return true;
+    }
+
+    bool read_matrix(int r, int g) {
+        const int d = counts_.dimensions[static_cast<std::size_t>(r)];
+        const int n = std::abs(d);
+        const std::string& matrix_line = next_line();
+        const std::size_t column = numbers_column(matrix_line);
+        if (!read_elements(matrix_line, column, n, [&](int i, int j) -> float& { return kp::repr(i, j, r, g); }))
+            return false;
+        if (d > 0) {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) kp::repi(i, j, r, g) = 0.0f;
+            return true;
+        }
+        return read_elements(next_line(), column, n, [&](int i, int j) -> float& { return kp::repi(i, j, r, g); });
+    }
+
+    // n x n values, row by row, from the given column of the line on.
+    template <typename Element>
+    bool read_elements(const std::string& line, std::size_t column, int n, Element element) {
+        const auto values = read_free_format<float>(column < line.size() ? std::string_view(line).substr(column) : "",
+                                                    static_cast<std::size_t>(n * n));
+        if (!values) {
+            set_err_symtrove(reading_error(line));
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) element(i, j) = (*values)[static_cast<std::size_t>(i * n + j)];
+        return true;
+    }
+
+    std::size_t next_;
+    const Block_Counts& counts_;
+};
+
+void store_dimensions(const Block_Counts& counts) {
+    kp::ngk = counts.operators;
+    kp::nreps = static_cast<int>(counts.dimensions.size());
+    for (std::size_t r = 0; r < counts.dimensions.size(); ++r) {
+        kp::idim[r] = std::abs(counts.dimensions[r]);
+        kp::has_imaginary_lines[r] = counts.dimensions[r] < 0;
+    }
+}
+
+char lattice_letter_of_spg() { return kp::spg.Lattice_Letter.empty() ? ' ' : kp::spg.Lattice_Letter[0]; }
+
+void write_alternative_group_note() {
+    listing() << "\n\n => Alternative evaluation of the propagation vector group. \n"
+                 "    The ordering of the symmetry operators may be different \n"
+                 "    than the sequence numbering given above                 \n"
+                 "    --------------------------------------------------------\n";
+}
+
+// The little group and star of k, always extended by the operators that
+// carry k into -k, with its report.
+void build_group_of_k() {
+    write_alternative_group_note();
+    zpv::k_star(symmetry_var::vk, kp::spg, gk, /*extended=*/true);
+    if (zcs::err_symm) {
+        set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+        return;
+    }
+    zpv::write_group_k(gk, listing());
+    symmetry_var::bz = gk.k_eq_minus_k;
+}
+
+void stop_on_karep_error() {
+    if (kp::err_karep) set_err_symtrove(kp::err_karep_mess);
+}
+
+void write_origin_of_given_irreps() {
+    constexpr std::string_view database_lines =
+        "    Normally they have been read from the Physically Irreducible Representations database: PIR_data.txt\n"
+        "    Tables of physically irreducible representations, 2011 version (2013)\n";
+    if (kp::full_irreps)
+        listing() << " => The full representations of the space group are read from the input file \n" << database_lines;
+    else if (kp::extended_little_group)
+        listing() << " => The representations of the extended little group, G_(k,-k) are read from the input file \n"
+                  << database_lines;
+    else
+        listing() << " => The representations of Gk are read from the input file \n";
+}
+
+}  // namespace
+
+void read_representation_block(std::size_t header_line, std::size_t first_blank) {
+    if (header_line >= slin.size()) {
+        set_err_symtrove(" => The header of the representation block is not among the input lines");
+        return;
+    }
+    const std::string& header = slin[header_line];
+    const std::optional<Block_Counts> counts =
+        read_counts(first_blank < header.size() ? std::string_view(header).substr(first_blank) : "");
+    if (!counts) {
+        set_err_symtrove(" => Error reading the counts of the representation block: " +
+                         std::string(trimmed(header)));
+        return;
+    }
+    if (const std::optional<std::string> why = limit_exceeded(*counts)) {
+        set_err_symtrove(*why);
+        return;
+    }
+    const std::size_t needed = static_cast<std::size_t>(counts->operators) * lines_per_operator(*counts);
+    if (slin.size() - header_line - 1 < needed) {
+        set_err_symtrove(fmt::format(" => The representation block needs {} lines after its header: the input "
+                                     "ends after {}",
+                                     needed, slin.size() - header_line - 1));
+        return;
+    }
+    if (Block_Reader(header_line, *counts).read()) store_dimensions(*counts);
+}
+
+void given_case_space_group() {
+    const std::string& symbol = zcs::spaceg;
+    zcs::set_spacegroup(symbol, kp::spg);
+    if (zcs::err_symm) {
+        set_err_symtrove(" => The space group " + std::string(trimmed(symbol)) +
+                         " cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+        return;
+    }
+    lat_type = lattice_letter_of_spg();
+    listing() << " => Symbol of the     Lattice: " << lat_type << '\n';
+    if (lat_type != (symbol.empty() ? ' ' : symbol[0]))
+        listing() << " => WARNING! Lattice different from the first letter of the Space Group symbol \n";
+}
+
+void computed_representations(std::string_view ke1) {
+    using symmetry_var::gen_read;
+    using symmetry_var::spgr_read;
+    listing() << " => The representations of Gk will be calculated \n";
+    const std::string& symbol = zcs::spaceg;
+    if (!gen_read)
+        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false);
+    else if (!spgr_read)
+        kp::karep(listing(), symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
+    else
+        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+    stop_on_karep_error();
+    if (err_symtrove) return;
+    lat_type = lattice_letter_of_spg();
+    write_irreps();
+    build_group_of_k();
+}
+
+void complete_given_case(std::string_view ke1) {
+    write_origin_of_given_irreps();
+    if (trimmed(zcs::spaceg).empty()) {
+        set_err_symtrove(" => The representations of the input need the space group of a SPGR line");
+        return;
+    }
+    kp::write_read_irreps(listing(), symmetry_var::vk, ke1, zcs::spaceg, slin);
+    stop_on_karep_error();
+    if (err_symtrove) return;
+    write_irreps();
+    build_group_of_k();
+    if (err_symtrove) return;
+    listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"
+              << fmt::format("    The number of symmetry operators used for decomposition formula and projection "
+                             "operators is:{:3d}\n",
+                             kp::ngk);
+}
 
 }  // namespace mod_symtrove
