@@ -1,10 +1,327 @@
 #include "symtrove/program/basis_functions.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <span>
+#include <string>
+
+#include "orbilab/mathematics/rank.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/fourier_block.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
 namespace mod_symtrove {
 
-Irrep_Basis project_basis_functions(int, int) { return {}; }
-void scale_basis_functions(Irrep_Basis&) {}
-void collect_real_constants(Irrep_Basis&) {}
-void projection_operators(int) {}
+using orbilab::complex_dp;
+using orbilab::complex_sp;
+namespace zm = zorb_math_general;
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+constexpr float run_tolerance = 0.002f;       // epss of the site loop
+constexpr double null_projection = 0.002;     // summed modulus of a dropped projection
+constexpr float same_constant = 0.001f;       // two magnitudes closer than this are one constant
+constexpr int atoms_per_group = 4;            // atoms side by side in the listing of components
+
+std::string padded(const std::string& text, std::size_t width) {
+    std::string s = text.substr(0, std::min(text.size(), width));
+    s.resize(width, ' ');
+    return s;
+}
+
+// The projection of the unit trial vector along axis l on point 0 with
+// element (r, s) of the irrep: the conjugate of the element times the phase
+// factor of the returning translation, times the image of the vector, placed
+// on the image point.
+std::vector<complex_dp> project(int irrep, int r, int s, int l, int components) {
+    std::vector<complex_dp> basis(static_cast<std::size_t>(components));
+    for (int g = 0; g < karep_proc::ngk; ++g) {
+        const int j = symmetry_var::iperm(g, 0);
+        const float rho = karep_proc::repr(r, s, irrep, g);
+        const float turns = karep_proc::repi(r, s, irrep, g) + symmetry_var::phase(g, 0);
+        const double theta = -two_pi * static_cast<double>(turns);
+        const complex_dp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+        for (int q = 0; q < 3; ++q) {
+            const float amplitude = static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * rho;
+            basis[static_cast<std::size_t>(3 * j + q)] += static_cast<double>(amplitude) * factor;
+        }
+    }
+    return basis;
+}
+
+bool is_null(const std::vector<complex_dp>& v) {
+    double sum = 0;
+    for (const complex_dp& z : v) sum += std::abs(z);
+    return sum <= null_projection;
+}
+
+bool has_imaginary_part(const std::vector<complex_dp>& v) {
+    double sum = 0;
+    for (const complex_dp& z : v) sum += std::abs(z.imag());
+    return sum > null_projection;
+}
+
+// Whether the candidate is a complex combination of the functions held; a
+// failed test is reported and counts as dependent.
+bool is_dependent(const std::vector<complex_sp>& candidate, const Irrep_Basis& basis) {
+    const int k = basis.components;
+    const bool dependent = zm::linear_dependentc(candidate, k, basis.functions, k, basis.count);
+    if (zm::err_mathgen) {
+        terminal() << zm::err_mathgen_mess << '\n';
+        zm::init_err_mathgen();
+    }
+    return dependent;
+}
+
+void keep(Irrep_Basis& basis, const std::vector<complex_sp>& candidate, bool imaginary) {
+    for (int k = 0; k < basis.components; ++k) basis.functions(k, basis.count) = candidate[static_cast<std::size_t>(k)];
+    basis.imaginary.push_back(imaginary);
+    ++basis.count;
+}
+
+// The orbit's point tables of trans must name points of the orbit.
+bool site_tables_fit(int site) {
+    const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        if (symmetry_var::iperm(g, 0) < 0 || symmetry_var::iperm(g, 0) >= mult) return false;
+    return true;
+}
+
+std::span<const complex_sp> column_of(const Irrep_Basis& basis, int n, std::vector<complex_sp>& store) {
+    store.resize(static_cast<std::size_t>(basis.components));
+    for (int k = 0; k < basis.components; ++k) store[static_cast<std::size_t>(k)] = basis.functions(k, n);
+    return store;
+}
+
+template <class Part>
+std::vector<float> parts_of(std::span<const complex_sp> column, Part part) {
+    std::vector<float> v;
+    v.reserve(column.size());
+    for (const complex_sp& z : column) v.push_back(part(z));
+    return v;
+}
+
+float real_part(const complex_sp& z) { return z.real(); }
+float imaginary_part(const complex_sp& z) { return z.imag(); }
+
+// ---- Listing and control-block file ----
+
+const std::string rule_of_pluses = "   " + std::string(113, '+');
+
+std::string irrep_heading(int irrep, int site_irrep_count) {
+    return fmt::format(" => Basis functions of Representation IRrep({:3d}) of dimension {:3d} contained{:3d} times in GAMMA",
+                       irrep + 1, karep_proc::idim[static_cast<std::size_t>(irrep)], site_irrep_count);
+}
+
+void write_entry_lines(int site) {
+    listing() << '\n'
+              << std::string(80, '-') << "\n\n"
+              << " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: \n"
+              << fmt::format("                    Calculation for SITE number: {:2d}\n", site + 1)
+              << "                (Only non-null functions are written) \n\n";
+}
+
+void write_coordinate_table(int site) {
+    const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
+    block_file() << fmt::format("                 X       Y       Z           for site: {:2d}\n", site + 1);
+    for (int j = 0; j < s.mult; ++j) {
+        const auto& x = s.x[static_cast<std::size_t>(j)];
+        block_file() << fmt::format(" -> {}: {:8.4f}{:8.4f}{:8.4f}  : {}\n", padded(s.atom[static_cast<std::size_t>(j)], 8),
+                                    x[0], x[1], x[2], padded(s.symstr[static_cast<std::size_t>(j)], 60));
+    }
+}
+
+// Irreps of the full space group: every arm of the star of k carries its
+// share of the functions.
+void write_expected_count(int irrep) {
+    const int arms = std::max(gk.nstar, 1);
+    const int expected = symmetry_var::ia[static_cast<std::size_t>(irrep)] * karep_proc::idim[static_cast<std::size_t>(irrep)] / arms;
+    const std::string line = fmt::format("    Expected number of basis functions (Dim*N_times/Nk_star): {:2d}\n\n", expected);
+    block_file() << line;
+    listing() << line;
+}
+
+void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
+    const int times = symmetry_var::ia[static_cast<std::size_t>(irrep)];
+    listing() << '\n'
+              << rule_of_pluses << '\n'
+              << irrep_heading(irrep, times) << "  -> Iso_name: "
+              << padded(karep_proc::iso_names[static_cast<std::size_t>(irrep)], 10) << '\n'
+              << rule_of_pluses << "\n\n";
+    if (irrep == 0) write_coordinate_table(site);
+    block_file() << '\n' << irrep_heading(irrep, times) << '\n';
+    block_file() << fmt::format("    Representation number    : {:2d} for Site: {:2d}\n", irrep + 1, site + 1);
+    if (karep_proc::full_irreps) write_expected_count(irrep);
+    block_file() << fmt::format("    Number of basis functions: {:2d}\n", basis.count);
+}
+
+// Only the irreps of the little group itself fix the count of functions.
+void check_count(int irrep, const Irrep_Basis& basis) {
+    if (karep_proc::full_irreps || karep_proc::extended_little_group) return;
+    const int allowed = karep_proc::idim[static_cast<std::size_t>(irrep)] * symmetry_var::ia[static_cast<std::size_t>(irrep)];
+    if (basis.count > allowed) {
+        const std::string line = " => Warning! more basis functions than allowed! Look for linear dependencies ...\n";
+        terminal() << line;
+        listing() << '\n' << line;
+        block_file() << line;
+    } else if (basis.count < allowed) {
+        const std::string line = " => Warning! less basis functions than expected ... continue ...\n";
+        terminal() << line;
+        listing() << '\n' << line;
+        block_file() << " => Warning! less basis functions than allowed! \n";
+    }
+}
+
+// One part (real or imaginary) of function n on the atoms j1..j2, in fields
+// of 5: integers when that part of the whole function is integral.
+std::string component_groups(const std::vector<float>& part, int j1, int j2) {
+    const bool integral = zm::zbelongv(part);
+    std::string text;
+    for (int j = j1; j < j2; ++j) {
+        text += '(';
+        for (int q = 0; q < 3; ++q) {
+            const float v = part[static_cast<std::size_t>(3 * j + q)];
+            text += integral ? fmt::format("{:5d}", zm::nint(v)) : fmt::format("{:5.2f}", v);
+        }
+        text += ") ";
+    }
+    return text;
+}
+
+void write_atom_group(int site, const Irrep_Basis& basis, int j1, int j2) {
+    const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
+    std::string symm = "               SYMM  ";
+    std::string atoms = "               Atoms:    ";
+    for (int j = j1; j < j2; ++j) {
+        const std::string& text = s.symms[static_cast<std::size_t>(j)];
+        symm += text.substr(0, text.find_last_not_of(' ') + 1) + "   ";
+        atoms += "  " + padded(s.atom[static_cast<std::size_t>(j)], 8) + "        ";
+    }
+    listing() << symm << '\n' << atoms << '\n';
+    std::vector<complex_sp> store;
+    for (int n = 0; n < basis.count; ++n) {
+        const std::span<const complex_sp> column = column_of(basis, n, store);
+        listing() << fmt::format(" BsV({:3d},{:2d}:{:2d}):Re ", n + 1, j1 + 1, j2)
+                  << component_groups(parts_of(column, real_part), j1, j2) << '\n';
+        if (basis.imaginary[static_cast<std::size_t>(n)])
+            listing() << "                Im " << component_groups(parts_of(column, imaginary_part), j1, j2) << '\n';
+    }
+    listing() << " \n";
+}
+
+void write_atomic_components(int site, const Irrep_Basis& basis) {
+    const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
+    for (int j1 = 0; j1 < mult; j1 += atoms_per_group)
+        write_atom_group(site, basis, j1, std::min(j1 + atoms_per_group, mult));
+}
+
+// The expressions of an irrep name each function and each constant with a
+// symbol of its own; past the tables of symbols they could not be written.
+bool symbols_suffice(int site, int irrep, const Irrep_Basis& basis) {
+    if (basis.count > max_basis_functions) {
+        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} has {} basis functions: "
+                                     "at most {} can be named by coefficients",
+                                     irrep + 1, site + 1, basis.count, max_basis_functions));
+        return false;
+    }
+    if (static_cast<int>(basis.realnum.size()) > max_real_constants) {
+        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} needs {} real constants: "
+                                     "at most {} can be named",
+                                     irrep + 1, site + 1, basis.realnum.size(), max_real_constants));
+        return false;
+    }
+    return true;
+}
+
+bool state_fits(int site) {
+    if (site < 0 || site >= static_cast<int>(symmetry_var::sites.size())) {
+        set_err_symtrove(fmt::format(" => Basis functions asked for site {}, which was not read", site + 1));
+        return false;
+    }
+    const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
+    const auto holds = [&s](std::size_t n) { return n >= static_cast<std::size_t>(s.mult); };
+    const bool points_held = holds(s.x.size()) && holds(s.atom.size()) && holds(s.symms.size()) && holds(s.symstr.size());
+    if (s.mult < 1 || s.mult > symmetry_var::max_points || !points_held || karep_proc::ngk < 0 ||
+        karep_proc::ngk > symmetry_var::max_operators || karep_proc::nreps > karep_proc::max_irreps ||
+        !site_tables_fit(site)) {
+        set_err_symtrove(fmt::format(" => The tables of site {} do not fit its orbit: no basis functions", site + 1));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Irrep_Basis project_basis_functions(int site, int irrep) {
+    Irrep_Basis basis;
+    basis.components = 3 * symmetry_var::sites[static_cast<std::size_t>(site)].mult;
+    basis.functions = orbilab::Matrix<complex_sp>(basis.components, basis.components);
+    const int d = karep_proc::idim[static_cast<std::size_t>(irrep)];
+    for (int r = 0; r < d; ++r)
+        for (int s = 0; s < d; ++s)
+            for (int l = 0; l < 3; ++l) {
+                const std::vector<complex_dp> projected = project(irrep, r, s, l, basis.components);
+                if (is_null(projected)) continue;
+                const std::vector<complex_sp> candidate(projected.begin(), projected.end());
+                if (basis.count > 0 && is_dependent(candidate, basis)) continue;
+                keep(basis, candidate, has_imaginary_part(projected));
+            }
+    return basis;
+}
+
+void scale_basis_functions(Irrep_Basis& basis) {
+    for (int n = 0; n < basis.count; ++n) {
+        float largest_real = 0, largest_modulus = 0;
+        for (int k = 0; k < basis.components; ++k) {
+            largest_real = std::max(largest_real, std::abs(basis.functions(k, n).real()));
+            largest_modulus = std::max(largest_modulus, std::abs(basis.functions(k, n)));
+        }
+        // Real parts at the level of rounding would blow the function up.
+        const bool real_parts_vanish = largest_real <= run_tolerance * largest_modulus;
+        const float factor = 1.0f / (real_parts_vanish ? largest_modulus : largest_real);
+        for (int k = 0; k < basis.components; ++k) basis.functions(k, n) *= factor;
+    }
+}
+
+void collect_real_constants(Irrep_Basis& basis) {
+    basis.realnum.clear();
+    const auto add = [&basis](float v) {
+        if (zm::zbelongn(v)) return;
+        const float magnitude = std::abs(v);
+        const bool known = std::any_of(basis.realnum.begin(), basis.realnum.end(),
+                                       [magnitude](float c) { return std::abs(magnitude - c) < same_constant; });
+        if (!known) basis.realnum.push_back(magnitude);
+    };
+    for (int n = 0; n < basis.count; ++n) {
+        for (int k = 0; k < basis.components; ++k) add(basis.functions(k, n).real());
+        for (int k = 0; k < basis.components; ++k) add(basis.functions(k, n).imag());
+    }
+}
+
+void projection_operators(int site) {
+    write_entry_lines(site);
+    zm::set_epsg_sp(run_tolerance);
+    if (!state_fits(site)) return;
+    for (int irrep = 0; irrep < karep_proc::nreps; ++irrep) {
+        if (symmetry_var::ia[static_cast<std::size_t>(irrep)] <= 0) continue;
+        zm::init_err_mathgen();
+        Irrep_Basis basis = project_basis_functions(site, irrep);
+        scale_basis_functions(basis);
+        collect_real_constants(basis);
+        if (!symbols_suffice(site, irrep, basis)) return;
+        write_irrep_heads(site, irrep, basis);
+        check_count(irrep, basis);
+        write_atomic_components(site, basis);
+        fourier_coefficients(site, basis.functions, basis.count, basis.realnum);
+        if (err_symtrove) return;
+    }
+    listing() << std::string(80, '-') << '\n';
+}
 
 }  // namespace mod_symtrove
