@@ -1,1 +1,7 @@
-// Placeholder: filled in by its owner.
+#include "symtrove/program/decomposition.hpp"
+
+namespace mod_symtrove {
+
+void decomp() {}
+
+}  // namespace mod_symtrove
