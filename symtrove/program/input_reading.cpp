@@ -1,9 +1,24 @@
 #include "symtrove/program/input_reading.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/mathematics/numbers.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+#include "orbilab/symmetry/suborbits.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+#include "symtrove/program/irrep_input.hpp"
+#include "symtrove/program/site_orbits.hpp"
+#include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
 
@@ -78,6 +93,347 @@ float snap_to_simple_fraction(float component) {
     return component;
 }
 
-void read_sym(const std::vector<std::string>&) {}
+
+
+namespace {
+
+namespace sv = symmetry_var;
+namespace su = zorb_string_utilities;
+namespace zcs = zorb_crystallographic_symmetry;
+namespace kp = karep_proc;
+using orbilab::Vec3;
+
+constexpr std::size_t title_width = 132;
+constexpr std::size_t spaceg_width = 20;
+constexpr std::size_t label_width = 5;
+constexpr std::size_t value_column = 5;   // SPGR and KVEC values: after the keyword and one blank
+constexpr int found_images_mode = 1;      // genatoms without the CEL option
+constexpr std::size_t frame_width = 57;
+
+constexpr std::string_view no_space_group =
+    " => No information on space group is given, please provide SPGR/GEN before KVEC !";
+
+// What read_sym keeps from one line to the next.
+struct Reading {
+    std::string ke1 = "     ";  // label of k: two characters and three blanks
+    bool gk_given = false;       // the input holds a representation block
+    std::size_t header_line = 0;
+    std::size_t header_blank = 0;
+    bool cel_mode = false;
+    std::vector<std::string> notes;  // ATOM positions whose orbit splits under G_k
+};
+
+std::string_view first_word(std::string_view line) { return line.substr(0, line.find(' ')); }
+
+std::string_view rest_from(std::string_view line, std::size_t column) {
+    return column < line.size() ? line.substr(column) : std::string_view{};
+}
+
+std::string trimmed_text(std::string_view text) { return std::string(su::trimmed(text)); }
+
+void write_opening_lines() {
+    const std::string frame = "   " + std::string(frame_width - 3, '+');
+    const std::string blanks(frame_width, ' ');
+    listing() << blanks << "\n\n"
+              << frame << "\n   \n"
+              << fmt::format("   +++{:^{}}+++\n", "(Symtrove developers - Velmor) 2026", frame_width - 9)
+              << frame << "\n\n"
+              << "  The calculation of the IRREPS of the little group is based in \n"
+              << "  the procedure of ZAK provided within the program KAREP       \n"
+              << "  (J.Appl.Cryst. 25, 544 (1992))\n"
+              << "  Program based in Orbilab (Orbilab crystallographic library)\n"
+              << "  - Symtrove developers 2066\n"
+              << blanks << '\n';
+}
+
+// The lines into slin, left-adjusted, noting the last header of a
+// representation block.
+void read_lines(const std::vector<std::string>& lines, Reading& r) {
+    slin.clear();
+    slin.reserve(lines.size());
+    for (const std::string& text : lines) {
+        std::string line(su::without_leading_blanks(text));
+        const std::string key = su::u_case(first_word(line));
+        const bool full = key == "FULL_GROUP_IR";
+        const bool extended = key == "EXTENDED_LITTLE_GROUP";
+        if (full || extended || key == "LITTLE_GROUP") {
+            r.gk_given = true;
+            kp::iso_read = true;
+            kp::full_irreps = kp::full_irreps || full;
+            kp::extended_little_group = kp::extended_little_group || extended;
+            r.header_line = slin.size();
+            r.header_blank = std::min(line.find(' '), line.size());
+        }
+        slin.push_back(std::move(line));
+    }
+}
+
+void start_analysis_state() {
+    sv::sites.clear();
+    sv::nsites = 0;
+    sv::ipol = 1;
+    zorb_math_general::set_epsg_sp(0.002f);
+}
+
+void read_title(std::size_t i, Reading&) {
+    const std::string_view text = su::without_leading_blanks(rest_from(slin[i], std::string_view("TITLE").size()));
+    sv::title = std::string(su::cut_to(text, title_width));
+    listing() << " => Title:" << sv::title << '\n';
+}
+
+void read_short_output(std::size_t, Reading&) {
+    sv::long_output = false;
+    listing() << " => Short output selected. \n";
+}
+
+void read_spgr(std::size_t i, Reading& r) {
+    zcs::spaceg = std::string(su::without_leading_blanks(su::cut_to(rest_from(slin[i], value_column), spaceg_width)));
+    listing() << " => Symbol of the space group: " << zcs::spaceg << '\n';
+    if (r.gk_given) {
+        given_case_space_group();
+        if (err_symtrove) return;
+    }
+    sv::spgr_read = true;
+    sv::gen_read = false;
+    std::string generators;
+    zorb_symmetry_tables::get_generators(zcs::spaceg, generators);
+    if (zorb_symmetry_tables::err_symtab) return;
+    sv::list_gen = trimmed_text(generators);
+    listing() << " => The given space group " << zcs::spaceg << " is standard, IT generators will be used \n"
+              << " => List of space group generators: " << sv::list_gen << '\n';
+    sv::gen_read = true;
+}
+
+void read_gen(std::size_t i, Reading&) {
+    sv::list_gen = trimmed_text(su::without_leading_blanks(rest_from(slin[i], std::string_view("GEN").size())));
+    listing() << " => List of space group generators: " << sv::list_gen << '\n';
+    sv::gen_read = true;
+}
+
+void read_kvec(std::size_t i, Reading& r) {
+    const std::string_view line = su::trimmed(slin[i]);
+    const auto k = read_free_reals(rest_from(line, value_column), 3);
+    if (!k) {
+        set_err_symtrove(" => Error reading the propagation vector on the line: " + std::string(line));
+        return;
+    }
+    for (std::size_t c = 0; c < 3; ++c) sv::vk[c] = snap_to_simple_fraction((*k)[c]);
+    r.ke1 = std::string(line.substr(line.size() - 2)) + "   ";
+    listing() << fmt::format(" => Propagation vector: {:8.4f}{:8.4f}{:8.4f}\n", sv::vk[0], sv::vk[1], sv::vk[2])
+              << " => BZ-point labelled as " << r.ke1.substr(0, 2) << '\n';
+    sv::kvec_read = true;
+    if (!r.gk_given) computed_representations(r.ke1);
+}
+
+void read_trove(std::size_t i, Reading& r) {
+    if (slin[i].find("AXI") != std::string::npos) sv::ipol = 0;
+    if (slin[i].find("CEL") != std::string::npos) r.cel_mode = true;
+    sv::trove_read = true;
+}
+
+// The site label from adline: the keyword and the label are cut off it, and
+// nlong is set.
+std::string cut_keyword_and_label(std::string_view line) {
+    sv::adline = std::string(line);
+    su::cutst(sv::adline, &sv::nlong);
+    return std::string(su::cut_to(su::cutst(sv::adline), label_width));
+}
+
+// The position of an ATOM line from the numbers of adline; nothing when a
+// coordinate is written in another form than a decimal number.
+std::optional<Vec3<float>> atom_position() {
+    std::vector<float> values;
+    std::vector<int> integers;
+    int count = 0;
+    su::getnum(sv::adline, values, integers, count);
+    sv::iv = std::min(count, sv::max_atom_numbers);
+    sv::vet = {};
+    sv::ivet = {};
+    std::copy_n(values.begin(), sv::iv, sv::vet.begin());
+    std::copy_n(integers.begin(), sv::iv, sv::ivet.begin());
+    if (su::err_string && count < 3) return std::nullopt;
+    return Vec3<float>{sv::vet[0], sv::vet[1], sv::vet[2]};
+}
+
+// The first orbit point of each sub-orbit, sub-orbit 1 starting at point 0.
+std::vector<std::size_t> suborbit_representatives(const std::vector<int>& sub_orbit) {
+    std::vector<std::size_t> first{0};
+    for (std::size_t p = 0; p < sub_orbit.size(); ++p) {
+        const auto number = static_cast<std::size_t>(std::max(sub_orbit[p], 0));
+        if (number > first.size()) {
+            first.resize(number);
+            first[number - 1] = p;
+        }
+    }
+    return first;
+}
+
+// The label of sub-orbit s (from 1): the last character of the first
+// sub-orbit's label replaced by the number, the label cut in front of it
+// when a number of two digits would not fit.
+std::string suborbit_label(const std::string& first_label, std::size_t s) {
+    if (s == 1 || first_label.empty()) return first_label;
+    const std::string number = std::to_string(s);
+    const std::string base = first_label.substr(0, first_label.size() - 1);
+    return base.substr(0, std::min(base.size(), label_width - number.size())) + number;
+}
+
+// One more site, or false (counted only) when the table of sites is full.
+bool add_site() {
+    ++sv::nsites;
+    if (sv::nsites <= sv::max_sites) return true;
+    sv::too_many = true;
+    return false;
+}
+
+void read_atom(std::size_t i, Reading& r) {
+    std::string atcod = cut_keyword_and_label(slin[i]);
+    su::cutst(sv::adline);  // a word the analysis does not use
+    std::optional<Vec3<float>> position = atom_position();
+    if (!position) {
+        set_err_symtrove(" => Error reading the position (decimal numbers expected) on the line: " +
+                         trimmed_text(slin[i]));
+        return;
+    }
+    if (r.cel_mode) position = zorb_math_general::modulo_lat(*position);
+
+    std::vector<int> little_group(static_cast<std::size_t>(std::max(gk.ngk, 0)));
+    for (std::size_t j = 0; j < little_group.size(); ++j) little_group[j] = gk.iop[j] - 1;
+    const auto orbit = zcs::get_suborbits(*position, kp::spg, little_group, false, !r.cel_mode);
+    const std::vector<std::size_t> first = suborbit_representatives(orbit.sub_orbit);
+    if (first.size() >= 2) {
+        r.notes.push_back(fmt::format("   -> The atom site: {:<5} is split in {:2d} orbits", atcod, first.size()));
+        atcod = std::string(su::cut_to(atcod + "1", label_width));
+    }
+    const int mode = r.cel_mode ? cell_mode : found_images_mode;
+    for (std::size_t s = 1; s <= first.size() && add_site(); ++s) {
+        const Vec3<float>& point = s == 1 ? *position : orbit.points[first[s - 1]];
+        genatoms(mode, suborbit_label(atcod, s), point, sv::nsites - 1);
+        if (err_symtrove) return;
+    }
+    sv::atom_read = true;
+}
+
+bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, sv::Site& site) {
+    for (int j = 1; j <= n; ++j) {
+        const std::size_t line = i + static_cast<std::size_t>(j);
+        const auto x = line < slin.size() ? read_free_reals(slin[line], 3) : std::nullopt;
+        if (!x) {
+            listing() << "  ERROR! -> exception occurred when reading sublattice positions \n";
+            set_err_symtrove(fmt::format(" => Error reading position {} of the sublattice {}: {}", j, atcod,
+                                         line < slin.size() ? trimmed_text(slin[line]) : "the input ends"));
+            return false;
+        }
+        site.x.push_back({(*x)[0], (*x)[1], (*x)[2]});
+        site.atom.push_back(trimmed_text(atcod) + "_" + std::to_string(j));
+    }
+    return true;
+}
+
+void read_subl(std::size_t i, Reading&) {
+    if (!add_site()) return;
+    const std::string atcod = cut_keyword_and_label(slin[i]);
+    const auto count = read_free_integers(sv::adline, 1);
+    if (!count) {
+        set_err_symtrove(" => Error reading the number of positions on the line: " + trimmed_text(slin[i]));
+        return;
+    }
+    const int n = count->front();
+    if (n < 0 || n > sv::max_points) {
+        set_err_symtrove(fmt::format(" => The sublattice {} lists {} positions: a site holds 0 to {} points",
+                                     trimmed_text(atcod), n, sv::max_points));
+        return;
+    }
+    sv::sites.resize(static_cast<std::size_t>(sv::nsites));
+    sv::Site& site = sv::sites.back();
+    site = {};
+    if (!read_sublattice_positions(i, atcod, n, site)) return;
+    site.symms.assign(site.x.size(), {});
+    site.symstr.assign(site.x.size(), {});
+    site.mult = n;
+    determ_symmops(sv::nsites - 1);
+    sv::atom_read = true;
+}
+
+struct Keyword {
+    std::string_view name;
+    void (*act)(std::size_t line, Reading& r);
+};
+
+constexpr std::array<Keyword, 8> keywords{{{"TITLE", read_title},
+                                           {"SHORT_OUTPUT", read_short_output},
+                                           {"SPGR", read_spgr},
+                                           {"GEN", read_gen},
+                                           {"KVEC", read_kvec},
+                                           {"TROVE", read_trove},
+                                           {"ATOM", read_atom},
+                                           {"SUBL", read_subl}}};
+
+void keyword_pass(Reading& r) {
+    for (std::size_t i = 0; i < slin.size() && !err_symtrove; ++i) {
+        const std::string_view key = first_word(slin[i]);
+        if (key.empty() || key.front() == '!' || key.front() == '#') continue;
+        const std::string upper = su::u_case(key);
+        const auto keyword =
+            std::find_if(keywords.begin(), keywords.end(), [&](const Keyword& k) { return k.name == upper; });
+        if (keyword != keywords.end()) keyword->act(i, r);
+    }
+}
+
+void list_site(int s) {
+    const sv::Site& site = sv::sites[static_cast<std::size_t>(s)];
+    listing() << fmt::format("                 X       Y       Z           for site: {:2d}\n", s + 1);
+    const auto points = std::min({static_cast<std::size_t>(std::max(site.mult, 0)), site.x.size(),
+                                  site.atom.size(), site.symstr.size()});
+    for (std::size_t m = 0; m < points; ++m) {
+        const Vec3<float>& x = site.x[m];
+        listing() << fmt::format(" -> {:<8}: {:8.4f}{:8.4f}{:8.4f}  : {:<60}\n", site.atom[m], x[0], x[1], x[2],
+                                 site.symstr[m]);
+    }
+}
+
+void list_sites(const Reading& r) {
+    listing() << "\n\n      DATA ABOUT ATOMS \n      ================ \n\n";
+    if (!r.notes.empty()) {
+        for (const std::string& note : r.notes) listing() << fmt::format("{:<80}\n", note);
+        listing() << "   -> The total number of sites has been increased consequently\n";
+    }
+    listing() << fmt::format("\n => No. of sites:{:5d}\n", sv::nsites);
+    if (sv::too_many) {
+        listing() << " \n => Too many sites! Diminish the input number of atoms!\n"
+                  << fmt::format(" => The number of sites is limited to: {:3d}\n", sv::max_sites);
+        sv::atom_read = false;
+        return;
+    }
+    if (!sv::trove_read) listing() << "\n => Warning no TROVE keyword given ... default calculation for polar vectors\n";
+    listing() << (sv::ipol == 0 ? "\n => Calculation for axial vectors\n" : "\n => Calculation for polar vectors\n")
+              << "\n => List of atoms within a primitive unit cell: \n";
+    for (int s = 0; s < sv::nsites; ++s) list_site(s);
+}
+
+}  // namespace
+
+void read_sym(const std::vector<std::string>& lines) {
+    Reading r;
+    write_opening_lines();
+    read_lines(lines, r);
+    start_analysis_state();
+    if (r.gk_given) {
+        read_representation_block(r.header_line, r.header_blank);
+        if (err_symtrove) return;
+    }
+    keyword_pass(r);
+    if (err_symtrove) return;
+    if (!sv::spgr_read && !sv::gen_read) {
+        listing() << no_space_group << '\n';
+        set_err_symtrove(std::string(no_space_group));
+        return;
+    }
+    if (r.gk_given) {
+        complete_given_case(r.ke1);
+        if (err_symtrove) return;
+    }
+    if (sv::atom_read) list_sites(r);
+}
 
 }  // namespace mod_symtrove
