@@ -369,4 +369,232 @@ TEST_F(BasisFunctions, FunctionsSpanAnInvariantSpace) {
     }
 }
 
+// ---- The whole stage: listing and control-block file ----
+
+std::string pluses() { return "   " + std::string(113, '+') + "\n"; }
+
+const std::string entry_lines = "\n" + std::string(80, '-') + "\n\n" +
+                                " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: \n"
+                                "                    Calculation for SITE number:  1\n"
+                                "                (Only non-null functions are written) \n\n";
+
+void expect_starts_with(const std::string& text, const std::string& start) {
+    EXPECT_EQ(text.substr(0, start.size()), start);
+}
+
+// P-1 at k = 0 with its two irreps each contained three times (see
+// TriclinicGeneralPositionAtGamma for the functions).
+TEST_F(BasisFunctions, ListingAndBlockHeadsToTheColumn) {
+    set_site({{{identity, {}}, {inversion, {}}}, {{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}}, {}, false});
+    set_phase_irreps({{0, 0}, {0, 0.5f}});
+    sv::sites[0].symms = {"x,y,z", "-x,-y,-z"};
+    sv::sites[0].symstr = {"(x,y,z)", "(-x,-y,-z)"};
+    kp::iso_names[0] = "GM1+";
+    sv::ia[0] = sv::ia[1] = 3;
+    Units units;
+    mod_symtrove::projection_operators(0);
+    expect_starts_with(units.listing.str(),
+                       entry_lines + "\n" + pluses() +
+                           " => Basis functions of Representation IRrep(  1) of dimension   1 contained  3 times in GAMMA "
+                           " -> Iso_name: GM1+      \n" +
+                           pluses() + "\n" +
+                           "               SYMM  x,y,z   -x,-y,-z   \n"
+                           "               Atoms:      Fe_1              Fe_2            \n"
+                           " BsV(  1, 1: 2):Re (    1    0    0) (   -1    0    0) \n"
+                           " BsV(  2, 1: 2):Re (    0    1    0) (    0   -1    0) \n"
+                           " BsV(  3, 1: 2):Re (    0    0    1) (    0    0   -1) \n"
+                           " \n");
+    expect_starts_with(units.block.str(),
+                       "                 X       Y       Z           for site:  1\n"
+                       " -> Fe_1    :   0.1000  0.2000  0.3000  : (x,y,z)" + std::string(53, ' ') + "\n" +
+                       " -> Fe_2    :  -0.1000 -0.2000 -0.3000  : (-x,-y,-z)" + std::string(50, ' ') + "\n" +
+                       "\n"
+                       " => Basis functions of Representation IRrep(  1) of dimension   1 contained  3 times in GAMMA\n"
+                       "    Representation number    :  1 for Site:  1\n"
+                       "    Number of basis functions:  3\n");
+    EXPECT_EQ(units.terminal.str(), "");
+    const std::string& listing = units.listing.str();
+    EXPECT_EQ(listing.substr(listing.size() - 81), std::string(80, '-') + "\n");
+    EXPECT_NE(listing.find("IRrep(  2) of dimension   1 contained  3"), std::string::npos);
+}
+
+// Two atoms related by 2_z with the phase 1/6 on the second operator: on
+// atom 2 the trial vector e_x becomes -exp(-i pi/3) e_x = (-0.5 + 0.866 i) e_x,
+// so the real line is written with decimals and an imaginary line follows.
+TEST_F(BasisFunctions, ComponentsWithDecimalsAndImaginaryLine) {
+    set_site({{{identity, {}}, {two_z, {}}}, {{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, 0.3f}}, {}, false});
+    set_phase_irreps({{0, 1.0f / 6}});
+    sv::sites[0].symms = {"x,y,z", "-x,-y,z"};
+    sv::ia[0] = 3;
+    Units units;
+    mod_symtrove::projection_operators(0);
+    EXPECT_NE(units.listing.str().find("               SYMM  x,y,z   -x,-y,z   \n"
+                                       "               Atoms:      Fe_1              Fe_2            \n"
+                                       " BsV(  1, 1: 2):Re ( 1.00 0.00 0.00) (-0.50 0.00 0.00) \n"
+                                       "                Im ( 0.00 0.00 0.00) ( 0.87 0.00 0.00) \n"
+                                       " BsV(  2, 1: 2):Re ( 0.00 1.00 0.00) ( 0.00-0.50 0.00) \n"
+                                       "                Im ( 0.00 0.00 0.00) ( 0.00 0.87 0.00) \n"
+                                       " BsV(  3, 1: 2):Re ( 0.00 0.00 1.00) ( 0.00 0.00 0.50) \n"
+                                       "                Im ( 0.00 0.00 0.00) ( 0.00 0.00-0.87) \n"
+                                       " \n"),
+              std::string::npos)
+        << units.listing.str();
+}
+
+// One atom under the identity: the irrep has three functions; contained
+// twice it has one too many, four times one too few.
+TEST_F(BasisFunctions, CountWarnings) {
+    struct Row {
+        int times;
+        std::string terminal, listing, block;
+    };
+    const std::string more = " => Warning! more basis functions than allowed! Look for linear dependencies ...\n";
+    const std::string less = " => Warning! less basis functions than expected ... continue ...\n";
+    const std::vector<Row> rows{
+        {2, more, "\n" + more, more},
+        {4, less, "\n" + less, " => Warning! less basis functions than allowed! \n"},
+        {3, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        mod_symtrove::reset_analysis_state();
+        set_site({{{identity, {}}}, {{0.3f, 0.1f, 0.2f}}, {}, false});
+        set_phase_irreps({{0}});
+        sv::ia[0] = row.times;
+        Units units;
+        mod_symtrove::projection_operators(0);
+        EXPECT_EQ(units.terminal.str(), row.terminal);
+        const std::string heads_end = "    Number of basis functions:  3\n";
+        EXPECT_NE(units.block.str().find(heads_end + row.block), std::string::npos);
+        EXPECT_EQ(units.block.str().find("Warning") != std::string::npos, !row.block.empty());
+        if (!row.listing.empty()) {
+            EXPECT_NE(units.listing.str().find(pluses() + "\n" + row.listing), std::string::npos);
+        }
+    }
+}
+
+// Irreps of the full group: the expected count (contained times dimension
+// over the arms of the star, truncated: 1 * 4 / 3 = 1) and no warning; for
+// the extended little group neither.
+TEST_F(BasisFunctions, ExpectedCountOfFullGroupIrreps) {
+    for (const bool full : {true, false}) {
+        mod_symtrove::reset_analysis_state();
+        set_site({{{identity, {}}}, {{0.3f, 0.1f, 0.2f}}, {}, false});
+        kp::nreps = 1;
+        kp::idim[0] = 4;
+        for (int r = 0; r < 4; ++r) set_element(0, 0, r, r, 1);
+        sv::ia[0] = 1;
+        mod_symtrove::gk.nstar = 3;
+        kp::full_irreps = full;
+        kp::extended_little_group = !full;
+        Units units;
+        mod_symtrove::projection_operators(0);
+        const std::string expected = "    Expected number of basis functions (Dim*N_times/Nk_star):  1\n\n";
+        EXPECT_EQ(units.block.str().find(expected + "    Number of basis functions:  3\n") != std::string::npos, full);
+        EXPECT_EQ(units.listing.str().find(expected) != std::string::npos, full);
+        EXPECT_EQ(units.terminal.str(), "");
+        EXPECT_EQ(units.listing.str().find("Warning"), std::string::npos);
+    }
+}
+
+// No irreps, or none contained: the entry lines and the closing line only.
+TEST_F(BasisFunctions, NothingContained) {
+    for (const int nreps : {0, 1}) {
+        mod_symtrove::reset_analysis_state();
+        set_site({{{identity, {}}}, {{0.3f, 0.1f, 0.2f}}, {}, false});
+        set_phase_irreps(std::vector<std::vector<float>>(static_cast<std::size_t>(nreps), {0}));
+        Units units;
+        mod_symtrove::projection_operators(0);
+        EXPECT_EQ(units.listing.str(), entry_lines + std::string(80, '-') + "\n");
+        EXPECT_EQ(units.block.str(), "");
+        EXPECT_FLOAT_EQ(zorb_math_general::epss, 0.002f);
+    }
+}
+
+// Operator g carries atom 1 onto atom g under the identity rotation; element
+// (r, s) of a three-dimensional table is 1 on operator 3r + s and carries
+// its own complex values on the later operators, so the 27 projections are
+// independent.
+void set_many_functions(bool distinct_constants) {
+    Case c;
+    for (int g = 0; g < 9; ++g) {
+        c.ops.push_back({identity, {}});
+        c.orbit.push_back({0.1f * static_cast<float>(g), 0, 0});
+    }
+    set_site(c);
+    for (int g = 0; g < 9; ++g) sv::iperm(g, 0) = g;
+    kp::nreps = 1;
+    kp::idim[0] = 3;
+    int e = 0;
+    for (int p = 0; p < 9; ++p) {
+        set_element(0, p, p / 3, p % 3, 1);
+        for (int g = p + 1; g < 9 && distinct_constants; ++g, ++e) {
+            const complex_sp value(0.05f + 0.006f * static_cast<float>(e), 0.30f + 0.006f * static_cast<float>(e));
+            set_element(0, g, p / 3, p % 3, std::abs(value), std::arg(value) / static_cast<float>(2 * M_PI));
+        }
+    }
+    sv::ia[0] = 9;
+}
+
+TEST_F(BasisFunctions, RefusesMoreConstantsThanNames) {
+    set_many_functions(true);
+    const mod_symtrove::Irrep_Basis b = scaled_basis(0);
+    EXPECT_EQ(b.count, 27);
+    Units units;
+    mod_symtrove::projection_operators(0);
+    EXPECT_TRUE(mod_symtrove::err_symtrove);
+    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => Representation IRrep(1) of site 1 needs 72 real constants", 0), 0u)
+        << mod_symtrove::err_symtrove_mess;
+    EXPECT_EQ(units.block.str(), "");
+}
+
+// Sixteen atoms and a four-dimensional table whose element (r, s) is 1 on
+// operator 4r + s only: 48 independent functions, more than the 36
+// coefficient symbols.
+TEST_F(BasisFunctions, RefusesMoreFunctionsThanSymbols) {
+    Case c;
+    for (int g = 0; g < 16; ++g) {
+        c.ops.push_back({identity, {}});
+        c.orbit.push_back({0.05f * static_cast<float>(g), 0, 0});
+    }
+    set_site(c);
+    for (int g = 0; g < 16; ++g) sv::iperm(g, 0) = g;
+    kp::nreps = 1;
+    kp::idim[0] = 4;
+    for (int p = 0; p < 16; ++p) set_element(0, p, p / 4, p % 4, 1);
+    sv::ia[0] = 12;
+    Units units;
+    mod_symtrove::projection_operators(0);
+    EXPECT_TRUE(mod_symtrove::err_symtrove);
+    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => Representation IRrep(1) of site 1 has 48 basis functions", 0), 0u)
+        << mod_symtrove::err_symtrove_mess;
+    EXPECT_EQ(units.block.str(), "");
+}
+
+// Tables that do not belong to the site are refused, never read past.
+TEST_F(BasisFunctions, RefusesTablesThatDoNotFitTheSite) {
+    struct Row {
+        std::string name;
+        void (*spoil)();
+        int site;
+    };
+    const std::vector<Row> rows{
+        {"point out of the orbit", [] { sv::iperm(1, 0) = 2; }, 0},
+        {"site not read", [] {}, 1},
+        {"labels missing", [] { sv::sites[0].atom.pop_back(); }, 0},
+        {"too many operators", [] { kp::ngk = 49; }, 0},
+    };
+    for (const Row& row : rows) {
+        mod_symtrove::reset_analysis_state();
+        set_site({{{identity, {}}, {inversion, {}}}, {{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}}, {}, false});
+        set_phase_irreps({{0, 0}});
+        sv::ia[0] = 3;
+        row.spoil();
+        Units units;
+        mod_symtrove::projection_operators(row.site);
+        EXPECT_TRUE(mod_symtrove::err_symtrove) << row.name;
+        EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => ", 0), 0u) << row.name;
+        EXPECT_EQ(units.block.str(), "") << row.name;
+    }
+}
+
 }  // namespace
