@@ -1,7 +1,201 @@
 #include "symtrove/program/decomposition.hpp"
 
+#include <array>
+#include <cmath>
+#include <complex>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
 namespace mod_symtrove {
 
-void decomp() {}
+namespace {
+
+using Character = std::array<std::complex<double>, karep_proc::max_operators>;
+
+constexpr double imaginary_limit = 0.0002;
+const std::string single_rule(80, '-');
+
+// Which count a warning is about: the site's representation, the permutation
+// representation, or an exchange multiplet.
+struct Count_Kind {
+    std::string_view after_name;
+    std::string_view after_mark;
+};
+constexpr Count_Kind gamma_count{"", ""};
+constexpr Count_Kind permutation_count{"(Perm)", ""};
+constexpr Count_Kind multiplet_count{"", " (In exchange Multiplets)"};
+
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+std::complex<double> irrep_character(int nu, int g) {
+    return {static_cast<double>(karep_proc::chr(nu, g)), static_cast<double>(karep_proc::chi(nu, g))};
+}
+
+// (1/ngk) sum over g of a(g) times the conjugate character of irrep nu.
+std::complex<double> multiplicity(const Character& a, int nu) {
+    std::complex<double> sum{};
+    for (int g = 0; g < karep_proc::ngk; ++g) sum += a[at(g)] * std::conj(irrep_character(nu, g));
+    return sum / static_cast<double>(karep_proc::ngk);
+}
+
+void warn(std::string_view what, const Count_Kind& kind, double value, std::string_view tail = {}) {
+    const std::string line =
+        fmt::format(" => Warning! {} N_nu{}!{} ->{:8.5f}{}", what, kind.after_name, kind.after_mark, value, tail);
+    terminal() << line << '\n';
+    listing() << line << '\n';
+}
+
+// The whole number that m stands for. Characters that do not fit together
+// give a count that is not whole or not real; a negative one is taken as 0.
+int checked_count(std::complex<double> m, const Count_Kind& kind) {
+    if (!zorb_math_general::zbelongn(static_cast<float>(m.real()))) warn("Non-integer", kind, m.real());
+    if (std::abs(m.imag()) > imaginary_limit) warn("Imaginary", kind, m.imag());
+    const int count = zorb_math_general::nint(m.real());
+    if (count >= 0) return count;
+    warn("Negative", kind, m.real(), ", taken as 0");
+    return 0;
+}
+
+Character permutation_character() {
+    using namespace symmetry_var;
+    Character p{};
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        p[at(g)] = {static_cast<double>(charp[at(g)]), static_cast<double>(charpi[at(g)])};
+    return p;
+}
+
+Character site_character() {
+    Character c = permutation_character();
+    for (int g = 0; g < karep_proc::ngk; ++g) c[at(g)] *= static_cast<double>(symmetry_var::charv[at(g)]);
+    return c;
+}
+
+// " 1 Irep_k( 1) + 2 Irep_k( 3)": the irreps with a count, each item
+// " +", the count, its label and its number; the first "+" blanked.
+std::string decomposition_text(const std::vector<int>& counts, const std::vector<std::string>& labels) {
+    std::string text;
+    for (int nu = 0; nu < static_cast<int>(counts.size()); ++nu)
+        if (counts[at(nu)] != 0) text += fmt::format(" +{:2d}{}{:2d})", counts[at(nu)], labels[at(nu)], nu + 1);
+    if (text.size() > 1) text[1] = ' ';
+    return text;
+}
+
+std::vector<std::string> irep_labels() { return std::vector<std::string>(at(karep_proc::nreps), " Irep_k("); }
+
+std::vector<std::string> input_labels() {
+    std::vector<std::string> labels;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu)
+        labels.push_back(std::string(symmetry_var::ipol == 0 ? " m" : " ") +
+                         std::string(zorb_string_utilities::trimmed(karep_proc::iso_names[at(nu)])) + "(");
+    return labels;
+}
+
+std::string column_headings() {
+    std::string row;
+    for (int g = 0; g < karep_proc::ngk; ++g) row += fmt::format("      G({:2d})", g + 1);
+    return row;
+}
+
+std::string character_row(const Character& c) {
+    std::string row(10, ' ');
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        row += fmt::format(" {:5.1f}{:5.1f}", static_cast<float>(c[at(g)].real()), static_cast<float>(c[at(g)].imag()));
+    return row;
+}
+
+void write_character_tables(const Character& gamma) {
+    std::ostream& out = listing();
+    out << " -> Characters of GAMMA and IRreps:\n\n"
+        << "  GAMMA   " << column_headings() << '\n'
+        << character_row(gamma) << '\n';
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) {
+        Character irrep{};
+        for (int g = 0; g < karep_proc::ngk; ++g) irrep[at(g)] = irrep_character(nu, g);
+        out << '\n' << fmt::format("Irep_k({:2d})", nu + 1) << column_headings() << '\n' << character_row(irrep) << '\n';
+    }
+}
+
+void write_closing_rule() { listing() << "  \n" << single_rule << '\n'; }
+
+// The product of irrep nu with the axial vector, decomposed; empty when it
+// holds no irrep.
+std::string exchange_multiplet(int nu) {
+    Character a{};
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        a[at(g)] = static_cast<double>(symmetry_var::charv[at(g)]) * irrep_character(nu, g);
+    std::vector<int> counts;
+    for (int mu = 0; mu < karep_proc::nreps; ++mu) counts.push_back(checked_count(multiplicity(a, mu), multiplet_count));
+    return decomposition_text(counts, irep_labels());
+}
+
+void write_exchange_multiplets() {
+    std::ostream& out = listing();
+    out << "\n => Exchange multiplets: \n";
+    bool written = false;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) {
+        if (symmetry_var::ip[at(nu)] == 0) continue;
+        const std::string text = exchange_multiplet(nu);
+        if (text.empty()) continue;
+        out << '\n' << fmt::format("    Representation Irep_k({:2d}) x Axial:", nu + 1) << text << '\n';
+        written = true;
+    }
+    if (!written) out << "    No mixing of representations allowed for isotropic exchange   \n";
+}
+
+void write_permutation_section(const std::vector<int>& perm_counts) {
+    listing() << "\n => Decomposition of the Permutational Representation:\n"
+              << "\n -> GAMMA(Permutation):" << decomposition_text(perm_counts, irep_labels()) << '\n';
+    if (symmetry_var::ipol == 0) write_exchange_multiplets();
+    write_closing_rule();
+}
+
+std::string table_limits_exceeded() {
+    if (karep_proc::ngk < 1 || karep_proc::ngk > karep_proc::max_operators)
+        return fmt::format(" => The group held has {} operators: 1 to {} can be analysed", karep_proc::ngk,
+                           karep_proc::max_operators);
+    if (karep_proc::nreps < 0 || karep_proc::nreps > karep_proc::max_irreps)
+        return fmt::format(" => {} irreps are held: at most {} can be analysed", karep_proc::nreps,
+                           karep_proc::max_irreps);
+    return {};
+}
+
+}  // namespace
+
+void decomp() {
+    using namespace symmetry_var;
+    if (const std::string reason = table_limits_exceeded(); !reason.empty()) {
+        set_err_symtrove(reason);
+        return;
+    }
+    const Character gamma = site_character();
+    const Character perm = permutation_character();
+    std::vector<int> gamma_counts;
+    std::vector<int> perm_counts;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) {
+        ia[at(nu)] = checked_count(multiplicity(gamma, nu), gamma_count);
+        ip[at(nu)] = checked_count(multiplicity(perm, nu), permutation_count);
+        gamma_counts.push_back(ia[at(nu)]);
+        perm_counts.push_back(ip[at(nu)]);
+    }
+
+    std::ostream& out = listing();
+    out << "\n => Decomposition of the Magnetic/Mechanic representation:\n\n";
+    if (long_output) write_character_tables(gamma);
+    out << '\n'
+        << (ipol == 0 ? " -> GAMMA(Magnetic):" : " -> GAMMA(Mechanic):")
+        << decomposition_text(gamma_counts, karep_proc::iso_read ? input_labels() : irep_labels()) << '\n';
+    write_closing_rule();
+    if (long_output) write_permutation_section(perm_counts);
+}
 
 }  // namespace mod_symtrove

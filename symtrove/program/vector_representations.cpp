@@ -1,12 +1,245 @@
 #include "symtrove/program/vector_representations.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_labels.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
 namespace mod_symtrove {
 
-void ret_per(int, const Vec3<float>&, int& n, Vec3<float>& r) {
-    n = 0;
-    r = {};
+namespace {
+
+using symmetry_var::Mat3;
+using zorb_string_utilities::trimmed;
+
+constexpr int points_per_group = 4;  // points shown side by side in the long listing
+const std::string double_rule(80, '=');
+const std::string single_rule(80, '-');
+constexpr std::string_view site_rule = "     ========================== ";
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string s(text);
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
 }
 
-void trans(int) {}
+// A site or group that the tables cannot hold: the reason, or empty.
+std::string site_out_of_tables(int i) {
+    using namespace symmetry_var;
+    if (i < 0 || i >= static_cast<int>(sites.size()))
+        return fmt::format(" => Site {} is not among the sites read", i + 1);
+    const Site& site = sites[static_cast<std::size_t>(i)];
+    if (site.mult < 1 || site.mult > max_points || static_cast<int>(site.x.size()) < site.mult)
+        return fmt::format(" => Site {} has {} points: 1 to {} can be analysed", i + 1, site.mult, max_points);
+    if (karep_proc::ngk < 1 || karep_proc::ngk > max_operators)
+        return fmt::format(" => The group held has {} operators: 1 to {} can be analysed", karep_proc::ngk,
+                           max_operators);
+    return {};
+}
+
+Vec3<float> image_of(int g, const Vec3<float>& x) {
+    const Mat3<int>& r = karep_proc::ir[static_cast<std::size_t>(g)];
+    const Vec3<float>& t = karep_proc::t[static_cast<std::size_t>(g)];
+    Vec3<float> p{};
+    for (int row = 0; row < 3; ++row)
+        p[row] = static_cast<float>(r(row, 0)) * x[0] + static_cast<float>(r(row, 1)) * x[1] +
+                 static_cast<float>(r(row, 2)) * x[2] + t[row];
+    return p;
+}
+
+// Axial vectors transform with the proper part of the rotation.
+Mat3<int> vector_matrix(int g) {
+    const int f = symmetry_var::ipol == 0 ? symmetry_var::idet[static_cast<std::size_t>(g)] : 1;
+    Mat3<int> m = karep_proc::ir[static_cast<std::size_t>(g)];
+    for (int& e : m.e) e *= f;
+    return m;
+}
+
+// How the matrix acts on (Mx, My, Mz); displacements are written V.
+std::string vector_label(const Mat3<int>& m) {
+    std::string label = padded(zorb_crystallographic_symmetry::decodmatmag(m), 19);
+    if (symmetry_var::ipol != 0) std::replace(label.begin(), label.end(), 'M', 'V');
+    return label;
+}
+
+float phase_of(const Vec3<float>& r) {
+    const Vec3<float>& k = symmetry_var::vk;
+    return k[0] * r[0] + k[1] * r[1] + k[2] * r[2];
+}
+
+// Point j's share of the permutation character of g (the share of a fixed
+// point is exp(-2 pi i k.R)); with k equivalent to -k also its sign.
+void add_to_permutation_character(int g, int j, bool fixed, float phi) {
+    using namespace symmetry_var;
+    const auto gi = static_cast<std::size_t>(g);
+    const double angle = -2.0 * std::numbers::pi * static_cast<double>(phi);
+    if (!bz) {
+        if (!fixed) return;
+        charp[gi] = static_cast<float>(static_cast<double>(charp[gi]) + std::cos(angle));
+        charpi[gi] = static_cast<float>(static_cast<double>(charpi[gi]) + std::sin(angle));
+        return;
+    }
+    const int c = zorb_math_general::nint(std::cos(angle));
+    if (c == 1) cphase[static_cast<std::size_t>(j)] = '+';
+    if (c == -1) cphase[static_cast<std::size_t>(j)] = '-';
+    if (fixed) charp[gi] = static_cast<float>(charp[gi] + static_cast<float>(c));
+}
+
+void write_site_heading(int i) {
+    std::ostream& out = listing();
+    out << "\n\n" << site_rule << '\n'
+        << fmt::format("     CALCULATIONS FOR SITE :{:2d}", i + 1) << '\n'
+        << site_rule << "\n\n";
+    if (!symmetry_var::long_output) return;
+    out << double_rule << '\n'
+        << "       Sym.Op.     Atoms Numbers, phases and returning Vectors\n"
+        << "      Vector Rep.    Character(V)    Character(Perm)(r,i)  ChM \n"
+        << double_rule << '\n';
+}
+
+char shown_sign(int j) {
+    const char c = symmetry_var::cphase[static_cast<std::size_t>(j)];
+    return c == '+' || c == '-' ? c : ' ';
+}
+
+// Three lines for the points first .. first+count-1 of operator g.
+void write_point_group(int g, int first, int count) {
+    using namespace symmetry_var;
+    const auto gi = static_cast<std::size_t>(g);
+    std::string numbers = first == 0 ? fmt::format("       Atoms:{:11d}", iperm(g, first) + 1)
+                                     : fmt::format("{:11}{:13d}", "", iperm(g, first) + 1);
+    std::string phases = bz ? fmt::format("       Phase:{:10}{}", "", shown_sign(first)) : "       Phase:";
+    std::string vectors = "      Vector:";
+    for (int j = first; j < first + count; ++j) {
+        const auto ji = static_cast<std::size_t>(j);
+        if (j > first) numbers += fmt::format("{:16d}", iperm(g, j) + 1);
+        if (bz && j > first) phases += fmt::format("{:15}{}", "", shown_sign(j));
+        if (!bz) phases += fmt::format("{:13.4f}   ", phase(g, j));
+        const Vec3<float>& r = ret[gi][ji];
+        vectors += bz ? fmt::format("    {:6.1f}{:6.1f}{:6.1f}", r[0], r[1], r[2])
+                      : fmt::format("    {:4.1f}{:4.1f}{:4.1f}", r[0], r[1], r[2]);
+    }
+    listing() << numbers << '\n' << phases << '\n' << vectors << '\n';
+}
+
+void write_operator_block(int g, int mult, const std::string& symcod, const std::string& label) {
+    using namespace symmetry_var;
+    const auto gi = static_cast<std::size_t>(g);
+    std::ostream& out = listing();
+    out << ' ' << padded(karep_proc::names[gi], 10) << ": " << padded(symm_symb[gi], 30) << " : "
+        << trimmed(symcod) << '\n';
+    for (int first = 0; first < mult; first += points_per_group)
+        write_point_group(g, first, std::min(points_per_group, mult - first));
+    const float v = charv[gi];
+    const float p = charp[gi];
+    const float pi = charpi[gi];
+    if (bz) {
+        out << (ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ") << trimmed(label)
+            << '\n'
+            << fmt::format("      Ch(V): {:6.1f}  Chr(P): {:6.1f}  Chr(T): {:6.1f}", v, p, p * v) << '\n';
+    } else {
+        out << "      Vector Representation: " << trimmed(label) << '\n'
+            << fmt::format("      Ch(V): {:8.3f} Chr(P): {:8.3f} Chi(P): {:8.3f} Chr(T): {:8.3f} Chi(T): {:8.3f}", v,
+                           p, pi, v * p, v * pi)
+            << '\n';
+    }
+    out << single_rule << '\n';
+}
+
+void warn_no_returning_vector(int i, const Vec3<float>& p) {
+    const std::string warning =
+        fmt::format(" => Warning! no returning vector found for atom at: {:8.4f}{:8.4f}{:8.4f}", p[0], p[1], p[2]);
+    terminal() << warning << '\n';
+    listing() << warning << '\n'
+              << " subsequent calculations are wrong!!!\n"
+              << " => Check the list of atoms in your input file!\n";
+    set_err_symtrove(fmt::format(" => Site {}: an image of one of its points falls on none of them, so the points "
+                                 "are not closed under the group held",
+                                 i + 1));
+}
+
+// The first point n of site i that the image p falls on up to a lattice
+// translation r = x_n - p; false (n the last point) when there is none.
+bool find_returning_point(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
+    const symmetry_var::Site& site = symmetry_var::sites[static_cast<std::size_t>(i)];
+    const std::string_view letter(&lat_type, 1);
+    for (n = 0; n < site.mult; ++n) {
+        const Vec3<float>& x = site.x[static_cast<std::size_t>(n)];
+        r = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
+        if (zorb_crystallographic_symmetry::lattice_trans(r, letter)) return true;
+    }
+    n = site.mult - 1;
+    return false;
+}
+
+// All tables of operator g for the points of the site; false when a point
+// has no returning vector.
+bool permute_points(int i, int g) {
+    using namespace symmetry_var;
+    const Site& site = sites[static_cast<std::size_t>(i)];
+    const auto gi = static_cast<std::size_t>(g);
+    for (int j = 0; j < site.mult; ++j) {
+        int n = 0;
+        Vec3<float> r{};
+        const Vec3<float> p = image_of(g, site.x[static_cast<std::size_t>(j)]);
+        if (!find_returning_point(i, p, n, r)) {
+            warn_no_returning_vector(i, p);
+            return false;
+        }
+        if (n == j && g != 0)
+            terminal() << fmt::format(" => Diagonal element of Perm representation /= 0 for atom #{:3d}", j + 1)
+                       << '\n';
+        iperm(g, j) = n;
+        ret[gi][static_cast<std::size_t>(j)] = r;
+        phase(g, j) = phase_of(r);
+        add_to_permutation_character(g, j, n == j, phase(g, j));
+    }
+    return true;
+}
+
+}  // namespace
+
+void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
+    n = 0;
+    r = {};
+    if (const std::string reason = site_out_of_tables(i); !reason.empty()) {
+        set_err_symtrove(reason);
+        return;
+    }
+    if (!find_returning_point(i, p, n, r)) warn_no_returning_vector(i, p);
+}
+
+void trans(int i) {
+    using namespace symmetry_var;
+    if (const std::string reason = site_out_of_tables(i); !reason.empty()) {
+        set_err_symtrove(reason);
+        return;
+    }
+    write_site_heading(i);
+    const int mult = sites[static_cast<std::size_t>(i)].mult;
+    for (int g = 0; g < karep_proc::ngk; ++g) {
+        const auto gi = static_cast<std::size_t>(g);
+        const Mat3<int>& rot = karep_proc::ir[gi];
+        const std::string symcod = zorb_crystallographic_symmetry::get_symkov(rot);
+        ivrep[gi] = vector_matrix(g);
+        charp[gi] = 0.0f;
+        charpi[gi] = 0.0f;
+        charv[gi] = static_cast<float>(ivrep[gi](0, 0) + ivrep[gi](1, 1) + ivrep[gi](2, 2));
+        const std::string label = vector_label(ivrep[gi]);
+        if (!permute_points(i, g)) return;
+        if (long_output) write_operator_block(g, mult, symcod, label);
+    }
+}
 
 }  // namespace mod_symtrove
