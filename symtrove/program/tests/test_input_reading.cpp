@@ -1,1 +1,446 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/space_group_record.hpp"
+#include "symtrove/program/input_reading.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
+namespace {
+
+namespace sv = symmetry_var;
+using mod_symtrove::err_symtrove;
+using mod_symtrove::err_symtrove_mess;
+
+struct Input_Run {
+    std::ostringstream listing;
+    std::ostringstream block;
+    std::ostringstream terminal;
+
+    explicit Input_Run(const std::vector<std::string>& lines) {
+        mod_symtrove::reset_analysis_state();
+        zorb_crystallographic_symmetry::spaceg.clear();
+        mod_symtrove::set_units(&listing, &block, &terminal);
+        mod_symtrove::read_sym(lines);
+    }
+    ~Input_Run() { mod_symtrove::set_units(nullptr, nullptr, nullptr); }
+
+    std::string text() const { return listing.str(); }
+    bool lists(const std::string& line) const { return text().find("\n" + line + "\n") != std::string::npos; }
+    // The listing from its list of sites on.
+    std::string sites_part() const {
+        const std::string all = text();
+        const auto at = all.find("\n\n      DATA ABOUT ATOMS");
+        return at == std::string::npos ? std::string() : all.substr(at);
+    }
+};
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(std::max(width, text.size()), ' ');
+    return text;
+}
+
+const std::string blank_line(57, ' ');
+const std::string plus_line = "   " + std::string(54, '+');
+
+// The opening lines, as laid out for the listing: a frame of 57 columns.
+const std::string opening_lines = blank_line + "\n\n" + plus_line + "\n   \n" +
+                                  "   +++      (Symtrove developers - Velmor) 2026       +++\n" + plus_line + "\n\n" +
+                                  "  The calculation of the IRREPS of the little group is based in \n"
+                                  "  the procedure of ZAK provided within the program KAREP       \n"
+                                  "  (J.Appl.Cryst. 25, 544 (1992))\n"
+                                  "  Program based in Orbilab (Orbilab crystallographic library)\n"
+                                  "  - Symtrove developers 2066\n" +
+                                  blank_line + "\n";
+
+const std::string no_group = " => No information on space group is given, please provide SPGR/GEN before KVEC !";
+
+// ---- Free-format numbers ----
+
+TEST(InputReading, FreeFormatReadsTheFirstNumbersAndIgnoresTheRest) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::vector<float> expected;
+    };
+    const std::vector<Case> cases = {
+        {"0.5 0.0 0.5 X", 3, {0.5f, 0.0f, 0.5f}},
+        {"  0.5,0,  .25", 3, {0.5f, 0.0f, 0.25f}},
+        {"1.\t-2E-1 +3d0", 3, {1.0f, -0.2f, 3.0f}},
+        {"7", 1, {7.0f}},
+    };
+    for (const Case& c : cases) {
+        const auto values = mod_symtrove::read_free_reals(c.text, c.count);
+        ASSERT_TRUE(values) << c.text;
+        ASSERT_EQ(values->size(), c.expected.size()) << c.text;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_FLOAT_EQ((*values)[i], c.expected[i]) << c.text;
+    }
+}
+
+TEST(InputReading, FreeFormatRefusesMissingAndMalformedNumbers) {
+    for (const std::string text : {"0.5 0.0", "", "1/2 0 0", "0.5 x 0", "0.5 0 nan", "1.5.2 0 0", "0.5 0 inf"}) {
+        EXPECT_FALSE(mod_symtrove::read_free_reals(text, 3)) << text;
+    }
+    EXPECT_EQ(mod_symtrove::read_free_integers(" 3 0.1", 1), std::vector<int>{3});
+    EXPECT_EQ(mod_symtrove::read_free_integers("-2,4", 2), (std::vector<int>{-2, 4}));
+    for (const std::string text : {"3.0", "three", "", "2e1", "99999999999"}) {
+        EXPECT_FALSE(mod_symtrove::read_free_integers(text, 1)) << text;
+    }
+}
+
+TEST(InputReading, ComponentsOfKSnapToSimpleFractions) {
+    struct Case {
+        float typed;
+        float kept;
+    };
+    const std::vector<Case> cases = {
+        {0.3333f, 1.0f / 3}, {0.6667f, 2.0f / 3}, {0.2f, 0.2f},    {-0.5004f, -0.5f},     {0.498f, 0.498f},
+        {1.0f, 1.0f},        {0.0f, 0.0f},        {0.333f, 1.0f / 3}, {-0.1249f, -1.0f / 8}, {0.1f, 0.1f},
+        {1.5f, 1.5f},        {0.8751f, 7.0f / 8}, {0.167f, 1.0f / 6},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mod_symtrove::snap_to_simple_fraction(c.typed), c.kept) << c.typed;
+}
+
+// ---- Opening lines and the space group ----
+
+TEST(InputReading, EmptyInputListsTheOpeningLinesAndStopsForWantOfASpaceGroup) {
+    const Input_Run run({});
+    EXPECT_EQ(run.text(), opening_lines + no_group + "\n");
+    EXPECT_TRUE(err_symtrove);
+    EXPECT_EQ(err_symtrove_mess, no_group);
+    EXPECT_FLOAT_EQ(zorb_math_general::epss, 0.002f);
+}
+
+TEST(InputReading, TitleShortOutputAndGeneratorsAreListed) {
+    const Input_Run run({"TITLE   A small test", "short_output", "GEN x,y,z;-x,y+1/2,-z"});
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(run.text(), opening_lines + " => Title:A small test\n => Short output selected. \n" +
+                              " => List of space group generators: x,y,z;-x,y+1/2,-z\n");
+    EXPECT_EQ(sv::title, "A small test");
+    EXPECT_FALSE(sv::long_output);
+    EXPECT_TRUE(sv::gen_read);
+    EXPECT_FALSE(sv::spgr_read);
+    EXPECT_FALSE(sv::kvec_read);
+}
+
+TEST(InputReading, TitleKeepsItsFirst132Characters) {
+    const std::string long_title(140, 'a');
+    const Input_Run run({"TITLE " + long_title, "GEN x,y,z"});
+    EXPECT_EQ(sv::title, std::string(132, 'a'));
+}
+
+TEST(InputReading, StandardSymbolTakesTheTableGenerators) {
+    const Input_Run run({"SPGR P 21/c"});
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    // The generator entry of the tables starts with the blank behind its colon.
+    EXPECT_EQ(run.text(), opening_lines + " => Symbol of the space group: P 21/c\n" +
+                              " => The given space group P 21/c is standard, IT generators will be used \n" +
+                              " => List of space group generators:  -x,y+1/2,-z+1/2; -x,-y,-z\n");
+    EXPECT_TRUE(sv::spgr_read);
+    EXPECT_TRUE(sv::gen_read);
+    EXPECT_EQ(zorb_crystallographic_symmetry::spaceg, "P 21/c");
+}
+
+TEST(InputReading, SymbolOutsideTheTablesIsOnlyEchoed) {
+    const Input_Run run({"SPGR   -P 2ybc", "GEN x,y,z"});
+    EXPECT_EQ(run.text(), opening_lines + " => Symbol of the space group: -P 2ybc\n" +
+                              " => List of space group generators: x,y,z\n");
+    EXPECT_TRUE(sv::spgr_read);
+    EXPECT_TRUE(sv::gen_read);  // from the GEN line below
+}
+
+TEST(InputReading, SpgrTakesColumnsSixToTwentyFive) {
+    const Input_Run run({"SPGR P 21/c                 trailing words"});
+    EXPECT_EQ(zorb_crystallographic_symmetry::spaceg, "P 21/c");
+}
+
+TEST(InputReading, CommentsAndWordsThatAreNoKeywordAreSkipped) {
+    const Input_Run run({"!KVEC 0.5 0 0", "#SPGR P 21/c", "KVECTOR 0.5 0 0", "SPGRX P1", "", "   GEN x,y,z"});
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_FALSE(sv::kvec_read);
+    EXPECT_FALSE(sv::spgr_read);
+    EXPECT_TRUE(sv::gen_read);
+    EXPECT_EQ(mod_symtrove::slin.size(), 6u);
+    EXPECT_EQ(mod_symtrove::slin[5], "GEN x,y,z");  // left-adjusted
+}
+
+// ---- KVEC ----
+
+TEST(InputReading, KvecInLowerCaseWithBlanksInFrontIsSnappedAndListed) {
+    const Input_Run run({"SPGR P 1", "   kvec 0.3333 0.6667 0.2 X"});
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_TRUE(sv::kvec_read);
+    EXPECT_EQ(sv::vk[0], 1.0f / 3);
+    EXPECT_EQ(sv::vk[1], 2.0f / 3);
+    EXPECT_EQ(sv::vk[2], 0.2f);
+    EXPECT_TRUE(run.lists(" => Propagation vector:   0.3333  0.6667  0.2000\n => BZ-point labelled as  X"));
+    EXPECT_TRUE(run.lists(" => The representations of Gk will be calculated "));
+}
+
+TEST(InputReading, KvecWithoutLabelTakesTheEndOfItsLastNumber) {
+    const Input_Run run({"SPGR P 1", "KVEC 0.5,0.5,0.5"});
+    EXPECT_TRUE(run.lists(" => Propagation vector:   0.5000  0.5000  0.5000\n => BZ-point labelled as .5"));
+}
+
+TEST(InputReading, TheLastKvecLineIsKept) {
+    const Input_Run run({"SPGR P 1", "KVEC 0.5 0 0 X", "KVEC 0 0 0.25 Y"});
+    EXPECT_EQ(sv::vk[0], 0.0f);
+    EXPECT_EQ(sv::vk[2], 0.25f);
+    EXPECT_TRUE(run.lists(" => BZ-point labelled as  Y"));
+}
+
+TEST(InputReading, UnreadableKvecStopsTheRun) {
+    for (const std::string line : {"KVEC 1/2 0 0 X", "KVEC 0.5 0", "KVEC", "KVEC a b c"}) {
+        const Input_Run run({"SPGR P 1", line, "ATOM Fe Fe 0 0 0"});
+        EXPECT_TRUE(err_symtrove) << line;
+        EXPECT_EQ(err_symtrove_mess, " => Error reading the propagation vector on the line: " + line);
+        EXPECT_FALSE(sv::kvec_read) << line;
+        EXPECT_EQ(sv::nsites, 0) << line;  // no further line is read
+    }
+}
+
+// ---- TROVE ----
+
+TEST(InputReading, TroveAxiActsWhereverItStandsAndCelOnlyBelowIt) {
+    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM A1 A 1.25 -0.5 0.5", "TROVE AXI CEL",
+                   "ATOM A2 A 1.25 -0.5 0.5"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::ipol, 0);
+    EXPECT_TRUE(sv::trove_read);
+    ASSERT_EQ(sv::nsites, 2);
+    ASSERT_EQ(sv::sites[0].mult, 1);
+    ASSERT_EQ(sv::sites[1].mult, 1);
+    EXPECT_FLOAT_EQ(sv::sites[0].x[0][0], 1.25f);  // as typed
+    EXPECT_FLOAT_EQ(sv::sites[1].x[0][0], 0.25f);  // brought into the cell
+    EXPECT_FLOAT_EQ(sv::sites[1].x[0][1], 0.5f);
+}
+
+TEST(InputReading, WithoutTroveThePolarDefaultIsAnnounced) {
+    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::ipol, 1);
+    EXPECT_EQ(run.sites_part(),
+              "\n\n      DATA ABOUT ATOMS \n      ================ \n\n"
+              "\n => No. of sites:    1\n"
+              "\n => Warning no TROVE keyword given ... default calculation for polar vectors\n"
+              "\n => Calculation for polar vectors\n"
+              "\n => List of atoms within a primitive unit cell: \n"
+              "                 X       Y       Z           for site:  1\n"
+              " -> Fe_1    :   0.1000  0.2000  0.3000  : " + padded("(x,y,z)", 60) + "\n");
+}
+
+// ---- ATOM ----
+
+TEST(InputReading, AtomOrbitSplitUnderTheLittleGroupGivesOneSitePerSubOrbit) {
+    // P 3 at a general k: G_k holds the identity alone, so the three points of
+    // the general position are three orbits of G_k, each a site of one point.
+    const Input_Run run({"SPGR P 3", "KVEC 0.1 0.2 0.3 GP", "TROVE AXI", "ATOM Mn Mn 0.1 0.2 0.3"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, 3);
+    EXPECT_EQ(sv::sites[0].atom[0], "Mn1_1");
+    EXPECT_EQ(sv::sites[1].atom[0], "Mn2_1");
+    EXPECT_EQ(sv::sites[2].atom[0], "Mn3_1");
+    EXPECT_FLOAT_EQ(sv::sites[0].x[0][0], 0.1f);
+    // The other two are the images under the threefold rotations, not reduced
+    // into the cell: (-y, x-y, z) and (-x+y, -x, z) of (0.1, 0.2, 0.3).
+    std::vector<std::pair<float, float>> others;
+    for (int s = 1; s < 3; ++s) others.emplace_back(sv::sites[s].x[0][0], sv::sites[s].x[0][1]);
+    std::sort(others.begin(), others.end());
+    EXPECT_NEAR(others[0].first, -0.2f, 1e-6);
+    EXPECT_NEAR(others[0].second, -0.1f, 1e-6);
+    EXPECT_NEAR(others[1].first, 0.1f, 1e-6);
+    EXPECT_NEAR(others[1].second, -0.1f, 1e-6);
+    const std::string sites = run.sites_part();
+    EXPECT_EQ(sites.substr(0, sites.find(" => Calculation")),
+              "\n\n      DATA ABOUT ATOMS \n      ================ \n\n" +
+                  padded("   -> The atom site: Mn    is split in  3 orbits", 80) + "\n" +
+                  "   -> The total number of sites has been increased consequently\n"
+                  "\n => No. of sites:    3\n\n");
+}
+
+TEST(InputReading, SplitLabelsKeepFiveCharactersAndTakeTwoDigitNumbers) {
+    // P m -3 m at a general k: the 48 points of the general position are 48
+    // orbits of the trivial little group.
+    const Input_Run run({"SPGR P m -3 m", "KVEC 0.11 0.23 0.37 GP", "ATOM ABCDEF X 0.05 0.13 0.29"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, 48);
+    EXPECT_EQ(sv::sites[0].atom[0], "ABCDE_1");
+    EXPECT_EQ(sv::sites[1].atom[0], "ABCD2_1");
+    EXPECT_EQ(sv::sites[8].atom[0], "ABCD9_1");
+    EXPECT_EQ(sv::sites[9].atom[0], "ABC10_1");
+    EXPECT_EQ(sv::sites[47].atom[0], "ABC48_1");
+    EXPECT_TRUE(run.sites_part().find("   -> The atom site: ABCDE is split in 48 orbits") != std::string::npos);
+}
+
+TEST(InputReading, EveryNoteOfASplitSiteIsListed) {
+    // P -1 at a general k: the two points of a general position are two orbits.
+    std::vector<std::string> lines{"SPGR P -1", "KVEC 0.1 0.2 0.3 GP"};
+    for (int n = 1; n <= 12; ++n) lines.push_back("ATOM S" + std::to_string(n) + " S 0.1 0.2 0.3");
+    const Input_Run run(lines);
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::nsites, 24);
+    EXPECT_TRUE(run.lists(padded("   -> The atom site: S12   is split in  2 orbits", 80)));
+    EXPECT_EQ(sv::sites[23].atom[0], "S122_1");
+}
+
+TEST(InputReading, AtomAboveTheFirstKvecGivesASiteWithoutPoints) {
+    const Input_Run run({"SPGR P -1", "ATOM Fe Fe 0.1 0.2 0.3", "KVEC 0 0 0 G"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, 1);
+    EXPECT_EQ(sv::sites[0].mult, 0);
+    const std::string sites = run.sites_part();
+    EXPECT_EQ(sites.substr(sites.size() - 58), "                 X       Y       Z           for site:  1\n");
+}
+
+TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
+    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3 1.5 ! moment", "ATOM O O 0.5"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::iv, 1);  // the last ATOM line
+    ASSERT_EQ(sv::nsites, 2);
+    EXPECT_FLOAT_EQ(sv::sites[0].x[0][2], 0.3f);
+    EXPECT_FLOAT_EQ(sv::sites[1].x[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(sv::sites[1].x[0][1], 0.0f);  // a coordinate not given is 0
+}
+
+TEST(InputReading, AtomCoordinateWrittenAsAFractionStopsTheRun) {
+    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 1/4 1/4 1/4"});
+    EXPECT_TRUE(err_symtrove);
+    EXPECT_EQ(err_symtrove_mess,
+              " => Error reading the position (decimal numbers expected) on the line: ATOM Fe Fe 1/4 1/4 1/4");
+    EXPECT_EQ(sv::nsites, 0);
+}
+
+TEST(InputReading, The251stSiteIsCountedNotStored) {
+    std::vector<std::string> lines{"SPGR P 1", "KVEC 0 0 0 G"};
+    for (int n = 1; n <= 251; ++n) lines.push_back("ATOM A" + std::to_string(n) + " A 0.1 0.2 0.3");
+    const Input_Run run(lines);
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::nsites, 251);
+    EXPECT_EQ(sv::sites.size(), 250u);
+    EXPECT_TRUE(sv::too_many);
+    EXPECT_FALSE(sv::atom_read);
+    EXPECT_EQ(run.sites_part(), "\n\n      DATA ABOUT ATOMS \n      ================ \n\n"
+                                "\n => No. of sites:  251\n"
+                                " \n => Too many sites! Diminish the input number of atoms!\n"
+                                " => The number of sites is limited to: 250\n");
+}
+
+// ---- SUBL ----
+
+TEST(InputReading, SublatticeTakesItsPositionsFromTheLinesBelow) {
+    const Input_Run run({"SPGR P -1", "KVEC 0 0 0 G", "SUBL Fe 2", "0.1 0.2 0.3", "-0.1,-0.2,-0.3", "TROVE AXI"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, 1);
+    const sv::Site& site = sv::sites[0];
+    ASSERT_EQ(site.mult, 2);
+    EXPECT_EQ(site.atom[0], "Fe_1");
+    EXPECT_EQ(site.atom[1], "Fe_2");
+    EXPECT_FLOAT_EQ(site.x[1][2], -0.3f);
+    EXPECT_TRUE(sv::atom_read);
+    // The identity carries point 1 onto itself and the inversion onto point 2.
+    EXPECT_TRUE(run.lists(" -> Fe_1    :   0.1000  0.2000  0.3000  : " + padded("(x,y,z) + (0,0,0)", 60)));
+    EXPECT_TRUE(run.lists(" -> Fe_2    :  -0.1000 -0.2000 -0.3000  : " + padded("(-x,-y,-z) + (0,0,0)", 60)));
+}
+
+TEST(InputReading, SublatticePositionLineThatCannotBeReadStopsTheRun) {
+    const Input_Run run({"SPGR P -1", "KVEC 0 0 0 G", "SUBL Fe 3", "0.1 0.2 0.3", "0.5 0.5", "0 0 0"});
+    EXPECT_TRUE(err_symtrove);
+    EXPECT_EQ(err_symtrove_mess, " => Error reading position 2 of the sublattice Fe: 0.5 0.5");
+    EXPECT_TRUE(run.lists("  ERROR! -> exception occurred when reading sublattice positions "));
+    EXPECT_FALSE(sv::atom_read);
+}
+
+TEST(InputReading, SublatticeBeyondTheEndOfTheInputStopsTheRun) {
+    const Input_Run run({"SPGR P -1", "KVEC 0 0 0 G", "SUBL Fe 2", "0.1 0.2 0.3"});
+    EXPECT_TRUE(err_symtrove);
+    EXPECT_EQ(err_symtrove_mess, " => Error reading position 2 of the sublattice Fe: the input ends");
+}
+
+TEST(InputReading, SublatticeCountOutsideTheTableIsRefused) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"SUBL Fe two", " => Error reading the number of positions on the line: SUBL Fe two"},
+        {"SUBL Fe", " => Error reading the number of positions on the line: SUBL Fe"},
+        {"SUBL Fe 2.0", " => Error reading the number of positions on the line: SUBL Fe 2.0"},
+        {"SUBL Fe 49", " => The sublattice Fe lists 49 positions: a site holds 0 to 48 points"},
+        {"SUBL Fe -1", " => The sublattice Fe lists -1 positions: a site holds 0 to 48 points"},
+    };
+    for (const Case& c : cases) {
+        const Input_Run run({"SPGR P -1", "KVEC 0 0 0 G", c.line, "0 0 0"});
+        EXPECT_TRUE(err_symtrove) << c.line;
+        EXPECT_EQ(err_symtrove_mess, c.message);
+    }
+}
+
+TEST(InputReading, SublatticeOfNoPositionIsASiteWithoutPoints) {
+    const Input_Run run({"SPGR P -1", "KVEC 0 0 0 G", "SUBL Fe 0"});
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, 1);
+    EXPECT_EQ(sv::sites[0].mult, 0);
+    EXPECT_TRUE(sv::atom_read);
+}
+
+TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
+    std::vector<std::string> lines{"SPGR P 1", "KVEC 0 0 0 G"};
+    for (int n = 1; n <= 250; ++n) lines.push_back("ATOM A" + std::to_string(n) + " A 0.1 0.2 0.3");
+    lines.insert(lines.end(), {"SUBL Fe 1", "0 0 0"});
+    const Input_Run run(lines);
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(sv::nsites, 251);
+    EXPECT_TRUE(sv::too_many);
+    EXPECT_EQ(sv::sites.size(), 250u);
+}
+
+// ---- The representation block ----
+
+const std::vector<std::string> block_of_p_1 = {
+    "LITTLE_GROUP 2 2 1 1", "op: x,y,z", "G1: 1", "G2: 1", "op: -x,-y,-z", "G1: 1", "G2: -1",
+};
+
+std::vector<std::string> with_block(std::vector<std::string> lines) {
+    lines.insert(lines.end(), block_of_p_1.begin(), block_of_p_1.end());
+    return lines;
+}
+
+TEST(InputReading, GivenBlockIsReadAndKvecComputesNothing) {
+    const Input_Run run(with_block({"SPGR P -1", "KVEC 0.1 0.2 0.3 GP", "ATOM Fe Fe 0.1 0.2 0.3"}));
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_TRUE(karep_proc::iso_read);
+    EXPECT_FALSE(karep_proc::full_irreps);
+    EXPECT_EQ(karep_proc::ngk, 2);
+    EXPECT_EQ(karep_proc::nreps, 2);
+    EXPECT_FALSE(run.lists(" => The representations of Gk will be calculated "));
+    EXPECT_TRUE(run.lists(" => The representations of Gk are read from the input file "));
+    // The group of k is built only after the keyword pass: the orbit is not split.
+    ASSERT_EQ(sv::nsites, 1);
+    EXPECT_EQ(sv::sites[0].mult, 2);
+    EXPECT_EQ(sv::sites[0].atom[1], "Fe_2");
+}
+
+TEST(InputReading, HeaderWordsSetTheirFlagsInAnyCase) {
+    std::vector<std::string> lines = with_block({"SPGR P -1", "KVEC 0 0 0 G"});
+    lines[2] = "full_group_ir 2 2 1 1";
+    const Input_Run run(lines);
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_TRUE(karep_proc::iso_read);
+    EXPECT_TRUE(karep_proc::full_irreps);
+    EXPECT_FALSE(karep_proc::extended_little_group);
+}
+
+TEST(InputReading, GivenBlockWithoutSpaceGroupStops) {
+    const Input_Run run(with_block({"KVEC 0 0 0 G"}));
+    EXPECT_TRUE(err_symtrove);
+    EXPECT_EQ(err_symtrove_mess, no_group);
+    EXPECT_TRUE(run.lists(no_group));
+}
+
+}  // namespace
