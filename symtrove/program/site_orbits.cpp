@@ -1,9 +1,176 @@
 #include "symtrove/program/site_orbits.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
 namespace mod_symtrove {
 
-void genatoms(int, std::string_view, const orbilab::Vec3<float>&, int) {}
+namespace {
 
-void determ_symmops(int) {}
+using orbilab::Vec3;
+using symmetry_var::Site;
+using zorb_string_utilities::pack_string;
+using zorb_string_utilities::trimmed;
+
+Vec3<float> operator+(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3<float> operator-(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+// R_j x + t_j of operator j of the group held.
+Vec3<float> image(int j, const Vec3<float>& x) {
+    const auto& r = karep_proc::ir[static_cast<std::size_t>(j)];
+    const auto& t = karep_proc::t[static_cast<std::size_t>(j)];
+    Vec3<float> p{};
+    for (int i = 0; i < 3; ++i) {
+        p[static_cast<std::size_t>(i)] = static_cast<float>(r(i, 0)) * x[0] + static_cast<float>(r(i, 1)) * x[1] +
+                                         static_cast<float>(r(i, 2)) * x[2] + t[static_cast<std::size_t>(i)];
+    }
+    return p;
+}
+
+bool same_point(const Vec3<float>& a, const Vec3<float>& b) {
+    return zorb_crystallographic_symmetry::lattice_trans(a - b, std::string_view(&lat_type, 1));
+}
+
+int operators_held() { return std::clamp(karep_proc::ngk, 0, karep_proc::max_operators); }
+
+// The triplet of operator j with the lattice translation shift added, blanks removed.
+std::string shifted_triplet(int j, const Vec3<float>& shift) {
+    return pack_string(zorb_crystallographic_symmetry::get_symsymbi(
+        karep_proc::ir[static_cast<std::size_t>(j)], karep_proc::t[static_cast<std::size_t>(j)] + shift));
+}
+
+std::string operator_label(int j) {
+    return "(" + std::string(trimmed(symmetry_var::symm_symb[static_cast<std::size_t>(j)])) + ")";
+}
+
+std::string shifted_operator_label(int j, const Vec3<float>& shift) {
+    return operator_label(j) + " + " + std::string(trimmed(zorb_string_utilities::frac_trans_1dig(shift)));
+}
+
+// The integer vector s with p + s in [0,1). Taken with floor rather than by
+// steps of 1, which never end for a coordinate too large to change by 1.
+Vec3<float> cell_shift(const Vec3<float>& p) {
+    Vec3<float> s{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        s[i] = -std::floor(p[i]);
+        if (p[i] + s[i] >= 1.0f) s[i] -= 1.0f;
+    }
+    return s;
+}
+
+bool valid_site_index(int site, const char* procedure) {
+    if (site >= 0 && site < symmetry_var::max_sites) return true;
+    set_err_symtrove(fmt::format(" => Site number {} out of range in {} (1 to {})", site + 1, procedure,
+                                 symmetry_var::max_sites));
+    return false;
+}
+
+struct Orbit_Point {
+    Vec3<float> p;
+    int op;
+};
+
+// Each point with the lowest-numbered operator reaching it, as that operator's image.
+std::vector<Orbit_Point> orbit_of(const Vec3<float>& position) {
+    std::vector<Orbit_Point> orbit;
+    for (int j = 0; j < operators_held(); ++j) {
+        const Vec3<float> p = image(j, position);
+        const bool known =
+            std::any_of(orbit.begin(), orbit.end(), [&](const Orbit_Point& o) { return same_point(o.p, p); });
+        if (!known) orbit.push_back({p, j});
+    }
+    return orbit;
+}
+
+std::string coordinates_text(const Vec3<float>& x) { return fmt::format("{:8.4f}{:8.4f}{:8.4f}", x[0], x[1], x[2]); }
+
+void write_unmatched_report(int site, const Site& s, const std::vector<bool>& matched) {
+    std::ostream& out = listing();
+    out << "\n\n" << fmt::format(" Fatal error: analysis for site {:2d}", site + 1) << '\n';
+    for (int m = 0; m < s.mult; ++m) {
+        if (matched[static_cast<std::size_t>(m)]) continue;
+        out << " => The atom at (" << coordinates_text(s.x[static_cast<std::size_t>(m)])
+            << ") does not belong to the same sublattice as that of (" << coordinates_text(s.x[0]) << ")\n";
+    }
+}
+
+}  // namespace
+
+void genatoms(int mode, std::string_view label, const Vec3<float>& position, int site) {
+    if (!valid_site_index(site, "genatoms")) return;
+    auto& sites = symmetry_var::sites;
+    if (sites.size() <= static_cast<std::size_t>(site)) sites.resize(static_cast<std::size_t>(site) + 1);
+    const std::vector<Orbit_Point> orbit = orbit_of(position);
+    const std::size_t n = orbit.size();
+    Site& s = sites[static_cast<std::size_t>(site)];
+    s.mult = static_cast<int>(n);
+    s.x.resize(n);
+    s.atom.resize(n);
+    s.symms.resize(n);
+    s.symstr.resize(n);
+    for (std::size_t m = 0; m < n; ++m) {
+        const auto& [p, j] = orbit[m];
+        if (mode == cell_mode) {
+            const Vec3<float> shift = cell_shift(p);
+            s.x[m] = p + shift;
+            s.symms[m] = shifted_triplet(j, shift);
+            s.symstr[m] = shifted_operator_label(j, shift);
+        } else {
+            s.x[m] = p;
+            s.symms[m] = shifted_triplet(j, {});
+            s.symstr[m] = operator_label(j);
+        }
+        s.atom[m] = std::string(trimmed(label)) + "_" + std::to_string(m + 1);
+    }
+}
+
+void determ_symmops(int site) {
+    if (!valid_site_index(site, "determ_symmops")) return;
+    if (symmetry_var::sites.size() <= static_cast<std::size_t>(site)) return;
+    Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
+    if (s.mult <= 0) return;
+    if (s.mult > symmetry_var::max_points) {
+        set_err_symtrove(fmt::format(" => Too many atoms in the sublattice of site {}: {} (at most {})", site + 1,
+                                     s.mult, symmetry_var::max_points));
+        return;
+    }
+    if (s.x.size() < static_cast<std::size_t>(s.mult)) {
+        set_err_symtrove(fmt::format(" => The sublattice of site {} holds {} positions for {} atoms", site + 1,
+                                     s.x.size(), s.mult));
+        return;
+    }
+    const auto mult = static_cast<std::size_t>(s.mult);
+    s.symms.resize(mult);
+    s.symstr.resize(mult);
+    std::vector<bool> matched(mult, false);
+    std::size_t count = 0;
+    for (int j = 0; j < operators_held() && count < mult; ++j) {
+        const Vec3<float> q = image(j, s.x[0]);
+        for (std::size_t m = 0; m < mult; ++m) {
+            if (matched[m] || !same_point(s.x[m], q)) continue;
+            const Vec3<float> d = s.x[m] - q;
+            matched[m] = true;
+            s.symstr[m] = shifted_operator_label(j, d);
+            s.symms[m] = shifted_triplet(j, d);
+            ++count;
+            break;
+        }
+    }
+    if (count == mult) return;
+    write_unmatched_report(site, s, matched);
+    set_err_symtrove(" => The program has finished with errors!");
+}
 
 }  // namespace mod_symtrove
