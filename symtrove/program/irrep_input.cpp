@@ -1,11 +1,8 @@
 #include "symtrove/program/irrep_input.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,6 +11,7 @@
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
+#include "symtrove/program/input_reading.hpp"
 #include "symtrove/program/irrep_listing.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -31,69 +29,54 @@ namespace zpv = zorb_propagation_vectors;
 using zorb_string_utilities::trimmed;
 using zorb_string_utilities::without_leading_blanks;
 
-bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
-
-// One value of a free-format list ("1", "-0.5", "+2.", "1e-3").
-template <typename Number>
-std::optional<Number> number_of(std::string_view word) {
-    if (word.starts_with('+')) word.remove_prefix(1);
-    Number value{};
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc{} || end != word.data() + word.size()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<Number>)
-        if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// The first count values of a free-format list of numbers separated by
-// blanks or commas; what follows them is not read. Nothing when a word before
-// them is no number or the text holds fewer.
-template <typename Number>
-std::optional<std::vector<Number>> read_free_format(std::string_view text, std::size_t count) {
-    std::vector<Number> values;
-    std::size_t p = 0;
-    while (values.size() < count) {
-        while (p < text.size() && is_separator(text[p])) ++p;
-        if (p == text.size()) return std::nullopt;
-        std::size_t end = p;
-        while (end < text.size() && !is_separator(text[end])) ++end;
-        const std::optional<Number> value = number_of<Number>(text.substr(p, end - p));
-        if (!value) return std::nullopt;
-        values.push_back(*value);
-        p = end;
-    }
-    return values;
-}
-
 struct Block_Counts {
     int operators = 0;
     std::vector<int> dimensions;  // as given: negative for an irrep with phase lines
 };
 
-std::optional<Block_Counts> read_counts(std::string_view text) {
-    const auto head = read_free_format<int>(text, 2);
-    if (!head || (*head)[1] < 0) return std::nullopt;
-    const auto all = read_free_format<int>(text, 2 + static_cast<std::size_t>((*head)[1]));
-    if (!all) return std::nullopt;
-    return Block_Counts{(*all)[0], std::vector<int>(all->begin() + 2, all->end())};
+std::optional<std::string> count_outside(std::string_view what, int count, int limit) {
+    if (count >= 1 && count <= limit) return std::nullopt;
+    return fmt::format(" => The representation block gives {} {}: 1 to {} can be held", count, what, limit);
 }
 
-// The reason the tables cannot hold the block, or nothing.
-std::optional<std::string> limit_exceeded(const Block_Counts& counts) {
-    if (counts.operators < 1 || counts.operators > kp::max_operators)
-        return fmt::format(" => The representation block gives {} operators: 1 to {} can be held", counts.operators,
-                           kp::max_operators);
-    const int irreps = static_cast<int>(counts.dimensions.size());
-    if (irreps < 1 || irreps > kp::max_irreps)
-        return fmt::format(" => The representation block gives {} irreps: 1 to {} can be held", irreps,
-                           kp::max_irreps);
-    for (int r = 0; r < irreps; ++r) {
-        const int n = std::abs(counts.dimensions[static_cast<std::size_t>(r)]);
-        if (n < 1 || n > kp::max_dimension)
+std::optional<std::string> dimension_outside(const std::vector<int>& dimensions) {
+    for (std::size_t r = 0; r < dimensions.size(); ++r)
+        if (const int n = std::abs(dimensions[r]); n < 1 || n > kp::max_dimension)
             return fmt::format(" => The representation block gives irrep {} the dimension {}: 1 to {} can be held",
-                               r + 1, counts.dimensions[static_cast<std::size_t>(r)], kp::max_dimension);
-    }
+                               r + 1, dimensions[r], kp::max_dimension);
     return std::nullopt;
+}
+
+// The counts of the header line, read from its first blank on; nothing (with
+// err_symtrove set) when they cannot be read or the tables cannot hold them.
+std::optional<Block_Counts> read_counts(const std::string& header, std::size_t first_blank) {
+    const std::string_view text = first_blank < header.size() ? std::string_view(header).substr(first_blank) : "";
+    const std::string unreadable = " => Error reading the counts of the representation block: " +
+                                   std::string(trimmed(header));
+    const auto head = read_free_integers(text, 2);
+    if (!head) {
+        set_err_symtrove(unreadable);
+        return std::nullopt;
+    }
+    const int operators = (*head)[0];
+    const int irreps = (*head)[1];
+    std::optional<std::string> why = count_outside("operators", operators, kp::max_operators);
+    if (!why) why = count_outside("irreps", irreps, kp::max_irreps);
+    if (why) {
+        set_err_symtrove(*why);
+        return std::nullopt;
+    }
+    const auto all = read_free_integers(text, 2 + static_cast<std::size_t>(irreps));
+    if (!all) {
+        set_err_symtrove(unreadable);
+        return std::nullopt;
+    }
+    Block_Counts counts{operators, std::vector<int>(all->begin() + 2, all->end())};
+    if (const std::optional<std::string> bad = dimension_outside(counts.dimensions)) {
+        set_err_symtrove(*bad);
+        return std::nullopt;
+    }
+    return counts;
 }
 
 std::size_t lines_per_operator(const Block_Counts& counts) {
@@ -164,7 +147,7 @@ private:
     // n x n values, row by row, from the given column of the line on.
     template <typename Element>
     bool read_elements(const std::string& line, std::size_t column, int n, Element element) {
-        const auto values = read_free_format<float>(column < line.size() ? std::string_view(line).substr(column) : "",
+        const auto values = read_free_reals(column < line.size() ? std::string_view(line).substr(column) : "",
                                                     static_cast<std::size_t>(n * n));
         if (!values) {
             set_err_symtrove(reading_error(line));
@@ -234,18 +217,8 @@ void read_representation_block(std::size_t header_line, std::size_t first_blank)
         set_err_symtrove(" => The header of the representation block is not among the input lines");
         return;
     }
-    const std::string& header = slin[header_line];
-    const std::optional<Block_Counts> counts =
-        read_counts(first_blank < header.size() ? std::string_view(header).substr(first_blank) : "");
-    if (!counts) {
-        set_err_symtrove(" => Error reading the counts of the representation block: " +
-                         std::string(trimmed(header)));
-        return;
-    }
-    if (const std::optional<std::string> why = limit_exceeded(*counts)) {
-        set_err_symtrove(*why);
-        return;
-    }
+    const std::optional<Block_Counts> counts = read_counts(slin[header_line], first_blank);
+    if (!counts) return;
     const std::size_t needed = static_cast<std::size_t>(counts->operators) * lines_per_operator(*counts);
     if (slin.size() - header_line - 1 < needed) {
         set_err_symtrove(fmt::format(" => The representation block needs {} lines after its header: the input "
