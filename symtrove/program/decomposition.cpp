@@ -14,6 +14,7 @@
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/vector_representations.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
@@ -159,10 +160,7 @@ void write_permutation_section(const std::vector<int>& perm_counts) {
     write_closing_rule();
 }
 
-std::string table_limits_exceeded() {
-    if (karep_proc::ngk < 1 || karep_proc::ngk > karep_proc::max_operators)
-        return fmt::format(" => The group held has {} operators: 1 to {} can be analysed", karep_proc::ngk,
-                           karep_proc::max_operators);
+std::string irreps_out_of_tables() {
     if (karep_proc::nreps < 0 || karep_proc::nreps > karep_proc::max_irreps)
         return fmt::format(" => {} irreps are held: at most {} can be analysed", karep_proc::nreps,
                            karep_proc::max_irreps);
@@ -173,10 +171,11 @@ std::string table_limits_exceeded() {
 
 void decomp() {
     using namespace symmetry_var;
-    if (const std::string reason = table_limits_exceeded(); !reason.empty()) {
-        set_err_symtrove(reason);
-        return;
-    }
+    for (const std::string& reason : {group_out_of_tables(), irreps_out_of_tables()})
+        if (!reason.empty()) {
+            set_err_symtrove(reason);
+            return;
+        }
     const Character gamma = site_character();
     const Character perm = permutation_character();
     std::vector<int> gamma_counts;

@@ -34,7 +34,7 @@ std::string padded(std::string_view text, std::size_t width) {
     return s;
 }
 
-// A site or group that the tables cannot hold: the reason, or empty.
+// A site that the tables cannot hold: the reason, or empty.
 std::string site_out_of_tables(int i) {
     using namespace symmetry_var;
     if (i < 0 || i >= static_cast<int>(sites.size()))
@@ -42,9 +42,6 @@ std::string site_out_of_tables(int i) {
     const Site& site = sites[static_cast<std::size_t>(i)];
     if (site.mult < 1 || site.mult > max_points || static_cast<int>(site.x.size()) < site.mult)
         return fmt::format(" => Site {} has {} points: 1 to {} can be analysed", i + 1, site.mult, max_points);
-    if (karep_proc::ngk < 1 || karep_proc::ngk > max_operators)
-        return fmt::format(" => The group held has {} operators: 1 to {} can be analysed", karep_proc::ngk,
-                           max_operators);
     return {};
 }
 
@@ -210,6 +207,13 @@ bool permute_points(int i, int g) {
 
 }  // namespace
 
+std::string group_out_of_tables() {
+    if (karep_proc::ngk < 1 || karep_proc::ngk > symmetry_var::max_operators)
+        return fmt::format(" => The group held has {} operators: 1 to {} can be analysed", karep_proc::ngk,
+                           symmetry_var::max_operators);
+    return {};
+}
+
 void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
     n = 0;
     r = {};
@@ -222,10 +226,11 @@ void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
 
 void trans(int i) {
     using namespace symmetry_var;
-    if (const std::string reason = site_out_of_tables(i); !reason.empty()) {
-        set_err_symtrove(reason);
-        return;
-    }
+    for (const std::string& reason : {site_out_of_tables(i), group_out_of_tables()})
+        if (!reason.empty()) {
+            set_err_symtrove(reason);
+            return;
+        }
     write_site_heading(i);
     const int mult = sites[static_cast<std::size_t>(i)].mult;
     for (int g = 0; g < karep_proc::ngk; ++g) {

@@ -5,6 +5,8 @@
 // phases, and the matrix of each operator on one vector, with the characters
 // of both and the site's first section of the listing.
 
+#include <string>
+
 #include "symtrove/program/symmetry_var.hpp"
 
 namespace mod_symtrove {
@@ -18,6 +20,10 @@ using symmetry_var::Vec3;
 // point tried, and err_symtrove is set: the points are not closed under the
 // group, so nothing computed from them holds.
 void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r);
+
+// Why the group held cannot be analysed (no operators, or more than the
+// tables hold), or empty.
+std::string group_out_of_tables();
 
 // For site i (from 0) and every operator g of the group held: iperm, ret,
 // phase, ivrep and the characters charv, charp, charpi (cphase when bz).
