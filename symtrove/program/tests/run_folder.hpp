@@ -1,0 +1,37 @@
+// A temporary folder for runs of the program: input files written into it,
+// the outputs read back, and the PIR test table laid out as the refinement
+// suite's Databases/PIR_data.txt.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/tests/temp_folder.hpp"
+
+inline std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class Run_Folder : public TempFolder {
+public:
+    Run_Folder() : TempFolder("symtrove") {}
+
+    // The folder to name in TARVIK.
+    std::filesystem::path with_pir_table() const {
+        std::filesystem::create_directories(path() / "Databases");
+        std::filesystem::copy_file(TEST_DATA_DIR "/../../../representations/tests/data/pir_fixture.txt",
+                                   path() / "Databases" / "PIR_data.txt", std::filesystem::copy_options::skip_existing);
+        return path();
+    }
+};
