@@ -1,1 +1,241 @@
+// Whole runs of the program on small inputs in a temporary folder: the
+// sections of the listing and of the control-block file against results
+// worked by hand from the groups' character tables, and after every run
+// whose irreps are irreducible over the complex numbers the independent
+// checks: the multiplicities times the dimensions add up to 3 x the points
+// of the orbit, their squares to the character norm of the site's
+// representation, and each irrep's basis functions span a space that every
+// operator of the group keeps.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <sstream>
+
+#include "orbilab/mathematics/rank.hpp"
+#include "run_folder.hpp"
+#include "symtrove/program/basis_functions.hpp"
+#include "symtrove/program/program_driver.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_tables.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = symmetry_var;
+namespace kp = karep_proc;
+using orbilab::complex_sp;
+
+struct Run_Result {
+    int status = 0;
+    std::string out, stv, tvk;
+};
+
+class Whole_Run : public ::testing::Test {
+protected:
+    void SetUp() override { pir_data_module::data_read = false; }
+    Run_Result run(const std::string& input) {
+        folder_.write_file("run.qvl", input);
+        const std::vector<std::string> args = {(folder_ / "run").string()};
+        std::istringstream in;
+        std::ostringstream out;
+        Run_Result r;
+        r.status = mod_symtrove::symtrove_main(args, in, out);
+        r.out = out.str();
+        r.stv = file_text(folder_ / "run.stv");
+        r.tvk = file_text(folder_ / "run.tvk");
+        return r;
+    }
+    Run_Folder folder_;
+};
+
+std::complex<double> character(int irrep, int g) { return {kp::chr(irrep, g), kp::chi(irrep, g)}; }
+
+// Sum of ia x dimension is 3 x the points; sum of ia^2 the character norm
+// (1/|G|) sum |chi_Gamma(g)|^2, chi_Gamma = charv x (charp + i charpi).
+void expect_counts_add_up(int site) {
+    int dimensions = 0;
+    int squares = 0;
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        dimensions += sv::ia[static_cast<std::size_t>(nu)] * kp::idim[static_cast<std::size_t>(nu)];
+        squares += sv::ia[static_cast<std::size_t>(nu)] * sv::ia[static_cast<std::size_t>(nu)];
+    }
+    double norm = 0;
+    for (std::size_t g = 0; g < static_cast<std::size_t>(kp::ngk); ++g)
+        norm += std::norm(static_cast<double>(sv::charv[g]) * std::complex<double>(sv::charp[g], sv::charpi[g]));
+    EXPECT_EQ(dimensions, 3 * sv::sites[static_cast<std::size_t>(site)].mult);
+    EXPECT_NEAR(squares, norm / kp::ngk, 1e-3);
+}
+
+// The image of a vector of the site under operator g: each point's vector
+// turned by ivrep(g), carried to its image point with the phase factor of
+// the returning translation.
+std::vector<complex_sp> image(const mod_symtrove::Irrep_Basis& basis, int column, int g, int points) {
+    std::vector<complex_sp> w(static_cast<std::size_t>(3 * points));
+    for (int m = 0; m < points; ++m) {
+        const double theta = -2 * std::numbers::pi * static_cast<double>(sv::phase(g, m));
+        const complex_sp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+        for (int q = 0; q < 3; ++q)
+            for (int r = 0; r < 3; ++r)
+                w[static_cast<std::size_t>(3 * sv::iperm(g, m) + q)] +=
+                    factor * static_cast<float>(sv::ivrep[static_cast<std::size_t>(g)](q, r)) *
+                    basis.functions(3 * m + r, column);
+    }
+    return w;
+}
+
+void expect_basis_spans_are_kept(int site) {
+    const int points = sv::sites[static_cast<std::size_t>(site)].mult;
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        if (sv::ia[static_cast<std::size_t>(nu)] == 0) continue;
+        const mod_symtrove::Irrep_Basis basis = mod_symtrove::project_basis_functions(site, nu);
+        EXPECT_EQ(basis.count, sv::ia[static_cast<std::size_t>(nu)] * kp::idim[static_cast<std::size_t>(nu)]);
+        if (basis.count == basis.components) continue;
+        for (int g = 0; g < kp::ngk; ++g)
+            for (int n = 0; n < basis.count; ++n)
+                EXPECT_TRUE(zorb_math_general::linear_dependentc(image(basis, n, g, points), basis.components,
+                                                                 basis.functions, basis.components, basis.count))
+                    << "irrep " << nu + 1 << " operator " << g + 1 << " function " << n + 1;
+    }
+}
+
+void expect_independent_checks(int site) {
+    expect_counts_add_up(site);
+    expect_basis_spans_are_kept(site);
+}
+
+// The count of each irrep from the hand-made character table whose row its
+// characters match.
+struct Hand_Irrep {
+    std::vector<std::complex<double>> characters;
+    int count;
+};
+
+void expect_counts(const std::vector<Hand_Irrep>& table) {
+    ASSERT_EQ(kp::nreps, static_cast<int>(table.size()));
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        int matched = 0;
+        for (const Hand_Irrep& row : table) {
+            bool same = true;
+            for (int g = 0; g < kp::ngk; ++g)
+                same = same && std::abs(character(nu, g) - row.characters[static_cast<std::size_t>(g)]) < 1e-3;
+            if (!same) continue;
+            ++matched;
+            EXPECT_EQ(sv::ia[static_cast<std::size_t>(nu)], row.count) << "irrep " << nu + 1;
+        }
+        EXPECT_EQ(matched, 1) << "irrep " << nu + 1 << " is no row of the hand table";
+    }
+}
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// P-1 at Gamma, a general position: the two points are swapped by -1, which
+// keeps an axial vector, so chi_Gamma = (6, 0) and Gamma = 3 Ag + 3 Au; Ag has
+// m2 = m1, Au m2 = -m1.
+TEST_F(Whole_Run, TriclinicSiteAtGammaSplitsIntoEvenAndOddMoments) {
+    const Run_Result r = run("TITLE P-1 at Gamma\nSPGR P -1\nKVEC 0 0 0 GM\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.out, " => Normal End ... Results in file: " + (folder_ / "run").string() + ".stv\n"));
+    expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
+    EXPECT_TRUE(holds(r.stv, " BsV(  1, 1: 2):Re (    1    0    0) (    1    0    0) \n"));
+    EXPECT_TRUE(holds(r.stv, " BsV(  3, 1: 2):Re (    0    0    1) (    0    0   -1) \n"));
+    EXPECT_TRUE(holds(r.stv, "       Sk(2): (-u,-v,-w)\n"));
+    EXPECT_TRUE(
+        holds(r.stv, "The magnetic moments are equal to the Fourier coefficients Sk(j):  m(L,j) = Sk(j) for all L"));
+    EXPECT_EQ(r.tvk.rfind("   --------------------------------\n   Output of Symtrove for Tarvik\n", 0), 0u);
+    EXPECT_TRUE(holds(r.tvk,
+                      "SYMM -x,-y,-z                                                    \n"
+                      "BASR  -1  0  0   0 -1  0   0  0 -1\n"
+                      "BASI   0  0  0   0  0  0   0  0  0\n"
+                      " ----- End-of-block of lines for PCR \n"));
+    expect_independent_checks(0);
+}
+
+// P4 at Gamma, a site on the fourfold axis: an axial vector has the
+// characters 1 + 2 cos(angle) = (3, 1, -1, 1) on (1, 4+, 2, 4-), so
+// Gamma = A + 1E + 2E (A: mz; the two E: mx -+ i my) and B does not occur.
+TEST_F(Whole_Run, TetragonalSiteOnTheFourfoldAxisAtGamma) {
+    const Run_Result r = run("TITLE P4 at Gamma\nSPGR P 4\nKVEC 0 0 0 GM\nTROVE AXI\nATOM Mn Mn 0 0 0.25\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(kp::ngk, 4);
+    // The operators in the group's order: find 4+ (the rotation taking x to y).
+    const std::complex<double> i(0, 1);
+    std::vector<std::complex<double>> a(4), b(4), e1(4), e2(4);
+    for (int g = 0; g < 4; ++g) {
+        const auto& rot = kp::ir[static_cast<std::size_t>(g)];
+        const int turns = rot(0, 0) == 1 ? 0 : rot(0, 0) == -1 ? 2 : rot(1, 0) == 1 ? 1 : 3;
+        a[static_cast<std::size_t>(g)] = 1;
+        b[static_cast<std::size_t>(g)] = turns % 2 ? -1 : 1;
+        e1[static_cast<std::size_t>(g)] = std::pow(i, turns);
+        e2[static_cast<std::size_t>(g)] = std::pow(-i, turns);
+    }
+    expect_counts({{a, 1}, {b, 0}, {e1, 1}, {e2, 1}});
+    expect_independent_checks(0);
+}
+
+// P-1 at X = (1/2,0,0), a site at (1/2,0,0): -1 carries it to (-1/2,0,0),
+// back by the translation (1,0,0) with the factor exp(-2 pi i k.R) = -1, so
+// chi_Gamma = (3, -3) and Gamma = 3 X1- (the irrep odd under -1).
+TEST_F(Whole_Run, ZoneBoundarySiteTakesTheSignOfItsReturningTranslation) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0.5 0 0 X\nTROVE AXI\nATOM Co Co 0.5 0 0\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_counts({{{1, 1}, 0}, {{1, -1}, 3}});
+    EXPECT_TRUE(holds(r.stv, "Sk(j)(-1)^{1 L1 + 0 L2 + 0 L3 }\n"));
+    expect_independent_checks(0);
+}
+
+TEST_F(Whole_Run, InputWithoutKvecStopsAfterTheMessage) {
+    const Run_Result r = run("SPGR P -1\nATOM Fe Fe 0.1 0.2 0.3\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string message = " => Calculation of IRreps omitted ... no KVEC keyword given! \n";
+    EXPECT_TRUE(holds(r.out, message));
+    EXPECT_FALSE(holds(r.out, "Normal End"));
+    EXPECT_EQ(r.stv.substr(r.stv.size() - message.size()), message);
+}
+
+TEST_F(Whole_Run, InputWithoutAtomEndsNormallyAfterTheMessage) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string message = " => Calculation of basis functions omitted ... no ATOM keywords given! \n";
+    EXPECT_TRUE(holds(r.out, message + " => Normal End ... Results in file: "));
+    EXPECT_TRUE(holds(r.stv, message));
+    EXPECT_FALSE(holds(r.stv, "CALCULATIONS FOR SITE"));
+}
+
+TEST_F(Whole_Run, ShortOutputWritesNoExplanatoryText) {
+    const Run_Result r = run("SHORT_OUTPUT\nSPGR P -1\nKVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(holds(r.stv, "General information relating"));
+}
+
+TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
+    const Run_Result r = run("SPGR Q 7 z\nKVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(holds(r.out, "\n => ")) << r.out;
+    EXPECT_FALSE(holds(r.out, "Normal End"));
+}
+
+// The request is answered from the PIR test table, the input keeps the
+// block, and the run reads the representations from it: P-1 at Gamma with
+// Ag = GM1+ and Au = GM1-, as above.
+TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nfull_group_ir\n  TROVE AXI\n  ATOM Fe Fe 0.1 0.2 0.3\n");
+    unsetenv("TARVIK");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(file_text(folder_ / "run.qvl"),
+              "SPGR P -1\nKVEC 0 0 0 GM\n"
+              "! Put the number of operators, irreps and dimensions of each irrep   P -1\n"
+              "FULL_GROUP_IR    2   2  1  1\nSG_SYMM: x,y,z\nIRREPR#1(GM1+):    1\nIRREPR#2(GM1-):    1\n"
+              "SG_SYMM: -x,-y,-z\nIRREPR#1(GM1+):    1\nIRREPR#2(GM1-):   -1\n"
+              "TROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    EXPECT_TRUE(kp::iso_read);
+    expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
+    expect_independent_checks(0);
+}
+
+}  // namespace
