@@ -10,11 +10,19 @@ install_missing_packages
 configure_and_build build
 
 echo
-echo "Built the Orbilab library and Velinor; Symtrove is not built yet."
+echo "Built the Orbilab library, Velinor and Symtrove."
 echo "What Velinor's readers make of the bundled old-layout refinement (velinor/model/tests/data/old-layout):"
 echo
 build/velinor/model/tests/velinor_model_dump velinor/model/tests/data/old-layout single |
   grep -E '^(Title|Patterns\[0\]\.(Rwp|Chi2|Lambda1)|Phases\[0\]\.(Name|SPG|SPGNumber|Composition|CellA\[0\])|ConvergenceReached|LastCycles) '
+
+# Symtrove on a copy of its bundled example, so the example stays as it is.
+echo
+symtrove_run=$PWD/build/symtrove-example
+mkdir -p "$symtrove_run"
+cp examples/symtrove/mnf2.qvl "$symtrove_run/"
+build/symtrove/program/symtrove "$symtrove_run/mnf2" | tail -n 1
+echo "Symtrove's listing of examples/symtrove/mnf2.qvl: $symtrove_run/mnf2.stv"
 
 # Velinor on the bundled example folder. Without a display it runs on a
 # virtual screen for a few seconds, and a screenshot shows what it drew.
