@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "symtrove/program/decomposition.hpp"
+#include "symtrove/program/irrep_listing.hpp"
+#include "symtrove/representations/karep_driver.hpp"
 #include "symtrove/program/tests/held_group.hpp"
 #include "symtrove/program/vector_representations.hpp"
 
@@ -45,6 +47,23 @@ std::string gamma_line(const std::ostringstream& listing) {
     for (const std::string& line : lines_of(listing))
         if (line.starts_with(" -> GAMMA(M")) return line;
     return "none";
+}
+
+// For irreps irreducible over the complex numbers: the dimensions of the
+// counted irreps add up to 3 per point, and the squared counts to the norm
+// (1/|G|) sum |chi_Gamma(g)|^2.
+void expect_counts_fit_the_characters(int points) {
+    int dimensions = 0;
+    int squares = 0;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) {
+        dimensions += sv::ia[nu] * karep_proc::idim[nu];
+        squares += sv::ia[nu] * sv::ia[nu];
+    }
+    double norm = 0;
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        norm += std::norm(std::complex<double>(sv::charv[g] * sv::charp[g], sv::charv[g] * sv::charpi[g]));
+    EXPECT_EQ(dimensions, 3 * points);
+    EXPECT_NEAR(squares, norm / karep_proc::ngk, 1e-4);
 }
 
 }  // namespace
@@ -99,19 +118,7 @@ TEST(Decomposition, HandWorkedSitesOfP1barAnd4mm) {
         ASSERT_FALSE(mod_symtrove::err_symtrove);
         EXPECT_EQ(counts(sv::ia), c.ia);
         EXPECT_EQ(counts(sv::ip), c.ip);
-        // Irreps irreducible over the complex numbers: the dimensions add up
-        // to 3 per point, and the squared counts to the character norm.
-        int dimensions = 0;
-        int squares = 0;
-        for (int nu = 0; nu < karep_proc::nreps; ++nu) {
-            dimensions += sv::ia[nu] * karep_proc::idim[nu];
-            squares += sv::ia[nu] * sv::ia[nu];
-        }
-        double norm = 0;
-        for (int g = 0; g < karep_proc::ngk; ++g)
-            norm += std::norm(std::complex<double>(sv::charv[g] * sv::charp[g], sv::charv[g] * sv::charpi[g]));
-        EXPECT_EQ(dimensions, 3 * static_cast<int>(c.points.size()));
-        EXPECT_DOUBLE_EQ(squares, norm / karep_proc::ngk);
+        expect_counts_fit_the_characters(static_cast<int>(c.points.size()));
         EXPECT_EQ(run.terminal.str().find("Warning"), std::string::npos);
     }
 }
@@ -285,4 +292,41 @@ TEST(Decomposition, RefusesGroupsBeyondTheTables) {
     karep_proc::nreps = 49;
     decomp();
     EXPECT_TRUE(mod_symtrove::err_symtrove);
+}
+
+TEST(Decomposition, IrrepsOfZaksMethodPassTheIndependentChecks) {
+    // Irreps irreducible over the complex numbers, complex ones among them
+    // (4 along k = (0,0,0.3)), and a zone-boundary k of 4mm whose site has
+    // a point returned by a lattice vector.
+    struct Case {
+        const char* group;
+        Vec3<float> k;
+        bool bz;
+        std::vector<Vec3<float>> points;
+    };
+    const std::vector<Case> cases{
+        {"P 4", {0, 0, 0.3f}, false, {{0, 0, 0.1f}}},
+        {"P 4 m m", {0.5f, 0.5f, 0}, true, {{0.5f, 0, 0.1f}, {0, 0.5f, 0.1f}}},
+        {"P 4 m m", {0, 0, 0}, true, {{0.2f, 0, 0.1f}, {0.8f, 0, 0.1f}, {0, 0.2f, 0.1f}, {0, 0.8f, 0.1f}}},
+    };
+    for (const Case& c : cases) {
+        for (int ipol : {0, 1}) {
+            SCOPED_TRACE(std::string(c.group) + (ipol == 0 ? " axial" : " polar"));
+            Analysis run;
+            std::ostringstream discarded;
+            karep_proc::karep(discarded, c.k, 0, "k1", c.group, 0, false);
+            ASSERT_FALSE(karep_proc::err_karep) << karep_proc::err_karep_mess;
+            mod_symtrove::write_irreps();
+            mod_symtrove::lat_type = 'P';
+            sv::vk = c.k;
+            sv::bz = c.bz;
+            sv::ipol = ipol;
+            hold_site(c.points);
+            trans(0);
+            decomp();
+            ASSERT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;
+            expect_counts_fit_the_characters(static_cast<int>(c.points.size()));
+            EXPECT_EQ(run.terminal.str().find("Warning"), std::string::npos) << run.terminal.str();
+        }
+    }
 }
