@@ -59,6 +59,12 @@ const std::string opening_lines = blank_line + "\n\n" + plus_line + "\n   \n" +
                                   "  - Symtrove developers 2066\n" +
                                   blank_line + "\n";
 
+// The lines followed by count ATOM lines on one position, labelled prefix1, prefix2, ...
+std::vector<std::string> with_atoms(std::vector<std::string> lines, int count, const std::string& prefix) {
+    for (int n = 1; n <= count; ++n) lines.push_back("ATOM " + prefix + std::to_string(n) + " X 0.1 0.2 0.3");
+    return lines;
+}
+
 const std::string no_group = " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 
 // ---- Free-format numbers ----
@@ -280,9 +286,7 @@ TEST(InputReading, SplitLabelsKeepFiveCharactersAndTakeTwoDigitNumbers) {
 
 TEST(InputReading, EveryNoteOfASplitSiteIsListed) {
     // P -1 at a general k: the two points of a general position are two orbits.
-    std::vector<std::string> lines{"SPGR P -1", "KVEC 0.1 0.2 0.3 GP"};
-    for (int n = 1; n <= 12; ++n) lines.push_back("ATOM S" + std::to_string(n) + " S 0.1 0.2 0.3");
-    const Input_Run run(lines);
+    const Input_Run run(with_atoms({"SPGR P -1", "KVEC 0.1 0.2 0.3 GP"}, 12, "S"));
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(sv::nsites, 24);
     EXPECT_TRUE(run.lists(padded("   -> The atom site: S12   is split in  2 orbits", 80)));
@@ -317,9 +321,7 @@ TEST(InputReading, AtomCoordinateWrittenAsAFractionStopsTheRun) {
 }
 
 TEST(InputReading, The251stSiteIsCountedNotStored) {
-    std::vector<std::string> lines{"SPGR P 1", "KVEC 0 0 0 G"};
-    for (int n = 1; n <= 251; ++n) lines.push_back("ATOM A" + std::to_string(n) + " A 0.1 0.2 0.3");
-    const Input_Run run(lines);
+    const Input_Run run(with_atoms({"SPGR P 1", "KVEC 0 0 0 G"}, 251, "A"));
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(sv::nsites, 251);
     EXPECT_EQ(sv::sites.size(), 250u);
@@ -390,8 +392,7 @@ TEST(InputReading, SublatticeOfNoPositionIsASiteWithoutPoints) {
 }
 
 TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
-    std::vector<std::string> lines{"SPGR P 1", "KVEC 0 0 0 G"};
-    for (int n = 1; n <= 250; ++n) lines.push_back("ATOM A" + std::to_string(n) + " A 0.1 0.2 0.3");
+    std::vector<std::string> lines = with_atoms({"SPGR P 1", "KVEC 0 0 0 G"}, 250, "A");
     lines.insert(lines.end(), {"SUBL Fe 1", "0 0 0"});
     const Input_Run run(lines);
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
