@@ -510,64 +510,51 @@ TEST_F(BasisFunctions, NothingContained) {
     }
 }
 
-// Operator g carries atom 1 onto atom g under the identity rotation; element
-// (r, s) of a three-dimensional table is 1 on operator 3r + s and carries
-// its own complex values on the later operators, so the 27 projections are
-// independent.
-void set_many_functions(bool distinct_constants) {
+// d*d atoms, operator g carrying atom 1 onto atom g under the identity
+// rotation, and a d-dimensional table whose element (r, s) is 1 on operator
+// d r + s; with constants it also carries values of its own on the later
+// operators. The 3 d^2 projections are independent (the table is triangular).
+void set_independent_projections(int d, bool constants) {
+    const int atoms = d * d;
     Case c;
-    for (int g = 0; g < 9; ++g) {
+    for (int g = 0; g < atoms; ++g) {
         c.ops.push_back({identity, {}});
-        c.orbit.push_back({0.1f * static_cast<float>(g), 0, 0});
+        c.orbit.push_back({0.02f * static_cast<float>(g), 0, 0});
     }
     set_site(c);
-    for (int g = 0; g < 9; ++g) sv::iperm(g, 0) = g;
+    for (int g = 0; g < atoms; ++g) sv::iperm(g, 0) = g;
     kp::nreps = 1;
-    kp::idim[0] = 3;
+    kp::idim[0] = d;
     int e = 0;
-    for (int p = 0; p < 9; ++p) {
-        set_element(0, p, p / 3, p % 3, 1);
-        for (int g = p + 1; g < 9 && distinct_constants; ++g, ++e) {
+    for (int p = 0; p < atoms; ++p) {
+        set_element(0, p, p / d, p % d, 1);
+        for (int g = p + 1; g < atoms && constants; ++g, ++e) {
             const complex_sp value(0.05f + 0.006f * static_cast<float>(e), 0.30f + 0.006f * static_cast<float>(e));
-            set_element(0, g, p / 3, p % 3, std::abs(value), std::arg(value) / static_cast<float>(2 * M_PI));
+            set_element(0, g, p / d, p % d, std::abs(value), std::arg(value) / static_cast<float>(2 * M_PI));
         }
     }
-    sv::ia[0] = 9;
+    sv::ia[0] = 3 * d;
 }
 
+void expect_refused(const std::string& message_start) {
+    Units units;
+    mod_symtrove::projection_operators(0);
+    EXPECT_TRUE(mod_symtrove::err_symtrove);
+    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(message_start, 0), 0u) << mod_symtrove::err_symtrove_mess;
+    EXPECT_EQ(units.block.str(), "");
+}
+
+// 27 functions, whose 36 complex values give 72 distinct magnitudes.
 TEST_F(BasisFunctions, RefusesMoreConstantsThanNames) {
-    set_many_functions(true);
-    const mod_symtrove::Irrep_Basis b = scaled_basis(0);
-    EXPECT_EQ(b.count, 27);
-    Units units;
-    mod_symtrove::projection_operators(0);
-    EXPECT_TRUE(mod_symtrove::err_symtrove);
-    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => Representation IRrep(1) of site 1 needs 72 real constants", 0), 0u)
-        << mod_symtrove::err_symtrove_mess;
-    EXPECT_EQ(units.block.str(), "");
+    set_independent_projections(3, true);
+    EXPECT_EQ(scaled_basis(0).count, 27);
+    expect_refused(" => Representation IRrep(1) of site 1 needs 72 real constants");
 }
 
-// Sixteen atoms and a four-dimensional table whose element (r, s) is 1 on
-// operator 4r + s only: 48 independent functions, more than the 36
-// coefficient symbols.
+// 48 functions, more than the 36 coefficient symbols.
 TEST_F(BasisFunctions, RefusesMoreFunctionsThanSymbols) {
-    Case c;
-    for (int g = 0; g < 16; ++g) {
-        c.ops.push_back({identity, {}});
-        c.orbit.push_back({0.05f * static_cast<float>(g), 0, 0});
-    }
-    set_site(c);
-    for (int g = 0; g < 16; ++g) sv::iperm(g, 0) = g;
-    kp::nreps = 1;
-    kp::idim[0] = 4;
-    for (int p = 0; p < 16; ++p) set_element(0, p, p / 4, p % 4, 1);
-    sv::ia[0] = 12;
-    Units units;
-    mod_symtrove::projection_operators(0);
-    EXPECT_TRUE(mod_symtrove::err_symtrove);
-    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => Representation IRrep(1) of site 1 has 48 basis functions", 0), 0u)
-        << mod_symtrove::err_symtrove_mess;
-    EXPECT_EQ(units.block.str(), "");
+    set_independent_projections(4, false);
+    expect_refused(" => Representation IRrep(1) of site 1 has 48 basis functions");
 }
 
 // Tables that do not belong to the site are refused, never read past.
