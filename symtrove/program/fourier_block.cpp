@@ -49,8 +49,6 @@ std::optional<std::size_t> constant_named(std::string_view name, std::size_t m) 
     return std::nullopt;
 }
 
-bool is_whole(const Parts& p) { return zbelongn(p[0]) && zbelongn(p[1]) && zbelongn(p[2]); }
-
 Parts parts_at(const Matrix<complex_sp>& basisf, int atom, int n, bool imaginary) {
     Parts p{};
     for (int q = 0; q < 3; ++q) {
@@ -78,7 +76,7 @@ std::string term_of(float part, std::size_t n, std::span<const float> realnum) {
 
 // A group of the BASR or BASI line with the blank that separates it from the next.
 std::string line_group(const Parts& p) {
-    if (is_whole(p)) return fmt::format("{:3d}{:3d}{:3d} ", nint(p[0]), nint(p[1]), nint(p[2]));
+    if (zorb_math_general::zbelongv(p)) return fmt::format("{:3d}{:3d}{:3d} ", nint(p[0]), nint(p[1]), nint(p[2]));
     return fmt::format("{:8.4f}{:8.4f}{:8.4f} ", p[0], p[1], p[2]);
 }
 
@@ -126,7 +124,8 @@ void append_phase(std::string& text, std::span<const float> realnum) {
 }
 
 
-void insert_after_first(std::string& text, char mark, char insertion) {
+// The character after the first mark, inserted there unless it stands there already.
+void ensure_after_first(std::string& text, char mark, char insertion) {
     const std::size_t p = text.find(mark);
     if (p != std::string::npos && (p + 1 == text.size() || text[p + 1] != insertion)) text.insert(p + 1, 1, insertion);
 }
@@ -138,8 +137,8 @@ std::string fourier_text(int atom, const Part_Text& real, const Part_Text& imagi
         pack_string(fmt::format("Sk({:2d}): {}", atom + 1, real.vector.empty() ? "(0,0,0)" : real.vector));
     const std::string imaginary_part = imaginary.vector.empty() ? "" : pack_string("+i" + imaginary.vector);
     std::string text = phase_fact(real_part, imaginary_part);
-    insert_after_first(text, ':', ' ');
-    insert_after_first(text, 'i', '.');
+    ensure_after_first(text, ':', ' ');
+    ensure_after_first(text, 'i', '.');
     append_phase(text, realnum);
     return text;
 }
