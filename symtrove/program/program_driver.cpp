@@ -258,9 +258,9 @@ std::optional<Input_File> find_input_file(std::string_view code) {
         input.code = std::string(code.substr(0, point));
     } else {
         input.filinp = input.code + ".qvl";
-        if (!fs::exists(input.filinp)) input.filinp = input.code + ".smb";
+        if (!fs::is_regular_file(input.filinp)) input.filinp = input.code + ".smb";
     }
-    if (input.code.empty() || !fs::exists(input.filinp)) return std::nullopt;
+    if (input.code.empty() || !fs::is_regular_file(input.filinp)) return std::nullopt;
     return input;
 }
 
@@ -293,20 +293,21 @@ bool database_prepass(std::vector<std::string>& lines, std::string_view director
     return true;
 }
 
-bool rewrite_input_file(const fs::path& file, const std::vector<std::string>& lines) {
+bool rewrite_input_file(const fs::path& name, const std::vector<std::string>& lines) {
+    std::error_code ec;
+    // A link keeps pointing at the input: the file it names is replaced.
+    const fs::path file = fs::weakly_canonical(name, ec);
+    if (ec) return false;
     std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return false;
     close(descriptor);
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-        for (const std::string& line : lines) out << line << '\n';
-        out.close();
-        if (out) fs::permissions(temporary, fs::status(file, ec).permissions(), ec);
-        if (out && !ec) fs::rename(temporary, file, ec);
-        if (out && !ec) return true;
-    }
+    std::ofstream out(temporary, std::ios::out | std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    out.close();
+    if (out) fs::permissions(temporary, fs::status(file, ec).permissions(), ec);
+    if (out && !ec) fs::rename(temporary, file, ec);
+    if (out && !ec) return true;
     fs::remove(temporary, ec);
     return false;
 }

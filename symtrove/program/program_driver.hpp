@@ -48,8 +48,9 @@ std::string database_directory(std::string_view path_name);
 bool database_prepass(std::vector<std::string>& lines, std::string_view directory);
 
 // Writes lines as the new content of file: a complete new file beside it is
-// renamed into place, so a failure leaves the file as it was. False when the
-// new file cannot be written or renamed.
+// renamed into place, so a failure leaves the file as it was; through a
+// symbolic link the file it names is replaced, with its permissions. False
+// when the new file cannot be written or renamed.
 bool rewrite_input_file(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 // The six head lines of the control-block file.

@@ -205,6 +205,20 @@ TEST_F(Driver, RewriteReplacesTheWholeFileAndLeavesNoOtherFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(Driver, RewriteThroughALinkReplacesTheFileItNames) {
+    const fs::path file = folder_.write_file("run1.qvl", "TITLE old\n");
+    fs::create_symlink(file, folder_ / "link.qvl");
+    ASSERT_TRUE(rewrite_input_file(folder_ / "link.qvl", {"TITLE new"}));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.qvl"));
+    EXPECT_EQ(file_text(file), "TITLE new\n");
+}
+
+TEST_F(Driver, DirectoryIsNoInputFile) {
+    fs::create_directories(folder_ / "run1.qvl");
+    EXPECT_FALSE(find_input_file((folder_ / "run1").string()));
+    EXPECT_FALSE(find_input_file((folder_ / "run1.qvl").string()));
+}
+
 TEST_F(Driver, RewriteThatCannotBeWrittenReportsFailure) {
     EXPECT_FALSE(rewrite_input_file(folder_ / "missing" / "run1.qvl", {"TITLE x"}));
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
