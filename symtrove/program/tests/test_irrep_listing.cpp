@@ -340,6 +340,17 @@ TEST_F(Irrep_Listing, ShowsRealAndComplexElementsOfLargerIrrepsInTheirFields) {
               std::string::npos);
 }
 
+TEST_F(Irrep_Listing, ATextWiderThanItsFieldIsWrittenWhole) {
+    // Dimension 4: fields of 6, and modulus, colon and symbol take 7.
+    set_operators({"x,y,z"});
+    kp::nreps = 1;
+    kp::idim[0] = 4;
+    kp::repr(0, 0, 0, 0) = 0.5f;
+    kp::repi(0, 0, 0, 0) = 1.0f / 3;
+    mod_symtrove::write_irreps();
+    EXPECT_EQ(lines_starting("   IRrep( 1):")[0], "   IRrep( 1): 0.5: a  0     0     0");
+}
+
 TEST_F(Irrep_Listing, ReadIrrepsStartTheirRowWithNumberAndName) {
     kp::iso_read = true;
     set_operators({"x,y,z"});
