@@ -215,8 +215,7 @@ TEST_F(SiteOrbits, SiteIndexOutOfRangeIsRefused) {
     EXPECT_TRUE(mod_symtrove::err_symtrove);
 }
 
-// A list in another order than the operators, positions outside the cell,
-// and a typed third that the translation takes up.
+// A list in another order than the operators, with positions outside the cell.
 TEST_F(SiteOrbits, SublatticeMatchedByTheLowestOperator) {
     hold_group(p21c, 'P');
     give_sublattice(0, {{0.1f, 0.2f, 0.3f}, {0.1f, 0.3f, 0.8f}, {0.9f, 0.7f, 0.2f}, {-0.1f, -0.2f, -0.3f}});
