@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "orbilab/mathematics/rank.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/program_driver.hpp"
@@ -210,6 +211,28 @@ TEST_F(Whole_Run, ShortOutputWritesNoExplanatoryText) {
     const Run_Result r = run("SHORT_OUTPUT\nSPGR P -1\nKVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(holds(r.stv, "General information relating"));
+}
+
+TEST_F(Whole_Run, TooManySitesEndNormallyAfterTheMessage) {
+    std::string input = "SPGR P 1\nKVEC 0 0 0 GM\n";
+    for (int i = 0; i < sv::max_sites + 1; ++i) input += "ATOM Fe Fe 0.1 0.2 0.3\n";
+    const Run_Result r = run(input);
+    EXPECT_EQ(r.status, 0);
+    const std::string message = " => Calculation of basis functions omitted ... too many atoms given! \n";
+    EXPECT_TRUE(holds(r.out, message + " => Normal End ... Results in file: "));
+    EXPECT_TRUE(holds(r.stv, message));
+}
+
+// The one point given for the sublattice is sent by -1 to a point that is
+// not in it: the site's analysis stops the run, and the tolerance is put back.
+TEST_F(Whole_Run, SiteThatTheGroupDoesNotCloseFailsTheRun) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nSUBL Fe 1\n0.1 0.2 0.3\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(holds(r.out, "Normal End"));
+    EXPECT_EQ(r.out.substr(r.out.size() - mod_symtrove::err_symtrove_mess.size() - 1),
+              mod_symtrove::err_symtrove_mess + "\n");
+    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(" => ", 0), 0u);
+    EXPECT_EQ(zorb_math_general::epss, zorb_math_general::default_epss);
 }
 
 TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
