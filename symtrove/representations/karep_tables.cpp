@@ -34,26 +34,30 @@ Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation)
     return s;
 }
 
-std::size_t Irrep_Entries::index(int row, int col, int irrep, int op) {
-    const auto n = static_cast<std::size_t>(max_dimension);
-    return ((static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep)) *
-                n +
-            static_cast<std::size_t>(col)) *
-               n +
-           static_cast<std::size_t>(row);
+Irrep_Entries::Irrep_Entries() { clear(); }
+
+std::size_t Irrep_Entries::matrix(int irrep, int op) {
+    return static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep);
+}
+
+std::size_t Irrep_Entries::entry(int row, int col) {
+    return static_cast<std::size_t>(col) * static_cast<std::size_t>(max_dimension) + static_cast<std::size_t>(row);
 }
 
 float& Irrep_Entries::operator()(int row, int col, int irrep, int op) {
-    if (e_.empty())
-        e_.assign(static_cast<std::size_t>(max_dimension) * max_dimension * max_irreps * max_operators, 0.0f);
-    return e_[index(row, col, irrep, op)];
+    std::vector<float>& m = matrices_[matrix(irrep, op)];
+    if (m.empty()) m.assign(static_cast<std::size_t>(max_dimension) * max_dimension, 0.0f);
+    return m[entry(row, col)];
 }
 
 float Irrep_Entries::operator()(int row, int col, int irrep, int op) const {
-    return e_.empty() ? 0.0f : e_[index(row, col, irrep, op)];
+    const std::vector<float>& m = matrices_[matrix(irrep, op)];
+    return m.empty() ? 0.0f : m[entry(row, col)];
 }
 
-void Irrep_Entries::clear() { e_.clear(); }
+void Irrep_Entries::clear() {
+    matrices_.assign(static_cast<std::size_t>(max_irreps) * max_operators, {});
+}
 
 std::string operator_name(int number) { return fmt::format("SYMM_K({:2d})", number); }
 

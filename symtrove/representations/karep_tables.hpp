@@ -61,17 +61,20 @@ inline constexpr int zak_max_dimension = 6;
 inline constexpr int zak_max_generators = 5;
 
 // Matrix entries (row, column, irrep, operator) of up to 48 irreps of up to
-// dimension 48 on up to 48 operators. The storage (48^4 values) is taken on
-// the first write; an entry never written reads as 0.
+// dimension 48 on up to 48 operators. The matrix of one irrep and operator
+// is stored on its first write, so a run pays only for the matrices it holds;
+// an entry never written reads as 0.
 class Irrep_Entries {
 public:
+    Irrep_Entries();
     float& operator()(int row, int col, int irrep, int op);
     float operator()(int row, int col, int irrep, int op) const;
     void clear();
 
 private:
-    static std::size_t index(int row, int col, int irrep, int op);
-    std::vector<float> e_;
+    static std::size_t matrix(int irrep, int op);
+    static std::size_t entry(int row, int col);
+    std::vector<std::vector<float>> matrices_;
 };
 
 // (irrep, operator)
@@ -82,9 +85,10 @@ inline Space_Group_Type spg;
 inline int ngk = 0;      // operators of the held group
 inline int nreps = 0;    // irreps held
 inline std::array<int, max_irreps> idim{};
-// After karep (iso_read false): repr the modulus and repi the phase, as a
-// fraction of a turn in [0, 1), of each entry; after the input reader the
-// real and the imaginary part.
+// Each entry is repr * exp(2 pi i repi): after karep repr is the modulus and
+// repi the phase as a fraction of a turn in [0, 1); after the input reader
+// repr is the factor given (it may be negative) and repi the phase given in
+// turns (0 for an irrep without phase lines).
 inline Irrep_Entries repr;
 inline Irrep_Entries repi;
 // Phase (fraction of a turn) of exp(2 pi i k.(tau_i - tau_0)) of each
@@ -99,8 +103,8 @@ inline std::array<std::string, max_operators> names{};
 // Labels of the irreps of an input block (blank after karep).
 inline std::array<std::string, max_irreps> iso_names{};
 // Set by the input reader: the irrep's dimension was given negative, so each
-// of its matrix lines is followed by a line of imaginary parts.
-inline std::array<bool, max_irreps> has_imaginary_lines{};
+// of its matrix lines is followed by a line of phases.
+inline std::array<bool, max_irreps> has_phase_lines{};
 inline bool iso_read = false;
 inline bool full_irreps = false;
 inline bool extended_little_group = false;

@@ -72,7 +72,7 @@ void echo_block(std::ostream& lun, std::span<const std::string> lines, std::size
             const std::optional<std::string_view> line = echo.next();
             if (!line) return;
             if (o == 0) iso_names[static_cast<std::size_t>(r)] = label_of(*line);
-            if (has_imaginary_lines[static_cast<std::size_t>(r)] && !echo.next()) return;
+            if (has_phase_lines[static_cast<std::size_t>(r)] && !echo.next()) return;
         }
     }
 }

@@ -12,16 +12,16 @@ namespace {
 using namespace karep_proc;
 using karep_test::lines_from;
 
-void set_block_tables(int operators, int irreps, std::vector<bool> imaginary, bool full = false,
+void set_block_tables(int operators, int irreps, std::vector<bool> phase_lines, bool full = false,
                       bool extended = false) {
     ngk = operators;
     nreps = irreps;
-    has_imaginary_lines.fill(false);
-    for (std::size_t r = 0; r < imaginary.size(); ++r) has_imaginary_lines[r] = imaginary[r];
+    has_phase_lines.fill(false);
+    for (std::size_t r = 0; r < phase_lines.size(); ++r) has_phase_lines[r] = phase_lines[r];
     iso_names.fill("old");
     full_irreps = full;
     extended_little_group = extended;
-    repi.clear();  // imaginary parts all 0: no longer what decides the echo
+    repi.clear();  // phases all 0: no longer what decides the echo
 }
 
 std::string listing(const std::vector<std::string>& lines, std::string_view label = "X    ") {
@@ -30,7 +30,7 @@ std::string listing(const std::vector<std::string>& lines, std::string_view labe
     return out.str();
 }
 
-// Irrep 1 is complex (dimension given negative), its imaginary parts 0 and -1.
+// Irrep 1 is complex (dimension given negative), its phases 0 and -1.
 const std::vector<std::string> block_lines{
     "KVEC 0 0.5 0 X",
     "LITTLE_GROUP   2  2 -1  1   ",
