@@ -167,7 +167,7 @@ void store_dimensions(const Block_Counts& counts) {
     kp::nreps = static_cast<int>(counts.dimensions.size());
     for (std::size_t r = 0; r < counts.dimensions.size(); ++r) {
         kp::idim[r] = std::abs(counts.dimensions[r]);
-        kp::has_imaginary_lines[r] = counts.dimensions[r] < 0;
+        kp::has_phase_lines[r] = counts.dimensions[r] < 0;
     }
 }
 

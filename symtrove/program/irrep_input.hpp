@@ -14,7 +14,7 @@ namespace mod_symtrove {
 // Reads the representation block whose header (counts line) is
 // slin[header_line] (0-based) into the karep_proc tables: the counts are read
 // from first_blank, the position of the header word's first blank, on. Sets
-// ngk, nreps, idim (as absolute values), has_imaginary_lines, names, ir, t,
+// ngk, nreps, idim (as absolute values), has_phase_lines, names, ir, t,
 // repr, repi and symm_symb. Refuses a block beyond the tables (48 operators,
 // irreps or rows) or beyond the end of the lines, an unreadable number and an
 // operator text that cannot be parsed.

@@ -69,7 +69,7 @@ void reset_karep_tables() {
     chi = {};
     names = {};
     iso_names = {};
-    has_imaginary_lines = {};
+    has_phase_lines = {};
     iso_read = full_irreps = extended_little_group = false;
     init_err_karep();
 }

@@ -67,8 +67,8 @@ TEST_F(Irrep_Input, ReadsTwoRealIrreps) {
     EXPECT_FLOAT_EQ(kp::repr(0, 0, 0, 1), 1.0f);
     for (int r = 0; r < 2; ++r)
         for (int g = 0; g < 2; ++g) EXPECT_EQ(kp::repi(0, 0, r, g), 0.0f);
-    EXPECT_FALSE(kp::has_imaginary_lines[0]);
-    EXPECT_FALSE(kp::has_imaginary_lines[1]);
+    EXPECT_FALSE(kp::has_phase_lines[0]);
+    EXPECT_FALSE(kp::has_phase_lines[1]);
     EXPECT_EQ(kp::ir[1](0, 0), -1);
     EXPECT_EQ(kp::ir[1](2, 2), -1);
     EXPECT_EQ(symmetry_var::symm_symb[1], "-x,-y,-z");
@@ -79,8 +79,8 @@ TEST_F(Irrep_Input, ANegativeDimensionAnnouncesPhaseLines) {
                 "IR(1): 1", "IR(2): 1", "PHASE: 0.5"});
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(kp::idim[1], 1);
-    EXPECT_TRUE(kp::has_imaginary_lines[1]);
-    EXPECT_FALSE(kp::has_imaginary_lines[0]);
+    EXPECT_TRUE(kp::has_phase_lines[1]);
+    EXPECT_FALSE(kp::has_phase_lines[0]);
     EXPECT_FLOAT_EQ(kp::repr(0, 0, 1, 1), 1.0f);
     EXPECT_FLOAT_EQ(kp::repi(0, 0, 1, 1), 0.5f);
 }
