@@ -30,7 +30,7 @@ public:
     // The folder to name in TARVIK.
     std::filesystem::path with_pir_table() const {
         std::filesystem::create_directories(path() / "Databases");
-        std::filesystem::copy_file(TEST_DATA_DIR "/../../../representations/tests/data/pir_fixture.txt",
+        std::filesystem::copy_file(PIR_TEST_TABLE,
                                    path() / "Databases" / "PIR_data.txt", std::filesystem::copy_options::skip_existing);
         return path();
     }
