@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orbilab/mathematics/rank.hpp"
+#include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/fourier_block.hpp"
 #include "symtrove/program/symmetry_var.hpp"
@@ -199,8 +200,7 @@ void write_atom_group(int site, const Irrep_Basis& basis, int j1, int j2) {
     std::string symm = "               SYMM  ";
     std::string atoms = "               Atoms:    ";
     for (int j = j1; j < j2; ++j) {
-        const std::string& text = s.symms[static_cast<std::size_t>(j)];
-        symm += text.substr(0, text.find_last_not_of(' ') + 1) + "   ";
+        symm += std::string(zorb_string_utilities::trimmed(s.symms[static_cast<std::size_t>(j)])) + "   ";
         atoms += "  " + padded(s.atom[static_cast<std::size_t>(j)], 8) + "        ";
     }
     listing() << symm << '\n' << atoms << '\n';
