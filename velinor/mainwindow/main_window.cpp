@@ -36,11 +36,13 @@
 
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/launch_options.hpp"
+#include "velinor/mainwindow/microstructure_viewer.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/mainwindow/supplementary_menus.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -59,23 +61,6 @@ constexpr int UpdaterPauseMs = 1000;
 constexpr const char* FormName = "frmMain";
 constexpr const char* CODSearchPage = "https://www.crystallography.net/cod/search.html";
 constexpr const char* ListHint = "Drag&Drop files to change order. Multiselect with Ctrl/Meta";
-
-// The supplementary-file buttons of the lower tool bar; their menus are
-// filled by the supplementary-file part, until then they stay disabled.
-struct TSupplementaryButton {
-    const char* Caption;
-    const char* Hint;
-};
-constexpr std::array<TSupplementaryButton, 8> SupplementaryButtons{{
-    {"DIS", "Show distance and bond valnce file in editor"},
-    {"MIC", "Open microstructural files or 3D representation of micrustructure"},
-    {"SCN", "Show Scenara files"},
-    {"INP", "Show files, launch Mapvane for specific phase or see Fourier maps"},
-    {"QVL", "Show or launch bond string file"},
-    {"CIF", "Visialise CIF or MCIF file from drop-down menu"},
-    {"Dys", "Launch Dysnomia or select file to open in editor from drop-down menu"},
-    {"TU", "Additional Tablon information"},
-}};
 
 // The file of each file action, as an extension of the control file.
 struct TFileAction {
@@ -216,6 +201,9 @@ void TfrmMain::CreateCentralWidgets() {
     }
     FProfileViewer = new TProfileViewer(AxisLabelSource, FPage);
     FPage->addTab(FProfileViewer, "Profile viewer");
+    FMicViewer = new TMicrostructureViewer(AxisLabelSource, FPage);
+    FPage->addTab(FMicViewer, "Microstructure viewer");
+    FPage->setTabVisible(pgMIC, false);
     Splitter->addWidget(side1);
     Splitter->addWidget(FPage);
     Splitter->setStretchFactor(1, 1);
@@ -332,13 +320,7 @@ void TfrmMain::CreateToolBars() {
     addToolBar(Qt::BottomToolBarArea, ToolBar1);
     for (const TFileAction& file : FileActions) ToolBar1->addAction(Action(file.Name));
     ToolBar1->addSeparator();
-    for (const TSupplementaryButton& supplementary : SupplementaryButtons) {
-        QToolButton* button = DropDownButton(supplementary.Caption, supplementary.Hint,
-                                             new QMenu(this), ToolBar1);
-        button->setObjectName(QStringLiteral("tb") + supplementary.Caption);
-        button->setEnabled(false);
-        ToolBar1->addWidget(button);
-    }
+    FSupplementary = new TSupplementaryMenus(*this, ToolBar1);
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -366,6 +348,14 @@ void TfrmMain::ConnectHandlers() {
         {"acTVKNews", &TfrmMain::acTVKNewsExecute},
         {"acWhatNew", &TfrmMain::acWhatNewExecute},
         {"acDebug", &TfrmMain::acDebugExecute},
+        {"acMeasure", &TfrmMain::acMeasureExecute},
+        {"acExportTab", &TfrmMain::acExportTabExecute},
+        {"acExportLateX", &TfrmMain::acExportLateXExecute},
+        {"acExportCell", &TfrmMain::acExportCellExecute},
+        {"acExportCellAll", &TfrmMain::acExportCellAllExecute},
+        {"acSaveInfo", &TfrmMain::acSaveInfoExecute},
+        {"acSavePRF", &TfrmMain::acSavePRFExecute},
+        {"acSavePRFPicture", &TfrmMain::acSavePRFPictureExecute},
     };
     for (const auto& [name, handler] : handlers) connect(Action(name), &QAction::triggered, this, handler);
     const auto onShared = [this](const std::vector<QAction*>& actions,
@@ -375,6 +365,9 @@ void TfrmMain::ConnectHandlers() {
     };
     onShared(FActions->Category(TActionCategory::BigButtons), &TfrmMain::acTvkguiExecute);
     onShared(FActions->Category(TActionCategory::None), &TfrmMain::acoExecute);
+    onShared({Action("acBackUp"), Action("acRename")}, &TfrmMain::acBackUpExecute);
+    onShared({Action("acDeleteFile"), Action("acClean"), Action("acCleanAllTVK")},
+             &TfrmMain::acDeleteFileExecute);
     std::vector<QAction*> pages;
     for (const char* name : PageActions) pages.push_back(Action(name));
     onShared(pages, &TfrmMain::acPhasesExecute);
@@ -678,6 +671,7 @@ void TfrmMain::ReadFile(const QString& fileName) {
     CheckAdditionalFiles();
     ShowReports();
     ShowProfile();
+    PrintInfoMIC();
     FProfileViewer->SetNativeXAxisCaption(
         ToQt(NativeXAxisCaption(*FRefinement, FProfileViewer->CurrentPattern())));
     DebugLog("END -> TfrmMain.ReadFile");
@@ -709,12 +703,13 @@ void TfrmMain::ShowUserMessages(const TUserMessages& messages) {
     if (!messages.StatusText.empty()) SetStatusText(spHint, ToQt(messages.StatusText));
 }
 
-// The file buttons of the lower tool bar; the supplementary-file menus
-// themselves are not part of the program yet and stay empty.
 void TfrmMain::CheckAdditionalFiles() {
+    DebugLog("START -> ----- CheckAdditionalFiles -----");
     for (const TFileAction& file : FileActions)
         Action(file.Name)->setEnabled(
             IsFile(FState.WorkingDir + FState.CurrentFileName + "." + file.Extension));
+    FSupplementary->Rebuild();
+    DebugLog("END -> ----- CheckAdditionalFiles -----");
 }
 
 void TfrmMain::ClearInfo() {

@@ -4,6 +4,7 @@
 // menus and tool bars. Creating it does the program's start-up; closing it
 // stores the settings.
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -28,8 +29,12 @@ class QToolButton;
 
 namespace velinor {
 
+class TMicrostructureViewer;
 class TProfileViewer;
 class TReportMemo;
+class TSupplementaryMenus;
+class TfrmClean;
+class TfrmMeasure;
 struct TProgramLaunch;
 
 // The program-wide state that the main window holds for every other window.
@@ -60,7 +65,11 @@ public:
 
     const TProgramState& State() const { return FState; }
     const TSettings& Settings() const { return FSettings; }
+    // The clean-up dialog keeps the user's group choices in the settings.
+    TSettings& MutableSettings() { return FSettings; }
     const TRefinement& Refinement() const { return *FRefinement; }
+    TRefinement& MutableRefinement() { return *FRefinement; }
+    TUserInterface& UserInterface() const { return FUserInterface; }
     TActionList& Actions() const { return *FActions; }
     QAction* Action(std::string_view name) const { return FActions->Action(name); }
 
@@ -68,6 +77,10 @@ public:
     QTabWidget* Page() const { return FPage; }
     TReportMemo* Memo(TPageIndex page) const;
     TProfileViewer* ProfileViewer() const { return FProfileViewer; }
+    TMicrostructureViewer* MicrostructureViewer() const { return FMicViewer; }
+    TSupplementaryMenus* SupplementaryMenus() const { return FSupplementary; }
+    // The distance tool's window while the tool is on, else null.
+    TfrmMeasure* MeasureWindow() const;
     QString StatusText(TStatusPanel panel) const;
     QToolBar* MenuToolBar() const { return tBarMenu; }
     QToolBar* FileToolBar() const { return ToolBar1; }
@@ -77,6 +90,15 @@ public:
     // fileName is an item of the file list; CurrentFileName holds its base name.
     void ReadFile(const QString& fileName);
     void ReloadSelectedFile();
+    // Lists the folder again (the reload-folder action).
+    void ReloadFolder() { acReloadFolderExecute(); }
+    // Rebuilds the file actions and the supplementary-file menus from the folder.
+    void CheckAdditionalFiles();
+    // Opens files in the outside editor of the preferences: baseName + i + "."
+    // + ext for i = 1 to count when numbered, else baseName + "." + ext.
+    void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext);
+    // Starts an outside program without waiting; a failure is shown.
+    void StartProgram(const TProgramLaunch& launch);
 
 protected:
     bool event(QEvent* event) override;
@@ -117,7 +139,6 @@ private:
     void ShowReports();
     void ShowProfile();
     void ShowUserMessages(const TUserMessages& messages);
-    void CheckAdditionalFiles();
     void UpdateRecentDirsMenu();
     void AddRecentDir(const std::string& dir);
     void WriteSettings();
@@ -141,8 +162,23 @@ private:
     void acDebugExecute();
     void acTvkguiExecute(QAction* action);
     void acoExecute(QAction* action);
-    void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext);
-    void StartProgram(const TProgramLaunch& launch);
+
+    // Backup, rename and delete of refinements (main_window_refinement_files.cpp).
+    void acBackUpExecute(QAction* action);
+    void acDeleteFileExecute(QAction* action);
+    // The microstructure page after a read (main_window_microstructure.cpp).
+    void PrintInfoMIC();
+    // The distance tool of the profile chart (main_window_measure.cpp).
+    void acMeasureExecute();
+    // Summary exports and the INFO file (main_window_exports.cpp).
+    void acExportTabExecute();
+    void acExportLateXExecute();
+    void acExportCellExecute();
+    void acExportCellAllExecute();
+    void acSaveInfoExecute();
+    // Profile exports (main_window_profile_exports.cpp).
+    void acSavePRFExecute();
+    void acSavePRFPictureExecute();
 
     TUserInterface& FUserInterface;
     TProgramState FState;
@@ -165,6 +201,9 @@ private:
     QTabWidget* FPage = nullptr;
     std::array<TReportMemo*, 3> FMemos{};
     TProfileViewer* FProfileViewer = nullptr;
+    TMicrostructureViewer* FMicViewer = nullptr;
+    TSupplementaryMenus* FSupplementary = nullptr;
+    QPointer<TfrmMeasure> frmMeasure;
     std::array<QLabel*, 3> FStatusPanels{};
 };
 

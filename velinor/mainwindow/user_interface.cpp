@@ -20,6 +20,11 @@ bool TQtUserInterface::Question(const QString& text) {
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TQtUserInterface::OkCancel(const QString& text) {
+    return QMessageBox::information(parent_, QApplication::applicationName(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 QString TQtUserInterface::OpenFolder(const QString& title, const QString& startFolder) {
     return QFileDialog::getExistingDirectory(parent_, title, startFolder);
 }
@@ -31,6 +36,21 @@ std::optional<QString> TQtUserInterface::InputText(const QString& caption, const
         QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initialText, &accepted);
     if (!accepted) return std::nullopt;
     return text;
+}
+
+std::optional<TSaveChoice> TQtUserInterface::SaveFile(const TSaveRequest& request) {
+    // "Caption|masks|Caption|masks" becomes the dialog's "Caption (masks);;...".
+    const QStringList parts = request.Filter.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(',', ' ').replace(';', ' ') + ")";
+    QFileDialog dialog(parent_, request.Title, request.Folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    return TSaveChoice{dialog.selectedFiles().first(), index < 0 ? 1 : index + 1};
 }
 
 namespace {
@@ -58,6 +78,11 @@ bool TRecordingUserInterface::Question(const QString& text) {
     return TakeFront(QuestionAnswers, false);
 }
 
+bool TRecordingUserInterface::OkCancel(const QString& text) {
+    Calls.push_back({TKind::OkCancel, text, {}});
+    return TakeFront(OkCancelAnswers, false);
+}
+
 QString TRecordingUserInterface::OpenFolder(const QString& title, const QString& startFolder) {
     Calls.push_back({TKind::OpenFolder, title, startFolder});
     return TakeFront(FolderAnswers, QString());
@@ -68,6 +93,12 @@ std::optional<QString> TRecordingUserInterface::InputText(const QString& /*capti
                                                           const QString& initialText) {
     Calls.push_back({TKind::InputText, prompt, initialText});
     return TakeFront(InputAnswers, std::optional<QString>());
+}
+
+std::optional<TSaveChoice> TRecordingUserInterface::SaveFile(const TSaveRequest& request) {
+    Calls.push_back({TKind::SaveFile, request.Title, request.FileName});
+    SaveRequests.push_back(request);
+    return TakeFront(SaveAnswers, std::optional<TSaveChoice>());
 }
 
 std::vector<QString> TRecordingUserInterface::Texts(TKind kind) const {

@@ -1,5 +1,5 @@
 #pragma once
-// The message boxes, the folder dialog and the input box of the windows,
+// The message boxes, the folder and save dialogs and the input box of the windows,
 // behind one interface: the windows ask through it, and tests answer from a
 // recording double instead of a modal dialog.
 #include <QString>
@@ -12,6 +12,20 @@ class QWidget;
 
 namespace velinor {
 
+// What a save dialog shows at its opening.
+struct TSaveRequest {
+    QString Title;
+    QString Filter;  // "Text file|*.txt|All files|*.*": caption and masks, pair by pair
+    QString Folder;
+    QString FileName;
+};
+
+// The file the user chose in a save dialog and the filter chosen, from 1.
+struct TSaveChoice {
+    QString FileName;  // with its folder
+    int FilterIndex = 1;
+};
+
 struct TUserInterface {
     virtual ~TUserInterface() = default;
     // A box with one OK button.
@@ -19,11 +33,16 @@ struct TUserInterface {
     virtual void Warning(const QString& text) = 0;
     // A warning box with Yes and No; true for Yes.
     virtual bool Question(const QString& text) = 0;
+    // An information box with OK and Cancel; true for OK.
+    virtual bool OkCancel(const QString& text) = 0;
     // The folder chosen, without trailing "/"; empty when the user cancels.
     virtual QString OpenFolder(const QString& title, const QString& startFolder) = 0;
     // The text entered; empty optional when the user cancels.
     virtual std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                              const QString& initialText) = 0;
+    // The file chosen; empty optional when the user cancels. An existing
+    // file is replaced only after the user agreed in the dialog.
+    virtual std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) = 0;
 };
 
 // The standard dialogs of the toolkit, modal over parent.
@@ -35,36 +54,43 @@ public:
     void Information(const QString& text) override;
     void Warning(const QString& text) override;
     bool Question(const QString& text) override;
+    bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
+    std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) override;
 
 private:
     QWidget* parent_;
 };
 
-// Keeps every call and answers from queued replies: No, a cancelled folder
-// dialog and a cancelled input box once the queues are empty.
+// Keeps every call and answers from queued replies: No, Cancel, a cancelled
+// folder dialog, input box and save dialog once the queues are empty.
 class TRecordingUserInterface final : public TUserInterface {
 public:
-    enum class TKind { Information, Warning, Question, OpenFolder, InputText };
+    enum class TKind { Information, Warning, Question, OkCancel, OpenFolder, InputText, SaveFile };
     struct TCall {
         TKind Kind;
         QString Text;    // the message, the dialog title or the prompt
-        QString Detail;  // start folder or initial text; empty for boxes
+        QString Detail;  // start folder, initial text or file name; empty for boxes
     };
 
     std::vector<TCall> Calls;
     std::deque<bool> QuestionAnswers;
     std::deque<QString> FolderAnswers;
     std::deque<std::optional<QString>> InputAnswers;
+    std::deque<bool> OkCancelAnswers;
+    std::deque<std::optional<TSaveChoice>> SaveAnswers;
+    std::vector<TSaveRequest> SaveRequests;
 
     void Information(const QString& text) override;
     void Warning(const QString& text) override;
     bool Question(const QString& text) override;
+    bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
+    std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) override;
 
     // The texts of the calls of one kind, in order.
     std::vector<QString> Texts(TKind kind) const;

@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/distance_texts.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/microstructure_page.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

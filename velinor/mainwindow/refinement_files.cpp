@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/refinement_files.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

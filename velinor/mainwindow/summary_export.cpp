@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/summary_export.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

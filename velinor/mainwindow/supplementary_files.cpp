@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/supplementary_files.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/sxy_file.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

@@ -1,0 +1,6 @@
+#pragma once
+// The SXY file ("single X multi Y") of the profile shown.
+
+namespace velinor {
+
+}  // namespace velinor

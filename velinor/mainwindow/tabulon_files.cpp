@@ -1,0 +1,5 @@
+#include "velinor/mainwindow/tabulon_files.hpp"
+
+namespace velinor {
+
+}  // namespace velinor

@@ -1,0 +1,6 @@
+#pragma once
+// The calculator's input file of every phase and the reading of its results.
+
+namespace velinor {
+
+}  // namespace velinor
