@@ -631,6 +631,7 @@ void TfrmMain::LoadFiles(const QString& path) {
     if (listing.Items.empty()) {
         ClearInfo();
         ClearCharts();
+        PrintInfoMIC();
         DebugLog("END -> TfrmMain.LoadFiles - NO FILES FOUND!");
         return;
     }
@@ -666,6 +667,7 @@ void TfrmMain::ReadFile(const QString& fileName) {
     ShowUserMessages(result.Messages);
     if (!result.HasPhasesAndPatterns) {
         FProfileViewer->SetNativeXAxisCaption(ToQt(AnyXAxisCaption));
+        PrintInfoMIC();
         return;
     }
     CheckAdditionalFiles();

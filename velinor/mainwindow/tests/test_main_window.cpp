@@ -27,6 +27,7 @@
 #include <string>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "main_window_fixture.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -38,32 +39,7 @@ using TKind = TRecordingUserInterface::TKind;
 
 const QString ExamplesDir = QStringLiteral(EXAMPLES_DIR "/");
 
-// A fresh configuration folder and home for every window, and no Tarvik.
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(Home.isValid());
-        qputenv("HOME", Home.path().toUtf8());
-        // The configuration folder's parent exists, as ~/.config does.
-        ASSERT_TRUE(QDir(Home.path()).mkdir("config"));
-        qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
-        qunsetenv("TARVIK");
-    }
-    void TearDown() override {
-        Window.reset();
-        qunsetenv("TARVIK");
-    }
-
-    TfrmMain& Open(const QStringList& parameters = {}) {
-        Window = std::make_unique<TfrmMain>(UserInterface, parameters);
-        return *Window;
-    }
-    std::string ConfigDir() const { return Home.path().toStdString() + "/config/Velinor/"; }
-
-    QTemporaryDir Home;
-    TRecordingUserInterface UserInterface;
-    std::unique_ptr<TfrmMain> Window;
-};
+using MainWindow = testing::TMainWindowFixture;
 
 TEST_F(MainWindow, StartsWithItsCaptionAnEmptyListAndTheConfigurationFolder) {
     TfrmMain& window = Open();
