@@ -2,4 +2,8 @@
 
 namespace velinor {
 
+bool CreateQvlFiles(const TRefinement& /*refinement*/, const TQvlContext& /*context*/, std::string& /*failure*/) {
+    return true;
+}
+
 }  // namespace velinor
