@@ -3,7 +3,14 @@
 // that Tarvik and the programs around it leave beside the control file.
 #include <QObject>
 
+#include <array>
+
+#include "velinor/mainwindow/supplementary_files.hpp"
+
+class QAction;
+class QMenu;
 class QToolBar;
+class QToolButton;
 
 namespace velinor {
 
@@ -17,8 +24,16 @@ public:
     // Builds every menu afresh from the folder and the refinement read.
     void Rebuild();
 
+    QToolButton* Button(TSuppButton button) const { return FButtons[button]; }
+
 private:
+    void Show(const TSuppMenus& menus);
+    void AddItems(QMenu* menu, const std::vector<TSuppItem>& items);
+    void ItemTriggered(QAction* action);
+    TSuppContext Context() const;
+
     TfrmMain& FWindow;
+    std::array<QToolButton*, SuppButtonCount> FButtons{};
 };
 
 }  // namespace velinor
