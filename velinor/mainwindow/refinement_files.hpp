@@ -1,7 +1,102 @@
 #pragma once
-// The files of whole refinements: their sizes, the backup, rename and
-// deletion of a control file with its supplementary files.
+// The files of whole refinements: their sizes, the clean-up dialog's texts
+// and lists, and the backup, rename and deletion of a control file with its
+// supplementary files. Plain data in and out; the windows only show it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velinor/mainwindow/cleanup_table.hpp"
 
 namespace velinor {
+
+// "1.5 KB", "1024 bytes", "1 MB", "5 GB": at most two decimals, no trailing
+// zeros, "." as separator; a unit is taken only above its size.
+std::string FormatFileSize(std::int64_t size);
+
+// The clean-up dialog's captions for a list of control files and a mode.
+struct TCleanDialogTexts {
+    std::string ModeWord;   // "Delete", "Clean", "Clean ALL": the clean button's caption
+    std::string Caption;    // the window's caption
+    std::string FileLabel;  // "PCR file name(s) [n]: ..."
+    std::string FileHint;   // every base name, uncut; empty in mode 2
+};
+TCleanDialogTexts CleanDialogTexts(const std::vector<std::string>& controlFiles, TCleanUpMode mode);
+
+// The base names joined with ", "; cut to 55 characters and ", ..." when longer.
+struct TControlFileNames {
+    std::string Shown;
+    std::string Full;
+};
+TControlFileNames ControlFileNamesText(const std::vector<std::string>& controlFiles);
+
+std::string SelectedCountText(int count);       // "Number of files to delete: n"
+std::string SelectedSizeText(std::int64_t size);  // "Size of selected files: ..."
+
+// The names (without folder) of the existing files of the groups chosen for
+// the mode, for every control file in turn, each name once, in that order.
+std::vector<std::string> CleanUpFileNames(const TSuppFilesGroups& table,
+                                          const std::filesystem::path& workingDir,
+                                          const std::vector<std::string>& controlFiles,
+                                          TCleanUpMode mode,
+                                          const std::vector<std::string>& dataFiles);
+
+// The sum of the sizes of folder / name; a file that is gone counts 0.
+std::int64_t TotalFileSize(const std::filesystem::path& folder, const std::vector<std::string>& names);
+
+struct TDeletion {
+    int Deleted = 0;
+    std::vector<std::string> Failed;  // names that are still there
+};
+// Deletes folder / name for every name; a file that cannot be deleted stays.
+TDeletion DeleteFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
+
+// NewBase followed by what follows the first OldBase in FoundBase; FoundBase
+// itself when OldBase does not occur in it.
+std::string ReplaceBaseName(std::string_view oldBase, std::string_view foundBase, std::string_view newBase);
+
+// One message for each character a structure file name must not hold
+// ("*", "\", "/", in this order) that the name holds, with the name after
+// that character became "_".
+struct TCharacterReplacement {
+    std::string Message;
+    std::string NewName;
+};
+std::vector<TCharacterReplacement> ForbiddenCharacterReplacements(std::string_view name);
+
+// Why a new base name cannot be taken (blank, "." or ".."); empty when it can.
+std::string NewBaseNameRefusal(std::string_view name);
+
+// The copies that give a control file and its files a new base name.
+struct TFileCopy {
+    std::filesystem::path Source;
+    std::filesystem::path Target;
+};
+struct TRefinementCopyPlan {
+    std::vector<TFileCopy> Copies;  // in the order of the files found
+};
+// Every file of the control file (all groups, the pattern's data files
+// named in dataFiles) with its target under newBase in the same folder.
+TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const std::filesystem::path& workingDir,
+                                    const std::string& controlFile, const std::string& newBase,
+                                    const std::vector<std::string>& dataFiles);
+
+// The targets that exist already and are not their own source: the files a
+// backup or rename would replace.
+std::vector<std::filesystem::path> ExistingTargets(const TRefinementCopyPlan& plan);
+
+struct TCopyOutcome {
+    std::vector<std::filesystem::path> Copied;   // targets written
+    std::vector<std::filesystem::path> Failed;   // sources that could not be copied
+    std::vector<std::filesystem::path> Deleted;  // sources removed by a rename
+    std::vector<std::filesystem::path> NotDeleted;  // sources a rename could not remove
+};
+// Copies every file that is not its own target, keeping its modification
+// time. A copy whose target another file of the plan already takes, or
+// which is another file of the plan, fails instead of destroying it. A rename
+// then deletes the sources, but only when every copy succeeded.
+TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename);
 
 }  // namespace velinor
