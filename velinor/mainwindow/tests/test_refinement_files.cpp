@@ -1,1 +1,318 @@
+// Sizes, the clean-up dialog's texts and lists, and the backup, rename and
+// deletion of refinements on temporary folders.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/cleanup_table.hpp"
+#include "velinor/mainwindow/refinement_files.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+TSuppFilesGroups FullTable() {
+    TSuppFilesGroups table;
+    BuildCleanUpTable(table);
+    return table;
+}
+
+// Each file holds its own name, so a test sees where a content went.
+void WriteFiles(const fs::path& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) WriteText(folder / name, name);
+}
+
+std::set<std::string> FolderNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TCopyOutcome NewBaseName(const fs::path& folder, const std::string& controlFile, const std::string& newBase,
+                         bool rename, const std::vector<std::string>& dataFiles = {}) {
+    return ExecuteCopyPlan(PlanNewBaseName(FullTable(), folder, controlFile, newBase, dataFiles), rename);
+}
+
+TEST(RefinementFiles, FormatsFileSizesWithTheirUnit) {
+    struct TCase {
+        std::int64_t Size;
+        const char* Text;
+    };
+    // Divisions by hand: 1025/1024 = 1.001, 1048575/1024 = 1023.999, 1234567/2^20 = 1.177.
+    const TCase cases[] = {
+        {0, "0 bytes"},
+        {1, "1 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1024 bytes"},
+        {1025, "1 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024 KB"},
+        {1048576, "1024 KB"},
+        {1048577, "1 MB"},
+        {1234567, "1.18 MB"},
+        {(std::int64_t{1} << 30) + 1, "1 GB"},
+        {std::int64_t{5} << 30, "5 GB"},
+        {(std::int64_t{5} << 29), "2.5 GB"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(FormatFileSize(c.Size), c.Text) << c.Size;
+}
+
+TEST(RefinementFiles, JoinsControlFileBaseNamesAndCutsLongLists) {
+    const TControlFileNames two = ControlFileNamesText({"abc.pcr", "a.b.pcr"});
+    EXPECT_EQ(two.Shown, "abc, a.b");
+    EXPECT_EQ(two.Full, "abc, a.b");
+
+    // Ten names of four letters: 10 * 4 + 9 * 2 = 58 characters, three over.
+    std::vector<std::string> files;
+    for (char c = 'a'; c < 'a' + 10; ++c) files.push_back(std::string(4, c) + ".pcr");
+    const TControlFileNames ten = ControlFileNamesText(files);
+    EXPECT_EQ(ten.Full.size(), 58U);
+    EXPECT_EQ(ten.Shown, ten.Full.substr(0, 55) + ", ...");
+}
+
+TEST(RefinementFiles, CutsNamesBetweenCharactersNotInsideThem) {
+    // Names of two two-byte letters: the cut counts characters, not bytes.
+    const TControlFileNames names = ControlFileNamesText(std::vector<std::string>(20, "ää.pcr"));
+    // 55 characters of "ää, " repeated: 13 full groups (52) and "ää," (3).
+    std::string expected;
+    for (int i = 0; i < 13; ++i) expected += "ää, ";
+    expected += "ää,";
+    EXPECT_EQ(names.Shown, expected + ", ...");
+}
+
+TEST(RefinementFiles, GivesTheDialogCaptionsOfEachMode) {
+    const std::vector<std::string> files{"abc.pcr", "xyz.pcr"};
+    const TCleanDialogTexts deleting = CleanDialogTexts(files, cmDeleteControlFiles);
+    EXPECT_EQ(deleting.ModeWord, "Delete");
+    EXPECT_EQ(deleting.Caption, "Delete refinement/supplementary file(s)");
+    EXPECT_EQ(deleting.FileLabel, "PCR file name(s) [2]: abc, xyz");
+    EXPECT_EQ(deleting.FileHint, "abc, xyz");
+
+    const TCleanDialogTexts cleaning = CleanDialogTexts(files, cmCleanSelected);
+    EXPECT_EQ(cleaning.Caption, "Clean refinement/supplementary file(s)");
+
+    const TCleanDialogTexts all = CleanDialogTexts(std::vector<std::string>(40, "a.pcr"), cmCleanAll);
+    EXPECT_EQ(all.ModeWord, "Clean ALL");
+    EXPECT_EQ(all.Caption, "Clean ALL refinement/supplementary file(s)");
+    EXPECT_EQ(all.FileLabel, "PCR file name(s) [40]: All in the working directory");
+    EXPECT_EQ(all.FileHint, "");
+
+    EXPECT_EQ(SelectedCountText(3), "Number of files to delete: 3");
+    EXPECT_EQ(SelectedSizeText(1536), "Size of selected files: 1.5 KB");
+}
+
+TEST(RefinementFiles, ListsTheFilesOfEveryControlFileOnce) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "abc.sum", "xyz.pcr", "xyz.out", "d1_prof.cif", "other.txt"});
+    const TSuppFilesGroups table = FullTable();
+    const std::vector<std::string> both{"abc.pcr", "xyz.pcr"};
+    EXPECT_EQ(CleanUpFileNames(table, folder.Path(), both, cmCleanSelected, {"d1.dat"}),
+              (std::vector<std::string>{"abc.out", "abc.sum", "d1_prof.cif", "xyz.out"}));
+    EXPECT_EQ(CleanUpFileNames(table, folder.Path(), both, cmDeleteControlFiles, {}),
+              (std::vector<std::string>{"abc.out", "abc.pcr", "abc.sum", "xyz.out", "xyz.pcr"}));
+    // The profile CIF is found for both control files in mode 2 and listed once.
+    EXPECT_EQ(CleanUpFileNames(table, folder.Path(), both, cmCleanAll, {}),
+              (std::vector<std::string>{"abc.out", "abc.sum", "d1_prof.cif", "xyz.out"}));
+}
+
+TEST(RefinementFiles, ListsNothingOrTheControlFilesWithoutChosenGroups) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "xyz.pcr", "xyz.sum"});
+    TSuppFilesGroups table = FullTable();
+    for (TSuppFilesGroup& group : table) group.Clean = group.Delete = false;
+    const std::vector<std::string> both{"abc.pcr", "xyz.pcr"};
+    EXPECT_TRUE(CleanUpFileNames(table, folder.Path(), both, cmCleanSelected, {}).empty());
+    EXPECT_EQ(CleanUpFileNames(table, folder.Path(), both, cmDeleteControlFiles, {}),
+              (std::vector<std::string>{"abc.pcr", "xyz.pcr"}));
+}
+
+TEST(RefinementFiles, SumsTheSizesOfTheFilesThatExist) {
+    TTemporaryFolder folder;
+    WriteText(folder.Path() / "a.out", std::string(1000, 'x'));
+    WriteText(folder.Path() / "a.sum", std::string(536, 'x'));
+    EXPECT_EQ(TotalFileSize(folder.Path(), {"a.out", "a.sum", "gone.prf"}), 1536);
+    EXPECT_EQ(TotalFileSize(folder.Path(), {}), 0);
+}
+
+TEST(RefinementFiles, DeletesWhatItCanAndNamesWhatStays) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"a.out", "a.sum"});
+    // A folder in the file's place, with something in it, cannot be deleted as a file.
+    fs::create_directory(folder.Path() / "a.prf");
+    WriteText(folder.Path() / "a.prf" / "inside", "x");
+    const TDeletion deletion = DeleteFiles(folder.Path(), {"a.out", "a.prf", "a.sum", "gone.bac"});
+    EXPECT_EQ(deletion.Deleted, 2);
+    EXPECT_EQ(deletion.Failed, (std::vector<std::string>{"a.prf", "gone.bac"}));
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"a.prf"}));
+}
+
+TEST(RefinementFiles, ReplacesTheBaseNameFromItsFirstOccurrence) {
+    struct TCase {
+        const char *Old, *Found, *New, *Result;
+    };
+    const TCase cases[] = {
+        {"abc", "abc", "xyz", "xyz"},
+        {"abc", "abc_1", "xyz", "xyz_1"},
+        {"abc", "abc_dys_01", "abc-backup", "abc-backup_dys_01"},
+        {"abc", "myabc_prof", "xyz", "xyz_prof"},  // what precedes is dropped
+        {"abc", "abcabc", "x", "xabc"},
+        {"abc", "d1_prof", "xyz", "d1_prof"},
+        {"a.b", "a.b_1", "n", "n_1"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(ReplaceBaseName(c.Old, c.Found, c.New), c.Result) << c.Found;
+}
+
+TEST(RefinementFiles, ReplacesForbiddenCharactersInTheirOrder) {
+    const std::vector<TCharacterReplacement> steps = ForbiddenCharacterReplacements("a/b*c");
+    ASSERT_EQ(steps.size(), 2U);
+    EXPECT_EQ(steps[0].Message,
+              "Bad character \"*\" in structure file name will be replaced by \"_\". "
+              "Output structure file name will be \"a/b_c\".");
+    EXPECT_EQ(steps[0].NewName, "a/b_c");
+    EXPECT_EQ(steps[1].Message,
+              "Bad character \"/\" in structure file name will be replaced by \"_\". "
+              "Output structure file name will be \"a_b_c\".");
+    EXPECT_EQ(steps[1].NewName, "a_b_c");
+
+    const std::vector<TCharacterReplacement> backslashes = ForbiddenCharacterReplacements("a\\b\\c");
+    ASSERT_EQ(backslashes.size(), 1U);
+    EXPECT_EQ(backslashes[0].NewName, "a_b_c");
+    EXPECT_TRUE(ForbiddenCharacterReplacements("abc-backup").empty());
+}
+
+TEST(RefinementFiles, RefusesEmptyAndDotNames) {
+    for (const char* name : {"", "   ", "\t", ".", "..", " .. "})
+        EXPECT_FALSE(NewBaseNameRefusal(name).empty()) << '"' << name << '"';
+    for (const char* name : {"abc", ".abc", "a..b", "...", "abc-backup"})
+        EXPECT_EQ(NewBaseNameRefusal(name), "") << name;
+    EXPECT_EQ(NewBaseNameRefusal(""), "The new structure file name is empty.");
+    EXPECT_EQ(NewBaseNameRefusal(".."), "\"..\" cannot be the name of a structure file.");
+}
+
+TEST(RefinementFiles, BackupCopiesEveryFileUnderTheNewBaseName) {
+    TTemporaryFolder folder;
+    const std::vector<std::string> files{"abc.pcr", "abc.sum", "abc_1.prf", "abc1.scn", "abc_dys_01.mem"};
+    WriteFiles(folder.Path(), files);
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "abc-backup", false);
+    EXPECT_TRUE(outcome.Failed.empty());
+    EXPECT_TRUE(outcome.Deleted.empty());
+    EXPECT_EQ(outcome.Copied.size(), 5U);
+    // The worked example: each file with its backup beside it.
+    const std::vector<std::string> copies{"abc-backup.pcr", "abc-backup.sum", "abc-backup_1.prf",
+                                          "abc-backup1.scn", "abc-backup_dys_01.mem"};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(ReadText(folder.Path() / files[i]), files[i]);
+        EXPECT_EQ(ReadText(folder.Path() / copies[i]), files[i]) << copies[i];
+    }
+    EXPECT_EQ(FolderNames(folder.Path()).size(), 10U);
+}
+
+TEST(RefinementFiles, RenameMovesEveryFileAndRemovesTheOldOnes) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "abc_1_site.scn", "abc_dys_12.pgrid"});
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", true);
+    EXPECT_TRUE(outcome.Failed.empty());
+    EXPECT_EQ(outcome.Deleted.size(), 4U);
+    EXPECT_EQ(FolderNames(folder.Path()),
+              (std::set<std::string>{"xyz.pcr", "xyz.out", "xyz_1_site.scn", "xyz_dys_12.pgrid"}));
+    EXPECT_EQ(ReadText(folder.Path() / "xyz_1_site.scn"), "abc_1_site.scn");
+}
+
+TEST(RefinementFiles, LeavesTheFilesOfALongerControlFileNameAlone) {
+    TTemporaryFolder folder;
+    const std::vector<std::string> others{"name_2.pcr", "name_2.out", "name_2_site.scn", "name_21.scn",
+                                          "name_2_x.cif", "name_2.vesta"};
+    WriteFiles(folder.Path(), others);
+    WriteFiles(folder.Path(), {"name.pcr", "name.out", "name_site.scn"});
+    NewBaseName(folder.Path(), "name.pcr", "moved", true);
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({"moved.pcr", "moved.out", "moved_site.scn"});
+    EXPECT_EQ(FolderNames(folder.Path()), expected);
+}
+
+TEST(RefinementFiles, TakesTheWholeNameBeforePcrAsBaseName) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"a.b.pcr", "a.b.sum", "a.b_1.prf", "a.pcr", "a.sum"});
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "a.b.pcr", "new", {});
+    std::set<std::string> targets;
+    for (const TFileCopy& copy : plan.Copies) targets.insert(copy.Target.filename().string());
+    EXPECT_EQ(targets, (std::set<std::string>{"new.pcr", "new.sum", "new_1.prf"}));
+}
+
+TEST(RefinementFiles, NamesTheTargetsThatWouldBeReplaced) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.sum", "abc.out", "xyz.pcr", "xyz.out", "xyz.new"});
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "xyz", {});
+    EXPECT_EQ(ExistingTargets(plan),
+              (std::vector<fs::path>{folder.Path() / "xyz.out", folder.Path() / "xyz.pcr"}));
+    EXPECT_TRUE(ExistingTargets(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "abc", {})).empty());
+}
+
+TEST(RefinementFiles, SameNameKeepsEveryFile) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.sum", "d1_prof.cif"});
+    for (const bool rename : {false, true}) {
+        const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "abc", rename, {"d1.dat"});
+        EXPECT_TRUE(outcome.Copied.empty());
+        EXPECT_TRUE(outcome.Failed.empty());
+        EXPECT_TRUE(outcome.Deleted.empty());
+        EXPECT_EQ(ReadText(folder.Path() / "abc.sum"), "abc.sum");
+    }
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.sum", "d1_prof.cif"}));
+}
+
+TEST(RefinementFiles, RenameKeepsTheProfileCifOfTheDataFile) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "d1_prof.cif"});
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", true, {"d1.dat"});
+    EXPECT_TRUE(outcome.Failed.empty());
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"xyz.pcr", "d1_prof.cif"}));
+}
+
+TEST(RefinementFiles, AFailedCopyLeavesEveryOriginalOfARename) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "abc.sum"});
+    fs::create_directory(folder.Path() / "xyz.out");  // the target cannot become a file
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", true);
+    EXPECT_EQ(outcome.Failed, (std::vector<fs::path>{folder.Path() / "abc.out"}));
+    EXPECT_TRUE(outcome.Deleted.empty());
+    for (const char* name : {"abc.pcr", "abc.out", "abc.sum"}) EXPECT_EQ(ReadText(folder.Path() / name), name);
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "xyz.out"));
+    // No temporary copy is left behind.
+    EXPECT_EQ(FolderNames(folder.Path()),
+              (std::set<std::string>{"abc.pcr", "abc.out", "abc.sum", "xyz.pcr", "xyz.out", "xyz.sum"}));
+}
+
+TEST(RefinementFiles, NeverCopiesOverAnotherFileOfTheRefinement) {
+    TTemporaryFolder folder;
+    // abc.prf would go to abc_1.prf, which itself goes to abc_1_1.prf.
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.prf", "abc_1.prf"});
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "abc_1", true);
+    EXPECT_EQ(outcome.Failed, (std::vector<fs::path>{folder.Path() / "abc.prf"}));
+    EXPECT_TRUE(outcome.Deleted.empty());
+    EXPECT_EQ(ReadText(folder.Path() / "abc.prf"), "abc.prf");
+    EXPECT_EQ(ReadText(folder.Path() / "abc_1.prf"), "abc_1.prf");
+    EXPECT_EQ(ReadText(folder.Path() / "abc_1_1.prf"), "abc_1.prf");
+}
+
+TEST(RefinementFiles, CopiesKeepTheModificationTime) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.sum"});
+    const auto past = fs::last_write_time(folder.Path() / "abc.sum") - std::chrono::hours(24 * 400);
+    fs::last_write_time(folder.Path() / "abc.sum", past);
+    NewBaseName(folder.Path(), "abc.pcr", "abc-backup", false);
+    EXPECT_EQ(fs::last_write_time(folder.Path() / "abc-backup.sum"), past);
+}
+
+}  // namespace
+}  // namespace velinor
