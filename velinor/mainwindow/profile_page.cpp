@@ -23,9 +23,7 @@ std::string PatternButtonHint(const TPattern& pattern) {
     }
 }
 
-namespace {
-
-std::string_view UnitText(int kind) {
+std::string_view NativeUnitText(int kind) {
     switch (kind) {
         case UnitTwoTheta: return "° 2θ";
         case UnitTimeOfFlight: return " μs";
@@ -43,10 +41,12 @@ std::string_view YUnitText(TYaxisState state) {
     }
 }
 
+namespace {
+
 }  // namespace
 
 std::string XReadoutText(TXAxisState state, int kind, double x, double p) {
-    const std::string_view unit = UnitText(kind);
+    const std::string_view unit = NativeUnitText(kind);
     state = EffectiveXAxisState(state, kind);
     switch (state) {
         case xasQ:

@@ -22,6 +22,11 @@ enum TProfileChartTag { ctMain = 0, ctBragg = 1, ctBackground = 2, ctDifference 
 
 inline constexpr std::string_view NoCoordinateText = "x = - y = -";
 
+// The unit written after a position in the pattern's own unit: "° 2θ", " μs", " keV"; empty for another kind.
+std::string_view NativeUnitText(int kind);
+// The unit written after an intensity in mode `state`: "arb. u.", "%" or "(arb.u.)^½".
+std::string_view YUnitText(TYaxisState state);
+
 // The position under the mouse in the mode shown and in the two others.
 std::string XReadoutText(TXAxisState state, int kind, double x, double p);
 

@@ -44,17 +44,6 @@ void Append(TReportWriter& writer, std::initializer_list<TPiece> pieces) {
     for (const TPiece& piece : pieces) writer.AppendInfoText(piece.Text, piece.Kind);
 }
 
-// The shortest general text with up to 15 significant digits: "6.017", "1E-5".
-std::string FloatToStr(double x) {
-    if (std::isnan(x)) return "NAN";
-    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-    std::string text = fmt::format("{:.15g}", x);
-    const std::size_t e = text.find('e');
-    if (e == std::string::npos) return text;
-    const int exponent = std::stoi(text.substr(e + 1));
-    return text.substr(0, e) + "E" + std::to_string(exponent);
-}
-
 // A quotient with a zero divisor is written as the readers' mark for a missing value.
 double Quotient(double a, double b) { return b == 0 ? MissingReal : a / b; }
 

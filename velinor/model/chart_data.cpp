@@ -85,4 +85,9 @@ std::string ColorToHtml(TColor colour) {
     return fmt::format("#{:02X}{:02X}{:02X}", colour.r, colour.g, colour.b);
 }
 
+std::string PhaseHintPiece(std::string_view phaseName, TColor colour) {
+    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", ColorToHtml(colour),
+                       EscapeHtml(phaseName));
+}
+
 }  // namespace velinor

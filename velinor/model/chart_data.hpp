@@ -98,5 +98,7 @@ std::string ColorToString(TColor colour);
 std::optional<TColor> ColorFromName(std::string_view name);
 // "#RRGGBB".
 std::string ColorToHtml(TColor colour);
+// "<i>Phase name:</i> <font color=\"#RRGGBB\"><b>name</b></font><br>", the name escaped.
+std::string PhaseHintPiece(std::string_view phaseName, TColor colour);
 
 }  // namespace velinor

@@ -176,4 +176,14 @@ bool IsWithin(double x, double value, double error) {
     return TErrorDouble(value, error).Contains(x);
 }
 
+std::string FloatToStr(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    std::string text = fmt::format("{:.15g}", x);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    const int exponent = std::stoi(text.substr(e + 1));
+    return text.substr(0, e) + "E" + std::to_string(exponent);
+}
+
 }  // namespace velinor

@@ -31,6 +31,8 @@ std::string ExtractCommTitle(std::string_view line);
 // digit rule. errorLength is the ErrorLength preference.
 std::string ValueErrorToStr(int decimals, bool noBlank, bool fraction, double value,
                             double error, int errorLength = 2);
+// The shortest general text with up to 15 significant digits: "6.017", "1E-5"; "NAN", "INF", "-INF".
+std::string FloatToStr(double x);
 
 // Digits after the point of the error written with DecimalsOf(error)
 // decimals, as an integer (0.0034 gives 34); 0 when there are none.

@@ -255,11 +255,6 @@ const char* TypeName(int jbt, int code) {
 }
 
 // Always "#RRGGBB": the hint renderer knows no colour names such as "clRed".
-std::string PhasePiece(const TPhase& phase, TColor colour) {
-    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", ColorToHtml(colour),
-                       EscapeHtml(phase.Name));
-}
-
 struct THintPieces {
     std::string Reflection;  // ends with the "?" where a reflection at the same position goes
     std::string Type;
@@ -346,7 +341,7 @@ TChartSeries PhaseMarks(const TPhase& phase, int phaseIndex, int currentPattern,
                          phaseIndex + 1, phase.Name));
     const THKL& hkl = phase.GetHKL(currentPattern);
     const TReflectionIndex index(hkl);
-    const std::string phasePiece = PhasePiece(phase, colour);
+    const std::string phasePiece = PhaseHintPiece(phase.Name, colour);
     for (std::size_t j = 0; j < sBragg.Points.size(); ++j) {
         const TChartPoint& point = sBragg.Points[j];
         if (point.Y != level) continue;
