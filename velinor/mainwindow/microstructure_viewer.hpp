@@ -65,19 +65,19 @@ public:
     QStringList Marks(TMicPlotKind kind) const;
     QString CoordinateCaption() const;
 
-private slots:
-    void MicButtonClick(int id);
-    void tbWHPlotClick(int kind);
-
 private:
     class TPointMarks;
+    // A click on the button of a phase (phaseRow) or of a pattern.
+    void MicButtonClick(bool phaseRow, int index);
+    void tbWHPlotClick(int kind);
+    // Draws the chosen plot again, corrected for the selection.
+    void ShowPlot();
     void CreateBars();
     void CreateChart();
     void RebuildButtons(bool pageActive);
     QToolButton* AddRowButton(QToolBar* bar, QButtonGroup* group, const TMicButton& model,
                               const QString& name, int index);
     void LoadChosenFile();
-    void DrawPlot();
     void ShowTitle();
     void PointerMoved(QPointF pixel, QPointF value);
 
@@ -87,6 +87,7 @@ private:
     TRefinementFiles FFiles;
     TMicSelection FSelection;
     TMicrostructureChart FData;
+    QString FMissingFileTitle;  // set while the chosen file does not exist
     QString FTitle;
     QToolBar* FPhaseBar = nullptr;
     QToolBar* FPatternBar = nullptr;
