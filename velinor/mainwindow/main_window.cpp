@@ -489,6 +489,7 @@ void TfrmMain::ApplyPreferences() {
     viewer.Fonts = {preferences.LeftAxisFontSize, preferences.LeftAxisLabelSize, preferences.BottomAxisFontSize,
                     preferences.BottomAxisLabelSize, preferences.TitleFontSize, preferences.LegendFontSize};
     FProfileViewer->SetPreferences(viewer);
+    FMicViewer->SetPreferences(MicrostructureViewerPreferences(FSettings));
     QFont hintFont = QToolTip::font();
     hintFont.setPointSize(preferences.HintSize);
     QToolTip::setFont(hintFont);

@@ -46,7 +46,6 @@ struct TProgramState {
     int SuiteLayout = 0;
     std::string WorkingDir;       // the folder listed, trailing "/"
     std::string CurrentFileName;  // base name of the control file shown
-    int MicPhase = 0, MicPattern = 0, MicPlotKind = 0;
 };
 
 // The pages of Page, by index.
