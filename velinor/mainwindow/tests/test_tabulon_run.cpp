@@ -1,1 +1,156 @@
+#include "velinor/mainwindow/tabulon_run.hpp"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+
+#include "temporary_folder.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+constexpr const char* Prompt = "Press <Enter> key to continue.";
+
+class TabulonRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(Tvk());
+        fs::create_directories(Work());
+        WriteText(Qvl(), "CELL 5 5 5 90 90 90\n");
+    }
+    fs::path Tvk() const { return folder.Path() / "tvk dir"; }
+    fs::path Work() const { return folder.Path() / "work dir"; }
+    fs::path Qvl() const { return Work() / "sample_tu_1.qvl"; }
+    fs::path Tui() const { return Work() / "sample_tu_1.tui"; }
+
+    // Tarvik's directory gets a "tabulon" that runs body under sh.
+    void WriteTabulon(const std::string& body) const {
+        WriteText(Tvk() / "tabulon", "#!/bin/sh\n" + body);
+        fs::permissions(Tvk() / "tabulon", fs::perms::owner_all);
+    }
+    TTabulonRequest Request(int timeoutMs = 5000) const {
+        return {Tvk().string() + "/", Work().string() + "/", Qvl().string(), timeoutMs};
+    }
+
+    TTemporaryFolder folder;
+};
+
+TEST_F(TabulonRunTest, EveryPromptIsAnsweredAndTheWholeOutputKept) {
+    WriteTabulon(std::string("for i in 1 2 3; do\n"
+                             "  printf 'Step %s\\n") + Prompt + "\\n' \"$i\"\n"
+                             "  IFS= read -r answer || exit 3\n"
+                             "  printf 'got[%s]\\n' \"$answer\"\n"
+                             "done\n"
+                             "echo done >&2\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure, "");
+    EXPECT_EQ(result.OutputFile, Tui().string());
+    EXPECT_EQ(ReadText(Tui()), std::string("Step 1\n") + Prompt + "\ngot[ ]\nStep 2\n" + Prompt +
+                                   "\ngot[ ]\nStep 3\n" + Prompt + "\ngot[ ]\ndone\n");
+}
+
+TEST_F(TabulonRunTest, PromptSplitBetweenTwoWritesIsAnswered) {
+    WriteTabulon("printf 'Press <Ent'\n"
+                 "sleep 0.2\n"
+                 "printf 'er> key to continue.\\n'\n"
+                 "IFS= read -r x || exit 3\n"
+                 "printf 'answered[%s]\\n' \"$x\"\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure, "");
+    EXPECT_EQ(ReadText(Tui()), std::string(Prompt) + "\nanswered[ ]\n");
+}
+
+TEST_F(TabulonRunTest, SilentProgramIsStoppedAndEarlierResultsStay) {
+    WriteText(Tui(), "earlier results\n");
+    WriteText(Work() / "tabulon.log", "log\n");
+    WriteTabulon("echo waiting\nIFS= read -r x\necho never\n");
+    QElapsedTimer clock;
+    clock.start();
+    const TTabulonResult result = OpenTabulon(nullptr, Request(300));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(result.Failure, "Tabulon wrote nothing for 0.3 s and was stopped; no results were saved.");
+    EXPECT_EQ(result.OutputFile, "");
+    EXPECT_EQ(ReadText(Tui()), "earlier results\n");
+    EXPECT_TRUE(fs::exists(Work() / "tabulon.log"));
+}
+
+TEST_F(TabulonRunTest, TimeLimitCountsFromTheLastOutput) {
+    // Four lines 0.08 s apart run longer than the limit but never fall silent for it.
+    WriteTabulon("for i in 1 2 3 4; do echo line $i; sleep 0.08; done\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request(250));
+    EXPECT_EQ(result.Failure, "");
+    EXPECT_EQ(ReadText(Tui()), "line 1\nline 2\nline 3\nline 4\n");
+}
+
+TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
+    WriteTabulon("IFS= read -r x\n");
+    bool shownModal = false;
+    QTimer::singleShot(100, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress == nullptr || !progress->isVisible()) continue;
+            shownModal = progress->isModal();
+            progress->grab().save("/tmp/G-tabulon-progress.png");
+            for (QPushButton* button : progress->findChildren<QPushButton*>())
+                if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const TTabulonResult result = OpenTabulon(nullptr, Request(20000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(result.Failure, "The Tabulon run was cancelled; no results were saved.");
+    EXPECT_FALSE(fs::exists(Tui()));
+}
+
+TEST_F(TabulonRunTest, MissingProgramIsAStartFailure) {
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure.rfind("Unable to start Tabulon \"" + Tvk().string() + "/tabulon\"", 0), 0u)
+        << result.Failure;
+    EXPECT_EQ(result.OutputFile, "");
+    EXPECT_FALSE(fs::exists(Tui()));
+}
+
+TEST_F(TabulonRunTest, RunsInTheQvlFolderOnThePlainFileNameAndDeletesItsLog) {
+    WriteText(Work() / "tabulon.log", "log\n");
+    WriteText(Work() / "other.log", "kept\n");
+    WriteTabulon("printf 'pwd=%s\\n' \"$(pwd -P)\"\n"
+                 "printf 'argc=%s\\n' \"$#\"\n"
+                 "printf 'arg=%s\\n' \"$1\"\n"
+                 "printf 'TARVIK=%s\\n' \"$TARVIK\"\n"
+                 "printf 'PATH=%s\\n' \"$PATH\"\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    ASSERT_EQ(result.Failure, "");
+    const std::string tvk = Tvk().string() + "/";
+    EXPECT_EQ(ReadText(Tui()), "pwd=" + fs::canonical(Work()).string() + "\nargc=1\narg=sample_tu_1.qvl\n" +
+                                   "TARVIK=" + tvk + "\nPATH=" + qEnvironmentVariable("PATH").toStdString() +
+                                   ":" + tvk + "\n");
+    EXPECT_FALSE(fs::exists(Work() / "tabulon.log"));
+    EXPECT_TRUE(fs::exists(Work() / "other.log"));
+}
+
+TEST_F(TabulonRunTest, ResultsThatCannotBeWrittenAreAFailure) {
+    fs::create_directory(Tui());
+    WriteTabulon("echo results\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure.rfind("Unable to write the Tabulon results to \"" + Tui().string() + "\"", 0), 0u)
+        << result.Failure;
+    EXPECT_EQ(result.OutputFile, "");
+}
+
+}  // namespace
+}  // namespace velinor
