@@ -1,17 +1,226 @@
 #include "velinor/mainwindow/clean_dialog.hpp"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include <fmt/format.h>
+
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/refinement_files.hpp"
+#include "velinor/model/debug_log.hpp"
 
 namespace velinor {
 
-TfrmClean::TfrmClean(TfrmMain& window, QWidget* parent) : QDialog(parent), FWindow(window) {}
+namespace {
 
-void TfrmClean::PrepareForRemove(const std::vector<std::string>& /*files*/, TCleanUpMode /*mode*/) {}
+constexpr const char* FormName = "frmClean";
+constexpr int ExtensionColumns = 5;
 
-void TfrmClean::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+// The images of the modes delete, clean and clean all, then select all,
+// unselect all and close.
+enum TCleanImage : int { ciSelectAll = 3, ciUnselectAll = 4, ciClose = 5 };
+constexpr std::array<QStyle::StandardPixmap, 6> CleanImages{
+    QStyle::SP_TrashIcon,          QStyle::SP_DialogDiscardButton, QStyle::SP_DialogResetButton,
+    QStyle::SP_DialogApplyButton, QStyle::SP_DialogCancelButton,  QStyle::SP_DialogCloseButton};
 
-void TfrmClean::keyPressEvent(QKeyEvent* event) { QDialog::keyPressEvent(event); }
+QIcon CleanIcon(int image) { return QApplication::style()->standardIcon(CleanImages.at(image)); }
 
-void TfrmClean::done(int result) { QDialog::done(result); }
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+// Deleting (mode 0) and cleaning (modes 1 and 2) keep choices of their own.
+bool& ModeFlag(TSuppFilesGroup& group, TCleanUpMode mode) {
+    return mode == cmDeleteControlFiles ? group.Delete : group.Clean;
+}
+
+}  // namespace
+
+TfrmClean::TfrmClean(TfrmMain& window, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      FWindow(window) {
+    CreateWidgets();
+    RestorePlacement();
+}
+
+void TfrmClean::CreateWidgets() {
+    resize(576, 439);
+    setMinimumSize(560, 400);
+
+    auto* extensions = new QGroupBox(QStringLiteral("File extensions"), this);
+    extensions->setFixedHeight(144);
+    auto* grid = new QGridLayout(extensions);
+    const TSuppFilesGroups& table = FWindow.Settings().CleanUpTable;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        auto* box = new QCheckBox(ToQt(table[i].Mask), extensions);
+        const int index = static_cast<int>(i);
+        grid->addWidget(box, index / ExtensionColumns, index % ExtensionColumns);
+        connect(box, &QCheckBox::clicked, this, [this, index] { cgExtensionsItemClick(index); });
+        cgExtensions.push_back(box);
+    }
+
+    auto* pMiddle = new QWidget(this);
+    pMiddle->setFixedHeight(69);
+    lblFile = new QLabel(pMiddle);
+    lblCount = new QLabel(pMiddle);
+    lblSize = new QLabel(pMiddle);
+    auto* labels = new QVBoxLayout;
+    for (QLabel* label : {lblFile, lblCount, lblSize}) labels->addWidget(label);
+    btnSelectAll = new QToolButton(pMiddle);
+    btnSelectAll->setToolTip(QStringLiteral("Select all"));
+    btnSelectAll->setIcon(CleanIcon(ciSelectAll));
+    btnUnselectAll = new QToolButton(pMiddle);
+    btnUnselectAll->setToolTip(QStringLiteral("Unselect all"));
+    btnUnselectAll->setIcon(CleanIcon(ciUnselectAll));
+    btnClean = new QPushButton(pMiddle);
+    btnClean->setDefault(true);
+    btnClose = new QPushButton(CleanIcon(ciClose), QStringLiteral("Close"), pMiddle);
+    auto* middle = new QHBoxLayout(pMiddle);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addLayout(labels, 1);
+    for (QWidget* button : std::initializer_list<QWidget*>{btnSelectAll, btnUnselectAll, btnClean, btnClose})
+        middle->addWidget(button);
+
+    lbFiles = new QListWidget(this);
+    lbFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbFiles->setFlow(QListView::TopToBottom);  // names run down the columns
+    lbFiles->setWrapping(true);
+    lbFiles->setResizeMode(QListView::Adjust);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(extensions);
+    layout->addWidget(pMiddle);
+    layout->addWidget(lbFiles, 1);
+
+    connect(lbFiles, &QListWidget::itemSelectionChanged, this, &TfrmClean::lbFilesClick);
+    connect(btnSelectAll, &QToolButton::clicked, this, [this] { btnSelectAllClick(true); });
+    connect(btnUnselectAll, &QToolButton::clicked, this, [this] { btnSelectAllClick(false); });
+    connect(btnClean, &QPushButton::clicked, this, &TfrmClean::btnCleanClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
+    selectAll->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(selectAll, &QShortcut::activated, this, &TfrmClean::SelectAllFiles);
+}
+
+void TfrmClean::RestorePlacement() {
+    const TFormPlacement placement = LoadFormPlacement(
+        FWindow.State().ConfigDir, FormName, FWindow.Settings().Preferences.SaveWindowsPosition, logicalDpiX());
+    if (placement.Position) move(placement.Position->Left, placement.Position->Top);
+    if (placement.Size) resize(placement.Size->Width, placement.Size->Height);
+    if (placement.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmClean::StorePlacement() {
+    const TFormState state{{x(), y()}, {width(), height()}, isMaximized()};
+    std::string failure;
+    if (!SaveFormPlacement(FWindow.State().ConfigDir, FormName, state,
+                           FWindow.Settings().Preferences.SaveWindowsPosition, logicalDpiX(), failure))
+        FWindow.UserInterface().Warning(ToQt(failure));
+}
+
+void TfrmClean::PrepareForRemove(const std::vector<std::string>& files, TCleanUpMode mode) {
+    if (files.empty()) return;
+    FileList = files;
+    DebugLog(fmt::format("START -> ------- TfrmClean.PrepareForRemove(number of files: {}) -------",
+                         FileList.size()));
+    FMode = mode;
+    lbFiles->clear();
+    ShowModeIcon();
+    const TCleanDialogTexts texts = CleanDialogTexts(FileList, FMode);
+    setWindowTitle(ToQt(texts.Caption));
+    btnClean->setText(ToQt(texts.ModeWord));
+    btnClean->setIcon(CleanIcon(FMode));
+    lblFile->setText(ToQt(texts.FileLabel));
+    lblFile->setToolTip(texts.FileHint.empty() ? QString()
+                                               : "<qt>" + ToQt(texts.FileHint).toHtmlEscaped() + "</qt>");
+    TSuppFilesGroups& table = FWindow.MutableSettings().CleanUpTable;
+    for (std::size_t i = 0; i < cgExtensions.size(); ++i) cgExtensions[i]->setChecked(ModeFlag(table[i], FMode));
+    std::vector<std::string> dataFiles;
+    for (const TPattern& pattern : FWindow.Refinement().Patterns) dataFiles.push_back(pattern.DatFile);
+    for (const std::string& name : CleanUpFileNames(table, FWindow.State().WorkingDir, FileList, FMode, dataFiles))
+        lbFiles->addItem(ToQt(name));
+    SelectAllOnShow = true;
+    lblCount->setText(ToQt(SelectedCountText(static_cast<int>(SelectedNames().size()))));
+    UpdateSelectedSize();
+    DebugLog("END -> ------- TfrmClean.PrepareForRemove -------");
+}
+
+void TfrmClean::ShowModeIcon() { setWindowIcon(CleanIcon(FMode)); }
+
+void TfrmClean::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!SelectAllOnShow) return;
+    SelectAllFiles();
+    SelectAllOnShow = false;
+}
+
+void TfrmClean::SelectAllFiles() { lbFiles->selectAll(); }
+
+// Whatever changes the selection, the count, the size and the clean button follow it.
+void TfrmClean::lbFilesClick() {
+    const int selected = static_cast<int>(SelectedNames().size());
+    lblCount->setText(ToQt(SelectedCountText(selected)));
+    btnClean->setEnabled(selected > 0);
+    UpdateSelectedSize();
+}
+
+void TfrmClean::UpdateSelectedSize() {
+    FTotalSize = TotalFileSize(FWindow.State().WorkingDir, SelectedNames());
+    lblSize->setText(ToQt(SelectedSizeText(FTotalSize)));
+}
+
+std::vector<std::string> TfrmClean::SelectedNames() const {
+    std::vector<std::string> names;
+    for (int row = 0; row < lbFiles->count(); ++row)
+        if (lbFiles->item(row)->isSelected()) names.push_back(lbFiles->item(row)->text().toStdString());
+    return names;
+}
+
+void TfrmClean::cgExtensionsItemClick(int index) {
+    ModeFlag(FWindow.MutableSettings().CleanUpTable.at(static_cast<std::size_t>(index)), FMode) =
+        cgExtensions.at(static_cast<std::size_t>(index))->isChecked();
+    Rebuild();
+}
+
+void TfrmClean::btnSelectAllClick(bool checked) {
+    TSuppFilesGroups& table = FWindow.MutableSettings().CleanUpTable;
+    for (std::size_t i = 0; i < cgExtensions.size(); ++i) {
+        cgExtensions[i]->setChecked(checked);
+        ModeFlag(table[i], FMode) = checked;
+    }
+    Rebuild();
+}
+
+void TfrmClean::btnCleanClick() {
+    const TDeletion deletion = DeleteFiles(FWindow.State().WorkingDir, SelectedNames());
+    FWindow.UserInterface().Information(
+        ToQt(fmt::format("{} file(s) was(were) successfully deleted!", deletion.Deleted)));
+    Rebuild();
+}
+
+void TfrmClean::Rebuild() {
+    PrepareForRemove(FileList, FMode);
+    lbFilesClick();
+}
+
+void TfrmClean::done(int result) {
+    StorePlacement();
+    QDialog::done(result);
+    if (FMode == cmDeleteControlFiles)
+        FWindow.ReloadFolder();
+    else
+        FWindow.CheckAdditionalFiles();
+}
 
 }  // namespace velinor

@@ -45,7 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Every way of closing ends here: the placement is stored and the main
+    // window brought up to date with the files that are gone.
     void done(int result) override;
 
 private:
@@ -61,7 +62,6 @@ private:
     void Rebuild();
     void UpdateSelectedSize();
     std::vector<std::string> SelectedNames() const;
-    bool& ModeFlag(TSuppFilesGroup& group) const;
 
     TfrmMain& FWindow;
     std::vector<std::string> FileList;

@@ -60,6 +60,17 @@ std::pair<std::string, std::string> SplitExtension(const std::string& name) {
     return {name.substr(0, dot), name.substr(dot)};
 }
 
+bool NeedsQuotes(const std::string& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == 127; });
+}
+
+std::string FileNameLines(const std::vector<fs::path>& files) {
+    std::string lines;
+    for (const fs::path& file : files) lines += "\n" + file.filename().string();
+    return lines;
+}
+
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
@@ -123,6 +134,12 @@ TCleanDialogTexts CleanDialogTexts(const std::vector<std::string>& controlFiles,
 std::string SelectedCountText(int count) { return fmt::format("Number of files to delete: {}", count); }
 
 std::string SelectedSizeText(std::int64_t size) { return "Size of selected files: " + FormatFileSize(size); }
+
+std::string DeleteQuestionText(const std::vector<std::string>& controlFiles) {
+    std::string text = "Are you want to delete the file(s)?";
+    for (const std::string& name : controlFiles) text += "\n" + (NeedsQuotes(name) ? '"' + name + '"' : name);
+    return text + "\nSelect supplementary files in next form.";
+}
 
 std::vector<std::string> CleanUpFileNames(const TSuppFilesGroups& table, const fs::path& workingDir,
                                           const std::vector<std::string>& controlFiles, TCleanUpMode mode,
@@ -210,6 +227,11 @@ std::vector<fs::path> ExistingTargets(const TRefinementCopyPlan& plan) {
     return existing;
 }
 
+std::string ReplaceQuestionText(const std::vector<fs::path>& targets) {
+    return "These file(s) exist already and will be replaced:" + FileNameLines(targets) +
+           "\nDo you want to replace them?";
+}
+
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
     std::set<fs::path> sources;
     for (const TFileCopy& copy : plan.Copies) sources.insert(copy.Source);
@@ -233,6 +255,17 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
             outcome.NotDeleted.push_back(copy.Source);
     }
     return outcome;
+}
+
+std::string CopyFailureText(const TCopyOutcome& outcome, bool rename) {
+    std::string text;
+    if (!outcome.Failed.empty())
+        text = "These file(s) could not be copied:" + FileNameLines(outcome.Failed) +
+               (rename ? "\nNo file was renamed." : "");
+    if (!outcome.NotDeleted.empty())
+        text += (text.empty() ? "" : "\n\n") + std::string("These file(s) could not be deleted:") +
+                FileNameLines(outcome.NotDeleted);
+    return text;
 }
 
 }  // namespace velinor

@@ -35,6 +35,10 @@ TControlFileNames ControlFileNamesText(const std::vector<std::string>& controlFi
 std::string SelectedCountText(int count);       // "Number of files to delete: n"
 std::string SelectedSizeText(std::int64_t size);  // "Size of selected files: ..."
 
+// The question before control files are deleted: the names one per line,
+// a name holding a blank, a control character or a double quote quoted.
+std::string DeleteQuestionText(const std::vector<std::string>& controlFiles);
+
 // The names (without folder) of the existing files of the groups chosen for
 // the mode, for every control file in turn, each name once, in that order.
 std::vector<std::string> CleanUpFileNames(const TSuppFilesGroups& table,
@@ -86,6 +90,8 @@ TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const std::fi
 // The targets that exist already and are not their own source: the files a
 // backup or rename would replace.
 std::vector<std::filesystem::path> ExistingTargets(const TRefinementCopyPlan& plan);
+// The question before they are replaced.
+std::string ReplaceQuestionText(const std::vector<std::filesystem::path>& targets);
 
 struct TCopyOutcome {
     std::vector<std::filesystem::path> Copied;   // targets written
@@ -98,5 +104,8 @@ struct TCopyOutcome {
 // which is another file of the plan, fails instead of destroying it. A rename
 // then deletes the sources, but only when every copy succeeded.
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename);
+// What went wrong, one paragraph for the copies and one for the deletions;
+// empty when everything was done.
+std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);
 
 }  // namespace velinor
