@@ -1,12 +1,14 @@
 #include "velinor/mainwindow/chart_tools.hpp"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRubberBand>
 #include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velinor {
 
@@ -22,6 +24,11 @@ double LimitShift(double shift, double min, double max, double low, double high)
     if (max - min >= high - low) return 0;
     return std::clamp(shift, low - min, high - max);
 }
+
+// Half the height of the guide lines at the ends of an x-and-y measurement;
+// the other modes draw them over the whole plot height.
+constexpr double ShortGuideHalfHeight = 4;
+constexpr int LabelMargin = 3;
 
 }  // namespace
 
@@ -183,10 +190,50 @@ void TChartView::PanBy(QPointF pixelDelta) {
     emit XRangeChanged(extent.left(), extent.right());
 }
 
+void TChartView::SetMeasuring(bool measuring) {
+    FMeasuring = measuring;
+    FMeasureDragging = false;
+    if (!measuring) ClearMeasurement();
+}
+
+void TChartView::SetMeasureMode(int mode) {
+    FMeasureMode = mode;
+    ClearMeasurement();
+}
+
+void TChartView::ClearMeasurement() {
+    FMeasurement.reset();
+    viewport()->update();
+}
+
+void TChartView::SetMeasureLabel(const QString& text) {
+    FMeasureLabel = text;
+    viewport()->update();
+}
+
+void TChartView::MeasureTo(QPointF pixel) {
+    const QRectF plot = PlotPixels();
+    const QPointF inside(std::clamp(pixel.x(), plot.left(), plot.right()),
+                         std::clamp(pixel.y(), plot.top(), plot.bottom()));
+    FMeasurement->End = PixelToValue(inside);
+    viewport()->update();
+    emit MeasureChanged(FMeasurement->Start, FMeasurement->End);
+}
+
 void TChartView::mousePressEvent(QMouseEvent* event) {
     FPressPixel = event->position();
     FPressExtent = LogicalExtent();
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
+    const bool left = event->button() == Qt::LeftButton;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (left && FMeasuring && !control) {
+        // Only a drag that starts inside the plot area measures.
+        if (PlotPixels().contains(FPressPixel)) {
+            FMeasureDragging = true;
+            const QPointF start = PixelToValue(FPressPixel);
+            FMeasurement = TMeasurement{start, start};
+            viewport()->update();
+        }
+    } else if (left && control == FMeasuring) {  // Ctrl zooms only while measuring
         FZooming = true;
         FRubberBand->setGeometry(QRect(FPressPixel.toPoint(), QSize()));
         FRubberBand->show();
@@ -202,8 +249,9 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
         FPanning = std::hypot(d.x(), d.y()) >= FOptions.PanMinDragRadius;
     }
     if (FPanning) PanBy(pixel - FPressPixel);
+    if (FMeasureDragging) MeasureTo(pixel);
     emit PointerMoved(pixel, PixelToValue(pixel), PlotPixels().contains(pixel));
-    if (!FZooming && !FPanning) ShowHintAt(pixel);
+    if (!FZooming && !FPanning && !FMeasureDragging) ShowHintAt(pixel);
     event->accept();
 }
 
@@ -216,8 +264,56 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
         else
             ZoomToPixels(QRectF(FPressPixel, event->position()));
     }
+    if (event->button() == Qt::LeftButton && FMeasureDragging) {
+        FMeasureDragging = false;
+        MeasureTo(event->position());
+    }
     if (event->button() == Qt::RightButton) FPanning = false;
     event->accept();
+}
+
+void TChartView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    if (!FMeasurement) return;
+    painter->save();
+    // The measurement is laid out in view pixels, like the mouse that made it.
+    painter->resetTransform();
+    DrawMeasurement(*painter);
+    painter->restore();
+}
+
+void TChartView::DrawMeasurement(QPainter& painter) const {
+    const QRectF plot = PlotPixels();
+    painter.setClipRect(plot);
+    const QPointF start = ValueToPixel(FMeasurement->Start);
+    QPointF end = ValueToPixel(FMeasurement->End);
+    if (FMeasureMode == 1) end.setY(start.y());
+    if (FMeasureMode == 2) end.setX(start.x());
+    const QColor text = palette().color(QPalette::WindowText);
+    painter.setPen(QPen(text, 1, Qt::DotLine));
+    for (const QPointF& p : {start, end}) {
+        if (FMeasureMode == 0)
+            painter.drawLine(QPointF(p.x(), p.y() - ShortGuideHalfHeight),
+                             QPointF(p.x(), p.y() + ShortGuideHalfHeight));
+        else
+            painter.drawLine(QPointF(p.x(), plot.top()), QPointF(p.x(), plot.bottom()));
+    }
+    painter.setPen(QPen(text, 1));
+    painter.drawLine(start, end);
+    if (FMeasureLabel.isEmpty()) return;
+    // The label lies along the line, turned so that it never reads upside down.
+    double angle = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / std::numbers::pi;
+    if (angle > 90) angle -= 180;
+    if (angle <= -90) angle += 180;
+    painter.translate((start + end) / 2);
+    painter.rotate(angle);
+    const QRectF box = QRectF(painter.fontMetrics().boundingRect(FMeasureLabel))
+                           .adjusted(-LabelMargin, -LabelMargin, LabelMargin, LabelMargin);
+    const QRectF placed = box.translated(-box.center());
+    painter.setBrush(palette().color(QPalette::ToolTipBase));
+    painter.drawRoundedRect(placed, LabelMargin, LabelMargin);
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.drawText(placed, Qt::AlignCenter, FMeasureLabel);
 }
 
 void SetAxisRange(QValueAxis& axis, double min, double max, const TAxisLabelSource* source) {

@@ -2,8 +2,10 @@
 // A chart view with the tools of Velinor's charts: zoom by dragging a
 // rectangle with the left button (a drag towards the left goes one zoom
 // back, down to the full view), pan by dragging with the right button, the
-// chart position under the mouse as a signal, and HTML hints of the points
-// of chosen series shown when the mouse rests near one.
+// chart position under the mouse as a signal, HTML hints of the points of
+// chosen series shown when the mouse rests near one, and a distance tool
+// that measures between two points with the left button (zooming then needs
+// Ctrl).
 #include <QChartView>
 #include <QList>
 #include <QPointF>
@@ -71,6 +73,21 @@ public:
     std::optional<TPointHit> PointNear(QPointF pixel) const;
     QString HintOf(const TPointHit& hit) const;
 
+    // While measuring, a plain left drag measures and Ctrl + left drag zooms;
+    // switching it off clears the measurement.
+    void SetMeasuring(bool measuring);
+    bool IsMeasuring() const { return FMeasuring; }
+    // 0 x and y, 1 x only, 2 y only; a change clears the measurement.
+    void SetMeasureMode(int mode);
+    int MeasureMode() const { return FMeasureMode; }
+    // The last measurement stays drawn after the button is released until
+    // it is cleared or another one starts.
+    void ClearMeasurement();
+    bool HasMeasurement() const { return FMeasurement.has_value(); }
+    // The text of the measurement's label.
+    void SetMeasureLabel(const QString& text);
+    QString MeasureLabel() const { return FMeasureLabel; }
+
     QPointF PixelToValue(QPointF pixel) const;
     QPointF ValueToPixel(QPointF value) const;
     // The plot area in view pixels.
@@ -82,11 +99,15 @@ signals:
     void PointerMoved(QPointF pixel, QPointF value, bool inside);
     // The x range was changed by a zoom, an undo or a pan of the user.
     void XRangeChanged(double min, double max);
+    // The measurement's start and end in chart coordinates, at every move of
+    // the drag and at its release.
+    void MeasureChanged(QPointF start, QPointF end);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     struct THintedSeries {
@@ -97,6 +118,8 @@ private:
     void PanBy(QPointF pixelDelta);
     void ApplyExtent(const QRectF& extent);
     void ShowHintAt(QPointF pixel);
+    void MeasureTo(QPointF pixel);
+    void DrawMeasurement(QPainter& painter) const;
 
     TChartToolOptions FOptions;
     const TAxisLabelSource* FLabels = nullptr;
@@ -114,6 +137,14 @@ private:
     QRectF FPressExtent;
     bool FZooming = false;
     bool FPanning = false;
+    struct TMeasurement {
+        QPointF Start, End;  // chart coordinates
+    };
+    bool FMeasuring = false;
+    bool FMeasureDragging = false;
+    int FMeasureMode = 0;
+    std::optional<TMeasurement> FMeasurement;
+    QString FMeasureLabel;
 };
 
 // Sets the axis range with its marks at the steps the source chooses for

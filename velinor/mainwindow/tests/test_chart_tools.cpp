@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QChart>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -170,6 +171,97 @@ TEST_F(ChartTools, NearestHintedPointWithinTheRadius) {
     EXPECT_FALSE(View->PointNear(Pixel(80, 2) + QPointF(4, 4)));  // 5.7 pixels
     View->ClearPointHints();
     EXPECT_FALSE(View->PointNear(Pixel(40, 5)));
+}
+
+// A left drag through QTest, with the keys held from press to release.
+void KeyDrag(TChartView& view, QPoint from, QPoint to, Qt::KeyboardModifiers keys) {
+    QWidget* viewport = view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, keys, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, keys, to);
+}
+
+void ExpectNear(QPointF actual, QPointF expected) {
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+}
+
+TEST_F(ChartTools, MeasuringDragSignalsBothPointsInsteadOfZooming) {
+    View->SetMeasuring(true);
+    QSignalSpy measured(View.get(), &TChartView::MeasureChanged);
+    const QPoint from = Pixel(20, 8).toPoint(), to = Pixel(60, 2).toPoint();
+    KeyDrag(*View, from, to, Qt::NoModifier);
+    EXPECT_FALSE(View->IsZoomed());
+    ExpectExtent(Full, 1e-9);
+    // Two moves and the release.
+    ASSERT_EQ(measured.count(), 3);
+    const QList<QVariant> last = measured.last();
+    ExpectNear(last.at(0).toPointF(), View->PixelToValue(from));
+    ExpectNear(last.at(1).toPointF(), View->PixelToValue(to));
+    ExpectNear(measured.at(0).at(1).toPointF(), View->PixelToValue((from + to) / 2));
+    EXPECT_TRUE(View->HasMeasurement());
+}
+
+TEST_F(ChartTools, CtrlDragZoomsOnlyWhileMeasuring) {
+    QSignalSpy measured(View.get(), &TChartView::MeasureChanged);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::ControlModifier);
+    EXPECT_FALSE(View->IsZoomed());
+    View->SetMeasuring(true);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::ControlModifier);
+    ExpectExtent(QRectF(QPointF(20, 2), QPointF(60, 8)), 0.5);
+    EXPECT_EQ(measured.count(), 0);
+    EXPECT_FALSE(View->HasMeasurement());
+}
+
+TEST_F(ChartTools, SwitchingMeasuringOffGivesTheLeftDragBackToZooming) {
+    View->SetMeasuring(true);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::NoModifier);
+    View->SetMeasuring(false);
+    EXPECT_FALSE(View->HasMeasurement());
+    QSignalSpy measured(View.get(), &TChartView::MeasureChanged);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::NoModifier);
+    ExpectExtent(QRectF(QPointF(20, 2), QPointF(60, 8)), 0.5);
+    EXPECT_EQ(measured.count(), 0);
+}
+
+TEST_F(ChartTools, ModeChangeAndClearRemoveTheMeasurement) {
+    View->SetMeasuring(true);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::NoModifier);
+    View->SetMeasureMode(2);
+    EXPECT_EQ(View->MeasureMode(), 2);
+    EXPECT_FALSE(View->HasMeasurement());
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::NoModifier);
+    EXPECT_TRUE(View->HasMeasurement());
+    View->ClearMeasurement();
+    EXPECT_FALSE(View->HasMeasurement());
+}
+
+TEST_F(ChartTools, MeasurementStartsInsideThePlotAndEndsAtItsEdge) {
+    View->SetMeasuring(true);
+    QSignalSpy measured(View.get(), &TChartView::MeasureChanged);
+    const QRectF plot = View->PlotPixels();
+    KeyDrag(*View, QPoint(2, 2), Pixel(50, 5).toPoint(), Qt::NoModifier);
+    EXPECT_EQ(measured.count(), 0);
+    EXPECT_FALSE(View->IsZoomed());
+    // Dragged beyond the right edge: the end stays on the edge, at x = 100.
+    const QPoint from = Pixel(50, 5).toPoint();
+    KeyDrag(*View, from, QPoint(static_cast<int>(plot.right()) + 40, from.y()), Qt::NoModifier);
+    ASSERT_FALSE(measured.isEmpty());
+    EXPECT_NEAR(measured.last().at(1).toPointF().x(), 100, 1e-9);
+}
+
+TEST_F(ChartTools, MeasurementIsDrawnWithItsLabel) {
+    const QImage before = View->grab().toImage();
+    View->SetMeasuring(true);
+    KeyDrag(*View, Pixel(20, 8).toPoint(), Pixel(60, 2).toPoint(), Qt::NoModifier);
+    const QImage line = View->grab().toImage();
+    EXPECT_NE(line, before);
+    View->SetMeasureLabel("Δ general: 1.000000");
+    const QImage labelled = View->grab().toImage();
+    EXPECT_NE(labelled, line);
+    View->ClearMeasurement();
+    EXPECT_EQ(View->grab().toImage(), before);
 }
 
 TEST(AxisMarks, AxisTicksFollowTheLabelSource) {
