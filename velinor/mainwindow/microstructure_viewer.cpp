@@ -374,7 +374,7 @@ void TMicrostructureViewer::ShowPlot() {
     const TMicPlot plot = MicPlot(*FRefinement, FSelection, FData);
     FChart->ClearPointHints();
     const TColor colour = FPreferences.PhaseColours.PhaseColour(FSelection.MicPhase);
-    const std::string_view phaseName =
+    const std::string phaseName =
         FSelection.MicPhase < FRefinement->PhasesCount() ? FRefinement->GetPhase(FSelection.MicPhase).Name : "";
     for (int kind = 0; kind < 3; ++kind) {
         QScatterSeries* series = FSeries[static_cast<std::size_t>(kind)];
