@@ -78,7 +78,7 @@ struct TSuppContext {
     std::string RefinementDir;    // Tarvik's directory, trailing "/"; empty when unknown
     std::string CIFAppName;
     std::string DysPath;
-    const TSuppFilesGroups* CleanUpTable = nullptr;  // tells this refinement's files from another's
+    const TSuppFilesGroups* CleanUpTable = nullptr;  // tells this refinement's files from another's; null: all are
 };
 
 // The menus before any control file is read: the fixed items, everything disabled.

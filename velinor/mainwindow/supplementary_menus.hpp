@@ -28,8 +28,12 @@ public:
 
 private:
     void Show(const TSuppMenus& menus);
-    void AddItems(QMenu* menu, const std::vector<TSuppItem>& items);
-    void ItemTriggered(QAction* action);
+    void AddItems(QMenu* menu, const std::vector<TSuppItem>& items, TSuppButton button);
+    // A file that vanished since the rebuild is left alone.
+    void ItemTriggered(TSuppButton button, QAction* action);
+    void EditFile(const std::string& file);
+    void RunCalculator(const TSuppContext& context, const std::string& qvlFile);
+    void CreateCalculatorFiles();
     TSuppContext Context() const;
 
     TfrmMain& FWindow;

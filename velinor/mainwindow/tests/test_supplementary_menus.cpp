@@ -1,1 +1,170 @@
+// The drop-down buttons of the lower tool bar on a copy of the example
+// folder with further files, and what their items start (stub programs).
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/supplementary_menus.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
+
+// A program that writes its working folder, its arguments, TARVIK and PATH into record.
+void WriteStub(const fs::path& program, const fs::path& record) {
+    WriteText(program, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; echo \"TARVIK=$TARVIK\"; "
+                       "echo \"PATH=$PATH\"; } > \"" + record.string() + ".tmp\"\nmv \"" + record.string() +
+                           ".tmp\" \"" + record.string() + "\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+// The record once the detached stub has written it; empty after a second without it.
+std::string WaitForRecord(const fs::path& record) {
+    for (int i = 0; i < 100 && !fs::exists(record); ++i) QTest::qWait(10);
+    return fs::exists(record) ? ReadText(record) : std::string();
+}
+
+class SupplementaryMenus : public testing::TMainWindowFixture {
+protected:
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        ASSERT_TRUE(Folder.isValid() && Tarvik.isValid());
+        for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum", "single1.mic"})
+            fs::copy_file(fs::path(EXAMPLES_DIR) / name, Dir() / name);
+        for (const char* name : {"single_1.dis", "single1.scn", "single_1.qvl", "single_dys_01.mem"})
+            WriteText(Dir() / name, "x\n");
+        for (const char* name : {"scenview", "quill_map", "editor"}) WriteStub(Bin() / name, Record());
+        qputenv("TARVIK", Tarvik.path().toUtf8());
+    }
+    fs::path Dir() const { return Folder.path().toStdString(); }
+    fs::path Bin() const { return Tarvik.path().toStdString(); }
+    fs::path Record() const { return Bin() / "record.txt"; }
+    std::string W(const std::string& name) const { return (Dir() / name).string(); }
+
+    TfrmMain& OpenFolder() {
+        TfrmMain& window = Open();
+        window.LoadFiles(Folder.path() + "/");
+        return window;
+    }
+    QMenu* Menu(TfrmMain& window, TSuppButton button) const {
+        return window.SupplementaryMenus()->Button(button)->menu();
+    }
+    // The first action captioned text in menu or its submenus.
+    static QAction* Item(QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) return action;
+            if (action->menu() != nullptr)
+                if (QAction* inner = Item(action->menu(), text)) return inner;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir Folder, Tarvik;
+};
+
+TEST_F(SupplementaryMenus, EightButtonsInTheirOrderAllDisabledAtStart) {
+    TfrmMain& window = Open();
+    std::vector<QString> names;
+    for (QToolButton* button : window.FileToolBar()->findChildren<QToolButton*>())
+        if (button->objectName().startsWith("tb")) names.push_back(button->objectName());
+    EXPECT_EQ(names, (std::vector<QString>{"tbDIS", "tbMIC", "tbSCN", "tbINP", "tbQVL", "tbCIF", "tbDys", "tbTU"}));
+    for (int button = 0; button < SuppButtonCount; ++button)
+        EXPECT_FALSE(window.SupplementaryMenus()->Button(TSuppButton(button))->isEnabled()) << button;
+    EXPECT_EQ(window.SupplementaryMenus()->Button(sbCIF)->toolTip(), "Visialise CIF or MCIF file from drop-down menu");
+    const QList<QAction*> tu = Menu(window, sbTU)->actions();
+    ASSERT_EQ(tu.size(), 1);
+    EXPECT_EQ(tu[0]->text(), "Create Tabulon files");
+    EXPECT_EQ(tu[0]->objectName(), "memCreateTU");
+}
+
+TEST_F(SupplementaryMenus, ReadingTheControlFileFillsTheMenus) {
+    TfrmMain& window = OpenFolder();
+    const QString phase = QString::fromStdString(window.Refinement().GetPhase(0).Name);
+    TSupplementaryMenus& menus = *window.SupplementaryMenus();
+    for (const TSuppButton button : {sbDIS, sbMIC, sbSCN, sbQVL, sbTU})
+        EXPECT_TRUE(menus.Button(button)->isEnabled()) << button;
+    // No Dysnomia directory in the fresh preferences.
+    for (const TSuppButton button : {sbINP, sbCIF, sbDys}) EXPECT_FALSE(menus.Button(button)->isEnabled()) << button;
+    EXPECT_NE(Item(Menu(window, sbDIS), "View distance analysis for " + phase), nullptr);
+    EXPECT_NE(Item(Menu(window, sbMIC), phase), nullptr);
+    QAction* models = Item(Menu(window, sbSCN), "3D models");
+    ASSERT_NE(models, nullptr);
+    EXPECT_TRUE(models->isEnabled());
+    EXPECT_EQ(Menu(window, sbQVL)->actions().size(), 1);
+    EXPECT_TRUE(Item(Menu(window, sbQVL), "Launch Quillmap")->isEnabled());
+}
+
+TEST_F(SupplementaryMenus, EditItemOpensItsFileInTheOutsideEditor) {
+    TfrmMain& window = OpenFolder();
+    window.MutableSettings().Preferences.EditorAppName = (Bin() / "editor").string();
+    const QString phase = QString::fromStdString(window.Refinement().GetPhase(0).Name);
+    Item(Menu(window, sbDIS), "View distance analysis for " + phase)->trigger();
+    const std::string record = WaitForRecord(Record());
+    EXPECT_NE(record.find("\n" + W("single_1.dis") + "\nTARVIK="), std::string::npos) << record;
+}
+
+TEST_F(SupplementaryMenus, LaunchItemsStartTarviksProgramInTheWorkingFolder) {
+    const fs::path before = fs::current_path();
+    TfrmMain& window = OpenFolder();
+    const QString phase = QString::fromStdString(window.Refinement().GetPhase(0).Name);
+    QAction* launch = Item(Item(Menu(window, sbSCN), "3D models")->menu(), phase);
+    ASSERT_NE(launch, nullptr);
+    launch->trigger();
+    const std::string record = WaitForRecord(Record());
+    EXPECT_TRUE(record.starts_with(Dir().string() + "\n" + W("single1.scn") + "\n")) << record;
+    fs::remove(Record());
+    Item(Menu(window, sbQVL), "Launch Quillmap")->trigger();
+    const std::string quill = WaitForRecord(Record());
+    const std::string tarvik = Bin().string() + "/";
+    EXPECT_TRUE(quill.starts_with(Dir().string() + "\n" + W("single_1.qvl") + "\nTARVIK=" + tarvik + "\n")) << quill;
+    EXPECT_TRUE(quill.ends_with(":" + tarvik + ":" + tarvik + "Databases\n")) << quill;
+    EXPECT_EQ(fs::current_path(), before);  // Velinor's own folder is never changed
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST_F(SupplementaryMenus, FileRemovedSinceTheRebuildStartsNothing) {
+    TfrmMain& window = OpenFolder();
+    window.MutableSettings().Preferences.EditorAppName = (Bin() / "editor").string();
+    const QString phase = QString::fromStdString(window.Refinement().GetPhase(0).Name);
+    fs::remove(Dir() / "single1.mic");
+    Item(Menu(window, sbMIC), phase)->trigger();
+    QTest::qWait(50);
+    EXPECT_FALSE(fs::exists(Record()));
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST_F(SupplementaryMenus, DysnomiaRunIsShownButNotOffered) {
+    TfrmMain& window = OpenFolder();
+    QAction* run = Item(Menu(window, sbDys), "Launch Dysnomia");
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_EQ(run->statusTip(), "The Dysnomia run window is not part of the program yet.");
+    EXPECT_TRUE(Item(Menu(window, sbDys), "MEM data set file")->isEnabled());
+}
+
+TEST_F(SupplementaryMenus, RebuildReplacesTheItemsOfTheLastOne) {
+    TfrmMain& window = OpenFolder();
+    WriteText(Dir() / "single_1_sum.bvs", "x\n");
+    window.CheckAdditionalFiles();
+    window.CheckAdditionalFiles();
+    EXPECT_EQ(Menu(window, sbDIS)->actions().size(), 2);
+    EXPECT_EQ(Menu(window, sbSCN)->actions().size(), 2);
+}
+
+}  // namespace
+}  // namespace velinor
