@@ -59,7 +59,8 @@ void TfrmClean::CreateWidgets() {
     setMinimumSize(560, 400);
 
     auto* extensions = new QGroupBox(QStringLiteral("File extensions"), this);
-    extensions->setFixedHeight(144);
+    extensions->setMinimumHeight(144);
+    extensions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* grid = new QGridLayout(extensions);
     const TSuppFilesGroups& table = FWindow.Settings().CleanUpTable;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -71,7 +72,7 @@ void TfrmClean::CreateWidgets() {
     }
 
     auto* pMiddle = new QWidget(this);
-    pMiddle->setFixedHeight(69);
+    pMiddle->setMinimumHeight(69);
     lblFile = new QLabel(pMiddle);
     lblCount = new QLabel(pMiddle);
     lblSize = new QLabel(pMiddle);

@@ -1,1 +1,334 @@
+// The clean-up dialog on copies of the example folder, and the main window's
+// backup, rename and delete actions (every box recorded, never shown).
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/clean_dialog.hpp"
+#include "velinor/mainwindow/main_window.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+using TKind = TRecordingUserInterface::TKind;
+
+const fs::path ExamplesDir = EXAMPLES_DIR;
+
+class CleanDialog : public testing::TMainWindowFixture {
+protected:
+    // The example refinement, a second control file with an output
+    // listing, and the main window on that folder with every group chosen
+    // (a fresh settings file chooses none).
+    TfrmMain& OpenFolder() {
+        for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum", "single1.mic"})
+            fs::copy_file(ExamplesDir / name, Folder.Path() / name);
+        fs::copy_file(ExamplesDir / "single.pcr", Folder.Path() / "other.pcr");
+        WriteText(Folder.Path() / "other.out", std::string(1536, 'o'));
+        TfrmMain& window = Open();
+        window.LoadFiles(QString::fromStdString(Folder.Path().string() + "/"));
+        for (TSuppFilesGroup& group : window.MutableSettings().CleanUpTable) group.Clean = group.Delete = true;
+        UserInterface.Calls.clear();
+        return window;
+    }
+
+    std::vector<std::string> Listed(const TfrmClean& dialog) const {
+        std::vector<std::string> names;
+        for (int row = 0; row < dialog.Files()->count(); ++row)
+            names.push_back(dialog.Files()->item(row)->text().toStdString());
+        return names;
+    }
+
+    std::set<std::string> FolderNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    QStringList ListedControlFiles() const {
+        QStringList items;
+        for (int row = 0; row < Window->FileList()->count(); ++row) items << Window->FileList()->item(row)->text();
+        return items;
+    }
+
+    void SelectControlFile(const QString& name) {
+        const QList<QListWidgetItem*> items = Window->FileList()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        Window->FileList()->setCurrentItem(items.front());
+        UserInterface.Calls.clear();
+    }
+
+    TTemporaryFolder Folder;
+};
+
+TEST_F(CleanDialog, ListsTheSupplementaryFilesOfTheSelectedControlFile) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"single.pcr"}, cmCleanSelected);
+    EXPECT_EQ(dialog.windowTitle(), "Clean refinement/supplementary file(s)");
+    EXPECT_EQ(dialog.CleanButton()->text(), "Clean");
+    EXPECT_EQ(dialog.FileLabel()->text(), "PCR file name(s) [1]: single");
+    ASSERT_EQ(dialog.Extensions().size(), 32U);
+    EXPECT_EQ(dialog.Extensions().front()->text(), "*.new");
+    EXPECT_EQ(dialog.Extensions().back()->text(), "*_dys_*.mem");
+    for (const QCheckBox* box : dialog.Extensions()) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"single.out", "single.prf", "single.sum", "single1.mic"}));
+    EXPECT_EQ(dialog.CountLabel()->text(), "Number of files to delete: 0");
+
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.Files()->selectedItems().size(), 4);
+    EXPECT_EQ(dialog.CountLabel()->text(), "Number of files to delete: 4");
+    EXPECT_TRUE(dialog.CleanButton()->isEnabled());
+    dialog.grab().save("/tmp/B-clean.png");
+}
+
+TEST_F(CleanDialog, ListsNothingWithoutGroupsWhenCleaningAndTheControlFilesWhenDeleting) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean cleaning(window);
+    cleaning.PrepareForRemove({"single.pcr", "other.pcr"}, cmCleanSelected);
+    QTest::mouseClick(cleaning.UnselectAllButton(), Qt::LeftButton);
+    EXPECT_TRUE(Listed(cleaning).empty());
+    for (const TSuppFilesGroup& group : window.Settings().CleanUpTable) {
+        EXPECT_FALSE(group.Clean) << group.Mask;
+        EXPECT_TRUE(group.Delete) << group.Mask;
+    }
+
+    TfrmClean deleting(window);
+    deleting.PrepareForRemove({"single.pcr", "other.pcr"}, cmDeleteControlFiles);
+    EXPECT_EQ(deleting.windowTitle(), "Delete refinement/supplementary file(s)");
+    QTest::mouseClick(deleting.UnselectAllButton(), Qt::LeftButton);
+    EXPECT_EQ(Listed(deleting), (std::vector<std::string>{"single.pcr", "other.pcr"}));
+    QTest::mouseClick(deleting.SelectAllButton(), Qt::LeftButton);
+    EXPECT_EQ(Listed(deleting).size(), 7U);
+    for (const QCheckBox* box : deleting.Extensions()) EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(CleanDialog, AGroupChangeRebuildsTheListWithNothingSelected) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"single.pcr"}, cmCleanSelected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCheckBox* out = dialog.Extensions().at(1);
+    ASSERT_EQ(out->text(), "*.out");
+    QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(8, out->height() / 2));  // on its box
+    EXPECT_FALSE(window.Settings().CleanUpTable.at(1).Clean);
+    EXPECT_TRUE(window.Settings().CleanUpTable.at(1).Delete);
+    EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"single.prf", "single.sum", "single1.mic"}));
+    EXPECT_TRUE(dialog.Files()->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog.CleanButton()->isEnabled());
+    EXPECT_EQ(dialog.CountLabel()->text(), "Number of files to delete: 0");
+    EXPECT_EQ(dialog.SizeLabel()->text(), "Size of selected files: 0 bytes");
+}
+
+TEST_F(CleanDialog, CleaningAllNamesNoControlFile) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"single.pcr", "other.pcr"}, cmCleanAll);
+    EXPECT_EQ(dialog.windowTitle(), "Clean ALL refinement/supplementary file(s)");
+    EXPECT_EQ(dialog.CleanButton()->text(), "Clean ALL");
+    EXPECT_EQ(dialog.FileLabel()->text(), "PCR file name(s) [2]: All in the working directory");
+    EXPECT_EQ(Listed(dialog).size(), 5U);
+}
+
+TEST_F(CleanDialog, CtrlASelectsEveryFileAndShowsTheirSize) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"other.pcr"}, cmCleanSelected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Files()->clearSelection();
+    EXPECT_EQ(dialog.SizeLabel()->text(), "Size of selected files: 0 bytes");
+    QTest::keyClick(&dialog, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialog.CountLabel()->text(), "Number of files to delete: 1");
+    // other.out holds 1,536 bytes.
+    EXPECT_EQ(dialog.SizeLabel()->text(), "Size of selected files: 1.5 KB");
+    EXPECT_EQ(dialog.TotalSize(), 1536);
+}
+
+TEST_F(CleanDialog, DeletesTheSelectedFilesAndSaysHowMany) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"single.pcr"}, cmCleanSelected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Files()->item(0)->setSelected(false);  // single.out stays
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              (std::vector<QString>{"3 file(s) was(were) successfully deleted!"}));
+    EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"single.out"}));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"single.pcr", "single.out", "other.pcr", "other.out"}));
+    EXPECT_FALSE(dialog.CleanButton()->isEnabled());
+}
+
+TEST_F(CleanDialog, AFileThatCannotBeDeletedStaysListedAndIsNotCounted) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may delete in a read-only folder";
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"other.pcr"}, cmCleanSelected);
+    dialog.Files()->selectAll();
+    fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              (std::vector<QString>{"0 file(s) was(were) successfully deleted!"}));
+    EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"other.out"}));
+}
+
+TEST_F(CleanDialog, ClosingAfterDeletingControlFilesListsTheFolderAgain) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"other.pcr"}, cmDeleteControlFiles);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              (std::vector<QString>{"2 file(s) was(were) successfully deleted!"}));
+    EXPECT_TRUE(ListedControlFiles().contains("other.pcr"));
+    QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ListedControlFiles(), QStringList{"single.pcr"});
+}
+
+TEST_F(CleanDialog, DeletingAsksFirstWithTheNames) {
+    TfrmMain& window = OpenFolder();
+    fs::copy_file(ExamplesDir / "single.pcr", Folder.Path() / "with blank.pcr");
+    window.ReloadFolder();
+    window.FileList()->selectAll();
+    UserInterface.Calls.clear();
+    window.Action("acDeleteFile")->trigger();  // answered No
+    const std::vector<QString> questions = UserInterface.Texts(TKind::Question);
+    ASSERT_EQ(questions.size(), 1U);
+    EXPECT_EQ(questions[0], "Are you want to delete the file(s)?\nother.pcr\nsingle.pcr\n\"with blank.pcr\"\n"
+                            "Select supplementary files in next form.");
+    EXPECT_EQ(FolderNames().size(), 8U);
+}
+
+TEST_F(CleanDialog, CleaningTheSelectedFilesOpensTheDialogForThem) {
+    TfrmMain& window = OpenFolder();
+    window.FileList()->selectAll();
+    std::vector<std::string> listed;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmClean*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        caption = dialog->windowTitle();
+        listed = Listed(*dialog);
+        dialog->reject();
+    });
+    window.Action("acClean")->trigger();
+    EXPECT_EQ(caption, "Clean refinement/supplementary file(s)");
+    EXPECT_EQ(listed.size(), 5U);
+    EXPECT_TRUE(UserInterface.Texts(TKind::Question).empty());
+}
+
+TEST_F(CleanDialog, BackupWithoutQuestionCopiesUnderTheBackupName) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("single.pcr");
+    window.Action("acBackUp")->trigger();
+    EXPECT_TRUE(UserInterface.Calls.empty());
+    for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum"})
+        EXPECT_EQ(ReadText(Folder.Path() / (std::string("single-backup") + (name + 6))),
+                  ReadText(Folder.Path() / name));
+    EXPECT_TRUE(fs::exists(Folder.Path() / "single-backup1.mic"));
+    EXPECT_TRUE(ListedControlFiles().contains("single-backup.pcr"));
+}
+
+TEST_F(CleanDialog, RenameReplacesForbiddenCharactersAfterAsking) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("other.pcr");
+    UserInterface.InputAnswers.push_back(QString("a/b*c"));
+    UserInterface.OkCancelAnswers = {true, true};
+    window.Action("acRename")->trigger();
+    const std::vector<TRecordingUserInterface::TCall>& calls = UserInterface.Calls;
+    ASSERT_GE(calls.size(), 3U);
+    EXPECT_EQ(calls[0].Kind, TKind::InputText);
+    EXPECT_EQ(calls[0].Text, "Give the new name for structure file \"other.pcr\" (without extension)");
+    EXPECT_EQ(calls[0].Detail, "other");
+    EXPECT_EQ(UserInterface.Texts(TKind::OkCancel),
+              (std::vector<QString>{"Bad character \"*\" in structure file name will be replaced by \"_\". "
+                                    "Output structure file name will be \"a/b_c\".",
+                                    "Bad character \"/\" in structure file name will be replaced by \"_\". "
+                                    "Output structure file name will be \"a_b_c\"."}));
+    EXPECT_EQ(ReadText(Folder.Path() / "a_b_c.out"), std::string(1536, 'o'));
+    EXPECT_FALSE(fs::exists(Folder.Path() / "other.pcr"));
+    EXPECT_TRUE(ListedControlFiles().contains("a_b_c.pcr"));
+    EXPECT_FALSE(ListedControlFiles().contains("other.pcr"));
+}
+
+TEST_F(CleanDialog, CancellingAForbiddenCharacterChangesNothing) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("other.pcr");
+    UserInterface.InputAnswers.push_back(QString("a/b*c"));
+    UserInterface.OkCancelAnswers = {true, false};
+    const std::set<std::string> before = FolderNames();
+    window.Action("acRename")->trigger();
+    EXPECT_EQ(UserInterface.Texts(TKind::OkCancel).size(), 2U);
+    EXPECT_EQ(FolderNames(), before);
+}
+
+TEST_F(CleanDialog, RenameOntoAnExistingRefinementAsksAndKeepsItWhenRefused) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("other.pcr");
+    UserInterface.InputAnswers.push_back(QString("single"));
+    window.Action("acRename")->trigger();  // the question answered No
+    const std::vector<QString> questions = UserInterface.Texts(TKind::Question);
+    ASSERT_EQ(questions.size(), 1U);
+    EXPECT_EQ(questions[0],
+              "These file(s) exist already and will be replaced:\nsingle.out\nsingle.pcr\n"
+              "Do you want to replace them?");
+    EXPECT_EQ(ReadText(Folder.Path() / "single.out"), ReadText(ExamplesDir / "single.out"));
+    EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
+}
+
+TEST_F(CleanDialog, RefusesAnEmptyNewName) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("other.pcr");
+    const std::set<std::string> before = FolderNames();
+    for (const char* name : {"  ", ".."}) {
+        UserInterface.InputAnswers.push_back(QString(name));
+        window.Action("acRename")->trigger();
+    }
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{"The new structure file name is empty.",
+                                    "\"..\" cannot be the name of a structure file."}));
+    EXPECT_EQ(FolderNames(), before);
+}
+
+TEST_F(CleanDialog, AFailedCopyIsReportedAndTheRenameDeletesNothing) {
+    TfrmMain& window = OpenFolder();
+    SelectControlFile("other.pcr");
+    fs::create_directory(Folder.Path() / "fresh.out");
+    UserInterface.InputAnswers.push_back(QString("fresh"));
+    UserInterface.QuestionAnswers.push_back(true);
+    window.Action("acRename")->trigger();
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{"These file(s) could not be copied:\nother.out\nNo file was renamed."}));
+    EXPECT_TRUE(fs::exists(Folder.Path() / "other.pcr"));
+    EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
+}
+
+}  // namespace
+}  // namespace velinor
