@@ -192,7 +192,6 @@ void TChartView::PanBy(QPointF pixelDelta) {
 
 void TChartView::SetMeasuring(bool measuring) {
     FMeasuring = measuring;
-    FMeasureDragging = false;
     if (!measuring) ClearMeasurement();
 }
 
@@ -202,6 +201,7 @@ void TChartView::SetMeasureMode(int mode) {
 }
 
 void TChartView::ClearMeasurement() {
+    FMeasureDragging = false;
     FMeasurement.reset();
     viewport()->update();
 }
@@ -213,8 +213,8 @@ void TChartView::SetMeasureLabel(const QString& text) {
 
 void TChartView::MeasureTo(QPointF pixel) {
     const QRectF plot = PlotPixels();
-    const QPointF inside(std::clamp(pixel.x(), plot.left(), plot.right()),
-                         std::clamp(pixel.y(), plot.top(), plot.bottom()));
+    const QPointF inside(std::max(plot.left(), std::min(pixel.x(), plot.right())),
+                         std::max(plot.top(), std::min(pixel.y(), plot.bottom())));
     FMeasurement->End = PixelToValue(inside);
     viewport()->update();
     emit MeasureChanged(FMeasurement->Start, FMeasurement->End);

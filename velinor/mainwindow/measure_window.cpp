@@ -128,8 +128,10 @@ void TfrmMeasure::resizeEvent(QResizeEvent* event) {
 
 bool TfrmMeasure::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         FormKeyUp();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -251,6 +251,19 @@ TEST_F(ChartTools, MeasurementStartsInsideThePlotAndEndsAtItsEdge) {
     EXPECT_NEAR(measured.last().at(1).toPointF().x(), 100, 1e-9);
 }
 
+TEST_F(ChartTools, ClearingDuringADragEndsIt) {
+    View->SetMeasuring(true);
+    QWidget* viewport = View->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, Pixel(20, 8).toPoint());
+    QTest::mouseMove(viewport, Pixel(30, 6).toPoint());
+    View->SetMeasureMode(1);
+    QSignalSpy measured(View.get(), &TChartView::MeasureChanged);
+    QTest::mouseMove(viewport, Pixel(40, 5).toPoint());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Pixel(40, 5).toPoint());
+    EXPECT_EQ(measured.count(), 0);
+    EXPECT_FALSE(View->HasMeasurement());
+}
+
 TEST_F(ChartTools, MeasurementIsDrawnWithItsLabel) {
     const QImage before = View->grab().toImage();
     View->SetMeasuring(true);

@@ -13,34 +13,35 @@ using TColumn = std::array<std::string, DistanceRowCount>;
 constexpr TMeasurePoint Start{20, 100}, End{10, 300};
 constexpr std::string_view TwoTheta = "° 2θ", ArbitraryUnits = "arb. u.";
 
-TEST(DistanceTexts, XAndYGivesExtremesDifferencesAndGeneralDistance) {
-    const auto texts = DistanceTexts(mmXAndY, Start, End, TwoTheta, ArbitraryUnits);
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->Labels, (TColumn{"Xmin", "Xmax", "Ymin", "Ymax", "Δ X", "Δ Y", "Δ general"}));
-    // √(10² + 200²) = 200.2498439…
-    EXPECT_EQ(texts->Values,
-              (TColumn{"10.000000 ° 2θ", "20.000000 ° 2θ", "100.000000 arb. u.", "300.000000 arb. u.",
-                       "10.000000 ° 2θ", "200.000000 arb. u.", "200.249844"}));
-    EXPECT_EQ(texts->ChartLabel, "Δ general: 200.249844");
-}
-
-TEST(DistanceTexts, XOnlyWritesTheUnitWithoutBlankAndTheXRatio) {
-    const auto texts = DistanceTexts(mmX, Start, End, TwoTheta, ArbitraryUnits);
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->Labels[6], "X ratio");
-    EXPECT_EQ(texts->Values, (TColumn{"10.000000° 2θ", "20.000000° 2θ", "-", "-", "10.000000° 2θ",
-                                      "-", "0.500000"}));
-    EXPECT_EQ(texts->ChartLabel, "Δ X: 10.000000° 2θ");
-}
-
-TEST(DistanceTexts, YOnlyGivesTheYRowsAndTheYRatio) {
-    const auto texts = DistanceTexts(mmY, Start, End, TwoTheta, ArbitraryUnits);
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->Labels[6], "Y ratio");
-    // 100 / 300 = 0.3333…
-    EXPECT_EQ(texts->Values, (TColumn{"-", "-", "100.000000 arb. u.", "300.000000 arb. u.", "-",
-                                      "200.000000 arb. u.", "0.333333"}));
-    EXPECT_EQ(texts->ChartLabel, "Δ Y: 200.000000 arb. u.");
+TEST(DistanceTexts, EachModeFromTheWorkedExample) {
+    struct TCase {
+        int Mode;
+        std::string LastLabel;
+        TColumn Values;
+        std::string ChartLabel;
+    };
+    // √(10² + 200²) = 200.2498439…; 10 / 20 = 0.5; 100 / 300 = 0.3333…. Only the
+    // x-only mode writes the unit without a blank.
+    const TCase cases[] = {
+        {mmXAndY, "Δ general",
+         {"10.000000 ° 2θ", "20.000000 ° 2θ", "100.000000 arb. u.", "300.000000 arb. u.",
+          "10.000000 ° 2θ", "200.000000 arb. u.", "200.249844"},
+         "Δ general: 200.249844"},
+        {mmX, "X ratio",
+         {"10.000000° 2θ", "20.000000° 2θ", "-", "-", "10.000000° 2θ", "-", "0.500000"},
+         "Δ X: 10.000000° 2θ"},
+        {mmY, "Y ratio",
+         {"-", "-", "100.000000 arb. u.", "300.000000 arb. u.", "-", "200.000000 arb. u.", "0.333333"},
+         "Δ Y: 200.000000 arb. u."},
+    };
+    for (const TCase& c : cases) {
+        const auto texts = DistanceTexts(c.Mode, Start, End, TwoTheta, ArbitraryUnits);
+        ASSERT_TRUE(texts) << "mode " << c.Mode;
+        EXPECT_EQ(texts->Labels, (TColumn{"Xmin", "Xmax", "Ymin", "Ymax", "Δ X", "Δ Y", c.LastLabel}))
+            << "mode " << c.Mode;
+        EXPECT_EQ(texts->Values, c.Values) << "mode " << c.Mode;
+        EXPECT_EQ(texts->ChartLabel, c.ChartLabel) << "mode " << c.Mode;
+    }
 }
 
 TEST(DistanceTexts, RatioToAMaximumOfZeroIsADash) {
