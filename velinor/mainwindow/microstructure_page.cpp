@@ -152,9 +152,7 @@ std::string MicPointHint(std::string_view label, std::string_view phaseName, TCo
     // one is plain text.
     const std::string rest =
         hash == std::string_view::npos ? EscapeHtml(label) : std::string(label.substr(hash + 1));
-    // Always "#RRGGBB": the hint renderer knows no colour names such as "clRed".
-    return fmt::format("<i>Phase name:</i> <font color=\"{}\"><b>{}</b></font><br>", ColorToHtml(colour),
-                       EscapeHtml(phaseName)) +
+    return PhaseHintPiece(phaseName, colour) +
            fmt::format("<i>Reflection:</i> <b>{}</b> <br>{}", EscapeHtml(MicPointMark(label)), rest);
 }
 
