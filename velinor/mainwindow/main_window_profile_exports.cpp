@@ -1,9 +1,121 @@
 // The profile shown, saved as an SXY file or as one picture of its charts.
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QToolButton>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/sxy_file.hpp"
+#include "velinor/model/file_utilities.hpp"
 
 namespace velinor {
 
-void TfrmMain::acSavePRFExecute() {}
-void TfrmMain::acSavePRFPictureExecute() {}
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+TSXYOptions SXYOptionsOf(const TProfileViewer& viewer, const TPreferences& preferences) {
+    TSXYOptions options;
+    options.CurrentPattern = viewer.CurrentPattern();
+    options.XAxisState = viewer.XAxisState();
+    options.SaveExcluded = preferences.SaveExcluded;
+    options.SaveBragg = preferences.SaveBragg;
+    // The buttons are looked up by their pattern, so a reversed bar needs no care here.
+    if (const QToolButton* button = viewer.PatternButton(viewer.CurrentPattern()))
+        options.PatternHint = button->toolTip().toStdString();
+    return options;
+}
+
+// The picture kinds by the save dialog's filter, from 1.
+struct TPictureKind {
+    const char* Extension;
+    const char* Format;
+};
+constexpr std::array<TPictureKind, 4> PictureKinds{{
+    {"png", "png"}, {"jpg", "jpeg"}, {"xpm", "xpm"}, {"bmp", "bmp"}}};
+
+// The charts one below the other, as wide as the first.
+QImage StackedCharts(const std::vector<QWidget*>& charts) {
+    std::vector<QImage> images;
+    int height = 0;
+    for (QWidget* chart : charts) {
+        QImage image = chart->grab().toImage();
+        image.setDevicePixelRatio(1);
+        height += image.height();
+        images.push_back(std::move(image));
+    }
+    QImage stacked(images.front().width(), height, QImage::Format_RGB32);
+    stacked.fill(Qt::white);
+    QPainter painter(&stacked);
+    int y = 0;
+    for (const QImage& image : images) {
+        painter.drawImage(0, y, image);
+        y += image.height();
+    }
+    return stacked;
+}
+
+// The whole picture or nothing: an existing file is replaced only once the new one is complete.
+bool SavePicture(const QImage& image, const QString& fileName, const char* format) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+void TfrmMain::acSavePRFExecute() {
+    const int pattern = FProfileViewer->CurrentPattern();
+    const std::optional<TSaveChoice> choice = FUserInterface.SaveFile(
+        {"Save PRF like SXY file", "SXY (single X multi Y) file|*.sxy|All files|*.*",
+         ToQt(FState.WorkingDir),
+         ToQt(ChangeExtension(FState.CurrentFileName + "-Pattern_" + std::to_string(pattern + 1),
+                              "sxy"))});
+    if (!choice) return;
+    const bool saved = WriteSXYFile(choice->FileName.toStdString(), FProfileViewer->ProfileChart(),
+                                    *FRefinement, SXYOptionsOf(*FProfileViewer, FSettings.Preferences));
+    const QString name = ToQt(JustFileName(choice->FileName.toStdString()));
+    FUserInterface.Information(
+        saved ? QString("File \"%1\" successfully saved!").arg(name)
+              : QString("Problem occured while saving file \"%1\"! File was not saved!").arg(name));
+}
+
+void TfrmMain::acSavePRFPictureExecute() {
+    const std::optional<TSaveChoice> choice = FUserInterface.SaveFile(
+        {"Save PRF like picture",
+         "Portable Network Graphic (*.png)|*.png|Join Picture Expert Group (*.jpg, "
+         "*.jpeg)|*.jpg,*.jpeg|Pixmaps (*.xpm)|*.xpm|Bitmaps (*.bmp)|*.bmp",
+         ToQt(FState.WorkingDir), ToQt(ChangeExtension(FState.CurrentFileName, "png"))});
+    if (!choice) return;
+    const std::string chosen = choice->FileName.toStdString();
+    const bool known = choice->FilterIndex >= 1 &&
+                       choice->FilterIndex <= static_cast<int>(PictureKinds.size());
+    const TPictureKind& kind = PictureKinds[known ? choice->FilterIndex - 1 : 0];
+    const std::string fileName = ChangeExtension(JustFileName(chosen), kind.Extension);
+    const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),
+                                          FProfileViewer->BackgroundChart(),
+                                          FProfileViewer->DifferenceChart()});
+    const bool saved = known && SavePicture(picture, ToQt((std::filesystem::path(chosen).parent_path() / fileName).string()),
+                                      kind.Format);
+    FUserInterface.Information(
+        saved ? QString("Picture \"%1\" successfully saved!").arg(ToQt(fileName))
+              : QString("Problem occured while saving picture \"%1\"! File was not saved!")
+                    .arg(ToQt(fileName)));
+}
 
 }  // namespace velinor

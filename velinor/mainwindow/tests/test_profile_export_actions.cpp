@@ -1,1 +1,183 @@
+// The "Save PRF as SXY" and picture saves of the profile viewer.
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QImageReader>
+#include <QToolButton>
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <string>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/chart_tools.hpp"
+#include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/sxy_file.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using TKind = TRecordingUserInterface::TKind;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+
+class ProfileExports : public testing::TMainWindowFixture {
+protected:
+    // A copy of the folder, its control file read and the profile page shown.
+    TfrmMain& OpenCopy(const fs::path& source, const std::string& controlFile) {
+        fs::copy(source, Folder.Path(), fs::copy_options::recursive);
+        TfrmMain& window = Open({QString::fromStdString((Folder.Path() / controlFile).string())});
+        window.resize(1000, 700);
+        window.show();
+        window.Action("acPRF")->trigger();
+        // The charts lay themselves out on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        return window;
+    }
+    void ChooseFile(const fs::path& path, int filter = 1) {
+        UserInterface.SaveAnswers.push_back(
+            TSaveChoice{QString::fromStdString(path.string()), filter});
+    }
+    std::vector<QString> Messages() const { return UserInterface.Texts(TKind::Information); }
+
+    TTemporaryFolder Folder;
+};
+
+TSXYOptions ShownOptions(const TfrmMain& window) {
+    const TProfileViewer& viewer = *window.ProfileViewer();
+    TSXYOptions options;
+    options.CurrentPattern = viewer.CurrentPattern();
+    options.XAxisState = viewer.XAxisState();
+    options.SaveExcluded = window.Settings().Preferences.SaveExcluded;
+    options.SaveBragg = window.Settings().Preferences.SaveBragg;
+    options.PatternHint = viewer.PatternButton(viewer.CurrentPattern())->toolTip().toStdString();
+    return options;
+}
+
+// Line `index` (from 0) of a text.
+std::string LineOf(const std::string& text, int index) {
+    std::size_t start = 0;
+    for (int i = 0; i < index && start != std::string::npos; ++i) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST_F(ProfileExports, SavesTheShownPatternAsTheWriterDoes) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    window.Action("xD")->trigger();
+    ASSERT_FALSE(window.ProfileViewer()->ProfileChart().sRawData.Points.empty());
+    ChooseFile(Folder.Path() / "profile");
+    window.Action("acSavePRF")->trigger();
+
+    ASSERT_EQ(UserInterface.SaveRequests.size(), 1U);
+    const TSaveRequest& request = UserInterface.SaveRequests[0];
+    EXPECT_EQ(request.Title, "Save PRF like SXY file");
+    EXPECT_EQ(request.Filter, "SXY (single X multi Y) file|*.sxy|All files|*.*");
+    EXPECT_EQ(request.Folder.toStdString(), window.State().WorkingDir);
+    EXPECT_EQ(request.FileName, "single-Pattern_1.sxy");
+
+    const std::string text = ReadText(Folder.Path() / "profile.sxy");
+    EXPECT_EQ(text, SXYFileText(window.ProfileViewer()->ProfileChart(), window.Refinement(),
+                                ShownOptions(window)));
+    const std::string hint = window.ProfileViewer()->PatternButton(0)->toolTip().toStdString();
+    EXPECT_FALSE(hint.empty());
+    EXPECT_EQ(LineOf(text, 0), "! Profile file of refinement: " + window.Refinement().Title);
+    EXPECT_EQ(LineOf(text, 1), "! " + hint);
+    EXPECT_EQ(LineOf(text, 2), "d(AA) Yobs Ycalc Ycalc-Yobs Bragg_X Bragg_Y");
+    EXPECT_EQ(Messages(), std::vector<QString>{"File \"profile\" successfully saved!"});
+}
+
+TEST_F(ProfileExports, PhaseContributionsGetTheirColumns) {
+    TfrmMain& window = OpenCopy(REAL_DATA_DIR "/two-phases-sub-list", "full.pcr");
+    ASSERT_FALSE(window.ProfileViewer()->ProfileChart().SubSeries.empty());
+    ASSERT_EQ(window.Refinement().PhasesCount(), 2);
+    ChooseFile(Folder.Path() / "full.sxy");
+    window.Action("acSavePRF")->trigger();
+
+    // The second phase's name in full.pcr holds a run of blanks.
+    EXPECT_EQ(LineOf(ReadText(Folder.Path() / "full.sxy"), 2),
+              "2Theta(deg) Yobs Ycalc Ycalc-Yobs X_Ph_1 PbSO4 X_Ph_2 "
+              "Na2Ca3Al2F14__________________BKG_brown Bragg_X Bragg_Y");
+    EXPECT_EQ(Messages(), std::vector<QString>{"File \"full.sxy\" successfully saved!"});
+}
+
+TEST_F(ProfileExports, AFailedSaveSaysSoAndACancelledOneDoesNothing) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    window.Action("acSavePRF")->trigger();  // the dialog is cancelled
+    EXPECT_TRUE(Messages().empty());
+    ChooseFile(Folder.Path() / "missing" / "a.sxy");
+    window.Action("acSavePRF")->trigger();
+    EXPECT_EQ(Messages(),
+              std::vector<QString>{"Problem occured while saving file \"a.sxy\"! File was not saved!"});
+}
+
+QSize StackedSize(const TProfileViewer& viewer) {
+    int height = 0;
+    for (const TChartView* chart : {viewer.MainChart(), viewer.BraggChart(),
+                                    viewer.BackgroundChart(), viewer.DifferenceChart()})
+        height += chart->height();
+    return {viewer.MainChart()->width(), height};
+}
+
+TEST_F(ProfileExports, PictureOfTheFourChartsInTheFilterFormat) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    const struct {
+        int Filter;
+        const char* Written;
+        const char* Format;
+    } cases[] = {{1, "p1.png", "png"}, {2, "p2.jpg", "jpeg"}, {3, "p3.xpm", "xpm"},
+                 {4, "p4.bmp", "bmp"}};
+    for (const auto& c : cases) {
+        ChooseFile(Folder.Path() / (std::string("p") + std::to_string(c.Filter) + ".png"),
+                   c.Filter);
+        window.Action("acSavePRFPicture")->trigger();
+        QImageReader reader(QString::fromStdString((Folder.Path() / c.Written).string()));
+        EXPECT_EQ(reader.format(), c.Format) << c.Written;
+        EXPECT_EQ(reader.size(), StackedSize(*window.ProfileViewer())) << c.Written;
+        EXPECT_EQ(Messages().back(), QString("Picture \"%1\" successfully saved!").arg(c.Written));
+    }
+    // The typed ".png" name gave way to the filter's extension.
+    EXPECT_FALSE(fs::exists(Folder.Path() / "p2.png"));
+
+    ASSERT_EQ(UserInterface.SaveRequests.size(), 4U);
+    const TSaveRequest& request = UserInterface.SaveRequests[0];
+    EXPECT_EQ(request.Title, "Save PRF like picture");
+    EXPECT_EQ(request.Filter,
+              "Portable Network Graphic (*.png)|*.png|Join Picture Expert Group (*.jpg, "
+              "*.jpeg)|*.jpg,*.jpeg|Pixmaps (*.xpm)|*.xpm|Bitmaps (*.bmp)|*.bmp");
+    EXPECT_EQ(request.FileName, "single.png");
+}
+
+TEST_F(ProfileExports, PictureStacksMainChartFirst) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    ChooseFile(Folder.Path() / "stack.png");
+    window.Action("acSavePRFPicture")->trigger();
+    const QImage picture(QString::fromStdString((Folder.Path() / "stack.png").string()));
+    const TProfileViewer& viewer = *window.ProfileViewer();
+    const QImage main = viewer.MainChart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage difference =
+        viewer.DifferenceChart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage stacked = picture.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(stacked.copy(0, 0, main.width(), main.height()), main);
+    EXPECT_EQ(stacked.copy(0, stacked.height() - difference.height(), difference.width(),
+                           difference.height()),
+              difference);
+}
+
+TEST_F(ProfileExports, PictureThatCannotBeSavedSaysSo) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    ChooseFile(Folder.Path() / "missing" / "pic.png", 2);
+    window.Action("acSavePRFPicture")->trigger();
+    EXPECT_EQ(Messages(), std::vector<QString>{
+                              "Problem occured while saving picture \"pic.jpg\"! File was not saved!"});
+    EXPECT_FALSE(fs::exists(Folder.Path() / "missing"));
+}
+
+}  // namespace
+}  // namespace velinor

@@ -313,22 +313,40 @@ TEST(SXYFile, FolderThatCannotBeWrittenFails) {
     EXPECT_EQ(ReadText(folder.Path() / "plain"), "a file, not a folder");
 }
 
+// While it lives, files cannot grow beyond a few bytes, as on a full disk.
+class TSmallFileLimit {
+public:
+    TSmallFileLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 64;
+        set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TSmallFileLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, handler_);
+    }
+    bool IsSet() const { return set_; }
+
+private:
+    rlimit saved_{};
+    sighandler_t handler_{};
+    bool set_ = false;
+};
+
 TEST(SXYFile, WriteThatFailsPartWayKeepsTheOldFile) {
     TRefinement refinement;
     MakeRefinement(refinement, {{"Si"}});
     TTemporaryFolder folder;
     const fs::path path = folder.Path() / "a.sxy";
     WriteText(path, "old profile\n");
-    // A file-size limit makes the write stop part-way, as a full disk would.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WriteSXYFile(path, ThreePointChart(), refinement, Options(true));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        TSmallFileLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        written = WriteSXYFile(path, ThreePointChart(), refinement, Options(true));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadText(path), "old profile\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
