@@ -32,11 +32,6 @@ const std::array<TSuppButtonInfo, SuppButtonCount> ButtonInfos{{
     {"TU", "Additional Tablon information"},
 }};
 
-bool IsExistingFile(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(name, error);
-}
-
 // The conditions of one rebuild.
 struct TSuppConditions {
     bool VestaCapable;
@@ -414,6 +409,11 @@ void SetFollowingLine(std::vector<std::string>& lines, std::size_t i, std::strin
 }  // namespace
 
 const TSuppButtonInfo& SuppButtonInfo(TSuppButton button) { return ButtonInfos.at(button); }
+
+bool IsExistingFile(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(name, error);
+}
 
 TSuppMenus EmptySupplementaryMenus() {
     TSuppMenus menus;

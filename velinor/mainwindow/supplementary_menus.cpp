@@ -63,11 +63,6 @@ const char* MissingWindowTip(TSuppAction action) {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
-bool IsExistingFile(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(name, error);
-}
-
 // Removes the items of the last rebuild; they go once control returns to the
 // event loop, as one of them may be the item whose click started this rebuild.
 void ClearMenu(QMenu* menu) {

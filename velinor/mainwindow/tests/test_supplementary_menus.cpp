@@ -157,6 +157,29 @@ TEST_F(SupplementaryMenus, DysnomiaRunIsShownButNotOffered) {
     EXPECT_TRUE(Item(Menu(window, sbDys), "MEM data set file")->isEnabled());
 }
 
+TEST_F(SupplementaryMenus, CreateTabulonFilesWritesThemAndListsThem) {
+    TfrmMain& window = OpenFolder();
+    Item(Menu(window, sbTU), "Create Tabulon files")->trigger();
+    EXPECT_TRUE(fs::is_regular_file(Dir() / "single_tu_1.qvl"));
+    QAction* edit = Item(Menu(window, sbTU), "Edit Tabulon file");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST_F(SupplementaryMenus, LaunchTabulonKeepsItsOutputAndOpensIt) {
+    WriteText(Bin() / "tabulon", "#!/bin/sh\necho 'Tabulon result'\n");
+    fs::permissions(Bin() / "tabulon", fs::perms::owner_all);
+    WriteText(Dir() / "single_tu_1.qvl", "x\n");
+    TfrmMain& window = OpenFolder();
+    window.MutableSettings().Preferences.EditorAppName = (Bin() / "editor").string();
+    Item(Menu(window, sbTU), "Launch Tabulon")->trigger();
+    EXPECT_NE(ReadText(Dir() / "single_tu_1.tui").find("Tabulon result"), std::string::npos);
+    EXPECT_NE(Item(Menu(window, sbTU), "Edit results from Tabulon"), nullptr);
+    const std::string record = WaitForRecord(Record());
+    EXPECT_NE(record.find("\n" + W("single_tu_1.tui") + "\n"), std::string::npos) << record;
+}
+
 TEST_F(SupplementaryMenus, RebuildReplacesTheItemsOfTheLastOne) {
     TfrmMain& window = OpenFolder();
     WriteText(Dir() / "single_1_sum.bvs", "x\n");
