@@ -1,12 +1,102 @@
 // The summary exports to the clipboard and the INFO text file.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QSaveFile>
+
+#include <exception>
+
+#include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/mainwindow/summary_export.hpp"
+#include "velinor/model/file_utilities.hpp"
 
 namespace velinor {
 
-void TfrmMain::acExportTabExecute() {}
-void TfrmMain::acExportLateXExecute() {}
-void TfrmMain::acExportCellExecute() {}
-void TfrmMain::acExportCellAllExecute() {}
-void TfrmMain::acSaveInfoExecute() {}
+namespace {
+
+// The clipboard is emptied first, so an export that fails leaves nothing behind.
+template <typename F>
+void ExportToClipboard(TUserInterface& userInterface, F exportText) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    try {
+        clipboard->setText(QString::fromStdString(exportText()));
+    } catch (const std::exception& error) {
+        userInterface.Warning(QString::fromUtf8(error.what()));
+    }
+}
+
+// The whole text or nothing: an existing file is replaced only once the new one is complete.
+bool SaveTextFile(const QString& fileName, const std::string& text) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+void TfrmMain::acExportTabExecute() {
+    const TReadPreferences preferences{FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
+    ExportToClipboard(FUserInterface, [&] { return ExportPhaseInfo(*FRefinement, "TAB", preferences); });
+}
+
+void TfrmMain::acExportLateXExecute() {
+    const TReadPreferences preferences{FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
+    ExportToClipboard(FUserInterface, [&] { return ExportPhaseInfo(*FRefinement, "LATEX", preferences); });
+}
+
+void TfrmMain::acExportCellExecute() {
+    ExportToClipboard(FUserInterface, [&] { return CellLines(*FRefinement, FSettings.Preferences.ApplyScor); });
+}
+
+void TfrmMain::acExportCellAllExecute() {
+    const int currentRow = lbFiles->currentRow();
+    int lastRead = -1;
+    ExportToClipboard(FUserInterface, [&] {
+        std::string text;
+        for (int row = 0; row < lbFiles->count(); ++row) {
+            const QListWidgetItem* item = lbFiles->item(row);
+            if (!item->isSelected()) continue;
+            FState.CurrentFileName = ControlFileBaseName(item->text().toStdString());
+            ReadFile(item->text());
+            lastRead = row;
+            text += CellLines(*FRefinement, FSettings.Preferences.ApplyScor,
+                              {item->text().toStdString(), FRefinement->Title});
+        }
+        return text;
+    });
+    // The record and the reports follow the list's current file again, not the last one read.
+    lbFiles->selectionModel()->setCurrentIndex(lbFiles->model()->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    const QListWidgetItem* current = lbFiles->currentItem();
+    if (current && currentRow != lastRead) {
+        FState.CurrentFileName = ControlFileBaseName(current->text().toStdString());
+        ReadFile(current->text());
+    }
+}
+
+void TfrmMain::acSaveInfoExecute() {
+    if (lbFiles->count() == 0) return;
+    const std::optional<TSaveChoice> choice = FUserInterface.SaveFile(
+        {"Save INFO to text file", "Text file|*.txt|All files|*.*", QString::fromStdString(FState.WorkingDir),
+         QString::fromStdString(ChangeExtension(FState.CurrentFileName, "txt"))});
+    if (!choice) return;
+    const std::string fileName = EnsureExtension(choice->FileName.toStdString(), "txt");
+    const std::string text = InfoFileText(Memo(pgPhases)->text().toStdString(), Memo(pgProfile)->text().toStdString(),
+                                          Memo(pgRef)->text().toStdString());
+    const QString shownName = QString::fromStdString(JustFileName(fileName));
+    if (SaveTextFile(QString::fromStdString(fileName), text))
+        FUserInterface.Information(QStringLiteral("File \"%1\" successfully saved!").arg(shownName));
+    else
+        FUserInterface.Information(
+            QStringLiteral("Problem occured while saving file \"%1\"! File was not saved!").arg(shownName));
+}
 
 }  // namespace velinor

@@ -1,1 +1,172 @@
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListWidget>
+
+#include <filesystem>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/mainwindow/summary_export.hpp"
+#include "velinor/model/refinement.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+using TKind = TRecordingUserInterface::TKind;
+
+std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+class SummaryExportActions : public testing::TMainWindowFixture {
+protected:
+    // The examples in a folder of the test's own.
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), Folder.Path() / entry.path().filename());
+    }
+    // The copied folder with single.pcr selected.
+    TfrmMain& OpenCopy() { return Open({QString::fromStdString((Folder.Path() / "single.pcr").string())}); }
+    // A second refinement beside the first, differing in its title.
+    void AddTetragonalCopy() {
+        std::string pcr = ReadText(Folder.Path() / "single.pcr");
+        pcr.replace(0, pcr.find('\n'), "COMM Second sample");
+        WriteText(Folder.Path() / "tetra2.pcr", pcr);
+        for (const char* ext : {".sum", ".out"})
+            fs::copy_file(Folder.Path() / (std::string("single") + ext), Folder.Path() / (std::string("tetra2") + ext));
+    }
+    TReadPreferences Preferences(const TfrmMain& window) const {
+        return {window.Settings().Preferences.ErrorLength, window.Settings().Preferences.ApplyScor};
+    }
+    std::string MemoText(const TfrmMain& window, TPageIndex page) const {
+        return window.Memo(page)->text().toStdString();
+    }
+    std::vector<QString> Informations() const { return UserInterface.Texts(TKind::Information); }
+
+    TTemporaryFolder Folder;
+};
+
+TEST_F(SummaryExportActions, TabLatexAndCellPutTheCoreTextsOnTheClipboard) {
+    TfrmMain& window = OpenCopy();
+    ASSERT_GT(window.Refinement().PhasesCount(), 0);
+    window.Action("acExportTab")->trigger();
+    EXPECT_EQ(ClipboardText(), ExportPhaseInfo(window.Refinement(), "TAB", Preferences(window)));
+    EXPECT_EQ(ClipboardText().rfind("Title: BaTiO3 tetragonal, room temperature, Cu tube\n", 0), 0u);
+    window.Action("acExportLateX")->trigger();
+    EXPECT_EQ(ClipboardText(), ExportPhaseInfo(window.Refinement(), "LATEX", Preferences(window)));
+    EXPECT_EQ(ClipboardText().rfind("\\begin{table}[h!tb]\n", 0), 0u);
+    window.Action("acExportCell")->trigger();
+    EXPECT_EQ(ClipboardText(), CellLines(window.Refinement(), Preferences(window).ApplyScor));
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST_F(SummaryExportActions, WithNothingLoadedTheTabExportHoldsTheThreeFixedLines) {
+    TfrmMain& window = Open();
+    window.Action("acExportTab")->trigger();
+    EXPECT_EQ(ClipboardText(), "Title: \nGlobal user-weigthed Chi2 (Bragg contrib.): 0\n\n");
+    QGuiApplication::clipboard()->setText("old");
+    window.Action("acExportCell")->trigger();
+    EXPECT_EQ(ClipboardText(), "");
+}
+
+TEST_F(SummaryExportActions, FailedLatexCompositionLeavesTheClipboardEmptyAndWarns) {
+    TfrmMain& window = OpenCopy();
+    window.MutableRefinement().GetPhase(0).Z = 0;  // atoms in no formula unit
+    QGuiApplication::clipboard()->setText("old");
+    window.Action("acExportLateX")->trigger();
+    EXPECT_EQ(ClipboardText(), "");
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              std::vector<QString>{"Problem during composition calculation for phase 1"});
+}
+
+TEST_F(SummaryExportActions, CellAllReadsEverySelectedFileAndShowsTheCurrentOneAfterwards) {
+    AddTetragonalCopy();
+    TfrmMain& window = OpenCopy();
+    QListWidget* list = window.FileList();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->currentItem()->text(), "single.pcr");
+    const std::string singleReport = MemoText(window, pgPhases);
+    list->item(1)->setSelected(true);
+
+    window.Action("acExportCellAll")->trigger();
+    // tetra2 differs from single in its title only.
+    const bool applyScor = Preferences(window).ApplyScor;
+    const std::string single = CellLines(window.Refinement(), applyScor, {"single.pcr", window.Refinement().Title});
+    const std::string tetra = CellLines(window.Refinement(), applyScor, {"tetra2.pcr", "Second sample"});
+    ASSERT_NE(single, "");
+    EXPECT_EQ(ClipboardText(), single + tetra);
+
+    // The list's current file is read again, so record, reports and name agree with it.
+    EXPECT_EQ(list->currentItem()->text(), "single.pcr");
+    EXPECT_EQ(list->selectedItems().size(), 2);
+    EXPECT_EQ(window.State().CurrentFileName, "single");
+    EXPECT_EQ(window.Refinement().Title, "BaTiO3 tetragonal, room temperature, Cu tube");
+    EXPECT_EQ(MemoText(window, pgPhases), singleReport);
+}
+
+TEST_F(SummaryExportActions, SaveInfoWritesTheThreeReportsUnderTheirHeadings) {
+    TfrmMain& window = OpenCopy();
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "report").string()), 1});
+    window.Action("acSaveInfo")->trigger();
+
+    ASSERT_EQ(UserInterface.SaveRequests.size(), 1u);
+    const TSaveRequest& request = UserInterface.SaveRequests[0];
+    EXPECT_EQ(request.Title, "Save INFO to text file");
+    EXPECT_EQ(request.Filter, "Text file|*.txt|All files|*.*");
+    EXPECT_EQ(request.Folder.toStdString(), window.State().WorkingDir);
+    EXPECT_EQ(request.FileName, "single.txt");
+
+    const std::string text = ReadText(Folder.Path() / "report.txt");
+    EXPECT_EQ(text, InfoFileText(MemoText(window, pgPhases), MemoText(window, pgProfile), MemoText(window, pgRef)));
+    EXPECT_EQ(text.rfind("-------- Phases information --------\nTitle: BaTiO3 tetragonal", 0), 0u);
+    EXPECT_NE(text.find("\n\n-------- Profile parameters --------\n"), std::string::npos);
+    EXPECT_NE(text.find("\n\n-------- Refinement summary --------\n"), std::string::npos);
+    EXPECT_EQ(Informations(), std::vector<QString>{"File \"report.txt\" successfully saved!"});
+}
+
+TEST_F(SummaryExportActions, SaveInfoKeepsAnyExtensionAndReplacesAnExistingFile) {
+    TfrmMain& window = OpenCopy();
+    WriteText(Folder.Path() / "report.dat", "older text");
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "report.dat").string()), 2});
+    window.Action("acSaveInfo")->trigger();
+    EXPECT_EQ(ReadText(Folder.Path() / "report.dat").rfind("-------- Phases information --------\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(Folder.Path() / "report.txt"));
+    EXPECT_EQ(Informations(), std::vector<QString>{"File \"report.dat\" successfully saved!"});
+}
+
+TEST_F(SummaryExportActions, SaveInfoThatCannotWriteSaysSoAndLeavesNoFile) {
+    TfrmMain& window = OpenCopy();
+    WriteText(Folder.Path() / "plain", "a file, not a folder");
+    fs::create_directory(Folder.Path() / "taken.txt");
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "plain/report").string()), 1});
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "taken.txt").string()), 1});
+    window.Action("acSaveInfo")->trigger();
+    window.Action("acSaveInfo")->trigger();
+    EXPECT_EQ(ReadText(Folder.Path() / "plain"), "a file, not a folder");
+    EXPECT_TRUE(fs::is_directory(Folder.Path() / "taken.txt"));
+    EXPECT_TRUE(fs::is_empty(Folder.Path() / "taken.txt"));
+    EXPECT_EQ(Informations(), (std::vector<QString>{
+                                  "Problem occured while saving file \"report.txt\"! File was not saved!",
+                                  "Problem occured while saving file \"taken.txt\"! File was not saved!"}));
+}
+
+TEST_F(SummaryExportActions, SaveInfoDoesNothingWithoutFilesOrWhenCancelled) {
+    TfrmMain& window = Open();
+    window.Action("acSaveInfo")->trigger();
+    EXPECT_TRUE(UserInterface.SaveRequests.empty());
+    TfrmMain& opened = OpenCopy();
+    opened.Action("acSaveInfo")->trigger();  // no queued answer: the dialog is cancelled
+    EXPECT_EQ(UserInterface.SaveRequests.size(), 1u);
+    EXPECT_TRUE(Informations().empty());
+    EXPECT_FALSE(fs::exists(Folder.Path() / "single.txt"));
+}
+
+}  // namespace
+}  // namespace velinor
