@@ -118,6 +118,20 @@ TEST_F(SupplementaryMenus, EditItemOpensItsFileInTheOutsideEditor) {
     EXPECT_NE(record.find("\n" + W("single_1.dis") + "\nTARVIK="), std::string::npos) << record;
 }
 
+// The editor gets the file listed, whole: not a name rebuilt from the caption or cut at its first ".".
+TEST_F(SupplementaryMenus, EditOfANameWithQuotesAndDotsOpensThatFile) {
+    const std::string name = "single_1_a\"b.c.scn";
+    WriteText(Dir() / name, "x\n");
+    TfrmMain& window = OpenFolder();
+    window.MutableSettings().Preferences.EditorAppName = (Bin() / "editor").string();
+    const QString phase = QString::fromStdString(window.Refinement().GetPhase(0).Name);
+    QAction* edit = Item(Item(Menu(window, sbSCN), "Scenara files")->menu(), phase + " - \"a\"b.c\"");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    const std::string record = WaitForRecord(Record());
+    EXPECT_NE(record.find("\n" + W(name) + "\n"), std::string::npos) << record;
+}
+
 TEST_F(SupplementaryMenus, LaunchItemsStartTarviksProgramInTheWorkingFolder) {
     const fs::path before = fs::current_path();
     TfrmMain& window = OpenFolder();
