@@ -1,7 +1,6 @@
 // The summary exports to the clipboard and the INFO text file.
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QSaveFile>
 
@@ -29,6 +28,12 @@ void ExportToClipboard(TUserInterface& userInterface, F exportText) {
     }
 }
 
+void ExportPhaseInfoToClipboard(TUserInterface& userInterface, const TRefinement& refinement,
+                                const TSettings& settings, std::string_view style) {
+    const TReadPreferences preferences{settings.Preferences.ErrorLength, settings.Preferences.ApplyScor};
+    ExportToClipboard(userInterface, [&] { return ExportPhaseInfo(refinement, style, preferences); });
+}
+
 // The whole text or nothing: an existing file is replaced only once the new one is complete.
 bool SaveTextFile(const QString& fileName, const std::string& text) {
     QSaveFile file(fileName);
@@ -43,14 +48,10 @@ bool SaveTextFile(const QString& fileName, const std::string& text) {
 
 }  // namespace
 
-void TfrmMain::acExportTabExecute() {
-    const TReadPreferences preferences{FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
-    ExportToClipboard(FUserInterface, [&] { return ExportPhaseInfo(*FRefinement, "TAB", preferences); });
-}
+void TfrmMain::acExportTabExecute() { ExportPhaseInfoToClipboard(FUserInterface, *FRefinement, FSettings, "TAB"); }
 
 void TfrmMain::acExportLateXExecute() {
-    const TReadPreferences preferences{FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
-    ExportToClipboard(FUserInterface, [&] { return ExportPhaseInfo(*FRefinement, "LATEX", preferences); });
+    ExportPhaseInfoToClipboard(FUserInterface, *FRefinement, FSettings, "LATEX");
 }
 
 void TfrmMain::acExportCellExecute() {
@@ -73,8 +74,8 @@ void TfrmMain::acExportCellAllExecute() {
         }
         return text;
     });
-    // The record and the reports follow the list's current file again, not the last one read.
-    lbFiles->selectionModel()->setCurrentIndex(lbFiles->model()->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    // The reads leave the list's selection alone; the record and the reports follow its
+    // current file again, not the last one read.
     const QListWidgetItem* current = lbFiles->currentItem();
     if (current && currentRow != lastRead) {
         FState.CurrentFileName = ControlFileBaseName(current->text().toStdString());
