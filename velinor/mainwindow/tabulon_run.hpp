@@ -20,6 +20,9 @@ struct TTabulonResult {
     std::string Failure;     // the message for the user; empty on success
 };
 
+// The console output of a completed run replaces the ".tui" file and
+// WorkingDir + "tabulon.log" is deleted. A run that cannot start, is
+// cancelled or falls silent writes and deletes nothing.
 TTabulonResult OpenTabulon(QWidget* parent, const TTabulonRequest& request);
 
 }  // namespace velinor
