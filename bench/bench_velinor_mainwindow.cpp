@@ -5,7 +5,10 @@
 // - opening a folder until the reports and the profile are filled, against
 //   the readers alone on the same refinement: at most twice. The folder holds
 //   a refinement of benchmark size (a long output listing and a fine-stepped
-//   profile), where the readers' work is what a user waits for.
+//   profile), where the readers' work is what a user waits for;
+// - rebuilding the supplementary-file menus in a folder of 40 refinements
+//   with 400 files, which runs after every read and should stay well under
+//   the 10 ms a user could notice.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +26,8 @@
 
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/settings_file.hpp"
+#include "velinor/mainwindow/supplementary_files.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/model/profile_file.hpp"
 #include "velinor/model/read_driver.hpp"
@@ -134,6 +139,35 @@ void BM_OpenFolderToReports(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenFolderToReports)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 40 control files name0.pcr … name39.pcr of two phases and two patterns,
+// each with the files Tarvik and its programs leave: 400 files in all.
+fs::path WriteCrowdedFolder() {
+    const fs::path folder = fs::temp_directory_path() / "velinor_bench_supplementary";
+    fs::create_directories(folder);
+    constexpr const char* Leftovers[] = {".pcr", ".out", ".sum", "_1.prf", "_2.prf", "_1.dis",
+                                         "1_1.mic", "1_2.mic", "_1_site.scn", "_extra.cif"};
+    for (int refinement = 0; refinement < 40; ++refinement)
+        for (const char* leftover : Leftovers)
+            std::ofstream(folder / fmt::format("name{}{}", refinement, leftover)) << "x\n";
+    return folder;
+}
+
+void BM_RebuildSupplementaryMenus(benchmark::State& state) {
+    velinor::TSettings settings;
+    velinor::BuildCleanUpTable(settings.CleanUpTable);
+    velinor::TRefinement refinement;
+    refinement.SetPatternsCount(2);
+    refinement.SetPhasesCount(2);
+    velinor::TSuppContext context;
+    context.WorkingDir = (WriteCrowdedFolder() / "").string();
+    context.CurrentFileName = "name1";  // name10 … name19 begin with it too
+    context.RefinementDir = "/opt/tarvik/";
+    context.CIFAppName = "/usr/bin/VESTA";
+    context.CleanUpTable = &settings.CleanUpTable;
+    for (auto _ : state) benchmark::DoNotOptimize(velinor::BuildSupplementaryMenus(refinement, context));
+}
+BENCHMARK(BM_RebuildSupplementaryMenus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the time per iteration of each run besides printing it.
 class TRatioReporter : public benchmark::ConsoleReporter {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -186,35 +188,72 @@ std::vector<TNamePattern> SearchedPatterns(const TSuppFilesGroups& table, const 
     return patterns;
 }
 
-// The files every template of the table gives for a control file, its data
-// files aside (another refinement's data files are not known here).
-std::vector<TNamePattern> ClaimedPatterns(const TSuppFilesGroups& table, std::string_view baseName) {
+// The rests of names after one literal prefix: those without wildcards are
+// looked up at once, the few with wildcards tried one by one. A rebuild of
+// the menus tests every file of a folder against thousands of numbered names.
+class TRests {
+public:
+    void Add(std::string rest) {
+        if (rest.find_first_of("*?") == std::string::npos)
+            Literal.insert(std::move(rest));
+        else
+            Wild.push_back(std::move(rest));
+    }
+    bool Match(std::string_view rest) const {
+        return Literal.contains(rest) || std::any_of(Wild.begin(), Wild.end(), [&](const std::string& wild) {
+                   return Matches({"", wild}, rest);
+               });
+    }
+
+private:
+    std::set<std::string, std::less<>> Literal;
+    std::vector<std::string> Wild;
+};
+
+// Patterns grouped by their literal prefix.
+class TPatternSet {
+public:
+    explicit TPatternSet(const std::vector<TNamePattern>& patterns) {
+        for (const TNamePattern& pattern : patterns) ByPrefix[pattern.Prefix].Add(pattern.Rest);
+    }
+    bool Matches(std::string_view name) const {
+        return std::any_of(ByPrefix.begin(), ByPrefix.end(), [&](const auto& entry) {
+            return name.starts_with(entry.first) && entry.second.Match(name.substr(entry.first.size()));
+        });
+    }
+
+private:
+    std::map<std::string, TRests, std::less<>> ByPrefix;
+};
+
+// What every template of the table gives after a control file's base name,
+// its data files aside (another refinement's data files are not known here).
+TRests ClaimedRests(const TSuppFilesGroups& table) {
     std::vector<TNamePattern> patterns;
     for (const TSuppFilesGroup& group : table)
         for (const std::string& fileTemplate : group.Templates)
             if (!fileTemplate.starts_with(DataFilePlaceholder))
-                AddExpandedTemplate(fileTemplate, {std::string(baseName), ""}, {}, patterns);
-    return patterns;
+                AddExpandedTemplate(fileTemplate, {"", ""}, {}, patterns);
+    TRests rests;
+    for (TNamePattern& pattern : patterns) rests.Add(std::move(pattern.Rest));
+    return rests;
 }
 
-bool MatchesAny(const std::vector<TNamePattern>& patterns, std::string_view name) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const TNamePattern& pattern) { return Matches(pattern, name); });
-}
-
-// The patterns of the folder's control files whose longer base names begin with baseName.
-std::vector<TNamePattern> PatternsOfLongerNames(const TSuppFilesGroups& table,
-                                                const std::vector<std::string>& controlFiles,
-                                                const std::string& baseName) {
-    std::vector<TNamePattern> patterns;
+// The base names of the folder's control files that are longer than baseName and begin with it.
+std::vector<std::string> LongerNames(const std::vector<std::string>& controlFiles, const std::string& baseName) {
+    std::vector<std::string> names;
     for (const std::string& controlFile : controlFiles) {
-        const std::string other = ControlFileBaseName(controlFile);
-        if (other.size() > baseName.size() && other.starts_with(baseName)) {
-            std::vector<TNamePattern> claimed = ClaimedPatterns(table, other);
-            patterns.insert(patterns.end(), claimed.begin(), claimed.end());
-        }
+        std::string other = ControlFileBaseName(controlFile);
+        if (other.size() > baseName.size() && other.starts_with(baseName)) names.push_back(std::move(other));
     }
-    return patterns;
+    return names;
+}
+
+// A file that the templates of one of the longer-named control files give.
+bool ClaimedByAnother(const std::vector<std::string>& others, const TRests& claimed, std::string_view name) {
+    return std::any_of(others.begin(), others.end(), [&](const std::string& other) {
+        return name.starts_with(other) && claimed.Match(name.substr(other.size()));
+    });
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
@@ -247,11 +286,12 @@ std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& tabl
     DebugLog(fmt::format("START -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
     const std::string baseName = ControlFileBaseName(query.FileName);
     const TFolderEntries entries = FolderEntries(query.WorkingDir);
-    const std::vector<TNamePattern> searched = SearchedPatterns(table, query, baseName);
-    const std::vector<TNamePattern> claimed = PatternsOfLongerNames(table, entries.ControlFiles, baseName);
+    const TPatternSet searched(SearchedPatterns(table, query, baseName));
+    const std::vector<std::string> others = LongerNames(entries.ControlFiles, baseName);
+    const TRests claimed = others.empty() ? TRests() : ClaimedRests(table);
     std::vector<std::string> names;
     for (const std::string& name : entries.Files)
-        if (MatchesAny(searched, name) && !MatchesAny(claimed, name)) names.push_back(name);
+        if (searched.Matches(name) && !ClaimedByAnother(others, claimed, name)) names.push_back(name);
     std::sort(names.begin(), names.end(), NameBefore);
     std::vector<std::filesystem::path> files;
     for (const std::string& name : names) files.push_back(query.WorkingDir / name);
