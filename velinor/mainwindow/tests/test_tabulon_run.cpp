@@ -88,9 +88,9 @@ TEST_F(TabulonRunTest, SilentProgramIsStoppedAndEarlierResultsStay) {
 }
 
 TEST_F(TabulonRunTest, TimeLimitCountsFromTheLastOutput) {
-    // Four lines 0.08 s apart run longer than the limit but never fall silent for it.
-    WriteTabulon("for i in 1 2 3 4; do echo line $i; sleep 0.08; done\n");
-    const TTabulonResult result = OpenTabulon(nullptr, Request(250));
+    // Four lines 0.3 s apart run longer than the limit but never fall silent for it.
+    WriteTabulon("for i in 1 2 3 4; do echo line $i; sleep 0.3; done\n");
+    const TTabulonResult result = OpenTabulon(nullptr, Request(1000));
     EXPECT_EQ(result.Failure, "");
     EXPECT_EQ(ReadText(Tui()), "line 1\nline 2\nline 3\nline 4\n");
 }
@@ -103,7 +103,6 @@ TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
             if (progress == nullptr || !progress->isVisible()) continue;
             shownModal = progress->isModal();
-            progress->grab().save("/tmp/G-tabulon-progress.png");
             for (QPushButton* button : progress->findChildren<QPushButton*>())
                 if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
         }
