@@ -29,7 +29,7 @@ struct TMicrostructureViewerPreferences {
     bool ShowMarks = true;
     bool ShowMarksFrame = true;  // false: the marks without background, frame and link line
     int MarksFontSize = 9;
-    TColor MarksColour{255, 255, 225};
+    TColor MarksColour = clInfoBk;
     TSubColors PhaseColours = DefaultPhaseColours();
 };
 TMicrostructureViewerPreferences MicrostructureViewerPreferences(const TSettings& settings);
