@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/action_table.hpp"
+#include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/tabulon_files.hpp"
@@ -105,13 +106,17 @@ TSuppContext TSupplementaryMenus::Context() const {
 
 void TSupplementaryMenus::Rebuild() { Show(BuildSupplementaryMenus(FWindow.MutableRefinement(), Context())); }
 
+// The menus made here come after the start-up gave every menu its image size.
 void TSupplementaryMenus::Show(const TSuppMenus& menus) {
+    std::vector<QMenu*> shown;
     for (int button = 0; button < SuppButtonCount; ++button) {
         QMenu* menu = FButtons[button]->menu();
         ClearMenu(menu);
         AddItems(menu, menus[button].Items, static_cast<TSuppButton>(button));
         FButtons[button]->setEnabled(menus[button].Enabled);
+        shown.push_back(menu);
     }
+    ApplyIconSizeToMenus(shown, FWindow.Settings().Preferences.IconSize);
 }
 
 void TSupplementaryMenus::AddItems(QMenu* menu, const std::vector<TSuppItem>& items, TSuppButton button) {
