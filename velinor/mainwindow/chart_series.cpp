@@ -128,4 +128,14 @@ void ScaleChartForDPI(QChart& chart, const TScreenScale& scale) {
     chart.legend()->setPen(legend);
 }
 
+void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont&)>& apply) {
+    if (pointSize > 0) font.setPointSize(pointSize);
+    apply(font);
+}
+
+void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title) {
+    SetFontSize(axis.labelsFont(), marks, [&axis](const QFont& f) { axis.setLabelsFont(f); });
+    SetFontSize(axis.titleFont(), title, [&axis](const QFont& f) { axis.setTitleFont(f); });
+}
+
 }  // namespace velinor

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QXYSeries>
 
+#include <functional>
 #include <optional>
 
 #include "velinor/mainwindow/axis_units.hpp"
@@ -13,6 +14,7 @@
 
 class QAbstractAxis;
 class QChart;
+class QFont;
 
 namespace velinor {
 
@@ -50,5 +52,10 @@ QStringList SeriesHints(const TChartSeries& model);
 // Wider pens and larger marks on screens of more than 96 pixels per inch.
 void ScaleSeriesForDPI(QXYSeries& series, const TScreenScale& scale);
 void ScaleChartForDPI(QChart& chart, const TScreenScale& scale);
+
+// The font with pointSize (when above 0) handed to apply, which sets it.
+void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont&)>& apply);
+// Point sizes of the axis's marks and title; 0 or less keeps a font as it is.
+void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title);
 
 }  // namespace velinor

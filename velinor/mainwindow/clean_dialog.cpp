@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
 #include "velinor/model/debug_log.hpp"
 
@@ -37,7 +38,6 @@ constexpr std::array<QStyle::StandardPixmap, 6> CleanImages{
 
 QIcon CleanIcon(int image) { return QApplication::style()->standardIcon(CleanImages.at(image)); }
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 // Deleting (mode 0) and cleaning (modes 1 and 2) keep choices of their own.
 bool& ModeFlag(TSuppFilesGroup& group, TCleanUpMode mode) {

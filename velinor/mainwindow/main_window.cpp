@@ -34,6 +34,7 @@
 #include <map>
 #include <system_error>
 
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/microstructure_viewer.hpp"
@@ -94,10 +95,6 @@ constexpr TNames ToolsMenu{"acMeasure", "acOpenTerminal", "acOpenCOD"};
 constexpr TNames HelpMenu{"acUpdate", "acAbout", "acWhatNew", "acTVKNews", "acTVKManual", "-", "acDebug"};
 constexpr TNames FilePopupMenu{"acDeleteFile", "acClean", "acReload", "acBackUp", "acRename"};
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
-QString ToQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string WithTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "velinor/mainwindow/chart_tools.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/sxy_file.hpp"
@@ -22,7 +23,6 @@ namespace velinor {
 
 namespace {
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 TSXYOptions SXYOptionsOf(const TProfileViewer& viewer, const TPreferences& preferences) {
     TSXYOptions options;

@@ -9,13 +9,13 @@
 
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
 
 namespace velinor {
 
 namespace {
 
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 struct TNewNameQuestion {
     const char* Caption;
@@ -36,13 +36,13 @@ std::optional<std::string> AskNewBaseName(TUserInterface& ui, const std::string&
     std::string newName = ControlFileBaseName(item) + question.Suffix;
     if (rename || askForBackup) {
         const std::optional<QString> entered = ui.InputText(
-            ToQString(fmt::format(fmt::runtime(question.Caption), item)),
-            ToQString(fmt::format(fmt::runtime(question.Prompt), item)), ToQString(newName));
+            ToQt(fmt::format(fmt::runtime(question.Caption), item)),
+            ToQt(fmt::format(fmt::runtime(question.Prompt), item)), ToQt(newName));
         if (!entered) return std::nullopt;
         newName = entered->toStdString();
     }
     for (const TCharacterReplacement& replacement : ForbiddenCharacterReplacements(newName)) {
-        if (!ui.OkCancel(ToQString(replacement.Message))) return std::nullopt;
+        if (!ui.OkCancel(ToQt(replacement.Message))) return std::nullopt;
         newName = replacement.NewName;
     }
     return newName;
@@ -65,17 +65,17 @@ void TfrmMain::acBackUpExecute(QAction* action) {
         AskNewBaseName(FUserInterface, item, rename, FSettings.Preferences.BackupRename);
     if (!newName) return;
     if (const std::string refusal = NewBaseNameRefusal(*newName); !refusal.empty()) {
-        FUserInterface.Warning(ToQString(refusal));
+        FUserInterface.Warning(ToQt(refusal));
         return;
     }
     const TRefinementCopyPlan plan =
         PlanNewBaseName(FSettings.CleanUpTable, FState.WorkingDir, item, *newName, DataFiles(*FRefinement));
     const std::vector<std::filesystem::path> existing = ExistingTargets(plan);
-    if (!existing.empty() && !FUserInterface.Question(ToQString(ReplaceQuestionText(existing)))) return;
+    if (!existing.empty() && !FUserInterface.Question(ToQt(ReplaceQuestionText(existing)))) return;
     const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
     ReloadFolder();
     if (const std::string failure = CopyFailureText(outcome, rename); !failure.empty())
-        FUserInterface.Warning(ToQString(failure));
+        FUserInterface.Warning(ToQt(failure));
 }
 
 void TfrmMain::acDeleteFileExecute(QAction* action) {
@@ -85,7 +85,7 @@ void TfrmMain::acDeleteFileExecute(QAction* action) {
         if (mode == cmCleanAll || lbFiles->item(row)->isSelected())
             names.push_back(lbFiles->item(row)->text().toStdString());
     if (names.empty()) return;
-    if (mode == cmDeleteControlFiles && !FUserInterface.Question(ToQString(DeleteQuestionText(names)))) return;
+    if (mode == cmDeleteControlFiles && !FUserInterface.Question(ToQt(DeleteQuestionText(names)))) return;
     TfrmClean frmClean(*this, this);
     frmClean.PrepareForRemove(names, mode);
     frmClean.exec();

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/chart_series.hpp"
 #include "velinor/mainwindow/profile_page.hpp"
 #include "velinor/model/debug_log.hpp"
@@ -28,10 +29,6 @@
 namespace velinor {
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct TPlotButtonRow {
     const char* Name;
@@ -67,13 +64,7 @@ QImage DiagonalCross(const QColor& colour) {
 }
 
 // Captions show "&" itself, not a keyboard mnemonic.
-QString ButtonCaption(const std::string& caption) { return Q(caption).replace('&', "&&"); }
-
-void SetFontSize(const QFont& base, int pointSize, const std::function<void(const QFont&)>& apply) {
-    QFont font = base;
-    if (pointSize > 0) font.setPointSize(pointSize);
-    apply(font);
-}
+QString ButtonCaption(const std::string& caption) { return ToQt(caption).replace('&', "&&"); }
 
 }  // namespace
 
@@ -205,7 +196,7 @@ void TMicrostructureViewer::CreateBars() {
         FPlotButtons[static_cast<std::size_t>(kind)] = button;
     }
     connect(FPlotGroup, &QButtonGroup::idClicked, this, &TMicrostructureViewer::tbWHPlotClick);
-    FCoordinate = new QLabel(Q(NoCoordinateText), functions);
+    FCoordinate = new QLabel(ToQt(NoCoordinateText), functions);
     FCoordinate->setObjectName("tbMICCoord");
     FCoordinate->setContentsMargins(8, 0, 8, 0);
     functions->addWidget(FCoordinate);
@@ -251,12 +242,8 @@ void TMicrostructureViewer::CreateChart() {
 void TMicrostructureViewer::SetPreferences(const TMicrostructureViewerPreferences& preferences) {
     FPreferences = preferences;
     QChart& chart = *FChart->chart();
-    const auto axisFonts = [](QAbstractAxis& axis, int marks, int title) {
-        SetFontSize(axis.labelsFont(), marks, [&axis](const QFont& f) { axis.setLabelsFont(f); });
-        SetFontSize(axis.titleFont(), title, [&axis](const QFont& f) { axis.setTitleFont(f); });
-    };
-    axisFonts(*FChart->XAxis(), preferences.BottomAxisMarks, preferences.BottomAxisTitle);
-    axisFonts(*FChart->YAxis(), preferences.LeftAxisMarks, preferences.LeftAxisTitle);
+    SetAxisFontSizes(*FChart->XAxis(), preferences.BottomAxisMarks, preferences.BottomAxisTitle);
+    SetAxisFontSizes(*FChart->YAxis(), preferences.LeftAxisMarks, preferences.LeftAxisTitle);
     SetFontSize(chart.titleFont(), preferences.Title, [&chart](const QFont& f) { chart.setTitleFont(f); });
     ShowTitle();
     FMarks->Refresh();
@@ -279,7 +266,7 @@ QString TMicrostructureViewer::CoordinateCaption() const { return FCoordinate->t
 QStringList TMicrostructureViewer::Marks(TMicPlotKind kind) const {
     QStringList marks;
     const TChartSeries& series = MicPlotSeries(FData, kind);
-    for (std::size_t i = 0; i < series.Points.size(); ++i) marks.append(Q(MicPointMark(series.Label(i))));
+    for (std::size_t i = 0; i < series.Points.size(); ++i) marks.append(ToQt(MicPointMark(series.Label(i))));
     return marks;
 }
 
@@ -331,7 +318,7 @@ QToolButton* TMicrostructureViewer::AddRowButton(QToolBar* bar, QButtonGroup* gr
     button->setObjectName(name);
     button->setText(ButtonCaption(model.Caption));
     // Names come from the control file: the hint shows them as plain text.
-    button->setToolTip(Qt::convertFromPlainText(Q(model.Hint)));
+    button->setToolTip(Qt::convertFromPlainText(ToQt(model.Hint)));
     button->setCheckable(true);
     button->setEnabled(model.Enabled);
     button->setChecked(model.Down);
@@ -356,7 +343,7 @@ void TMicrostructureViewer::LoadChosenFile() {
         FMissingFileTitle.clear();
         LoadMicrostructure(*FRefinement, file, {FSelection.MicPhase, FSelection.MicPattern}, FData);
     } else {
-        FMissingFileTitle = Q(MissingMicrostructureTitle(file.string()));
+        FMissingFileTitle = ToQt(MissingMicrostructureTitle(file.string()));
         FData = {};
     }
 }
@@ -386,14 +373,14 @@ void TMicrostructureViewer::ShowPlot() {
         if (kind != FSelection.MicPlotKind) continue;
         QStringList hints;
         for (std::size_t i = 0; i < model.Points.size(); ++i)
-            hints.append(Q(MicPointHint(model.Label(i), phaseName, colour)));
+            hints.append(ToQt(MicPointHint(model.Label(i), phaseName, colour)));
         FChart->SetPointHints(series, hints);
         FMarks->Show(series, Marks(static_cast<TMicPlotKind>(kind)));
     }
-    FTitle = FMissingFileTitle.isEmpty() ? Q(plot.Title).toHtmlEscaped() : FMissingFileTitle.toHtmlEscaped();
+    FTitle = FMissingFileTitle.isEmpty() ? ToQt(plot.Title).toHtmlEscaped() : FMissingFileTitle.toHtmlEscaped();
     ShowTitle();
-    FChart->XAxis()->setTitleText(Q(plot.BottomAxisTitle));
-    FChart->YAxis()->setTitleText(Q(plot.LeftAxisTitle));
+    FChart->XAxis()->setTitleText(ToQt(plot.BottomAxisTitle));
+    FChart->YAxis()->setTitleText(ToQt(plot.LeftAxisTitle));
     FChart->SetFullExtent(QRectF(QPointF(plot.XMin, plot.YMin), QPointF(plot.XMax, plot.YMax)));
     FChart->ZoomFull();
 }
@@ -403,8 +390,8 @@ void TMicrostructureViewer::PointerMoved(QPointF pixel, QPointF value) {
     const QRectF plot = FChart->PlotPixels();
     const bool inside = pixel.x() >= plot.left() && pixel.x() < plot.right() && pixel.y() >= plot.top() &&
                         pixel.y() < plot.bottom();
-    FCoordinate->setText(inside ? Q(MicCoordinateText(FSelection.MicPlotKind, value.x(), value.y()))
-                                : Q(NoCoordinateText));
+    FCoordinate->setText(inside ? ToQt(MicCoordinateText(FSelection.MicPlotKind, value.x(), value.y()))
+                                : ToQt(NoCoordinateText));
 }
 
 }  // namespace velinor

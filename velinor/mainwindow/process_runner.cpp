@@ -5,20 +5,21 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "velinor/mainwindow/qt_text.hpp"
+
 namespace velinor {
 
 namespace {
 
-QString ToQString(const std::string& s) { return QString::fromStdString(s); }
 
 // Velinor's own environment with the launch's entries set or extended; an
 // empty list gets no leading ":", which would add the current folder to PATH.
 QProcessEnvironment LaunchEnvironment(const std::vector<TEnvironmentChange>& changes) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const TEnvironmentChange& change : changes) {
-        const QString name = ToQString(change.Name);
+        const QString name = ToQt(change.Name);
         const QString present = environment.value(name);
-        const QString value = ToQString(change.Value);
+        const QString value = ToQt(change.Value);
         environment.insert(name, change.AppendToList && !present.isEmpty() ? present + ":" + value : value);
     }
     return environment;
@@ -29,11 +30,11 @@ std::string Hex(const QCryptographicHash& hash) { return hash.result().toHex().t
 }  // namespace
 
 void PrepareProcess(QProcess& process, const TProgramLaunch& launch) {
-    process.setProgram(ToQString(launch.Program));
+    process.setProgram(ToQt(launch.Program));
     QStringList arguments;
-    for (const std::string& argument : launch.Arguments) arguments << ToQString(argument);
+    for (const std::string& argument : launch.Arguments) arguments << ToQt(argument);
     process.setArguments(arguments);
-    if (!launch.WorkingDirectory.empty()) process.setWorkingDirectory(ToQString(launch.WorkingDirectory));
+    if (!launch.WorkingDirectory.empty()) process.setWorkingDirectory(ToQt(launch.WorkingDirectory));
     process.setProcessEnvironment(LaunchEnvironment(launch.Environment));
 }
 

@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/chart_series.hpp"
 #include "velinor/mainwindow/profile_page.hpp"
 #include "velinor/model/debug_log.hpp"
@@ -28,10 +29,6 @@
 namespace velinor {
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct TAxisActionRow {
     const char* Name;
@@ -190,7 +187,7 @@ void TProfileViewer::CreateCharts() {
     };
     FXAxisButton = modeButton("tbxAxis", FXActions);
     FYAxisButton = modeButton("tbyAxis", FYActions);
-    FCoordinate = new QLabel(Q(NoCoordinateText), axisBar);
+    FCoordinate = new QLabel(ToQt(NoCoordinateText), axisBar);
     FCoordinate->setObjectName("tbCoord");
     FCoordinate->setContentsMargins(8, 0, 8, 0);
     axisBar->addWidget(FCoordinate);
@@ -198,16 +195,6 @@ void TProfileViewer::CreateCharts() {
 }
 
 namespace {
-
-void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont&)>& apply) {
-    if (pointSize > 0) font.setPointSize(pointSize);
-    apply(font);
-}
-
-void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title) {
-    SetFontSize(axis.labelsFont(), marks, [&axis](const QFont& f) { axis.setLabelsFont(f); });
-    SetFontSize(axis.titleFont(), title, [&axis](const QFont& f) { axis.setTitleFont(f); });
-}
 
 void SetLegendFontSize(QChart& chart, int pointSize) {
     SetFontSize(chart.legend()->font(), pointSize, [&chart](const QFont& f) { chart.legend()->setFont(f); });
@@ -276,13 +263,13 @@ void TProfileViewer::PrintInfoPRF(TRefinement& refinement, const TRefinementFile
 }
 
 void TProfileViewer::CreatePatternButton(int index) {
-    const QString caption = Q(PatternButtonCaption(index));
+    const QString caption = ToQt(PatternButtonCaption(index));
     auto* action = new QAction(caption, FPatternBar);
     action->setObjectName(QString("tbPat%1").arg(index + 1));
     action->setData(index);
     action->setCheckable(true);
     action->setChecked(index == FCurrentPattern);
-    action->setToolTip(Q(PatternButtonHint(FRefinement->GetPattern(index))));
+    action->setToolTip(ToQt(PatternButtonHint(FRefinement->GetPattern(index))));
     DebugLog(fmt::format("Button {} created with caption: {}", index + 1, caption.toStdString()));
     connect(action, &QAction::triggered, this, &TProfileViewer::PatternButtonClick);
     FPatternBar->addAction(action);
@@ -307,7 +294,7 @@ void TProfileViewer::CheckAxis(int index) {
     TUserMessages messages;
     const bool read = ReadPRFTarvik(*FRefinement, FFiles, FCurrentPattern, FPreferences.Profile,
                                     FChart, messages);
-    if (!messages.StatusText.empty()) emit StatusTextChanged(Q(messages.StatusText));
+    if (!messages.StatusText.empty()) emit StatusTextChanged(ToQt(messages.StatusText));
     const TPattern& pattern = Pattern();
     // The reader replaces the title when the file is missing and adds a line
     // under it for a profile form it cannot read.
@@ -315,7 +302,7 @@ void TProfileViewer::CheckAxis(int index) {
     if (!FChart.Title.empty())
         title = std::abs(pattern.Prf) != 3 ? title + "\n" + FChart.Title : FChart.Title;
     // The chart title is rich text: texts from files are escaped, lines broken.
-    FTitle = Q(title).toHtmlEscaped().replace('\n', "<br>");
+    FTitle = ToQt(title).toHtmlEscaped().replace('\n', "<br>");
     ShowTitle();
     const bool canConvert = HasUnitConversion(pattern.Uni);
     FXActions[xasQ]->setEnabled(canConvert);
@@ -332,10 +319,10 @@ void TProfileViewer::CheckAxis(int index) {
                          pattern.Lambda1IRF, pattern.Lambda1));
     ConvertProfileX(FChart, FXAxisState, pattern.Uni, c);
     if (const auto xTitle = BottomAxisTitle(FXAxisState, pattern.Uni))
-        FMain->XAxis()->setTitleText(Q(*xTitle));
+        FMain->XAxis()->setTitleText(ToQt(*xTitle));
     DebugLog("Starting the Y axis recalculation");
     ConvertProfileY(FChart, FYAxisState);
-    FMain->YAxis()->setTitleText(Q(LeftAxisTitle(FYAxisState)));
+    FMain->YAxis()->setTitleText(ToQt(LeftAxisTitle(FYAxisState)));
     DrawSeries();
     DebugLog("Small chart extent setting");
     if (!FChart.sData.Points.empty()) FitSmallCharts();
@@ -466,7 +453,7 @@ void TProfileViewer::yOriginalExecute() {
 void TProfileViewer::PointerMoved(TChartView* view, QPointF pixel, QPointF value, bool inside) {
     if (!HasPattern() || view->chart()->series().isEmpty()) return;
     const TPattern& pattern = Pattern();
-    QString text = Q(NoCoordinateText);
+    QString text = ToQt(NoCoordinateText);
     if (inside) {
         TReadout readout;
         readout.Chart = static_cast<TProfileChartTag>(view->property("tag").toInt());
@@ -476,7 +463,7 @@ void TProfileViewer::PointerMoved(TChartView* view, QPointF pixel, QPointF value
         readout.P = ConversionConstant(pattern);
         readout.ObsCalcTag = FChart.sObsCalc.Tag;
         readout.DataMax = YExtent(FChart.sData).value_or(TAxisRange{}).Max;
-        text = Q(CoordinateText(readout, value.x(), value.y()));
+        text = ToQt(CoordinateText(readout, value.x(), value.y()));
     }
     FCoordinate->setText(text);
     emit CoordinateTextChanged(text);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/action_table.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -62,7 +63,6 @@ const char* MissingWindowTip(TSuppAction action) {
     }
 }
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 // Removes the items of the last rebuild; they go once control returns to the
 // event loop, as one of them may be the item whose click started this rebuild.
