@@ -101,7 +101,6 @@ TEST_F(CleanDialog, ListsTheSupplementaryFilesOfTheSelectedControlFile) {
     EXPECT_EQ(dialog.Files()->selectedItems().size(), 4);
     EXPECT_EQ(dialog.CountLabel()->text(), "Number of files to delete: 4");
     EXPECT_TRUE(dialog.CleanButton()->isEnabled());
-    dialog.grab().save("/tmp/B-clean.png");
 }
 
 TEST_F(CleanDialog, ListsNothingWithoutGroupsWhenCleaningAndTheControlFilesWhenDeleting) {

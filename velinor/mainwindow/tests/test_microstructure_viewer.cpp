@@ -83,10 +83,8 @@ TEST_F(TMicrostructurePage, ExampleFolderShowsTheWilliamsonHallPlot) {
     EXPECT_EQ(window.Page()->currentIndex(), pgMIC);
     window.show();
     QApplication::processEvents();
-    viewer.grab().save("/tmp/C-mic.png");
     QTest::mouseClick(viewer.PlotButton(mpkStrain), Qt::LeftButton);
-    QApplication::processEvents();
-    viewer.grab().save("/tmp/C-mic-strain.png");
+    EXPECT_EQ(viewer.Chart()->chart()->title(), "Maximum strain for BaTiO3 from pattern #1");
 }
 
 TEST_F(TMicrostructurePage, PlotButtonsSwitchThePlot) {
@@ -258,9 +256,6 @@ TEST_F(TMicrostructureViewerTest, SizePlotMarksTheReflections) {
     QTest::mouseClick(Viewer.PlotButton(mpkSize), Qt::LeftButton);
     EXPECT_EQ(Viewer.Chart()->chart()->title(), "Apparent size for Phase1 from pattern #1");
     EXPECT_EQ(Viewer.Marks(mpkSize), (QStringList{"1 0 0", "2 0 0", "3 0 0"}));
-    Viewer.show();
-    QApplication::processEvents();
-    Viewer.grab().save("/tmp/C-mic-size.png");
 }
 
 }  // namespace
