@@ -16,7 +16,6 @@ namespace velinor {
 
 namespace {
 
-
 struct TNewNameQuestion {
     const char* Caption;
     const char* Prompt;
