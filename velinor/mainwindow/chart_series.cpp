@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPen>
+#include <QValueAxis>
 #include <QScatterSeries>
 
 #include <algorithm>
@@ -136,6 +137,19 @@ void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont
 void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title) {
     SetFontSize(axis.labelsFont(), marks, [&axis](const QFont& f) { axis.setLabelsFont(f); });
     SetFontSize(axis.titleFont(), title, [&axis](const QFont& f) { axis.setTitleFont(f); });
+}
+
+QChart* NewPlotChart() {
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    for (const Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft}) {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat("%g");
+        chart->addAxis(axis, side);
+    }
+    return chart;
 }
 
 }  // namespace velinor

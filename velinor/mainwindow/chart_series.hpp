@@ -58,4 +58,8 @@ void SetFontSize(QFont font, int pointSize, const std::function<void(const QFont
 // Point sizes of the axis's marks and title; 0 or less keeps a font as it is.
 void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title);
 
+// A chart on the window's colour with a white plot area and value axes
+// below and on the left, their marks in the general number form.
+QChart* NewPlotChart();
+
 }  // namespace velinor

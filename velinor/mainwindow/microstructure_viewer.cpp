@@ -204,18 +204,9 @@ void TMicrostructureViewer::CreateBars() {
 }
 
 void TMicrostructureViewer::CreateChart() {
-    auto* chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundVisible(true);
+    QChart* chart = NewPlotChart();
     chart->legend()->hide();
     chart->setTitle("-");
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setLabelFormat("%g");
-    y->setLabelFormat("%g");
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
     FChart = new TChartView(chart, this);
     FChart->setObjectName("chMic");
     FChart->SetAxisLabelSource(&FLabels);
@@ -225,15 +216,15 @@ void TMicrostructureViewer::CreateChart() {
         series->setMarkerSize(MarkerSize);
         series->setLightMarker(DiagonalCross(QColor(Qt::darkBlue)));
         chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
+        series->attachAxis(FChart->XAxis());
+        series->attachAxis(FChart->YAxis());
         series->setVisible(kind == mpkWilliamsonHall);
         FSeries[static_cast<std::size_t>(kind)] = series;
     }
     FMarks = new TPointMarks(chart, FPreferences);
     connect(chart, &QChart::plotAreaChanged, this, [this] { FMarks->Refresh(); });
-    connect(x, &QValueAxis::rangeChanged, this, [this] { FMarks->Refresh(); });
-    connect(y, &QValueAxis::rangeChanged, this, [this] { FMarks->Refresh(); });
+    connect(FChart->XAxis(), &QValueAxis::rangeChanged, this, [this] { FMarks->Refresh(); });
+    connect(FChart->YAxis(), &QValueAxis::rangeChanged, this, [this] { FMarks->Refresh(); });
     connect(FChart, &TChartView::PointerMoved, this,
             [this](QPointF pixel, QPointF value, bool) { PointerMoved(pixel, value); });
     layout()->addWidget(FChart);

@@ -71,26 +71,16 @@ TSeriesLook LookOf(const TChartSeries& series) {
 }
 
 TChartView* CreateChartView(QWidget* parent, const char* name, int tag, int height) {
-    auto* chart = new QChart;
     // One page: the charts on the window's colour, each plot area white.
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundVisible(true);
+    QChart* chart = NewPlotChart();
     chart->setMargins(QMargins(2, 2, 2, 2));
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setLabelFormat("%g");
-    y->setLabelFormat("%g");
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
     auto* view = new TChartView(chart, parent);
     view->setObjectName(name);
     view->setProperty("tag", tag);
     if (height > 0) {
         chart->legend()->hide();
         chart->setMargins(QMargins(0, 0, 0, 0));
-        x->setLabelsVisible(false);
-        y->setLabelsVisible(false);
+        for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(false);
         view->setFixedHeight(height);
     }
     return view;
