@@ -2,11 +2,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
-#include <QSaveFile>
 
 #include <exception>
 
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/ini_file.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/summary_export.hpp"
@@ -32,18 +32,6 @@ void ExportPhaseInfoToClipboard(TUserInterface& userInterface, const TRefinement
                                 const TSettings& settings, std::string_view style) {
     const TReadPreferences preferences{settings.Preferences.ErrorLength, settings.Preferences.ApplyScor};
     ExportToClipboard(userInterface, [&] { return ExportPhaseInfo(refinement, style, preferences); });
-}
-
-// The whole text or nothing: an existing file is replaced only once the new one is complete.
-bool SaveTextFile(const QString& fileName, const std::string& text) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 }  // namespace
@@ -93,7 +81,8 @@ void TfrmMain::acSaveInfoExecute() {
     const std::string text = InfoFileText(Memo(pgPhases)->text().toStdString(), Memo(pgProfile)->text().toStdString(),
                                           Memo(pgRef)->text().toStdString());
     const QString shownName = QString::fromStdString(JustFileName(fileName));
-    if (SaveTextFile(QString::fromStdString(fileName), text))
+    std::string failure;
+    if (WriteFileAtomically(fileName, text, failure))
         FUserInterface.Information(QStringLiteral("File \"%1\" successfully saved!").arg(shownName));
     else
         FUserInterface.Information(

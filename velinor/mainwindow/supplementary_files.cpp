@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/cleanup_table.hpp"
+#include "velinor/mainwindow/ini_file.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/microstructure_file.hpp"
@@ -376,19 +377,12 @@ void BuildCalculator(const TSuppBuild& build, TSuppMenu& menu) {
 
 // Through a temporary file beside it, so a failed write leaves the old file whole.
 bool WriteLinesAtomically(const std::string& file, const std::vector<std::string>& lines) {
-    const std::filesystem::path target(file);
-    const std::filesystem::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.close();
-    std::error_code error;
-    if (out) std::filesystem::rename(temporary, target, error);
-    if (!out || error) {
-        std::filesystem::remove(temporary, error);
-        DebugLog("CheckAdditionalFiles - unable to write " + file);
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    std::string failure;
+    if (WriteFileAtomically(file, text, failure)) return true;
+    DebugLog("CheckAdditionalFiles - unable to write " + file + ": " + failure);
+    return false;
 }
 
 std::vector<std::string> ReadLines(const std::string& file) {
