@@ -101,11 +101,6 @@ std::string WithTrailingSlash(std::string path) {
     return path;
 }
 
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 // The program's own version, as the update window states it.
 std::string FileVersionInfoStr() {
     DebugLog("START -> TfrmUpdate.FileVersionInfoStr");
@@ -512,7 +507,7 @@ void TfrmMain::DoJustUpdated() {
     DebugLog("START -> TfrmMain.DoJustUpdated");
     const std::string updater = FState.ProgramDir + std::string(UpdaterFileName);
     DebugLog("-> Updater path + file name: " + updater);
-    if (IsFile(updater)) {
+    if (IsExistingFile(updater)) {
         const std::optional<TFileDigests> digests = FileDigests(updater);
         const std::string refusal = UpdaterRefusal(FState.ProgramDir, digests ? digests->SHA256 : "");
         if (!refusal.empty()) {
@@ -533,7 +528,7 @@ void TfrmMain::DoJustUpdated() {
     raise();
     FUserInterface.Information(ToQt(fmt::format("You were successfully updated \"{}\" to version {} {}",
                                                 "Velinor", FileVersionInfoStr(), " (Linux x86_64)")));
-    if (IsFile(updater)) {
+    if (IsExistingFile(updater)) {
         DebugLog("-> Try to delete updater: " + updater);
         std::error_code error;
         if (!fs::remove(updater, error))
@@ -707,7 +702,7 @@ void TfrmMain::CheckAdditionalFiles() {
     DebugLog("START -> ----- CheckAdditionalFiles -----");
     for (const TFileAction& file : FileActions)
         Action(file.Name)->setEnabled(
-            IsFile(FState.WorkingDir + FState.CurrentFileName + "." + file.Extension));
+            IsExistingFile(FState.WorkingDir + FState.CurrentFileName + "." + file.Extension));
     FSupplementary->Rebuild();
     DebugLog("END -> ----- CheckAdditionalFiles -----");
 }
@@ -892,7 +887,7 @@ void TfrmMain::acTVKNewsExecute() {
     DebugLog("TfrmMain.acTVKNewsExecute");
     const std::string news =
         FState.RefinementDir + (FState.SuiteLayout == 1 ? "docs/news/txt/" : "Docs/") + "tvkrun.inf";
-    if (IsFile(news))
+    if (IsExistingFile(news))
         EditFiles(1, false, news.substr(0, news.rfind('.')), "inf");
     else
         FUserInterface.Information(ToQt(fmt::format("Tarvki news file \"{}\" doesn't exist.", news)));
@@ -901,7 +896,7 @@ void TfrmMain::acTVKNewsExecute() {
 void TfrmMain::acWhatNewExecute() {
     DebugLog("TfrmMain.acWhatNewExecute");
     const std::string info = FState.ProgramDir + std::string(UpdateInfoFileName);
-    if (IsFile(info))
+    if (IsExistingFile(info))
         EditFiles(1, false, info.substr(0, info.rfind('.')), "txt");
     else
         FUserInterface.Information(

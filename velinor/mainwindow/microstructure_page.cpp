@@ -44,11 +44,6 @@ const TMicPlotRow& RowOf(int plotKind) {
     return MicPlotRows[plotKind >= 0 && plotKind < 3 ? static_cast<std::size_t>(plotKind) : 0];
 }
 
-bool Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 // A range the chart can draw: an upper bound not above the lower one is moved up by 1.
 double UpperBound(double lower, double upper) { return upper > lower ? upper : lower + 1; }
 
@@ -95,7 +90,7 @@ std::filesystem::path MicrostructureFileName(const TRefinement& refinement, cons
                                              const TMicSelection& selection) {
     if (refinement.PatternsCount() == 1) {
         const std::filesystem::path single = files.FileWith(fmt::format("{}.mic", selection.MicPhase + 1));
-        if (Exists(single)) return single;
+        if (IsExistingFile(single)) return single;
     }
     return files.FileWith(fmt::format("{}_{}.mic", selection.MicPhase + 1, selection.MicPattern + 1));
 }

@@ -404,10 +404,6 @@ void SetFollowingLine(std::vector<std::string>& lines, std::size_t i, std::strin
 
 const TSuppButtonInfo& SuppButtonInfo(TSuppButton button) { return ButtonInfos.at(button); }
 
-bool IsExistingFile(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(name, error);
-}
 
 TSuppMenus EmptySupplementaryMenus() {
     TSuppMenus menus;

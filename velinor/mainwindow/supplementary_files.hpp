@@ -71,9 +71,6 @@ struct TSuppButtonInfo {
 };
 const TSuppButtonInfo& SuppButtonInfo(TSuppButton button);
 
-// A file, not a folder, that exists; every rebuild and click asks this.
-bool IsExistingFile(const std::string& name);
-
 // What a rebuild looks at besides the refinement and the folder.
 struct TSuppContext {
     std::string WorkingDir;       // W, trailing "/"

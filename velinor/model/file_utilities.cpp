@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -395,6 +396,11 @@ std::uint8_t ClearBit(int bit, std::uint8_t value) {
 
 std::uint8_t ToggleBit(int bit, std::uint8_t value) {
     return bit >= 0 && bit < 8 ? static_cast<std::uint8_t>(value ^ (1U << bit)) : value;
+}
+
+bool IsExistingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace velinor

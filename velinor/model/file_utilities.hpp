@@ -4,6 +4,7 @@
 // separator is "/"; a ":" also ends a volume or drive prefix in front of a name.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ std::string EnsureTrailingChar(char ch, std::string_view s);
 std::string DropLastChar(std::string_view s);
 std::string DosShortName(std::string_view s);
 bool IsDosShortName(std::string_view s);
+// A file, not a folder, that exists; false also when it cannot be looked at.
+bool IsExistingFile(const std::filesystem::path& path);
 
 // Number bases, packed decimal digits and number texts.
 int LeadingRunLength(std::string_view s);
