@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqscintilla2-qt6-dev libgl1-mesa-dev
   xvfb xauth clang-14 libclang-rt-14-dev
+  python3 python3-matplotlib libssl3
 )
 
 install_missing_packages() {

@@ -4,12 +4,15 @@
 
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/tools/tools.hpp"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     velinor::TQtUserInterface userInterface;
     velinor::TfrmMain frmMain(userInterface, QApplication::arguments().mid(1));
     userInterface.SetParent(&frmMain);
+    velinor::TTools tools(frmMain);
+    frmMain.SetToolWindows(&tools);
     frmMain.show();
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -51,7 +52,7 @@ TfrmClean::TfrmClean(TfrmMain& window, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       FWindow(window) {
     CreateWidgets();
-    RestorePlacement();
+    RestoreFormPlacement(*this, FormName, FWindow);
 }
 
 void TfrmClean::CreateWidgets() {
@@ -112,22 +113,6 @@ void TfrmClean::CreateWidgets() {
     auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
     selectAll->setContext(Qt::WidgetWithChildrenShortcut);
     connect(selectAll, &QShortcut::activated, this, &TfrmClean::SelectAllFiles);
-}
-
-void TfrmClean::RestorePlacement() {
-    const TFormPlacement placement = LoadFormPlacement(
-        FWindow.State().ConfigDir, FormName, FWindow.Settings().Preferences.SaveWindowsPosition, logicalDpiX());
-    if (placement.Position) move(placement.Position->Left, placement.Position->Top);
-    if (placement.Size) resize(placement.Size->Width, placement.Size->Height);
-    if (placement.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TfrmClean::StorePlacement() {
-    const TFormState state{{x(), y()}, {width(), height()}, isMaximized()};
-    std::string failure;
-    if (!SaveFormPlacement(FWindow.State().ConfigDir, FormName, state,
-                           FWindow.Settings().Preferences.SaveWindowsPosition, logicalDpiX(), failure))
-        FWindow.UserInterface().Warning(ToQt(failure));
 }
 
 void TfrmClean::PrepareForRemove(const std::vector<std::string>& files, TCleanUpMode mode) {
@@ -216,7 +201,7 @@ void TfrmClean::Rebuild() {
 }
 
 void TfrmClean::done(int result) {
-    StorePlacement();
+    StoreFormPlacement(*this, FormName, FWindow);
     QDialog::done(result);
     if (FMode == cmDeleteControlFiles)
         FWindow.ReloadFolder();

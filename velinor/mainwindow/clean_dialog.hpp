@@ -51,8 +51,6 @@ protected:
 
 private:
     void CreateWidgets();
-    void RestorePlacement();
-    void StorePlacement();
     void ShowModeIcon();
     void SelectAllFiles();
     void lbFilesClick();

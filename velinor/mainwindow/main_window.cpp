@@ -44,6 +44,7 @@
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
+#include "velinor/mainwindow/tool_windows.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -348,6 +349,12 @@ void TfrmMain::ConnectHandlers() {
         {"acSaveInfo", &TfrmMain::acSaveInfoExecute},
         {"acSavePRF", &TfrmMain::acSavePRFExecute},
         {"acSavePRFPicture", &TfrmMain::acSavePRFPictureExecute},
+        {"acToggle", &TfrmMain::acToggleExecute},
+        {"acPreferences", &TfrmMain::acPreferencesExecute},
+        {"acUpdate", &TfrmMain::acUpdateExecute},
+        {"acAbout", &TfrmMain::acAboutExecute},
+        {"acExportMICPython", &TfrmMain::acExportMICPythonExecute},
+        {"acExportSXYPython", &TfrmMain::acExportSXYPythonExecute},
     };
     for (const auto& [name, handler] : handlers) connect(Action(name), &QAction::triggered, this, handler);
     const auto onShared = [this](const std::vector<QAction*>& actions,
@@ -488,6 +495,7 @@ void TfrmMain::ApplyPreferences() {
     ApplyIconSizeToToolBars(std::array{tBarMenu}, preferences.IconSize);
     const QList<QMenu*> menus = findChildren<QMenu*>();
     ApplyIconSizeToMenus(std::span(menus.begin(), menus.end()), preferences.IconSize);
+    if (FTools) FTools->ApplyIconSizeToEditor();
     FActions->EnableByRule(TEnabledRule::RefinementDir, !FState.RefinementDir.empty());
     FActions->EnableByRule(TEnabledRule::Unavailable, false);
 }
@@ -562,10 +570,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (UpdateChecked || !FSettings.Preferences.CheckForUpdate) return;
     DebugLog("START -> ------- TfrmMain.FormShow -------");
-    // The update check belongs to the update window, which the program does
-    // not have yet: the check is only marked as done.
     DebugLog("Starting thread to check for a new version because it was not yet done.");
     UpdateChecked = true;
+    if (FTools) FTools->StartUpdateCheck();
     DebugLog("END -> ------- TfrmMain.FormShow -------");
 }
 
@@ -667,6 +674,7 @@ void TfrmMain::ReadFile(const QString& fileName) {
     ShowReports();
     ShowProfile();
     PrintInfoMIC();
+    if (FTools) FTools->RefreshScriptWindows(FRefinement->HasMicrostructure());
     FProfileViewer->SetNativeXAxisCaption(
         ToQt(NativeXAxisCaption(*FRefinement, FProfileViewer->CurrentPattern())));
     DebugLog("END -> TfrmMain.ReadFile");
@@ -861,6 +869,37 @@ void TfrmMain::acExitExecute() { close(); }
 void TfrmMain::acEditorExecute() {
     if (!FSettings.Preferences.EditorAppName.empty())
         StartProgram(TProgramLaunch{FSettings.Preferences.EditorAppName, {}, {}, {}});
+    else if (FTools)
+        FTools->NewEditorTab();
+}
+
+void TfrmMain::acToggleExecute() {
+    if (FTools) FTools->BringEditorToFront();
+}
+
+// The chart pages of the preferences follow the viewer shown.
+void TfrmMain::acPreferencesExecute() {
+    if (!FTools) return;
+    const int page = FPage->currentIndex();
+    FTools->ShowPreferences(page == pgPRF ? 1 : page == pgMIC ? 2 : 0);
+}
+
+void TfrmMain::acUpdateExecute() {
+    if (FTools) FTools->ShowUpdateWindow();
+}
+
+void TfrmMain::acAboutExecute() {
+    if (FTools) FTools->ShowAbout();
+}
+
+void TfrmMain::acExportMICPythonExecute() {
+    DebugLog("TfrmMain.acExportMICPythonExecute");
+    if (FTools) FTools->ShowScriptWindow(TScriptWindow::Microstructure);
+}
+
+void TfrmMain::acExportSXYPythonExecute() {
+    DebugLog("TfrmMain.acExportSXYPythonExecute");
+    if (FTools) FTools->ShowScriptWindow(TScriptWindow::Profile);
 }
 
 void TfrmMain::acNewInstanceExecute() {
@@ -924,12 +963,14 @@ void TfrmMain::acoExecute(QAction* action) {
             EditFiles(1, false, FState.WorkingDir + ControlFileBaseName(FRefinement->StructureFile), file.Extension);
 }
 
-// The built-in editor is not part of the program yet: only the outside
-// editor of the preferences opens files.
-void TfrmMain::EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext) {
+void TfrmMain::EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext,
+                         bool reload) {
     const std::string& editor = FSettings.Preferences.EditorAppName;
-    if (editor.empty()) return;
-    StartProgram(OutsideEditorLaunch(editor, ExistingEditFiles(count, numbered, baseName, ext)));
+    const std::vector<std::string> files = ExistingEditFiles(count, numbered, baseName, ext);
+    if (!editor.empty())
+        StartProgram(OutsideEditorLaunch(editor, files));
+    else if (FTools)
+        FTools->OpenInEditor(files, reload);
 }
 
 void TfrmMain::StartProgram(const TProgramLaunch& launch) {

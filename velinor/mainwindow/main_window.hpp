@@ -35,6 +35,7 @@ class TReportMemo;
 class TSupplementaryMenus;
 class TfrmClean;
 class TfrmMeasure;
+class TToolWindows;
 struct TProgramLaunch;
 
 // The program-wide state that the main window holds for every other window.
@@ -93,9 +94,17 @@ public:
     void ReloadFolder() { acReloadFolderExecute(); }
     // Rebuilds the file actions and the supplementary-file menus from the folder.
     void CheckAdditionalFiles();
-    // Opens files in the outside editor of the preferences: baseName + i + "."
-    // + ext for i = 1 to count when numbered, else baseName + "." + ext.
-    void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext);
+    // The windows around a refinement (editor, preferences, update, scripts,
+    // Dysnomia, about); without them their actions do nothing.
+    void SetToolWindows(TToolWindows* tools) { FTools = tools; }
+    TToolWindows* ToolWindows() const { return FTools; }
+    // Opens the files baseName + i + "." + ext for i = 1 to count when
+    // numbered, else baseName + "." + ext, in the outside editor of the
+    // preferences or else the built-in one; reload reads a tab already open again.
+    void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext,
+                   bool reload = false);
+    // Applies the chart, marks, icon-size and colour preferences.
+    void ApplyPreferences();
     // Starts an outside program without waiting; a failure is shown.
     void StartProgram(const TProgramLaunch& launch);
 
@@ -116,7 +125,6 @@ private:
     void FindRefinementDir();
     void RestoreGeometry();
     void StoreGeometry();
-    void ApplyPreferences();
     void HandleLaunchParameters(const QStringList& parameters);
     void DoJustUpdated();
     void DoMD5Sum();
@@ -152,6 +160,12 @@ private:
     void acPhasesExecute(QAction* action);
     void acExitExecute();
     void acEditorExecute();
+    void acToggleExecute();
+    void acPreferencesExecute();
+    void acUpdateExecute();
+    void acAboutExecute();
+    void acExportMICPythonExecute();
+    void acExportSXYPythonExecute();
     void acNewInstanceExecute();
     void acOpenTerminalExecute();
     void acOpenCODExecute();
@@ -180,6 +194,7 @@ private:
     void acSavePRFPictureExecute();
 
     TUserInterface& FUserInterface;
+    TToolWindows* FTools = nullptr;
     TProgramState FState;
     TSettings FSettings;
     std::unique_ptr<TRefinement> FRefinement;

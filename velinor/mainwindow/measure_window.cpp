@@ -15,6 +15,7 @@
 
 #include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/distance_texts.hpp"
+#include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_page.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
@@ -96,12 +97,7 @@ TChartView& TfrmMeasure::Chart() const { return *FMain.ProfileViewer()->MainChar
 int TfrmMeasure::MeasureMode() const { return FMode->checkedId(); }
 
 void TfrmMeasure::FormCreate() {
-    const TFormPlacement placement =
-        LoadFormPlacement(FMain.State().ConfigDir, FormName,
-                          FMain.Settings().Preferences.SaveWindowsPosition, logicalDpiX());
-    if (placement.Position) move(placement.Position->Left, placement.Position->Top);
-    if (placement.Size) resize(placement.Size->Width, placement.Size->Height);
-    if (placement.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    RestoreFormPlacement(*this, FormName, FMain);
     const auto labels = InitialDistanceLabels();
     for (int row = 0; row < DistanceRowCount; ++row) FGrid->item(row, 0)->setText(FromUtf8(labels[row]));
     ClearDistanceValues();
@@ -168,14 +164,7 @@ void TfrmMeasure::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMeasure::FormCloseQuery() {
-    TFormState state;
-    state.Maximized = isMaximized();
-    state.Position = {x(), y()};
-    state.Size = {width(), height()};
-    std::string failure;
-    if (!SaveFormPlacement(FMain.State().ConfigDir, FormName, state,
-                           FMain.Settings().Preferences.SaveWindowsPosition, logicalDpiX(), failure))
-        FMain.UserInterface().Warning(QString::fromStdString(failure));
+    StoreFormPlacement(*this, FormName, FMain);
     ClearDistanceValues();
     Chart().SetMeasuring(false);
     FMain.Action("acMeasure")->setChecked(false);

@@ -60,6 +60,12 @@ struct TPreferences {
     std::string EditorAppName;  // empty: the built-in editor
     std::int32_t IconSize = 16;  // 0 normal, 1 medium, 2 large; any other value acts as 0
     std::int32_t HintSize = 10;
+    // Web addresses the user sets; none is built in. The update address is
+    // used only when it begins with "https://".
+    std::string UpdateAddress;
+    std::string TarvikWebPage;
+    std::string DysnomiaWebPage;
+    std::string ProgramWebPage;
 
     bool operator==(const TPreferences&) const = default;
 };

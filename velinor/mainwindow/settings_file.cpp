@@ -30,7 +30,7 @@ struct TPreferenceKey {
 };
 
 // Always kept, in the file's order.
-const std::array<TPreferenceKey, 19> GeneralKeys{{
+const std::array<TPreferenceKey, 23> GeneralKeys{{
     {"CheckForUpdate", &TPreferences::CheckForUpdate},
     {"SaveWindowsPosition", &TPreferences::SaveWindowsPosition},
     {"SaveSettings", &TPreferences::SaveSettings},
@@ -50,6 +50,10 @@ const std::array<TPreferenceKey, 19> GeneralKeys{{
     {"IconSize", &TPreferences::IconSize},
     {"HintSize", &TPreferences::HintSize},
     {"DoColorBackground", &TPreferences::DoColorBackground},
+    {"UpdateAddress", &TPreferences::UpdateAddress},
+    {"TarvikWebPage", &TPreferences::TarvikWebPage},
+    {"DysnomiaWebPage", &TPreferences::DysnomiaWebPage},
+    {"ProgramWebPage", &TPreferences::ProgramWebPage},
 }};
 
 // Kept only while SaveSettings is set.

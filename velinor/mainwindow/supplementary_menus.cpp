@@ -12,6 +12,7 @@
 #include "velinor/mainwindow/action_table.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/tool_windows.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/tabulon_files.hpp"
 #include "velinor/mainwindow/tabulon_run.hpp"
@@ -53,16 +54,6 @@ QIcon RoleIcon(const QStyle* style, TSuppImage image) {
     const TRoleIcon& icon = RoleIcons[image];
     return icon.Badge != nullptr ? BadgeIcon(icon.Badge, BadgeSize) : style->standardIcon(icon.Pixmap);
 }
-
-// The items whose windows the program does not have yet.
-const char* MissingWindowTip(TSuppAction action) {
-    switch (action) {
-        case TSuppAction::DysnomiaRun: return "The Dysnomia run window is not part of the program yet.";
-        case TSuppAction::Histogram: return "The histogram window is not part of the program yet.";
-        default: return nullptr;
-    }
-}
-
 
 // Removes the items of the last rebuild; they go once control returns to the
 // event loop, as one of them may be the item whose click started this rebuild.
@@ -136,10 +127,6 @@ void TSupplementaryMenus::AddItems(QMenu* menu, const std::vector<TSuppItem>& it
         action->setToolTip(ToQt(item.Hint));
         action->setStatusTip(ToQt(item.Hint));
         action->setEnabled(item.Enabled);
-        if (const char* tip = MissingWindowTip(item.Action)) {
-            action->setEnabled(false);
-            action->setStatusTip(tip);
-        }
     }
 }
 
@@ -158,6 +145,12 @@ void TSupplementaryMenus::ItemTriggered(TSuppButton button, QAction* action) {
         case TSuppAction::FourierMap: return FWindow.StartProgram(FourierMapLaunch(context, item.FileName));
         case TSuppAction::CifViewer: return FWindow.StartProgram(CifViewerLaunch(context, item.FileName));
         case TSuppAction::CalculatorRun: return RunCalculator(context, item.FileName);
+        case TSuppAction::DysnomiaRun:
+            if (TToolWindows* tools = FWindow.ToolWindows()) tools->RunDysnomia(item.FileName);
+            return;
+        case TSuppAction::Histogram:
+            if (TToolWindows* tools = FWindow.ToolWindows()) tools->ShowHistogram(item.FileName);
+            return;
         default: return;
     }
 }

@@ -1,6 +1,7 @@
 #include "velinor/mainwindow/user_interface.hpp"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,6 +14,15 @@ void TQtUserInterface::Information(const QString& text) {
 
 void TQtUserInterface::Warning(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text);
+}
+
+void TQtUserInterface::Error(const QString& text) {
+    QMessageBox::critical(parent_, QApplication::applicationName(), text);
+}
+
+bool TQtUserInterface::TitledQuestion(const QString& title, const QString& text) {
+    return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool TQtUserInterface::Question(const QString& text) {
@@ -38,12 +48,21 @@ std::optional<QString> TQtUserInterface::InputText(const QString& caption, const
     return text;
 }
 
-std::optional<TSaveChoice> TQtUserInterface::SaveFile(const TSaveRequest& request) {
-    // "Caption|masks|Caption|masks" becomes the dialog's "Caption (masks);;...".
-    const QStringList parts = request.Filter.split('|');
+namespace {
+
+// "Caption|masks|Caption|masks" becomes the dialog's "Caption (masks);;...".
+QStringList DialogFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace(',', ' ').replace(';', ' ') + ")";
+    return filters;
+}
+
+}  // namespace
+
+std::optional<TSaveChoice> TQtUserInterface::SaveFile(const TSaveRequest& request) {
+    const QStringList filters = DialogFilters(request.Filter);
     QFileDialog dialog(parent_, request.Title, request.Folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
@@ -51,6 +70,22 @@ std::optional<TSaveChoice> TQtUserInterface::SaveFile(const TSaveRequest& reques
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     return TSaveChoice{dialog.selectedFiles().first(), index < 0 ? 1 : index + 1};
+}
+
+QStringList TQtUserInterface::OpenFiles(const TOpenRequest& request) {
+    QFileDialog dialog(parent_, request.Title, request.Folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setNameFilters(DialogFilters(request.Filter));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QColor> TQtUserInterface::ChooseColour(const QColor& initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent_);
+    if (!colour.isValid()) return std::nullopt;
+    return colour;
 }
 
 namespace {
@@ -71,6 +106,15 @@ void TRecordingUserInterface::Information(const QString& text) {
 
 void TRecordingUserInterface::Warning(const QString& text) {
     Calls.push_back({TKind::Warning, text, {}});
+}
+
+void TRecordingUserInterface::Error(const QString& text) {
+    Calls.push_back({TKind::Error, text, {}});
+}
+
+bool TRecordingUserInterface::TitledQuestion(const QString& title, const QString& text) {
+    Calls.push_back({TKind::Question, text, title});
+    return TakeFront(QuestionAnswers, false);
 }
 
 bool TRecordingUserInterface::Question(const QString& text) {
@@ -99,6 +143,17 @@ std::optional<TSaveChoice> TRecordingUserInterface::SaveFile(const TSaveRequest&
     Calls.push_back({TKind::SaveFile, request.Title, request.FileName});
     SaveRequests.push_back(request);
     return TakeFront(SaveAnswers, std::optional<TSaveChoice>());
+}
+
+QStringList TRecordingUserInterface::OpenFiles(const TOpenRequest& request) {
+    Calls.push_back({TKind::OpenFiles, request.Title, request.Folder});
+    OpenRequests.push_back(request);
+    return TakeFront(OpenAnswers, QStringList());
+}
+
+std::optional<QColor> TRecordingUserInterface::ChooseColour(const QColor& initial) {
+    Calls.push_back({TKind::ChooseColour, initial.name(), {}});
+    return TakeFront(ColourAnswers, std::optional<QColor>());
 }
 
 std::vector<QString> TRecordingUserInterface::Texts(TKind kind) const {

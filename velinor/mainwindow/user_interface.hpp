@@ -2,7 +2,9 @@
 // The message boxes, the folder and save dialogs and the input box of the windows,
 // behind one interface: the windows ask through it, and tests answer from a
 // recording double instead of a modal dialog.
+#include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -20,6 +22,14 @@ struct TSaveRequest {
     QString FileName;
 };
 
+// What an open dialog shows at its opening; the filter is written as for a save dialog.
+struct TOpenRequest {
+    QString Title;
+    QString Filter;
+    QString Folder;
+    bool Multiple = false;  // several files may be chosen
+};
+
 // The file the user chose in a save dialog and the filter chosen, from 1.
 struct TSaveChoice {
     QString FileName;  // with its folder
@@ -31,8 +41,11 @@ struct TUserInterface {
     // A box with one OK button.
     virtual void Information(const QString& text) = 0;
     virtual void Warning(const QString& text) = 0;
+    virtual void Error(const QString& text) = 0;
     // A warning box with Yes and No; true for Yes.
     virtual bool Question(const QString& text) = 0;
+    // A question box with Yes and No under its own title; true for Yes.
+    virtual bool TitledQuestion(const QString& title, const QString& text) = 0;
     // An information box with OK and Cancel; true for OK.
     virtual bool OkCancel(const QString& text) = 0;
     // The folder chosen, without trailing "/"; empty when the user cancels.
@@ -43,6 +56,10 @@ struct TUserInterface {
     // The file chosen; empty optional when the user cancels. An existing
     // file is replaced only after the user agreed in the dialog.
     virtual std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) = 0;
+    // The files chosen, with their folders, in the order chosen; empty when the user cancels.
+    virtual QStringList OpenFiles(const TOpenRequest& request) = 0;
+    // The colour chosen; empty optional when the user cancels.
+    virtual std::optional<QColor> ChooseColour(const QColor& initial) = 0;
 };
 
 // The standard dialogs of the toolkit, modal over parent.
@@ -53,26 +70,33 @@ public:
 
     void Information(const QString& text) override;
     void Warning(const QString& text) override;
+    void Error(const QString& text) override;
     bool Question(const QString& text) override;
+    bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
     std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) override;
+    QStringList OpenFiles(const TOpenRequest& request) override;
+    std::optional<QColor> ChooseColour(const QColor& initial) override;
 
 private:
     QWidget* parent_;
 };
 
 // Keeps every call and answers from queued replies: No, Cancel, a cancelled
-// folder dialog, input box and save dialog once the queues are empty.
+// folder dialog, input box, save, open and colour dialog once the queues are empty.
 class TRecordingUserInterface final : public TUserInterface {
 public:
-    enum class TKind { Information, Warning, Question, OkCancel, OpenFolder, InputText, SaveFile };
+    enum class TKind {
+        Information, Warning, Error, Question, OkCancel, OpenFolder, InputText, SaveFile, OpenFiles,
+        ChooseColour
+    };
     struct TCall {
         TKind Kind;
         QString Text;    // the message, the dialog title or the prompt
-        QString Detail;  // start folder, initial text or file name; empty for boxes
+        QString Detail;  // start folder, initial text, file name or the title of a titled question
     };
 
     std::vector<TCall> Calls;
@@ -82,15 +106,22 @@ public:
     std::deque<bool> OkCancelAnswers;
     std::deque<std::optional<TSaveChoice>> SaveAnswers;
     std::vector<TSaveRequest> SaveRequests;
+    std::deque<QStringList> OpenAnswers;
+    std::vector<TOpenRequest> OpenRequests;
+    std::deque<std::optional<QColor>> ColourAnswers;
 
     void Information(const QString& text) override;
     void Warning(const QString& text) override;
+    void Error(const QString& text) override;
     bool Question(const QString& text) override;
+    bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
     std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) override;
+    QStringList OpenFiles(const TOpenRequest& request) override;
+    std::optional<QColor> ChooseColour(const QColor& initial) override;
 
     // The texts of the calls of one kind, in order.
     std::vector<QString> Texts(TKind kind) const;

@@ -108,7 +108,7 @@ std::string FirstStartFile(const TSuppFilesGroups& table) {
         "[GeneralSetup]\nCheckForUpdate=1\nSaveWindowsPosition=1\nSaveSettings=1\nApplyScor=0\n"
         "BackupRename=0\nShowExclude=1\nSaveExcluded=0\nLastPath=/opt/velinor/\nTVKPath=\nDysPath=\n"
         "CIFAppName=\nEditorAppName=\nExcludeColor=clSilver\nErrorLength=2\nSaveBragg=0\n"
-        "ShowTVKHints=1\nIconSize=16\nHintSize=10\nDoColorBackground=1\nShowTitle=1\nShowLegend=1\n"
+        "ShowTVKHints=1\nIconSize=16\nHintSize=10\nDoColorBackground=1\nUpdateAddress=\nTarvikWebPage=\nDysnomiaWebPage=\nProgramWebPage=\nShowTitle=1\nShowLegend=1\n"
         "LeftAxisFontSize=9\nLeftAxisLabelSize=9\nBottomAxisFontSize=9\nBottomAxisLabelSize=9\n"
         "TitleFontSize=9\nLegendFontSize=9\nShowBraggHL=1\nBraggHLWidth=2\nBraggHLColour=clRed\n"
         "MICShowTitle=1\nMICLeftAxisFontSize=9\nMICLeftAxisLabelSize=9\nMICBottomAxisFontSize=9\n"

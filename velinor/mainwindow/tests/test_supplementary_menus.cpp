@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main_window_fixture.hpp"
+#include "recording_tool_windows.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
@@ -162,13 +163,16 @@ TEST_F(SupplementaryMenus, FileRemovedSinceTheRebuildStartsNothing) {
     EXPECT_TRUE(UserInterface.Calls.empty());
 }
 
-TEST_F(SupplementaryMenus, DysnomiaRunIsShownButNotOffered) {
+TEST_F(SupplementaryMenus, DysnomiaRunAndHistogramGoToTheirWindows) {
+    WriteText(Dir() / "single_dys_01.prf", "x\n");
+    WriteText(Dir() / "single_dys_01_eps.raw", "0.5, 3\n");
     TfrmMain& window = OpenFolder();
-    QAction* run = Item(Menu(window, sbDys), "Launch Dysnomia");
-    ASSERT_NE(run, nullptr);
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(run->statusTip(), "The Dysnomia run window is not part of the program yet.");
-    EXPECT_TRUE(Item(Menu(window, sbDys), "MEM data set file")->isEnabled());
+    testing::TRecordingToolWindows tools;
+    window.SetToolWindows(&tools);
+    Item(Menu(window, sbDys), "Launch Dysnomia")->trigger();
+    Item(Menu(window, sbDys), "Standard deviation histogram")->trigger();
+    EXPECT_EQ(tools.Calls, (std::vector<std::string>{"RunDysnomia " + (Dir() / "single_dys_01.prf").string(),
+                                                     "ShowHistogram " + (Dir() / "single_dys_01_eps.raw").string()}));
 }
 
 TEST_F(SupplementaryMenus, CreateTabulonFilesWritesThemAndListsThem) {

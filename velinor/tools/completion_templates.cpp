@@ -1,0 +1,1 @@
+#include "velinor/tools/completion_templates.hpp"

@@ -1,0 +1,1 @@
+#include "velinor/tools/control_file_commands.hpp"

@@ -1,0 +1,6 @@
+#pragma once
+// One file fetched over HTTPS into place.
+
+namespace velinor {
+
+}  // namespace velinor

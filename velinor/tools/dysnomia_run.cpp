@@ -1,0 +1,1 @@
+#include "velinor/tools/dysnomia_run.hpp"

@@ -1,0 +1,159 @@
+#pragma once
+// The program's own tabbed text editor: control files with their highlighter,
+// folds, keyword hints, completion templates and commands; scripts, the hint
+// file, the template file and any other text; texts other windows hand over.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "velinor/tools/pcr_syntax.hpp"
+#include "velinor/tools/text_encoding.hpp"
+
+class QAction;
+class QEvent;
+class QHelpEvent;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QsciScintilla;
+
+namespace velinor {
+
+class TfrmEditor;
+class TfrmMain;
+class TTools;
+class TKeywordHints;
+class TCompletion;
+
+// One tab: a file or a handed-over text in its editor component.
+class TfileTabSheet : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the tab and its editor and adds it to the window's page control.
+    explicit TfileTabSheet(TfrmEditor& editor);
+    // Asks to save unsaved changes first.
+    ~TfileTabSheet() override;
+
+    TfrmEditor& Editor() const { return FEditor; }
+    QsciScintilla* Memo = nullptr;
+    std::string FileName;  // full path; empty for a new tab and a handed-over text
+    bool HasBOM = false;
+    bool EncodingForced = false;
+    TEncodingKind Encoding = TEncodingKind::UTF8;
+    std::string AnsiCodePage;
+    QString HoverWord;  // the word under the pointer as last seen
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    bool IsModified() const { return Caption().contains('*'); }
+    // A control file is a tab whose editor has the control-file highlighter.
+    bool IsControlFile() const;
+    bool IsHintFile() const;  // the user copy of the hint file
+
+    // An empty path makes a new tab "New<n>". A file that cannot be read
+    // leaves the tab as it was and gives false after showing why.
+    bool OpenFileInEditor(const std::string& path);
+    void ShowTextInEditor(const QString& caption, const QStringList& lines);
+    void UpdateStatusLine();
+    // The question on unsaved changes, asked when the tab goes.
+    void ConfirmSave();
+    [[nodiscard]] bool WriteEncoded();
+    bool SaveFile();
+    bool SaveFileAs(const std::string& path);
+
+    // The editor's events: change, key down, mouse move and the hint request.
+    void OnChangeMemo();
+    bool OnKeyDownMemo(QKeyEvent* event);  // true: consumed (editor_commands.cpp)
+    void OnMouseMoveMemo(QMouseEvent* event);  // editor_hints.cpp
+    bool OnShowHintMemo(QHelpEvent* event);  // editor_hints.cpp
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TfrmEditor& FEditor;
+};
+
+class TfrmEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    // FormCreate: the window opens with no tab; the first comes from the caller.
+    TfrmEditor(TfrmMain& main, TTools& tools);
+    ~TfrmEditor() override;
+
+    TfrmMain& Main() const { return FMain; }
+    TTools& Tools() const { return FTools; }
+    QTabWidget* Page() const { return FPage; }
+    int TabCount() const;
+    TfileTabSheet* Tab(int index) const;
+    TfileTabSheet* ActiveTab() const;
+    QAction* Action(std::string_view name) const;
+    QString StatusText(int panel) const;
+
+    // A new, empty tab on the page control; the caller fills it.
+    TfileTabSheet* NewTab();
+    bool SelectFileTab(const std::string& path, bool reload);
+    void UpdateEditorState();
+    void ApplyIconSize();
+    void ShowInFront();
+
+    // What every control-file highlighter shows: special characters, the
+    // keywords of the hint file, the section keys.
+    TPCRSyntax& PCRSyntax() { return FPCRSyntax; }
+    // Restyles every control-file tab after the keywords changed.
+    void RefreshHighlighting();
+
+    // Keyword hints (editor_hints.cpp).
+    void LoadTVKHints();
+    TKeywordHints& Hints() const { return *FHints; }
+    // Completion templates (editor_completion.cpp).
+    void LoadAutoComplete();
+    TCompletion& Completion() const { return *FCompletion; }
+    bool CompletionPending = false;
+
+    // Control-file commands and the phase menu (editor_commands.cpp).
+    bool GetAutState();
+    void acAutoExecute();
+    void acDummyExecute();
+    void acChiRemoveExecute();
+    void BuildPhaseMenu(bool isControlFile);
+    void PhaseItemClick(QAction* item);
+    void tbQZClick();
+    QMenu* PhasesMenu() const { return popPhases; }
+
+    QString LastSearchText;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenusAndBars();
+    void ConnectHandlers();
+    void FormCloseQuery();
+    void PageChange();
+
+    TfrmMain& FMain;
+    TTools& FTools;
+    TPCRSyntax FPCRSyntax;
+    std::unique_ptr<TKeywordHints> FHints;
+    std::unique_ptr<TCompletion> FCompletion;
+    std::map<std::string, QAction*, std::less<>> FActions;
+    QTabWidget* FPage = nullptr;
+    QToolBar* Bar = nullptr;
+    QToolBar* tbTVK = nullptr;
+    QMenu* popPhases = nullptr;
+    QToolButton* tbPhases = nullptr;
+    QToolButton* tbQZ = nullptr;
+};
+
+}  // namespace velinor

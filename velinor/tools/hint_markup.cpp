@@ -1,0 +1,1 @@
+#include "velinor/tools/hint_markup.hpp"

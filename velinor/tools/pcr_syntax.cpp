@@ -1,0 +1,1 @@
+#include "velinor/tools/pcr_syntax.hpp"

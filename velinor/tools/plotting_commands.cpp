@@ -1,0 +1,1 @@
+#include "velinor/tools/plotting_commands.hpp"

@@ -1,0 +1,4 @@
+#pragma once
+// The command lines of the two plotting scripts and the files they plot.
+
+namespace velinor {}  // namespace velinor

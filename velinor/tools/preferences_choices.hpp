@@ -1,0 +1,4 @@
+#pragma once
+// What the preferences window works out without widgets.
+
+namespace velinor {}  // namespace velinor

@@ -1,0 +1,1 @@
+#include "velinor/tools/text_encoding.hpp"

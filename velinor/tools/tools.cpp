@@ -1,0 +1,29 @@
+#include "velinor/tools/tools.hpp"
+
+#include <QWidget>
+
+#include <array>
+
+#include "velinor/tools/about_window.hpp"
+#include "velinor/tools/dysnomia_window.hpp"
+#include "velinor/tools/editor_window.hpp"
+#include "velinor/tools/histogram_window.hpp"
+#include "velinor/tools/preferences_window.hpp"
+#include "velinor/tools/script_windows.hpp"
+#include "velinor/tools/update_window.hpp"
+
+namespace velinor {
+
+TTools::TTools(TfrmMain& main) : FMain(main) {}
+
+TTools::~TTools() {
+    const std::array<QWidget*, 7> windows{frmEditor,    frmPreferences, frmUpdate,   frmMICPython,
+                                          frmSXYPython, frmDysnomia,    frmHistogram};
+    for (QWidget* window : windows)
+        if (window) {
+            window->close();
+            delete window;
+        }
+}
+
+}  // namespace velinor

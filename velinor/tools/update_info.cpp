@@ -1,0 +1,1 @@
+#include "velinor/tools/update_info.hpp"

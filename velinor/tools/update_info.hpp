@@ -1,0 +1,4 @@
+#pragma once
+// The update check's information file, versions and digests.
+
+namespace velinor {}  // namespace velinor
