@@ -376,6 +376,10 @@ void TfrmMain::ConnectHandlers() {
     connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] { Dragging = false; });
     connect(FProfileViewer, &TProfileViewer::StatusTextChanged, this,
             [this](const QString& text) { SetStatusText(spHint, text); });
+    // The profile-script window wrote its SXY file in the old axis units.
+    connect(FProfileViewer, &TProfileViewer::AxisModeChanged, this, [this] {
+        if (FTools) FTools->CloseScriptWindow(TScriptWindow::Profile);
+    });
 }
 
 // ---------------------------------------------------------------- start-up

@@ -28,6 +28,7 @@
 
 #include "velinor/mainwindow/main_window.hpp"
 #include "main_window_fixture.hpp"
+#include "recording_tool_windows.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -182,6 +183,43 @@ TEST_F(MainWindow, AxisActionsSwitchTheProfileViewerUnits) {
     EXPECT_EQ(window.ProfileViewer()->YAxisState(), yasSqR);
     window.Action("xTheta")->trigger();
     EXPECT_EQ(window.ProfileViewer()->XAxisState(), xasT);
+}
+
+// The windows around a refinement are asked for in the order the user acts.
+TEST_F(MainWindow, HandsTheToolWindowsTheirRequests) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.sum")});
+    testing::TRecordingToolWindows tools;
+    window.SetToolWindows(&tools);
+    window.show();
+    window.Action("acEditor")->trigger();
+    window.Action("aco1")->trigger();
+    window.Action("acToggle")->trigger();
+    window.Action("acPRF")->trigger();
+    window.Action("acPreferences")->trigger();
+    window.Action("acPhases")->trigger();
+    window.Action("acPreferences")->trigger();
+    window.Action("acUpdate")->trigger();
+    window.Action("acAbout")->trigger();
+    window.Action("acExportMICPython")->trigger();
+    window.Action("acExportSXYPython")->trigger();
+    window.Action("xD")->trigger();
+    window.ReloadSelectedFile();
+    const std::string examples = ExamplesDir.toStdString();
+    EXPECT_EQ(tools.Calls, (std::vector<std::string>{
+                               "StartUpdateCheck", "NewEditorTab", "OpenInEditor " + examples + "single.pcr",
+                               "BringEditorToFront", "ShowPreferences 1", "ShowPreferences 0",
+                               "ShowUpdateWindow", "ShowAbout", "ShowScriptWindow MIC", "ShowScriptWindow SXY",
+                               "CloseScriptWindow SXY", "RefreshScriptWindows mic"}));
+}
+
+TEST_F(MainWindow, AnOutsideEditorTakesThePlaceOfTheBuiltInOne) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.sum")});
+    testing::TRecordingToolWindows tools;
+    window.SetToolWindows(&tools);
+    window.MutableSettings().Preferences.EditorAppName = "/nonexistent/editor";
+    window.Action("acEditor")->trigger();
+    window.Action("aco1")->trigger();
+    EXPECT_TRUE(tools.Calls.empty());
 }
 
 TEST_F(MainWindow, ArrowKeysRereadAtTheEndsOfTheList) {
