@@ -1,1 +1,233 @@
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/tools/editor_window.hpp"
+#include "velinor/tools/tools.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+const std::string Header = "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n";
+const std::string AutOn = "   1   0   2  -1   0   0   0   1   0   0   1   0   1   0   0   0   0   0   1\n";
+const std::string AutOff = "   1   0   2  -1   0   0   0   1   0   0   1   0   1   0   0   0   0   0   0\n";
+const std::string Chi = "! Current global Chi2 (Bragg contrib.) =     0.4005\n";
+const std::string Parameters = "      12    !Number of refined parameters\n";
+
+std::string Phase(int number, const std::string& name) {
+    return "!  Data for PHASE number:   " + std::to_string(number) + "  ==> Current R_Bragg\n"
+           "!-------------------------------------------------------------------------------\n" +
+           name + "\n";
+}
+
+std::string Filler(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "! filler " + std::to_string(i) + "\n";
+    return text;
+}
+
+class EditorCommandsTest : public testing::TMainWindowFixture {
+protected:
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        tools = std::make_unique<TTools>(Open());
+    }
+    void TearDown() override {
+        tools.reset();
+        TMainWindowFixture::TearDown();
+    }
+
+    // A control file in the temporary folder, open in the active tab.
+    TfileTabSheet& OpenFile(const std::string& name, const std::string& text) {
+        path = folder.Path() / name;
+        WriteText(path, text);
+        tools->OpenFileInEditor(path.string());
+        Editor().resize(700, 400);
+        Editor().UpdateEditorState();
+        return *Editor().ActiveTab();
+    }
+    TfrmMain& Main() { return *Window; }
+    TfrmEditor& Editor() { return tools->Editor(); }
+    QAction& Act(const char* name) { return *Editor().Action(name); }
+    std::string OnDisk() const { return ReadText(path); }
+
+    TTemporaryFolder folder;
+    fs::path path;
+    std::unique_ptr<TTools> tools;
+};
+
+TEST_F(EditorCommandsTest, AutToggleWritesZeroThenOneAndSaves) {
+    const std::string before = "COMM x\n" + Chi + Header;
+    const std::string after = Parameters + Phase(1, "PbSO4");
+    OpenFile("aut.pcr", before + AutOn + after);
+    EXPECT_TRUE(Editor().GetAutState());
+    EXPECT_TRUE(Act("acAuto").isChecked());
+    const QIcon onIcon = Act("acAuto").icon();
+
+    Act("acAuto").trigger();
+    EXPECT_EQ(OnDisk(), before + AutOff + after);
+    EXPECT_FALSE(Act("acAuto").isChecked());
+    EXPECT_NE(Act("acAuto").icon().cacheKey(), onIcon.cacheKey());
+    EXPECT_FALSE(Editor().ActiveTab()->IsModified());
+
+    Act("acAuto").trigger();
+    EXPECT_EQ(OnDisk(), before + AutOn + after);
+    EXPECT_TRUE(Act("acAuto").isChecked());
+}
+
+TEST_F(EditorCommandsTest, AutChangeIsOneUndoStep) {
+    TfileTabSheet& tab = OpenFile("undo.pcr", Header + AutOn);
+    Act("acAuto").trigger();
+    tab.Memo->undo();
+    EXPECT_EQ(tab.Memo->text().toStdString(), Header + AutOn);
+}
+
+TEST_F(EditorCommandsTest, ShortValueLineIsLeftAloneAndNotSaved) {
+    const std::string text = Header + "   1   0   2\n";
+    TfileTabSheet& tab = OpenFile("short.pcr", text);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto stamp = fs::last_write_time(path);
+    Act("acAuto").trigger();
+    EXPECT_EQ(tab.Memo->text().toStdString(), text);
+    EXPECT_EQ(fs::last_write_time(path), stamp);
+    EXPECT_FALSE(Act("acAuto").isChecked());
+}
+
+TEST_F(EditorCommandsTest, DummyRunZeroesAutAndParametersSavesAndStartsTheFrontEnd) {
+    OpenFile("dummy.pcr", Chi + Header + AutOn + Parameters);
+    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    Act("acDummy").trigger();
+    EXPECT_EQ(OnDisk(), Chi + Header + AutOff + "      0    !Number of refined parameters\n");
+    EXPECT_EQ(started.count(), 1);
+}
+
+TEST_F(EditorCommandsTest, DummyRunWithoutParametersLineStillRuns) {
+    OpenFile("dummy.pcr", Header + AutOn);
+    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    Act("acDummy").trigger();
+    EXPECT_EQ(OnDisk(), Header + AutOff);
+    EXPECT_EQ(started.count(), 1);
+}
+
+TEST_F(EditorCommandsTest, DummyRunWithoutAutHeaderDoesNothing) {
+    const std::string text = "COMM x\n" + Parameters;
+    TfileTabSheet& tab = OpenFile("none.pcr", text);
+    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    Act("acDummy").trigger();
+    EXPECT_EQ(tab.Memo->text().toStdString(), text);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_FALSE(tab.IsModified());
+}
+
+TEST_F(EditorCommandsTest, ChiRemoveDeletesOnlyTheFirstMatchingLine) {
+    const std::string second = "! CURRENT GLOBAL CHI2 = 2\n";
+    OpenFile("chi.pcr", "COMM x\n" + Chi + Header + second + AutOn);
+    Act("acChiRemove").trigger();
+    EXPECT_EQ(OnDisk(), "COMM x\n" + Header + second + AutOn);
+    Act("acChiRemove").trigger();
+    EXPECT_EQ(OnDisk(), "COMM x\n" + Header + AutOn);
+}
+
+TEST_F(EditorCommandsTest, ChiRemoveOnTheLastLineWithoutLineEnd) {
+    OpenFile("chi.pcr", "COMM x\n! Current global Chi2 = 1");
+    Act("acChiRemove").trigger();
+    EXPECT_EQ(OnDisk(), "COMM x");
+}
+
+TEST_F(EditorCommandsTest, PhaseMenuHasOneItemPerPhase) {
+    OpenFile("three.pcr", Header + AutOn + Phase(1, "Fe2O3   VARY xyz") + Phase(2, "B") + Phase(3, "C"));
+    const QList<QAction*> items = Editor().PhasesMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "GoTo Phase 1 - Fe2O3");
+    EXPECT_EQ(items[0]->objectName(), "miPhase_1");
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
+    EXPECT_EQ(items[0]->data().toInt(), 2);  // header on the third line
+    EXPECT_EQ(items[2]->text(), "GoTo Phase 3 - C");
+    EXPECT_EQ(items[2]->data().toInt(), 8);
+}
+
+TEST_F(EditorCommandsTest, PhaseMenuIsEmptyWithoutPhaseOne) {
+    OpenFile("two.pcr", Header + AutOn + Phase(2, "B"));
+    EXPECT_TRUE(Editor().PhasesMenu()->actions().isEmpty());
+    Editor().BuildPhaseMenu(false);
+    EXPECT_TRUE(Editor().PhasesMenu()->actions().isEmpty());
+}
+
+TEST_F(EditorCommandsTest, AltDigitScrollsToThePhase) {
+    TfileTabSheet& tab = OpenFile("scroll.pcr", Header + AutOn + Filler(100) + Phase(1, "A") + Filler(100) +
+                                                    Phase(2, "B") + Filler(100));
+    Editor().show();
+    ASSERT_EQ(tab.Memo->firstVisibleLine(), 0);
+    QTest::keyClick(tab.Memo, Qt::Key_1, Qt::AltModifier);
+    // Header index 102 taken as a line number from 1: line 101 (from 0) comes first.
+    EXPECT_EQ(tab.Memo->firstVisibleLine(), 101);
+    QTest::keyClick(tab.Memo, Qt::Key_2, Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_EQ(tab.Memo->firstVisibleLine(), 204);
+    const QString text = tab.Memo->text();
+    QTest::keyClick(tab.Memo, Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(tab.Memo->firstVisibleLine(), 204);
+    EXPECT_EQ(tab.Memo->text(), text);
+}
+
+TEST_F(EditorCommandsTest, AltDigitIsOnlyForControlFiles) {
+    TfileTabSheet& tab = OpenFile("plain.txt", Phase(1, "A"));
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_1, Qt::AltModifier, "1");
+    EXPECT_FALSE(tab.OnKeyDownMemo(&event));
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, "1");
+    EXPECT_FALSE(tab.OnKeyDownMemo(&ctrl));
+}
+
+TEST_F(EditorCommandsTest, CalculatorRunsAndItsResultOpensInATab) {
+    const fs::path tvk = folder.Path() / "tvk";
+    fs::create_directories(tvk);
+    WriteText(tvk / "tabulon", "#!/bin/sh\necho \"Tabulon result for $1\"\n");
+    fs::permissions(tvk / "tabulon", fs::perms::owner_all);
+    Main().MutableState().RefinementDir = tvk.string() + "/";
+    Main().MutableState().WorkingDir = folder.Path().string() + "/";
+    OpenFile("sample_tu_1.qvl", "CELL 5 5 5 90 90 90\n");
+    const int tabs = Editor().TabCount();
+
+    Editor().tbQZClick();
+    const fs::path result = folder.Path() / "sample_tu_1.tui";
+    EXPECT_EQ(ReadText(result), "Tabulon result for sample_tu_1.qvl\n");
+    ASSERT_EQ(Editor().TabCount(), tabs + 1);
+    EXPECT_EQ(Editor().ActiveTab()->FileName, result.string());
+
+    // A second run reloads the tab that shows the result.
+    Editor().SelectFileTab(path.string(), false);
+    Editor().tbQZClick();
+    EXPECT_EQ(Editor().TabCount(), tabs + 1);
+    EXPECT_EQ(Editor().ActiveTab()->FileName, result.string());
+}
+
+TEST_F(EditorCommandsTest, CalculatorThatCannotStartSaysSo) {
+    Main().MutableState().RefinementDir = (folder.Path() / "missing").string() + "/";
+    OpenFile("sample_tu_1.qvl", "CELL 5 5 5 90 90 90\n");
+    const int tabs = Editor().TabCount();
+    Editor().tbQZClick();
+    EXPECT_EQ(Editor().TabCount(), tabs);
+    EXPECT_FALSE(fs::exists(folder.Path() / "sample_tu_1.tui"));
+    ASSERT_EQ(UserInterface.Calls.size(), 1U);
+    EXPECT_EQ(UserInterface.Calls[0].Kind, TRecordingUserInterface::TKind::Warning);
+    EXPECT_TRUE(UserInterface.Calls[0].Text.contains("Unable to start Tabulon"));
+}
+
+}  // namespace
+}  // namespace velinor
