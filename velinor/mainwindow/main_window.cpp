@@ -41,6 +41,7 @@
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/program_version.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
@@ -100,14 +101,6 @@ constexpr TNames FilePopupMenu{"acDeleteFile", "acClean", "acReload", "acBackUp"
 std::string WithTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
-}
-
-// The program's own version, as the update window states it.
-std::string FileVersionInfoStr() {
-    DebugLog("START -> TfrmUpdate.FileVersionInfoStr");
-    const std::string version = fmt::format("{}.{}.{} build {}", 0, 9, 4, 1);
-    DebugLog("END -> TfrmUpdate.FileVersionInfoStr: " + version);
-    return version;
 }
 
 // Numbers are read and written with "." for the whole run, whatever the
@@ -409,12 +402,24 @@ void TfrmMain::FormCreate(const QStringList& parameters) {
     Memo(pgPhases)->Document().Highlighter.SetSections(PhasesSections);
     Memo(pgProfile)->Document().Highlighter.SetSections(ProfileSections);
     Memo(pgRef)->Document().Highlighter.SetSections(RefSections);
-    FPhaseKinds = CreatePhaseAttributes(
+    CreatePhaseAttributes();
+    HandleLaunchParameters(parameters);
+    DebugLog("END -> ------- TfrmMain.FormCreate -------");
+}
+
+void TfrmMain::CreatePhaseAttributes() {
+    FPhaseKinds = velinor::CreatePhaseAttributes(
         {&Memo(pgPhases)->Document().Highlighter, &Memo(pgProfile)->Document().Highlighter,
          &Memo(pgRef)->Document().Highlighter},
         FSettings.PhaseColours, FSettings.Preferences.DoColorBackground, WindowColour());
-    HandleLaunchParameters(parameters);
-    DebugLog("END -> ------- TfrmMain.FormCreate -------");
+    for (TReportMemo* memo : FMemos) memo->RefreshStyles();
+}
+
+void TfrmMain::ResetFormPosition() {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    move(200, 200);
+    resize(minimumSize());
+    Splitter->setSizes({DefaultSplitterPosition, width() - DefaultSplitterPosition});
 }
 
 TColor TfrmMain::WindowColour() const {

@@ -64,6 +64,8 @@ public:
     ~TfrmMain() override;
 
     const TProgramState& State() const { return FState; }
+    // The preferences window sets RefinementDir, DysnomiaDir and SuiteLayout.
+    TProgramState& MutableState() { return FState; }
     const TSettings& Settings() const { return FSettings; }
     // The clean-up dialog keeps the user's group choices in the settings.
     TSettings& MutableSettings() { return FSettings; }
@@ -105,6 +107,11 @@ public:
                    bool reload = false);
     // Applies the chart, marks, icon-size and colour preferences.
     void ApplyPreferences();
+    // The report highlighters' attributes again from the phase colours and
+    // DoColorBackground; the memos are restyled.
+    void CreatePhaseAttributes();
+    // Back at left and top 200 with the minimum size and the splitter at 165.
+    void ResetFormPosition();
     // Starts an outside program without waiting; a failure is shown.
     void StartProgram(const TProgramLaunch& launch);
 
