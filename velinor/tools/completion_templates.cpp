@@ -72,14 +72,14 @@ const TTemplate* FindTemplate(const TCompletionTemplates& templates, std::string
     return found == templates.Templates.end() ? nullptr : &*found;
 }
 
-TExpansion ExpandTemplate(const TTemplate& entry) {
+TExpansion ExpandTemplate(const TTemplate& entry, std::string_view lineBreak) {
     const auto marked = std::find_if(entry.Body.rbegin(), entry.Body.rend(), [](const std::string& line) {
         return line.find(CaretMark) != std::string::npos;
     });
     TExpansion expansion;
     std::optional<std::size_t> caret;
     for (auto line = entry.Body.begin(); line != entry.Body.end(); ++line) {
-        if (line != entry.Body.begin()) expansion.Text += '\n';
+        if (line != entry.Body.begin()) expansion.Text += lineBreak;
         if (marked != entry.Body.rend() && line == std::prev(marked.base())) {
             const std::size_t mark = line->find(CaretMark);
             caret = expansion.Text.size() + mark;

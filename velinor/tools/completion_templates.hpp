@@ -46,13 +46,13 @@ std::vector<TTextRun> MatchRuns(std::string_view entry, std::string_view current
 // for an empty word.
 const TTemplate* FindTemplate(const TCompletionTemplates& templates, std::string_view word);
 
-// A body as inserted: lines joined by line feeds, the caret mark of the last
+// A body as inserted: lines joined by the line break, the caret mark of the last
 // line that has one removed and its place kept; the end without a mark.
 struct TExpansion {
     std::string Text;
     std::size_t Caret = 0;  // byte offset in Text
 };
 
-TExpansion ExpandTemplate(const TTemplate& entry);
+TExpansion ExpandTemplate(const TTemplate& entry, std::string_view lineBreak = "\n");
 
 }  // namespace velinor

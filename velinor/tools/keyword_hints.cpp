@@ -64,7 +64,8 @@ std::optional<std::size_t> FindKeyword(const TKeyArray& keyWords, std::string_vi
 }
 
 TWordSpan WordSpanAt(std::string_view line, std::size_t index, TWordBreak isBreak) {
-    if (index >= line.size() || !IsWordChar(line[index], isBreak)) return {index, index};
+    index = std::min(index, line.size());
+    if (index == line.size() || !IsWordChar(line[index], isBreak)) return {index, index};
     TWordSpan span{index, index};
     while (span.Start > 0 && IsWordChar(line[span.Start - 1], isBreak)) --span.Start;
     while (span.End < line.size() && IsWordChar(line[span.End], isBreak)) ++span.End;
@@ -75,7 +76,8 @@ TWordSpan WordSpanAtCaret(std::string_view line, std::size_t caret, TWordBreak i
     caret = std::min(caret, line.size());
     const TWordSpan span = WordSpanAt(line, caret, isBreak);
     if (!span.Empty() || caret == 0) return span;
-    return WordSpanAt(line, caret - 1, isBreak);
+    const TWordSpan before = WordSpanAt(line, caret - 1, isBreak);
+    return before.Empty() ? span : before;
 }
 
 }  // namespace velinor
