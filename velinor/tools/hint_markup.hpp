@@ -54,6 +54,7 @@ struct THintFoldBlock {
 struct THintLineState {
     THintScanState State = THintScanState::Text;
     std::vector<THintFoldBlock> OpenBlocks;
+    bool SimpleTag = false;  // the tag being read has no end tag
     bool operator==(const THintLineState&) const = default;
 };
 
@@ -83,7 +84,8 @@ struct THintTagName {
 // The name that starts the text: letters, "!" and "/", then digits.
 THintTagName ReadHintTagName(std::string_view text);
 int HintTagHash(std::string_view name);
-std::size_t HintTagNameCount();
+// The 261 names the tag table knows, opening ones first.
+const std::vector<std::string>& HintTagNames();
 std::optional<std::size_t> FindHintEntity(std::string_view text);  // index in the table
 
 // The control file's word breaks and the per-cent sign.
