@@ -1,1 +1,129 @@
 #include "velinor/tools/download.hpp"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "velinor/mainwindow/qt_text.hpp"
+#include "velinor/model/debug_log.hpp"
+
+namespace velinor {
+
+namespace {
+
+constexpr int StatusOK = 200;
+
+bool SameDigest(const std::string& expected, const QCryptographicHash& hash) {
+    return expected.empty() || QString::fromStdString(expected).compare(
+                                   QString::fromLatin1(hash.result().toHex()), Qt::CaseInsensitive) == 0;
+}
+
+QStringList ResponseHeaders(const QNetworkReply& reply) {
+    QStringList lines;
+    for (const auto& [name, value] : reply.rawHeaderPairs())
+        lines << QString::fromLatin1(name) + ": " + QString::fromLatin1(value);
+    return lines;
+}
+
+}  // namespace
+
+THttpDownloader::THttpDownloader(QObject* parent)
+    : QObject(parent),
+      FManager(new QNetworkAccessManager(this)),
+      FSsl(QSslConfiguration::defaultConfiguration()) {}
+
+THttpDownloader::~THttpDownloader() {
+    if (FReply) FReply->abort();
+}
+
+void THttpDownloader::SetSslConfiguration(const QSslConfiguration& configuration) { FSsl = configuration; }
+
+void THttpDownloader::Start(const QString& url, const QString& fileName, const TExpectedDigests& digests) {
+    DebugLog("START -> THttpDownloader.Initialize - " + ToStd(url));
+    FURL = url;
+    FDigests = digests;
+    FLog.clear();
+    FReceived = 0;
+    FTotal = -1;
+    FDigestRefused = false;
+    FMD5 = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+    FSHA256 = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    emit OnStart();
+    const QUrl address(url);
+    if (address.scheme() != "https") return Fail("Only https addresses are fetched: " + url);
+    FFile = std::make_unique<QSaveFile>(fileName);
+    if (!FFile->open(QIODevice::WriteOnly)) return Fail("Cannot write " + fileName + ": " + FFile->errorString());
+
+    QNetworkRequest request(address);
+    FSsl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(FSsl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    FReply = FManager->get(request);
+    connect(FReply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+        if (target.scheme() == "https") {
+            emit FReply->redirectAllowed();
+            return;
+        }
+        FLog << "Redirect to a non-https address refused: " + target.toString();
+        FReply->abort();
+    });
+    connect(FReply, &QNetworkReply::readyRead, this, &THttpDownloader::ReadBody);
+    connect(FReply, &QNetworkReply::finished, this, &THttpDownloader::Finish);
+    DebugLog("END -> THttpDownloader.Initialize");
+}
+
+void THttpDownloader::ReadBody() {
+    const QByteArray data = FReply->readAll();
+    FFile->write(data);
+    FMD5->addData(data);
+    FSHA256->addData(data);
+    FReceived += data.size();
+    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
+    FTotal = length.isValid() ? length.toLongLong() : -1;
+    emit OnProgress(FReceived, FTotal);
+}
+
+QString THttpDownloader::Refusal() const {
+    if (FReply->error() != QNetworkReply::NoError) return FReply->errorString();
+    const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != StatusOK) return QString("the final status is %1, not %2").arg(status).arg(StatusOK);
+    if (FTotal >= 0 && FReceived != FTotal)
+        return QString("%1 of the announced %2 bytes arrived").arg(FReceived).arg(FTotal);
+    return {};
+}
+
+bool THttpDownloader::DigestsMatch() const {
+    return SameDigest(FDigests.MD5, *FMD5) && SameDigest(FDigests.SHA256, *FSHA256);
+}
+
+void THttpDownloader::Finish() {
+    if (FReply->bytesAvailable() > 0) ReadBody();
+    const QVariant status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString statusText = FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (status.isValid()) {
+        FLog << "Downloaded file: " + FURL << QString("Downloaded size: %1").arg(FReceived)
+             << status.toString() + " " + statusText << "" << ResponseHeaders(*FReply) << "";
+    } else {
+        FLog << "ERROR" << status.toString() << FReply->errorString();
+    }
+    QString refusal = Refusal();
+    FDigestRefused = refusal.isEmpty() && !DigestsMatch();
+    if (FDigestRefused) refusal = "the digest differs from the published one";
+    if (refusal.isEmpty() && !FFile->commit()) refusal = FFile->errorString();
+    const bool success = refusal.isEmpty();
+    FLog << (success ? QString("Done") : "Not saved: " + refusal) << "";
+    FFile.reset();
+    FReply->deleteLater();
+    FReply = nullptr;
+    emit OnFinish(success, FLog);
+}
+
+void THttpDownloader::Fail(const QString& text) {
+    FLog << "ERROR" << text;
+    FFile.reset();
+    emit OnFinish(false, FLog);
+}
+
+}  // namespace velinor

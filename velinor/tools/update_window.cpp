@@ -1,12 +1,351 @@
 #include "velinor/tools/update_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/form_placement.hpp"
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/process_runner.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/file_utilities.hpp"
+#include "velinor/model/text_file.hpp"
+#include "velinor/tools/download.hpp"
 #include "velinor/tools/tools.hpp"
 
 namespace velinor {
 
-TfrmUpdate::TfrmUpdate(TfrmMain& main, TTools& tools) : FMain(main), FTools(tools) {}
+namespace {
 
-void TTools::ShowUpdateWindow() {}
+constexpr const char* FormName = "frmUpdate";
+constexpr const char* TagProperty = "tag";
+const QString CheckHint = "^ click \"Check for update\"";
+const QString DownloadHint = "^ click to \"Download new version\"";
+const QString NotConfigured =
+    "Updates are not configured: the update address in the preferences must begin with \"https://\".";
 
-void TTools::StartUpdateCheck() {}
+// The glyphs of the window's image list: check, get, close, install.
+QIcon Glyph(int index) {
+    static constexpr std::array<QStyle::StandardPixmap, 4> Pixmaps{
+        QStyle::SP_BrowserReload, QStyle::SP_ArrowDown, QStyle::SP_DialogCloseButton,
+        QStyle::SP_DialogApplyButton};
+    return QApplication::style()->standardIcon(Pixmaps.at(index));
+}
+
+int Tag(const QPushButton* button) { return button->property(TagProperty).toInt(); }
+
+void SetColour(QLabel* label, const char* colour) {
+    label->setStyleSheet(QString("color: %1;").arg(colour));
+}
+
+std::string UpdaterName() { return AdjustFileNameByOS("vnupdater", false); }
+std::string ProgramName() { return AdjustFileNameByOS("Velinor", true); }
+
+// "-f" and the program's own name in double quotes, as the updater expects.
+std::string UpdaterArgument() {
+    return "-f\"" + JustName(JustFileName(ToStd(QCoreApplication::applicationFilePath()))) + "\"";
+}
+
+void CreateUpdateWindow(QPointer<TfrmUpdate>& window, TfrmMain& main, TTools& tools) {
+    if (window) return;
+    window = new TfrmUpdate(main, tools);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+}  // namespace
+
+TfrmUpdate::TfrmUpdate(TfrmMain& main, TTools& tools)
+    : FMain(main), FTools(tools), FDownloader(new THttpDownloader(this)) {
+    setWindowTitle("Velinor update control");
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setMinimumSize(510, 125);
+    btnAction = new QPushButton(this);
+    pbAction = new QProgressBar(this);
+    lblCurrentVersion = new QLabel("Your version: " + ToQt(FileVersionInfoStr()), this);
+    lblInfo = new QLabel(CheckHint, this);
+    btnOutPut = new QPushButton(this);
+    btnClose = new QPushButton(this);
+    SetButton(btnAction, 0, "Check for updates", true);
+    btnAction->setIcon(Glyph(0));
+    SetButton(btnOutPut, 1, "Whats new?", true);
+    SetButton(btnClose, 0, "Close", true);
+    btnClose->setIcon(Glyph(2));
+    for (QWidget* widget : std::initializer_list<QWidget*>{btnAction, lblInfo, btnClose}) {
+        QFont font = widget->font();
+        font.setPointSize(9);
+        widget->setFont(font);
+    }
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(btnAction);
+    actionRow->addWidget(pbAction, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(btnOutPut);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblCurrentVersion);
+    layout->addLayout(actionRow);
+    layout->addWidget(lblInfo);
+    layout->addLayout(buttonRow);
+
+    connect(btnAction, &QPushButton::clicked, this, &TfrmUpdate::btnActionClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmUpdate::btnCloseClick);
+    connect(btnOutPut, &QPushButton::clicked, this, &TfrmUpdate::btnOutPutClick);
+    connect(FDownloader, &THttpDownloader::OnStart, this, &TfrmUpdate::DownloadStart);
+    connect(FDownloader, &THttpDownloader::OnProgress, this, &TfrmUpdate::DownloadProgress);
+    connect(FDownloader, &THttpDownloader::OnFinish, this, &TfrmUpdate::DownloadFinish);
+    RestoreFormPlacement(*this, FormName, FMain);
+}
+
+void TfrmUpdate::SetSslConfiguration(const QSslConfiguration& configuration) {
+    FDownloader->SetSslConfiguration(configuration);
+}
+
+void TfrmUpdate::SetButton(QPushButton* button, int tag, const QString& caption, bool enabled) {
+    button->setProperty(TagProperty, tag);
+    button->setText(caption);
+    button->setEnabled(enabled);
+}
+
+QString TfrmUpdate::ProgramFile(std::string_view name) const {
+    return ToQt(FMain.State().ProgramDir + std::string(name));
+}
+
+TUpdateInfo TfrmUpdate::ReadUpdateInfo() const {
+    return ParseUpdateInfo(LoadTextFile(ToStd(ProgramFile(UpdateInfoFileName))).Lines.ToVector());
+}
+
+void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digests,
+                         std::function<void(bool)> done) {
+    const std::string base = UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress);
+    FDownloadDone = std::move(done);
+    FDownloader->Start(ToQt(UpdateFileAddress(base, ToStd(fileName))), ProgramFile(ToStd(fileName)), digests);
+}
+
+void TfrmUpdate::DownloadStart() {
+    pbAction->setValue(0);
+    FSuccess = false;
+    FDownloading = true;
+    FServerMessage.clear();
+}
+
+void TfrmUpdate::DownloadProgress(qint64 received, qint64 total) {
+    // The bar counts in kibibytes so that files past 2 GiB fit its int range.
+    pbAction->setMaximum(static_cast<int>(std::max<qint64>(total, received) / 1024));
+    pbAction->setValue(static_cast<int>(received / 1024));
+}
+
+void TfrmUpdate::DownloadFinish(bool success, const QStringList& log) {
+    pbAction->setValue(pbAction->maximum());
+    FSuccess = success;
+    FDownloading = false;
+    FServerMessage << log;
+    DebugLog(success ? "Download DONE" : "Download ERROR");
+    if (auto done = std::exchange(FDownloadDone, nullptr)) done(success);
+}
+
+void TfrmUpdate::CheckIfUpdateExists(std::function<void(TVersionCheck, const QString&)> done) {
+    if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) {
+        FServerMessage = QStringList{NotConfigured};
+        return done(TVersionCheck::Unreadable, "Error");
+    }
+    GetFile(ToQt(UpdateInfoFileName), {}, [this, done](bool success) {
+        if (!success) return done(TVersionCheck::Unreadable, "Error");
+        const std::string version = ReadUpdateInfo().VersionLine;
+        const TVersionCheck check = NewVersion(version);
+        if (check == TVersionCheck::Unreadable) {
+            FServerMessage << ToQt(fmt::format("Line 1 of \"{}\" is not a version \"%d.%d.%d build %d\": \"{}\"",
+                                               UpdateInfoFileName, version));
+            return done(check, "Error");
+        }
+        done(check, ToQt(version));
+    });
+}
+
+void TfrmUpdate::btnActionClick() {
+    if (Tag(btnAction) == 0)
+        CheckForUpdate();
+    else
+        GetNewVersion();
+}
+
+void TfrmUpdate::CheckForUpdate() {
+    if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) {
+        lblInfo->setText(NotConfigured);
+        return;
+    }
+    btnClose->setEnabled(false);
+    btnAction->setEnabled(false);
+    lblInfo->setText("Downloading the information file ...");
+    CheckIfUpdateExists([this](TVersionCheck check, const QString& serverVersion) {
+        if (check == TVersionCheck::Newer) {
+            ShowNewerVersion(serverVersion);
+        } else if (check == TVersionCheck::NotNewer) {
+            lblInfo->setText("There is no new version.\n Server version: " + serverVersion);
+            SetColour(lblInfo, "black");
+            SetColour(lblCurrentVersion, "green");
+            btnOutPut->setEnabled(false);
+        } else {
+            ShowCheckFailed();
+        }
+        btnClose->setEnabled(true);
+    });
+}
+
+void TfrmUpdate::ShowNewerVersion(const QString& serverVersion) {
+    SetButton(btnAction, 1, "Get new version", true);
+    btnAction->setIcon(Glyph(1));
+    SetButton(btnOutPut, 1, "Whats new?", true);
+    lblCurrentVersion->setText("Your version: " + ToQt(FileVersionInfoStr()) + " < Server version: " +
+                               serverVersion);
+    SetColour(lblCurrentVersion, "red");
+    lblInfo->setText(DownloadHint);
+    SetColour(lblInfo, "green");
+}
+
+void TfrmUpdate::ShowCheckFailed() {
+    btnAction->setEnabled(true);
+    btnAction->setIcon(Glyph(0));
+    SetButton(btnOutPut, 0, "Server message", true);
+    lblInfo->setText(CheckHint);
+}
+
+void TfrmUpdate::ShowDownloadFailed() {
+    SetButton(btnAction, 1, "Get new version", true);
+    SetButton(btnOutPut, 0, "Server message", true);
+    SetButton(btnClose, 0, "Close", true);
+    btnClose->setIcon(Glyph(2));
+    lblInfo->setText(DownloadHint);
+}
+
+void TfrmUpdate::GetNewVersion() {
+    btnClose->setEnabled(false);
+    btnAction->setEnabled(false);
+    lblInfo->setText("Donwloading updater ...");
+    const TUpdateInfo info = ReadUpdateInfo();
+    if (info.UpdaterSHA256.empty()) {
+        FMain.UserInterface().Error(ToQt(fmt::format(
+            "The updater is not downloaded: \"{}\" gives no \"Updater-SHA256:\" digest to check it against.",
+            UpdateInfoFileName)));
+        return ShowDownloadFailed();
+    }
+    GetFile(ToQt(UpdaterName()), ExpectedDigests(info, TDownloadedFile::Updater), [this](bool success) {
+        if (!success) return ShowDownloadFailed();
+        lblInfo->setText("Downloading new version ...");
+        GetProgram();
+    });
+}
+
+void TfrmUpdate::GetProgram() {
+    GetFile(ToQt(ProgramName()), ExpectedDigests(ReadUpdateInfo(), TDownloadedFile::Program),
+            [this](bool success) {
+                const QString refusal = success ? InstallRefusal() : QString();
+                if (FDownloader->DigestRefused() || !refusal.isEmpty())
+                    FMain.UserInterface().Error(
+                        "The downloaded program does not match the information file and will not be installed." +
+                        (refusal.isEmpty() ? QString() : "\n" + refusal));
+                if (!success || !refusal.isEmpty()) return ShowDownloadFailed();
+                SetButton(btnOutPut, 1, "Whats new?", true);
+                SetButton(btnClose, 1, "Install", true);
+                btnClose->setIcon(Glyph(3));
+                lblInfo->setText("clik \"Install\" to make update ->");
+            });
+}
+
+QString TfrmUpdate::InstallRefusal() const {
+    const std::string program = ToStd(ProgramFile(ProgramName()));
+    const std::string programRefusal =
+        DigestRefusal(ReadUpdateInfo(), TDownloadedFile::Program, FileDigests(program));
+    if (!programRefusal.empty()) return ToQt(fmt::format("The new program \"{}\": {}.", program, programRefusal));
+    const std::optional<TFileDigests> updater = FileDigests(ToStd(ProgramFile(UpdaterName())));
+    return ToQt(UpdaterRefusal(FMain.State().ProgramDir, updater ? updater->SHA256 : ""));
+}
+
+void TfrmUpdate::btnCloseClick() {
+    if (Tag(btnClose) == 0)
+        close();
+    else
+        Install();
+}
+
+void TfrmUpdate::Install() {
+    const QString updater = ProgramFile(UpdaterName());
+    DebugLog("-> Want to launch updater: " + UpdaterName());
+    // Checked again here: the files may have changed since they were downloaded.
+    if (const QString refusal = InstallRefusal(); !refusal.isEmpty()) {
+        FMain.UserInterface().Error(refusal);
+        return ShowDownloadFailed();
+    }
+    DebugLog("-> LINUX setting privilages to execute Updater file");
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner | QFile::ExeGroup |
+                                       QFile::ExeOther);
+    if (!StartDetached(TProgramLaunch{ToStd(updater), {UpdaterArgument()}, {}, {}})) {
+        FMain.UserInterface().Error("The updater \"" + updater + "\" could not be started.");
+        return;
+    }
+    FMain.close();
+    close();
+}
+
+void TfrmUpdate::btnOutPutClick() {
+    if (Tag(btnOutPut) == 0)
+        FMain.UserInterface().Information(FServerMessage.join("\n"));
+    else
+        FTools.OpenFileInEditor(ToStd(ProgramFile(UpdateInfoFileName)));
+}
+
+void TfrmUpdate::closeEvent(QCloseEvent* event) {
+    if (FDownloading) {
+        FMain.UserInterface().Error("Downloading in progress!");
+        return event->ignore();
+    }
+    StoreFormPlacement(*this, FormName, FMain);
+    event->accept();
+}
+
+void TTools::ShowUpdateWindow() {
+    CreateUpdateWindow(frmUpdate, FMain, *this);
+    frmUpdate->show();
+    frmUpdate->raise();
+    frmUpdate->activateWindow();
+}
+
+void TTools::StartUpdateCheck() {
+    if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) return;
+    DebugLog("START --> TCheckUpdateThread.BeforeCheckUpdate");
+    FMain.setWindowTitle(StartCaption() + " -> Checking for new version!");
+    CreateUpdateWindow(frmUpdate, FMain, *this);
+    DebugLog("EXIT --> TCheckUpdateThread.BeforeCheckUpdate");
+    frmUpdate->CheckIfUpdateExists([this](TVersionCheck check, const QString& serverVersion) {
+        if (check != TVersionCheck::Newer) {
+            FMain.setWindowTitle(StartCaption());
+            frmUpdate->close();
+            return;
+        }
+        FMain.setWindowTitle(QString("%1 -> new version \"%2\" exists!").arg(StartCaption(), serverVersion));
+        if (FMain.UserInterface().TitledQuestion(
+                "New version exists",
+                QString("New version (%1) exists on server. Do you want to download it now?").arg(serverVersion))) {
+            frmUpdate->ShowNewerVersion(serverVersion);
+            ShowUpdateWindow();
+        } else {
+            frmUpdate->close();
+        }
+    });
+}
 
 }  // namespace velinor

@@ -1,0 +1,3 @@
+#!/bin/sh
+# The test certificate authority and the server certificate for 127.0.0.1 and localhost, made once.
+cd "$(dirname "$0")" && openssl req -x509 -newkey rsa:2048 -nodes -days 36500 -subj /CN=Velinor-test-CA -keyout ca-key.pem -out ca.pem && openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout server-key.pem -out server.csr && printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > server.ext && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 36500 -extfile server.ext -out server.pem && rm -f server.csr server.ext ca.srl
