@@ -217,7 +217,7 @@ TEST(PlottingCommands, PatternItemsDescribeTheRadiation) {
         refinement.GetPattern(i).Job = jobs[i].first;
         refinement.GetPattern(i).Lambda1 = jobs[i].second;
     }
-    refinement.GetPattern(2).Ratio = 144.845;
+    refinement.GetPattern(2).Ratio = 144.846;  // rounds up to 144.85
     EXPECT_EQ(PatternItems(refinement),
               (std::vector<std::string>{" Pattern #1 - X-ray (λ = 1.5406Å)",
                                         " Pattern #2 - Neutrons (λ = 2.5200Å)",
