@@ -80,7 +80,7 @@ bool TfrmEditor::GetAutState() {
     const TfileTabSheet* tab = ActiveTab();
     const bool on = tab && tab->Memo && AutState(MemoLines(*tab->Memo));
     if (QAction* aut = Action("acAuto"))
-        aut->setIcon(style()->standardIcon(on ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
+        aut->setIcon(style()->standardIcon(on ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
     return on;
 }
 
@@ -163,9 +163,8 @@ bool TfileTabSheet::OnKeyDownMemo(QKeyEvent* event) {
     if (!IsControlFile()) return false;
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
     if (event->key() < Qt::Key_1 || event->key() > Qt::Key_9) return false;
-    QAction* item = FEditor.findChild<QAction*>(PhaseItemName(event->key() - Qt::Key_0));
-    if (!item) return false;
-    item->trigger();
+    // Consumed also without its phase: the editor would type the digit into the file.
+    if (QAction* item = FEditor.findChild<QAction*>(PhaseItemName(event->key() - Qt::Key_0))) item->trigger();
     return true;
 }
 

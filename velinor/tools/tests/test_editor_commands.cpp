@@ -65,6 +65,12 @@ protected:
     }
     TfrmMain& Main() { return *Window; }
     TfrmEditor& Editor() { return tools->Editor(); }
+    // The front end's action as it is with a refinement loaded.
+    QAction* FrontEnd() {
+        QAction* action = Main().Action("acTvkgui");
+        action->setEnabled(true);
+        return action;
+    }
     QAction& Act(const char* name) { return *Editor().Action(name); }
     std::string OnDisk() const { return ReadText(path); }
 
@@ -112,7 +118,7 @@ TEST_F(EditorCommandsTest, ShortValueLineIsLeftAloneAndNotSaved) {
 
 TEST_F(EditorCommandsTest, DummyRunZeroesAutAndParametersSavesAndStartsTheFrontEnd) {
     OpenFile("dummy.pcr", Chi + Header + AutOn + Parameters);
-    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    QSignalSpy started(FrontEnd(), &QAction::triggered);
     Act("acDummy").trigger();
     EXPECT_EQ(OnDisk(), Chi + Header + AutOff + "      0    !Number of refined parameters\n");
     EXPECT_EQ(started.count(), 1);
@@ -120,7 +126,7 @@ TEST_F(EditorCommandsTest, DummyRunZeroesAutAndParametersSavesAndStartsTheFrontE
 
 TEST_F(EditorCommandsTest, DummyRunWithoutParametersLineStillRuns) {
     OpenFile("dummy.pcr", Header + AutOn);
-    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    QSignalSpy started(FrontEnd(), &QAction::triggered);
     Act("acDummy").trigger();
     EXPECT_EQ(OnDisk(), Header + AutOff);
     EXPECT_EQ(started.count(), 1);
@@ -129,7 +135,7 @@ TEST_F(EditorCommandsTest, DummyRunWithoutParametersLineStillRuns) {
 TEST_F(EditorCommandsTest, DummyRunWithoutAutHeaderDoesNothing) {
     const std::string text = "COMM x\n" + Parameters;
     TfileTabSheet& tab = OpenFile("none.pcr", text);
-    QSignalSpy started(Main().Action("acTvkgui"), &QAction::triggered);
+    QSignalSpy started(FrontEnd(), &QAction::triggered);
     Act("acDummy").trigger();
     EXPECT_EQ(tab.Memo->text().toStdString(), text);
     EXPECT_EQ(started.count(), 0);
