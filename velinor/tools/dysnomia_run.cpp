@@ -52,6 +52,8 @@ void TDysnomiaOutput::ReadLine(std::string_view line) {
 }
 
 std::string NextOutputView(std::string_view shown, std::string_view piece) {
+    // The empty piece at the end would otherwise wipe the output of the run.
+    if (piece.empty()) return std::string(shown);
     const std::size_t lastLineEnd = shown.rfind('\n');
     const std::string_view lastLine = lastLineEnd == std::string_view::npos ? shown : shown.substr(lastLineEnd + 1);
     return std::string(lastLine).append(piece);

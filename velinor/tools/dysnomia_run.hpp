@@ -34,7 +34,8 @@ private:
 };
 
 // What the progress view shows after a new piece: the last line shown so far
-// (a line the previous piece left open) followed by the piece.
+// (a line the previous piece left open) followed by the piece; an empty piece
+// leaves the view as it is.
 std::string NextOutputView(std::string_view shown, std::string_view piece);
 
 struct THistogramPoint {

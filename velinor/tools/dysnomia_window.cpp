@@ -1,10 +1,193 @@
 #include "velinor/tools/dysnomia_window.hpp"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "velinor/mainwindow/form_placement.hpp"
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/mainwindow/process_runner.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
+#include "velinor/model/debug_log.hpp"
+#include "velinor/model/file_utilities.hpp"
 #include "velinor/tools/tools.hpp"
 
 namespace velinor {
 
-TfrmDysnomia::TfrmDysnomia(TfrmMain& main, TTools& tools) : FMain(main), FTools(tools) {}
+namespace {
 
-void TTools::RunDysnomia(const std::string&) {}
+constexpr int TerminateWaitMs = 3000;
+
+// White bold fixed-pitch text on dark blue.
+QPlainTextEdit* CreateOutputView(QWidget* parent) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setReadOnly(true);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(true);
+    view->setFont(font);
+    view->setStyleSheet("QPlainTextEdit { color: white; background-color: rgb(43, 102, 201); }");
+    return view;
+}
+
+QProgressBar* CreateProgressBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(0, 0);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(
+        "QProgressBar { border: 1px solid #7a7a7a; border-radius: 7px; background: #f0f0f0; min-height: 14px; }"
+        "QProgressBar::chunk { background-color: #2db84d; border-radius: 6px; }");
+    return bar;
+}
+
+}  // namespace
+
+TDysnomiaRun::TDysnomiaRun(QObject* parent) : QObject(parent) {
+    // Only the standard output is followed; its errors go where Velinor's go.
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TDysnomiaRun::ReadOutput);
+    connect(&FProcess, &QProcess::finished, this, &TDysnomiaRun::ProcessFinished);
+    connect(&FProcess, &QProcess::errorOccurred, this, &TDysnomiaRun::ProcessError);
+}
+
+TDysnomiaRun::~TDysnomiaRun() {
+    // Its events must no longer reach a window that is going away.
+    FProcess.disconnect(this);
+    if (IsRunning()) {
+        FProcess.kill();
+        FProcess.waitForFinished(TerminateWaitMs);
+    }
+}
+
+void TDysnomiaRun::Start(const TProgramLaunch& launch) {
+    FEnded = false;
+    FOutput = TDysnomiaOutput();
+    FDecoder.resetState();
+    PrepareProcess(FProcess, launch);
+    FProcess.start(QIODevice::ReadOnly);
+}
+
+void TDysnomiaRun::Terminate() {
+    if (!IsRunning()) return;
+    FProcess.kill();
+    FProcess.waitForFinished(TerminateWaitMs);
+}
+
+void TDysnomiaRun::ReadOutput() {
+    const QByteArray piece = FProcess.readAllStandardOutput();
+    if (piece.isEmpty()) return;
+    FOutput.Add({piece.constData(), static_cast<std::size_t>(piece.size())});
+    emit Progress(FDecoder.decode(piece), FOutput.Cycle());
+}
+
+// The last piece, even an empty one, then the end.
+void TDysnomiaRun::ProcessFinished() {
+    if (FEnded) return;
+    FEnded = true;
+    const QByteArray rest = FProcess.readAllStandardOutput();
+    FOutput.Add({rest.constData(), static_cast<std::size_t>(rest.size())});
+    FOutput.Finish();
+    emit Progress(FDecoder.decode(rest), FOutput.Cycle());
+    emit Finished({});
+}
+
+void TDysnomiaRun::ProcessError(QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart || FEnded) return;
+    FEnded = true;
+    emit Finished(ToQt(fmt::format("Unable to start Dysnomia \"{}\": {}", ToStd(FProcess.program()),
+                                   ToStd(FProcess.errorString()))));
+}
+
+TfrmDysnomia::TfrmDysnomia(TfrmMain& main, TTools& tools)
+    : QWidget(nullptr, Qt::Window), FMain(main), FTools(tools) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(670, 250);
+    memDys = CreateOutputView(this);
+    pbDys = CreateProgressBar(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(memDys, 1);
+    layout->addWidget(pbDys);
+    DysThread = new TDysnomiaRun(this);
+    connect(DysThread, &TDysnomiaRun::Progress, this, &TfrmDysnomia::DysnomiaProgress);
+    connect(DysThread, &TDysnomiaRun::Finished, this, &TfrmDysnomia::DysnomiaFinished);
+    RestoreFormPlacement(*this, "frmDysnomia", FMain);
+}
+
+bool TfrmDysnomia::Prepare(const std::string& conditionFile) {
+    const std::optional<int> maxCycles = ReadMaxCycles(conditionFile);
+    if (!maxCycles) {
+        FMain.UserInterface().Error(ToQt(fmt::format("Unable to read the Dysnomia file \"{}\".", conditionFile)));
+        return false;
+    }
+    FConditionFile = conditionFile;
+    setWindowTitle(ToQt(JustFileName(conditionFile)));
+    memDys->clear();
+    pbDys->setRange(0, *maxCycles);
+    pbDys->setValue(0);
+    FRunning = true;
+    return true;
+}
+
+void TfrmDysnomia::Start() {
+    DysThread->Start(DysnomiaLaunch(FMain.Settings().Preferences.DysPath, FMain.State().WorkingDir, FConditionFile));
+}
+
+void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
+    memDys->setPlainText(ToQt(NextOutputView(ToStd(memDys->toPlainText()), ToStd(text))));
+    memDys->moveCursor(QTextCursor::End);
+    pbDys->setValue(std::clamp(cycle, pbDys->minimum(), pbDys->maximum()));
+}
+
+// A run that could not start ends like one that has run: the window is free
+// for the next one and the menus show what is there.
+void TfrmDysnomia::DysnomiaFinished(const QString& failure) {
+    FRunning = false;
+    if (!failure.isEmpty()) {
+        DebugLog(ToStd(failure));
+        FMain.UserInterface().Error(failure);
+    }
+    FMain.CheckAdditionalFiles();
+    BringToFront();
+}
+
+void TfrmDysnomia::BringToFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmDysnomia::closeEvent(QCloseEvent* event) {
+    StoreFormPlacement(*this, "frmDysnomia", FMain);
+    if (FRunning) {
+        if (!FMain.UserInterface().Question("Dysnomia is still running. Do you want to terminate?")) {
+            event->ignore();
+            return;
+        }
+        DysThread->Terminate();
+    }
+    event->accept();
+}
+
+void TTools::RunDysnomia(const std::string& conditionFile) {
+    if (!frmDysnomia) frmDysnomia = new TfrmDysnomia(FMain, *this);
+    else if (frmDysnomia->Running()) {
+        FMain.UserInterface().Warning("Dysnomia is still running. Wait till it finishes calculations.");
+        frmDysnomia->BringToFront();
+        return;
+    }
+    if (!frmDysnomia->Prepare(conditionFile)) return;
+    frmDysnomia->show();
+    frmDysnomia->Start();
+}
 
 }  // namespace velinor

@@ -1,20 +1,81 @@
 #pragma once
 // The maximum-entropy run in the background and its progress window.
+#include <QObject>
+#include <QProcess>
+#include <QStringDecoder>
 #include <QWidget>
+
+#include <string>
+
+#include "velinor/tools/dysnomia_run.hpp"
+
+class QPlainTextEdit;
+class QProgressBar;
 
 namespace velinor {
 
 class TfrmMain;
 class TTools;
+struct TProgramLaunch;
+
+// One run of Dysnomia, read as its output comes, without blocking the window.
+class TDysnomiaRun : public QObject {
+    Q_OBJECT
+public:
+    explicit TDysnomiaRun(QObject* parent = nullptr);
+    ~TDysnomiaRun() override;
+
+    void Start(const TProgramLaunch& launch);
+    bool IsRunning() const { return FProcess.state() != QProcess::NotRunning; }
+    // Ends the program; the finish event follows before this returns.
+    void Terminate();
+
+signals:
+    // A piece of output and the cycle reached so far.
+    void Progress(const QString& text, int cycle);
+    // The program has ended, or could not be started (failure then holds why).
+    void Finished(const QString& failure);
+
+private:
+    void ReadOutput();
+    void ProcessFinished();
+    void ProcessError(QProcess::ProcessError error);
+
+    QProcess FProcess;
+    QStringDecoder FDecoder{QStringDecoder::Utf8};
+    TDysnomiaOutput FOutput;
+    bool FEnded = false;
+};
 
 class TfrmDysnomia : public QWidget {
     Q_OBJECT
 public:
     TfrmDysnomia(TfrmMain& main, TTools& tools);
 
+    bool Running() const { return FRunning; }
+    // Reads the cycle count, clears the view and marks the window running;
+    // false, with the error shown and nothing marked, when the condition file
+    // cannot be read.
+    bool Prepare(const std::string& conditionFile);
+    // Starts Dysnomia on the prepared condition file in the working folder.
+    void Start();
+    void BringToFront();
+
+    void DysnomiaProgress(const QString& text, int cycle);
+    void DysnomiaFinished(const QString& failure);
+
+    QPlainTextEdit* memDys = nullptr;
+    QProgressBar* pbDys = nullptr;
+    TDysnomiaRun* DysThread = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     TfrmMain& FMain;
     TTools& FTools;
+    std::string FConditionFile;
+    bool FRunning = false;
 };
 
 }  // namespace velinor

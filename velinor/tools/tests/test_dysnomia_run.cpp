@@ -94,6 +94,7 @@ TEST(DysnomiaRun, ViewKeepsTheOpenLastLineAndDropsOlderOutput) {
     EXPECT_EQ(NextOutputView("line 1\nline 2\n", "line 3\n"), "line 3\n");
     EXPECT_EQ(NextOutputView("line 1\nCYC", "LE 5: x\n"), "CYCLE 5: x\n");
     EXPECT_EQ(NextOutputView("open", ""), "open");
+    EXPECT_EQ(NextOutputView("line 1\nline 2\n", ""), "line 1\nline 2\n");
 }
 
 THistogramData HistogramOf(const std::string& text) {

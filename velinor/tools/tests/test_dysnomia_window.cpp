@@ -1,1 +1,179 @@
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/tools/dysnomia_window.hpp"
+#include "velinor/tools/tools.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
+
+using TKind = TRecordingUserInterface::TKind;
+
+constexpr int RunLimitMs = 3000;
+
+class DysnomiaWindow : public testing::TMainWindowFixture {
+protected:
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        ASSERT_TRUE(Folder.isValid() && Bin.isValid());
+        WriteText(ConditionFile(), "# Title\nrun\n# Maximum number of cycles\n30\n");
+    }
+    fs::path Dir() const { return Folder.path().toStdString(); }
+    fs::path BinDir() const { return Bin.path().toStdString(); }
+    std::string ConditionFile() const { return (Dir() / "run_dys_01.prf").string(); }
+
+    // Dysnomia of the stub folder, with the test folder as working folder.
+    TfrmMain& OpenWithDysnomia(const std::string& body, fs::perms perms = fs::perms::owner_all) {
+        const fs::path program = BinDir() / "Dysnomia";
+        WriteText(program, "#!/bin/sh\n" + body);
+        fs::permissions(program, perms);
+        TfrmMain& window = Open();
+        window.LoadFiles(Folder.path() + "/");
+        window.MutableSettings().Preferences.DysPath = BinDir().string() + "/";
+        return window;
+    }
+    static void WaitForEnd(TTools& tools) {
+        QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia && !tools.frmDysnomia->Running(), RunLimitMs);
+    }
+
+    QTemporaryDir Folder;
+    QTemporaryDir Bin;
+};
+
+TEST_F(DysnomiaWindow, RunShowsOutputAndTheLatestCycle) {
+    // The line "CYCLE 20: ..." reaches the window in two writes.
+    TTools tools(OpenWithDysnomia(
+        "{ pwd; echo \"$1\"; echo \"$PATH\"; } > record.txt\n"
+        "printf 'Dysnomia\\nCYCLE 1: a\\n'\nsleep 0.05\nprintf 'CYCLE 2'\nsleep 0.05\n"
+        "printf '0: b\\nCYCLE 25 no colon\\nend'\n"));
+    tools.RunDysnomia(ConditionFile());
+    ASSERT_TRUE(tools.frmDysnomia);
+    TfrmDysnomia& form = *tools.frmDysnomia;
+    EXPECT_TRUE(form.Running());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "run_dys_01.prf");
+    EXPECT_EQ(form.pbDys->maximum(), 30);
+    WaitForEnd(tools);
+
+    EXPECT_EQ(form.pbDys->value(), 20);
+    // The view keeps only the line left open before the last piece and that piece.
+    EXPECT_TRUE(form.memDys->toPlainText().endsWith("CYCLE 20: b\nCYCLE 25 no colon\nend"))
+        << form.memDys->toPlainText().toStdString();
+    EXPECT_FALSE(form.memDys->toPlainText().contains("CYCLE 1:"));
+    // Working folder, the one argument and PATH with the stub's folder added.
+    const QStringList record = QString::fromStdString(ReadText(Dir() / "record.txt")).split('\n');
+    ASSERT_EQ(record.size(), 4);
+    EXPECT_EQ(record[0].toStdString(), fs::canonical(Dir()).string());
+    EXPECT_EQ(record[1].toStdString(), ConditionFile());
+    EXPECT_TRUE(record[2].endsWith(":" + Bin.path())) << record[2].toStdString();
+    EXPECT_TRUE(UserInterface.Calls.empty());
+    form.grab().save("/tmp/H-dysnomia.png");
+}
+
+TEST_F(DysnomiaWindow, SilentRunGivesOneEmptyPieceThenTheEnd) {
+    TTools tools(OpenWithDysnomia("exit 0\n"));
+    tools.frmDysnomia = new TfrmDysnomia(tools.Main(), tools);
+    QSignalSpy progress(tools.frmDysnomia->DysThread, &TDysnomiaRun::Progress);
+    QSignalSpy finished(tools.frmDysnomia->DysThread, &TDysnomiaRun::Finished);
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools);
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(progress.at(0).at(0).toString(), "");
+    EXPECT_EQ(progress.at(0).at(1).toInt(), 0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toString(), "");
+}
+
+TEST_F(DysnomiaWindow, ProgramThatCannotStartEndsTheRunWithAMessage) {
+    struct TCase {
+        const char* Name;
+        bool Present;
+        fs::perms Perms;
+    };
+    for (const TCase c : {TCase{"missing", false, fs::perms::owner_all},
+                          TCase{"not executable", true, fs::perms::owner_read | fs::perms::owner_write}}) {
+        SCOPED_TRACE(c.Name);
+        UserInterface.Calls.clear();
+        TTools tools(OpenWithDysnomia("echo 'CYCLE 1: a'\n", c.Perms));
+        if (!c.Present) fs::remove(BinDir() / "Dysnomia");
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        const std::vector<QString> errors = UserInterface.Texts(TKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith(QString("Unable to start Dysnomia \"%1/Dysnomia\"").arg(Bin.path())))
+            << errors[0].toStdString();
+        // The window is free for the next run, which fails the same way instead of being refused.
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+        EXPECT_EQ(UserInterface.Texts(TKind::Error).size(), 2u);
+    }
+}
+
+TEST_F(DysnomiaWindow, UnreadableConditionFileStartsNothing) {
+    TTools tools(OpenWithDysnomia("touch started\n"));
+    const std::string missing = (Dir() / "none_dys_01.prf").string();
+    tools.RunDysnomia(missing);
+    ASSERT_TRUE(tools.frmDysnomia);
+    EXPECT_FALSE(tools.frmDysnomia->Running());
+    EXPECT_FALSE(tools.frmDysnomia->isVisible());
+    EXPECT_EQ(UserInterface.Texts(TKind::Error),
+              std::vector<QString>{QString::fromStdString("Unable to read the Dysnomia file \"" + missing + "\".")});
+    QTest::qWait(50);
+    EXPECT_FALSE(fs::exists(Dir() / "started"));
+}
+
+TEST_F(DysnomiaWindow, RunningWindowRefusesASecondRunAndAsksBeforeClosing) {
+    TTools tools(OpenWithDysnomia("echo 'CYCLE 3: a'\nexec sleep 5\n"));
+    tools.RunDysnomia(ConditionFile());
+    ASSERT_TRUE(tools.frmDysnomia);
+    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+
+    tools.RunDysnomia(ConditionFile());
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              std::vector<QString>{"Dysnomia is still running. Wait till it finishes calculations."});
+
+    // No: the run and the window stay.
+    EXPECT_FALSE(tools.frmDysnomia->close());
+    EXPECT_EQ(UserInterface.Texts(TKind::Question),
+              std::vector<QString>{"Dysnomia is still running. Do you want to terminate?"});
+    QTest::qWait(20);
+    ASSERT_TRUE(tools.frmDysnomia);
+    EXPECT_TRUE(tools.frmDysnomia->Running());
+
+    // Yes: the program ends, the window closes and frees itself.
+    UserInterface.QuestionAnswers.push_back(true);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(tools.frmDysnomia->close());
+    EXPECT_LT(clock.elapsed(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+    EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+}
+
+TEST_F(DysnomiaWindow, IdleWindowClosesWithoutAsking) {
+    TTools tools(OpenWithDysnomia("exit 0\n"));
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools);
+    EXPECT_TRUE(tools.frmDysnomia->close());
+    EXPECT_TRUE(UserInterface.Texts(TKind::Question).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+}
+
+}  // namespace
+}  // namespace velinor
