@@ -266,9 +266,9 @@ QWidget* TfrmPreferences::CreateGeneralPage() {
         finds[i] = FindButton(path.Button, path.Hint);
         grid->addWidget(finds[i], row++, 2);
     }
-    connect(findChild<QLabel*>("lblTarvikDir"), &QLabel::linkActivated, this, &TfrmPreferences::lblTarvikDirClick);
-    connect(findChild<QLabel*>("lblDysDir"), &QLabel::linkActivated, this, &TfrmPreferences::lblDysDirClick);
-    connect(findChild<QLabel*>("lblCIFApp"), &QLabel::linkActivated, this, &TfrmPreferences::lblCIFAppClick);
+    connect(paths[0].Label, &QLabel::linkActivated, this, &TfrmPreferences::lblTarvikDirClick);
+    connect(paths[1].Label, &QLabel::linkActivated, this, &TfrmPreferences::lblDysDirClick);
+    connect(paths[2].Label, &QLabel::linkActivated, this, &TfrmPreferences::lblCIFAppClick);
     connect(finds[0], &QToolButton::clicked, this, &TfrmPreferences::btnFindTVKDirClick);
     connect(finds[1], &QToolButton::clicked, this, &TfrmPreferences::btnFindDysDirClick);
     connect(finds[2], &QToolButton::clicked, this, [this] { btnFindCIFAppClick(0); });
@@ -469,6 +469,7 @@ void TfrmPreferences::btnApplyClick() {
     preferences.IconSize = findChild<QComboBox*>("cbIconSize")->currentIndex();
     ApplyPaths();
     ApplyWebAddresses();
+    FMain.CreatePhaseAttributes();
     FMain.ReloadSelectedFile();
     FMain.ApplyPreferences();
     ApplyChartTexts();
@@ -642,6 +643,7 @@ void TfrmPreferences::btnResetFormsClick() {
                                           FMain.MeasureWindow(), FTools.frmDysnomia};
     for (QWidget* window : windows)
         if (window) window->close();
+    FMain.ResetFormPosition();
     std::string failure;
     if (!EraseFormPositions(FMain.State().ConfigDir, failure)) FMain.UserInterface().Warning(ToQt(failure));
 }
