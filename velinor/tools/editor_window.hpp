@@ -2,6 +2,7 @@
 // The program's own tabbed text editor: control files with their highlighter,
 // folds, keyword hints, completion templates and commands; scripts, the hint
 // file, the template file and any other text; texts other windows hand over.
+#include <QDialog>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -9,13 +10,21 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velinor/tools/pcr_syntax.hpp"
+#include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/text_encoding.hpp"
 
 class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QEvent;
 class QHelpEvent;
 class QKeyEvent;
@@ -47,7 +56,6 @@ public:
     QsciScintilla* Memo = nullptr;
     std::string FileName;  // full path; empty for a new tab and a handed-over text
     bool HasBOM = false;
-    bool EncodingForced = false;
     TEncodingKind Encoding = TEncodingKind::UTF8;
     std::string AnsiCodePage;
     QString HoverWord;  // the word under the pointer as last seen
@@ -66,9 +74,20 @@ public:
     void UpdateStatusLine();
     // The question on unsaved changes, asked when the tab goes.
     void ConfirmSave();
-    [[nodiscard]] bool WriteEncoded();
+    // The text in the tab's encoding to path through a temporary file; a
+    // failure is shown and leaves the file as it was.
+    [[nodiscard]] bool WriteEncoded(const std::string& path);
     bool SaveFile();
     bool SaveFileAs(const std::string& path);
+    // Keeps the caret, the first line, the selection and the folds.
+    void Reload();
+
+    // Selects the next occurrence from the caret; false when there is none.
+    bool Find(const QString& text, bool forward, bool matchCase, bool wholeWord);
+    void FoldAll();
+    void ExpandAll();
+    // Folds or unfolds the background and excluded-region sections.
+    void ToggleBackgroundFolds();
 
     // The editor's events: change, key down, mouse move and the hint request.
     void OnChangeMemo();
@@ -80,8 +99,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetupMemo();
+    void ReplaceText(const QString& text);
+    void ChooseHighlighter();
+    int UnnamedTabCount() const;
+    std::vector<int> FoldedLines() const;
+    void FoldLines(const std::vector<int>& lines);
+
     TfrmEditor& FEditor;
+    bool FReplacingText = false;  // a text put in is no edit
 };
+
+// The window's own find dialog: text, match case, whole word, direction.
+class TFindDialog : public QDialog {
+public:
+    explicit TFindDialog(QWidget* parent);
+    QLineEdit* FindText = nullptr;
+    QCheckBox* MatchCase = nullptr;
+    QCheckBox* WholeWord = nullptr;
+    QRadioButton* Down = nullptr;
+    QPushButton* FindButton = nullptr;
+};
+
+// The filter of the open and save dialogs.
+extern const char* const EditorFileFilter;
 
 class TfrmEditor : public QMainWindow {
     Q_OBJECT
@@ -101,6 +142,8 @@ public:
 
     // A new, empty tab on the page control; the caller fills it.
     TfileTabSheet* NewTab();
+    // A new tab with the file; a file that cannot be read leaves no tab.
+    TfileTabSheet* OpenInNewTab(const std::string& path);
     bool SelectFileTab(const std::string& path, bool reload);
     void UpdateEditorState();
     void ApplyIconSize();
@@ -131,6 +174,34 @@ public:
     QMenu* PhasesMenu() const { return popPhases; }
 
     QString LastSearchText;
+    TFindDialog* dlgFind() const { return FFind; }
+    void dlgFindFind();
+    void SetStatusText(int panel, const QString& text);
+    // The save dialog and, for an existing file, the overwrite question.
+    std::optional<std::string> ChooseSavePath(const std::string& folder);
+    // Puts the built-in text as the user copy when missing and opens the copy.
+    void EditBuiltInText(TBuiltInText text, const QString& warning);
+
+    // The handlers of the actions without a home in another file.
+    void acEditorNewExecute();
+    void acEditorOpenExecute();
+    void acEditorCloseExecute();
+    void acEditorSaveExecute();
+    void acEditorSaveAsExecute();
+    void acEditorReloadExecute();
+    void acToggleExecute();
+    void acCopyExecute();
+    void acCutExecute();
+    void acPasteExecute();
+    void acUndoExecute();
+    void acRedoExecute();
+    void acEditorSearchExecute();
+    void acEditorFindNextExecute();
+    void acEditorFindPreviousExecute();
+    void acFoldAllExecute();
+    void acExpandAllExecute();
+    void acFoldBackgroundExecute();
+    void acShowHintExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,9 +209,12 @@ protected:
 private:
     void CreateActions();
     void CreateMenusAndBars();
-    void ConnectHandlers();
+    void CreateStatusBar();
     void FormCloseQuery();
+    void FormClose();
     void PageChange();
+    void FindAgain(bool forward);
+    void EnableForControlFile(bool isControlFile);
 
     TfrmMain& FMain;
     TTools& FTools;
@@ -154,6 +228,8 @@ private:
     QMenu* popPhases = nullptr;
     QToolButton* tbPhases = nullptr;
     QToolButton* tbQZ = nullptr;
+    std::vector<QLabel*> FStatusPanels;
+    TFindDialog* FFind = nullptr;
 };
 
 }  // namespace velinor

@@ -2,19 +2,383 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <filesystem>
+#include <string>
 
 #include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/settings_file.hpp"
+#include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/tools.hpp"
 
 namespace velinor {
 namespace {
 
-using TEditorWindow = testing::TMainWindowFixture;
+using namespace std::string_literals;
+using testing::ReadText;
+using testing::WriteText;
+using TKind = TRecordingUserInterface::TKind;
+
+class TEditorWindow : public testing::TMainWindowFixture {
+protected:
+    std::string File(const std::string& name, const std::string& bytes) {
+        const auto path = Folder.Path() / name;
+        WriteText(path, bytes);
+        return path.string();
+    }
+    void Trigger(TfrmEditor& editor, const char* action) { editor.Action(action)->trigger(); }
+    // An edit as the user makes it: the tab gets its "*".
+    void Edit(TfileTabSheet& tab, const char* text = "x") { tab.Memo->insertAt(text, 0, 0); }
+    std::vector<TRecordingUserInterface::TCall> CallsOf(TKind kind) const {
+        std::vector<TRecordingUserInterface::TCall> calls;
+        for (const auto& call : UserInterface.Calls)
+            if (call.Kind == kind) calls.push_back(call);
+        return calls;
+    }
+
+    testing::TTemporaryFolder Folder;
+};
 
 TEST_F(TEditorWindow, OpensWithNoTab) {
     TTools tools(Open());
     EXPECT_EQ(tools.Editor().TabCount(), 0);
+}
+
+TEST_F(TEditorWindow, TwoFilesGoIntoTheUntouchedFirstTabAndANewOne) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    ASSERT_EQ(editor.Tab(0)->Caption(), "New1");
+    const std::string a = File("a.txt", "first\n");
+    const std::string b = File("b.txt", "second\n");
+    UserInterface.OpenAnswers.push_back({QString::fromStdString(a), QString::fromStdString(b)});
+    Trigger(editor, "acEditorOpen");
+    ASSERT_EQ(editor.TabCount(), 2);
+    EXPECT_EQ(editor.Tab(0)->FileName, a);
+    EXPECT_EQ(editor.Tab(0)->Caption(), "a.txt");
+    EXPECT_EQ(editor.Tab(1)->FileName, b);
+    EXPECT_EQ(editor.Tab(1)->Memo->text(), "second\n");
+    ASSERT_EQ(UserInterface.OpenRequests.size(), 1U);
+    EXPECT_EQ(UserInterface.OpenRequests[0].Title, "Open file ...");
+    EXPECT_TRUE(UserInterface.OpenRequests[0].Multiple);
+    EXPECT_EQ(UserInterface.OpenRequests[0].Folder.toStdString(), Window->State().WorkingDir);
+    EXPECT_TRUE(UserInterface.OpenRequests[0].Filter.startsWith("All files|*.*|DAT file|*.dat;*.sxy|"));
+}
+
+TEST_F(TEditorWindow, NewTabsCountTheUnnamedTabs) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    EXPECT_EQ(editor.Tab(1)->Caption(), "New2");
+    EXPECT_EQ(editor.windowTitle(), "New2 - Editor");
+    // New1 saved under a name leaves one unnamed tab: the next is New2 again.
+    editor.Page()->setCurrentIndex(0);
+    const std::string path = (Folder.Path() / "saved.txt").string();
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(path), 1});
+    Trigger(editor, "acEditorSaveAs");
+    EXPECT_EQ(editor.Tab(0)->Caption(), "saved.txt");
+    Trigger(editor, "acEditorNew");
+    EXPECT_EQ(editor.Tab(2)->Caption(), "New2");
+}
+
+TEST_F(TEditorWindow, NULCharactersAreDroppedOnOpenAndSave) {
+    TTools tools(Open());
+    const std::string path = File("nul.txt", "a\0b\r\nc\0"s);
+    tools.OpenFileInEditor(path);
+    TfileTabSheet& tab = *tools.Editor().ActiveTab();
+    EXPECT_EQ(tab.Memo->text(), "ab\nc");
+    Edit(tab);
+    Trigger(tools.Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(path), "xab\nc");
+    EXPECT_EQ(tab.Caption(), "nul.txt");
+}
+
+TEST_F(TEditorWindow, UTF16LittleEndianIsWrittenBackWithItsMark) {
+    TTools tools(Open());
+    // "A" CR LF "b" in UTF-16LE after its mark FF FE.
+    const std::string path = File("wide.txt", "\xFF\xFE" "A\0\r\0\n\0b\0"s);
+    tools.OpenFileInEditor(path);
+    TfrmEditor& editor = tools.Editor();
+    EXPECT_EQ(editor.StatusText(1), "UTF16LE");
+    Edit(*editor.ActiveTab());
+    Trigger(editor, "acEditorSave");
+    EXPECT_EQ(ReadText(path), "\xFF\xFE" "x\0A\0\n\0b\0"s);
+}
+
+TEST_F(TEditorWindow, AnsiFileShowsItsCodePageAndKeepsItsBytes) {
+    TTools tools(Open());
+    const std::string path = File("latin.txt", "caf\xE9\n");  // not UTF-8: read as Latin-1
+    tools.OpenFileInEditor(path);
+    TfrmEditor& editor = tools.Editor();
+    EXPECT_EQ(editor.StatusText(1), "ANSI - ISO-8859-1");
+    EXPECT_EQ(editor.ActiveTab()->Memo->text(), QString::fromUtf8("caf\xC3\xA9\n"));
+    Edit(*editor.ActiveTab());
+    Trigger(editor, "acEditorSave");
+    EXPECT_EQ(ReadText(path), "xcaf\xE9\n");
+}
+
+TEST_F(TEditorWindow, CloseIsDisabledWithOneTab) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    EXPECT_FALSE(editor.Action("acEditorClose")->isEnabled());
+    EXPECT_FALSE(editor.Action("acEditorSave")->isEnabled());
+    EXPECT_TRUE(editor.Action("acEditorSaveAs")->isEnabled());
+    tools.NewEditorTab();
+    EXPECT_TRUE(editor.Action("acEditorClose")->isEnabled());
+    Trigger(editor, "acEditorClose");
+    EXPECT_EQ(editor.TabCount(), 1);
+    EXPECT_FALSE(editor.Action("acEditorClose")->isEnabled());
+}
+
+TEST_F(TEditorWindow, StatusLineShowsCaretAndSelection) {
+    TTools tools(Open());
+    tools.ShowTextInEditor("Text", {"one", "twö", "three"});
+    TfrmEditor& editor = tools.Editor();
+    TfileTabSheet& tab = *editor.ActiveTab();
+    EXPECT_EQ(editor.StatusText(0), "Ln: 1/3 Col: 1");
+    tab.Memo->setSelection(1, 0, 1, 3);  // "twö": 4 bytes in UTF-8
+    tab.UpdateStatusLine();
+    EXPECT_EQ(editor.StatusText(0), "Ln: 2/3 Col: 4 Sel: 4");
+}
+
+TEST_F(TEditorWindow, FindNextWithoutSearchOpensTheDialog) {
+    TTools tools(Open());
+    tools.ShowTextInEditor("Text", {"alpha beta"});
+    TfrmEditor& editor = tools.Editor();
+    Trigger(editor, "acEditorFindNext");
+    EXPECT_TRUE(editor.dlgFind()->isVisible());
+    EXPECT_EQ(editor.dlgFind()->windowTitle(), "Find dialog");
+}
+
+TEST_F(TEditorWindow, DialogSearchSelectsAndAFailedOneSaysSo) {
+    TTools tools(Open());
+    tools.ShowTextInEditor("Text", {"beta alpha beta"});
+    TfrmEditor& editor = tools.Editor();
+    TfileTabSheet& tab = *editor.ActiveTab();
+    Trigger(editor, "acEditorSearch");
+    editor.dlgFind()->FindText->setText("beta");
+    QTest::mouseClick(editor.dlgFind()->FindButton, Qt::LeftButton);
+    EXPECT_EQ(tab.Memo->selectedText(), "beta");
+    EXPECT_EQ(editor.StatusText(0), "Ln: 1/1 Col: 5 Sel: 4");
+    Trigger(editor, "acEditorFindNext");
+    EXPECT_EQ(editor.StatusText(0), "Ln: 1/1 Col: 16 Sel: 4");
+    Trigger(editor, "acEditorFindPrevious");
+    EXPECT_EQ(editor.StatusText(0), "Ln: 1/1 Col: 5 Sel: 4");
+    EXPECT_TRUE(UserInterface.Calls.empty());
+    Trigger(editor, "acEditorFindPrevious");  // nothing before: no message
+    EXPECT_TRUE(UserInterface.Calls.empty());
+    editor.dlgFind()->FindText->setText("gamma");
+    QTest::mouseClick(editor.dlgFind()->FindButton, Qt::LeftButton);
+    ASSERT_EQ(UserInterface.Calls.size(), 1U);
+    EXPECT_EQ(UserInterface.Calls[0].Kind, TKind::Information);
+    EXPECT_EQ(UserInterface.Calls[0].Text, "No more occurance of \"gamma\".");
+}
+
+TEST_F(TEditorWindow, HandedOverTextAsksForAPathOnSave) {
+    TTools tools(Open());
+    tools.ShowTextInEditor("Licence", {"text"});
+    TfrmEditor& editor = tools.Editor();
+    TfileTabSheet& tab = *editor.ActiveTab();
+    EXPECT_TRUE(tab.FileName.empty());
+    EXPECT_EQ(tab.Caption(), "Licence");
+    Edit(tab);
+    // An existing file is kept when the overwrite question is answered No.
+    const std::string path = File("taken.txt", "keep");
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(path), 1});
+    Trigger(editor, "acEditorSave");
+    EXPECT_EQ(ReadText(path), "keep");
+    ASSERT_EQ(UserInterface.SaveRequests.size(), 1U);
+    EXPECT_EQ(UserInterface.SaveRequests[0].Title, "Save file as ...");
+    EXPECT_EQ(CallsOf(TKind::Question).at(0).Text, "File \"taken.txt\" already exists. Overwrite?");
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(path), 1});
+    UserInterface.QuestionAnswers.push_back(true);
+    Trigger(editor, "acEditorSave");
+    EXPECT_EQ(ReadText(path), "xtext");
+    EXPECT_EQ(tab.FileName, path);
+    EXPECT_EQ(tab.Caption(), "taken.txt");
+}
+
+TEST_F(TEditorWindow, SelectFileTabComparesCaseSensitively) {
+    TTools tools(Open());
+    const std::string path = File("Single.pcr", "x\n");
+    tools.OpenFileInEditor(path);
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    std::string other = path;
+    other.replace(other.rfind("Single"), 6, "single");
+    EXPECT_FALSE(editor.SelectFileTab(other, false));
+    EXPECT_EQ(editor.Page()->currentIndex(), 1);
+    EXPECT_TRUE(editor.SelectFileTab(path, false));
+    EXPECT_EQ(editor.Page()->currentIndex(), 0);
+}
+
+TEST_F(TEditorWindow, OpenInEditorReusesTheTabOfAnOpenFile) {
+    TTools tools(Open());
+    const std::string path = File("a.txt", "old\n");
+    tools.OpenInEditor({path}, false);
+    WriteText(path, "new\n");
+    tools.OpenInEditor({path}, true);
+    TfrmEditor& editor = tools.Editor();
+    ASSERT_EQ(editor.TabCount(), 1);
+    EXPECT_EQ(editor.Tab(0)->Memo->text(), "new\n");
+    EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(TEditorWindow, CloseAsksForEveryModifiedTab) {
+    TTools tools(Open());
+    const std::string wide = File("wide.txt", "\xFF\xFE" "A\0"s);
+    tools.OpenFileInEditor(wide);
+    tools.NewEditorTab();
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.Tab(0));
+    Edit(*editor.Tab(2));
+    UserInterface.QuestionAnswers = {false, true};  // last tab first
+    editor.close();
+    const auto questions = CallsOf(TKind::Question);
+    ASSERT_EQ(questions.size(), 2U);
+    EXPECT_EQ(questions[0].Detail, "Question");
+    EXPECT_EQ(questions[0].Text, "Do you want to save changes made in the file \"New2*\"?");
+    EXPECT_EQ(questions[1].Text, QString::fromStdString("Do you want to save changes made in the file \"" + wide + "\"?"));
+    // Saved at the close question in the file's own encoding.
+    EXPECT_EQ(ReadText(wide), "\xFF\xFE" "x\0A\0"s);
+    EXPECT_EQ(editor.TabCount(), 0);
+}
+
+TEST_F(TEditorWindow, CloseStoresTheHintSwitch) {
+    TTools tools(Open());
+    const std::string path = File("a.pcr", "x\n");
+    tools.OpenFileInEditor(path);
+    TfrmEditor& editor = tools.Editor();
+    EXPECT_TRUE(editor.Action("acShowHint")->isEnabled());
+    const bool before = editor.Action("acShowHint")->isChecked();
+    Trigger(editor, "acShowHint");
+    editor.close();
+    TSettings settings;
+    std::string failure;
+    ASSERT_TRUE(ReadSettingsFile(ConfigDir(), Window->State().ProgramDir, settings, failure)) << failure;
+    EXPECT_EQ(settings.Preferences.ShowTVKHints, !before);
+}
+
+TEST_F(TEditorWindow, AFileThatCannotBeReadLeavesTheTabAsItWas) {
+    TTools tools(Open());
+    const std::string path = File("a.txt", "text\n");
+    tools.OpenFileInEditor(path);
+    TfileTabSheet& tab = *tools.Editor().ActiveTab();
+    EXPECT_FALSE(tab.OpenFileInEditor((Folder.Path() / "missing.txt").string()));
+    EXPECT_EQ(tab.FileName, path);
+    EXPECT_EQ(tab.Caption(), "a.txt");
+    EXPECT_EQ(CallsOf(TKind::Error).size(), 1U);
+    // A new tab for an unreadable file does not stay.
+    tools.OpenFileInEditor((Folder.Path() / "missing.txt").string());
+    EXPECT_EQ(tools.Editor().TabCount(), 1);
+}
+
+TEST_F(TEditorWindow, ReloadOfAnUnnamedTabKeepsItsChanges) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.ActiveTab());
+    Trigger(editor, "acEditorReload");
+    EXPECT_EQ(editor.ActiveTab()->Caption(), "New1*");
+    EXPECT_EQ(editor.ActiveTab()->Memo->text(), "x");
+}
+
+TEST_F(TEditorWindow, ReloadOfAChangedTabAsksAndKeepsCaretAndSelection) {
+    TTools tools(Open());
+    const std::string path = File("a.txt", "one\ntwo\nthree\n");
+    tools.OpenFileInEditor(path);
+    TfrmEditor& editor = tools.Editor();
+    TfileTabSheet& tab = *editor.ActiveTab();
+    tab.Memo->insertAt("x", 2, 0);
+    Trigger(editor, "acEditorReload");  // answered No
+    EXPECT_EQ(tab.Memo->text(), "one\ntwo\nxthree\n");
+    EXPECT_EQ(CallsOf(TKind::Question).size(), 1U);
+    UserInterface.QuestionAnswers.push_back(true);
+    tab.Memo->setSelection(1, 1, 1, 3);
+    Trigger(editor, "acEditorReload");
+    EXPECT_EQ(tab.Memo->text(), "one\ntwo\nthree\n");
+    EXPECT_EQ(tab.Caption(), "a.txt");
+    EXPECT_EQ(tab.Memo->selectedText(), "wo");
+    EXPECT_EQ(editor.StatusText(0), "Ln: 2/4 Col: 4 Sel: 2");
+}
+
+TEST_F(TEditorWindow, AFailedSaveKeepsTheFileAndTheMark) {
+    TTools tools(Open());
+    const std::string path = File("a.txt", "old");
+    tools.OpenFileInEditor(path);
+    TfrmEditor& editor = tools.Editor();
+    TfileTabSheet& tab = *editor.ActiveTab();
+    tab.Memo->setText(QString::fromUtf8("\xE2\x82\xAC"));  // "€" has no code in Latin-1
+    tab.FileName = path;
+    tab.Encoding = TEncodingKind::ANSI;
+    tab.AnsiCodePage = "ISO-8859-1";
+    Trigger(editor, "acEditorSave");
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(tab.Caption(), "a.txt*");
+    EXPECT_EQ(CallsOf(TKind::Error).size(), 1U);
+    // A folder that does not exist.
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "no/b.txt").string()), 1});
+    Trigger(editor, "acEditorSaveAs");
+    EXPECT_EQ(tab.FileName, path);
+    EXPECT_EQ(CallsOf(TKind::Error).size(), 2U);
+}
+
+TEST_F(TEditorWindow, SpecialMenuWritesTheBuiltInCopyOnce) {
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    Trigger(editor, "acEditAutoComplete");
+    const std::string copy = ConfigDir() + "auto-complete.txt";
+    ASSERT_EQ(CallsOf(TKind::Warning).size(), 1U);
+    EXPECT_EQ(CallsOf(TKind::Warning)[0].Text,
+              "Changes to this file will affect all the future AutoComplete list. To reset default list delete this "
+              "file from Config directory.");
+    EXPECT_EQ(ReadText(copy), BuiltInText(TBuiltInText::AutoComplete).toStdString());
+    EXPECT_EQ(editor.ActiveTab()->FileName, copy);
+    WriteText(copy, "mine\n");
+    Trigger(editor, "acEditAutoComplete");
+    EXPECT_EQ(ReadText(copy), "mine\n");
+    EXPECT_EQ(editor.ActiveTab()->Memo->text(), "mine\n");
+    Trigger(editor, "acEditHints");  // no warning
+    EXPECT_EQ(CallsOf(TKind::Warning).size(), 2U);
+    EXPECT_TRUE(editor.ActiveTab()->IsHintFile());
+    EXPECT_TRUE(editor.Action("acShowHint")->isEnabled());
+}
+
+TEST_F(TEditorWindow, ControlFileActionsOnlyForControlFiles) {
+    TTools tools(Open());
+    const auto examples = std::filesystem::path(EXAMPLES_DIR);
+    std::filesystem::copy_file(examples / "single.pcr", Folder.Path() / "single.pcr");
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    for (const char* name : {"acDummy", "acAuto", "acChiRemove"}) EXPECT_FALSE(editor.Action(name)->isEnabled()) << name;
+    tools.OpenFileInEditor((Folder.Path() / "single.pcr").string());
+    EXPECT_TRUE(editor.ActiveTab()->IsControlFile());
+    for (const char* name : {"acDummy", "acAuto", "acChiRemove"}) EXPECT_TRUE(editor.Action(name)->isEnabled()) << name;
+    EXPECT_EQ(editor.ActiveTab()->Memo->objectName(), "Memo");
+    QsciScintilla& memo = *editor.ActiveTab()->Memo;
+    const int excluded = static_cast<int>(memo.text().left(memo.text().indexOf("Excluded")).count('\n'));
+    const auto expanded = [&memo](int line) { return memo.SendScintilla(QsciScintilla::SCI_GETFOLDEXPANDED, line) != 0; };
+    Trigger(editor, "acFoldBackground");
+    EXPECT_FALSE(expanded(excluded));
+    Trigger(editor, "acFoldBackground");
+    EXPECT_TRUE(expanded(excluded));
+    Trigger(editor, "acFoldAll");
+    EXPECT_FALSE(expanded(excluded));
+    Trigger(editor, "acExpandAll");
+    EXPECT_TRUE(expanded(excluded));
+    editor.resize(900, 700);
+    editor.grab().save("/tmp/A-editor-single.png");
 }
 
 }  // namespace
