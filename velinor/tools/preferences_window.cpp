@@ -300,14 +300,16 @@ QWidget* TfrmPreferences::CreateGeneralPage() {
     logs->addWidget(btnOpenLog);
     grid->addLayout(logs, row++, 0, 1, 3);
 
-    auto* errorAndBragg = new QGridLayout;
-    AddRow(errorAndBragg, "Length of error:",
-           SpinEdit("seErrorLength",
-                    "Number of positions in error notation (ex. 1.250(457)). Minimal value 1 maximal 3."));
     auto* cbSaveBragg = new QComboBox;
     cbSaveBragg->setObjectName("cbSaveBragg");
     cbSaveBragg->addItems({"all phases in one XY", "XY for each phase"});
-    AddRow(errorAndBragg, "Save Bragg positions:", cbSaveBragg);
+    auto* errorAndBragg = new QHBoxLayout;
+    errorAndBragg->addWidget(new QLabel("Length of error:"));
+    errorAndBragg->addWidget(SpinEdit(
+        "seErrorLength", "Number of positions in error notation (ex. 1.250(457)). Minimal value 1 maximal 3."));
+    errorAndBragg->addSpacing(16);
+    errorAndBragg->addWidget(new QLabel("Save Bragg positions:"));
+    errorAndBragg->addWidget(cbSaveBragg, 1);
     grid->addLayout(errorAndBragg, row++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
