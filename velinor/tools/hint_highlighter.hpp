@@ -19,6 +19,7 @@ public:
     QColor defaultPaper(int style) const override;
     QFont defaultFont(int style) const override;
     const char* wordCharacters() const override;
+    void setEditor(QsciScintilla* editor) override;
     void styleText(int start, int end) override;
 
 private:

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/mainwindow/report_document.hpp"
+
 namespace velinor {
 
 using TKeyArray = std::vector<std::string>;
@@ -45,17 +47,10 @@ std::vector<TPCRToken> TokenizePCRLine(const TPCRSyntax& syntax, std::string_vie
 // closes the open section and opens the next.
 int SectionMatches(const TPCRSyntax& syntax, std::string_view line);
 
-// A line's place in the fold tree in the editor component's terms: Level is
-// the depth of the line itself, Header that blocks open on it.
-struct TFoldLine {
-    int Level = 0;
-    bool Header = false;
-    bool operator==(const TFoldLine&) const = default;
-};
-
-// From the open blocks at the line's start, the fewest while the line is
-// scanned and those at its end. A line that reopens after closing heads
-// the new block; one that only closes still belongs to the block it ends.
+// A line's place in the fold tree from the open blocks at its start, the
+// fewest while it is scanned and those at its end. A line that reopens
+// after closing heads the new block; one that only closes still belongs to
+// the block it ends.
 TFoldLine FoldLineOf(int startDepth, int lowestDepth, int endDepth);
 
 // The fold line of a control-file line after a line whose depth at its end

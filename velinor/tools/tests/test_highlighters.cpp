@@ -1,1 +1,178 @@
 #include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QString>
+
+#include "velinor/tools/hint_highlighter.hpp"
+#include "velinor/tools/pcr_highlighter.hpp"
+
+namespace velinor {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QString ReadExample(const QString& name) {
+    QFile file(QStringLiteral(EXAMPLES_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+struct TMemo {
+    QsciScintilla Memo;
+
+    void Show(const QString& text) {
+        Memo.setText(text);
+        Memo.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    }
+    long Send(unsigned int message, unsigned long wParam = 0) const { return Memo.SendScintilla(message, wParam, 0L); }
+    int StyleAt(int line, int index) const {
+        return static_cast<int>(Send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(Memo.positionFromLineIndex(line, index))));
+    }
+    long Level(int line) const { return Send(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)); }
+    bool IsHeader(int line) const { return (Level(line) & Sci::SC_FOLDLEVELHEADERFLAG) != 0; }
+    long Depth(int line) const { return (Level(line) & Sci::SC_FOLDLEVELNUMBERMASK) - Sci::SC_FOLDLEVELBASE; }
+    bool Visible(int line) const { return Send(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0; }
+};
+
+struct TPCRMemo : TMemo {
+    TPCRSyntax Syntax;
+    TPCRMemo() {
+        SetupPCRHighlighter(Syntax);
+        Syntax.AddKeyWords({"Job", "Npr", "Zero", "Lambda1"});
+        Memo.setLexer(new TPCRHighlighter(Syntax, &Memo));
+        Memo.setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    }
+};
+
+constexpr int Blank = 1, Special = 2, Identifier = 3, KeyWord = 4;
+
+TEST(PCRHighlighter, StylesTheExampleControlFile) {
+    TPCRMemo memo;
+    memo.Show(ReadExample("single.pcr"));
+    ASSERT_GT(memo.Memo.lines(), 50);
+    // "!Job Npr Nph ..." on line 4 of the file.
+    EXPECT_EQ(memo.StyleAt(3, 0), Special);
+    EXPECT_EQ(memo.StyleAt(3, 1), KeyWord);
+    EXPECT_EQ(memo.StyleAt(3, 4), Blank);
+    EXPECT_EQ(memo.StyleAt(3, 5), KeyWord);
+    EXPECT_EQ(memo.StyleAt(3, 9), Identifier);  // "Nph" is no keyword here
+    // " -0.02410" on line 23: the minus of a number looks like the number.
+    EXPECT_EQ(memo.StyleAt(22, 1), Identifier);
+    const QsciLexer& lexer = *memo.Memo.lexer();
+    EXPECT_TRUE(lexer.font(Special).bold());
+    EXPECT_EQ(memo.Send(Sci::SCI_STYLEGETFORE, Special), 0xb4771f);  // #1f77b4 as blue, green, red
+    EXPECT_TRUE(lexer.font(KeyWord).bold());
+    EXPECT_FALSE(lexer.font(Identifier).bold());
+    EXPECT_EQ(lexer.description(KeyWord), "keyword");
+}
+
+TEST(PCRHighlighter, FoldsTheExampleBySection) {
+    TPCRMemo memo;
+    memo.Show(ReadExample("single.pcr"));
+    // Section lines of single.pcr (from 0): excluded regions, zero, the two
+    // 79-dash rulers, the space group, the atoms, the profile parameters.
+    for (int line : {15, 21, 26, 28, 34, 35, 47}) {
+        EXPECT_TRUE(memo.IsHeader(line)) << line;
+        EXPECT_EQ(memo.Depth(line), 0) << line;
+    }
+    for (int line = 0; line < 15; ++line) EXPECT_EQ(memo.Level(line), Sci::SC_FOLDLEVELBASE) << line;
+    EXPECT_EQ(memo.Depth(16), 1);
+    EXPECT_EQ(memo.Depth(memo.Memo.lines() - 1), 1);  // the last section runs to the end
+    memo.Memo.foldAll();
+    EXPECT_TRUE(memo.Visible(0));
+    EXPECT_TRUE(memo.Visible(15));
+    EXPECT_FALSE(memo.Visible(16));
+    EXPECT_TRUE(memo.Visible(21));
+    EXPECT_FALSE(memo.Visible(memo.Memo.lines() - 1));
+}
+
+TEST(PCRHighlighter, FoldsFollowEditsAndKeywordChanges) {
+    TPCRMemo memo;
+    memo.Show("a\n!Atom x\nJob\nc\n");
+    EXPECT_TRUE(memo.IsHeader(1));
+    EXPECT_EQ(memo.Depth(3), 1);
+    EXPECT_EQ(memo.StyleAt(2, 0), KeyWord);
+    memo.Memo.setSelection(1, 1, 1, 2);  // "!Atom" becomes "!tom"
+    memo.Memo.removeSelectedText();
+    memo.Memo.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_FALSE(memo.IsHeader(1));
+    EXPECT_EQ(memo.Level(3), Sci::SC_FOLDLEVELBASE);
+    memo.Syntax.ClearKeyWords();
+    memo.Memo.recolor();
+    EXPECT_EQ(memo.StyleAt(2, 0), Identifier);
+}
+
+TEST(PCRHighlighter, WordsAsTheHintsSeeThem) {
+    TPCRMemo memo;
+    memo.Show("x 2nd-muR Tolerance(%) Max_dst(dist) a,b");
+    EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 4), "2nd-muR");
+    EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 12), "Tolerance(%)");
+    EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 26), "Max_dst(dist)");
+    EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 37), "a");
+}
+
+struct THintMemo : TMemo {
+    THintMemo() {
+        Memo.setLexer(new THintHighlighter(&Memo));
+        Memo.setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    }
+};
+
+constexpr int Asp = 1, Comment = 3, KnownTag = 5, Symbol = 9, Text = 10, UnknownTag = 11, Value = 12;
+
+TEST(HintHighlighter, StylesAndFoldsKeywordBlocks) {
+    THintMemo memo;
+    memo.Show("<%VARY%>\nRefines <font size=\"2\">all</font>.\n<!-- a\nb -->\n<%FIX%>\n<zork>\nz");
+    EXPECT_EQ(memo.StyleAt(0, 0), Asp);
+    EXPECT_EQ(memo.StyleAt(0, 3), Asp);
+    EXPECT_EQ(memo.StyleAt(1, 0), Text);
+    EXPECT_EQ(memo.StyleAt(1, 8), Symbol);
+    EXPECT_EQ(memo.StyleAt(1, 9), KnownTag);
+    EXPECT_EQ(memo.StyleAt(1, 19), Value);
+    EXPECT_EQ(memo.StyleAt(3, 0), Comment);
+    EXPECT_EQ(memo.StyleAt(5, 1), UnknownTag);
+    EXPECT_TRUE(memo.IsHeader(0));
+    EXPECT_EQ(memo.Depth(1), 1);
+    EXPECT_TRUE(memo.IsHeader(2));  // the comment's block inside the keyword's
+    EXPECT_EQ(memo.Depth(3), 2);
+    EXPECT_TRUE(memo.IsHeader(4));
+    EXPECT_EQ(memo.Depth(4), 0);
+    EXPECT_EQ(memo.Depth(6), 2);  // inside the unclosed "zork"
+    EXPECT_EQ(memo.Send(Sci::SCI_STYLEGETBACK, Asp), 0x00ffff);  // yellow
+    EXPECT_EQ(memo.Send(Sci::SCI_STYLEGETFORE, Asp), 0x800000);  // navy
+    EXPECT_EQ(memo.Send(Sci::SCI_STYLEGETUNDERLINE, Asp), 1);
+    EXPECT_TRUE(memo.Memo.lexer()->font(UnknownTag).bold());
+    EXPECT_EQ(memo.Send(Sci::SCI_STYLEGETFORE, Comment), 0x008000);
+    memo.Memo.foldAll();
+    EXPECT_FALSE(memo.Visible(1));
+    EXPECT_TRUE(memo.Visible(4));
+    EXPECT_FALSE(memo.Visible(6));
+}
+
+TEST(HintHighlighter, RestylesFromAnEditedLine) {
+    THintMemo memo;
+    memo.Show("<%A%>\nx\ny\n");
+    EXPECT_EQ(memo.StyleAt(2, 0), Text);
+    memo.Memo.insertAt("<!--", 1, 0);
+    memo.Memo.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(memo.StyleAt(2, 0), Comment);
+    EXPECT_TRUE(memo.IsHeader(1));
+    EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 3), "A");
+}
+
+TEST(Highlighters, Screenshot) {
+    TPCRMemo memo;
+    memo.Show(ReadExample("single.pcr"));
+    memo.Memo.resize(900, 700);
+    memo.Memo.foldLine(47);
+    memo.Memo.grab().save("/tmp/B-pcr.png");
+    THintMemo hints;
+    hints.Show("<%VARY%>\n<b>VARY</b> &lt;names&gt; <font color=\"red\">refines</font>\n<!-- note -->\n<%FIX%>\n<br>x\n");
+    hints.Memo.resize(600, 200);
+    hints.Memo.grab().save("/tmp/B-hints.png");
+}
+
+}  // namespace
+}  // namespace velinor
