@@ -1,5 +1,8 @@
 #pragma once
 // The completion list of the editor and the expansion of the chosen template.
+#include <QMetaObject>
+#include <QPointer>
+
 #include <string>
 
 #include "velinor/tools/completion_templates.hpp"
@@ -32,10 +35,23 @@ public:
 
     // The list while it is open, else null.
     QListWidget* List() const;
+    // The text from the start of the word at the caret to the caret.
+    const std::string& CurrentString() const { return FCurrent; }
+    void Close();
 
 private:
+    void Open(TfileTabSheet& tab);
+    void FillCompletionList();
+    void CaretMoved();
+    void Choose();
+
     TfrmEditor& FEditor;
     TCompletionTemplates FTemplates;
+    QPointer<QListWidget> FList;
+    QPointer<TfileTabSheet> FTab;
+    QMetaObject::Connection FCaretWatch;
+    long FWordStart = 0;  // byte position in the text
+    std::string FCurrent;
 };
 
 }  // namespace velinor

@@ -22,6 +22,7 @@ public:
     // The user copy in configDir when it exists, else the built-in file.
     void Load(const std::string& configDir);
     const std::vector<std::string>& HintSource() const { return FHintSource; }
+    const TKeyArray& KeyWords() const { return FTable.KeyWords; }
     const TKeyArray& TVKHintTexts() const { return FTable.HintTexts; }
     // The description of the first keyword equal to the word.
     std::optional<QString> HintFor(const QString& word) const;
