@@ -696,7 +696,8 @@ void TfrmEditor::UpdateEditorState() {
     const std::string folder = tab->FileName.substr(0, tab->FileName.rfind('/') + 1);
     SetStatusText(2, ToQt(ShortenPath(60, folder)));
     SetStatusText(1, ToQt(EncodingStatusText(tab->Encoding, tab->AnsiCodePage)));
-    tbQZ->setEnabled(tab->Caption().contains(".qvl") && tab->Caption().contains("_qz_"));
+    // The calculator's input files are the ones the main window writes per phase, "<name>_tu_<n>.qvl".
+    tbQZ->setEnabled(tab->Caption().contains(".qvl") && tab->Caption().contains("_tu_"));
     Action("acShowHint")->setEnabled(HasExtension(tab->FileName, ".pcr") || tab->IsHintFile());
 }
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -209,6 +210,8 @@ TEST_F(EditorCommandsTest, CalculatorRunsAndItsResultOpensInATab) {
     Main().MutableState().WorkingDir = folder.Path().string() + "/";
     OpenFile("sample_tu_1.qvl", "CELL 5 5 5 90 90 90\n");
     const int tabs = Editor().TabCount();
+    // The button serves the calculator files the main window writes.
+    EXPECT_TRUE(Editor().findChild<QToolButton*>("tbQZ")->isEnabled());
 
     Editor().tbQZClick();
     const fs::path result = folder.Path() / "sample_tu_1.tui";
