@@ -34,12 +34,8 @@
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/model/debug_log.hpp"
-#include "velinor/tools/dysnomia_window.hpp"
 #include "velinor/tools/editor_window.hpp"
-#include "velinor/tools/histogram_window.hpp"
-#include "velinor/tools/script_windows.hpp"
 #include "velinor/tools/tools.hpp"
-#include "velinor/tools/update_window.hpp"
 
 namespace velinor {
 
@@ -640,11 +636,9 @@ void TfrmPreferences::tbResetMarksClick() {
 // ---------------------------------------------------------------- window places and logs
 
 void TfrmPreferences::btnResetFormsClick() {
-    const std::array<QWidget*, 8> windows{FTools.frmEditor,    FTools.frmUpdate,    this,
-                                          FTools.frmMICPython, FTools.frmSXYPython, FTools.frmHistogram,
-                                          FMain.MeasureWindow(), FTools.frmDysnomia};
-    for (QWidget* window : windows)
-        if (window) window->close();
+    std::vector<QWidget*> windows = FTools.OpenWindows();
+    if (QWidget* measure = FMain.MeasureWindow()) windows.push_back(measure);
+    for (QWidget* window : windows) window->close();
     FMain.ResetFormPosition();
     std::string failure;
     if (!EraseFormPositions(FMain.State().ConfigDir, failure)) FMain.UserInterface().Warning(ToQt(failure));

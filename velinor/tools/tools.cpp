@@ -17,13 +17,19 @@ namespace velinor {
 TTools::TTools(TfrmMain& main) : FMain(main) {}
 
 TTools::~TTools() {
+    for (QWidget* window : OpenWindows()) {
+        window->close();
+        delete window;
+    }
+}
+
+std::vector<QWidget*> TTools::OpenWindows() const {
     const std::array<QWidget*, 7> windows{frmEditor,    frmPreferences, frmUpdate,   frmMICPython,
                                           frmSXYPython, frmDysnomia,    frmHistogram};
+    std::vector<QWidget*> open;
     for (QWidget* window : windows)
-        if (window) {
-            window->close();
-            delete window;
-        }
+        if (window) open.push_back(window);
+    return open;
 }
 
 }  // namespace velinor

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     void CloseScriptWindow(TScriptWindow window) override;
     void RunDysnomia(const std::string& conditionFile) override;
     void ShowHistogram(const std::string& file) override;
+
+    // The tool windows that exist now.
+    std::vector<QWidget*> OpenWindows() const;
 
     // The windows while they exist; null otherwise.
     QPointer<TfrmEditor> frmEditor;
