@@ -8,7 +8,8 @@ namespace velinor {
 
 std::string FileVersionInfoStr() {
     DebugLog("START -> TfrmUpdate.FileVersionInfoStr");
-    const std::string version = fmt::format("{}.{}.{} build {}", 0, 9, 4, 1);
+    const std::string version = fmt::format("{}.{}.{} build {}", ProgramVersionNumbers[0], ProgramVersionNumbers[1],
+                                            ProgramVersionNumbers[2], ProgramVersionNumbers[3]);
     DebugLog("END -> TfrmUpdate.FileVersionInfoStr: " + version);
     return version;
 }

@@ -21,7 +21,7 @@ struct TVersion {
 };
 
 // The numbers behind FileVersionInfoStr().
-inline constexpr TVersion OwnVersion{{0, 9, 4, 1}};
+inline constexpr TVersion OwnVersion{ProgramVersionNumbers};
 
 // "%d.%d.%d build %d".
 std::string VersionText(const TVersion& version);
