@@ -10,13 +10,6 @@ namespace velinor {
 
 namespace {
 
-std::string LowerAZ(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return result;
-}
-
 // A key made ready once per search, compared with the matching cached form
 // of each line.
 struct TSearchKey {

@@ -57,6 +57,13 @@ std::string TrimRightBlanks(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
+std::string LowerAZ(std::string_view s) {
+    std::string result(s);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return result;
+}
+
 std::string TrimBlanks(std::string_view s) {
     std::size_t first = 0;
     std::size_t last = s.size();

@@ -49,6 +49,9 @@ inline bool Contains(std::string_view text, std::string_view key) {
 // The character that marks the places to fill in a mask text.
 inline constexpr char MaskChar = 'X';
 
+// s with A to Z lower-cased and every other byte as it is, so positions stay.
+std::string LowerAZ(std::string_view s);
+
 // Trimming removes characters of code 32 or less (blanks and controls).
 std::string TrimBlanks(std::string_view s);
 std::string TrimLeftBlanks(std::string_view s);

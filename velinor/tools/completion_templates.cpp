@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velinor/model/words.hpp"
+
 namespace velinor {
 
 namespace {
@@ -10,14 +12,6 @@ constexpr char BodyMark = '=';
 constexpr char CaretMark = '|';
 
 bool IsBodyLine(std::string_view line) { return !line.empty() && line.front() == BodyMark; }
-
-// Letter case is folded for A to Z only, so byte offsets stay those of the entry.
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
 
 }  // namespace
 
@@ -40,18 +34,18 @@ std::string TemplateName(std::string_view header) {
 }
 
 std::vector<std::string> FilterHeaders(const std::vector<std::string>& headers, std::string_view current) {
-    const std::string wanted = LowerAscii(current);
+    const std::string wanted = LowerAZ(current);
     std::vector<std::string> shown;
     std::copy_if(headers.begin(), headers.end(), std::back_inserter(shown), [&](const std::string& header) {
-        return LowerAscii(header).find(wanted) != std::string::npos;
+        return LowerAZ(header).find(wanted) != std::string::npos;
     });
     return shown;
 }
 
 std::vector<TTextRun> MatchRuns(std::string_view entry, std::string_view current) {
     std::vector<TTextRun> runs;
-    const std::string text = LowerAscii(entry);
-    const std::string wanted = LowerAscii(current);
+    const std::string text = LowerAZ(entry);
+    const std::string wanted = LowerAZ(current);
     std::size_t position = 0;
     while (!wanted.empty()) {
         const std::size_t match = text.find(wanted, position);
@@ -66,9 +60,9 @@ std::vector<TTextRun> MatchRuns(std::string_view entry, std::string_view current
 
 const TTemplate* FindTemplate(const TCompletionTemplates& templates, std::string_view word) {
     if (word.empty()) return nullptr;
-    const std::string wanted = LowerAscii(word);
+    const std::string wanted = LowerAZ(word);
     const auto found = std::find_if(templates.Templates.begin(), templates.Templates.end(),
-                                    [&](const TTemplate& entry) { return LowerAscii(entry.Name) == wanted; });
+                                    [&](const TTemplate& entry) { return LowerAZ(entry.Name) == wanted; });
     return found == templates.Templates.end() ? nullptr : &*found;
 }
 
