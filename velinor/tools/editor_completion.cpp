@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/model/text_lines.hpp"
 #include "velinor/tools/editor_window.hpp"
 #include "velinor/tools/keyword_hints.hpp"
 #include "velinor/tools/resource_texts.hpp"
@@ -100,7 +101,7 @@ TCompletion::~TCompletion() { Close(); }
 void TCompletion::Load(const std::string& configDir) {
     const QByteArray text = CurrentText(configDir, TBuiltInText::AutoComplete);
     FTemplates = ParseCompletionTemplates(
-        SplitTextLines(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+        TTextLines::FromText(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).ToVector());
 }
 
 QListWidget* TCompletion::List() const { return FList && FList->isVisible() ? FList.data() : nullptr; }

@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/model/text_lines.hpp"
 #include "velinor/tools/editor_window.hpp"
 #include "velinor/tools/hint_markup.hpp"
 #include "velinor/tools/resource_texts.hpp"
@@ -49,7 +50,7 @@ TKeywordHints::TKeywordHints(TfrmEditor& editor) : FEditor(editor) {}
 
 void TKeywordHints::Load(const std::string& configDir) {
     const QByteArray text = CurrentText(configDir, TBuiltInText::TVKHints);
-    FHintSource = SplitTextLines(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    FHintSource = TTextLines::FromText(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).ToVector();
     FTable = ParseKeywordHints(FHintSource);
 }
 

@@ -33,19 +33,6 @@ bool IsWordChar(char c, TWordBreak isBreak) {
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        lines.emplace_back(text.substr(start, end - start));
-        start = end;
-        if (start < text.size() && text[start] == '\r') ++start;
-        if (start < text.size() && text[start] == '\n') ++start;
-    }
-    return lines;
-}
-
 TKeywordHintTable ParseKeywordHints(const std::vector<std::string>& lines) {
     TKeywordHintTable table;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -21,9 +21,6 @@ struct TKeywordHintTable {
     TKeyArray HintTexts;
 };
 
-// The lines of a text; a line ends at a line feed, a carriage return or both.
-std::vector<std::string> SplitTextLines(std::string_view text);
-
 // Lines before the first keyword line are ignored; a description is its
 // lines joined without separator, up to the next keyword line; an empty line
 // right after the keyword line leaves the keyword without one.

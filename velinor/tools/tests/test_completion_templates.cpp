@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "velinor/model/text_lines.hpp"
 #include "velinor/tools/completion_templates.hpp"
-#include "velinor/tools/keyword_hints.hpp"
 
 using namespace velinor;
 
 namespace {
 
 using TLines = std::vector<std::string>;
+
+TLines LinesOf(std::string_view text) { return TTextLines::FromText(text).ToVector(); }
 
 std::string ReadResource(const char* name) {
     std::ifstream file(std::string(RESOURCES_DIR) + "/" + name, std::ios::binary);
@@ -21,7 +23,7 @@ std::string ReadResource(const char* name) {
     return text.str();
 }
 
-TCompletionTemplates BuiltIn() { return ParseCompletionTemplates(SplitTextLines(ReadResource("auto-complete.txt"))); }
+TCompletionTemplates BuiltIn() { return ParseCompletionTemplates(LinesOf(ReadResource("auto-complete.txt"))); }
 
 }  // namespace
 
@@ -123,7 +125,7 @@ TEST(CompletionTemplates, BuiltInMore1GivesThreeLinesWithTheCaretAfterTheFirstZe
     const TTemplate* more1 = FindTemplate(templates, "more1");
     ASSERT_NE(more1, nullptr);
     const TExpansion expansion = ExpandTemplate(*more1);
-    const TLines lines = SplitTextLines(expansion.Text);
+    const TLines lines = LinesOf(expansion.Text);
     ASSERT_EQ(lines.size(), 3u);
     const std::size_t lastLine = expansion.Text.rfind('\n') + 1;
     const std::size_t firstZero = expansion.Text.find('0', lastLine);

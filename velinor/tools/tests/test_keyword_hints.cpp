@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "velinor/model/text_lines.hpp"
 #include "velinor/tools/keyword_hints.hpp"
 
 using namespace velinor;
@@ -13,6 +14,8 @@ using namespace velinor;
 namespace {
 
 using TLines = std::vector<std::string>;
+
+TLines LinesOf(std::string_view text) { return TTextLines::FromText(text).ToVector(); }
 
 // The 25 word-break characters of the control-file highlighter.
 bool IsBreak(char c) { return std::string_view("!\"&'*+,./:;<=>?@[\\]^`{|}~").find(c) != std::string_view::npos; }
@@ -27,9 +30,9 @@ std::string ReadResource(const char* name) {
 }  // namespace
 
 TEST(KeywordHints, SplitsLinesAtLineFeedCarriageReturnOrBoth) {
-    EXPECT_EQ(SplitTextLines("a\nb\r\nc\rd"), (TLines{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitTextLines("a\n\nb\n"), (TLines{"a", "", "b"}));
-    EXPECT_TRUE(SplitTextLines("").empty());
+    EXPECT_EQ(LinesOf("a\nb\r\nc\rd"), (TLines{"a", "b", "c", "d"}));
+    EXPECT_EQ(LinesOf("a\n\nb\n"), (TLines{"a", "", "b"}));
+    EXPECT_TRUE(LinesOf("").empty());
 }
 
 TEST(KeywordHints, ReadsKeywordsAndJoinedDescriptionsAfterTheHeaderComment) {
@@ -120,7 +123,7 @@ TEST(KeywordHints, WordAtCaretTakesTheWordEndingBeforeIt) {
 
 // The built-in file: its comment, keyword lines and the two occurrences of "Mom".
 TEST(KeywordHints, BuiltInFileStartsWithItsCommentAndHoldsEveryHeaderKeyword) {
-    const TLines lines = SplitTextLines(ReadResource("tvk-hints.txt"));
+    const TLines lines = LinesOf(ReadResource("tvk-hints.txt"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "<!-- Please update as you want");
     const TKeywordHintTable table = ParseKeywordHints(lines);
