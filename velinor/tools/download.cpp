@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/model/debug_log.hpp"
 
@@ -16,8 +17,7 @@ namespace {
 constexpr int StatusOK = 200;
 
 bool SameDigest(const std::string& expected, const QCryptographicHash& hash) {
-    return expected.empty() || QString::fromStdString(expected).compare(
-                                   QString::fromLatin1(hash.result().toHex()), Qt::CaseInsensitive) == 0;
+    return expected.empty() || SameTextIgnoringCase(expected, hash.result().toHex().toStdString());
 }
 
 QStringList ResponseHeaders(const QNetworkReply& reply) {
