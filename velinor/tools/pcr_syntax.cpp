@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "velinor/mainwindow/outside_programs.hpp"
+
 namespace velinor {
 
 namespace {
@@ -53,16 +55,10 @@ TPCRTokenKind KindOf(const TPCRSyntax& syntax, std::string_view line, std::size_
                                                              : TPCRTokenKind::Identifier;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(Byte(x)) == std::tolower(Byte(y));
-    });
-}
-
 bool SectionStartsAt(const TPCRSyntax& syntax, std::string_view line, std::size_t pos) {
     const std::string_view rest = line.substr(pos);
     return std::any_of(syntax.Sections.begin(), syntax.Sections.end(), [&](const std::string& key) {
-        return !key.empty() && rest.size() >= key.size() && EqualIgnoringCase(rest.substr(0, key.size()), key);
+        return !key.empty() && rest.size() >= key.size() && SameTextIgnoringCase(rest.substr(0, key.size()), key);
     });
 }
 

@@ -36,12 +36,6 @@ std::string Join(const std::vector<std::string>& entries, std::string_view separ
     return text;
 }
 
-std::string LowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool IsOneOf(char c, std::string_view characters) {
     return characters.find(c) != std::string_view::npos;
 }
@@ -56,7 +50,7 @@ std::string SaveOptions(bool useSaveAs, std::string_view saveAs, bool useSave,
                         std::string_view format) {
     std::string line;
     if (useSaveAs) line += " --save-as " + ShellQuoted(saveAs);
-    if (useSave) line += " -s " + LowerCase(std::string(format));
+    if (useSave) line += " -s " + LowerAZ(format);
     return line;
 }
 
@@ -72,7 +66,7 @@ std::vector<std::string> NamesInFolder(const std::filesystem::path& workingDir,
             names.push_back(name.substr(0, name.size() - cutSuffix));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return LowerCase(a) < LowerCase(b);
+        return LowerAZ(a) < LowerAZ(b);
     });
     return names;
 }
