@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "scratch_folder.hpp"
 #include "symtrove/program/program_driver.hpp"
 
 namespace {
@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 // A whole run of Symtrove for Fm-3m with four sites (4a, 4b, 8c and 24e),
 // axial vectors, on an input in a temporary folder; the terminal discarded.
 void BM_SymtroveFm3mFourSites(benchmark::State& state, const std::string& kvec) {
-  const fs::path folder = fs::temp_directory_path() / ("symtrove-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const bench::ScratchFolder scratch("symtrove_bench");
+  const fs::path& folder = scratch.Path();
   std::ofstream(folder / "fm3m.qvl") << "TITLE Fm-3m with four sites\nSPGR F m -3 m\n"
                                      << kvec << "\nTROVE AXI\nATOM A1 A 0 0 0\nATOM A2 A 0.5 0.5 0.5\n"
                                      << "ATOM A3 A 0.25 0.25 0.25\nATOM A4 A 0.23 0 0\n";
@@ -28,7 +28,6 @@ void BM_SymtroveFm3mFourSites(benchmark::State& state, const std::string& kvec) 
     std::istringstream in;
     benchmark::DoNotOptimize(mod_symtrove::symtrove_main(args, in, discard));
   }
-  fs::remove_all(folder);
 }
 BENCHMARK_CAPTURE(BM_SymtroveFm3mFourSites, Gamma, std::string("KVEC 0 0 0 GM"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SymtroveFm3mFourSites, General, std::string("KVEC 0.123 0.271 0.377 GP"))

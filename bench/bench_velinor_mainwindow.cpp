@@ -39,11 +39,8 @@ namespace fs = std::filesystem;
 
 // The old-layout fixture's control file beside a profile of `points` points
 // from 2θ 15.5 to 115 (form 3, a few reflections).
-fs::path WriteProfileFolder(int points) {
-    const fs::path folder = fs::temp_directory_path() / fmt::format("velinor_bench_zoom_{}", points);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(VELINOR_FIXTURES) / "old-layout" / "single.pcr", folder / "bench.pcr",
-                  fs::copy_options::overwrite_existing);
+void WriteProfileFolder(const fs::path& folder, int points) {
+    fs::copy_file(fs::path(VELINOR_FIXTURES) / "old-layout" / "single.pcr", folder / "bench.pcr");
     std::string prf = " BaTiO3 zoom benchmark\n";
     prf += fmt::format("  1 {:8d}     1.54056     1.54439    -0.02410     0.00000     0.00000    0\n", points);
     prf += "    4     0     2\n       0.00000      15.00000\n     120.00000     180.00000\n";
@@ -61,16 +58,17 @@ fs::path WriteProfileFolder(int points) {
         prf += fmt::format("{:12.4f}\t        \t        \t        \t        \t       0\t{}\t  0  1\n",
                            40.0 + (hkl[3] - '0') * 30, hkl);
     std::ofstream(folder / "bench.prf", std::ios::binary) << prf;
-    return folder;
 }
 
 struct TShownProfile {
+    bench::ScratchFolder Folder{"velinor_bench_zoom"};
     velinor::TAxisLabelSource Labels;
     velinor::TRefinement Refinement;
     std::unique_ptr<velinor::TProfileViewer> Viewer;
 
     explicit TShownProfile(int points) {
-        const velinor::TRefinementFiles files{WriteProfileFolder(points), "bench"};
+        WriteProfileFolder(Folder.Path(), points);
+        const velinor::TRefinementFiles files{Folder.Path(), "bench"};
         velinor::TUserMessages messages;
         velinor::ReadTVK(Refinement, files, messages, {});
         Viewer = std::make_unique<velinor::TProfileViewer>(Labels);
@@ -101,12 +99,8 @@ void BM_ZoomRedraw(benchmark::State& state) {
 BENCHMARK(BM_ZoomRedraw)->Arg(4'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const fs::path& LargeFolder() {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / "velinor_bench_window_refinement";
-        bench::WriteSyntheticRefinement(f, {});
-        return f;
-    }();
-    return folder;
+    static const bench::SyntheticRefinementFolder folder("velinor_bench_window_refinement");
+    return folder.Path();
 }
 
 void BM_ReadersAlone(benchmark::State& state) {
@@ -142,25 +136,24 @@ BENCHMARK(BM_OpenFolderToReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 40 control files name0.pcr … name39.pcr of two phases and two patterns,
 // each with the files Tarvik and its programs leave: 400 files in all.
-fs::path WriteCrowdedFolder() {
-    const fs::path folder = fs::temp_directory_path() / "velinor_bench_supplementary";
-    fs::create_directories(folder);
+void WriteCrowdedFolder(const fs::path& folder) {
     constexpr const char* Leftovers[] = {".pcr", ".out", ".sum", "_1.prf", "_2.prf", "_1.dis",
                                          "1_1.mic", "1_2.mic", "_1_site.scn", "_extra.cif"};
     for (int refinement = 0; refinement < 40; ++refinement)
         for (const char* leftover : Leftovers)
             std::ofstream(folder / fmt::format("name{}{}", refinement, leftover)) << "x\n";
-    return folder;
 }
 
 void BM_RebuildSupplementaryMenus(benchmark::State& state) {
+    const bench::ScratchFolder folder("velinor_bench_supplementary");
+    WriteCrowdedFolder(folder.Path());
     velinor::TSettings settings;
     velinor::BuildCleanUpTable(settings.CleanUpTable);
     velinor::TRefinement refinement;
     refinement.SetPatternsCount(2);
     refinement.SetPhasesCount(2);
     velinor::TSuppContext context;
-    context.WorkingDir = (WriteCrowdedFolder() / "").string();
+    context.WorkingDir = (folder.Path() / "").string();
     context.CurrentFileName = "name1";  // name10 … name19 begin with it too
     context.RefinementDir = "/opt/tarvik/";
     context.CIFAppName = "/usr/bin/VESTA";

@@ -20,12 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / "velinor_bench_refinement";
-        bench::WriteSyntheticRefinement(f, {});
-        return f;
-    }();
-    return folder;
+    static const bench::SyntheticRefinementFolder folder("velinor_bench_refinement");
+    return folder.Path();
 }
 
 std::uintmax_t FilesBytes() {

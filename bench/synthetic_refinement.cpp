@@ -112,12 +112,13 @@ void WriteText(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
-void WriteSyntheticRefinement(const fs::path& folder, const SyntheticSizes& sizes) {
-    fs::create_directories(folder);
+SyntheticRefinementFolder::SyntheticRefinementFolder(std::string_view prefix, const SyntheticSizes& sizes)
+    : folder_(prefix) {
+    const fs::path& folder = folder_.Path();
     const fs::path fixtures = fs::path(VELINOR_FIXTURES) / "old-layout";
-    fs::copy_file(fixtures / "single.pcr", folder / "bench.pcr", fs::copy_options::overwrite_existing);
+    fs::copy_file(fixtures / "single.pcr", folder / "bench.pcr");
     if (fs::exists(fixtures / "single.sum"))
-        fs::copy_file(fixtures / "single.sum", folder / "bench.sum", fs::copy_options::overwrite_existing);
+        fs::copy_file(fixtures / "single.sum", folder / "bench.sum");
     WriteText(folder / "bench.out", OutputListing(sizes.outputBytes));
     WriteText(folder / "bench.prf", ProfileFile(sizes.profileBytes));
 }

@@ -4,6 +4,9 @@
 // long runs and fine-stepped patterns reach.
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+
+#include "scratch_folder.hpp"
 
 namespace bench {
 
@@ -12,8 +15,15 @@ struct SyntheticSizes {
     std::uintmax_t profileBytes = 20'000'000;
 };
 
-// Writes <folder>/bench.pcr (copied), bench.sum (copied when the fixture
-// has one), bench.out and bench.prf.
-void WriteSyntheticRefinement(const std::filesystem::path& folder, const SyntheticSizes& sizes);
+// A scratch folder holding bench.pcr (copied), bench.sum (copied when the
+// fixture has one), bench.out and bench.prf; removed with them at the end.
+class SyntheticRefinementFolder {
+public:
+    explicit SyntheticRefinementFolder(std::string_view prefix, const SyntheticSizes& sizes = {});
+    const std::filesystem::path& Path() const { return folder_.Path(); }
+
+private:
+    ScratchFolder folder_;
+};
 
 }  // namespace bench
