@@ -10,6 +10,13 @@ install_missing_packages
 jobs=$(nproc)
 
 configure_and_build build
+# Tests that read the real refinement folders beside the checkout are
+# skipped without them, except under CI, where they fail.
+real_data=$(cd .. && pwd)/shared/realdata
+if [ ! -d "$real_data" ]; then
+  if [ "${CI:-}" = true ]; then outcome="fail (CI=true)"; else outcome="are skipped"; fi
+  echo "The real refinement folders $real_data are missing: the tests that read them $outcome."
+fi
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The checking builds need line tables, not full debug information, and

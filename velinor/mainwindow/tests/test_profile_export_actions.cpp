@@ -15,6 +15,7 @@
 #include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/sxy_file.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -94,6 +95,7 @@ TEST_F(ProfileExports, SavesTheShownPatternAsTheWriterDoes) {
 }
 
 TEST_F(ProfileExports, PhaseContributionsGetTheirColumns) {
+    SKIP_WITHOUT_REAL_DATA();
     TfrmMain& window = OpenCopy(REAL_DATA_DIR "/two-phases-sub-list", "full.pcr");
     ASSERT_FALSE(window.ProfileViewer()->ProfileChart().SubSeries.empty());
     ASSERT_EQ(window.Refinement().PhasesCount(), 2);

@@ -8,6 +8,7 @@
 #include "velinor/model/errors.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -397,6 +398,7 @@ TEST(SummaryExport, InfoFileTextPutsTheReportsUnderTheirHeadings) {
 }
 
 TEST(SummaryExport, RealFolderTabAndLatexTextsHoldTheFilesValues) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement r;
     TUserMessages messages;
     ReadTVK(r, {std::filesystem::path(REAL_DATA_DIR) / "y2o3-xray-new-layout", "Y2O3"}, messages, Plain);

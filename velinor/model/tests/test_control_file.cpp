@@ -15,6 +15,7 @@
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 using namespace velinor;
 
@@ -368,7 +369,7 @@ TEST(ControlFile, ShortFilesAreRefusedWithAWarning) {
     const struct {
         std::filesystem::path dir;
         const char* base;
-    } cases[] = {{Data / "bad", "ten-lines"}, {Real / "empty-control-file", "MnBiTe_ONESITE"}};
+    } cases[] = {{Data / "bad", "ten-lines"}, {Data / "empty-control-file", "empty"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         const TRead read = ReadFile(c.dir, c.base);
@@ -708,6 +709,7 @@ TEST(ControlFile, AtomsNeedTheirHeader) {
 
 // Every real control file reads; a few values per folder as the files show them.
 TEST(ControlFile, RealFolders) {
+    SKIP_WITHOUT_REAL_DATA();
     const struct {
         const char *folder, *base;
         std::function<void(const TRefinement&)> check;

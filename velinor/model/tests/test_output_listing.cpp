@@ -9,6 +9,7 @@
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
 #include "refinement_setups.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -209,6 +210,7 @@ struct TRealOut {
 // the rows of its reflection list (counted with awk). Listings before version 8
 // head the list "Phase No:", later ones "Phase No.:".
 TEST(OutputListing, RealFolders) {
+    SKIP_WITHOUT_REAL_DATA();
     const std::vector<TRealOut> cases = {
         {"y2o3-xray-new-layout", "Y2O3", 206, 48, 1, 106},
         {"dsmo-xray", "dsmo", 62, 8, 1, 124},
@@ -231,6 +233,7 @@ TEST(OutputListing, RealFolders) {
 // CVOSc.out: 184 reflections; row 1 is (2 0 0), Mult 2 at 16.595, d 5.337706;
 // the Bragg block prints Vol 295.762(0.006); V1's sx is 0.00012.
 TEST(OutputListing, RealReflectionListAndErrors) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement r;
     SetUpAtomNames(r, 1, {{"V1", "V2", "Ca1", "O1", "O2", "O3", "O4"}});
     Read(r, Real / "cvo-xray-prf-minus3", "CVOSc");

@@ -7,6 +7,7 @@
 #include "velinor/model/control_file.hpp"
 #include "velinor/model/profile_file.hpp"
 #include "velinor/model/text_file.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -142,6 +143,7 @@ TEST_F(TTwoPatterns, MissingFileIsReported) {
 }
 
 TEST(ProfileFile, OnePatternPrefersTheUnnumberedFile) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     const auto files = Files(Real / "dsmo-xray", "dsmo");
@@ -221,6 +223,7 @@ struct TRealCase {
 };
 
 TEST(ProfileFile, RealFoldersRead) {
+    SKIP_WITHOUT_REAL_DATA();
     const TRealCase cases[] = {
         {"y2o3-xray-new-layout", "Y2O3", 7345, 416, 3.12, 2},
         {"dsmo-xray", "dsmo", 5495, 362, 10.12, 2},
@@ -245,6 +248,7 @@ TEST(ProfileFile, RealFoldersRead) {
 }
 
 TEST(ProfileFile, PrfOneFileIsNotRead) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     TUserMessages messages;
     TProfileChart chart;

@@ -133,12 +133,12 @@ TEST(ReadDriver, ReadsFixtureSetsThroughAllReaders) {
 TEST(ReadDriver, RefusedControlFileEndsTheRead) {
     TRefinement r;
     TUserMessages messages;
-    ReadTVK(r, {std::filesystem::path(REAL_DATA_DIR) / "empty-control-file", "MnBiTe_ONESITE"}, messages, {});
+    ReadTVK(r, {Data / "empty-control-file", "empty"}, messages, {});
     ASSERT_EQ(messages.Warnings.size(), 1U);
     EXPECT_EQ(messages.Warnings[0],
-              "File \"MnBiTe_ONESITE.pcr\" has less than 10 lines. It is probably not good structure file.");
+              "File \"empty.pcr\" has less than 10 lines. It is probably not good structure file.");
     EXPECT_EQ(r.PatternsCount(), 0);
-    EXPECT_EQ(r.StructureFile, "MnBiTe_ONESITE.pcr");
+    EXPECT_EQ(r.StructureFile, "empty.pcr");
 }
 
 TEST(ReadDriver, ControlFileErrorsPassThrough) {

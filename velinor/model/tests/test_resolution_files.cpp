@@ -6,6 +6,7 @@
 #include "velinor/model/errors.hpp"
 #include "velinor/model/resolution_files.hpp"
 #include "velinor/model/text_file.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -30,6 +31,7 @@ TEST(ResolutionFiles, AngleFileSetsEveryPhase) {
 
 // DRXH57.irf: the "U V W X Y Z" line after the keyword lines.
 TEST(ResolutionFiles, RealAngleFile) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     refinement.GetPattern(0).Res = 1;
@@ -129,6 +131,7 @@ TEST(ResolutionFiles, AbsoluteNames) {
 
 // The real cecual folder's look-up table (Res 5): its ZD2TOF line is read.
 TEST(ResolutionFiles, RealTimeOfFlightTable) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, -3, 1);
     refinement.GetPattern(0).Res = 5;
@@ -143,6 +146,7 @@ TEST(ResolutionFiles, RealTimeOfFlightTable) {
 
 // full1.sub and full2.sub: list form, 1091 lines of x and intensity.
 TEST(SubFiles, RealListFiles) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 2, -3);
     TProfileChart chart;
@@ -160,6 +164,7 @@ TEST(SubFiles, RealListFiles) {
 
 // The grid 2 to 130 step 0.02 holds 6401 values, as many as the .prf's points.
 TEST(SubFiles, RealGridFileOfMagneticPhase) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     refinement.GetPhase(0).Jbt = -10;

@@ -9,6 +9,7 @@
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
 #include "refinement_setups.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -189,6 +190,7 @@ struct TRealSum {
 
 // Expected values: the numbers printed in each real summary.
 TEST(SummaryFile, RealFolders) {
+    SKIP_WITHOUT_REAL_DATA();
     const std::vector<TRealSum> cases = {
         {"dsmo-xray", "dsmo", {"Mn1", "Dy1", "Sr1", "O1", "O2"}, 74.5, 82.0, 241.0, 6.775, 6.1347, 0.0},
         {"pbso4-neutron-crlf-nul", "pbso4", {"Pb", "S", "O1", "O2", "O3"}, 3.23, 3.87, 4.01, 6.326, 2.9637, 0.00015},
@@ -220,6 +222,7 @@ TEST(SummaryFile, RealFolders) {
 }
 
 TEST(SummaryFile, RealAnalysisBlock) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement r;
     SetUpAtomNames(r, 1, {{"Pb", "S", "O1", "O2", "O3"}});
     r.Patterns[0].Ana = 1;

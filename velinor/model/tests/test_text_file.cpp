@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "velinor/model/tests/real_data.hpp"
+
 namespace velinor {
 namespace {
 
@@ -65,7 +67,7 @@ TEST(TextFile, MissingFileAndFolderAreReported) {
 }
 
 TEST(TextFile, EmptyFileIsFoundWithoutLines) {
-    const TLoadedText empty = LoadTextFile(REAL_DATA_DIR "/empty-control-file/MnBiTe_ONESITE.pcr");
+    const TLoadedText empty = LoadTextFile(TEST_DATA_DIR "/empty-control-file/empty.pcr");
     EXPECT_TRUE(empty.Found);
     EXPECT_EQ(empty.LoadedLineCount, 0);
     EXPECT_TRUE(empty.Lines.Empty());
@@ -73,6 +75,7 @@ TEST(TextFile, EmptyFileIsFoundWithoutLines) {
 
 // The real control file has CR LF line ends and NUL bytes after "DAT-file:".
 TEST(TextFile, RealControlFileWithNulBytes) {
+    SKIP_WITHOUT_REAL_DATA();
     const TLoadedText pcr = LoadTextFile(REAL_DATA_DIR "/pbso4-neutron-crlf-nul/pbso4.pcr");
     ASSERT_TRUE(pcr.Found);
     EXPECT_EQ(pcr.LoadedLineCount, pcr.Lines.Count());

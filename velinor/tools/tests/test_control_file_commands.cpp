@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "velinor/tools/control_file_commands.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -35,6 +36,7 @@ TControlLines ControlFile(const std::string& values) {
 TControlLines ReadLines(const std::string& path) {
     TControlLines lines;
     std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << path;
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
@@ -186,6 +188,7 @@ TEST(ControlFileCommands, PhaseCaptionFormat) {
 }
 
 TEST(ControlFileCommands, RealControlFileWithTwoPhases) {
+    SKIP_WITHOUT_REAL_DATA();
     const TControlLines lines = ReadLines(REAL_DATA_DIR "/two-phases-sub-list/full.pcr");
     ASSERT_GT(lines.size(), 80U);
     // Values read from the file itself: Aut 1 on line 5, 0 refined parameters on
@@ -204,8 +207,8 @@ TEST(ControlFileCommands, RealControlFileWithTwoPhases) {
     EXPECT_EQ((*dummy)[1], (TLineChange{16, lines[16]}));  // already 0
 }
 
-TEST(ControlFileCommands, RealEmptyControlFileGivesNothing) {
-    const TControlLines lines = ReadLines(REAL_DATA_DIR "/empty-control-file/MnBiTe_ONESITE.pcr");
+TEST(ControlFileCommands, EmptyControlFileGivesNothing) {
+    const TControlLines lines = ReadLines(MODEL_DATA_DIR "/empty-control-file/empty.pcr");
     EXPECT_FALSE(AutState(lines));
     EXPECT_EQ(ToggleAutChange(lines), std::nullopt);
     EXPECT_EQ(DummyRunChanges(lines), std::nullopt);
