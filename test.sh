@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs every test; then builds everything
 # that links no Qt widgets with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs those tests again; then runs each fuzz target for a fixed time.
+# Each configured build is first checked against the install list.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -9,7 +10,14 @@ source scripts/setup.sh
 install_missing_packages
 jobs=$(nproc)
 
-configure_and_build build
+# Every configuration is checked against the install list before it builds.
+configure_check_and_build() {
+  configure "$@"
+  check_install_list "$1"
+  cmake --build "$1"
+}
+
+configure_check_and_build build
 # Tests that read the real refinement folders beside the checkout are
 # skipped without them, except under CI, where they fail.
 real_data=$(cd .. && pwd)/shared/realdata
@@ -21,12 +29,12 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The checking builds need line tables, not full debug information, and
 # only light optimisation: they compile in a fraction of the time.
-configure_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF \
+configure_check_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-CC=clang-14 CXX=clang++-14 configure_and_build build-fuzz -DFUZZ=ON \
+CC=clang-14 CXX=clang++-14 configure_check_and_build build-fuzz -DFUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 fuzz_seconds=${FUZZ_SECONDS:-15}
 # A target of a Velinor reader, fuzz_velinor_<ext>, is seeded with the test

@@ -63,13 +63,8 @@ def write(folder, name, text):
         out.write(text)
 
 
-def interpreter():
-    """The first Python 3 found that has matplotlib."""
-    for candidate in (sys.executable, shutil.which("python3"), "/usr/bin/python3"):
-        if candidate and subprocess.run([candidate, "-c", "import matplotlib"],
-                                        capture_output=True).returncode == 0:
-            return candidate
-    return None
+def has_matplotlib(python):
+    return subprocess.run([python, "-c", "import matplotlib"], capture_output=True).returncode == 0
 
 
 def run_case(python, resources, folder, case):
@@ -96,9 +91,11 @@ def run_case(python, resources, folder, case):
 
 def main(resources, data):
     resources, data = os.path.abspath(resources), os.path.abspath(data)
-    python = interpreter()
-    if not python:
-        print("FAILED: no Python 3 with matplotlib found")
+    # The scripts run on the interpreter that runs this test, the one whose
+    # packages the install list brings.
+    python = sys.executable
+    if not has_matplotlib(python):
+        print("FAILED: %s cannot import matplotlib" % python)
         return 1
     failures = []
     for case in CASES:
