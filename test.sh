@@ -27,15 +27,16 @@ if [ ! -d "$real_data" ]; then
 fi
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The checking builds need line tables, not full debug information, and
-# only light optimisation: they compile in a fraction of the time.
-configure_check_and_build build-sanitize -DSANITIZE=ON -DWITH_QT_WIDGETS=OFF -DBUILD_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+# One checking build, with clang: everything that links no Qt widgets with
+# AddressSanitizer and UndefinedBehaviorSanitizer and libFuzzer's coverage,
+# for the tests and the fuzz targets alike. It needs line tables, not full
+# debug information, and only light optimisation: it compiles in a fraction
+# of the time.
+CC=clang-14 CXX=clang++-14 configure_check_and_build build-sanitize -DFUZZ=ON -DWITH_QT_WIDGETS=OFF \
+  -DBUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-CC=clang-14 CXX=clang++-14 configure_check_and_build build-fuzz -DFUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 fuzz_seconds=${FUZZ_SECONDS:-15}
 # A target of a Velinor reader, fuzz_velinor_<ext>, is seeded with the test
 # fixtures of that extension; the others with their folder under fuzz/corpus.
@@ -47,14 +48,35 @@ seed_corpus() {
     *) cp -r "fuzz/corpus/$name/." "$seeds" ;;
   esac
 }
-for target in build-fuzz/fuzz/fuzz_*; do
+# Runs one target for the fixed time in a scratch folder; says how far it got,
+# or shows the end of its log when it found a fault.
+fuzz_target() {
+  local target=$1 name scratch
   name=$(basename "$target")
   scratch=$(mktemp -d)
   mkdir "$scratch/corpus" "$scratch/seeds"
   seed_corpus "$name" "$scratch/seeds"
-  echo "Fuzzing $name for ${fuzz_seconds}s"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    "$scratch/corpus" "$scratch/seeds" >"$scratch/log" 2>&1 || { tail -40 "$scratch/log"; exit 1; }
-  grep -E '^stat::number_of_executed_units' "$scratch/log"
-  rm -rf "$scratch"
+  if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    "$scratch/corpus" "$scratch/seeds" >"$scratch/log" 2>&1; then
+    echo "Fuzzed $name for ${fuzz_seconds}s: $(grep -E '^stat::number_of_executed_units' "$scratch/log")"
+    rm -rf "$scratch"
+  else
+    echo "Fuzzing $name found a fault:"
+    tail -40 "$scratch/log"
+    rm -rf "$scratch"
+    return 1
+  fi
+}
+# As many targets at a time as there are cores; each gets its full time.
+failed=0
+running=()
+for target in build-sanitize/fuzz/fuzz_*; do
+  if [ ${#running[@]} -ge "$jobs" ]; then
+    wait "${running[0]}" || failed=1
+    running=("${running[@]:1}")
+  fi
+  fuzz_target "$target" &
+  running+=($!)
 done
+for pid in "${running[@]}"; do wait "$pid" || failed=1; done
+exit "$failed"

@@ -91,7 +91,7 @@ TEST(MultiplicityReference, EquivalentListsHoldDistinctEquivalents) {
       if (is_origin(r.h)) continue;
       for (const bool friedel : {true, false}) {
         const auto list = zru::hkl_equiv_listi(r.h, group, friedel);
-        const auto where = [&] { return where_text(*reference, r.h, friedel); };
+        const auto where = [&, reference = reference] { return where_text(*reference, r.h, friedel); };
         ASSERT_EQ(static_cast<int>(list.size()), friedel ? r.mult_friedel : r.mult_anomalous) << where();
         ASSERT_EQ(list.front(), r.h) << where();
         for (const auto& k : list) {
