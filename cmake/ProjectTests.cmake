@@ -20,9 +20,26 @@ function(add_folder_tests target prefix)
   if(ARG_ENVIRONMENT)
     set(properties PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${prefix}."
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    ${properties})
+  if(SANITIZE OR FUZZ)
+    # A sanitized program takes longer to start than most of its tests take
+    # to run: here the tests of each suite run in one process, as the test
+    # <prefix>.<suite>, listed when the program is built.
+    set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D PREFIX=${prefix}
+              -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} "-D ENVIRONMENT=${ARG_ENVIRONMENT}"
+              -D OUTPUT=${suites} -P ${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake
+      VERBATIM)
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    file(WRITE ${include}
+      "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\n"
+      "else()\n  add_test(${prefix}.${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+  else()
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${prefix}."
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ${properties})
+  endif()
 endfunction()
