@@ -15,6 +15,7 @@
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "velinor/model/tests/real_data.hpp"
 #include "velinor/tools/editor_window.hpp"
 #include "velinor/tools/tools.hpp"
 
@@ -43,6 +44,7 @@ protected:
     }
     void HoverAt(TfileTabSheet& tab, long position) {
         QsciScintilla& memo = *tab.Memo;
+        memo.SendScintilla(QsciScintilla::SCI_GOTOPOS, position);  // scrolls a line far down into view
         const int x = static_cast<int>(memo.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position));
         const int y = static_cast<int>(memo.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, position));
         const QPoint local(x + 2, y + 2);
@@ -132,6 +134,24 @@ TEST_F(TEditorHints, TheHintFileShowsTheHintOfTheWordBetweenItsMarks) {
     HoverOver(tab, "Npr");
     EXPECT_EQ(tab.HoverWord, "Npr");
     EXPECT_TRUE(QToolTip::text().contains("profile"));
+}
+
+// The column names of the profile lines, hovered in a control file that Tarvik wrote.
+TEST_F(TEditorHints, ProfileColumnsOfARealControlFileShowTheirBuiltInHints) {
+    SKIP_WITHOUT_REAL_DATA();
+    TTools tools(Open());
+    tools.OpenFileInEditor(REAL_DATA_DIR "/dsmo-xray/dsmo.pcr");
+    TfileTabSheet& tab = *tools.Editor().ActiveTab();
+    ASSERT_TRUE(tab.IsControlFile());
+    tools.Editor().Action("acShowHint")->setChecked(true);
+    // Between blanks, each name occurs first as the column of its header line.
+    for (const char* name : {"U", "Shape1", "Asy1"}) {
+        WaitUntilNoHint();
+        HoverOver(tab, QString(" %1 ").arg(name));
+        EXPECT_EQ(tab.HoverWord, name);
+        EXPECT_TRUE(QToolTip::isVisible()) << name;
+        EXPECT_TRUE(QToolTip::text().contains(QString("<b>%1</b> - ").arg(name))) << QToolTip::text().toStdString();
+    }
 }
 
 TEST_F(TEditorHints, PointerPastTheTextOrOnABlankGivesNoWord) {

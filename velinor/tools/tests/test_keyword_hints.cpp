@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,4 +137,98 @@ TEST(KeywordHints, BuiltInFileStartsWithItsCommentAndHoldsEveryHeaderKeyword) {
         EXPECT_NE(table.HintTexts[*index], NoHintYet) << keyword;
         EXPECT_TRUE(table.HintTexts[*index].find(keyword) != std::string::npos) << keyword;
     }
+}
+
+namespace {
+
+// Heading, keyword, title and explanation of a built-in description.
+struct THeading {
+    std::string Keyword, Title, Explanation;
+};
+
+std::optional<THeading> HeadingOf(const std::string& description) {
+    static const std::regex heading(
+        R"(<font size="\d+" color="#1f76b4" face="bold"><b>(.+?)</b> - (.+?)</font><br><hr>)");
+    std::smatch match;
+    if (!std::regex_search(description, match, heading, std::regex_constants::match_continuous)) return std::nullopt;
+    return THeading{match[1], match[2], match.suffix()};
+}
+
+// An explanation of its own: no "see the manual" in place of one.
+void ExpectHeadedEntry(const std::string& keyword, const std::string& description) {
+    const std::optional<THeading> heading = HeadingOf(description);
+    ASSERT_TRUE(heading) << keyword << ": " << description;
+    EXPECT_EQ(heading->Keyword, keyword);
+    EXPECT_FALSE(heading->Title.empty()) << keyword;
+    EXPECT_FALSE(heading->Explanation.empty()) << keyword;
+    EXPECT_EQ(heading->Explanation.find("manual"), std::string::npos) << keyword << ": " << heading->Explanation;
+}
+
+}  // namespace
+
+TEST(KeywordHints, EveryBuiltInEntryOpensWithItsKeywordInTheColouredHeading) {
+    const TKeywordHintTable table = ParseKeywordHints(LinesOf(ReadResource("tvk-hints.txt")));
+    ASSERT_EQ(table.KeyWords.size(), table.HintTexts.size());
+    for (std::size_t i = 0; i < table.KeyWords.size(); ++i) ExpectHeadedEntry(table.KeyWords[i], table.HintTexts[i]);
+}
+
+TEST(KeywordHints, BuiltInFileExplainsEveryColumnNameOfTheControlFiles) {
+    // Written by hand from the comment header lines of the control files in ../shared/realdata,
+    // examples/ and velinor/model/tests/data, one header line a row, each name as the pointer
+    // takes it ("/" and "." end a word: "Spc/Fftype" gives Spc and Fftype, "Brind." Brind);
+    // then the keywords of the lines that are no comments.
+    const std::vector<std::vector<std::string>> headerLines{
+        {"Job", "Npr", "Nph", "Nba", "Nex", "Nsc", "Nor", "Dum", "Iwg", "Ilo", "Ias", "Res", "Ste", "Nre", "Cry",
+         "Uni", "Cor", "Opt", "Aut"},
+        {"Nph", "Dum", "Ias", "Nre", "Cry", "Opt", "Aut"},
+        {"Job", "Npr", "Nba", "Nex", "Nsc", "Nor", "Iwg", "Ilo", "Res", "Ste", "Uni", "Cor", "Anm", "Int"},
+        {"Ipr", "Ppl", "Ioc", "Mat", "Pcr", "Ls1", "Ls2", "Ls3", "NLI", "Prf", "Ins", "Rpa", "Sym", "Hkl", "Fou",
+         "Sho", "Ana"},
+        {"Mat", "Pcr", "NLI", "Rpa", "Sym", "Sho"},
+        {"Ipr", "Ppl", "Ioc", "Ls1", "Ls2", "Ls3", "Prf", "Ins", "Hkl", "Fou", "Ana"},
+        {"Lambda1", "Lambda2", "Ratio", "Bkpos", "Wdt", "Cthm", "muR", "AsyLim", "Rpolarz", "2nd-muR"},
+        {"Bkpos", "Wdt", "Iabscor"},
+        {"NCY", "Eps", "R_at", "R_an", "R_pr", "R_gl", "Thmin", "Step", "Thmax", "PSD", "Sent0"},
+        {"NCY", "Eps", "R_at", "R_an", "R_pr", "R_gl", "TOF-min", "Step", "TOF-max"},
+        {"Thmin", "Step", "Thmax", "PSD", "Sent0"},
+        {"Zero", "Code", "SyCos", "SySin", "Lambda", "MORE"},
+        {"Zero", "Code", "Dtt1", "Dtt2", "2ThetaBank"},
+        {"2Theta", "TOF", "E(Kev)", "Background"},
+        {"Nat", "Dis", "Ang", "Pr1", "Pr2", "Pr3", "Jbt", "Irf", "Isy", "Str", "Furth", "ATZ", "Nvk", "Npr", "More"},
+        {"Nat", "Dis", "Ang", "Jbt", "Isy", "Str", "Furth", "ATZ", "Nvk", "More"},
+        {"Contributions"},
+        {"Irf", "Npr", "Jtyp", "Nsp_Ref", "Ph_Shift"},
+        {"Pr1", "Pr2", "Pr3", "Brind", "Rmua", "Rmub", "Rmuc"},
+        {"Jvi", "Jdi", "Hel", "Sol", "Mom", "Ter", "Brind", "RMua", "RMub", "RMuc", "Jtyp", "Nsp_Ref", "Ph_Shift",
+         "N_Domains"},
+        {"Max_dst(dist)", "(angles)", "Bond-Valence"},
+        {"N_cations", "N_anions", "Tolerance(%)"},
+        {"Nsym", "Cen", "N_Clat", "N_Ant"},
+        {"Atom", "Typ", "X", "Y", "Z", "Biso", "Occ", "In", "Fin", "N_t", "Spc", "Codes"},
+        {"beta11", "beta22", "beta33", "beta12", "beta13", "beta23", "Codes"},
+        {"Atom", "Typ", "Mag", "Vek", "X", "Y", "Z", "Biso", "Occ", "N_type", "Spc", "Fftype", "Codes"},
+        {"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MagPh", "Codes"},
+        {"Scale", "Shape1", "Bov", "Str1", "Str2", "Str3", "Strain-Model"},
+        {"Scale", "Extinc", "Bov", "Str1", "Str2", "Str3", "Strain-Model"},
+        {"U", "V", "W", "X", "Y", "GauSiz", "LorSiz", "Size-Model"},
+        {"Sig-2", "Sig-1", "Sig-0", "Xt", "Yt", "Z1", "Z0", "Size-Model"},
+        {"Gam-2", "Gam-1", "Gam-0", "LStr", "LSiz"},
+        {"a", "b", "c", "alpha", "beta", "gamma"},
+        {"Pref1", "Pref2", "Asy1", "Asy2", "Asy3", "Asy4", "S_L", "D_L"},
+        {"Pref1", "Pref2", "alph0", "beta0", "alph1", "beta1"},
+        {"Sc1", "Sc2", "Sc3", "Sc4", "Sc5", "Sc6"},
+        {"Ext1", "Ext2", "Ext3", "Ext4", "Ext5", "Ext6", "Ext7"},
+        {"2Th1", "TOF1", "2Th2", "TOF2"},
+        {"COMM", "NPATT", "W_PAT", "VARY", "FIX"},
+    };
+    const TKeywordHintTable table = ParseKeywordHints(LinesOf(ReadResource("tvk-hints.txt")));
+    for (const std::vector<std::string>& names : headerLines)
+        for (const std::string& name : names) {
+            const auto index = FindKeyword(table.KeyWords, name);
+            if (!index) {
+                ADD_FAILURE() << name << " has no entry";
+                continue;
+            }
+            ExpectHeadedEntry(name, table.HintTexts[*index]);
+        }
 }
