@@ -58,13 +58,6 @@ using S = QsciScintillaBase;
 
 std::string HintFilePath(const TfrmMain& main) { return main.State().ConfigDir + "tvk-hints.txt"; }
 
-QFont EditorFont() {
-    QFont font("Courier New", 10);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
 struct TPythonColour {
     int Style;
     const char* Colour;

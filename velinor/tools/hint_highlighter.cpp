@@ -33,7 +33,7 @@ const std::array<TLexerStyle, 13> HintStyles = {{
 
 }  // namespace
 
-THintHighlighter::THintHighlighter(QObject* parent) : QsciLexerCustom(parent) {}
+THintHighlighter::THintHighlighter(QObject* parent) : QsciLexerCustom(parent) { setDefaultFont(EditorFont()); }
 
 QString THintHighlighter::description(int style) const {
     const TLexerStyle* found = FindLexerStyle(HintStyles, style);
@@ -51,7 +51,7 @@ QColor THintHighlighter::defaultPaper(int style) const {
 }
 
 QFont THintHighlighter::defaultFont(int style) const {
-    return StyledFont(QsciLexerCustom::defaultFont(style), FindLexerStyle(HintStyles, style));
+    return StyledFont(EditorFont(), FindLexerStyle(HintStyles, style));
 }
 
 const char* THintHighlighter::wordCharacters() const {

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 #include <algorithm>
@@ -25,6 +27,17 @@ long Send(const QsciScintilla& editor, unsigned int message, unsigned long wPara
 }
 
 }  // namespace
+
+QFont EditorFont() {
+    constexpr const char* Preferred = "Courier New";
+    const QString family = QFontDatabase::hasFamily(Preferred)
+                               ? QString(Preferred)
+                               : QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    QFont font(family, 10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
 
 const TLexerStyle* FindLexerStyle(std::span<const TLexerStyle> styles, int style) {
     const auto found = std::find_if(styles.begin(), styles.end(), [&](const TLexerStyle& s) { return s.Style == style; });
@@ -76,7 +89,9 @@ std::pair<int, int> LinesToStyle(const QsciScintilla& editor, int start, int end
 }
 
 TPCRHighlighter::TPCRHighlighter(const TPCRSyntax& syntax, QObject* parent)
-    : QsciLexerCustom(parent), FSyntax(syntax) {}
+    : QsciLexerCustom(parent), FSyntax(syntax) {
+    setDefaultFont(EditorFont());
+}
 
 QString TPCRHighlighter::description(int style) const {
     const TLexerStyle* found = FindLexerStyle(PCRStyles, style);
@@ -90,7 +105,7 @@ QColor TPCRHighlighter::defaultColor(int style) const {
 }
 
 QFont TPCRHighlighter::defaultFont(int style) const {
-    return StyledFont(QsciLexerCustom::defaultFont(style), FindLexerStyle(PCRStyles, style));
+    return StyledFont(EditorFont(), FindLexerStyle(PCRStyles, style));
 }
 
 const char* TPCRHighlighter::wordCharacters() const {

@@ -26,6 +26,10 @@ struct TLexerStyle {
     bool Underline = false;
 };
 
+// The font of the editor's tabs: "Courier New" at 10 points, or the system's
+// fixed-pitch face where that is missing, so that columns line up.
+QFont EditorFont();
+
 const TLexerStyle* FindLexerStyle(std::span<const TLexerStyle> styles, int style);
 QFont StyledFont(QFont font, const TLexerStyle* style);
 

@@ -3,7 +3,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QString>
+
+#include <cstdlib>
+#include <vector>
 
 #include "velinor/tools/hint_highlighter.hpp"
 #include "velinor/tools/pcr_highlighter.hpp"
@@ -34,6 +39,17 @@ struct TMemo {
     bool IsHeader(int line) const { return (Level(line) & Sci::SC_FOLDLEVELHEADERFLAG) != 0; }
     long Depth(int line) const { return (Level(line) & Sci::SC_FOLDLEVELNUMBERMASK) - Sci::SC_FOLDLEVELBASE; }
     bool Visible(int line) const { return Send(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0; }
+    // The face, size, weight and underline that the component draws a style with.
+    QFont DrawnFont(int style) const {
+        std::vector<char> face(static_cast<std::size_t>(Send(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style))) + 1);
+        Memo.SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void*>(face.data()));
+        QFont font(QString::fromUtf8(face.data()));
+        font.setPointSize(static_cast<int>(Send(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style))));
+        // The editor component holds the toolkit's weight, negated.
+        font.setWeight(static_cast<QFont::Weight>(std::abs(Send(Sci::SCI_STYLEGETWEIGHT, static_cast<unsigned long>(style)))));
+        font.setUnderline(Send(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(style)) != 0);
+        return font;
+    }
 };
 
 struct TPCRMemo : TMemo {
@@ -160,6 +176,32 @@ TEST(HintHighlighter, RestylesFromAnEditedLine) {
     EXPECT_EQ(memo.StyleAt(2, 0), Comment);
     EXPECT_TRUE(memo.IsHeader(1));
     EXPECT_EQ(memo.Memo.wordAtLineIndex(0, 3), "A");
+}
+
+// Values stand under their column names only in a fixed-pitch face: every
+// style of both highlighters, and the component's default, draw in the tab's
+// 10-point font with their own bold and underline.
+TEST(Highlighters, EveryStyleDrawsInTheTabsFixedPitchFont) {
+    TPCRMemo pcr;
+    THintMemo hints;
+    for (const TMemo* memo : {static_cast<const TMemo*>(&pcr), static_cast<const TMemo*>(&hints)}) {
+        const QsciLexer& lexer = *memo->Memo.lexer();
+        std::vector<int> styles{Sci::STYLE_DEFAULT};
+        for (int style = 0; style < Sci::STYLE_DEFAULT; ++style)
+            if (!lexer.description(style).isEmpty()) styles.push_back(style);
+        for (const int style : styles) {
+            const QFont drawn = memo->DrawnFont(style);
+            const QString where = QString("%1 style %2 (%3)").arg(lexer.language()).arg(style).arg(drawn.family());
+            EXPECT_TRUE(QFontInfo(drawn).fixedPitch()) << where.toStdString();
+            EXPECT_EQ(drawn.pointSize(), 10) << where.toStdString();
+        }
+    }
+    // The styles keep their looks: bold keywords, the bold and underlined "<%" blocks.
+    EXPECT_TRUE(pcr.DrawnFont(KeyWord).bold());
+    EXPECT_FALSE(pcr.DrawnFont(Identifier).bold());
+    EXPECT_TRUE(hints.DrawnFont(Asp).bold());
+    EXPECT_TRUE(hints.DrawnFont(Asp).underline());
+    EXPECT_FALSE(hints.DrawnFont(Text).bold());
 }
 
 TEST(Highlighters, Screenshot) {
