@@ -588,6 +588,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- shut-down
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // An editor tab whose changes could not be saved keeps the program open.
+    if (FTools && !FTools->CloseEditorTabs()) {
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     event->accept();
 }

@@ -19,6 +19,9 @@ public:
     // Each file that exists gets its tab: a tab that shows it already is
     // brought forward (and read again when reload is set), else a new one opens.
     virtual void OpenInEditor(const std::vector<std::string>& files, bool reload) = 0;
+    // Closes the editor's tabs, each asking about its unsaved changes; false
+    // while a tab keeps them (a save that failed or was cancelled).
+    virtual bool CloseEditorTabs() = 0;
     // Only when the editor exists.
     virtual void BringEditorToFront() = 0;
     virtual void ApplyIconSizeToEditor() = 0;

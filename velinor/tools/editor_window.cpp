@@ -125,7 +125,6 @@ void TfileTabSheet::SetupMemo() {
 
 TfileTabSheet::~TfileTabSheet() {
     DebugLog("START -> TfileTabSheet.Destroy");
-    ConfirmSave();
     QsciLexer* lexer = Memo->lexer();
     Memo->setLexer(nullptr);
     delete lexer;
@@ -296,17 +295,15 @@ bool TfileTabSheet::SaveFileAs(const std::string& path) {
     return true;
 }
 
-void TfileTabSheet::ConfirmSave() {
-    if (!Caption().contains('*')) return;
+bool TfileTabSheet::ConfirmSave() {
+    if (!IsModified()) return true;
     TUserInterface& ui = FEditor.Main().UserInterface();
     const QString name = FileName.empty() ? Caption() : ToQt(FileName);
     if (!ui.TitledQuestion("Question", QString("Do you want to save changes made in the file \"%1\"?").arg(name)))
-        return;
-    if (!FileName.empty()) {
-        (void)WriteEncoded(FileName);
-        return;
-    }
-    if (const auto path = FEditor.ChooseSavePath(FEditor.Main().State().WorkingDir)) (void)WriteEncoded(*path);
+        return true;
+    if (!FileName.empty()) return WriteEncoded(FileName);
+    const auto path = FEditor.ChooseSavePath(FEditor.Main().State().WorkingDir);
+    return path && WriteEncoded(*path);
 }
 
 std::vector<int> TfileTabSheet::FoldedLines() const {
@@ -550,7 +547,7 @@ TfrmEditor::TfrmEditor(TfrmMain& main, TTools& tools)
 }
 
 TfrmEditor::~TfrmEditor() {
-    // The tabs go first: their save questions need the window whole.
+    // The tabs go first: clearing their editors reaches back into the window.
     while (TabCount() > 0) delete Tab(TabCount() - 1);
 }
 
@@ -667,6 +664,23 @@ bool TfrmEditor::SelectFileTab(const std::string& path, bool reload) {
     return false;
 }
 
+bool TfrmEditor::CloseTab(TfileTabSheet& tab) {
+    if (!tab.ConfirmSave()) return false;
+    delete &tab;
+    return true;
+}
+
+bool TfrmEditor::CloseAllTabs() {
+    for (int i = TabCount() - 1; i >= 0; --i) {
+        DebugLog(fmt::format("Freeing TabSheet {}/{}", i, TabCount()));
+        if (CloseTab(*Tab(i))) continue;
+        FPage->setCurrentIndex(i);
+        UpdateEditorState();
+        return false;
+    }
+    return true;
+}
+
 void TfrmEditor::EnableForControlFile(bool isControlFile) {
     for (const char* name : {"acDummy", "acAuto", "acChiRemove"}) Action(name)->setEnabled(isControlFile);
     for (const char* name : FoldButtons) tbTVK->widgetForAction(Action(name))->setEnabled(isControlFile);
@@ -737,7 +751,7 @@ void TfrmEditor::acEditorOpenExecute() {
 
 void TfrmEditor::acEditorCloseExecute() {
     if (TabCount() == 0) return;
-    delete ActiveTab();
+    (void)CloseTab(*ActiveTab());
     UpdateEditorState();
 }
 
@@ -861,17 +875,18 @@ void TfrmEditor::EditBuiltInText(TBuiltInText text, const QString& warning) {
     (void)OpenInNewTab(UserCopyPath(configDir, text));
 }
 
-void TfrmEditor::FormCloseQuery() {
+bool TfrmEditor::FormCloseQuery() {
     DebugLog("START - > TfrmEditor.FormCloseQuery");
-    for (int i = TabCount() - 1; i >= 0; --i) {
-        DebugLog(fmt::format("Freeing TabSheet {}/{}", i, TabCount()));
-        delete Tab(i);
+    if (!CloseAllTabs()) {
+        DebugLog("END - > TfrmEditor.FormCloseQuery: a tab keeps its unsaved changes, the window stays");
+        return false;
     }
     StoreFormPlacement(*this, "frmEditor", FMain);
     FMain.MutableSettings().Preferences.ShowTVKHints = Action("acShowHint")->isChecked();
     std::string failure;
     if (!WriteSettingsFile(FMain.State().ConfigDir, FMain.Settings(), failure)) FMain.UserInterface().Error(ToQt(failure));
     DebugLog("END - > TfrmEditor.FormCloseQuery");
+    return true;
 }
 
 void TfrmEditor::FormClose() {
@@ -880,7 +895,10 @@ void TfrmEditor::FormClose() {
 }
 
 void TfrmEditor::closeEvent(QCloseEvent* event) {
-    FormCloseQuery();
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -908,6 +926,12 @@ void TTools::OpenInEditor(const std::vector<std::string>& files, bool reload) {
     for (const std::string& file : files)
         if (!Editor().SelectFileTab(file, reload)) (void)Editor().OpenInNewTab(file);
     Editor().ShowInFront();
+}
+
+bool TTools::CloseEditorTabs() {
+    if (!frmEditor || frmEditor->CloseAllTabs()) return true;
+    frmEditor->ShowInFront();
+    return false;
 }
 
 void TTools::BringEditorToFront() {

@@ -49,7 +49,7 @@ class TfileTabSheet : public QWidget {
 public:
     // Builds the tab and its editor and adds it to the window's page control.
     explicit TfileTabSheet(TfrmEditor& editor);
-    // Asks to save unsaved changes first.
+    // Asks nothing: whoever closes the tab has asked ConfirmSave first.
     ~TfileTabSheet() override;
 
     TfrmEditor& Editor() const { return FEditor; }
@@ -72,8 +72,10 @@ public:
     bool OpenFileInEditor(const std::string& path);
     void ShowTextInEditor(const QString& caption, const QStringList& lines);
     void UpdateStatusLine();
-    // The question on unsaved changes, asked when the tab goes.
-    void ConfirmSave();
+    // The question on unsaved changes, asked before the tab goes. False keeps
+    // the tab: Yes was answered but the save failed or its dialog was
+    // cancelled. No drops the changes.
+    [[nodiscard]] bool ConfirmSave();
     // The text in the tab's encoding to path through a temporary file; a
     // failure is shown and leaves the file as it was.
     [[nodiscard]] bool WriteEncoded(const std::string& path);
@@ -145,6 +147,10 @@ public:
     // A new tab with the file; a file that cannot be read leaves no tab.
     TfileTabSheet* OpenInNewTab(const std::string& path);
     bool SelectFileTab(const std::string& path, bool reload);
+    // Frees the tab once its save question lets it go; false keeps it.
+    bool CloseTab(TfileTabSheet& tab);
+    // From the last tab to the first; stops at a tab that is kept and shows it.
+    bool CloseAllTabs();
     void UpdateEditorState();
     void ApplyIconSize();
     void ShowInFront();
@@ -210,7 +216,7 @@ private:
     void CreateActions();
     void CreateMenusAndBars();
     void CreateStatusBar();
-    void FormCloseQuery();
+    bool FormCloseQuery();  // false: a tab was kept, the window stays
     void FormClose();
     void PageChange();
     void FindAgain(bool forward);

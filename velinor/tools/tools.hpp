@@ -43,6 +43,7 @@ public:
     // TToolWindows, each defined with its window.
     void NewEditorTab() override;
     void OpenInEditor(const std::vector<std::string>& files, bool reload) override;
+    bool CloseEditorTabs() override;
     void BringEditorToFront() override;
     void ApplyIconSizeToEditor() override;
     void ShowPreferences(int page) override;

@@ -10,12 +10,17 @@ namespace velinor::testing {
 class TRecordingToolWindows final : public TToolWindows {
 public:
     std::vector<std::string> Calls;  // "ShowPreferences 1", "OpenInEditor a.pcr b.sum reload"...
+    bool EditorTabsClose = true;     // the answer to CloseEditorTabs
 
     void NewEditorTab() override { Calls.push_back("NewEditorTab"); }
     void OpenInEditor(const std::vector<std::string>& files, bool reload) override {
         std::string call = "OpenInEditor";
         for (const std::string& file : files) call += " " + file;
         Calls.push_back(call + (reload ? " reload" : ""));
+    }
+    bool CloseEditorTabs() override {
+        Calls.push_back("CloseEditorTabs");
+        return EditorTabsClose;
     }
     void BringEditorToFront() override { Calls.push_back("BringEditorToFront"); }
     void ApplyIconSizeToEditor() override { Calls.push_back("ApplyIconSizeToEditor"); }

@@ -263,6 +263,23 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
     EXPECT_EQ(again.Settings().RecentDirs[0], ExamplesDir.toStdString());
 }
 
+TEST_F(MainWindow, ClosingClosesTheEditorTabsFirstAndStaysOpenWhileOneIsKept) {
+    TfrmMain& window = Open();
+    testing::TRecordingToolWindows tools;
+    window.SetToolWindows(&tools);
+    window.show();
+    tools.Calls.clear();
+    const std::filesystem::path settings = ConfigDir() + "Velinor.cfg";
+    tools.EditorTabsClose = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(settings));  // nothing of the shut-down ran
+    tools.EditorTabsClose = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    EXPECT_EQ(tools.Calls, (std::vector<std::string>{"CloseEditorTabs", "CloseEditorTabs"}));
+}
+
 // Settings written as an earlier run would have left them.
 TEST_F(MainWindow, PutsTheIconSizeAndChartFontsOfTheSettingsIntoEffect) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ConfigDir())));

@@ -10,7 +10,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "main_window_fixture.hpp"
@@ -22,6 +25,7 @@
 namespace velinor {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::ReadText;
 using testing::WriteText;
@@ -34,9 +38,21 @@ protected:
         WriteText(path, bytes);
         return path.string();
     }
+    // A file in a folder of its own, which a test may remove.
+    std::string WorkFile(const std::string& name, const std::string& bytes) {
+        fs::create_directory(Folder.Path() / "work");
+        return File("work/" + name, bytes);
+    }
     void Trigger(TfrmEditor& editor, const char* action) { editor.Action(action)->trigger(); }
     // An edit as the user makes it: the tab gets its "*".
-    void Edit(TfileTabSheet& tab, const char* text = "x") { tab.Memo->insertAt(text, 0, 0); }
+    void Edit(TfileTabSheet& tab, const char* text = "x") { tab.Memo->insertAt(QString::fromUtf8(text), 0, 0); }
+    void ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile);
+    // Ctrl+W typed in the active tab's editor.
+    void PressCloseTab(TfrmEditor& editor) {
+        editor.ShowInFront();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QTest::keyClick(editor.ActiveTab()->Memo, Qt::Key_W, Qt::ControlModifier);
+    }
     std::vector<TRecordingUserInterface::TCall> CallsOf(TKind kind) const {
         std::vector<TRecordingUserInterface::TCall> calls;
         for (const auto& call : UserInterface.Calls)
@@ -253,6 +269,125 @@ TEST_F(TEditorWindow, CloseAsksForEveryModifiedTab) {
     // Saved at the close question in the file's own encoding.
     EXPECT_EQ(ReadText(wide), "\xFF\xFE" "x\0A\0"s);
     EXPECT_EQ(editor.TabCount(), 0);
+}
+
+// Ctrl+W answered Yes on a Latin-1 file after the edit typed and after
+// breakFile made its save fail: the error is shown and the tab stays as it was.
+void TEditorWindow::ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile) {
+    TTools tools(Open());
+    const fs::path file = WorkFile("latin.txt", "caf\xE9\n");  // not UTF-8: read as Latin-1
+    tools.OpenFileInEditor(file.string());
+    tools.NewEditorTab();  // Ctrl+W needs a second tab
+    TfrmEditor& editor = tools.Editor();
+    editor.Page()->setCurrentIndex(0);
+    Edit(*editor.ActiveTab(), typed);
+    breakFile(file);
+    UserInterface.QuestionAnswers.push_back(true);
+    PressCloseTab(editor);
+    ASSERT_EQ(CallsOf(TKind::Question).size(), 1U);
+    ASSERT_EQ(CallsOf(TKind::Error).size(), 1U);
+    EXPECT_TRUE(CallsOf(TKind::Error)[0].Text.startsWith("Cannot write file")) << CallsOf(TKind::Error)[0].Text.toStdString();
+    ASSERT_EQ(editor.TabCount(), 2);
+    EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
+    EXPECT_EQ(editor.Tab(0)->FileName, file.string());
+    EXPECT_EQ(editor.Tab(0)->Caption(), "latin.txt*");
+    EXPECT_EQ(editor.Tab(0)->Memo->text(), QString::fromUtf8(typed) + QString::fromUtf8("caf\xC3\xA9\n"));
+    EXPECT_TRUE(editor.Action("acEditorSave")->isEnabled());
+}
+
+TEST_F(TEditorWindow, CtrlWKeepsTheTabWhenItsFolderIsGone) {
+    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::remove_all(file.parent_path()); });
+}
+
+TEST_F(TEditorWindow, CtrlWKeepsTheTabOfAReadOnlyFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the super-user writes read-only files all the same";
+    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); });
+}
+
+TEST_F(TEditorWindow, CtrlWKeepsTheTabWithACharacterItsCodePageLacks) {
+    ExpectCtrlWKeepsTheTab("\xE2\x82\xAC", [](const fs::path&) {});  // no "€" in Latin-1
+}
+
+TEST_F(TEditorWindow, AKeptTabStopsTheWindowsClose) {
+    TTools tools(Open());
+    const std::string path = WorkFile("a.txt", "text\n");
+    tools.OpenFileInEditor(path);
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.Tab(0));
+    Edit(*editor.Tab(1));
+    fs::remove_all(fs::path(path).parent_path());
+    // The last tab first: No drops "New1"; Yes for a.txt fails, as its folder is gone.
+    UserInterface.QuestionAnswers = {false, true};
+    editor.show();
+    EXPECT_FALSE(editor.close());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(CallsOf(TKind::Question).size(), 2U);
+    ASSERT_EQ(editor.TabCount(), 1);
+    EXPECT_EQ(editor.Tab(0)->FileName, path);
+    EXPECT_EQ(editor.Tab(0)->Caption(), "a.txt*");
+    EXPECT_EQ(editor.Tab(0)->Memo->text(), "xtext\n");
+    // Saved elsewhere, the tab lets the window go.
+    const std::string elsewhere = (Folder.Path() / "a.txt").string();
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(elsewhere), 1});
+    Trigger(editor, "acEditorSaveAs");
+    EXPECT_EQ(ReadText(elsewhere), "xtext\n");
+    EXPECT_TRUE(editor.close());
+    EXPECT_EQ(editor.TabCount(), 0);
+}
+
+TEST_F(TEditorWindow, AnUntitledTabStaysWhenItsSaveDialogIsCancelledAndGoesOnNo) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    editor.Page()->setCurrentIndex(0);
+    Edit(*editor.ActiveTab());
+    // Yes, then the save dialog cancelled.
+    UserInterface.QuestionAnswers.push_back(true);
+    PressCloseTab(editor);
+    EXPECT_EQ(UserInterface.SaveRequests.size(), 1U);
+    ASSERT_EQ(editor.TabCount(), 2);
+    EXPECT_EQ(editor.Tab(0)->Caption(), "New1*");
+    EXPECT_EQ(editor.Tab(0)->Memo->text(), "x");
+    // Yes, a file that exists chosen, and its overwrite question answered No.
+    const std::string taken = File("taken.txt", "keep");
+    UserInterface.QuestionAnswers = {true, false};
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(taken), 1});
+    PressCloseTab(editor);
+    EXPECT_EQ(ReadText(taken), "keep");
+    ASSERT_EQ(editor.TabCount(), 2);
+    EXPECT_EQ(editor.Tab(0)->Caption(), "New1*");
+    // No is final: the changes go with the tab.
+    PressCloseTab(editor);
+    ASSERT_EQ(editor.TabCount(), 1);
+    EXPECT_EQ(editor.Tab(0)->Caption(), "New2");
+    EXPECT_EQ(CallsOf(TKind::Question).size(), 4U);
+}
+
+TEST_F(TEditorWindow, TheMainWindowStaysOpenWhileAnEditorTabIsKept) {
+    TfrmMain& main = Open();
+    TTools tools(main);
+    main.SetToolWindows(&tools);
+    main.show();
+    const std::string path = WorkFile("a.txt", "text\n");
+    tools.OpenFileInEditor(path);
+    Edit(*tools.Editor().ActiveTab());
+    fs::remove_all(fs::path(path).parent_path());
+    UserInterface.QuestionAnswers.push_back(true);
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(fs::exists(ConfigDir() + "Velinor.cfg"));  // the main window's close did not run
+    ASSERT_TRUE(tools.frmEditor);
+    ASSERT_EQ(tools.frmEditor->TabCount(), 1);
+    EXPECT_EQ(tools.frmEditor->Tab(0)->Caption(), "a.txt*");
+    EXPECT_TRUE(tools.frmEditor->isVisible());
+    // Saved elsewhere, the program may end.
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "a.txt").string()), 1});
+    Trigger(*tools.frmEditor, "acEditorSaveAs");
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(tools.frmEditor->TabCount(), 0);
+    EXPECT_TRUE(fs::exists(ConfigDir() + "Velinor.cfg"));
 }
 
 TEST_F(TEditorWindow, CloseStoresTheHintSwitch) {
