@@ -79,8 +79,9 @@ QString PhaseItemName(int number) { return QStringLiteral("miPhase_%1").arg(numb
 bool TfrmEditor::GetAutState() {
     const TfileTabSheet* tab = ActiveTab();
     const bool on = tab && tab->Memo && AutState(MemoLines(*tab->Memo));
+    // Images 16 and 17: a tick and a cross, told apart by their outline and not by a tint alone.
     if (QAction* aut = Action("acAuto"))
-        aut->setIcon(style()->standardIcon(on ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
+        aut->setIcon(style()->standardIcon(on ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
     return on;
 }
 

@@ -456,7 +456,7 @@ const TEditorAction EditorActions[] = {
      false, &TfrmEditor::acShowHintExecute},
     {"acDummy", "Dummy run", "Switch off the refinement and run the dummy cycle.", "Shift+F9",
      QStyle::SP_MediaPlay, true, &TfrmEditor::acDummyExecute},
-    {"acAuto", "'Aut' parameter status", "Change the status of the 'Aut' parameter", "", QStyle::SP_DialogNoButton,
+    {"acAuto", "'Aut' parameter status", "Change the status of the 'Aut' parameter", "", QStyle::SP_DialogApplyButton,
      true, &TfrmEditor::acAutoExecute},
     {"acChiRemove", "\xF0\x9D\x9B\x98" "2 warning remove",
      "Remove warning of \"final(Chi2) > 1.2*initial(Chi2)\"\n by removing old Chi2 value from PCR.", "",

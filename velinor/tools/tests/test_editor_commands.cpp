@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +44,29 @@ std::string Filler(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += "! filler " + std::to_string(i) + "\n";
     return text;
+}
+
+// The pixels of an icon at the tool bar's size that are more opaque than not.
+QImage Outline(const QIcon& icon) {
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage outline(image.size(), QImage::Format_Mono);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) outline.setPixel(x, y, qAlpha(image.pixel(x, y)) > 127 ? 1 : 0);
+    return outline;
+}
+
+// The share of the pixels in either outline that lie in only one of them.
+double OutlineDifference(const QImage& a, const QImage& b) {
+    int either = 0;
+    int one = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = a.pixelIndex(x, y) != 0;
+            const bool inB = b.pixelIndex(x, y) != 0;
+            either += inA || inB;
+            one += inA != inB;
+        }
+    return either == 0 ? 0.0 : static_cast<double>(one) / either;
 }
 
 class EditorCommandsTest : public testing::TMainWindowFixture {
@@ -97,6 +122,22 @@ TEST_F(EditorCommandsTest, AutToggleWritesZeroThenOneAndSaves) {
     Act("acAuto").trigger();
     EXPECT_EQ(OnDisk(), before + AutOn + after);
     EXPECT_TRUE(Act("acAuto").isChecked());
+}
+
+// On and off must be told apart at a glance: by the images' outlines, not a tint alone.
+TEST_F(EditorCommandsTest, AutButtonShowsOneImageWhenOnAndAnotherWhenOff) {
+    OpenFile("on.pcr", Header + AutOn);
+    const QImage on = Outline(Act("acAuto").icon());
+    Act("acAuto").trigger();
+    const QImage off = Outline(Act("acAuto").icon());
+    EXPECT_GT(OutlineDifference(on, off), 0.3);
+    Editor().show();
+    Editor().grab().save("/tmp/A-editor-aut-off.png");
+    // A file whose flag is off shows the off image as soon as it opens.
+    OpenFile("off.pcr", Header + AutOff);
+    EXPECT_EQ(Outline(Act("acAuto").icon()), off);
+    Act("acAuto").trigger();
+    EXPECT_EQ(Outline(Act("acAuto").icon()), on);
 }
 
 TEST_F(EditorCommandsTest, AutChangeIsOneUndoStep) {
