@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -379,6 +380,7 @@ void TfrmMain::ConnectHandlers() {
 
 void TfrmMain::FormCreate(const QStringList& parameters) {
     QApplication::setApplicationName("Velinor");
+    QApplication::setWindowIcon(QIcon(":/resources/velinor.svg"));
     setWindowTitle(StartCaption());
     NumericLocale().UseDot();
     UpdateChecked = false;

@@ -50,6 +50,7 @@ TEST_F(MainWindow, StartsWithItsCaptionAnEmptyListAndTheConfigurationFolder) {
     EXPECT_EQ(window.State().ConfigDir, ConfigDir());
     EXPECT_TRUE(std::filesystem::is_directory(ConfigDir()));
     EXPECT_EQ(window.minimumSize(), QSize(800, 580));
+    EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
     EXPECT_TRUE(UserInterface.Calls.empty());
 }
 

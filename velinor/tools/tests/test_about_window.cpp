@@ -46,6 +46,7 @@ TEST_F(AboutWindow, ShowsNameVersionAndDescriptionModally) {
                   "Program for collecting information from the structural refinements using the Tarvik Suite "
                   "software package. \nThe Velinor developers");
         EXPECT_TRUE(about->memInfo->isReadOnly());
+        EXPECT_FALSE(about->imgIcon->pixmap().isNull());  // the program's icon
         EXPECT_TRUE(about->btnOK->hasFocus() || QApplication::focusWidget() == nullptr);
         about->grab().save("/tmp/H-about.png");
         inspected = true;
