@@ -367,7 +367,12 @@ void TfrmMain::ConnectHandlers() {
     connect(FPage, &QTabWidget::currentChanged, this, &TfrmMain::PageChange);
     connect(lbFiles, &QListWidget::itemDoubleClicked, this,
             [this] { acoExecute(Action("aco1")); });
-    connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] { Dragging = false; });
+    // The list's drag keeps the mouse release to itself: a drop reads the dropped file.
+    connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+        Dragging = false;
+        ShowSelectionHint();
+        ReadCurrentItemLater();
+    });
     connect(FProfileViewer, &TProfileViewer::StatusTextChanged, this,
             [this](const QString& text) { SetStatusText(spHint, text); });
     // The profile-script window wrote its SXY file in the old axis units.
@@ -782,6 +787,20 @@ void TfrmMain::SelectAndRead(int row) {
     ReadFile(lbFiles->item(row)->text());
 }
 
+// After the list has handled the mouse, so the selection is final; one read
+// for the rows that one drop moves.
+void TfrmMain::ReadCurrentItemLater() {
+    if (ReadQueued) return;
+    ReadQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ReadQueued = false;
+            if (lbFiles->currentItem() && lbFiles->currentItem()->isSelected()) SelectAndRead(lbFiles->currentRow());
+        },
+        Qt::QueuedConnection);
+}
+
 void TfrmMain::ShowSelectionHint() {
     const auto selected = lbFiles->selectedItems().size();
     SetStatusText(spHint, selected < 2 ? QString(ListHint) : QStringLiteral("%1 files selected").arg(selected));
@@ -838,9 +857,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
             Dragging = false;
             ShowSelectionHint();
-            if (lbFiles->currentItem() && lbFiles->currentItem()->isSelected())
-                QMetaObject::invokeMethod(this, [this] { SelectAndRead(lbFiles->currentRow()); },
-                                          Qt::QueuedConnection);
+            ReadCurrentItemLater();
             break;
         default: break;
     }

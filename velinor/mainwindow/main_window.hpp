@@ -158,6 +158,8 @@ private:
     void WriteSettings();
     void SetStatusText(TStatusPanel panel, const QString& text);
     void SelectAndRead(int row);
+    // Reads the current item once the events in progress are handled, when it is selected.
+    void ReadCurrentItemLater();
     void ShowSelectionHint();
     void PageChange(int index);
 
@@ -211,6 +213,7 @@ private:
     TPhaseKinds FPhaseKinds;
     bool UpdateChecked = false;
     bool Dragging = false;
+    bool ReadQueued = false;
 
     QToolBar* tBarMenu = nullptr;
     QToolBar* ToolBar1 = nullptr;

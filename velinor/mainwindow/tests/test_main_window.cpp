@@ -29,6 +29,7 @@
 #include "velinor/mainwindow/main_window.hpp"
 #include "main_window_fixture.hpp"
 #include "recording_tool_windows.hpp"
+#include "temporary_folder.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -314,6 +315,66 @@ TEST_F(MainWindow, PutsTheIconSizeAndChartFontsOfTheSettingsIntoEffect) {
     EXPECT_FALSE(chart.legend()->isVisible());
     // The refinement has a title; the settings hide it.
     EXPECT_TRUE(chart.title().isEmpty());
+}
+
+// Two refinements: alpha is the example, beta the same with another phase name.
+class DraggedFileList : public testing::TMainWindowFixture {
+protected:
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        for (const char* extension : {".pcr", ".out", ".sum", ".prf"}) {
+            const std::string text = testing::ReadText(std::string(EXAMPLES_DIR "/single") + extension);
+            testing::WriteText(Folder.Path() / (std::string("alpha") + extension), text);
+            testing::WriteText(Folder.Path() / (std::string("beta") + extension),
+                               QString::fromStdString(text).replace("BaTiO3", "SrTiO3").toStdString());
+        }
+    }
+    std::string Dir() const { return Folder.Path().string() + "/"; }
+    testing::TTemporaryFolder Folder;
+};
+
+// The list's drag runs its own event loop, which keeps the mouse release from
+// the list; the drop moves the row through the list's model.
+TEST_F(DraggedFileList, TheDroppedFileIsReadAndActedOn) {
+    TfrmMain& window = Open();
+    testing::TRecordingToolWindows tools;
+    window.SetToolWindows(&tools);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.LoadFiles(QString::fromStdString(Dir()));
+    QListWidget* list = window.FileList();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+    QCoreApplication::processEvents();
+
+    // beta is pressed and dropped above alpha.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(list->model()->moveRow({}, 1, {}, 0));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(list->item(0)->text(), "beta.pcr");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "beta.pcr");
+    EXPECT_EQ(window.State().CurrentFileName, "beta");
+    EXPECT_EQ(window.windowTitle().toStdString(), "beta.pcr - Velinor");
+    EXPECT_TRUE(window.Memo(pgPhases)->text().contains("SrTiO3"));
+    EXPECT_FALSE(window.Memo(pgPhases)->text().contains("BaTiO3"));
+    tools.Calls.clear();
+    window.Action("aco2")->trigger();
+    window.Action("aco3")->trigger();
+    EXPECT_EQ(tools.Calls,
+              (std::vector<std::string>{"OpenInEditor " + Dir() + "beta.out", "OpenInEditor " + Dir() + "beta.sum"}));
+    // Delete and rename ask about the file shown (the answers are No and Cancel).
+    window.Action("acDeleteFile")->trigger();
+    window.Action("acRename")->trigger();
+    const std::vector<QString> questions = UserInterface.Texts(TKind::Question);
+    ASSERT_EQ(questions.size(), 1U);
+    EXPECT_TRUE(questions[0].contains("beta.pcr") && !questions[0].contains("alpha")) << questions[0].toStdString();
+    const std::vector<QString> prompts = UserInterface.Texts(TKind::InputText);
+    ASSERT_EQ(prompts.size(), 1U);
+    EXPECT_EQ(prompts[0].toStdString(), "Give the new name for structure file \"beta.pcr\" (without extension)");
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
 
 // Pictures of the window with the examples open, on the phases page and on
