@@ -125,6 +125,40 @@ std::string WithFileNameCutAtFirstDot(std::string_view program) {
 
 std::string FileNameOf(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
 
+// How a terminal is told the folder to open in.
+enum class TFolderOption { None, WorkingDirectoryEquals, WorkdirAndFolder };
+
+struct TCommonTerminal {
+    std::string_view Name;
+    TFolderOption Option;
+};
+
+// The terminals looked for in PATH, in this order. "x-terminal-emulator" may
+// stand for any terminal and xterm has no folder option: they, like every
+// terminal not listed, start in the folder as their working directory only.
+constexpr std::array<TCommonTerminal, 8> CommonTerminals{{
+    {"x-terminal-emulator", TFolderOption::None},
+    {"gnome-terminal", TFolderOption::WorkingDirectoryEquals},
+    {"konsole", TFolderOption::WorkdirAndFolder},
+    {"xfce4-terminal", TFolderOption::WorkingDirectoryEquals},
+    {"mate-terminal", TFolderOption::WorkingDirectoryEquals},
+    {"qterminal", TFolderOption::WorkdirAndFolder},
+    {"lxterminal", TFolderOption::WorkingDirectoryEquals},
+    {"xterm", TFolderOption::None},
+}};
+
+std::vector<std::string> WorkingFolderArguments(std::string_view terminal, std::string_view dir) {
+    const auto known = std::find_if(CommonTerminals.begin(), CommonTerminals.end(),
+                                    [terminal](const TCommonTerminal& t) { return t.Name == terminal; });
+    const TFolderOption option = known == CommonTerminals.end() || dir.empty() ? TFolderOption::None : known->Option;
+    switch (option) {
+        case TFolderOption::WorkingDirectoryEquals: return {fmt::format("--working-directory={}", dir)};
+        case TFolderOption::WorkdirAndFolder: return {"--workdir", std::string(dir)};
+        case TFolderOption::None: break;
+    }
+    return {};
+}
+
 enum class TSuiteArgument { None, ControlFile, ProfileFile };
 
 struct TSuiteProgram {
@@ -265,16 +299,13 @@ std::string DetectTerminal(const TEnvironmentLookup& environment) {
         {"MATE", "mate-terminal"}, {"LXQT", "qterminal"}, {"LXDE", "lxterminal"},
         {"X-CINNAMON", "gnome-terminal"},
     }};
-    static constexpr std::array<std::string_view, 8> CommonTerminals{
-        "x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
-        "mate-terminal", "qterminal", "lxterminal", "xterm"};
     std::vector<std::string> candidates;
     const std::string desktops = environment("XDG_CURRENT_DESKTOP");
     for (int i = 1; i <= WordCount(desktops, ":"); ++i)
         for (const TDesktopTerminal& entry : DesktopTerminals)
             if (SameTextIgnoringCase(ExtractWord(i, desktops, ":"), entry.Desktop))
                 candidates.emplace_back(entry.Terminal);
-    candidates.insert(candidates.end(), CommonTerminals.begin(), CommonTerminals.end());
+    for (const TCommonTerminal& terminal : CommonTerminals) candidates.emplace_back(terminal.Name);
     for (const std::string& terminal : candidates)
         if (FoundInPath(terminal, environment)) return terminal;
     return {};
@@ -299,12 +330,7 @@ TTerminalStart OpenTerminal(std::string_view dir, const TEnvironmentLookup& envi
         return {std::nullopt,
                 "Not able to find the proper terminal. Please, open it manually and navigate to the "
                 "working direcyory before pasting the command."};
-    TProgramLaunch launch{program, {}, {}, {}};
-    if (Contains(FileNameOf(program), "terminal"))
-        launch.Arguments = {fmt::format("--working-directory={}", dir)};
-    else
-        launch.Arguments = {"--workdir", std::string(dir)};
-    return {launch, {}};
+    return {TProgramLaunch{program, WorkingFolderArguments(FileNameOf(program), dir), std::string(dir), {}}, {}};
 }
 
 std::optional<TProgramLaunch> SuiteProgramLaunch(int tag, const TSuiteContext& context) {

@@ -91,7 +91,8 @@ struct TTerminalStart {
     std::optional<TProgramLaunch> Launch;
     std::string Warning;  // the warning box when no terminal was found
 };
-// OpenTerminal: the resolved terminal opened in dir.
+// OpenTerminal: the resolved terminal started in dir as its working directory;
+// a known terminal also gets its own option naming dir.
 TTerminalStart OpenTerminal(std::string_view dir, const TEnvironmentLookup& environment,
                             const std::filesystem::path& alternativesDir = "/etc/alternatives/");
 

@@ -201,13 +201,37 @@ TEST_F(TerminalTest, AlternativesLinkCutInTheFileNameOnly) {
 }
 
 TEST_F(TerminalTest, WorkingFolderArguments) {
-    // A gnome-terminal gets --working-directory=Dir; others "--workdir" and Dir apart.
-    const TTerminalStart gnome = OpenTerminal("/w/my dir/", Desktop("GNOME"), alternatives());
-    ASSERT_TRUE(gnome.Launch);
-    EXPECT_EQ(*gnome.Launch, (TProgramLaunch{"gnome-terminal", {"--working-directory=/w/my dir/"}, {}, {}}));
-    const TTerminalStart konsole = OpenTerminal("/w/my dir/", Desktop("KDE"), alternatives());
-    ASSERT_TRUE(konsole.Launch);
-    EXPECT_EQ(*konsole.Launch, (TProgramLaunch{"konsole", {"--workdir", "/w/my dir/"}, {}, {}}));
+    // Every terminal starts in the folder; the options are those of each
+    // terminal's manual page, and xterm has none.
+    const std::string dir = "/w/my dir/";
+    const struct {
+        const char* Present;  // the one terminal in PATH
+        const char* Desktop;
+        const char* Link;     // the alternatives link of x-terminal-emulator, if any
+        std::string Program;
+        std::vector<std::string> Arguments;
+    } cases[] = {
+        {"gnome-terminal", "GNOME", nullptr, "gnome-terminal", {"--working-directory=" + dir}},
+        {"konsole", "KDE", nullptr, "konsole", {"--workdir", dir}},
+        {"qterminal", "LXQT", nullptr, "qterminal", {"--workdir", dir}},
+        {"xfce4-terminal", "XFCE", nullptr, "xfce4-terminal", {"--working-directory=" + dir}},
+        {"xterm", "", nullptr, "xterm", {}},
+        {"x-terminal-emulator", "", nullptr, "x-terminal-emulator", {}},
+        {"x-terminal-emulator", "", "/usr/bin/lxterminal", "/usr/bin/lxterminal", {"--working-directory=" + dir}},
+        {"x-terminal-emulator", "", "/opt/other/myterm", "/opt/other/myterm", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Present) + " " + (c.Link ? c.Link : ""));
+        fs::remove_all(bin());
+        fs::remove_all(alternatives());
+        fs::create_directories(bin());
+        fs::create_directories(alternatives());
+        WriteExecutable(bin() / c.Present);
+        if (c.Link) fs::create_symlink(c.Link, alternatives() / c.Present);
+        const TTerminalStart start = OpenTerminal(dir, Desktop(c.Desktop), alternatives());
+        ASSERT_TRUE(start.Launch);
+        EXPECT_EQ(*start.Launch, (TProgramLaunch{c.Program, c.Arguments, dir, {}}));
+    }
 }
 
 TEST_F(TerminalTest, NoTerminalGivesTheWarning) {

@@ -119,21 +119,55 @@ TEST_F(ProcessRunnerTest, DysnomiaChangesOnlyPath) {
     EXPECT_EQ(*record, expected);
 }
 
-TEST_F(ProcessRunnerTest, TerminalFirstOnPathOpensTheFolder) {
-    const fs::path bin = Make("bin");
-    WriteStub(bin / "konsole", Record());
-    const TScopedVariable path("PATH", QByteArray::fromStdString(bin.string()) + ":" + qgetenv("PATH"));
-    const TScopedVariable desktop("XDG_CURRENT_DESKTOP", "KDE");
+// Stub terminals first on PATH, one at a time: each opens in the folder, a
+// known one with its own option, xterm and one behind an alternatives link
+// without any.
+TEST_F(ProcessRunnerTest, TerminalStartsInTheFolderWithItsOwnOption) {
     const fs::path work = Make("my work");
+    const std::string dir = work.string() + "/";
+    const struct {
+        const char* Terminal;  // the stub's name on PATH
+        const char* Desktop;
+        const char* LinkedTo;  // the alternatives link's target in the stub folder, if any
+        std::vector<std::string> Arguments;
+    } cases[] = {
+        {"konsole", "KDE", nullptr, {"arg=--workdir", "arg=" + dir}},
+        {"gnome-terminal", "GNOME", nullptr, {"arg=--working-directory=" + dir}},
+        {"xterm", "", nullptr, {}},
+        {"x-terminal-emulator", "", "myterm", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Terminal);
+        const fs::path bin = folder.Path() / "bin";
+        const fs::path alternatives = folder.Path() / "alternatives";
+        fs::remove_all(bin);
+        fs::remove_all(alternatives);
+        fs::remove(Record());
+        Make("bin");
+        Make("alternatives");
+        WriteStub(bin / (c.LinkedTo ? c.LinkedTo : c.Terminal), Record());
+        if (c.LinkedTo) {
+            WriteStub(bin / c.Terminal, folder.Path() / "wrong.txt");
+            fs::create_symlink(bin / c.LinkedTo, alternatives / c.Terminal);
+        }
+        const TScopedVariable path("PATH", QByteArray::fromStdString(bin.string()) + ":" + qgetenv("PATH"));
+        const TScopedVariable desktop("XDG_CURRENT_DESKTOP", c.Desktop);
+        // Only the stub folder is searched, whatever terminals this machine has.
+        const TEnvironmentLookup stubsOnly = [&](const std::string& name) {
+            return name == "PATH" ? bin.string() : qEnvironmentVariable(name.c_str()).toStdString();
+        };
 
-    const TTerminalStart start = OpenTerminal(work.string() + "/", SystemEnvironment(), Make("alternatives"));
-    ASSERT_TRUE(start.Launch);
-    ASSERT_TRUE(StartDetached(*start.Launch));
-    const auto record = WaitForRecord(Record());
-    ASSERT_TRUE(record);
-    ASSERT_GE(record->size(), 2u);
-    EXPECT_EQ((*record)[0], "arg=--workdir");
-    EXPECT_EQ((*record)[1], "arg=" + work.string() + "/");
+        const TTerminalStart start = OpenTerminal(dir, stubsOnly, alternatives);
+        ASSERT_TRUE(start.Launch);
+        ASSERT_TRUE(StartDetached(*start.Launch));
+        auto record = WaitForRecord(Record());
+        ASSERT_TRUE(record);
+        std::vector<std::string> expected = c.Arguments;
+        expected.push_back("pwd=" + Canonical(work));
+        ASSERT_GE(record->size(), expected.size());
+        record->resize(expected.size());  // the environment lines after the folder
+        EXPECT_EQ(*record, expected);
+    }
 }
 
 TEST_F(ProcessRunnerTest, RunAndWaitEndsWithTheProgramOrTheTimeout) {
