@@ -136,6 +136,10 @@ void TSupplementaryMenus::ItemTriggered(TSuppButton button, QAction* action) {
     if (item.Action == TSuppAction::CreateCalculatorFiles) return CreateCalculatorFiles();
     if (!IsExistingFile(item.FileName)) {
         if (button == sbMIC) DebugLog(fmt::format("MICMenuClick - file not exists: {}", item.FileName));
+        // Dysnomia cannot run without its condition file: the user learns which one is missing.
+        if (item.Action == TSuppAction::DysnomiaRun)
+            FWindow.UserInterface().Warning(
+                ToQt(fmt::format("The Dysnomia condition file \"{}\" does not exist.", item.FileName)));
         return;
     }
     switch (item.Action) {

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <string>
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "velinor/mainwindow/supplementary_menus.hpp"
 #include "velinor/tools/dysnomia_window.hpp"
 #include "velinor/tools/tools.hpp"
 
@@ -135,6 +139,33 @@ TEST_F(DysnomiaWindow, UnreadableConditionFileStartsNothing) {
     EXPECT_EQ(UserInterface.Texts(TKind::Error),
               std::vector<QString>{QString::fromStdString("Unable to read the Dysnomia file \"" + missing + "\".")});
     QTest::qWait(50);
+    EXPECT_FALSE(fs::exists(Dir() / "started"));
+}
+
+// The Dysnomia menu offers a run as soon as the MEM data set is there; the
+// condition file may be missing still.
+TEST_F(DysnomiaWindow, LaunchWithoutTheConditionFileWarnsAndStartsNothing) {
+    for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum"})
+        fs::copy_file(fs::path(EXAMPLES_DIR) / name, Dir() / name);
+    WriteText(Dir() / "single_dys_01.mem", "x\n");
+    TfrmMain& window = OpenWithDysnomia("touch started\n");
+    TTools tools(window);
+    window.SetToolWindows(&tools);
+    window.CheckAdditionalFiles();
+    QAction* launch = nullptr;
+    for (QAction* phase : window.SupplementaryMenus()->Button(sbDys)->menu()->actions())
+        for (QAction* item : phase->menu() ? phase->menu()->actions() : QList<QAction*>())
+            if (item->text() == "Launch Dysnomia") launch = item;
+    ASSERT_NE(launch, nullptr);
+
+    launch->trigger();
+    QTest::qWait(50);
+    const std::string missing = (Dir() / "single_dys_01.prf").string();
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              std::vector<QString>{QString::fromStdString("The Dysnomia condition file \"" + missing +
+                                                          "\" does not exist.")});
+    EXPECT_EQ(UserInterface.Calls.size(), 1u);
+    EXPECT_TRUE(tools.frmDysnomia.isNull());
     EXPECT_FALSE(fs::exists(Dir() / "started"));
 }
 
