@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QChart>
 #include <QFont>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -379,12 +380,23 @@ void TProfileViewer::FitSmallCharts() {
     AlignSmallCharts();
 }
 
+// The strips lay out their own plot areas, so frame, grid and curves move
+// together. Their margins put the plot area as far from the chart's sides as
+// the main one's and one pixel from top and bottom (the room of the hidden
+// axis marks is given back), which holds at every size, also for a strip
+// that is not resized yet.
 void TProfileViewer::AlignSmallCharts() {
-    const QRectF plot = FMain->chart()->plotArea();
+    const QChart& main = *FMain->chart();
+    const QRectF plot = main.plotArea();
     if (plot.width() <= 0) return;
+    const QMarginsF wanted(plot.left(), 1, main.size().width() - plot.right(), 1);
     for (TChartView* view : {FBragg, FBackground, FDifference}) {
-        const QRectF own = view->chart()->rect();
-        view->chart()->setPlotArea(QRectF(plot.left(), own.top() + 1, plot.width(), own.height() - 2));
+        QChart& chart = *view->chart();
+        chart.layout()->activate();  // the plot area of the margins set last
+        const QRectF own = chart.plotArea();
+        const QMarginsF gaps(own.left(), own.top(), chart.size().width() - own.right(),
+                             chart.size().height() - own.bottom());
+        chart.setMargins(chart.margins() + (wanted - gaps).toMargins());
     }
 }
 

@@ -279,5 +279,51 @@ TEST_F(ProfileViewer, PageIsDrawn) {
     EXPECT_GT(red, 11 * 5);
 }
 
+// The plot area of a chart in the viewer's pixels.
+QRectF PlotAreaInViewer(const TChartView* view, const QWidget* viewer) {
+    return view->PlotPixels().translated(view->mapTo(viewer, QPoint(0, 0)));
+}
+
+// The first and last white pixel of a row of a plot area, between the
+// horizontal grid lines: the plot area's background as drawn.
+std::pair<int, int> WhiteColumns(const QImage& image, const QRectF& plot) {
+    const int y = static_cast<int>(plot.top() + 0.375 * plot.height());
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == QColor(Qt::white)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// The strips under the main chart keep its plot area's left and right edges
+// when the window grows and shrinks: as laid out and as drawn (their own
+// frame and grid, not only their curves).
+TEST_F(ProfileViewer, SmallChartsFollowTheMainChartAtEverySize) {
+    Show("old-layout", "single");
+    const std::filesystem::path pictures = testing::TempDir();
+    for (const QSize size : {QSize(900, 640), QSize(1300, 820), QSize(700, 500)}) {
+        SCOPED_TRACE(size.width());
+        Viewer->resize(size);
+        QApplication::processEvents();
+        const QImage image = Viewer->grab().toImage();
+        image.save(QString::fromStdString(
+            (pictures / ("velinor-profile-" + std::to_string(size.width()) + ".png")).string()));
+        const QRectF main = PlotAreaInViewer(Viewer->MainChart(), Viewer.get());
+        const auto [mainFirst, mainLast] = WhiteColumns(image, main);
+        for (const TChartView* small : {Viewer->BraggChart(), Viewer->BackgroundChart(), Viewer->DifferenceChart()}) {
+            const std::string name = small->objectName().toStdString();
+            const QRectF own = PlotAreaInViewer(small, Viewer.get());
+            EXPECT_NEAR(own.left(), main.left(), 1) << name;
+            EXPECT_NEAR(own.right(), main.right(), 1) << name;
+            const auto [first, last] = WhiteColumns(image, own);
+            // Within the antialiased grid line at an edge.
+            EXPECT_NEAR(first, mainFirst, 2) << name;
+            EXPECT_NEAR(last, mainLast, 2) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velinor
