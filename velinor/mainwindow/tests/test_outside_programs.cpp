@@ -220,6 +220,10 @@ TEST_F(TerminalTest, WorkingFolderArguments) {
         {"x-terminal-emulator", "", "/usr/bin/lxterminal", "/usr/bin/lxterminal", {"--working-directory=" + dir}},
         {"x-terminal-emulator", "", "/opt/other/myterm", "/opt/other/myterm", {}},
     };
+    // Before any folder is open the terminal starts in Velinor's own folder, without an option.
+    const TTerminalStart noFolder = OpenTerminal("", Desktop("GNOME"), alternatives());
+    ASSERT_TRUE(noFolder.Launch);
+    EXPECT_EQ(*noFolder.Launch, (TProgramLaunch{"gnome-terminal", {}, {}, {}}));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Present) + " " + (c.Link ? c.Link : ""));
         fs::remove_all(bin());
