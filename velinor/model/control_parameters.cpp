@@ -125,6 +125,7 @@ void ReadParentGroup(TPhase& phase, std::string_view line) {
     phase.ParentSPG = between ? TrimBlanks(line.substr(colon + 1, it - colon - 2)) : std::string();
     const std::string_view numbered = Contains(line, "<-") ? Before(line, "<") : line;
     phase.SPGNumber = ParseInt(LastWord(numbered, Blank));
+    phase.SPGNumberFromControlFile = true;
 }
 
 void ReadMagneticGroup(TPhase& phase, const TTextLines& lines, int header) {

@@ -483,8 +483,12 @@ bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadOUT of " + files.CurrentFileName + ".out");
+    refinement.OutputNotRead = true;
     const bool complete = ReadBesideControlFile(files, ".out", "<- File was loaded from stream", messages,
-                                                [&](const TTextLines& lines) { return ReadOUTLines(refinement, lines); });
+                                                [&](const TTextLines& lines) {
+                                                    refinement.OutputNotRead = false;
+                                                    return ReadOUTLines(refinement, lines);
+                                                });
     DebugLog("END -> ReadOUT");
     return complete;
 }

@@ -68,10 +68,12 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
         DebugLog("ReadTVK -> Composition calculation for each phase");
         DebugLog(fmt::format("Composition calculation -> for phase: {}", phase + 1));
         const TPhase& p = refinement.GetPhase(phase);
-        const double scor = preferences.ApplyScor ? refinement.GetPattern(0).Scor : 1.0;
+        const double scor = refinement.UncertaintyFactor(0, preferences.ApplyScor);
         std::string text;
         for (const TElementAmount& element : ElementAmounts(p, scor))
             text += AmountText(element, style, preferences.ErrorLength);
+        // Every amount needs the general multiplicity, which only the output listing gives.
+        if (refinement.OutputNotRead && !text.empty()) text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
     } catch (const std::exception&) {

@@ -286,6 +286,10 @@ TRefinement::~TRefinement() {
     DebugLog("after TRefinement.Destroy");
 }
 
+double TRefinement::UncertaintyFactor(int pattern, bool applyScor) const {
+    return applyScor && !SummaryNotRead ? GetPattern(pattern).Scor : 1.0;
+}
+
 void TRefinement::Clear() {
     DebugLog("START -> TRefinement.Clear");
     DebugLog(fmt::format("Free {} patterns", PatternsCount()));
@@ -304,6 +308,8 @@ void TRefinement::Clear() {
     Old = true;
     ConvergenceReached = false;
     LastCycles = 0;
+    SummaryNotRead = false;
+    OutputNotRead = false;
     DebugLog("END -> TRefinement.Clear");
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velinor/model/values.hpp"
@@ -195,6 +197,7 @@ struct TPhase {
     bool PureMagnetic = false;
     std::int32_t Jbt = 0, Isy = 0;
     std::int32_t Z = 1;
+    bool SPGNumberFromControlFile = false;  // the control file's parent group gave SPGNumber
     std::vector<TAtom> Atoms;
     std::vector<THKL> HKL;  // one per pattern
     double Density = 0;
@@ -278,6 +281,11 @@ public:
     bool ConvergenceReached = false;
     std::int32_t LastCycles = 0;
     std::vector<std::string> NegativeFWHM;
+    // Set by ReadSUM and ReadOUT when they could not load their file. The
+    // values that only that file gives then keep their defaults, which the
+    // reports and exports write as NotReadText.
+    bool SummaryNotRead = false;
+    bool OutputNotRead = false;
 
     TRefinement();
     ~TRefinement();
@@ -314,6 +322,21 @@ public:
     int FirstPatternWithMIC(int phase) const;  // 0 when the phase has none
     bool PhaseHasMIC(int phase) const;
     bool IsFirstPatternWithMIC(int pattern, int phase) const;
+
+    // The factor of pattern's uncertainties: its Scor when applied. Without the
+    // summary no Scor was read, and the uncertainties stay as read. Raises
+    // "Invalid Pattern index!" when Scor is needed and there is no such pattern.
+    double UncertaintyFactor(int pattern, bool applyScor) const;
+    // The output listing gives a phase's SPGNumber, unless its control file's parent group did.
+    bool SPGNumberNotRead(const TPhase& phase) const { return OutputNotRead && !phase.SPGNumberFromControlFile; }
 };
+
+// Written in place of a value that only an unread summary or output listing gives.
+inline constexpr std::string_view NotReadText = "not read";
+
+// text, or NotReadText when the value's file was not read.
+inline std::string OrNotRead(bool notRead, std::string text) {
+    return notRead ? std::string(NotReadText) : std::move(text);
+}
 
 }  // namespace velinor

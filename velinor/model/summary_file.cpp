@@ -338,8 +338,12 @@ bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadSUM of " + files.CurrentFileName + ".sum");
+    refinement.SummaryNotRead = true;
     const bool complete = ReadBesideControlFile(files, ".sum", "<- File read from the stream", messages,
-                                                [&](const TTextLines& lines) { return ReadSUMLines(refinement, lines); });
+                                                [&](const TTextLines& lines) {
+                                                    refinement.SummaryNotRead = false;
+                                                    return ReadSUMLines(refinement, lines);
+                                                });
     DebugLog("END -> ReadSUM");
     return complete;
 }

@@ -763,6 +763,7 @@ TEST(ControlFile, RealFolders) {
              EXPECT_DOUBLE_EQ(r.GetPhase(0).V.GetValue(0), 61.676);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).Y.GetValue(0), 0.604);
              EXPECT_EQ(r.GetPhase(0).SPG, "I 4 m m");
+             EXPECT_FALSE(r.GetPhase(0).SPGNumberFromControlFile);
          }},
         {"uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2",
          [](const TRefinement& r) {
@@ -772,6 +773,7 @@ TEST(ControlFile, RealFolders) {
              EXPECT_EQ(p.SPG, "Im'm'm");
              EXPECT_EQ(p.BNSNumber, "71.536");
              EXPECT_EQ(p.SPGNumber, 139);
+             EXPECT_TRUE(p.SPGNumberFromControlFile);  // the parent group's number needs no listing
              EXPECT_EQ(p.ParentSPG, "");
              EXPECT_EQ(p.TransformToStandard, "");
              EXPECT_EQ(p.Name, "Nuclear and Magnetic Structure of: /srv/www/bcs_branch_www_copy/bcs/www/tmp//1.0");

@@ -145,6 +145,7 @@ TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
     EXPECT_EQ(r.LastCycles, 1);
     EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apBiso].Error, 0.021);
     EXPECT_EQ(r.NegativeFWHM.size(), 1U);
+    EXPECT_FALSE(r.OutputNotRead);  // read, if not to its end
 }
 
 TEST(OutputListing, ConvergenceWithoutCycleLinesGivesZero) {
@@ -170,6 +171,7 @@ TEST(OutputListing, MissingFileGivesAReportLine) {
     TUserMessages messages;
     EXPECT_FALSE(ReadOUT(r, {Data / "bad", "absent"}, messages));
     EXPECT_EQ(messages.PhasesReportLines, std::vector<std::string>{"File absent.out doesn't exist!"});
+    EXPECT_TRUE(r.OutputNotRead);
 }
 
 TEST(OutputListing, HeaderColumns) {

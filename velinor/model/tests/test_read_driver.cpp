@@ -149,3 +149,62 @@ TEST(ReadDriver, ControlFileErrorsPassThrough) {
                  "(Job Npr Nba Nex Nor Res Uni Int)!");
     EXPECT_EQ(r.PhasesCount(), 1);  // stored before the failing step
 }
+
+// The control file of old-layout/single with only its summary (no-out) or only
+// its listing (no-sum) beside it. What only the missing file gives keeps the
+// record's defaults; the composition of an unread general multiplicity is not
+// computed in any style. Amounts: occupancies 0.125, 0.125, 0.125, 0.25 times
+// the listing's multiplicity 8, Z 1.
+TEST(ReadDriver, RecordsWhichCompanionFilesWereNotRead) {
+    const struct {
+        const char *folder, *base;
+        bool summaryNotRead, outputNotRead;
+        int spgNumber, genMult, o2Mult;
+        const char *stored, *noErrors, *latex;
+    } cases[] = {
+        {"old-layout", "single", false, false, 99, 8, 2, "Ba1 Ti1 O3 ", "Ba1.00 Ti1.00 O3.00 ",
+         "Ba$_{1}$ Ti$_{1}$ O$_{3}$ "},
+        {"unread", "no-out", false, true, 1, 1, 2, "not read", "not read", "not read"},
+        {"unread", "no-sum", true, false, 99, 8, 1, "Ba1 Ti1 O3 ", "Ba1.00 Ti1.00 O3.00 ",
+         "Ba$_{1}$ Ti$_{1}$ O$_{3}$ "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        TRefinement r;
+        TUserMessages messages;
+        ReadTVK(r, {Data / c.folder, c.base}, messages, {});
+        ASSERT_EQ(r.PhasesCount(), 1);
+        EXPECT_EQ(r.SummaryNotRead, c.summaryNotRead);
+        EXPECT_EQ(r.OutputNotRead, c.outputNotRead);
+        const TPhase& phase = r.GetPhase(0);
+        EXPECT_EQ(phase.SPGNumber, c.spgNumber);
+        EXPECT_EQ(phase.GenMult, c.genMult);
+        EXPECT_EQ(r.SPGNumberNotRead(phase), c.outputNotRead);
+        EXPECT_EQ(phase.GetAtom(3).Mult, c.o2Mult);
+        EXPECT_EQ(phase.Composition, c.stored);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", {}), c.noErrors);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "LATEX", {}), c.latex);
+    }
+    TRefinement cleared;
+    cleared.SummaryNotRead = cleared.OutputNotRead = true;
+    cleared.Clear();
+    EXPECT_FALSE(cleared.SummaryNotRead);
+    EXPECT_FALSE(cleared.OutputNotRead);
+}
+
+// Without atoms there is nothing to compute, read multiplicity or not.
+TEST(ReadDriver, PhaseWithoutAtomsHasAnEmptyCompositionAlsoUnread) {
+    TRefinement r;
+    SetPhase(r, {});
+    r.OutputNotRead = true;
+    EXPECT_EQ(GetPhaseComposition(r, 0, "STD", {}), "");
+}
+
+// No summary, so no Scor (the record's 0): with ApplyScor the uncertainties
+// stay as read, the documents' example O3.0000(42), instead of vanishing.
+TEST(ReadDriver, UnreadScorLeavesUncertaintiesAsRead) {
+    TRefinement r;
+    SetPhase(r, {Atom("Fe1", 1, 0), Atom("O1", 0.5, 0.0015), Atom("O2", 1, 0.0015)});
+    r.SummaryNotRead = true;
+    EXPECT_EQ(GetPhaseComposition(r, 0, "STD", {2, true}), "Fe2 O3.0000(42) ");
+}

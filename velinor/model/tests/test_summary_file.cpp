@@ -132,6 +132,7 @@ TEST(SummaryFile, MissingFileGivesAReportLine) {
     EXPECT_FALSE(ReadSUM(r, {Data / "bad", "absent"}, messages));
     EXPECT_EQ(messages.PhasesReportLines, std::vector<std::string>{"File absent.sum doesn't exist!"});
     EXPECT_EQ(r.Patterns[0].Scor, 0.0);
+    EXPECT_TRUE(r.SummaryNotRead);
 }
 
 // The first atom's name is not within 21 lines: nothing is read from the
@@ -154,6 +155,7 @@ TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
     EXPECT_FALSE(Read(r, Data / "bad", "truncated-analysis"));
     EXPECT_EQ(r.Patterns[0].NPGlobal, 0);
     EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.5);
+    EXPECT_FALSE(r.SummaryNotRead);  // read, if not to its end
 }
 
 TEST(SummaryFile, CorrelationLinesWithoutEmptyLineKeepWhatWasRead) {
