@@ -78,8 +78,8 @@ TPhaseStyle StyleOfPhase(const TPhaseKinds& kinds, int phase) {
 // The factor of the uncertainties of pattern p: its Scor when applied, else 1.
 std::vector<double> ScorFactors(const TRefinement& refinement, const TReportPreferences& preferences) {
     std::vector<double> factors;
-    for (const TPattern& pattern : refinement.Patterns)
-        factors.push_back(preferences.ApplyScor ? pattern.Scor : 1.0);
+    for (int p = 0; p < refinement.PatternsCount(); ++p)
+        factors.push_back(refinement.UncertaintyFactor(p, preferences.ApplyScor));
     return factors;
 }
 
@@ -99,6 +99,14 @@ struct TReportBase {
     TReportWriter Writer;
     const std::vector<double> F;  // the uncertainty factor of each pattern
     TPhaseStyle S{};              // the kinds of the phase being written
+
+    // The text of a value that only the output listing or only the summary gives.
+    std::string FromOutput(std::string text) const { return OrNotRead(Refinement.OutputNotRead, std::move(text)); }
+    std::string FromSummary(std::string text) const { return OrNotRead(Refinement.SummaryNotRead, std::move(text)); }
+    // In place of a value(esd) text the mark keeps the blank of the value's sign, so that columns line up.
+    static std::string ValueOrNotRead(bool notRead, std::string valueText) {
+        return notRead ? " " + std::string(NotReadText) : valueText;
+    }
 };
 
 // ---- Phases report ----
@@ -143,17 +151,18 @@ private:
     void WriteHeading(const TPhase& phase, int i) {
         Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P}, {phase.Name, S.PB}, {" (number of refl.:", S.P}});
         for (int p = 0; p < PatternsCount(); ++p)
-            Append(Writer, {{fmt::format(" {} <-Pat#{}", phase.GetHKL(p).HKLCount(), p + 1), S.P}});
+            Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(Int(phase.GetHKL(p).HKLCount())), p + 1), S.P}});
         Append(Writer, {{")", S.P}});
     }
 
     void WriteSpaceGroup(const TPhase& phase) {
-        const std::string number = ShowsBNSNumber(phase) ? phase.BNSNumber : Int(phase.SPGNumber);
+        const std::string spgNumber = OrNotRead(Refinement.SPGNumberNotRead(phase), Int(phase.SPGNumber));
+        const std::string number = ShowsBNSNumber(phase) ? phase.BNSNumber : spgNumber;
         Line(Writer, {{"Space group: ", S.P},
                       {phase.SPG + " (" + number + ")", S.PB},
-                      {"; general multiplicity: " + Int(phase.GenMult), S.P}});
+                      {"; general multiplicity: " + FromOutput(Int(phase.GenMult)), S.P}});
         if (phase.BNSNumber.empty()) return;
-        Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + Int(phase.SPGNumber) + ")", S.PB}});
+        Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + spgNumber + ")", S.PB}});
         Line(Writer, {{"Transformation from parent: ", S.P}, {phase.TransformFromParent, S.PB}});
         Line(Writer, {{"Transformation to standard: ", S.P}, {phase.TransformToStandard, S.PB}});
     }
@@ -167,22 +176,25 @@ private:
         if (phase.PureMagnetic) {
             Line(Writer, {{"Magnetic phase", S.PB},
                           {" -> Magnetic R-factor: ", S.P},
-                          {Fixed(phase.BraggR[p], 2), S.PB},
+                          {FromOutput(Fixed(phase.BraggR[p], 2)), S.PB},
                           {PatternMark(p), S.P}});
             return;
         }
         Line(Writer, {{"Phase fraction:", S.P},
-                      {phase.WeightFraction.GetItem(p).ToStr(-1, false, Preferences.ErrorLength) + "% ", S.PB},
+                      {ValueOrNotRead(Refinement.OutputNotRead,
+                                      phase.WeightFraction.GetItem(p).ToStr(-1, false, Preferences.ErrorLength) + "%") +
+                           " ",
+                       S.PB},
                       {"Bragg R-factor: ", S.P},
-                      {Fixed(phase.BraggR[p], 2), S.PB},
+                      {FromOutput(Fixed(phase.BraggR[p], 2)), S.PB},
                       {" RF-factor: ", S.P},
-                      {Fixed(phase.RfFactor[p], 2), S.PB},
+                      {FromOutput(Fixed(phase.RfFactor[p], 2)), S.PB},
                       {PatternMark(p), S.P}});
         if (!ShowsBNSNumber(phase)) return;
         Line(Writer, {{"Nuclear R-factor: ", S.P},
-                      {Fixed(phase.NuclearR[p], 2), S.PB},
+                      {FromOutput(Fixed(phase.NuclearR[p], 2)), S.PB},
                       {" Magnetic R-factor: ", S.P},
-                      {Fixed(phase.MagneticR[p], 2), S.PB},
+                      {FromOutput(Fixed(phase.MagneticR[p], 2)), S.PB},
                       {PatternMark(p), S.P}});
     }
 
@@ -257,10 +269,14 @@ private:
         const TErrorDouble fraction =
             atom.Mult == 0 ? TErrorDouble(MissingReal) : occupancy.Scaled(static_cast<double>(phase.GenMult) / atom.Mult);
         const int e = Preferences.ErrorLength;
+        // Compos. needs the general multiplicity of the listing, Frac. also the site multiplicity of the summary.
+        const std::string compositionText = ValueOrNotRead(Refinement.OutputNotRead, composition.ToStr(2, false, e));
+        const std::string fractionText =
+            ValueOrNotRead(Refinement.OutputNotRead || Refinement.SummaryNotRead, fraction.ToStr(2, false, e));
         Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
                             {AtomValue(atom, apZ), 13}, {AtomValue(atom, apBiso), 12},
-                            {AtomValue(atom, apOcc), 12}, {Int(atom.Mult), 4},
-                            {composition.ToStr(2, false, e), 9}, {fraction.ToStr(2, false, e), 11}}),
+                            {AtomValue(atom, apOcc), 12}, {FromSummary(Int(atom.Mult)), 4},
+                            {compositionText, 9}, {fractionText, 11}}),
                        S.P}});
         if (!atom.Isotropic) WriteBetas(atom);
         if (atom.Magnetic) WriteMoments(phase, atom);
@@ -448,16 +464,17 @@ private:
 
     void WriteAnalysis(const TPhase& phase, int p) {
         const TSharpReflection& sharp = phase.GetSharpReflection(p);
-        Line(Writer, {{"Sharpest reflection: positions -> ", S.P}, {Fixed(sharp.Position, 3), S.PB},
-                      {"; FWHM -> ", S.P}, {Fixed(sharp.FWHM, 5), S.PB},
-                      {"; Dd/d -> ", S.P}, {Fixed(sharp.DdD, 4), S.PB}});
-        Line(Writer, {{"Number of intensity-affecting -> ", S.P}, {Int(phase.NPIntensity[p]), S.PB},
-                      {"; profile -> ", S.P}, {Int(phase.NPProfile[p]), S.PB}, {" refined parameters", S.P}});
+        Line(Writer, {{"Sharpest reflection: positions -> ", S.P}, {FromSummary(Fixed(sharp.Position, 3)), S.PB},
+                      {"; FWHM -> ", S.P}, {FromSummary(Fixed(sharp.FWHM, 5)), S.PB},
+                      {"; Dd/d -> ", S.P}, {FromSummary(Fixed(sharp.DdD, 4)), S.PB}});
+        Line(Writer, {{"Number of intensity-affecting -> ", S.P}, {FromSummary(Int(phase.NPIntensity[p])), S.PB},
+                      {"; profile -> ", S.P}, {FromSummary(Int(phase.NPProfile[p])), S.PB},
+                      {" refined parameters", S.P}});
         Line(Writer, {{"Effective Number of reflections / Number of intensity-affecting refined parameters -> ", S.P}});
         const TRefni& refni = phase.GetRefni(p);
-        Line(Writer, {{"Optimistic view,p=0.25: ", S.P}, {FloatToStr(refni.EffRatioP025), S.PB},
-                      {"; Pessimistic view,p=1.00: ", S.P}, {FloatToStr(refni.EffRatioP100), S.PB},
-                      {"; Eclectic view,p=0.50: ", S.P}, {FloatToStr(refni.EffRatioP050), S.PB}});
+        Line(Writer, {{"Optimistic view,p=0.25: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP025)), S.PB},
+                      {"; Pessimistic view,p=1.00: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP100)), S.PB},
+                      {"; Eclectic view,p=0.50: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP050)), S.PB}});
     }
 
     void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, double fraction) {
@@ -527,13 +544,10 @@ public:
     void Write() {
         Line(Writer, {{"Title: ", T}, {Refinement.Title, B}});
         Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
-        Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T}, {FloatToStr(Refinement.GlobalChi2), B}});
-        Line(Writer, {{"Number of refined parameters: ", T}, {Int(Refinement.ParamsCount), B}});
-        Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
-        if (!Refinement.ConvergenceReached)
-            Line(Writer, {{"Convergence was ", T}, {"NOT", B}, {" reached at the last cycle.", T}});
-        else
-            Line(Writer, {{"Convergence was reached at the last cycle.", B}});
+        Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T},
+                      {FromSummary(FloatToStr(Refinement.GlobalChi2)), B}});
+        Line(Writer, {{"Number of refined parameters: ", T}, {FromSummary(Int(Refinement.ParamsCount)), B}});
+        WriteCycles();
         Line(Writer, {{" ", T}});
         if (Refinement.Mat == 1) WriteCorrelations();
         for (int p = 0; p < Refinement.PatternsCount(); ++p) WritePattern(Refinement.GetPattern(p), p);
@@ -542,14 +556,27 @@ public:
 
 private:
     static constexpr TTokenKind T = TextKind;
-    static std::string F2(double x) { return Fixed(x, 2) + " "; }
+    std::string F2(double x) const { return FromSummary(Fixed(x, 2)) + " "; }
+
+    void WriteCycles() {
+        if (Refinement.OutputNotRead) {
+            Line(Writer, {{"Last run cycles: ", T}, {std::string(NotReadText), B}});
+            Line(Writer, {{"Convergence at the last cycle: ", T}, {std::string(NotReadText), B}});
+            return;
+        }
+        Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
+        if (!Refinement.ConvergenceReached)
+            Line(Writer, {{"Convergence was ", T}, {"NOT", B}, {" reached at the last cycle.", T}});
+        else
+            Line(Writer, {{"Convergence was reached at the last cycle.", B}});
+    }
 
     void WriteCorrelations() {
         Line(Writer, {{"Parameters with Correlation greater that 50%", T}});
         for (const TCorrelation& c : Refinement.Correlations)
             Line(Writer, {{c.Param1, B}, {" with ", NoAttributeKind}, {c.Param2, B},
                           {" -> " + Fixed(c.Value, 2) + "%", B}});
-        if (Refinement.Correlations.empty()) Line(Writer, {{"NONE", B}});
+        if (Refinement.Correlations.empty()) Line(Writer, {{FromOutput("NONE"), B}});
         Line(Writer, {{" ", T}});
     }
 
@@ -559,8 +586,9 @@ private:
         Line(Writer, {{"DAT file: ", T}, {pattern.DatFile + " ", B}});
         Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
                       {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
-                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T}, {Fixed(pattern.Scor, 4), B}});
-        if (Preferences.ApplyScor) Append(Writer, {{" (applied!)", B}});
+                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T}, {FromSummary(Fixed(pattern.Scor, 4)), B}});
+        // An unread Scor is not applied.
+        if (Preferences.ApplyScor && !Refinement.SummaryNotRead) Append(Writer, {{" (applied!)", B}});
         Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {F2(pattern.cRp), B},
                       {"cRwp: ", T}, {F2(pattern.cRwp), B}, {"cRexp: ", T}, {F2(pattern.cRexp), B}});
         Line(Writer, {{"Job: ", T}, {JobText(pattern.Job), B}});
@@ -599,24 +627,27 @@ private:
     }
 
     void WriteAnalysis(const TPattern& pattern) {
-        Line(Writer, {{"Number of global -> ", T}, {Int(pattern.NPGlobal), B}, {"; profile -> ", T},
-                      {Int(pattern.NPProfile), B}, {"; intensity-affecting -> ", T}, {Int(pattern.NPIntensity), B},
-                      {" refined parameters", T}});
-        Line(Writer, {{"Number of \"independent\" reflectons: ", T}, {Int(pattern.IndependentReflections), B}});
+        const auto real = [&](double x) { return FromSummary(FloatToStr(x)); };
+        Line(Writer, {{"Number of global -> ", T}, {FromSummary(Int(pattern.NPGlobal)), B}, {"; profile -> ", T},
+                      {FromSummary(Int(pattern.NPProfile)), B}, {"; intensity-affecting -> ", T},
+                      {FromSummary(Int(pattern.NPIntensity)), B}, {" refined parameters", T}});
+        Line(Writer, {{"Number of \"independent\" reflectons: ", T},
+                      {FromSummary(Int(pattern.IndependentReflections)), B}});
         Line(Writer, {{"Effective Number of reflections -> ", T}, {"at level p=1.00: ", T},
-                      {FloatToStr(pattern.EffReflP100), B}, {"; p=0.50: ", T}, {FloatToStr(pattern.EffReflP050), B},
-                      {"; p=0.25: ", T}, {FloatToStr(pattern.EffReflP025), B}});
+                      {real(pattern.EffReflP100), B}, {"; p=0.50: ", T}, {real(pattern.EffReflP050), B},
+                      {"; p=0.25: ", T}, {real(pattern.EffReflP025), B}});
         Line(Writer, {{"Effective Number of reflections / Number of intensity-affecting refined parameters -> ", T}});
-        Line(Writer, {{"Pessimistic view,p=1.00: ", T}, {FloatToStr(pattern.EffRatioP100), B},
-                      {"; Eclectic view,p=0.50: ", T}, {FloatToStr(pattern.EffRatioP050), B},
-                      {"; Optimistic view,p=0.25: ", T}, {FloatToStr(pattern.EffRatioP025), B}});
+        Line(Writer, {{"Pessimistic view,p=1.00: ", T}, {real(pattern.EffRatioP100), B},
+                      {"; Eclectic view,p=0.50: ", T}, {real(pattern.EffRatioP050), B},
+                      {"; Optimistic view,p=0.25: ", T}, {real(pattern.EffRatioP025), B}});
         Line(Writer, {{"Rating:", T}});
         for (const std::string& line : pattern.CorrelationAnalysis) Line(Writer, {{line, B}});
+        if (Refinement.SummaryNotRead) Line(Writer, {{std::string(NotReadText), B}});
     }
 
     void WriteNegativeFWHM() {
         Line(Writer, {{"List of ", T}, {"negative FWHM ", B}, {"points (", T},
-                      {Int(static_cast<std::int32_t>(Refinement.NegativeFWHM.size())), B}, {"):", T}});
+                      {FromOutput(Int(static_cast<std::int32_t>(Refinement.NegativeFWHM.size()))), B}, {"):", T}});
         for (const std::string& line : Refinement.NegativeFWHM) Line(Writer, {{line, T}});
     }
 

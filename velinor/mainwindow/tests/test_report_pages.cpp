@@ -6,6 +6,7 @@
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -45,13 +46,16 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The golden reports of the three fixture folders; every value in them was
-// checked by hand against the fixture's control file, summary and listing.
+// The golden reports of the fixtures; every value in them was checked by hand
+// against the fixture's control file, summary and listing. bank has no listing,
+// no-out and no-sum are single without its listing or its summary: what only the
+// missing file gives reads "not read".
 TEST(ReportPages, GoldenTextsOfTheFixtures) {
     const struct {
         const char* Folder;
         const char* Base;
-    } fixtures[] = {{"old-layout", "single"}, {"new-layout", "twopat"}, {"tof", "bank"}};
+    } fixtures[] = {{"old-layout", "single"}, {"new-layout", "twopat"}, {"tof", "bank"},
+                    {"unread", "no-out"},     {"unread", "no-sum"}};
     const char* reportNames[] = {"phases", "profile", "refinement"};
     for (const auto& fixture : fixtures) {
         TRefinement refinement;
@@ -102,19 +106,49 @@ TEST(ReportPages, PhaseWithoutContributionToAPattern) {
 }
 
 // Scor of single.sum is 2.3310: the cell's 0.00004 becomes 0.0000932 and
-// Biso's 0.021 of Ba1 0.0490; values stay as read.
+// Biso's 0.021 of Ba1 0.0490; values stay as read. Without a summary (no-sum)
+// no Scor was read: the listing's uncertainties stay as they are (Ba1's Biso
+// 0.35(2), the cell without any, as in no-sum-phases.txt).
 TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
+    const struct {
+        const char *folder, *base, *cell, *ba1, *rFactors;
+    } cases[] = {
+        {"old-layout", "single",
+         "a = 3.99410(9)Å, b = 3.99410(9)Å, c = 4.0338(1)Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1",
+         "Ba1     0.0          0.0          0.0          0.35(5)     0.125      1    1.00     1.00      ",
+         "R-factors (NOT corrected for background) -> Rp: 6.31 Rwp: 8.44 Rexp: 4.98 Chi2: 2.87 Scor: 2.3310 (applied!)"},
+        {"unread", "no-sum",
+         "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1",
+         "Ba1     0.0          0.0          0.0          0.35(2)     0.125      not read 1.00     not read  ",
+         "R-factors (NOT corrected for background) -> Rp: not read Rwp: not read Rexp: not read Chi2: not read "
+         "Scor: not read"},
+    };
     const TReportPreferences preferences{2, true};
+    for (const auto& c : cases) {
+        TRefinement refinement;
+        ReadFixture(refinement, c.folder, c.base, preferences);
+        TReports reports;
+        reports.Print(refinement, preferences);
+        const auto& phases = reports.Lines(0);
+        EXPECT_EQ(phases[6], c.cell);
+        EXPECT_EQ(phases[10], c.ba1);
+        EXPECT_TRUE(HasLine(reports.Lines(2), c.rFactors)) << c.base;
+    }
+}
+
+// The magnetic folder has no listing; its control file names the parent group
+// "Parent Space Group:      IT_number:  139" and the BNS number 71.536.
+TEST(ReportPages, ParentGroupNumberOfTheControlFileNeedsNoListing) {
+    SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
-    ReadFixture(refinement, "old-layout", "single", preferences);
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"},
+            messages, {});
     TReports reports;
-    reports.Print(refinement, preferences);
+    reports.Print(refinement);
     const auto& phases = reports.Lines(0);
-    EXPECT_EQ(phases[6], "a = 3.99410(9)Å, b = 3.99410(9)Å, c = 4.0338(1)Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1");
-    EXPECT_EQ(phases[10], "Ba1     0.0          0.0          0.0          0.35(5)     0.125      1    1.00     1.00      ");
-    EXPECT_TRUE(HasLine(reports.Lines(2),
-                        "R-factors (NOT corrected for background) -> Rp: 6.31 Rwp: 8.44 Rexp: 4.98 Chi2: 2.87 "
-                        "Scor: 2.3310 (applied!)"));
+    EXPECT_TRUE(HasLine(phases, "Space group: Im'm'm (71.536); general multiplicity: not read"));
+    EXPECT_TRUE(HasLine(phases, "Parent group:  (139)"));
 }
 
 // A hand-made refinement of one integrated-intensity pattern.
