@@ -45,8 +45,7 @@ std::string RadiationText(const TPattern& pattern) {
 
 // The factor of pattern j's uncertainties: its Scor when applied, else 1.
 double ScorFactor(const TRefinement& refinement, int j, bool applyScor) {
-    if (!applyScor || refinement.PatternsCount() == 0) return 1.0;
-    return refinement.GetPattern(j).Scor;
+    return refinement.PatternsCount() == 0 ? 1.0 : refinement.UncertaintyFactor(j, applyScor);
 }
 
 // How one summary style writes the atom table of a phase.
@@ -112,7 +111,7 @@ public:
 
     std::string Tab() {
         Line("Title: " + Refinement.Title);
-        Line("Global user-weigthed Chi2 (Bragg contrib.): " + FloatToStr(Refinement.GlobalChi2));
+        Line("Global user-weigthed Chi2 (Bragg contrib.): " + FromSummary(FloatToStr(Refinement.GlobalChi2)));
         Line("");
         for (int i = 0; i < Refinement.PhasesCount(); ++i) TabPhase(i);
         return Text;
@@ -137,13 +136,21 @@ private:
         return fmt::format("Pat {} - ", j + 1) + RadiationText(Refinement.GetPattern(j));
     }
     double S(int j) const { return ScorFactor(Refinement, j, Preferences.ApplyScor); }
+    // The text of a value that only the output listing or only the summary gives.
+    std::string FromOutput(std::string text) const { return OrNotRead(Refinement.OutputNotRead, std::move(text)); }
+    std::string FromSummary(std::string text) const { return OrNotRead(Refinement.SummaryNotRead, std::move(text)); }
+    std::string SPGNumberText(const TPhase& phase) const {
+        return OrNotRead(Refinement.SPGNumberNotRead(phase), std::to_string(phase.SPGNumber));
+    }
+    std::string RFactorText(double r) const { return FromOutput(fmt::format("{:.2f}", r)); }
 
     std::string ValueText(const TErrorDouble& e, double s) const {
         return e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength);
     }
-    // Weight fractions are never scaled.
-    std::string FractionText(const TPhase& phase, int j) const {
-        return phase.WeightFraction.GetItem(j).ToStr(-1, false, Preferences.ErrorLength);
+    // Weight fractions are never scaled; percent is the text after the number.
+    std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {
+        return FromOutput(phase.WeightFraction.GetItem(j).ToStr(-1, false, Preferences.ErrorLength) +
+                          std::string(percent));
     }
     std::string CellText(const TErrorArray& parameter, int j) const { return ValueText(parameter.GetItem(j), S(j)); }
 
@@ -155,7 +162,8 @@ private:
         return values;
     }
     std::string CompositionText(const TPhase& phase, const TAtom& atom) const {
-        return atom.Params[apOcc].Scaled(phase.GenMult).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength);
+        return FromOutput(
+            atom.Params[apOcc].Scaled(phase.GenMult).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength));
     }
 
     void AtomTable(const TPhase& phase, const TAtomTableLayout& layout) {
@@ -169,8 +177,9 @@ private:
         }
         Line(layout.Header);
         for (const TAtom& atom : phase.Atoms) {
-            const std::vector<std::string> row = Concatenated(
-                {{atom.Name}, AtomValues(atom, RowParams), {std::to_string(atom.Mult), CompositionText(phase, atom)}});
+            const std::vector<std::string> row =
+                Concatenated({{atom.Name}, AtomValues(atom, RowParams),
+                              {FromSummary(std::to_string(atom.Mult)), CompositionText(phase, atom)}});
             Line(Joined(row, layout.Separator) + std::string(layout.RowEnd));
             if (!atom.Isotropic) {
                 Line(layout.BetaHeader);
@@ -190,13 +199,14 @@ private:
         const TPhase& phase = Refinement.GetPhase(i);
         for (int j = 0; j < PatternsCount(); ++j)
             Line(PatPrefix(j) + fmt::format("Phase N. {}: {} (number of refl.: {})", i + 1, phase.Name,
-                                            phase.GetHKL(j).HKLCount()));
-        Line(fmt::format("Space group: {} ({}); general multiplicity: {}", phase.SPG, phase.SPGNumber,
-                         phase.GenMult));
+                                            FromOutput(std::to_string(phase.GetHKL(j).HKLCount()))));
+        Line(fmt::format("Space group: {} ({}); general multiplicity: {}", phase.SPG, SPGNumberText(phase),
+                         FromOutput(std::to_string(phase.GenMult))));
         Line("Composition: " + phase.Composition);
         for (int j = 0; j < PatternsCount(); ++j) {
-            Line(PatPrefix(j) + fmt::format("Phase fraction: {}% Bragg R-factor: {:.2f} RF-factor: {:.2f}",
-                                            FractionText(phase, j), phase.BraggR[j], phase.RfFactor[j]));
+            Line(PatPrefix(j) + fmt::format("Phase fraction: {} Bragg R-factor: {} RF-factor: {}",
+                                            FractionText(phase, j, "%"), RFactorText(phase.BraggR[j]),
+                                            RFactorText(phase.RfFactor[j])));
             Line(fmt::format("a ={}Å, b ={}Å, c ={}Å, α ={}° β ={}° γ ={}°", CellText(phase.CellA, j),
                              CellText(phase.CellB, j), CellText(phase.CellC, j), CellText(phase.CellAlpha, j),
                              CellText(phase.CellBeta, j), CellText(phase.CellGamma, j)));
@@ -237,15 +247,15 @@ private:
         for (int j = 0; j < PatternsCount(); ++j)
             Line(column + PatPrefix(j) + CellGroupText(phase, CellLengths, j) + ", " +
                  CellGroupText(phase, CellAngles, j) + EndMark(j));
-        Line(column + R"(Space group: \textbf{\textit{)" + phase.SPG + "}} (" + std::to_string(phase.SPGNumber) +
+        Line(column + R"(Space group: \textbf{\textit{)" + phase.SPG + "}} (" + SPGNumberText(phase) +
              "); Composition: " + GetPhaseComposition(Refinement, i, "LATEX", Preferences) + R"(} \\ \hline)");
         for (int j = 0; j < PatternsCount(); ++j)
-            Line(column + PatPrefix(j) + "Phase fraction: " + FractionText(phase, j) + R"(\%)" + EndMark(j));
+            Line(column + PatPrefix(j) + "Phase fraction: " + FractionText(phase, j, R"(\%)") + EndMark(j));
         for (int j = 0; j < PatternsCount(); ++j)
             Line(column + PatPrefix(j) +
-                 fmt::format(
-                     "Bragg R-factor: {:.2f}; RF-factor: {:.2f}; Global user-weighted $\\chi^2$ (Bragg contrib.): {:.2f}",
-                     phase.BraggR[j], phase.RfFactor[j], Refinement.GlobalChi2) +
+                 fmt::format("Bragg R-factor: {}; RF-factor: {}; Global user-weighted $\\chi^2$ (Bragg contrib.): {}",
+                             RFactorText(phase.BraggR[j]), RFactorText(phase.RfFactor[j]),
+                             FromSummary(fmt::format("{:.2f}", Refinement.GlobalChi2))) +
                  (IsLastPattern(j) ? R"(}\\ \hline \hline)" : R"(}\\)"));
         if (SeveralPatterns()) {
             std::string radiations;

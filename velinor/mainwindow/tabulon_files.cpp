@@ -102,13 +102,15 @@ private:
                             Value(atom.Params[apBiso], 10), Value(atom.Params[apOcc], 10)));
     }
 
-    // The commands for the phase's own atoms, or commented examples without atoms.
+    // The commands for the phase's own atoms, or commented examples without atoms. The
+    // formula needs the general multiplicity, which only the output listing gives.
     void Examples() {
         const bool atoms = Phase.AtomCount() > 0;
+        const bool formula = atoms && !Refinement.OutputNotRead;
         const std::string element = atoms ? Phase.Atoms.front().aType : "Mn";
         Add("! Molecular information and also the absorption for particular radiation defined above");
-        Add(atoms ? "CHEM " + GetPhaseComposition(Refinement, PhaseIndex, "NOERRORS", {Context.ErrorLength, false})
-                  : "!CHEM H2 S1 O4");
+        Add(formula ? "CHEM " + GetPhaseComposition(Refinement, PhaseIndex, "NOERRORS", {Context.ErrorLength, false})
+                    : "!CHEM H2 S1 O4");
         Add("! Detailed info about each atoms - positions / Baniso constrains / occupations / ...");
         Add(atoms ? "WYCKOFF" : "!WYCKOFF");
         Add("! Atomic scattering information (example for the first atom)");

@@ -397,6 +397,82 @@ TEST(SummaryExport, InfoFileTextPutsTheReportsUnderTheirHeadings) {
               "-------- Refinement summary --------\n");
 }
 
+TRefinement& ReadUnreadFixture(TRefinement& r, const std::string& base) {
+    TUserMessages messages;
+    ReadTVK(r, {std::filesystem::path(MODEL_DATA_DIR) / "unread", base}, messages, Plain);
+    return r;
+}
+
+// old-layout/single without its listing: what only the listing gives (space-group
+// number, multiplicity, reflections, fraction, R-factors, composition) reads
+// "not read"; the summary's uncertainties, Chi2 and multiplicities stay.
+TEST(SummaryExport, TabLayoutWithoutTheListing) {
+    TRefinement r;
+    EXPECT_EQ(ExportPhaseInfo(ReadUnreadFixture(r, "no-out"), "TAB", Plain),
+              "Title: BaTiO3 tetragonal, room temperature, Cu tube\n"
+              "Global user-weigthed Chi2 (Bragg contrib.): 2.871\n"
+              "\n"
+              "Phase N. 1: BaTiO3 (number of refl.: not read)\n"
+              "Space group: P 4 m m (not read); general multiplicity: not read\n"
+              "Composition: not read\n"
+              "Phase fraction: not read Bragg R-factor: not read RF-factor: not read\n"
+              "a = 3.99410(4)Å, b = 3.99410(4)Å, c = 4.03380(6)Å, α = 90.00° β = 90.00° γ = 90.00°\n"
+              "Name\tx\ty\tz\tBiso\tOcc.\tMult.\tCompos.\n"
+              "Ba1\t 0.0\t 0.0\t 0.0\t 0.35\t 0.125\t1\tnot read\n"
+              "Ti1\t 0.5\t 0.5\t 0.518\t 0.0\t 0.125\t1\tnot read\n"
+              " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23\n"
+              " \t 0.0041(3)\t 0.0041(3)\t 0.0052(4)\t 0.0\t 0.0\t 0.0\n"
+              "O1\t 0.5\t 0.5\t-0.023\t 0.55\t 0.125\t1\tnot read\n"
+              "O2\t 0.5\t 0.0\t 0.486\t 0.6\t 0.25\t2\tnot read\n");
+}
+
+// single without its summary: Chi2 and the atoms' multiplicities read "not
+// read"; Compos. is occupancy x the listing's multiplicity 8.
+TEST(SummaryExport, TabLayoutWithoutTheSummary) {
+    TRefinement r;
+    EXPECT_EQ(ExportPhaseInfo(ReadUnreadFixture(r, "no-sum"), "TAB", Plain),
+              "Title: BaTiO3 tetragonal, room temperature, Cu tube\n"
+              "Global user-weigthed Chi2 (Bragg contrib.): not read\n"
+              "\n"
+              "Phase N. 1: BaTiO3 (number of refl.: 3)\n"
+              "Space group: P 4 m m (99); general multiplicity: 8\n"
+              "Composition: Ba1 Ti1 O3 \n"
+              "Phase fraction:  100.0(4)% Bragg R-factor: 3.77 RF-factor: 2.95\n"
+              "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00°\n"
+              "Name\tx\ty\tz\tBiso\tOcc.\tMult.\tCompos.\n"
+              "Ba1\t 0.0\t 0.0\t 0.0\t 0.35(2)\t 0.125\tnot read\t 1.00\n"
+              "Ti1\t 0.5\t 0.5\t 0.5180(9)\t 0.0\t 0.125\tnot read\t 1.00\n"
+              " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23\n"
+              " \t 0.0041\t 0.0041\t 0.0052\t 0.0\t 0.0\t 0.0\n"
+              "O1\t 0.5\t 0.5\t-0.023(1)\t 0.55(4)\t 0.125\tnot read\t 1.00\n"
+              "O2\t 0.5\t 0.0\t 0.4860(7)\t 0.60(4)\t 0.25\tnot read\t 2.00\n");
+}
+
+// The LaTeX rows of the same two folders.
+TEST(SummaryExport, LatexLayoutMarksWhatTheMissingFileGives) {
+    const struct {
+        const char* base;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no-out",
+         {R"(Ba1& 0.0& 0.0& 0.0& 0.35& 0.125&1&not read\\ )",
+          R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (not read); Composition: not read} \\ \hline)",
+          R"(\multicolumn{8}{l}{Phase fraction: not read}\\ \hline)",
+          R"(\multicolumn{8}{l}{Bragg R-factor: not read; RF-factor: not read; Global user-weighted $\chi^2$ (Bragg contrib.): 2.87}\\ \hline \hline)"}},
+        {"no-sum",
+         {R"(Ba1& 0.0& 0.0& 0.0& 0.35(2)& 0.125&not read& 1.00\\ )",
+          R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (99); Composition: Ba$_{1}$ Ti$_{1}$ O$_{3}$ } \\ \hline)",
+          R"(\multicolumn{8}{l}{Phase fraction:  100.0(4)\%}\\ \hline)",
+          R"(\multicolumn{8}{l}{Bragg R-factor: 3.77; RF-factor: 2.95; Global user-weighted $\chi^2$ (Bragg contrib.): not read}\\ \hline \hline)"}},
+    };
+    for (const auto& c : cases) {
+        TRefinement r;
+        const std::vector<std::string> lines = Lines(ExportPhaseInfo(ReadUnreadFixture(r, c.base), "LATEX", Plain));
+        for (const std::string& line : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.base << ": " << line;
+    }
+}
+
 TEST(SummaryExport, RealFolderTabAndLatexTextsHoldTheFilesValues) {
     SKIP_WITHOUT_REAL_DATA();
     TRefinement r;

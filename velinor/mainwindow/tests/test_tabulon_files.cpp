@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "temporary_folder.hpp"
+#include "velinor/model/read_driver.hpp"
 
 namespace velinor {
 namespace {
@@ -149,6 +150,25 @@ TEST(TabulonFiles, PhaseWithoutAtomsGetsCommentedExamples) {
         "!MAN",
     };
     EXPECT_EQ(std::vector<std::string>(group, lines.end()), expected);
+}
+
+// old-layout/single without its listing has no general multiplicity: the
+// formula is left to the user like the example of a phase without atoms; the
+// default number 1 writes the group by its symbol. With the listing (no-sum)
+// the amounts are 8 x 0.125 for Ba, Ti and O1, 8 x 0.25 for O2.
+TEST(TabulonFiles, FormulaNeedsTheListingsMultiplicity) {
+    const struct {
+        const char *base, *spaceGroup, *chem;
+    } cases[] = {{"no-out", "SG P 4 m m", "!CHEM H2 S1 O4"}, {"no-sum", "SG 99", "CHEM Ba1.00 Ti1.00 O3.00 "}};
+    for (const auto& c : cases) {
+        TRefinement refinement;
+        TUserMessages messages;
+        ReadTVK(refinement, {fs::path(MODEL_DATA_DIR) / "unread", c.base}, messages, {});
+        const std::string text = QvlText(refinement, {"/w/", c.base, 0, "", 2}, 0);
+        EXPECT_TRUE(HasLine(text, c.spaceGroup)) << c.base;
+        EXPECT_TRUE(HasLine(text, c.chem)) << c.base;
+        EXPECT_TRUE(HasLine(text, "WYCKOFF")) << c.base;
+    }
 }
 
 TEST(TabulonFiles, SpaceGroupLineBySymbolAndNumber) {
