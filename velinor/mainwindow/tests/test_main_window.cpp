@@ -397,5 +397,31 @@ TEST_F(MainWindow, GrabsTheWindowWithTheExamplesOpen) {
     }
 }
 
+// A control file without its listing, and one without its summary: the reports
+// say "not read" for what only the missing file gives; pictures kept for a look.
+TEST_F(MainWindow, GrabsTheReportsOfControlFilesWithoutTheirListingOrSummary) {
+    const struct {
+        const char *base, *phasesLine, *refLine;
+    } cases[] = {
+        {"no-out", "Space group: P 4 m m (not read); general multiplicity: not read", "Last run cycles: not read"},
+        {"no-sum", "Space group: P 4 m m (99); general multiplicity: 8", "Number of refined parameters: not read"},
+    };
+    for (const auto& c : cases) {
+        TfrmMain& window = Open({QStringLiteral(MODEL_DATA_DIR "/unread/") + c.base + ".pcr"});
+        window.resize(1100, 760);
+        window.show();
+        EXPECT_TRUE(window.Memo(pgPhases)->text().contains(c.phasesLine)) << c.base;
+        EXPECT_TRUE(window.Memo(pgRef)->text().contains(c.refLine)) << c.base;
+        for (const auto& [page, name] : {std::pair{"acPhases", "_phases.png"}, std::pair{"acRef", "_ref.png"}}) {
+            window.Action(page)->trigger();
+            QCoreApplication::processEvents();
+            const QImage image = window.grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            const std::string file = std::string(c.base) + name;
+            EXPECT_TRUE(image.save(QString::fromStdString(file))) << file;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velinor

@@ -131,6 +131,18 @@ TEST_F(SummaryExportActions, SaveInfoWritesTheThreeReportsUnderTheirHeadings) {
     EXPECT_EQ(Informations(), std::vector<QString>{"File \"report.txt\" successfully saved!"});
 }
 
+// Without its summary the INFO file holds the reports' "not read" marks.
+TEST_F(SummaryExportActions, SaveInfoOfAControlFileWithoutItsSummary) {
+    TfrmMain& window = Open({QStringLiteral(MODEL_DATA_DIR "/unread/no-sum.pcr")});
+    UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "report").string()), 1});
+    window.Action("acSaveInfo")->trigger();
+    const std::string text = ReadText(Folder.Path() / "report.txt");
+    for (const char* line : {"\nGlobal user-weigthed Chi2 (Bragg contrib.): not read\n",
+                             "\nNumber of refined parameters: not read\n",
+                             "\nSpace group: P 4 m m (99); general multiplicity: 8\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 TEST_F(SummaryExportActions, SaveInfoKeepsAnyExtensionAndReplacesAnExistingFile) {
     TfrmMain& window = OpenCopy();
     WriteText(Folder.Path() / "report.dat", "older text");
