@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 
 #include <fmt/format.h>
 
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/number_texts.hpp"
@@ -63,14 +63,14 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
                            std::string_view loadedLog, TUserMessages& messages,
                            const std::function<bool(const TTextLines&)>& parse) {
     try {
-        const std::filesystem::path path = files.FileWith(extension);
-        if (!std::filesystem::exists(path)) {
-            messages.PhasesReportLines.push_back(
-                fmt::format("File {}{} doesn't exist!", files.CurrentFileName, extension));
+        const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
+        if (!file.Found) {
+            messages.PhasesReportLines.push_back(fmt::format("File {}{} doesn't exist!", files.CurrentFileName,
+                                                             extension) + file.CandidatesText());
             return false;
         }
         DebugLog("-> File stream creation and file loading");
-        const TLoadedText loaded = LoadTextFile(path);
+        const TLoadedText loaded = LoadTextFile(file.Path);
         DebugLog(loadedLog);
         if (!loaded.Found) DebugLog(loaded.ErrorText);
         return loaded.Found && parse(loaded.Lines);

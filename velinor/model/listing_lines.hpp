@@ -30,9 +30,10 @@ void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words
 // Word n (from 1) of the split line; empty when there is none.
 std::string_view WordOf(const std::vector<std::string_view>& words, int n);
 
-// Loads the file with `extension` beside the control file and parses it; a
-// missing file adds "File <name><extension> doesn't exist!" to the phases
-// report. Never throws; false when the file is missing or parse fails.
+// Loads the file with `extension` beside the control file (FindCompanionFile)
+// and parses it; a missing file adds "File <name><extension> doesn't exist!"
+// to the phases report, with the files that match it but for letter case.
+// Never throws; false when the file is missing or parse fails.
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
                            std::string_view loadedLog, TUserMessages& messages,
                            const std::function<bool(const TTextLines&)>& parse);

@@ -450,11 +450,11 @@ bool EndWithout(std::string_view reason) {
 
 }  // namespace
 
-std::filesystem::path ProfileFileName(const TRefinement& refinement,
-                                      const TRefinementFiles& files, int currentPattern) {
-    if (refinement.PatternsCount() == 1 && std::filesystem::exists(files.FileWith(".prf")))
-        return files.FileWith(".prf");
-    return files.FileWith(fmt::format("_{}.prf", currentPattern + 1));
+TCompanionFile ProfileFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                               int currentPattern) {
+    const std::string numbered = fmt::format("_{}.prf", currentPattern + 1);
+    if (refinement.PatternsCount() == 1) return FindCompanionFile(files, {".prf", numbered});
+    return FindCompanionFile(files, {numbered});
 }
 
 bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
@@ -483,14 +483,14 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
             chart.AddTitleLine(messages.StatusText);
             return EndWithout(messages.StatusText);
         }
-        const std::filesystem::path fileName = ProfileFileName(refinement, files, currentPattern);
-        if (!std::filesystem::exists(fileName)) {
+        const TCompanionFile file = ProfileFileName(refinement, files, currentPattern);
+        if (!file.Found) {
             messages.StatusText =
-                fmt::format("File {} doesn't exist!", fileName.filename().string());
+                fmt::format("File {} doesn't exist!", file.Path.filename().string()) + file.CandidatesText();
             chart.Title = messages.StatusText;
             return EndWithout(messages.StatusText);
         }
-        loaded = LoadTextFile(fileName);
+        loaded = LoadTextFile(file.Path);
     } catch (const std::exception&) {
         return EndWithout("Some troubles when reading PRF");
     }

@@ -3,10 +3,10 @@
 // difference and background curves, reflection marks per phase with HTML
 // hints, and excluded regions. Forms 3 and -3 are read; the form comes from
 // the column-heading line.
-#include <filesystem>
 #include <vector>
 
 #include "velinor/model/chart_data.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_lines.hpp"
@@ -36,9 +36,9 @@ bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefin
                   TProfileChart& chart);
 
 // The file ReadPRFTarvik reads: <name>_<pattern + 1>.prf, or <name>.prf for
-// a refinement of one pattern when that file exists.
-std::filesystem::path ProfileFileName(const TRefinement& refinement,
-                                      const TRefinementFiles& files, int currentPattern);
+// a refinement of one pattern when that file exists (FindCompanionFile).
+TCompanionFile ProfileFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                               int currentPattern);
 
 // First row (from 0) of the phase's reflections in the pattern with the
 // reflection's h, k, l, Code and WaveID; false when there is none.

@@ -7,6 +7,7 @@
 
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
+#include "velinor/model/file_utilities.hpp"
 #include "velinor/model/free_format.hpp"
 #include "velinor/model/profile_file.hpp"
 #include "velinor/model/words.hpp"
@@ -112,10 +113,11 @@ struct TResFileLog {
 
 }  // namespace
 
-std::filesystem::path ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files) {
+TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files) {
     const std::filesystem::path named(pattern.ResFile);
-    if (pattern.ResFile.find(":\\") != std::string::npos || named.is_absolute()) return named;
-    return files.WorkingDir / named;
+    if (pattern.ResFile.find(":\\") != std::string::npos) return {named, IsExistingFile(named), {}};
+    const std::filesystem::path path = named.is_absolute() ? named : files.WorkingDir / named;
+    return TFolderFiles(path.parent_path()).Find(files.CurrentFileName, {path.filename().string()});
 }
 
 bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines) {
@@ -133,21 +135,21 @@ bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFil
     const TPattern& pattern = refinement.GetPattern(patternIndex);
     // A unit other than 2θ or time of flight has no resolution file to read.
     if (!TakesResolutionFile(pattern)) return false;
-    const std::filesystem::path fileName = ResolutionFileName(pattern, files);
-    if (!std::filesystem::exists(fileName)) return false;
+    const TCompanionFile file = ResolutionFileName(pattern, files);
+    if (!file.Found) return false;
     const TResFileLog endLine{patternIndex + 1};
-    DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", fileName.string()));
-    return ReadResFileLines(refinement, patternIndex, LoadSideFile(fileName));
+    DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", file.Path.string()));
+    return ReadResFileLines(refinement, patternIndex, LoadSideFile(file.Path));
 }
 
 // ---- phase-contribution files -----------------------------------------
 
-std::filesystem::path PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files,
-                                    int phaseIndex, int patternIndex, std::string_view extension) {
-    const std::filesystem::path single =
-        files.FileWith(fmt::format("{}{}", phaseIndex + 1, extension));
-    if (refinement.PatternsCount() == 1 && std::filesystem::exists(single)) return single;
-    return files.FileWith(fmt::format("{}_{}{}", phaseIndex + 1, patternIndex + 1, extension));
+TCompanionFile PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files, int phaseIndex,
+                             int patternIndex, std::string_view extension) {
+    const std::string numbered = fmt::format("{}_{}{}", phaseIndex + 1, patternIndex + 1, extension);
+    if (refinement.PatternsCount() == 1)
+        return FindCompanionFile(files, {fmt::format("{}{}", phaseIndex + 1, extension), numbered});
+    return FindCompanionFile(files, {numbered});
 }
 
 namespace {
@@ -255,14 +257,14 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
     DebugLog("START  ------- ReadSub -------- ");
     bool read = false;
     for (int i = 0; i < refinement.PhasesCount(); ++i) {
-        const std::filesystem::path name = PhaseFileName(refinement, files, i, currentPattern, ".sub");
-        DebugLog("Checking of existence for: " + name.string());
-        if (!std::filesystem::exists(name)) {
-            DebugLog(fmt::format("File \"{}\" doesn't exist", name.string()));
+        const TCompanionFile file = PhaseFileName(refinement, files, i, currentPattern, ".sub");
+        DebugLog("Checking of existence for: " + file.Path.string());
+        if (!file.Found) {
+            DebugLog(fmt::format("File \"{}\" doesn't exist", file.Path.string()) + file.CandidatesText());
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        ReadSubLines(refinement, LoadSideFile(name), i, currentPattern, phaseColours, chart);
+        ReadSubLines(refinement, LoadSideFile(file.Path), i, currentPattern, phaseColours, chart);
         read = true;
     }
     DebugLog("END ------- ReadSub --------");

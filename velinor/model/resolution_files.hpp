@@ -1,10 +1,10 @@
 #pragma once
 // Two side files of Tarvik: the instrumental resolution file (.irf) of a
 // pattern, and the phase-contribution files (.sub) drawn on the profile.
-#include <filesystem>
 #include <string_view>
 
 #include "velinor/model/chart_data.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_lines.hpp"
@@ -19,8 +19,9 @@ namespace velinor {
 bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFiles& files);
 bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines);
 
-// ResFile itself when it is absolute, else beside the control file.
-std::filesystem::path ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files);
+// ResFile itself when it is absolute, else beside the control file; a name
+// missing as written is looked for in any letter case (TFolderFiles::Find).
+TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files);
 
 // Draws the .sub file of every phase that has one as "d_Sub" series of the
 // profile chart (a magnetic phase also gets its nuclear part); the profile
@@ -34,8 +35,8 @@ void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int ph
 
 // <name><phase number>_<pattern + 1><extension>, or <name><phase number>
 // <extension> for a refinement of one pattern when that file exists; the
-// names of the .sub and .mic files of a phase.
-std::filesystem::path PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files,
-                                    int phaseIndex, int patternIndex, std::string_view extension);
+// files .sub and .mic of a phase (FindCompanionFile).
+TCompanionFile PhaseFileName(const TRefinement& refinement, const TRefinementFiles& files, int phaseIndex,
+                             int patternIndex, std::string_view extension);
 
 }  // namespace velinor

@@ -19,10 +19,10 @@ struct TMicrostructure : ::testing::Test {
 };
 
 TEST_F(TMicrostructure, FileNameOfPhaseAndPattern) {
-    EXPECT_EQ(PhaseFileName(Refinement, {Data / "new-layout", "twopat"}, 0, 0, ".mic"), File);
+    EXPECT_EQ(PhaseFileName(Refinement, {Data / "new-layout", "twopat"}, 0, 0, ".mic").Path, File);
     TRefinement single;
     testing::SetUpOnePattern(single, 1, 3);
-    EXPECT_EQ(PhaseFileName(single, {Data / "old-layout", "single"}, 0, 0, ".mic"),
+    EXPECT_EQ(PhaseFileName(single, {Data / "old-layout", "single"}, 0, 0, ".mic").Path,
               Data / "old-layout" / "single1.mic");
 }
 

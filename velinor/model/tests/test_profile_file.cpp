@@ -147,9 +147,9 @@ TEST(ProfileFile, OnePatternPrefersTheUnnumberedFile) {
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     const auto files = Files(Real / "dsmo-xray", "dsmo");
-    EXPECT_EQ(ProfileFileName(refinement, files, 0), Real / "dsmo-xray" / "dsmo.prf");
+    EXPECT_EQ(ProfileFileName(refinement, files, 0).Path, Real / "dsmo-xray" / "dsmo.prf");
     refinement.SetPatternsCount(2);
-    EXPECT_EQ(ProfileFileName(refinement, files, 0), Real / "dsmo-xray" / "dsmo_1.prf");
+    EXPECT_EQ(ProfileFileName(refinement, files, 0).Path, Real / "dsmo-xray" / "dsmo_1.prf");
 }
 
 struct TInlineProfile {

@@ -122,11 +122,11 @@ TEST(ResolutionFiles, AbsoluteNames) {
     TPattern pattern;
     const TRefinementFiles files{"/work/run", "x"};
     pattern.ResFile = "C:\\data\\inst.irf";
-    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("C:\\data\\inst.irf"));
+    EXPECT_EQ(ResolutionFileName(pattern, files).Path, std::filesystem::path("C:\\data\\inst.irf"));
     pattern.ResFile = "/srv/inst.irf";
-    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("/srv/inst.irf"));
+    EXPECT_EQ(ResolutionFileName(pattern, files).Path, std::filesystem::path("/srv/inst.irf"));
     pattern.ResFile = "inst.irf";
-    EXPECT_EQ(ResolutionFileName(pattern, files), std::filesystem::path("/work/run/inst.irf"));
+    EXPECT_EQ(ResolutionFileName(pattern, files).Path, std::filesystem::path("/work/run/inst.irf"));
 }
 
 // The real cecual folder's look-up table (Res 5): its ZD2TOF line is read.

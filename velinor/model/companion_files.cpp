@@ -1,0 +1,78 @@
+#include "velinor/model/companion_files.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "velinor/model/words.hpp"
+
+namespace velinor {
+
+namespace {
+
+constexpr std::string_view ControlFileExtension = ".pcr";
+
+}  // namespace
+
+std::string TCompanionFile::CandidatesText() const {
+    if (Candidates.empty()) return {};
+    std::string names;
+    for (const std::string& name : Candidates) names += (names.empty() ? "" : ", ") + name;
+    return " Several files match it but for letter case, none was taken: " + names + ".";
+}
+
+TFolderFiles::TFolderFiles(const std::filesystem::path& folder) : folder_(folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_directory(error)) continue;
+        std::string name = it->path().filename().string();
+        regular_.emplace(name, it->is_regular_file(error));
+        byLowerName_.emplace(LowerAZ(name), name);
+        if (name.size() > ControlFileExtension.size() &&
+            LowerAZ(name).ends_with(ControlFileExtension))
+            controlBases_.push_back(name.substr(0, name.size() - ControlFileExtension.size()));
+        names_.push_back(std::move(name));
+    }
+}
+
+bool TFolderFiles::Holds(std::string_view name) const {
+    const auto it = regular_.find(name);
+    return it != regular_.end() && it->second;
+}
+
+bool TFolderFiles::OwnedByAnother(std::string_view controlBase, std::string_view name) const {
+    const std::string lowerName = LowerAZ(name);
+    return std::any_of(controlBases_.begin(), controlBases_.end(), [&](const std::string& other) {
+        if (other == controlBase || other.size() < controlBase.size()) return false;
+        if (!lowerName.starts_with(LowerAZ(other))) return false;
+        return other.size() > controlBase.size() || !name.starts_with(controlBase);
+    });
+}
+
+std::vector<std::string> TFolderFiles::CaseVariants(std::string_view controlBase, std::string_view name) const {
+    std::vector<std::string> variants;
+    const auto [first, last] = byLowerName_.equal_range(LowerAZ(name));
+    for (auto it = first; it != last; ++it)
+        if (!OwnedByAnother(controlBase, it->second)) variants.push_back(it->second);
+    std::sort(variants.begin(), variants.end());
+    return variants;
+}
+
+TCompanionFile TFolderFiles::Find(std::string_view controlBase, const std::vector<std::string>& names) const {
+    for (const std::string& name : names)
+        if (Holds(name)) return {folder_ / name, true, {}};
+    for (const std::string& name : names) {
+        std::vector<std::string> variants = CaseVariants(controlBase, name);
+        if (variants.size() == 1 && Holds(variants.front())) return {folder_ / variants.front(), true, {}};
+        if (variants.size() > 1) return {folder_ / name, false, std::move(variants)};
+    }
+    return {names.empty() ? folder_ : folder_ / names.back(), false, {}};
+}
+
+TCompanionFile FindCompanionFile(const TRefinementFiles& files, const std::vector<std::string>& suffixes) {
+    std::vector<std::string> names;
+    for (const std::string& suffix : suffixes) names.push_back(files.CurrentFileName + suffix);
+    return TFolderFiles(files.WorkingDir).Find(files.CurrentFileName, names);
+}
+
+}  // namespace velinor
