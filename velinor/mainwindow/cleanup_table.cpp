@@ -4,12 +4,12 @@
 #include <array>
 #include <map>
 #include <set>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/words.hpp"
@@ -138,24 +138,6 @@ std::vector<std::string> TemplatesOf(const TGroupRow& row) {
     return templates;
 }
 
-struct TFolderEntries {
-    std::vector<std::string> Files;         // names of everything but folders
-    std::vector<std::string> ControlFiles;  // the ".pcr" files among them, any case
-};
-
-TFolderEntries FolderEntries(const std::filesystem::path& folder) {
-    TFolderEntries entries;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (it->is_directory(error)) continue;
-        std::string name = it->path().filename().string();
-        if (SameTextIgnoringCase(JustExtension(name), "pcr")) entries.ControlFiles.push_back(name);
-        entries.Files.push_back(std::move(name));
-    }
-    return entries;
-}
-
 // What fills "$DATAFILE$": each pattern's data file name in modes 0 and 1,
 // "*" in mode 2 when asked for, else nothing.
 std::vector<TNamePattern> DataFilePatterns(const TSuppFilesQuery& query) {
@@ -210,11 +192,17 @@ private:
     std::vector<std::string> Wild;
 };
 
-// Patterns grouped by their literal prefix.
+// Patterns grouped by their literal prefix; lowered, A to Z of every pattern
+// become a to z, for the names in LowerAZ form.
 class TPatternSet {
 public:
-    explicit TPatternSet(const std::vector<TNamePattern>& patterns) {
-        for (const TNamePattern& pattern : patterns) ByPrefix[pattern.Prefix].Add(pattern.Rest);
+    TPatternSet(const std::vector<TNamePattern>& patterns, bool lowered) {
+        for (const TNamePattern& pattern : patterns) {
+            if (lowered)
+                ByPrefix[LowerAZ(pattern.Prefix)].Add(LowerAZ(pattern.Rest));
+            else
+                ByPrefix[pattern.Prefix].Add(pattern.Rest);
+        }
     }
     bool Matches(std::string_view name) const {
         return std::any_of(ByPrefix.begin(), ByPrefix.end(), [&](const auto& entry) {
@@ -240,12 +228,10 @@ TRests ClaimedRests(const TSuppFilesGroups& table) {
 }
 
 // The base names of the folder's control files that are longer than baseName and begin with it.
-std::vector<std::string> LongerNames(const std::vector<std::string>& controlFiles, const std::string& baseName) {
+std::vector<std::string> LongerNames(const std::vector<std::string>& controlBases, const std::string& baseName) {
     std::vector<std::string> names;
-    for (const std::string& controlFile : controlFiles) {
-        std::string other = ControlFileBaseName(controlFile);
-        if (other.size() > baseName.size() && other.starts_with(baseName)) names.push_back(std::move(other));
-    }
+    for (const std::string& other : controlBases)
+        if (other.size() > baseName.size() && other.starts_with(baseName)) names.push_back(other);
     return names;
 }
 
@@ -254,6 +240,23 @@ bool ClaimedByAnother(const std::vector<std::string>& others, const TRests& clai
     return std::any_of(others.begin(), others.end(), [&](const std::string& other) {
         return name.starts_with(other) && claimed.Match(name.substr(other.size()));
     });
+}
+
+// A file that matches a template only in another letter case is the
+// refinement's when it is the one such name of the folder; several are named
+// and none is taken.
+void AddCaseVariant(const TFolderFiles& folder, const TPatternSet& searched, const std::string& baseName,
+                    const std::string& name, TSuppFilesFound& found) {
+    std::vector<std::string> variants = folder.CaseVariants(baseName, name);
+    const auto matches = [&](const std::string& variant) { return searched.Matches(variant); };
+    if (variants == std::vector<std::string>{name}) {
+        const bool spellsBase = LowerAZ(name).starts_with(LowerAZ(baseName));
+        found.Files.push_back({folder.Folder() / name, spellsBase ? name.substr(0, baseName.size()) : ""});
+    } else if (variants.size() > 1 && variants.front() == name &&
+               std::none_of(variants.begin(), variants.end(), matches)) {
+        DebugLog(fmt::format("Files that differ only in letter case, none taken: {}", fmt::join(variants, ", ")));
+        found.Unresolved.push_back(std::move(variants));
+    }
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
@@ -281,21 +284,34 @@ void BuildCleanUpTable(TSuppFilesGroups& table) {
     }
 }
 
-std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
-                                                    const TSuppFilesQuery& query) {
+TSuppFilesFound FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query) {
     DebugLog(fmt::format("START -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
     const std::string baseName = ControlFileBaseName(query.FileName);
-    const TFolderEntries entries = FolderEntries(query.WorkingDir);
-    const TPatternSet searched(SearchedPatterns(table, query, baseName));
-    const std::vector<std::string> others = LongerNames(entries.ControlFiles, baseName);
+    const TFolderFiles folder(query.WorkingDir);
+    const std::vector<TNamePattern> patterns = SearchedPatterns(table, query, baseName);
+    const TPatternSet searched(patterns, false), searchedInAnyCase(patterns, true);
+    const std::vector<std::string> others = LongerNames(folder.ControlBases(), baseName);
     const TRests claimed = others.empty() ? TRests() : ClaimedRests(table);
-    std::vector<std::string> names;
-    for (const std::string& name : entries.Files)
-        if (searched.Matches(name) && !ClaimedByAnother(others, claimed, name)) names.push_back(name);
-    std::sort(names.begin(), names.end(), NameBefore);
-    std::vector<std::filesystem::path> files;
-    for (const std::string& name : names) files.push_back(query.WorkingDir / name);
+    TSuppFilesFound found;
+    for (const std::string& name : folder.Names()) {
+        if (searched.Matches(name)) {
+            if (!ClaimedByAnother(others, claimed, name)) found.Files.push_back({query.WorkingDir / name, {}});
+        } else if (searchedInAnyCase.Matches(LowerAZ(name))) {
+            AddCaseVariant(folder, searched, baseName, name, found);
+        }
+    }
+    std::sort(found.Files.begin(), found.Files.end(),
+              [](const TSuppFile& a, const TSuppFile& b) {
+                  return NameBefore(a.Path.filename().string(), b.Path.filename().string());
+              });
     DebugLog(fmt::format("END -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
+    return found;
+}
+
+std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
+                                                    const TSuppFilesQuery& query) {
+    std::vector<std::filesystem::path> files;
+    for (TSuppFile& file : FindSuppFiles(table, query).Files) files.push_back(std::move(file.Path));
     return files;
 }
 

@@ -46,12 +46,31 @@ struct TSuppFilesQuery {
     bool DataFileWildcard = false;       // mode 2: "$DATAFILE$" becomes "*"; else nothing
 };
 
+// A file found for a control file. Base is how the file's name spells the
+// control file's base name when it was found under another letter case;
+// empty when it was found as written, or spells no base name.
+struct TSuppFile {
+    std::filesystem::path Path;
+    std::string Base;
+    bool operator==(const TSuppFile&) const = default;
+};
+struct TSuppFilesFound {
+    std::vector<TSuppFile> Files;
+    // Names that match a template only in another letter case, several of
+    // one name and so none of them taken.
+    std::vector<std::vector<std::string>> Unresolved;
+};
+
 // The existing files (WorkingDir / name) of the control file in the query's
 // mode, sorted without regard to case; in mode 0 the control file itself is
 // one of them. A file that the templates of another control file of
 // the folder claim, one whose base name is longer and begins with this one,
 // is left out: "name_*.cif" of name.pcr must not take the files of name_2.pcr.
+// A name that matches only in another letter case (Tarvik on a case-blind
+// disk) counts as the folder's companion files do (TFolderFiles::CaseVariants).
 // A missing or unreadable folder gives an empty list.
+TSuppFilesFound FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query);
+// The paths of FindSuppFiles.
 std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
                                                     const TSuppFilesQuery& query);
 

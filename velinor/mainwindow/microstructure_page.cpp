@@ -7,6 +7,7 @@
 
 #include "velinor/mainwindow/profile_page.hpp"
 #include "velinor/model/file_utilities.hpp"
+#include "velinor/model/resolution_files.hpp"
 
 namespace velinor {
 
@@ -86,13 +87,9 @@ TMicButton MicPatternButton(const TRefinement& refinement, const TMicSelection& 
     return button;
 }
 
-std::filesystem::path MicrostructureFileName(const TRefinement& refinement, const TRefinementFiles& files,
-                                             const TMicSelection& selection) {
-    if (refinement.PatternsCount() == 1) {
-        const std::filesystem::path single = files.FileWith(fmt::format("{}.mic", selection.MicPhase + 1));
-        if (IsExistingFile(single)) return single;
-    }
-    return files.FileWith(fmt::format("{}_{}.mic", selection.MicPhase + 1, selection.MicPattern + 1));
+TCompanionFile MicrostructureFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                                      const TMicSelection& selection) {
+    return PhaseFileName(refinement, files, selection.MicPhase, selection.MicPattern, ".mic");
 }
 
 std::string MissingMicrostructureTitle(std::string_view fileName) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "velinor/model/chart_data.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/refinement.hpp"
 
@@ -45,9 +46,9 @@ TMicButton MicPatternButton(const TRefinement& refinement, const TMicSelection& 
 
 // The control file's name + phase + "_" + pattern + ".mic" (both from 1),
 // or without "_" and the pattern when the refinement has one pattern and
-// that file exists.
-std::filesystem::path MicrostructureFileName(const TRefinement& refinement, const TRefinementFiles& files,
-                                             const TMicSelection& selection);
+// that file exists; in any letter case when missing as written.
+TCompanionFile MicrostructureFileName(const TRefinement& refinement, const TRefinementFiles& files,
+                                      const TMicSelection& selection);
 // The chart title shown for a file that does not exist.
 std::string MissingMicrostructureTitle(std::string_view fileName);
 

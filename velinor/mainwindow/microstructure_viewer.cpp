@@ -328,13 +328,12 @@ void TMicrostructureViewer::MicButtonClick(bool phaseRow, int index) {
 }
 
 void TMicrostructureViewer::LoadChosenFile() {
-    const std::filesystem::path file = MicrostructureFileName(*FRefinement, FFiles, FSelection);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) {
+    const TCompanionFile file = MicrostructureFileName(*FRefinement, FFiles, FSelection);
+    if (file.Found) {
         FMissingFileTitle.clear();
-        LoadMicrostructure(*FRefinement, file, {FSelection.MicPhase, FSelection.MicPattern}, FData);
+        LoadMicrostructure(*FRefinement, file.Path, {FSelection.MicPhase, FSelection.MicPattern}, FData);
     } else {
-        FMissingFileTitle = ToQt(MissingMicrostructureTitle(file.string()));
+        FMissingFileTitle = ToQt(MissingMicrostructureTitle(file.Path.string()) + file.CandidatesText());
         FData = {};
     }
 }

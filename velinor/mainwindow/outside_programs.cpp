@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -179,18 +180,17 @@ constexpr std::array<TSuiteProgram, 8> SuitePrograms{{
 }};
 constexpr int ToolbarTag = 7;
 
-std::string ProfileFile(const TSuiteContext& context) {
-    const std::string base = context.WorkingDir + ControlFileBaseName(context.StructureFile);
-    return context.PatternsCount < 2 ? base + ".prf"
-                                     : fmt::format("{}_{}.prf", base, context.CurrentPattern + 1);
+TCompanionFile ProfileFile(const TSuiteContext& context) {
+    const std::string base = ControlFileBaseName(context.StructureFile);
+    return FindCompanionFile({context.WorkingDir, base},
+                             {context.PatternsCount < 2 ? ".prf" : fmt::format("_{}.prf", context.CurrentPattern + 1)});
 }
 
 std::vector<std::string> SuiteArguments(TSuiteArgument argument, const TSuiteContext& context) {
     if (argument == TSuiteArgument::None || context.StructureFile.empty()) return {};
     if (argument == TSuiteArgument::ControlFile) return {context.WorkingDir + context.StructureFile};
-    const std::string profile = ProfileFile(context);
-    std::error_code error;
-    return fs::exists(profile, error) ? std::vector<std::string>{profile} : std::vector<std::string>{};
+    const TCompanionFile profile = ProfileFile(context);
+    return profile.Found ? std::vector<std::string>{profile.Path.string()} : std::vector<std::string>{};
 }
 
 }  // namespace

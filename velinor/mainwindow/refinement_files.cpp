@@ -212,12 +212,24 @@ TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const fs::pat
                                     const std::vector<std::string>& dataFiles) {
     const std::string oldBase = ControlFileBaseName(controlFile);
     const TSuppFilesQuery query{workingDir, controlFile, cmDeleteControlFiles, dataFiles, true, false};
-    TRefinementCopyPlan plan;
-    for (const fs::path& file : GetSuppFilesList(table, query)) {
-        const auto [stem, extension] = SplitExtension(file.filename().string());
-        plan.Copies.push_back({file, workingDir / (ReplaceBaseName(oldBase, stem, newBase) + extension)});
+    TSuppFilesFound found = FindSuppFiles(table, query);
+    TRefinementCopyPlan plan{{}, std::move(found.Unresolved)};
+    for (const TSuppFile& file : found.Files) {
+        const auto [stem, extension] = SplitExtension(file.Path.filename().string());
+        // Confirming the old name keeps every file as it is, whatever its letter case.
+        const std::string& spelled = file.Base.empty() || newBase == oldBase ? oldBase : file.Base;
+        plan.Copies.push_back({file.Path, workingDir / (ReplaceBaseName(spelled, stem, newBase) + extension)});
     }
     return plan;
+}
+
+std::string UnresolvedFilesText(const TRefinementCopyPlan& plan) {
+    if (plan.Unresolved.empty()) return {};
+    std::string text = "These file(s) differ from the structure's file names only in letter case, "
+                       "several of one name, and were left as they are:";
+    for (const std::vector<std::string>& names : plan.Unresolved)
+        text += fmt::format("\n{}", fmt::join(names, ", "));
+    return text;
 }
 
 std::vector<fs::path> ExistingTargets(const TRefinementCopyPlan& plan) {

@@ -10,6 +10,7 @@
 
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/microstructure_file.hpp"
@@ -54,6 +55,15 @@ struct TSuppBuild {
     std::string Head;                 // W N
     // The names the clean-up counts as this refinement's; without a table every name is.
     std::optional<std::set<std::string>> OwnFiles;
+    TFolderFiles Folder;
+
+    // W N followed by the first of rests that exists, in another letter case
+    // when Tarvik wrote it so; when none exists, the path of the last.
+    TCompanionFile Find(const std::vector<std::string>& rests) const {
+        std::vector<std::string> names;
+        for (const std::string& rest : rests) names.push_back(Context.CurrentFileName + rest);
+        return Folder.Find(Context.CurrentFileName, names);
+    }
 
     int Phases() const { return Refinement.PhasesCount(); }
     int Patterns() const { return Refinement.PatternsCount(); }
@@ -91,8 +101,8 @@ TSuppItem PhaseFileItem(const TSuppBuild& build, const TPhaseFileRow& row, int p
 void AddPhaseFiles(const TSuppBuild& build, const std::vector<TPhaseFileRow>& rows, int p,
                    std::vector<TSuppItem>& items) {
     for (const TPhaseFileRow& row : rows) {
-        const std::string file = build.Head + fmt::format(fmt::runtime(row.FileFormat), p);
-        if (IsExistingFile(file)) items.push_back(PhaseFileItem(build, row, p, file));
+        const TCompanionFile file = build.Find({fmt::format(fmt::runtime(row.FileFormat), p)});
+        if (file.Found) items.push_back(PhaseFileItem(build, row, p, file.Path.string()));
     }
 }
 
@@ -101,12 +111,17 @@ void AddEveryPhaseFiles(const TSuppBuild& build, const TPhaseFileRow& row, std::
 }
 
 // The files of W matching W N + mask that belong to this refinement: a file
-// that another control file with a longer base name claims is not offered.
+// that another control file with a longer base name claims is not offered,
+// one that the clean-up finds in another letter case is.
 std::vector<std::string> OwnFilesMatching(const TSuppBuild& build, const std::string& mask) {
+    const std::string wanted = build.Context.CurrentFileName + mask;
+    if (!build.OwnFiles) return FindFiles(build.Context.WorkingDir, wanted, faAnyFileButHidden, false);
     std::vector<std::string> files;
-    for (std::string& file : FindFiles(build.Context.WorkingDir, build.Context.CurrentFileName + mask,
-                                       faAnyFileButHidden, false))
-        if (!build.OwnFiles || build.OwnFiles->contains(JustFileName(file))) files.push_back(std::move(file));
+    for (std::string& file : FindFiles(build.Context.WorkingDir, "*", faAnyFileButHidden, false)) {
+        const std::string name = JustFileName(file);
+        if (build.OwnFiles->contains(name) && MatchesWildcards(LowerAZ(wanted), LowerAZ(name)))
+            files.push_back(std::move(file));
+    }
     return files;
 }
 
@@ -143,13 +158,13 @@ void BuildDistances(const TSuppBuild& build, TSuppMenu& menu) {
     menu.Enabled = !menu.Items.empty();
 }
 
-// The microstructure file of phase p and pattern n, with whether it is the per-pattern one.
-std::pair<std::string, bool> MicrostructureFile(const TSuppBuild& build, int p, int n) {
-    if (build.Patterns() == 1) {
-        const std::string single = build.Head + fmt::format("{}.mic", p);
-        if (IsExistingFile(single)) return {single, false};
-    }
-    return {build.Head + fmt::format("{}_{}.mic", p, n), true};
+// The microstructure file of phase p and pattern n, and whether it is the per-pattern one.
+std::pair<TCompanionFile, bool> MicrostructureFile(const TSuppBuild& build, int p, int n) {
+    const std::string numbered = fmt::format("{}_{}.mic", p, n);
+    TCompanionFile file = build.Find(build.Patterns() == 1 ? std::vector<std::string>{fmt::format("{}.mic", p), numbered}
+                                                           : std::vector<std::string>{numbered});
+    const bool perPattern = LowerAZ(file.Path.filename().string()).ends_with(numbered);
+    return {std::move(file), perPattern};
 }
 
 void TakeMicrostructureInfo(TRefinement& refinement, const std::string& file, int p, int n) {
@@ -166,10 +181,10 @@ TSuppItem MicrostructureFiles(TSuppBuild& build) {
     for (int p = 1; p <= build.Phases(); ++p)
         for (int n = 1; n <= build.Patterns(); ++n) {
             const auto [file, perPattern] = MicrostructureFile(build, p, n);
-            if (!IsExistingFile(file)) continue;
-            TakeMicrostructureInfo(build.Refinement, file, p, n);
+            if (!file.Found) continue;
+            TakeMicrostructureInfo(build.Refinement, file.Path.string(), p, n);
             const std::string caption = build.PhaseName(p) + (perPattern ? PatternSuffix(n) : "");
-            files.Items.push_back(FileItem(caption, siEditorFile, true, TSuppAction::Edit, file));
+            files.Items.push_back(FileItem(caption, siEditorFile, true, TSuppAction::Edit, file.Path.string()));
         }
     CloseSubmenu(files);
     return files;
@@ -201,27 +216,29 @@ void BuildMicrostructure(TSuppBuild& build, TSuppMenu& menu) {
 
 // The file of pattern n with extension ext: W N "_" n, or W N alone for a
 // single pattern when that file exists.
-std::string PatternFile(const TSuppBuild& build, int n, const std::string& ext) {
-    const std::string single = build.Head + "." + ext;
-    if (build.Patterns() == 1 && IsExistingFile(single)) return single;
-    return build.Head + fmt::format("_{}.{}", n, ext);
+TCompanionFile PatternFile(const TSuppBuild& build, int n, const std::string& ext) {
+    const std::string numbered = fmt::format("_{}.{}", n, ext);
+    return build.Find(build.Patterns() == 1 ? std::vector<std::string>{"." + ext, numbered}
+                                            : std::vector<std::string>{numbered});
 }
 
 void BuildFourierInput(const TSuppBuild& build, TSuppMenu& menu) {
     const std::string phase = build.FirstPhaseName();
     for (int n = 1; n <= build.Patterns(); ++n) {
-        const std::string input = PatternFile(build, n, "inp");
-        if (IsExistingFile(input)) {
+        const TCompanionFile found = PatternFile(build, n, "inp");
+        const std::string input = found.Path.string();
+        if (found.Found) {
             const bool tarvik = build.Is.TarvikKnown;
             menu.Items.push_back(FileItem(fmt::format("Edit INP file for {} - Pattern #{}", phase, n),
                                           siEditorFile, tarvik, TSuppAction::Edit, input));
             menu.Items.push_back(FileItem(fmt::format("Launch Mapvane for {} - Pattern #{}", phase, n),
                                           siFourierMap, tarvik, TSuppAction::FourierMap, input));
         }
-        const std::string density = ChangeExtension(input, "pgrid");
-        if (IsExistingFile(density))
+        const TCompanionFile density =
+            build.Folder.Find(build.Context.CurrentFileName, {ChangeExtension(found.Path.filename().string(), "pgrid")});
+        if (density.Found)
             menu.Items.push_back(FileItem(fmt::format("Density map of {} - Pattern #{}", phase, n), siVestaView,
-                                          build.Is.VestaCapable, TSuppAction::CifViewer, density));
+                                          build.Is.VestaCapable, TSuppAction::CifViewer, density.Path.string()));
     }
     menu.Enabled = !menu.Items.empty();
 }
@@ -235,9 +252,9 @@ void BuildStructureViewer(const TSuppBuild& build, TSuppMenu& menu) {
         models.Items.push_back(FileItem(caption, siStructureViewer, tarvik, TSuppAction::StructureViewer, file));
     };
     for (int p = 1; p <= build.Phases(); ++p) {
-        const std::string main = build.Head + fmt::format("{}.scn", p);
-        if (!IsExistingFile(main)) continue;
-        add(build.PhaseName(p), main);
+        const TCompanionFile main = build.Find({fmt::format("{}.scn", p)});
+        if (!main.Found) continue;
+        add(build.PhaseName(p), main.Path.string());
         const std::string prefix = build.Head + fmt::format("_{}_", p);
         for (const std::string& file : OwnFilesMatching(build, fmt::format("_{}_*.scn", p)))
             add(build.PhaseName(p) + " - " + QuotedRest(file, prefix), file);
@@ -272,14 +289,15 @@ void BuildBondStrings(const TSuppBuild& build, TSuppMenu& menu) {
 // N "_*.cif" files that the other CIF items and other refinements do not take.
 std::vector<std::string> FurtherCifFiles(const TSuppBuild& build) {
     std::set<std::string> excluded;
+    const auto exclude = [&](const std::string& rest) { excluded.insert(build.Find({rest}).Path.string()); };
     for (int p = 1; p <= build.Phases(); ++p) {
-        excluded.insert(build.Head + fmt::format("_{}_dis.cif", p));
-        excluded.insert(build.Head + fmt::format("_{}_gen.cif", p));
+        exclude(fmt::format("_{}_dis.cif", p));
+        exclude(fmt::format("_{}_gen.cif", p));
     }
     for (int n = 1; n <= build.Patterns(); ++n) {
-        excluded.insert(build.Head + fmt::format("_{}.cif", n));
-        excluded.insert(build.Context.WorkingDir + JustName(build.Refinement.GetPattern(n - 1).DatFile) +
-                        "_prof.cif");
+        exclude(fmt::format("_{}.cif", n));
+        const std::string profileCif = JustName(build.Refinement.GetPattern(n - 1).DatFile) + "_prof.cif";
+        excluded.insert(build.Folder.Find(build.Context.CurrentFileName, {profileCif}).Path.string());
     }
     std::vector<std::string> files = OwnFilesMatching(build, "_*.cif");
     std::erase_if(files, [&](const std::string& file) { return excluded.contains(file); });
@@ -287,8 +305,8 @@ std::vector<std::string> FurtherCifFiles(const TSuppBuild& build) {
 }
 
 std::vector<std::string> FurtherVestaFiles(const TSuppBuild& build) {
-    std::set<std::string> excluded{build.Head + "_dysnomia.vesta"};
-    for (int p = 1; p <= build.Phases(); ++p) excluded.insert(build.Head + fmt::format("_{}_str.vesta", p));
+    std::set<std::string> excluded{build.Find({"_dysnomia.vesta"}).Path.string()};
+    for (int p = 1; p <= build.Phases(); ++p) excluded.insert(build.Find({fmt::format("_{}_str.vesta", p)}).Path.string());
     std::vector<std::string> files = OwnFilesMatching(build, "_*.vesta");
     std::erase_if(files, [&](const std::string& file) { return excluded.contains(file); });
     return files;
@@ -299,19 +317,19 @@ void BuildCifFiles(const TSuppBuild& build, TSuppMenu& menu) {
     const bool several = build.Patterns() >= 2;
     auto& items = menu.Items;
     for (int n = 1; n <= build.Patterns(); ++n) {
-        const std::string file = build.Head + (several ? fmt::format("_{}", n) : "") + ".cif";
-        if (IsExistingFile(file))
+        const TCompanionFile file = build.Find({(several ? fmt::format("_{}", n) : "") + ".cif"});
+        if (file.Found)
             items.push_back(FileItem("All phases of " + title + (several ? PatternSuffix(n) : ""), siCifStructure,
-                                     build.Is.CifViewerSet, TSuppAction::CifViewer, file));
+                                     build.Is.CifViewerSet, TSuppAction::CifViewer, file.Path.string()));
     }
     const std::string prefix = build.Head + "_";
     for (const std::string& file : FurtherCifFiles(build))
         items.push_back(FileItem(title + " - " + QuotedRest(file, prefix), siCifStructure, build.Is.TarvikKnown,
                                  TSuppAction::CifViewer, file));
     const std::string vestaCaption = "VESTA file of phase " + build.FirstPhaseName();
-    if (IsExistingFile(build.Head + ".vesta"))
+    if (const TCompanionFile vesta = build.Find({".vesta"}); vesta.Found)
         items.push_back(FileItem(vestaCaption, siVestaView, build.Is.VestaCapable, TSuppAction::CifViewer,
-                                 build.Head + ".vesta"));
+                                 vesta.Path.string()));
     for (const std::string& file : FurtherVestaFiles(build))
         items.push_back(FileItem(vestaCaption + " - " + QuotedRest(file, prefix), siVestaView,
                                  build.Is.VestaCapable, TSuppAction::CifViewer, file));
@@ -334,12 +352,13 @@ TSuppItem DysnomiaSubmenu(const TSuppBuild& build, int p) {
     TSuppItem phase = Submenu(build.PhaseName(p));
     phase.Enabled = true;
     for (const TPhaseFileRow& row : run)
-        phase.Items.push_back(PhaseFileItem(build, row, p, build.Head + fmt::format(fmt::runtime(row.FileFormat), p)));
+        phase.Items.push_back(
+            PhaseFileItem(build, row, p, build.Find({fmt::format(fmt::runtime(row.FileFormat), p)}).Path.string()));
     AddPhaseFiles(build, results, p, phase.Items);
-    if (p == 1 && IsExistingFile(build.Head + "_dys_01.pgrid")) {
+    if (p == 1 && build.Find({"_dys_01.pgrid"}).Found) {
         PrepareDensityVestaFile(build.Context, build.Patterns());
         phase.Items.push_back(FileItem("Density map with structure - VESTA", siVestaView, build.Is.VestaCapable,
-                                       TSuppAction::CifViewer, build.Head + "_dysnomia.vesta"));
+                                       TSuppAction::CifViewer, build.Find({"_dysnomia.vesta"}).Path.string()));
     }
     AddPhaseFiles(build, {{"_dys_{:02d}_eps.raw", "Standard deviation histogram", siHistogram,
                            TSuppAction::Histogram, nullptr}}, p, phase.Items);
@@ -348,7 +367,7 @@ TSuppItem DysnomiaSubmenu(const TSuppBuild& build, int p) {
 
 void BuildDysnomia(const TSuppBuild& build, TSuppMenu& menu) {
     for (int p = 1; p <= build.Phases(); ++p) {
-        if (!IsExistingFile(build.Head + fmt::format("_dys_{:02d}.mem", p))) continue;
+        if (!build.Find({fmt::format("_dys_{:02d}.mem", p)}).Found) continue;
         menu.Enabled = build.Is.DysnomiaSet;
         menu.Items.push_back(DysnomiaSubmenu(build, p));
     }
@@ -419,7 +438,7 @@ TSuppMenus EmptySupplementaryMenus() {
 
 TSuppMenus BuildSupplementaryMenus(TRefinement& refinement, const TSuppContext& context) {
     TSuppBuild build{refinement, context, ConditionsOf(context), context.WorkingDir + context.CurrentFileName,
-                     OwnFilesOf(context, refinement)};
+                     OwnFilesOf(context, refinement), TFolderFiles(context.WorkingDir)};
     TSuppMenus menus;
     BuildDistances(build, menus[sbDIS]);
     BuildMicrostructure(build, menus[sbMIC]);
@@ -448,19 +467,25 @@ bool PointVestaAtDensity(std::vector<std::string>& lines, std::string_view marke
 }
 
 bool PrepareDensityVestaFile(const TSuppContext& context, int patternsCount) {
-    const std::string head = context.WorkingDir + context.CurrentFileName;
-    const std::string target = head + "_dysnomia.vesta";
-    const std::string marker = fmt::format("+1.000000E+000 {}_dys_01.pgrid", context.CurrentFileName);
-    if (IsExistingFile(target)) {
-        std::vector<std::string> lines = ReadLines(target);
-        const std::string structure = context.CurrentFileName + (patternsCount >= 2 ? "_1" : "") + ".cif";
+    const TFolderFiles folder(context.WorkingDir);
+    // The files as the folder spells them, so that VESTA finds them on a case-sensitive disk.
+    const auto find = [&](const std::string& rest) {
+        return folder.Find(context.CurrentFileName, {context.CurrentFileName + rest});
+    };
+    const TCompanionFile target = find("_dysnomia.vesta");
+    const std::string marker = "+1.000000E+000 " + find("_dys_01.pgrid").Path.filename().string();
+    if (target.Found) {
+        std::vector<std::string> lines = ReadLines(target.Path.string());
+        const std::string structure =
+            find((patternsCount >= 2 ? "_1" : "") + std::string(".cif")).Path.filename().string();
         if (!PointVestaAtDensity(lines, marker, structure)) return false;
-        return WriteLinesAtomically(target, lines);
+        return WriteLinesAtomically(target.Path.string(), lines);
     }
-    if (!IsExistingFile(head + ".vesta")) return false;
-    std::vector<std::string> lines = ReadLines(head + ".vesta");
+    const TCompanionFile structureVesta = find(".vesta");
+    if (!structureVesta.Found) return false;
+    std::vector<std::string> lines = ReadLines(structureVesta.Path.string());
     PointVestaAtDensity(lines, marker, "");
-    return WriteLinesAtomically(target, lines);
+    return WriteLinesAtomically(target.Path.string(), lines);
 }
 
 TProgramLaunch StructureViewerLaunch(const TSuppContext& context, const std::string& file) {

@@ -177,9 +177,34 @@ TEST_F(SuppFilesList, AControlFileNameIsTakenAsWrittenNotAsWildcards) {
 }
 
 TEST_F(SuppFilesList, WildcardTemplatesFindTheExtensionInCapitalsToo) {
-    Create({"name.pcr", "name_a.CIF", "name_b.cif", "name.OUT", "name.Cif"});
+    // name.OUT and name.Cif stand beside the names as written, which the
+    // templates without "*" take alone.
+    Create({"name.pcr", "name_a.CIF", "name_b.cif", "name.out", "name.OUT", "name.cif", "name.Cif"});
     EXPECT_EQ(Found(Query("name.pcr", cmCleanSelected)),
-              (TNames{"name_a.CIF", "name_b.cif"}));
+              (TNames{"name.cif", "name.out", "name_a.CIF", "name_b.cif"}));
+}
+
+// Tarvik on a case-blind disk wrote the files of Abc_G41.pcr as abc_g41.*:
+// each is the refinement's when it is the one file of its name in any letter
+// case; two such files are reported and neither is taken.
+TEST_F(SuppFilesList, FilesInAnotherLetterCaseBelongToTheirControlFile) {
+    Create({"Abc_G41.pcr", "abc_g41.sum", "abc_g41.OUT", "ABC_G41_1.prf", "abc_g41_site.scn", "abc_g41.prf",
+            "ABC_G41.PRF", "other.sum"});
+    TSuppFilesQuery query = AllGroups(Query("Abc_G41.pcr", cmDeleteControlFiles));
+    query.WorkingDir = folder_.Path();
+    const TSuppFilesFound found = FindSuppFiles(table_, query);
+    const auto file = [&](const char* name, const char* base) { return TSuppFile{folder_.Path() / name, base}; };
+    EXPECT_EQ(found.Files, (std::vector<TSuppFile>{file("abc_g41.OUT", "abc_g41"), file("Abc_G41.pcr", ""),
+                                                    file("abc_g41.sum", "abc_g41"), file("ABC_G41_1.prf", "ABC_G41"),
+                                                    file("abc_g41_site.scn", "abc_g41")}));
+    EXPECT_EQ(found.Unresolved, (std::vector<TNames>{{"ABC_G41.PRF", "abc_g41.prf"}}));
+}
+
+// On a case-sensitive disk abc.pcr and ABC.pcr are two refinements.
+TEST_F(SuppFilesList, AnotherControlFileInAnotherLetterCaseKeepsItsFiles) {
+    Create({"abc.pcr", "ABC.pcr", "ABC.sum", "abc.out", "ABC_1.prf"});
+    EXPECT_EQ(Found(AllGroups(Query("abc.pcr", cmDeleteControlFiles))), (TNames{"abc.out", "abc.pcr"}));
+    EXPECT_EQ(Found(AllGroups(Query("ABC.pcr", cmDeleteControlFiles))), (TNames{"ABC.pcr", "ABC.sum", "ABC_1.prf"}));
 }
 
 TEST_F(SuppFilesList, ProfileCifFilesFollowTheDataFilesOrTheWildcard) {

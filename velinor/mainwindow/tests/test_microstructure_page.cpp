@@ -104,16 +104,16 @@ TEST(MicrostructurePage, OnePatternPrefersTheFileWithoutPatternNumber) {
     TRefinement one;
     FillRefinement(one, {{{1, 0}}, {{1, 0}}});
     WriteText(folder.Path() / "N1_1.mic", "x");
-    EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}), folder.Path() / "N1_1.mic");
+    EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}).Path, folder.Path() / "N1_1.mic");
     WriteText(folder.Path() / "N1.mic", "x");
-    EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}), folder.Path() / "N1.mic");
+    EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}).Path, folder.Path() / "N1.mic");
     // Phase 2 has only the numbered name, which is given even when missing.
-    EXPECT_EQ(MicrostructureFileName(one, files, {1, 0, 0}), folder.Path() / "N2_1.mic");
+    EXPECT_EQ(MicrostructureFileName(one, files, {1, 0, 0}).Path, folder.Path() / "N2_1.mic");
 
     TRefinement two;
     FillRefinement(two, {{{1, 0}, {1, 0}}});
-    EXPECT_EQ(MicrostructureFileName(two, files, {0, 1, 0}), folder.Path() / "N1_2.mic");
-    EXPECT_EQ(MicrostructureFileName(two, files, {0, 0, 0}), folder.Path() / "N1_1.mic");
+    EXPECT_EQ(MicrostructureFileName(two, files, {0, 1, 0}).Path, folder.Path() / "N1_2.mic");
+    EXPECT_EQ(MicrostructureFileName(two, files, {0, 0, 0}).Path, folder.Path() / "N1_1.mic");
 }
 
 TEST(MicrostructurePage, MissingFileTitleNamesTheFileWithoutFolder) {

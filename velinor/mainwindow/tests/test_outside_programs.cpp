@@ -296,6 +296,17 @@ TEST_F(SuiteLaunchTest, ProfileFileOfTheShownPatternWhenItExists) {
               Launch("/opt/tvk/graphelle-2006", {context.WorkingDir + "a.b_2.prf"}));
 }
 
+// Tarvik on a case-blind disk wrote the profile of Abc_G41.pcr as abc_g41.prf.
+TEST_F(SuiteLaunchTest, ProfileFileInAnotherLetterCase) {
+    context.StructureFile = "Abc_G41.pcr";
+    WriteText(context.WorkingDir + "abc_g41.prf", "");
+    EXPECT_EQ(*SuiteProgramLaunch(3, context), Launch("/opt/tvk/graphelle-2006", {context.WorkingDir + "abc_g41.prf"}));
+    context.PatternsCount = 2;
+    context.CurrentPattern = 1;
+    WriteText(context.WorkingDir + "ABC_G41_2.PRF", "");
+    EXPECT_EQ(*SuiteProgramLaunch(2, context), Launch("/opt/tvk/graphelle", {context.WorkingDir + "ABC_G41_2.PRF"}));
+}
+
 TEST_F(SuiteLaunchTest, ToolbarOfTheParentLayoutAndNoFileShown) {
     context.SuiteLayout = 1;
     EXPECT_EQ(SuiteProgramLaunch(7, context)->Program, "/opt/zxt");

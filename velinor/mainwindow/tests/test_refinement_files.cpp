@@ -240,6 +240,39 @@ TEST(RefinementFiles, LeavesTheFilesOfALongerControlFileNameAlone) {
     EXPECT_EQ(FolderNames(folder.Path()), expected);
 }
 
+// The files of Abc_G41.pcr that Tarvik wrote as abc_g41.* take the new base
+// name in place of the base name as they spell it; two summaries that differ
+// only in letter case are left and named, and another refinement keeps its files.
+TEST(RefinementFiles, RenamesTheFilesFoundInAnotherLetterCase) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"Abc_G41.pcr", "abc_g41.out", "ABC_G41_1.prf", "abc_g41.sum", "ABC_G41.SUM",
+                               "abc.pcr", "abc.out"});
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "Abc_G41.pcr", "New", {});
+    EXPECT_EQ(UnresolvedFilesText(plan),
+              "These file(s) differ from the structure's file names only in letter case, several of one name, "
+              "and were left as they are:\nABC_G41.SUM, abc_g41.sum");
+    const TCopyOutcome outcome = ExecuteCopyPlan(plan, true);
+    EXPECT_TRUE(outcome.Failed.empty());
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"New.pcr", "New.out", "New_1.prf", "abc_g41.sum",
+                                                                 "ABC_G41.SUM", "abc.pcr", "abc.out"}));
+    EXPECT_EQ(ReadText(folder.Path() / "New_1.prf"), "ABC_G41_1.prf");
+    EXPECT_EQ(UnresolvedFilesText(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "x", {})), "");
+}
+
+TEST(RefinementFiles, ConfirmingTheOldNameKeepsFilesOfAnotherLetterCase) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"Abc_G41.pcr", "abc_g41.sum"});
+    for (const bool rename : {false, true}) {
+        const TCopyOutcome outcome = NewBaseName(folder.Path(), "Abc_G41.pcr", "Abc_G41", rename);
+        EXPECT_TRUE(outcome.Copied.empty());
+        EXPECT_TRUE(outcome.Deleted.empty());
+    }
+    const TCopyOutcome backup = NewBaseName(folder.Path(), "Abc_G41.pcr", "Abc_G41-backup", false);
+    EXPECT_EQ(backup.Copied, (std::vector<fs::path>{folder.Path() / "Abc_G41-backup.pcr",
+                                                    folder.Path() / "Abc_G41-backup.sum"}));
+    EXPECT_EQ(ReadText(folder.Path() / "Abc_G41-backup.sum"), "abc_g41.sum");
+}
+
 TEST(RefinementFiles, TakesTheWholeNameBeforePcrAsBaseName) {
     TTemporaryFolder folder;
     WriteFiles(folder.Path(), {"a.b.pcr", "a.b.sum", "a.b_1.prf", "a.pcr", "a.sum"});

@@ -248,6 +248,40 @@ TEST_F(SupplementaryFiles, FilesOfALongerControlFileStayOutOfTheMenus) {
     EXPECT_EQ(menus[sbCIF].Items[1].FileName, W("name_v.vesta"));
 }
 
+// Tarvik on a case-blind disk wrote the files of Abc_G41.pcr as abc_g41.*:
+// the items open the files as they are spelled in the folder.
+TEST_F(SupplementaryFiles, FilesInAnotherLetterCaseGetTheirItems) {
+    Context.CurrentFileName = "Abc_G41";
+    Touch("Abc_G41.pcr");
+    for (const char* name : {"abc_g41_1.dis", "ABC_G411.MIC", "abc_g411.scn", "abc_g41_1_site.scn", "abc_g41.inp",
+                             "abc_g41.pgrid", "abc_g41_x.cif", "ABC_G41_1_gen.cif", "abc_g41_tu_2.qvl",
+                             "abc_g41_dys_01.mem", "abc_g41_dys_01.prf", "abc_g41_dys_01.pgrid", "abc_g41.vesta"})
+        Touch(name);
+    const TSuppMenus menus = Build();
+    EXPECT_EQ(Find(menus[sbDIS].Items, "View distance analysis for Phase1").FileName, W("abc_g41_1.dis"));
+    EXPECT_EQ(Find(menus[sbMIC].Items, "Phase1").FileName, W("ABC_G411.MIC"));
+    ASSERT_EQ(Captions(menus[sbSCN].Items[0].Items), (std::vector<std::string>{"Phase1", "Phase1 - \"site\""}));
+    EXPECT_EQ(menus[sbSCN].Items[0].Items[1].FileName, W("abc_g41_1_site.scn"));
+    EXPECT_EQ(Find(menus[sbINP].Items, "Edit INP file for Phase1 - Pattern #1").FileName, W("abc_g41.inp"));
+    EXPECT_EQ(Find(menus[sbINP].Items, "Density map of Phase1 - Pattern #1").FileName, W("abc_g41.pgrid"));
+    // The generated structure has its own item and is no further CIF file.
+    EXPECT_EQ(Find(menus[sbQVL].Items, "View only generated structure").FileName, W("ABC_G41_1_gen.cif"));
+    EXPECT_EQ(Captions(menus[sbCIF].Items), (std::vector<std::string>{"Title - \"x\"", "VESTA file of phase Phase1"}));
+    EXPECT_EQ(Find(menus[sbTU].Items, "Edit Tabulon file").FileName, W("abc_g41_tu_2.qvl"));
+    EXPECT_EQ(Find(menus[sbDys].Items, "Launch Dysnomia").FileName, W("abc_g41_dys_01.prf"));
+    // The density file VESTA is pointed at is named as the folder spells it.
+    EXPECT_EQ(Find(menus[sbDys].Items, "Density map with structure - VESTA").FileName, W("Abc_G41_dysnomia.vesta"));
+    EXPECT_EQ(ReadText(W("Abc_G41_dysnomia.vesta")), ReadText(W("abc_g41.vesta")));  // made from it
+}
+
+TEST_F(SupplementaryFiles, DysnomiaVestaFileNamesTheDensityAsTheFolderSpellsIt) {
+    Context.CurrentFileName = "Abc_G41";
+    Touch("abc_g41.vesta", "IMPORT_DENSITY\nnone\n");
+    Touch("ABC_G41_DYS_01.PGRID");
+    ASSERT_TRUE(PrepareDensityVestaFile(Context, 1));
+    EXPECT_EQ(ReadText(W("Abc_G41_dysnomia.vesta")), "IMPORT_DENSITY\n+1.000000E+000 ABC_G41_DYS_01.PGRID\n");
+}
+
 TEST_F(SupplementaryFiles, WithoutACleanUpTableEveryMatchingFileIsOffered) {
     Context.CleanUpTable = nullptr;
     Touch("name_2.pcr");
