@@ -47,6 +47,7 @@
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
 #include "velinor/mainwindow/tool_windows.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -72,6 +73,12 @@ struct TFileAction {
     const char* Extension;
 };
 constexpr std::array<TFileAction, 3> FileActions{{{"aco1", "pcr"}, {"aco2", "out"}, {"aco3", "sum"}}};
+
+// The file an action opens beside the control file baseName, in another
+// letter case when Tarvik wrote it so.
+TCompanionFile FileOfAction(const std::string& workingDir, const std::string& baseName, const TFileAction& file) {
+    return FindCompanionFile({workingDir, baseName}, {std::string(".") + file.Extension});
+}
 
 constexpr std::array<const char*, 5> PageActions{"acPhases", "acProfile", "acRef", "acPRF",
                                                  "acMICViewer"};
@@ -730,8 +737,7 @@ void TfrmMain::ShowUserMessages(const TUserMessages& messages) {
 void TfrmMain::CheckAdditionalFiles() {
     DebugLog("START -> ----- CheckAdditionalFiles -----");
     for (const TFileAction& file : FileActions)
-        Action(file.Name)->setEnabled(
-            IsExistingFile(FState.WorkingDir + FState.CurrentFileName + "." + file.Extension));
+        Action(file.Name)->setEnabled(FileOfAction(FState.WorkingDir, FState.CurrentFileName, file).Found);
     FSupplementary->Rebuild();
     DebugLog("END -> ----- CheckAdditionalFiles -----");
 }
@@ -993,7 +999,12 @@ void TfrmMain::acoExecute(QAction* action) {
     if (name == "aco1" && lbFiles->count() == 0) return;
     for (const TFileAction& file : FileActions)
         if (name == file.Name)
-            EditFiles(1, false, FState.WorkingDir + ControlFileBaseName(FRefinement->StructureFile), file.Extension);
+            EditFile(FileOfAction(FState.WorkingDir, ControlFileBaseName(FRefinement->StructureFile), file).Path);
+}
+
+void TfrmMain::EditFile(const std::filesystem::path& file) {
+    const std::string name = file.string(), extension = JustExtension(name);
+    EditFiles(1, false, name.substr(0, name.size() - extension.size() - 1), extension);
 }
 
 void TfrmMain::EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext,

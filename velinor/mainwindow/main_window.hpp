@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,7 @@ public:
     // preferences or else the built-in one; reload reads a tab already open again.
     void EditFiles(int count, bool numbered, const std::string& baseName, const std::string& ext,
                    bool reload = false);
+    void EditFile(const std::filesystem::path& file);  // the one file, as EditFiles
     // Applies the chart, marks, icon-size and colour preferences.
     void ApplyPreferences();
     // The report highlighters' attributes again from the phase colours and

@@ -143,7 +143,7 @@ void TSupplementaryMenus::ItemTriggered(TSuppButton button, QAction* action) {
         return;
     }
     switch (item.Action) {
-        case TSuppAction::Edit: return EditFile(item.FileName);
+        case TSuppAction::Edit: return FWindow.EditFile(item.FileName);
         case TSuppAction::StructureViewer: return FWindow.StartProgram(StructureViewerLaunch(context, item.FileName));
         case TSuppAction::BondStringMap: return FWindow.StartProgram(BondStringMapLaunch(context, item.FileName));
         case TSuppAction::FourierMap: return FWindow.StartProgram(FourierMapLaunch(context, item.FileName));
@@ -159,17 +159,12 @@ void TSupplementaryMenus::ItemTriggered(TSuppButton button, QAction* action) {
     }
 }
 
-void TSupplementaryMenus::EditFile(const std::string& file) {
-    const std::string extension = JustExtension(file);
-    FWindow.EditFiles(1, false, file.substr(0, file.size() - extension.size() - 1), extension);
-}
-
 void TSupplementaryMenus::RunCalculator(const TSuppContext& context, const std::string& qvlFile) {
     const TTabulonResult result =
         OpenTabulon(&FWindow, {context.RefinementDir, context.WorkingDir, qvlFile});
     if (!result.Failure.empty()) FWindow.UserInterface().Warning(ToQt(result.Failure));
     FWindow.CheckAdditionalFiles();
-    if (!result.OutputFile.empty()) EditFile(result.OutputFile);
+    if (!result.OutputFile.empty()) FWindow.EditFile(result.OutputFile);
 }
 
 void TSupplementaryMenus::CreateCalculatorFiles() {

@@ -31,7 +31,6 @@ private:
     void AddItems(QMenu* menu, const std::vector<TSuppItem>& items, TSuppButton button);
     // A file that vanished since the rebuild is left alone.
     void ItemTriggered(TSuppButton button, QAction* action);
-    void EditFile(const std::string& file);
     void RunCalculator(const TSuppContext& context, const std::string& qvlFile);
     void CreateCalculatorFiles();
     TSuppContext Context() const;
