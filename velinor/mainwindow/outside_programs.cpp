@@ -182,8 +182,8 @@ constexpr int ToolbarTag = 7;
 
 TCompanionFile ProfileFile(const TSuiteContext& context) {
     const std::string base = ControlFileBaseName(context.StructureFile);
-    return FindCompanionFile({context.WorkingDir, base},
-                             {context.PatternsCount < 2 ? ".prf" : fmt::format("_{}.prf", context.CurrentPattern + 1)});
+    const std::string suffix = context.PatternsCount < 2 ? ".prf" : fmt::format("_{}.prf", context.CurrentPattern + 1);
+    return FindCompanionFile({context.WorkingDir, base}, {suffix});
 }
 
 std::vector<std::string> SuiteArguments(TSuiteArgument argument, const TSuiteContext& context) {

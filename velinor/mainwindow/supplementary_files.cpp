@@ -161,8 +161,9 @@ void BuildDistances(const TSuppBuild& build, TSuppMenu& menu) {
 // The microstructure file of phase p and pattern n, and whether it is the per-pattern one.
 std::pair<TCompanionFile, bool> MicrostructureFile(const TSuppBuild& build, int p, int n) {
     const std::string numbered = fmt::format("{}_{}.mic", p, n);
-    TCompanionFile file = build.Find(build.Patterns() == 1 ? std::vector<std::string>{fmt::format("{}.mic", p), numbered}
-                                                           : std::vector<std::string>{numbered});
+    TCompanionFile file = build.Find(build.Patterns() == 1
+                                         ? std::vector<std::string>{fmt::format("{}.mic", p), numbered}
+                                         : std::vector<std::string>{numbered});
     const bool perPattern = LowerAZ(file.Path.filename().string()).ends_with(numbered);
     return {std::move(file), perPattern};
 }
@@ -234,8 +235,8 @@ void BuildFourierInput(const TSuppBuild& build, TSuppMenu& menu) {
             menu.Items.push_back(FileItem(fmt::format("Launch Mapvane for {} - Pattern #{}", phase, n),
                                           siFourierMap, tarvik, TSuppAction::FourierMap, input));
         }
-        const TCompanionFile density =
-            build.Folder.Find(build.Context.CurrentFileName, {ChangeExtension(found.Path.filename().string(), "pgrid")});
+        const std::string densityName = ChangeExtension(found.Path.filename().string(), "pgrid");
+        const TCompanionFile density = build.Folder.Find(build.Context.CurrentFileName, {densityName});
         if (density.Found)
             menu.Items.push_back(FileItem(fmt::format("Density map of {} - Pattern #{}", phase, n), siVestaView,
                                           build.Is.VestaCapable, TSuppAction::CifViewer, density.Path.string()));
@@ -306,7 +307,8 @@ std::vector<std::string> FurtherCifFiles(const TSuppBuild& build) {
 
 std::vector<std::string> FurtherVestaFiles(const TSuppBuild& build) {
     std::set<std::string> excluded{build.Find({"_dysnomia.vesta"}).Path.string()};
-    for (int p = 1; p <= build.Phases(); ++p) excluded.insert(build.Find({fmt::format("_{}_str.vesta", p)}).Path.string());
+    for (int p = 1; p <= build.Phases(); ++p)
+        excluded.insert(build.Find({fmt::format("_{}_str.vesta", p)}).Path.string());
     std::vector<std::string> files = OwnFilesMatching(build, "_*.vesta");
     std::erase_if(files, [&](const std::string& file) { return excluded.contains(file); });
     return files;

@@ -16,7 +16,9 @@
 namespace velinor {
 
 struct TCompanionFile {
-    std::filesystem::path Path;  // the file found; when none, the name wanted last
+    // The file found; when none, the name wanted whose candidates are named,
+    // else the last name wanted (what the reader reports as missing).
+    std::filesystem::path Path;
     bool Found = false;
     // The files whose names equal the wanted one but for letter case, when
     // there are several and none of them was taken.

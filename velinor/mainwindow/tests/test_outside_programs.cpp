@@ -300,7 +300,8 @@ TEST_F(SuiteLaunchTest, ProfileFileOfTheShownPatternWhenItExists) {
 TEST_F(SuiteLaunchTest, ProfileFileInAnotherLetterCase) {
     context.StructureFile = "Abc_G41.pcr";
     WriteText(context.WorkingDir + "abc_g41.prf", "");
-    EXPECT_EQ(*SuiteProgramLaunch(3, context), Launch("/opt/tvk/graphelle-2006", {context.WorkingDir + "abc_g41.prf"}));
+    EXPECT_EQ(*SuiteProgramLaunch(3, context),
+              Launch("/opt/tvk/graphelle-2006", {context.WorkingDir + "abc_g41.prf"}));
     context.PatternsCount = 2;
     context.CurrentPattern = 1;
     WriteText(context.WorkingDir + "ABC_G41_2.PRF", "");
