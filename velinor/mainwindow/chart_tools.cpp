@@ -51,8 +51,8 @@ QRectF TChartView::LogicalExtent() const {
 }
 
 void TChartView::ApplyExtent(const QRectF& extent) {
-    if (QValueAxis* x = XAxis()) SetAxisRange(*x, extent.left(), extent.right(), FLabels);
-    if (QValueAxis* y = YAxis()) SetAxisRange(*y, extent.top(), extent.bottom(), FLabels);
+    if (QValueAxis* x = XAxis()) SetAxisRange(*x, extent.left(), extent.right(), FXLabels);
+    if (QValueAxis* y = YAxis()) SetAxisRange(*y, extent.top(), extent.bottom(), FYLabels);
 }
 
 void TChartView::SetLogicalExtent(const QRectF& extent) {
@@ -61,7 +61,7 @@ void TChartView::SetLogicalExtent(const QRectF& extent) {
 }
 
 void TChartView::SetXRange(double min, double max) {
-    if (QValueAxis* x = XAxis()) SetAxisRange(*x, min, max, FLabels);
+    if (QValueAxis* x = XAxis()) SetAxisRange(*x, min, max, FXLabels);
     FZoomed = true;
 }
 

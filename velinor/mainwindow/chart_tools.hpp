@@ -42,9 +42,10 @@ public:
     explicit TChartView(QChart* chart, QWidget* parent = nullptr);
 
     void SetOptions(const TChartToolOptions& options) { FOptions = options; }
-    // The source of the marks of both axes; null: the axes' own marks. It
-    // must outlive the view.
-    void SetAxisLabelSource(const TAxisLabelSource* source) { FLabels = source; }
+    // The source of the marks of both axes, or of the x axis only; null: the
+    // axes' own marks. It must outlive the view.
+    void SetAxisLabelSource(const TAxisLabelSource* source) { FXLabels = FYLabels = source; }
+    void SetXAxisLabelSource(const TAxisLabelSource* source) { FXLabels = source; }
     const TChartToolOptions& Options() const { return FOptions; }
 
     // The axes every tool moves; the chart's first horizontal and vertical ones.
@@ -122,7 +123,8 @@ private:
     void DrawMeasurement(QPainter& painter) const;
 
     TChartToolOptions FOptions;
-    const TAxisLabelSource* FLabels = nullptr;
+    const TAxisLabelSource* FXLabels = nullptr;
+    const TAxisLabelSource* FYLabels = nullptr;
     QRectF FFullExtent;
     bool FZoomed = false;
     struct TZoomStep {

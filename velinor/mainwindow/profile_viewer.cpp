@@ -147,6 +147,8 @@ void TProfileViewer::CreateCharts() {
     layout->addWidget(FMain, 1);
     for (TChartView* small : {FBragg, FBackground, FDifference}) {
         small->SetOptions({.ZoomY = false, .LimitPanToExtent = true});
+        // Their vertical grid lines stand where the main chart's x marks stand.
+        small->SetXAxisLabelSource(&FLabels);
         layout->addWidget(small);
     }
     for (TChartView* view : {FMain, FBragg, FBackground, FDifference}) {

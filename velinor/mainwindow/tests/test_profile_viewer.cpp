@@ -279,6 +279,28 @@ TEST_F(ProfileViewer, PageIsDrawn) {
     EXPECT_GT(red, 11 * 5);
 }
 
+// The strips' vertical grid lines stand at the main chart's x marks, for the
+// full range and for a zoomed one.
+TEST_F(ProfileViewer, SmallChartsDrawTheirGridAtTheMainChartsXMarks) {
+    Show("old-layout", "single");
+    TChartView* main = Viewer->MainChart();
+    const auto expectMainMarks = [&] {
+        const QValueAxis& x = *main->XAxis();
+        ASSERT_EQ(x.tickType(), QValueAxis::TicksDynamic);
+        for (const TChartView* small : {Viewer->BraggChart(), Viewer->BackgroundChart(), Viewer->DifferenceChart()}) {
+            const std::string name = small->objectName().toStdString();
+            const QValueAxis& own = *small->XAxis();
+            EXPECT_EQ(own.tickType(), QValueAxis::TicksDynamic) << name;
+            EXPECT_DOUBLE_EQ(own.tickAnchor(), x.tickAnchor()) << name;
+            EXPECT_DOUBLE_EQ(own.tickInterval(), x.tickInterval()) << name;
+        }
+    };
+    expectMainMarks();
+    main->SetLogicalExtent(QRectF(QPointF(20, 0), QPointF(23, 500)));
+    emit main->XRangeChanged(20, 23);
+    expectMainMarks();
+}
+
 // The plot area of a chart in the viewer's pixels.
 QRectF PlotAreaInViewer(const TChartView* view, const QWidget* viewer) {
     return view->PlotPixels().translated(view->mapTo(viewer, QPoint(0, 0)));
