@@ -455,8 +455,9 @@ void TfrmMain::SetUpDirectories() {
     FState = TProgramState{};
     FState.ProgramDir = WithTrailingSlash(ToStd(QCoreApplication::applicationDirPath()));
     FState.ConfigDir = WithTrailingSlash(GetConfigDir(SystemEnvironment()).string());
+    // A new account may lack ~/.config itself.
     std::error_code ignored;
-    fs::create_directory(FState.ConfigDir, ignored);
+    fs::create_directories(FState.ConfigDir, ignored);
 }
 
 void TfrmMain::ReadSettings() {

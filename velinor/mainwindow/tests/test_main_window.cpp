@@ -55,6 +55,20 @@ TEST_F(MainWindow, StartsWithItsCaptionAnEmptyListAndTheConfigurationFolder) {
     EXPECT_TRUE(UserInterface.Calls.empty());
 }
 
+// A new account may have no ~/.config yet: the whole path is made, and the
+// settings are kept there without a warning.
+TEST_F(MainWindow, MakesTheConfigurationFolderWithItsMissingParents) {
+    qunsetenv("XDG_CONFIG_HOME");
+    const std::filesystem::path home = Home.path().toStdString();
+    ASSERT_FALSE(std::filesystem::exists(home / ".config"));
+    TfrmMain& window = Open();
+    EXPECT_EQ(window.State().ConfigDir, (home / ".config" / "Velinor").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(home / ".config" / "Velinor"));
+    window.close();
+    EXPECT_TRUE(std::filesystem::is_regular_file(home / ".config" / "Velinor" / "Velinor.cfg"));
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
 // Names and shortcuts from the action table of the main window's description.
 TEST_F(MainWindow, HasTheFiftyFourActionsWithTheirShortcuts) {
     ASSERT_EQ(ActionTable().size(), 54U);
