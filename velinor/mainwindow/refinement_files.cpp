@@ -232,10 +232,21 @@ std::string UnresolvedFilesText(const TRefinementCopyPlan& plan) {
     return text;
 }
 
+namespace {
+
+// A target that is its source under another spelling, as on a case-blind disk
+// when only the letter case of the name changes.
+bool IsSameFile(const TFileCopy& copy) {
+    std::error_code error;
+    return copy.Target == copy.Source || fs::equivalent(copy.Source, copy.Target, error);
+}
+
+}  // namespace
+
 std::vector<fs::path> ExistingTargets(const TRefinementCopyPlan& plan) {
     std::vector<fs::path> existing;
     for (const TFileCopy& copy : plan.Copies)
-        if (copy.Target != copy.Source && Exists(copy.Target)) existing.push_back(copy.Target);
+        if (!IsSameFile(copy) && Exists(copy.Target)) existing.push_back(copy.Target);
     return existing;
 }
 
@@ -247,10 +258,14 @@ std::string ReplaceQuestionText(const std::vector<fs::path>& targets) {
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
     std::set<fs::path> sources;
     for (const TFileCopy& copy : plan.Copies) sources.insert(copy.Source);
+    std::vector<TFileCopy> copies, respellings;
+    for (const TFileCopy& copy : plan.Copies) {
+        if (!IsSameFile(copy)) copies.push_back(copy);
+        else if (copy.Target != copy.Source) respellings.push_back(copy);
+    }
     std::set<fs::path> targets;
     TCopyOutcome outcome;
-    for (const TFileCopy& copy : plan.Copies) {
-        if (copy.Target == copy.Source) continue;
+    for (const TFileCopy& copy : copies) {
         const bool safe = !sources.contains(copy.Target) && targets.insert(copy.Target).second;
         if (safe && CopyKeepingTime(copy))
             outcome.Copied.push_back(copy.Target);
@@ -258,13 +273,19 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
             outcome.Failed.push_back(copy.Source);
     }
     if (!rename || !outcome.Failed.empty()) return outcome;
-    for (const TFileCopy& copy : plan.Copies) {
+    for (const TFileCopy& copy : copies) {
         std::error_code error;
-        if (copy.Target == copy.Source) continue;
         if (fs::remove(copy.Source, error))
             outcome.Deleted.push_back(copy.Source);
         else
             outcome.NotDeleted.push_back(copy.Source);
+    }
+    // Copying such a file onto itself and deleting the source would delete it:
+    // it is only renamed, and keeps its old name when that fails.
+    for (const TFileCopy& copy : respellings) {
+        std::error_code error;
+        fs::rename(copy.Source, copy.Target, error);
+        if (error) outcome.NotDeleted.push_back(copy.Source);
     }
     return outcome;
 }

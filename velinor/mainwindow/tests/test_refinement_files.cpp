@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -336,6 +338,29 @@ TEST(RefinementFiles, NeverCopiesOverAnotherFileOfTheRefinement) {
     EXPECT_EQ(ReadText(folder.Path() / "abc.prf"), "abc.prf");
     EXPECT_EQ(ReadText(folder.Path() / "abc_1.prf"), "abc_1.prf");
     EXPECT_EQ(ReadText(folder.Path() / "abc_1_1.prf"), "abc_1.prf");
+}
+
+// On a case-blind disk abc.pcr and ABC.pcr are one file; a hard link stands in
+// for it here. A rename to ABC must not copy the file onto itself and then
+// delete it: the file itself (its inode) goes on under the new name.
+TEST(RefinementFiles, ATargetThatIsTheSourceItselfIsRenamedNotCopiedAndDeleted) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.sum"});
+    fs::create_hard_link(folder.Path() / "abc.sum", folder.Path() / "ABC.sum");
+    const auto inode = [](const fs::path& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto original = inode(folder.Path() / "abc.sum");
+    // Nothing is replaced, so the user is not asked.
+    EXPECT_TRUE(ExistingTargets(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "ABC", {})).empty());
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "ABC", true);
+    EXPECT_TRUE(outcome.Failed.empty());
+    EXPECT_TRUE(outcome.NotDeleted.empty());
+    EXPECT_EQ(outcome.Copied, (std::vector<fs::path>{folder.Path() / "ABC.pcr"}));
+    EXPECT_EQ(inode(folder.Path() / "ABC.sum"), original);
+    EXPECT_EQ(ReadText(folder.Path() / "ABC.sum"), "abc.sum");
+    EXPECT_EQ(ReadText(folder.Path() / "ABC.pcr"), "abc.pcr");
 }
 
 TEST(RefinementFiles, CopiesKeepTheModificationTime) {
