@@ -47,10 +47,8 @@ Polar decmpl(orbilab::complex_sp z) {
     const float squared = a * a + b * b;
     Polar polar{std::sqrt(squared), 0.0f};
     if (squared == 0.0f) return polar;
-    const float c = std::clamp(a / polar.modulus, -1.0f, 1.0f);
-    constexpr float pi = std::numbers::pi_v<float>;
-    const float h = std::fmod(std::acos(c) * 12.0f / pi + 24.0f, 24.0f);
-    polar.phase = std::fabs(polar.modulus * std::sin(h * pi / 12.0f) - b) > 0.1f ? 24.0f - h : h;
+    // An angle just below 0 rounds to 24 once shifted, and fmod makes it 0.
+    polar.phase = std::fmod(std::atan2(b, a) * 12.0f / std::numbers::pi_v<float> + 24.0f, 24.0f);
     return polar;
 }
 

@@ -22,9 +22,8 @@ Seitz_Matrix invert(const Seitz_Matrix& a);
 // exp(2 pi i k.L) for the lattice vector L = (t_a - t_b) / 24.
 float expon(const Vec3<float>& k, const Seitz_Matrix& a, const Seitz_Matrix& b);
 
-// Modulus and phase in 24ths of z; the phase is the arc cosine of the real
-// part over the modulus, mirrored to 24 - h when its sine does not give back
-// the imaginary part within 0.1.
+// Modulus and phase in 24ths of z, the phase in [0, 24) on the side of the
+// imaginary part's sign (the angle of z), whatever the modulus.
 Polar decmpl(orbilab::complex_sp z);
 
 // modulus * exp(2 pi i phase / 24) in single precision.

@@ -2,6 +2,8 @@
 // are the documented edge cases and hand calculations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,16 +80,33 @@ TEST(SeitzUtilities, DecmplGivesModulusAndPhaseIn24ths) {
     };
     // Documented cases, then by hand: (1, 1) is 45 degrees (3/24), (1/2, -sqrt3/2)
     // is -60 degrees (20/24); (-3, 1e-4) has a real part at -modulus in single
-    // precision. (0, -0.04) keeps the documented sign rule, which misses a
-    // negative imaginary part below 0.05 in modulus.
+    // precision. Then every quadrant at small and large modulus, the phase the
+    // angle of z over 15 degrees: atan 2 = 63.43495 and atan 4/3 = 53.13010 degrees,
+    // so 0.01 - 0.02i lies at 360 - 63.43495 degrees, 19.77100 in 24ths.
     const std::vector<Case> cases{
-        {{0.0f, 0.0f}, 0.0f, 0.0f},     {{-1.0f, 0.0f}, 1.0f, 12.0f},        {{0.0f, -1.0f}, 1.0f, 18.0f},
-        {{0.0f, 1.0f}, 1.0f, 6.0f},     {{-3.0f, 1.0e-4f}, 3.0f, 12.0f},     {{1.0f, 1.0f}, std::sqrt(2.0f), 3.0f},
-        {{1.0f, 0.0f}, 1.0f, 0.0f},     {{0.5f, -0.8660254f}, 1.0f, 20.0f},  {{0.0f, -0.04f}, 0.04f, 6.0f},
+        {{0.0f, 0.0f}, 0.0f, 0.0f},
+        {{-1.0f, 0.0f}, 1.0f, 12.0f},
+        {{0.0f, -1.0f}, 1.0f, 18.0f},
+        {{0.0f, 1.0f}, 1.0f, 6.0f},
+        {{-3.0f, 1.0e-4f}, 3.0f, 12.0f},
+        {{1.0f, 1.0f}, std::sqrt(2.0f), 3.0f},
+        {{1.0f, 0.0f}, 1.0f, 0.0f},
+        {{0.5f, -0.8660254f}, 1.0f, 20.0f},
+        {{0.0f, -0.04f}, 0.04f, 18.0f},
+        {{0.01f, 0.02f}, 0.0223607f, 4.22900f},
+        {{-0.01f, 0.02f}, 0.0223607f, 7.77100f},
+        {{-0.01f, -0.02f}, 0.0223607f, 16.22900f},
+        {{0.01f, -0.02f}, 0.0223607f, 19.77100f},
+        {{0.001f, -0.001f}, 0.00141421f, 21.0f},
+        {{-0.001f, -0.001f}, 0.00141421f, 15.0f},
+        {{3.0f, 4.0f}, 5.0f, 3.54201f},
+        {{-300.0f, 400.0f}, 500.0f, 8.45799f},
+        {{-3.0f, -4.0f}, 5.0f, 15.54201f},
+        {{300.0f, -400.0f}, 500.0f, 20.45799f},
     };
     for (const Case& c : cases) {
         const kp::Polar p = kp::decmpl(c.z);
-        EXPECT_NEAR(p.modulus, c.modulus, 1e-5f) << c.z;
+        EXPECT_NEAR(p.modulus, c.modulus, 1e-5f * std::max(1.0f, c.modulus)) << c.z;
         EXPECT_NEAR(p.phase, c.phase, 1e-3f) << c.z;
     }
 }
