@@ -218,6 +218,24 @@ def main():
     write("pir_dimension_49.txt", heading + [p_1[0].replace('"  1  1  1  1  2', '" 49  1  1  1  2')] + p_1[1:])
     write("pir_bad_constant.txt", heading + p_1[:-1] + [" 0.70730"])
     write("pir_pmkcount_too_large.txt", heading + [p_1[0].replace('"  1  1  1  1  2', '"  1  1  1 49  2')] + p_1[1:])
+    # P-1 at Gamma, GM1+ (record 10) then GM1- (record 11), with one fault in GM1+
+    # unless said otherwise; read as good, each loses GM1+ or takes a record
+    # that is not one of the group.
+    gm1_minus = record_lines(11, 2, FIXTURE[1][2])
+
+    def gamma(name, header=None, lines=None, minus=None):
+        write(name, heading + [header or p_1[0]] + (lines or p_1[1:]) + (minus or gm1_minus))
+
+    counts = '"  1  1  1  1  2'
+    gamma("pir_header_one_short.txt", header=p_1[0][:-3])
+    gamma("pir_unclosed_quote.txt", header=p_1[0].replace('"GM1+    "', '"GM1+    '))
+    gamma("pir_record_outside_group.txt", header=p_1[0].replace("   10   2", "    9   2"))
+    gamma("pir_group_999.txt", header=p_1[0].replace("   10   2", "   10 999"))
+    gamma("pir_kcount_0.txt", header=p_1[0].replace(counts, '"  1  1  0  1  2'))
+    gamma("pir_kcount_negative.txt", header=p_1[0].replace(counts, '"  1  1 -1  1  2'))
+    gamma("pir_pmkcount_0.txt", header=p_1[0].replace(counts, '"  1  1  1  0  2'))
+    gamma("pir_duplicate_record.txt", minus=[gm1_minus[0].replace("   11   2", "   10   2")] + gm1_minus[1:])
+    gamma("pir_operator_scale_0.txt", lines=p_1[1:4] + [p_1[4][:-1] + "0"] + p_1[5:])
 
 
 if __name__ == "__main__":

@@ -84,7 +84,7 @@ constexpr long long int_high = 2147483647;
 // ---- Free-format values ----
 
 struct Value {
-    enum class Kind { value, slash, end_of_file } kind = Kind::end_of_file;
+    enum class Kind { value, slash, unclosed_quote, end_of_file } kind = Kind::end_of_file;
     std::string text;
 };
 
@@ -120,7 +120,8 @@ public:
         return next_line();
     }
     int line_number() const { return line_number_; }
-    std::string where() const { return fmt::format("{}, line {}", file_name_, line_number_); }
+    std::string where() const { return where(line_number_); }
+    std::string where(int line) const { return fmt::format("{}, line {}", file_name_, line); }
     std::string_view file_name() const { return file_name_; }
 
 private:
@@ -135,10 +136,10 @@ private:
             return {Value::Kind::slash, {}};
         }
         if (first == '\'' || first == '"') {
-            // An unclosed quote runs to the end of the line.
-            const std::size_t close = std::min(line_.find(first, position_ + 1), line_.size());
+            const std::size_t close = line_.find(first, position_ + 1);
+            if (close == std::string::npos) return {Value::Kind::unclosed_quote, {}};
             Value v{Value::Kind::value, line_.substr(position_ + 1, close - position_ - 1)};
-            position_ = std::min(close + 1, line_.size());
+            position_ = close + 1;
             return v;
         }
         const std::size_t start = position_;
@@ -174,6 +175,27 @@ std::optional<double> real_of(std::string_view text) {
 
 // ---- The records ----
 
+// A slot that the table's writer leaves unfilled: no group and no counts.
+bool is_unfilled(const Pir_Record& r) {
+    return r.spacegroupnumber == 0 && r.irdimension == 0 && r.kcount == 0 && r.pmkcount == 0 && r.operatorcount == 0;
+}
+
+// What makes the header of record n unusable, when anything does: the
+// look-up takes a group's records from its range alone and matches the
+// number of arms, and a record's operators need their matrices and k-vectors.
+std::optional<std::string> header_fault(int n, const Pir_Record& r) {
+    if (is_unfilled(r)) return std::nullopt;
+    const Record_Range range = spg_point(r.spacegroupnumber);
+    if (range.first > range.last) return fmt::format("space group {} is not one of 1..230", r.spacegroupnumber);
+    if (n < range.first || n > range.last)
+        return fmt::format("the record lies outside the records {}..{} of space group {}", range.first, range.last,
+                           r.spacegroupnumber);
+    if (r.kcount < 1) return fmt::format("kcount {} is not positive", r.kcount);
+    if (r.operatorcount > 0 && r.irdimension == 0) return "a record with operators has dimension 0";
+    if (r.operatorcount > 0 && r.pmkcount == 0) return "a record with operators has pmkcount 0";
+    return std::nullopt;
+}
+
 struct Read_Failure {
     std::string message;
 };
@@ -201,24 +223,24 @@ private:
         failure_ = std::move(message);
         return false;
     }
-    bool fail_here(std::string_view what) {
-        return fail(fmt::format("{}: record {}: {}", values_.where(), record_number_, what));
+    bool fail_here(std::string_view what) { return fail_at(values_.line_number(), what); }
+    bool fail_at(int line, std::string_view what) {
+        return fail(fmt::format("{}: record {}: {}", values_.where(line), record_number_, what));
     }
 
     // The group's values; fewer when a slash ends it. A missing end of a
     // group is a truncated table.
-    bool read_group(int count, std::vector<std::string>& texts, std::string_view what, Value first = {}) {
+    bool read_group(int count, std::vector<std::string>& texts, std::string_view what) {
         texts.clear();
         if (count == 0) {
             if (!values_.take_empty_group()) return fail_here(fmt::format("end of file before the {}", what));
             return true;
         }
-        bool have_first = first.kind != Value::Kind::end_of_file;
         while (static_cast<int>(texts.size()) < count) {
-            const Value v = have_first ? first : values_.next();
-            have_first = false;
+            const Value v = values_.next();
             if (v.kind == Value::Kind::slash) return true;
             if (v.kind == Value::Kind::end_of_file) return fail_here(fmt::format("end of file inside the {}", what));
+            if (v.kind == Value::Kind::unclosed_quote) return fail_here(fmt::format("unclosed quote in the {}", what));
             texts.push_back(v.text);
         }
         return true;
@@ -247,9 +269,29 @@ private:
         return read_group(16, texts_, what) && integers_of(packed, -128, 127, what);
     }
 
+    // The record number, once in the table.
+    bool read_record_number(const Value& first) {
+        if (first.kind == Value::Kind::unclosed_quote)
+            return fail(fmt::format("{}: unclosed quote in the record number", values_.where()));
+        const std::string text = first.kind == Value::Kind::slash ? "/" : first.text;
+        const auto n = integer_of(text);
+        if (!n) return fail(fmt::format("{}: record number '{}' is not an integer", values_.where(), text));
+        if (*n < 1 || *n > pir_records)
+            return fail(fmt::format("{}: record number {} is outside 1..{}", values_.where(), *n, pir_records));
+        record_number_ = static_cast<int>(*n);
+        int& line = header_lines_[static_cast<std::size_t>(*n - 1)];
+        if (line > 0) return fail_here(fmt::format("the record number was already read at line {}", line));
+        line = values_.line_number();
+        return true;
+    }
+
+    // The nine values stand on the record's first line: one missing would
+    // take the first value of the k-vectors and shift every later group.
     bool read_header(const Value& first, Pir_Record& header) {
-        if (!read_group(9, texts_, "header", first)) return false;
-        if (texts_.size() < 9) return fail_here("the header holds fewer than nine values");
+        const int line = values_.line_number();
+        if (!read_record_number(first) || !read_group(8, texts_, "header")) return false;
+        if (texts_.size() < 8) return fail_here("the header holds fewer than nine values");
+        if (values_.line_number() != line) return fail_at(line, "the header holds fewer than nine values on its line");
         struct Count {
             std::size_t slot;
             long long low, high;
@@ -257,27 +299,21 @@ private:
             const char* name;
         };
         static constexpr std::array<Count, 6> counts{{
-            {1, int_low, int_high, &Pir_Record::spacegroupnumber, "space-group number"},
-            {4, 0, max_pir_dimension, &Pir_Record::irdimension, "dimension"},
-            {5, int_low, int_high, &Pir_Record::irtype, "irrep type"},
-            {6, int_low, int_high, &Pir_Record::kcount, "kcount"},
-            {7, 0, 48, &Pir_Record::pmkcount, "pmkcount"},
-            {8, 0, max_pir_operators, &Pir_Record::operatorcount, "operator count"},
+            {0, int_low, int_high, &Pir_Record::spacegroupnumber, "space-group number"},
+            {3, 0, max_pir_dimension, &Pir_Record::irdimension, "dimension"},
+            {4, int_low, int_high, &Pir_Record::irtype, "irrep type"},
+            {5, int_low, int_high, &Pir_Record::kcount, "kcount"},
+            {6, 0, 48, &Pir_Record::pmkcount, "pmkcount"},
+            {7, 0, max_pir_operators, &Pir_Record::operatorcount, "operator count"},
         }};
-        const auto n = integer_of(texts_[0]);
-        if (!n) return fail(fmt::format("{}: record number '{}' is not an integer", values_.where(), texts_[0]));
-        if (*n < 1 || *n > pir_records)
-            return fail(fmt::format("{}: record number {} is outside 1..{}", values_.where(), *n, pir_records));
-        record_number_ = static_cast<int>(*n);
         for (const Count& c : counts) {
             long long v = 0;
             if (!integer_in(texts_[c.slot], c.low, c.high, c.name, v)) return false;
             header.*c.field = static_cast<int>(v);
         }
-        header.spacegroupsymbol = zorb_string_utilities::cut_to(texts_[2], 10);
-        header.irsymbol = zorb_string_utilities::cut_to(texts_[3], 8);
-        if (header.operatorcount > 0 && header.irdimension == 0)
-            return fail_here("a record with operators has dimension 0");
+        header.spacegroupsymbol = zorb_string_utilities::cut_to(texts_[1], 10);
+        header.irsymbol = zorb_string_utilities::cut_to(texts_[2], 8);
+        if (const auto fault = header_fault(record_number_, header)) return fail_here(*fault);
         return true;
     }
 
@@ -317,6 +353,9 @@ private:
         r.operators.resize(static_cast<std::size_t>(r.operatorcount));
         for (Pir_Operator& op : r.operators) {
             if (!read_bytes(op.operatormatrix, "operator")) return false;
+            if (const int scale = op.operatormatrix[15]; scale <= 0)
+                return fail_here(fmt::format("the denominator {} of operator {} is not positive", scale,
+                                             &op - r.operators.data() + 1));
             if (!r.kspecial && !read_translation(op.irtranslation)) return false;
             if (!read_matrix(r.irdimension, op.irmatrix)) return false;
         }
@@ -328,6 +367,8 @@ private:
     std::vector<std::string> texts_;
     std::string failure_;
     int record_number_ = 0;
+    // Per record number, the line of its header once read.
+    std::vector<int> header_lines_ = std::vector<int>(pir_records, 0);
 };
 
 }  // namespace

@@ -113,8 +113,10 @@ std::string pir_file_path(std::optional<std::string_view> directory, std::string
 
 // Reads directory + "PIR_data.txt" (the current directory without one) into
 // pir_table. Every count, record number and dimension is checked against
-// the table's ranges; a missing, truncated or malformed file gives false
-// with a message naming the file and the line, and leaves pir_table reset.
+// the table's ranges, each record number against its group's range and
+// against the records already read; a header stands whole on one line.
+// A missing, truncated or malformed file gives false with a message naming
+// the file, the line and the record, and leaves pir_table reset.
 bool pir_data_read(std::optional<std::string_view> directory = std::nullopt);
 // The same from a stream positioned at the first heading line; file_name
 // only names the source in messages.

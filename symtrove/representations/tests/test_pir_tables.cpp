@@ -172,6 +172,20 @@ TEST(PirTables, MalformedTablesFailAndLeaveTheTableReset) {
         {"pir_dimension_49.txt", "line 4: record 10: 49 in the dimension is outside 0..48"},
         {"pir_pmkcount_too_large.txt", "line 4: record 10: 49 in the pmkcount is outside 0..48"},
         {"pir_bad_constant.txt", "Error in pir_data_constant: value of x not found. (0.70730 in "},
+        // P-1 at Gamma with a fault in GM1+ (record 10, lines 4 to 9) or in the GM1- after it.
+        {"pir_header_one_short.txt",
+         "pir_header_one_short.txt, line 4: record 10: the header holds fewer than nine values on its line"},
+        {"pir_unclosed_quote.txt", "pir_unclosed_quote.txt, line 4: record 10: unclosed quote in the header"},
+        {"pir_record_outside_group.txt",
+         "pir_record_outside_group.txt, line 4: record 9: the record lies outside the records 10..26 of space group 2"},
+        {"pir_group_999.txt", "pir_group_999.txt, line 4: record 10: space group 999 is not one of 1..230"},
+        {"pir_kcount_0.txt", "pir_kcount_0.txt, line 4: record 10: kcount 0 is not positive"},
+        {"pir_kcount_negative.txt", "pir_kcount_negative.txt, line 4: record 10: kcount -1 is not positive"},
+        {"pir_pmkcount_0.txt", "pir_pmkcount_0.txt, line 4: record 10: a record with operators has pmkcount 0"},
+        {"pir_duplicate_record.txt",
+         "pir_duplicate_record.txt, line 10: record 10: the record number was already read at line 4"},
+        {"pir_operator_scale_0.txt",
+         "pir_operator_scale_0.txt, line 8: record 10: the denominator 0 of operator 2 is not positive"},
     };
     for (const auto& [file, message] : cases) {
         ASSERT_TRUE(read_data_file("pir_fixture.txt"));

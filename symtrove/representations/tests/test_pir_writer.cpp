@@ -159,7 +159,7 @@ TEST(PirWriter, RoundTripOfTheFixtureIsLossless) {
 // Values: values that fill or overflow their documented fields (fault of the fixed fields).
 TEST(PirWriter, ValuesAtTheirFieldLimitsReadBack) {
     Pir_Record r = one_operator_record(1, {25}, {{-128, 127, -10, 100, 99, -99, 0, 1, -1, 0, 0, 2, -100, 0, 0, 3}});
-    r.spacegroupnumber = -1000;
+    r.spacegroupnumber = 230;  // the group of record 10294: the reader refuses a record outside its group
     r.spacegroupsymbol = " P\"1/x";
     r.irsymbol = "a b,c/d";
     r.irtype = -99;
