@@ -196,10 +196,6 @@ std::optional<std::string> header_fault(int n, const Pir_Record& r) {
     return std::nullopt;
 }
 
-struct Read_Failure {
-    std::string message;
-};
-
 class Table_Reader {
 public:
     Table_Reader(std::istream& in, std::string_view file_name) : values_(in, file_name) {}
