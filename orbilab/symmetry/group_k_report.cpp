@@ -66,7 +66,7 @@ void write_extended_group(const Group_k_Type& gk, std::ostream& out) {
 
 std::string arm_label(const Group_k_Type& gk, int arm) {
   const Vec3<float>& k = gk.star[0];
-  const bool minus_k = k_equiv(gk.star[arm], {-k[0], -k[1], -k[2]}, gk.sg.Lattice_Letter);
+  const bool minus_k = k_equiv(gk.star[arm], {-k[0], -k[1], -k[2]}, gk.sg);
   const int number = arm + 1;
   const std::string name = number < 10 ? "k_" + std::to_string(number) + " " : "k_" + std::to_string(number);
   return (minus_k ? "  Eqv. -K: " : std::string(11, ' ')) + name + " = (";

@@ -9,6 +9,7 @@
 
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
 namespace zorb_propagation_vectors {
@@ -40,24 +41,44 @@ const std::vector<Reciprocal_Rule>& reciprocal_rules() {
   return rules;
 }
 
-const Reciprocal_Rule* rule_of(std::string_view lattice) {
+char letter_of(std::string_view lattice) {
   const auto first = lattice.find_first_not_of(' ');
-  if (first == std::string_view::npos) return nullptr;
-  char letter = lattice[first];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (first == std::string_view::npos) return ' ';
+  const char letter = lattice[first];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+const Reciprocal_Rule* rule_of(char letter) {
   for (const auto& rule : reciprocal_rules())
     if (rule.letter == letter) return &rule;
   return nullptr;
 }
 
-bool in_reciprocal_lattice(const Vec3<float>& v, std::string_view lattice) {
-  const Reciprocal_Rule* rule = rule_of(lattice);
-  if (rule == nullptr || !zorb_math_general::zbelongv(v)) return false;
+bool integral(double x, float tolerance) { return std::fabs(std::round(x) - x) <= tolerance; }
+
+// An unconventional centring: g·c integral for every centring vector c.
+bool in_centred_lattice(const Vec3<double>& g, std::span<const Vec3<float>> centring, float tolerance) {
+  return !centring.empty() && std::all_of(centring.begin(), centring.end(), [&](const Vec3<float>& c) {
+    return integral(g[0] * c[0] + g[1] * c[1] + g[2] * c[2], tolerance);
+  });
+}
+
+bool in_reciprocal_lattice(const Vec3<float>& v, std::string_view lattice, std::span<const Vec3<float>> centring,
+                           float tolerance) {
+  if (!std::all_of(v.begin(), v.end(), [&](float x) { return integral(x, tolerance); })) return false;
   // Whole numbers in double precision: no integer overflow for any float input.
   const Vec3<double> g{std::round(v[0]), std::round(v[1]), std::round(v[2])};
+  const char letter = letter_of(lattice);
+  if (letter == 'Z') return in_centred_lattice(g, centring, tolerance);
+  const Reciprocal_Rule* rule = rule_of(letter);
+  if (rule == nullptr) return false;
   for (const auto& c : rule->conditions)
     if (std::fmod(c[0] * g[0] + c[1] * g[1] + c[2] * g[2], rule->modulus) != 0.0) return false;
   return true;
+}
+
+std::span<const Vec3<float>> centring_of(const Space_Group_Type& G) {
+  return orbilab::leading(G.Centring_Vectors, G.Num_Centring);
 }
 
 Vec3<float> negated(const Vec3<float>& v) { return {-v[0], -v[1], -v[2]}; }
@@ -87,14 +108,13 @@ void start_star(Vec3<float> k, const Space_Group_Type& G, Group_k_Type& gk) {
 
 void set_minus_k_flags(const Vec3<float>& k, Group_k_Type& gk) {
   const auto& G = gk.sg;
-  const std::string& lattice = G.Lattice_Letter;
   if (G.Centric_Code == zcs::acentric) {
     for (int i = 1; i < G.Reduced_Ops; ++i)
-      if (k_equiv(hr_r(k, G.Operators[i].Rotation), negated(k), lattice)) gk.minusk_in_star = true;
-    if (!k_equiv_minus_k(k, lattice)) gk.k_eq_minus_k = false;
+      if (k_equiv(hr_r(k, G.Operators[i].Rotation), negated(k), G)) gk.minusk_in_star = true;
+    if (!k_equiv(k, negated(k), G)) gk.k_eq_minus_k = false;
   } else {
     gk.minusk_in_star = true;
-    if (!k_equiv(hr_r(k, G.Operators[G.Reduced_Ops].Rotation), k, lattice)) gk.k_eq_minus_k = false;
+    if (!k_equiv(hr_r(k, G.Operators[G.Reduced_Ops].Rotation), k, G)) gk.k_eq_minus_k = false;
   }
 }
 
@@ -102,8 +122,7 @@ void set_minus_k_flags(const Vec3<float>& k, Group_k_Type& gk) {
 // table would overflow, which only a record that is not a group can cause.
 bool place_operator(const Vec3<float>& h, int op, std::array<int, max_star_arms>& filled,
                     Group_k_Type& gk) {
-  const std::string& lattice = gk.sg.Lattice_Letter;
-  if (k_equiv(h, gk.star[0], lattice)) {
+  if (k_equiv(h, gk.star[0], gk.sg)) {
     if (gk.ngk >= max_star_arms) return false;
     gk.iop[gk.ngk] = op;
     gk.coset(gk.ngk, 0) = op;
@@ -111,7 +130,7 @@ bool place_operator(const Vec3<float>& h, int op, std::array<int, max_star_arms>
     return true;
   }
   for (int j = 0; j < gk.nstar; ++j) {
-    if (!k_equiv(h, gk.star[j], lattice)) continue;
+    if (!k_equiv(h, gk.star[j], gk.sg)) continue;
     if (filled[j] >= max_star_arms) return false;
     gk.coset(filled[j]++, j) = op;
     return true;
@@ -127,7 +146,7 @@ bool place_operator(const Vec3<float>& h, int op, std::array<int, max_star_arms>
 // Appends to G_k in iop the coset of the first arm equivalent to -k.
 void append_minus_k_coset(const Vec3<float>& k, Group_k_Type& gk) {
   for (int j = 1; j < gk.nstar; ++j) {
-    if (!k_equiv(gk.star[j], negated(k), gk.sg.Lattice_Letter)) continue;
+    if (!k_equiv(gk.star[j], negated(k), gk.sg)) continue;
     for (int row = 0; row < max_star_arms && gk.coset(row, j) != 0; ++row)
       gk.iop[gk.ngk + row] = gk.coset(row, j);
     return;
@@ -151,18 +170,34 @@ const std::vector<Centring_Generators>& centring_generators() {
   return table;
 }
 
+// The translations of an unconventional centring, null vector (the first) excepted.
+void add_centring_texts(const Space_Group_Type& G, std::vector<std::string>& texts) {
+  const std::span<const Vec3<float>> centring = centring_of(G);
+  for (std::size_t i = 1; i < centring.size(); ++i)
+    texts.push_back(zcs::get_symsymbi(zcs::Mat3<int>::identity(), centring[i]));
+}
+
 void add_operator_text(const Space_Group_Type& G, int op, std::vector<std::string>& texts) {
   if (op >= 1 && op <= static_cast<int>(G.Operator_Texts.size())) texts.push_back(G.Operator_Texts[op - 1]);
 }
 
 }  // namespace
 
+bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattice,
+             std::span<const Vec3<float>> centring, float tolerance) {
+  return in_reciprocal_lattice({h[0] - k[0], h[1] - k[1], h[2] - k[2]}, lattice, centring, tolerance);
+}
+
 bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattice) {
-  return in_reciprocal_lattice({h[0] - k[0], h[1] - k[1], h[2] - k[2]}, lattice);
+  return k_equiv(h, k, lattice, {}, zorb_math_general::epss);
 }
 
 bool k_equiv_minus_k(const Vec3<float>& k, std::string_view lattice) {
-  return in_reciprocal_lattice({2.0f * k[0], 2.0f * k[1], 2.0f * k[2]}, lattice);
+  return in_reciprocal_lattice({2.0f * k[0], 2.0f * k[1], 2.0f * k[2]}, lattice, {}, zorb_math_general::epss);
+}
+
+bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& G) {
+  return k_equiv(h, k, G.Lattice_Letter, centring_of(G), zorb_math_general::epss);
 }
 
 bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk, bool friedel) {
@@ -214,6 +249,7 @@ void set_gk(const Group_k_Type& gk, Space_Group_Type& H, bool extended) {
   const char letter = G.Lattice_Letter.empty() ? ' ' : G.Lattice_Letter[0];
   for (const auto& centring : centring_generators())
     if (centring.letter == letter) texts.insert(texts.end(), centring.texts.begin(), centring.texts.end());
+  if (letter == 'Z') add_centring_texts(G, texts);
   zcs::set_spacegroup(" ", H, &texts, static_cast<int>(texts.size()), "GEN");
 }
 

@@ -5,10 +5,12 @@
 //
 // Vectors k and the arms are rows: the image of k under a rotation R is k·R.
 // Equivalence is modulo the reciprocal lattice of the centred lattice named by
-// the group's lattice letter (P A B C I F R; R in hexagonal axes, obverse).
+// the group's lattice letter (P A B C I F R; R in hexagonal axes, obverse), or
+// for Z by the group's own centring vectors.
 
 #include <array>
 #include <iostream>
+#include <span>
 #include <string_view>
 
 #include "orbilab/symmetry/space_group_record.hpp"
@@ -45,27 +47,38 @@ struct Group_k_Type {
 };
 
 // h - k is a vector of the reciprocal lattice of the centred lattice whose
-// letter is the first non-blank character of lattice (either case); integrality
-// within the current epss. Any other letter: never equivalent.
+// letter is the first non-blank character of lattice (either case): its
+// components are integers within tolerance and obey the letter's parities.
+// For Z those are read from centring (the null vector may be among them):
+// h - k has an integral product with each vector. Z without vectors, and any
+// other letter: never equivalent.
+bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattice,
+             std::span<const Vec3<float>> centring, float tolerance);
+// The same without centring vectors, within the current epss.
 bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattice);
 // k is equivalent to -k.
 bool k_equiv_minus_k(const Vec3<float>& k, std::string_view lattice);
+// Equivalence in the lattice of G, within the current epss; a Z lattice takes G's
+// own centring vectors, not those of the last lattice the module set up.
+bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& G);
 // Some operator of G_k sends h onto k within 2e-4; with friedel, also onto -k
 // when k is equivalent to -k and the group has no centre at the origin.
 bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk,
               bool friedel = false);
 
-// Rebuilds gk from k and the group G. With extended, the operators sending k
-// to -k follow G_k in iop (when k is not equivalent to -k but -k is in the
-// star). A record whose counts do not fit its operator list, or whose star or
-// cosets would overflow their tables, raises err_symm and leaves gk holding
-// what was found before the overflow. k and G may be parts of gk itself.
+// Rebuilds gk from k and the group G, vectors compared in G's lattice. With
+// extended, the operators sending k to -k follow G_k in iop
+// (when k is not equivalent to -k but -k is in the star). A record whose
+// counts do not fit its operator list, or whose star or cosets would overflow
+// their tables, raises err_symm and leaves gk holding what was found before
+// the overflow. k and G may be parts of gk itself.
 void k_star(const Vec3<float>& k, const Space_Group_Type& G, Group_k_Type& gk,
             bool extended = false);
 
 // Resets H and builds it from every operator of G_k (and with extended those
 // sending k to -k) plus the centring translations of G's upper-case lattice
-// letter; failures come from set_spacegroup through err_symm.
+// letter (for Z, G's centring vectors); failures come from set_spacegroup
+// through err_symm.
 void set_gk(const Group_k_Type& gk, Space_Group_Type& H, bool extended = false);
 
 // Lists gk: k and its relation to -k, the extended little group, the arms of

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/arrays.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
@@ -132,7 +133,8 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
     lun << "\n\n";
 
     const Little_Group_Chain chain =
-        little_group(lun, zorb_string_utilities::u_case(bl), label2, k, cosets.SUP);
+        little_group(lun, zorb_string_utilities::u_case(bl), label2, k, cosets.SUP,
+                     orbilab::leading(spg.Centring_Vectors, spg.Num_Centring));
     if (err_karep) return;
     const Zak_Result z = zak(k, chain, *tables);
     if (err_karep) return;

@@ -7,6 +7,7 @@
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
@@ -54,12 +55,14 @@ Candidate candidate_of(const Seitz_Matrix& op) {
 // k that the analysis lists beside these irreps, so that both name one group;
 // the second character of BL is the centring ("HR": rhombohedral in
 // hexagonal axes; rhombohedral axes come as "HP").
-bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL) {
+bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL, std::span<const Vec3<float>> centring) {
+    namespace zpv = zorb_propagation_vectors;
     Vec3<float> kr{};
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row)
             kr[static_cast<std::size_t>(c)] += k[static_cast<std::size_t>(row)] * static_cast<float>(r(row, c));
-    return zorb_propagation_vectors::k_equiv(kr, k, BL.size() > 1 ? BL.substr(1, 1) : std::string_view("P"));
+    const std::string_view centring_letter = BL.size() > 1 ? BL.substr(1, 1) : std::string_view("P");
+    return zpv::k_equiv(kr, k, centring_letter, centring, zorb_math_general::epss);
 }
 
 bool is_inversion(const Seitz_Matrix& op) {
@@ -108,7 +111,8 @@ void write_generators(std::ostream& lun, const Little_Group_Chain& chain) {
 }  // namespace
 
 Little_Group_Chain little_group(std::ostream& lun, std::string_view BL, std::string_view label,
-                                const Vec3<float>& k, const Operator_List& SUP) {
+                                const Vec3<float>& k, const Operator_List& SUP,
+                                std::span<const Vec3<float>> centring) {
     init_err_karep();
     lun << fmt::format(" THE GENERATORS OF THE LITTLE GROUP OF BRILLOUIN ZONE POINT {}\n\n", cut_to(label, 2));
     Little_Group_Chain chain;
@@ -121,7 +125,7 @@ Little_Group_Chain little_group(std::ostream& lun, std::string_view BL, std::str
     std::vector<Candidate> tmp{Candidate{Seitz_Matrix::identity(), {}}};
     tmp[0].flag[diagonal] = tmp[0].flag[proper] = true;
     for (std::size_t j = 1; j < SUP.size(); ++j) {
-        if (!keeps_k(k, rotation_of(SUP[j]), BL)) continue;
+        if (!keeps_k(k, rotation_of(SUP[j]), BL, centring)) continue;
         if (is_inversion(SUP[j])) chain.iinv = static_cast<int>(tmp.size());
         tmp.push_back(candidate_of(SUP[j]));
     }

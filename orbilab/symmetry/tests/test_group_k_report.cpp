@@ -124,6 +124,21 @@ TEST(GroupKReport, ArmNamesTakeTwoDigitsFromTheTenth) {
   EXPECT_NE(text.find("\n           k_12 = ("), std::string::npos);
 }
 
+// 2/m with the centring (1/2,0,0) built from generators (lattice Z): the
+// third arm, the image under the inversion, is -k and is marked so.
+TEST(GroupKReport, ArmEquivalentToMinusKIsMarkedInAZLattice) {
+  const std::vector<std::string> generators{"-x,-y,z", "-x,-y,-z", "x+1/2,y,z"};
+  zpv::Space_Group_Type group;
+  zorb_crystallographic_symmetry::set_spacegroup(" ", group, &generators, 3, "GEN");
+  ASSERT_EQ(group.Lattice_Letter, "Z");
+  zpv::Group_k_Type gk;
+  zpv::k_star({0.1f, 0.2f, 0.3f}, group, gk);
+  std::ostringstream out;
+  zpv::write_group_k(gk, out);
+  EXPECT_NE(out.str().find("\n  Eqv. -K: k_3  = ("), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Eqv. -K: k_2"), std::string::npos);
+}
+
 // A record that no k_star made: counts beyond the tables and operator numbers beyond the group.
 TEST(GroupKReport, DamagedRecordIsListedWithoutCrash) {
   zpv::Group_k_Type gk;

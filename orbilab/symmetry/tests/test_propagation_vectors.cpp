@@ -106,6 +106,72 @@ TEST(PropagationVectors, EquivalenceUsesTheCurrentTolerance) {
   zorb_math_general::epss = saved;
 }
 
+// An unconventional centring (Z) decides by its vectors: h - k integral and
+// (h - k)·c integral for every c (hand products; the reverse rhombohedral
+// centring accepts (1,0,-1), which the obverse rule -p+q+r rejects).
+struct Centred_Equiv_Case {
+  Vec3<float> h;
+  std::vector<Vec3<float>> centring;
+  float tolerance;
+  bool equivalent;
+};
+
+TEST(PropagationVectors, EquivalenceInAZLatticeReadsTheGivenCentringVectors) {
+  const float third = 1.0f / 3, two_thirds = 2.0f / 3;
+  const std::vector<Vec3<float>> a_half{{0, 0, 0}, {0.5f, 0, 0}};
+  const std::vector<Vec3<float>> reverse{{0, 0, 0}, {third, two_thirds, third}, {two_thirds, third, two_thirds}};
+  const float k_tol = 1e-4f;
+  const std::vector<Centred_Equiv_Case> cases = {
+      {{2, 0, 0}, a_half, k_tol, true},          {{1, 0, 0}, a_half, k_tol, false},  // 1·1/2
+      {{0, 1, -3}, a_half, k_tol, true},         {{0.5f, 0, 0}, a_half, k_tol, false},
+      {{1, 1, 0}, reverse, k_tol, true},         {{1, 0, -1}, reverse, k_tol, true},
+      {{0, 0, 1}, reverse, k_tol, false},        {{1, -1, 0}, reverse, k_tol, false},  // -1/3
+      {{0, 0, 3}, reverse, k_tol, true},         {{1, 0, 0}, {{0, 0, 0}}, k_tol, true},
+      {{1, 1.00005f, 0}, reverse, k_tol, true},  {{1, 1.00005f, 0}, reverse, 1e-5f, false},
+      {{0, 0, 0}, {}, k_tol, false},
+  };
+  for (const auto& c : cases)
+    for (const char* letter : {"Z", " z"})
+      EXPECT_EQ(zpv::k_equiv(c.h, {0, 0, 0}, letter, c.centring, c.tolerance), c.equivalent)
+          << letter << " (" << c.h[0] << "," << c.h[1] << "," << c.h[2] << ") with " << c.centring.size()
+          << " vectors";
+}
+
+zcs::Space_Group_Type built_from_generators(const std::vector<std::string>& texts) {
+  zcs::Space_Group_Type group;
+  zcs::set_spacegroup(" ", group, &texts, static_cast<int>(texts.size()), "GEN");
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  return group;
+}
+
+// 2/m (2 along c) with the centring (1/2,0,0), a P 1 1 2/m whose a axis is
+// doubled. k is equivalent to -k when 2k is integral with an even first
+// component, so Gamma and (1,0,0) keep all four rotations in one arm; at
+// (1/2,0,0) the two-fold axis and the inversion send k to -k, so G_k is
+// {1, m_z} and the star has two arms.
+struct Z_Star_Case {
+  Vec3<float> k;
+  int ngk, nstar;
+  bool k_eq_minus_k;
+};
+
+TEST(PropagationVectors, StarInAZLatticeUsesTheGroupsOwnCentringVectors) {
+  const auto group = built_from_generators({"-x,-y,z", "-x,-y,-z", "x+1/2,y,z"});
+  ASSERT_EQ(group.Lattice_Letter, "Z");
+  built("F m -3 m");  // the module's lattice is now F: the star must not read it
+  const std::vector<Z_Star_Case> cases = {
+      {{0, 0, 0}, 4, 1, true}, {{1, 0, 0}, 4, 1, true}, {{0.5f, 0, 0}, 2, 2, false}, {{0.1f, 0.2f, 0.3f}, 1, 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("k = (" + std::to_string(c.k[0]) + "," + std::to_string(c.k[1]) + "," + std::to_string(c.k[2]) + ")");
+    zpv::Group_k_Type gk;
+    zpv::k_star(c.k, group, gk, true);
+    EXPECT_EQ(gk.ngk, c.ngk);
+    EXPECT_EQ(gk.nstar, c.nstar);
+    EXPECT_EQ(gk.k_eq_minus_k, c.k_eq_minus_k);
+    EXPECT_EQ(gk.ngk * gk.nstar, 4);
+  }
+}
+
 TEST(PropagationVectors, GammaPointKeepsTheWholePointGroup) {
   for (const char* symbol : {"-F 4 2 3", "P 6c", "-P 1"}) {
     zpv::Group_k_Type gk;
@@ -168,7 +234,7 @@ TEST(PropagationVectors, ExtensionAppendsTheCosetOfMinusK) {
 
 TEST(PropagationVectors, UnknownLetterOpensAnArmPerOperator) {
   auto group = built("P 2 2");
-  group.Lattice_Letter = "Z";
+  group.Lattice_Letter = "Q";
   zpv::Group_k_Type gk;
   zpv::k_star({0, 0, 0}, group, gk);
   EXPECT_EQ(gk.ngk, 1);
@@ -269,6 +335,17 @@ TEST(PropagationVectors, SetGkIgnoresALowerCaseLetter) {
   zcs::Space_Group_Type H;
   zpv::set_gk(gk, H);
   EXPECT_EQ(H.Multiplicity, 4);
+}
+
+// G_k = {1, m_z} of the Z lattice above at (1/2,0,0), with the centring translation: 4 operators.
+TEST(PropagationVectors, SetGkOfAZLatticeAddsItsCentringTranslations) {
+  zpv::Group_k_Type gk;
+  zpv::k_star({0.5f, 0, 0}, built_from_generators({"-x,-y,z", "-x,-y,-z", "x+1/2,y,z"}), gk);
+  ASSERT_EQ(gk.ngk, 2);
+  zcs::Space_Group_Type H;
+  zpv::set_gk(gk, H);
+  EXPECT_EQ(H.Lattice_Letter, "Z");
+  expect_same_group(H, gk, 2);
 }
 
 zcs::Space_Group_Type made_up_group(const std::vector<zcs::Mat3<int>>& rotations) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "karep_test_support.hpp"
+#include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/representations/karep_driver.hpp"
 
 namespace {
@@ -204,6 +208,132 @@ TEST(KarepDriver, GeneratorListAndSymbolRoutes) {
     karep(itc, {0.0f, 0.0f, 0.0f}, 1, "GM", "ignored", 0, false, "P 2/m");
     ASSERT_FALSE(err_karep) << err_karep_mess;
     EXPECT_EQ(ngk, 4);
+}
+
+// ---- A centring given among the generators (lattice letter Z) ----
+
+// One group given by its symbol and again by generators in a cell whose axes
+// are those of the symbol's cell times cell (2 doubles an axis, -1 reverses
+// it); the generators hold centring translations that no conventional letter
+// names, so the builder calls the lattice Z. The rotations are the same in
+// both cells, and k of the symbol's cell is k·diag(cell) in the other.
+struct Both_Ways_Case {
+    std::string_view symbol;
+    std::string_view generators;
+    Vec3<float> cell;
+    Vec3<float> k;  // in the symbol's cell
+    int order;      // |G_k|, coset representatives
+    int arms;
+    std::vector<int> dimensions;  // of the irreps of G_k, ascending
+};
+
+// By hand: G_k keeps the rotations with kR - k in the reciprocal lattice of
+// the centred lattice, arms = |point group| / |G_k|. The irreps are those of
+// the point group of k where the coset representatives' translations bring
+// no factor (symmorphic groups, Cmcm off the zone face kz = 1/2); at Z of
+// Cmcm, 2x and 2z commute only up to t(0,0,1), a factor -1, so its 8
+// elements have two irreps of dimension 2.
+const std::vector<Both_Ways_Case> both_ways_cases = [] {
+    const std::vector<int> one{1}, two{1, 1}, four{1, 1, 1, 1}, eight(8, 1);
+    const std::string_view p2m = "-x,-y,z;-x,-y,-z;x+1/2,y,z";  // P 1 1 2/m, a doubled
+    const std::string_view cmcm = "-x,-y,z+1/4;-x,y,-z+1/4;-x,-y,-z;x+1/2,y+1/2,z;x,y,z+1/2";
+    const std::string_view immm = "-x,-y,z;-x,y,-z;-x,-y,-z;x+1/2,y+1/2,z+1/4;x,y,z+1/2";
+    const std::string_view fmmm = "-x,-y,z;-x,y,-z;-x,-y,-z;x,y+1/2,z+1/4;x+1/2,y,z+1/4;x,y,z+1/2";
+    const std::string_view amm2 = "-x,-y,z;-x,y,z;x,y+1/2,z+1/2;x+1/2,y,z";
+    const std::string_view r3m = "-y,x-y,z;y,x,-z;-x,-y,-z;x+1/3,y+2/3,z+1/3";  // reverse setting
+    const Vec3<float> a2{2, 1, 1}, c2{1, 1, 2}, reverse{-1, -1, 1};
+    const Vec3<float> gamma{0, 0, 0}, general{0.1f, 0.2f, 0.3f};
+    return std::vector<Both_Ways_Case>{
+        {"P 1 1 2/m", p2m, a2, gamma, 4, 1, four},
+        {"P 1 1 2/m", p2m, a2, {0.5f, 0, 0}, 4, 1, four},  // k = (1,0,0) of the doubled cell
+        {"P 1 1 2/m", p2m, a2, general, 1, 4, one},
+        {"C m c m", cmcm, c2, gamma, 8, 1, eight},
+        {"C m c m", cmcm, c2, {0, 0, 0.5f}, 8, 1, {2, 2}},
+        {"C m c m", cmcm, c2, {0.5f, 0.5f, 0}, 4, 2, four},  // {1, 2z, -1, m_z}: -2k = (-1,-1,0)
+        {"C m c m", cmcm, c2, general, 1, 8, one},
+        {"I m m m", immm, c2, {1, 0, 0}, 8, 1, eight},      // -2k = (-2,0,0)
+        {"I m m m", immm, c2, {0.5f, 0.5f, 0.5f}, 4, 2, four},  // 222: the inversion gives (-1,-1,-1)
+        {"I m m m", immm, c2, general, 1, 8, one},
+        {"F m m m", fmmm, c2, gamma, 8, 1, eight},
+        {"F m m m", fmmm, c2, {1, 0, 0}, 8, 1, eight},
+        {"F m m m", fmmm, c2, {0.5f, 0.5f, 0.5f}, 2, 4, two},  // {1, -1}
+        {"A m m 2", amm2, a2, {0, 1, 0}, 4, 1, four},
+        {"A m m 2", amm2, a2, {0, 0.5f, 0.5f}, 2, 2, two},     // {1, m_x}: 2z gives (0,-1,0)
+        {"A m m 2", amm2, a2, general, 1, 4, one},
+        {"R -3 m", r3m, reverse, gamma, 12, 1, {1, 1, 1, 1, 2, 2}},
+        {"R -3 m", r3m, reverse, {0, 0, 1.5f}, 12, 1, {1, 1, 1, 1, 2, 2}},  // T: 2k = (0,0,3)
+        {"R -3 m", r3m, reverse, {0, 0, 0.5f}, 6, 2, {1, 1, 2}},           // 3m: (0,0,1) is no centred vector
+        {"R -3 m", r3m, reverse, general, 1, 12, one},
+    };
+}();
+
+struct Karep_And_Star {
+    std::string letter;
+    int order = 0;  // from karep
+    std::set<std::array<int, 9>> rotations;
+    std::vector<int> dimensions;
+    int ngk = 0;  // from k_star
+    std::vector<Vec3<float>> arms;  // in the symbol's cell
+    std::vector<Vec3<float>> centring;
+};
+
+Karep_And_Star karep_and_star(std::string_view group, bool gen_list, const Vec3<float>& k, const Vec3<float>& cell) {
+    std::ostringstream out;
+    karep(out, k, 1, "KP", group, 0, gen_list);
+    EXPECT_FALSE(err_karep) << group << ": " << err_karep_mess;
+    Karep_And_Star r{spg.Lattice_Letter, ngk, {}, {}, 0, {}, spg.Centring_Vectors};
+    for (int i = 0; i < ngk; ++i) r.rotations.insert(ir[static_cast<std::size_t>(i)].e);
+    r.dimensions.assign(idim.begin(), idim.begin() + nreps);
+    std::sort(r.dimensions.begin(), r.dimensions.end());
+    zorb_propagation_vectors::Group_k_Type gk;
+    zorb_propagation_vectors::k_star(k, spg, gk);
+    r.ngk = gk.ngk;
+    for (int a = 0; a < gk.nstar; ++a) {
+        const Vec3<float>& arm = gk.star[static_cast<std::size_t>(a)];
+        r.arms.push_back({arm[0] / cell[0], arm[1] / cell[1], arm[2] / cell[2]});
+    }
+    return r;
+}
+
+bool is_whole(double x) { return std::fabs(x - std::round(x)) < 1e-4; }
+
+// h - k is integral and has an integral product with every centring vector.
+bool equivalent(const Vec3<float>& h, const Vec3<float>& k, const std::vector<Vec3<float>>& centring) {
+    const std::array<double, 3> d{double(h[0]) - k[0], double(h[1]) - k[1], double(h[2]) - k[2]};
+    if (!is_whole(d[0]) || !is_whole(d[1]) || !is_whole(d[2])) return false;
+    return std::all_of(centring.begin(), centring.end(), [&](const Vec3<float>& c) {
+        return is_whole(std::round(d[0]) * c[0] + std::round(d[1]) * c[1] + std::round(d[2]) * c[2]);
+    });
+}
+
+// Every arm of one star is equivalent to exactly one arm of the other.
+bool same_star(const std::vector<Vec3<float>>& a, const std::vector<Vec3<float>>& b,
+               const std::vector<Vec3<float>>& centring) {
+    return a.size() == b.size() && std::all_of(a.begin(), a.end(), [&](const Vec3<float>& x) {
+               return std::count_if(b.begin(), b.end(), [&](const Vec3<float>& y) { return equivalent(x, y, centring); }) == 1;
+           });
+}
+
+void expect_case(const Karep_And_Star& r, const Both_Ways_Case& c) {
+    EXPECT_EQ(r.order, c.order);
+    EXPECT_EQ(r.ngk, c.order);
+    EXPECT_EQ(static_cast<int>(r.arms.size()), c.arms);
+    EXPECT_EQ(r.dimensions, c.dimensions);
+}
+
+TEST(KarepDriver, ACentringAmongTheGeneratorsGivesTheGroupOfKOfTheSymbol) {
+    for (const Both_Ways_Case& c : both_ways_cases) {
+        SCOPED_TRACE(fmt::format("{} k = ({},{},{})", c.symbol, c.k[0], c.k[1], c.k[2]));
+        const Vec3<float> k_of_cell{c.k[0] * c.cell[0], c.k[1] * c.cell[1], c.k[2] * c.cell[2]};
+        const Karep_And_Star by_symbol = karep_and_star(c.symbol, false, c.k, {1, 1, 1});
+        const Karep_And_Star by_generators = karep_and_star(c.generators, true, k_of_cell, c.cell);
+        ASSERT_NE(by_symbol.letter, "Z");
+        ASSERT_EQ(by_generators.letter, "Z");
+        expect_case(by_symbol, c);
+        expect_case(by_generators, c);
+        EXPECT_EQ(by_generators.rotations, by_symbol.rotations);
+        EXPECT_TRUE(same_star(by_symbol.arms, by_generators.arms, by_symbol.centring));
+    }
 }
 
 }  // namespace

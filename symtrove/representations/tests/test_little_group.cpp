@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "karep_test_support.hpp"
@@ -58,6 +59,23 @@ TEST(LittleGroup, KeepsARotationWhenKRMinusKIsAVectorOfTheCentredReciprocalLatti
         ASSERT_FALSE(err_karep) << err_karep_mess;
         EXPECT_EQ(chain.NORD, c.kept ? 2 : 1) << c.BL << " " << c.k[0] << "," << c.k[1] << "," << c.k[2];
         EXPECT_EQ(chain.iinv, c.kept ? 1 : -1) << c.BL;
+    }
+}
+
+// The centring (1/2,0,0) of a Z lattice: -2k must have an even first
+// component.
+TEST(LittleGroup, AZLatticeKeepsARotationByTheGivenCentringVectors) {
+    const std::vector<Vec3<float>> centring{{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}};
+    const std::vector<std::pair<Vec3<float>, bool>> cases{
+        {{-1.0f, 0.0f, 0.0f}, true},  {{-0.5f, 0.0f, 0.0f}, false},  {{0.0f, -0.5f, 0.5f}, true},
+        {{-0.25f, 0.0f, 0.0f}, false},
+    };
+    const Operator_List sup{Seitz_Matrix::identity(), seitz("-x,-y,-z")};
+    for (const auto& [k, kept] : cases) {
+        std::ostringstream out;
+        const Little_Group_Chain chain = little_group(out, "MZ", "KP", k, sup, centring);
+        ASSERT_FALSE(err_karep) << err_karep_mess;
+        EXPECT_EQ(chain.NORD, kept ? 2 : 1) << k[0] << "," << k[1] << "," << k[2];
     }
 }
 
