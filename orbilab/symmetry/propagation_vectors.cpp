@@ -197,7 +197,7 @@ bool k_equiv_minus_k(const Vec3<float>& k, std::string_view lattice) {
 }
 
 bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& G) {
-  return k_equiv(h, k, G.Lattice_Letter, centring_of(G), zorb_math_general::epss);
+  return k_equiv(h, k, G.Lattice_Letter, centring_of(G), k_tolerance);
 }
 
 bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk, bool friedel) {

@@ -24,6 +24,12 @@ using zorb_crystallographic_symmetry::Space_Group_Type;
 inline constexpr int max_gk_operators = 192;
 inline constexpr int max_star_arms = 48;
 
+// Tolerance on each component of h - k, and on its products with centring
+// vectors, when the group of k, its star and the little group of Zak's method
+// compare vectors: one value, so that both find the same group for a k typed
+// with five decimals, such as 0.33333.
+inline constexpr float k_tolerance = 1.0e-4f;
+
 // The little group of one propagation vector. iop and coset hold 1-based
 // operator numbers (position in sg.Operators plus one); 0 marks an unused cell.
 struct Group_k_Type {
@@ -58,7 +64,7 @@ bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattic
 bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, std::string_view lattice);
 // k is equivalent to -k.
 bool k_equiv_minus_k(const Vec3<float>& k, std::string_view lattice);
-// Equivalence in the lattice of G, within the current epss; a Z lattice takes G's
+// Equivalence in the lattice of G, within k_tolerance; a Z lattice takes G's
 // own centring vectors, not those of the last lattice the module set up.
 bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& G);
 // Some operator of G_k sends h onto k within 2e-4; with friedel, also onto -k
@@ -66,8 +72,8 @@ bool k_equiv(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type&
 bool hk_equiv(const Vec3<float>& h, const Vec3<float>& k, const Group_k_Type& gk,
               bool friedel = false);
 
-// Rebuilds gk from k and the group G, vectors compared in G's lattice. With
-// extended, the operators sending k to -k follow G_k in iop
+// Rebuilds gk from k and the group G, vectors compared in G's lattice within
+// k_tolerance. With extended, the operators sending k to -k follow G_k in iop
 // (when k is not equivalent to -k but -k is in the star). A record whose
 // counts do not fit its operator list, or whose star or cosets would overflow
 // their tables, raises err_symm and leaves gk holding what was found before

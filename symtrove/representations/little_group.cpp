@@ -7,7 +7,6 @@
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
-#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
@@ -51,10 +50,10 @@ Candidate candidate_of(const Seitz_Matrix& op) {
     return c;
 }
 
-// kR is equivalent to k by the rule and the tolerance (epss) of the group of
-// k that the analysis lists beside these irreps, so that both name one group;
-// the second character of BL is the centring ("HR": rhombohedral in
-// hexagonal axes; rhombohedral axes come as "HP").
+// kR is equivalent to k by the rule and the tolerance (k_tolerance) of the
+// group of k that the analysis lists beside these irreps, so that both name
+// one group; the second character of BL is the centring ("HR": rhombohedral
+// in hexagonal axes; rhombohedral axes come as "HP").
 bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL, std::span<const Vec3<float>> centring) {
     namespace zpv = zorb_propagation_vectors;
     Vec3<float> kr{};
@@ -62,7 +61,7 @@ bool keeps_k(const Vec3<float>& k, const Mat3<int>& r, std::string_view BL, std:
         for (int row = 0; row < 3; ++row)
             kr[static_cast<std::size_t>(c)] += k[static_cast<std::size_t>(row)] * static_cast<float>(r(row, c));
     const std::string_view centring_letter = BL.size() > 1 ? BL.substr(1, 1) : std::string_view("P");
-    return zpv::k_equiv(kr, k, centring_letter, centring, zorb_math_general::epss);
+    return zpv::k_equiv(kr, k, centring_letter, centring, zpv::k_tolerance);
 }
 
 bool is_inversion(const Seitz_Matrix& op) {

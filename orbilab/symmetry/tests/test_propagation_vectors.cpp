@@ -120,7 +120,7 @@ TEST(PropagationVectors, EquivalenceInAZLatticeReadsTheGivenCentringVectors) {
   const float third = 1.0f / 3, two_thirds = 2.0f / 3;
   const std::vector<Vec3<float>> a_half{{0, 0, 0}, {0.5f, 0, 0}};
   const std::vector<Vec3<float>> reverse{{0, 0, 0}, {third, two_thirds, third}, {two_thirds, third, two_thirds}};
-  const float k_tol = 1e-4f;
+  const float k_tol = zpv::k_tolerance;
   const std::vector<Centred_Equiv_Case> cases = {
       {{2, 0, 0}, a_half, k_tol, true},          {{1, 0, 0}, a_half, k_tol, false},  // 1·1/2
       {{0, 1, -3}, a_half, k_tol, true},         {{0.5f, 0, 0}, a_half, k_tol, false},
@@ -170,6 +170,15 @@ TEST(PropagationVectors, StarInAZLatticeUsesTheGroupsOwnCentringVectors) {
     EXPECT_EQ(gk.k_eq_minus_k, c.k_eq_minus_k);
     EXPECT_EQ(gk.ngk * gk.nstar, 4);
   }
+}
+
+// K = (1/3,1/3,0) of P 63/m m c typed with five decimals: its group is -6m2
+// (order 12) and its star {K, -K}, 12 x 2 = 24 the order of 6/mmm.
+TEST(PropagationVectors, ThirdsTypedWithFiveDecimalsKeepTheThreeFoldAxes) {
+  zpv::Group_k_Type gk;
+  zpv::k_star({0.33333f, 0.33333f, 0}, built("P 63/m m c"), gk);
+  EXPECT_EQ(gk.ngk, 12);
+  EXPECT_EQ(gk.nstar, 2);
 }
 
 TEST(PropagationVectors, GammaPointKeepsTheWholePointGroup) {
@@ -512,6 +521,28 @@ TEST(PropagationVectors, LittleGroupsAndStarsMatchTheReference) {
     ASSERT_EQ(gk.nstar, static_cast<int>(c.arms.size()));
     expect_arms(gk, c);
   }
+}
+
+// Thirds and sixths typed with five decimals miss the fractions by less than
+// the tolerance of the star: the reference's group and star, whose orders
+// multiply to the order of the point group.
+TEST(PropagationVectors, VectorsTypedWithFiveDecimalsHaveTheReferenceStars) {
+  int typed_cases = 0;
+  for (const auto& c : reference_cases()) {
+    Vec3<float> typed{};
+    for (int i = 0; i < 3; ++i) typed[static_cast<std::size_t>(i)] = std::round(c.k[static_cast<std::size_t>(i)] * 1e5f) / 1e5f;
+    if (typed == c.k) continue;
+    ++typed_cases;
+    SCOPED_TRACE(c.hall + " k=(" + std::to_string(typed[0]) + "," + std::to_string(typed[1]) + "," +
+                 std::to_string(typed[2]) + ")");
+    const auto group = built(c.hall);
+    zpv::Group_k_Type gk;
+    zpv::k_star(typed, group, gk);
+    EXPECT_EQ(gk.ngk, c.ngk);
+    EXPECT_EQ(gk.nstar, static_cast<int>(c.arms.size()));
+    EXPECT_EQ(gk.ngk * gk.nstar, group.Centric_Code == zcs::acentric ? group.Reduced_Ops : 2 * group.Reduced_Ops);
+  }
+  EXPECT_GT(typed_cases, 20);
 }
 
 }  // namespace

@@ -556,9 +556,9 @@ TEST(IrrepProperties, LittleGroupsOfKarepAndKStarMatchTheReference) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements:\n" << joined(failures);
 }
 
-// karep tests kR - k against 1e-4, k_star against epss (1e-5). With thirds
-// and sixths typed with a few decimals both must still find the same group,
-// the reference's or one of its subgroups.
+// karep and k_star test kR - k against the one tolerance of k (1e-4). With
+// thirds and sixths typed with a few decimals both must still find the same
+// group, the reference's or one of its subgroups.
 std::vector<std::string> typed_thirds_disagreements(int decimals) {
   std::vector<std::string> failures;
   int tried = 0;
@@ -576,9 +576,9 @@ std::vector<std::string> typed_thirds_disagreements(int decimals) {
   return failures;
 }
 
-// 0.3333 misses 1/3 by 1e-4 (both drop the three-fold rotations), 0.33333 by
-// about epss itself, 0.333333 by less than epss (both keep them): whatever
-// the tolerance decides, karep and k_star must decide alike.
+// 0.3333 leaves kR - k about 1e-4 from an integer (both drop the three-fold
+// rotations), 0.33333 and 0.333333 well within 1e-4 (both keep them):
+// whatever the tolerance decides, karep and k_star must decide alike.
 TEST(IrrepProperties, LittleGroupsOfThirdsTypedWithFourToSixDecimalsAgree) {
   for (int decimals : {4, 5, 6}) {
     const auto failures = typed_thirds_disagreements(decimals);

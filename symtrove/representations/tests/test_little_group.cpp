@@ -49,8 +49,8 @@ TEST(LittleGroup, KeepsARotationWhenKRMinusKIsAVectorOfTheCentredReciprocalLatti
         {"OB", {-0.5f, 0.0f, 0.0f}, false},
         {"AP", {-0.5f, 0.0f, 0.0f}, true},
         {"AP", {-0.25f, 0.0f, 0.0f}, false},   // (1/2,0,0)
-        {"AP", {-0.500003f, 0.0f, 0.0f}, true},  // 6e-6 from an integer: within epss
-        {"AP", {-0.50002f, 0.0f, 0.0f}, false},  // 4e-5 from an integer
+        {"AP", {-0.50001f, 0.0f, 0.0f}, true},  // 2e-5 from an integer
+        {"AP", {-0.5001f, 0.0f, 0.0f}, false},  // 2e-4 from an integer
     };
     const Operator_List sup{Seitz_Matrix::identity(), seitz("-x,-y,-z")};
     for (const Selection_Case& c : cases) {
@@ -63,12 +63,12 @@ TEST(LittleGroup, KeepsARotationWhenKRMinusKIsAVectorOfTheCentredReciprocalLatti
 }
 
 // The centring (1/2,0,0) of a Z lattice: -2k must have an even first
-// component.
+// component, within the tolerance of k.
 TEST(LittleGroup, AZLatticeKeepsARotationByTheGivenCentringVectors) {
     const std::vector<Vec3<float>> centring{{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}};
     const std::vector<std::pair<Vec3<float>, bool>> cases{
         {{-1.0f, 0.0f, 0.0f}, true},  {{-0.5f, 0.0f, 0.0f}, false},  {{0.0f, -0.5f, 0.5f}, true},
-        {{-0.25f, 0.0f, 0.0f}, false},
+        {{-1.00004f, 0.0f, 0.0f}, true}, {{-0.25f, 0.0f, 0.0f}, false},
     };
     const Operator_List sup{Seitz_Matrix::identity(), seitz("-x,-y,-z")};
     for (const auto& [k, kept] : cases) {
@@ -146,6 +146,22 @@ TEST(LittleGroup, RefusesAnEmptyOrOversizedListOfRepresentatives) {
         little_group(out, "CP", "GM", {0.0f, 0.0f, 0.0f}, Operator_List(n, Seitz_Matrix::identity()));
         EXPECT_TRUE(err_karep) << n;
     }
+}
+
+// K = (1/3,1/3,0) of P 63/m m c typed with five decimals: G_k is -6m2, 12
+// of the 24 coset representatives, and the star of k_star is {K, -K}.
+TEST(LittleGroup, ThirdsTypedWithFiveDecimalsKeepTheThreeFoldAxes) {
+    const Vec3<float> k{0.33333f, 0.33333f, 0.0f};
+    std::ostringstream out;
+    const Operator_List sup = space_group(out, "P 63/m m c", 1, false).SUP;
+    ASSERT_EQ(sup.size(), 24u);
+    const Little_Group_Chain chain = little_group(out, "HP", "K", k, sup);
+    ASSERT_FALSE(err_karep) << err_karep_mess;
+    EXPECT_EQ(chain.NORD, 12);
+    zorb_propagation_vectors::Group_k_Type gk;
+    zorb_propagation_vectors::k_star(k, spg, gk);
+    EXPECT_EQ(gk.ngk, 12);
+    EXPECT_EQ(gk.nstar, 2);
 }
 
 // The rotations of G_k from k_star against those of little_group, thirds
