@@ -141,6 +141,12 @@ std::optional<std::vector<std::string>> read_input_lines(const Input_File& input
     return lines;
 }
 
+// A name too long for the system names no file either.
+bool is_input_file(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(name, ec);
+}
+
 // An output that is the input file itself would destroy the input.
 bool replaces_input(const fs::path& output, const fs::path& input) {
     std::error_code ec;
@@ -258,9 +264,9 @@ std::optional<Input_File> find_input_file(std::string_view code) {
         input.code = std::string(code.substr(0, point));
     } else {
         input.filinp = input.code + ".qvl";
-        if (!fs::is_regular_file(input.filinp)) input.filinp = input.code + ".smb";
+        if (!is_input_file(input.filinp)) input.filinp = input.code + ".smb";
     }
-    if (input.code.empty() || !fs::is_regular_file(input.filinp)) return std::nullopt;
+    if (input.code.empty() || !is_input_file(input.filinp)) return std::nullopt;
     return input;
 }
 

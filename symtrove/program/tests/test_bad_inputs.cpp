@@ -1,0 +1,78 @@
+// Runs of the program on inputs it must refuse: each row of the table is an
+// input file (none holds a request line, so the run must never rewrite it),
+// what the run says about it on the terminal and its exit status. A row may
+// give another code than the input's.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "run_folder.hpp"
+#include "symtrove/program/program_driver.hpp"
+#include "symtrove/representations/pir_tables.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the code of the run comes from.
+enum class Typed { argument, prompt };
+
+struct Bad_Input {
+    std::string name;     // names the test
+    std::string input;    // the text of run.qvl
+    std::string message;  // a part of what the run writes to the terminal
+    int status = 1;
+    std::string code = "run";           // the code, as a path under the run's folder
+    Typed typed = Typed::argument;
+};
+
+void PrintTo(const Bad_Input& c, std::ostream* os) { *os << c.name; }
+
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// The folder name of 252 characters is longer than any file name may be (255 with an extension).
+const std::string long_name = repeated("a", 252);
+
+const std::vector<Bad_Input> bad_inputs = {
+    // A code longer than a file name may be: an input that cannot be there.
+    {"LongCode", "", "  => Error opening the input file of code: ", 1, long_name},
+    {"LongCodeWithExtension", "", "  => Error opening the input file of code: ", 1, long_name + ".qvl"},
+    {"LongCodeAtThePrompt", "", "  => Error opening the input file of code: ", 1, long_name, Typed::prompt},
+    {"LongFolderInTheCode", "", "  => Error opening the input file of code: ", 1, long_name + "/run"},
+    {"CodeLongerThanAnyPath", "", "  => Error opening the input file of code: ", 1, repeated("b/", 2100) + "run"},
+};
+
+class Bad_Input_Run : public ::testing::TestWithParam<Bad_Input> {
+protected:
+    void SetUp() override { pir_data_module::data_read = false; }
+    Run_Folder folder_;
+};
+
+TEST_P(Bad_Input_Run, IsRefusedWithItsMessageAndStatus) {
+    const Bad_Input& c = GetParam();
+    const fs::path input = folder_.write_file("run.qvl", c.input);
+    const std::string code = (folder_ / c.code).string();
+    std::vector<std::string> args;
+    std::istringstream typed;
+    if (c.typed == Typed::argument)
+        args.push_back(code);
+    else
+        typed.str(code + "\n");
+    std::ostringstream out;
+    const int status = mod_symtrove::symtrove_main(args, typed, out);
+
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Normal End"), std::string::npos);
+    EXPECT_EQ(out.str().find("XX.in"), std::string::npos);
+    EXPECT_EQ(file_text(input), c.input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Bad_Input_Run, ::testing::ValuesIn(bad_inputs),
+                         [](const ::testing::TestParamInfo<Bad_Input>& info) { return info.param.name; });
+
+}  // namespace
