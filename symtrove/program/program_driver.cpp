@@ -4,8 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -153,14 +155,46 @@ bool replaces_input(const fs::path& output, const fs::path& input) {
     return fs::equivalent(output, input, ec);
 }
 
-bool open_output(std::ofstream& unit, const std::string& name, const Input_File& input) {
-    if (replaces_input(name, input.filinp)) {
-        set_err_symtrove(" => The output file would replace the input file: " + name);
+struct Output_File {
+    std::string name;
+    std::ofstream unit{};
+    bool made = false;  // by this run: no earlier file of that name
+};
+
+bool not_created(const std::string& name) {
+    set_err_symtrove(" => Error creating the output file " + name + ": " + std::strerror(errno));
+    return false;
+}
+
+// Opens the output without emptying what an earlier run wrote into it.
+bool open_keeping(Output_File& file, const Input_File& input) {
+    if (replaces_input(file.name, input.filinp)) {
+        set_err_symtrove(" => The output file would replace the input file: " + file.name);
         return false;
     }
-    unit.open(name, std::ios::out | std::ios::trunc);
-    if (!unit) set_err_symtrove(" => Error creating the output file: " + name);
-    return static_cast<bool>(unit);
+    std::error_code ec;
+    file.made = !fs::exists(fs::symlink_status(file.name, ec));
+    file.unit.open(file.name, std::ios::out | std::ios::app);
+    return file.unit ? true : not_created(file.name);
+}
+
+// The outputs are emptied only once every one of them could be opened, so
+// that one that cannot be created leaves the others as they were.
+bool open_outputs(std::span<Output_File> files, const Input_File& input) {
+    bool opened = true;
+    for (Output_File& f : files) opened = opened && open_keeping(f, input);
+    for (Output_File& f : files) {
+        if (!f.unit.is_open()) continue;
+        f.unit.close();
+        std::error_code ec;
+        if (!opened) {
+            if (f.made) fs::remove(f.name, ec);
+            continue;
+        }
+        f.unit.open(f.name, std::ios::out | std::ios::trunc);
+        if (!f.unit) opened = not_created(f.name);
+    }
+    return opened;
 }
 
 void write_both(std::ostream& out, std::string_view message) {
@@ -223,9 +257,10 @@ int failed(std::ostream& out) {
 // Steps of the run after the input file has been read and prepared.
 int analyse(const Input_File& input, const std::vector<std::string>& lines, std::ostream& out) {
     const std::string filout = input.code + ".stv";
-    std::ofstream stv;
-    std::ofstream tvk;
-    if (!open_output(stv, filout, input) || !open_output(tvk, input.code + ".tvk", input)) return failed(out);
+    std::array<Output_File, 2> outputs{{{filout}, {input.code + ".tvk"}}};
+    if (!open_outputs(outputs, input)) return failed(out);
+    std::ofstream& stv = outputs[0].unit;
+    std::ofstream& tvk = outputs[1].unit;
     set_units(&stv, &tvk, &out);
     write_block_file_header(tvk);
     read_sym(lines);

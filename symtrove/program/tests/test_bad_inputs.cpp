@@ -1,7 +1,8 @@
 // Runs of the program on inputs it must refuse: each row of the table is an
 // input file (none holds a request line, so the run must never rewrite it),
 // what the run says about it on the terminal and its exit status. A row may
-// give another code than the input's.
+// give another code than the input's, or put a folder in the way of one
+// output while the other is left from an earlier run.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -24,6 +25,7 @@ struct Bad_Input {
     int status = 1;
     std::string code = "run";           // the code, as a path under the run's folder
     Typed typed = Typed::argument;
+    std::string blocked_output = {};    // ".stv" or ".tvk": a folder of that name
 };
 
 void PrintTo(const Bad_Input& c, std::ostream* os) { *os << c.name; }
@@ -34,8 +36,11 @@ std::string repeated(std::string_view text, int times) {
     return all;
 }
 
+const std::string p_minus_1_at_gamma = "SPGR P -1\nKVEC 0 0 0 GM\n";
+const std::string one_atom = "ATOM Fe Fe 0.1 0.2 0.3\n";
 // The folder name of 252 characters is longer than any file name may be (255 with an extension).
 const std::string long_name = repeated("a", 252);
+const std::string earlier_output = "kept from an earlier run\n";
 
 const std::vector<Bad_Input> bad_inputs = {
     // A code longer than a file name may be: an input that cannot be there.
@@ -44,6 +49,11 @@ const std::vector<Bad_Input> bad_inputs = {
     {"LongCodeAtThePrompt", "", "  => Error opening the input file of code: ", 1, long_name, Typed::prompt},
     {"LongFolderInTheCode", "", "  => Error opening the input file of code: ", 1, long_name + "/run"},
     {"CodeLongerThanAnyPath", "", "  => Error opening the input file of code: ", 1, repeated("b/", 2100) + "run"},
+    // An output that cannot be created: the other one is left as the earlier run wrote it.
+    {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
+     Typed::argument, ".tvk"},
+    {"ListingCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.stv: Is a directory\n", 1, "run",
+     Typed::argument, ".stv"},
 };
 
 class Bad_Input_Run : public ::testing::TestWithParam<Bad_Input> {
@@ -56,6 +66,11 @@ TEST_P(Bad_Input_Run, IsRefusedWithItsMessageAndStatus) {
     const Bad_Input& c = GetParam();
     const fs::path input = folder_.write_file("run.qvl", c.input);
     const std::string code = (folder_ / c.code).string();
+    const std::string other = c.blocked_output == ".stv" ? ".tvk" : ".stv";
+    if (!c.blocked_output.empty()) {
+        fs::create_directory(folder_ / ("run" + c.blocked_output));
+        folder_.write_file("run" + other, earlier_output);
+    }
     std::vector<std::string> args;
     std::istringstream typed;
     if (c.typed == Typed::argument)
@@ -70,9 +85,30 @@ TEST_P(Bad_Input_Run, IsRefusedWithItsMessageAndStatus) {
     EXPECT_EQ(out.str().find("Normal End"), std::string::npos);
     EXPECT_EQ(out.str().find("XX.in"), std::string::npos);
     EXPECT_EQ(file_text(input), c.input);
+    if (!c.blocked_output.empty()) {
+        EXPECT_EQ(file_text(folder_ / ("run" + other)), earlier_output);
+        EXPECT_TRUE(fs::is_directory(folder_ / ("run" + c.blocked_output)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Bad_Input_Run, ::testing::ValuesIn(bad_inputs),
                          [](const ::testing::TestParamInfo<Bad_Input>& info) { return info.param.name; });
+
+// With no earlier listing, a control-block file that cannot be created
+// leaves no empty listing behind.
+TEST(Bad_Output, NoListingIsLeftWhenTheControlBlockFileCannotBeCreated) {
+    Run_Folder folder;
+    folder.write_file("run.qvl", p_minus_1_at_gamma + one_atom);
+    fs::create_directory(folder / "run.tvk");
+    std::istringstream in;
+    std::ostringstream out;
+    const std::vector<std::string> args = {(folder / "run").string()};
+    EXPECT_EQ(mod_symtrove::symtrove_main(args, in, out), 1);
+    EXPECT_NE(out.str().find(" => Error creating the output file " + (folder / "run.tvk").string() +
+                             ": Is a directory\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_FALSE(fs::exists(folder / "run.stv"));
+}
 
 }  // namespace
