@@ -269,13 +269,14 @@ int analyse(const Input_File& input, const std::vector<std::string>& lines, std:
         write_both(out, " => Calculation of IRreps omitted ... no KVEC keyword given! ");
         return 0;
     }
-    if (!symmetry_var::atom_read) {
-        write_both(out, symmetry_var::too_many
-                            ? " => Calculation of basis functions omitted ... too many atoms given! "
-                            : " => Calculation of basis functions omitted ... no ATOM keywords given! ");
-    } else if (!analyse_sites()) {
-        return failed(out);
+    if (symmetry_var::too_many) {
+        write_both(out, " => Calculation of basis functions omitted ... too many atoms given! ");
+        return 1;
     }
+    if (!symmetry_var::atom_read)
+        write_both(out, " => Calculation of basis functions omitted ... no ATOM keywords given! ");
+    else if (!analyse_sites())
+        return failed(out);
     stv.close();
     tvk.close();
     if (!stv || !tvk) {

@@ -49,6 +49,9 @@ const std::vector<Bad_Input> bad_inputs = {
     {"LongCodeAtThePrompt", "", "  => Error opening the input file of code: ", 1, long_name, Typed::prompt},
     {"LongFolderInTheCode", "", "  => Error opening the input file of code: ", 1, long_name + "/run"},
     {"CodeLongerThanAnyPath", "", "  => Error opening the input file of code: ", 1, repeated("b/", 2100) + "run"},
+    // The analysis that was asked for is not made.
+    {"TooManyAtoms", "SPGR P 1\nKVEC 0 0 0 GM\n" + repeated(one_atom, 251),
+     " => Calculation of basis functions omitted ... too many atoms given! \n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

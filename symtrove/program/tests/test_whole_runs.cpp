@@ -213,14 +213,15 @@ TEST_F(Whole_Run, ShortOutputWritesNoExplanatoryText) {
     EXPECT_FALSE(holds(r.stv, "General information relating"));
 }
 
-TEST_F(Whole_Run, TooManySitesEndNormallyAfterTheMessage) {
+// The sites asked for are not analysed: the run says so and fails.
+TEST_F(Whole_Run, TooManySitesFailTheRunAfterTheMessage) {
     std::string input = "SPGR P 1\nKVEC 0 0 0 GM\n";
     for (int i = 0; i < sv::max_sites + 1; ++i) input += "ATOM Fe Fe 0.1 0.2 0.3\n";
     const Run_Result r = run(input);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const std::string message = " => Calculation of basis functions omitted ... too many atoms given! \n";
-    EXPECT_TRUE(holds(r.out, message + " => Normal End ... Results in file: "));
-    EXPECT_TRUE(holds(r.stv, message));
+    EXPECT_TRUE(r.out.ends_with(message)) << r.out;
+    EXPECT_TRUE(r.stv.ends_with(message));
 }
 
 // The one point given for the sublattice is sent by -1 to a point that is
