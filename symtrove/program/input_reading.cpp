@@ -121,7 +121,17 @@ struct Reading {
     std::size_t header_blank = 0;
     bool cel_mode = false;
     std::vector<std::string> notes;  // ATOM positions whose orbit splits under G_k
+    std::string spgr_line;           // the last SPGR line, and the last GEN line
+    std::string gen_line;
 };
+
+// The line of the SPGR symbol or GEN list from which the group is built.
+const std::string& group_line(const Reading& r) { return sv::spgr_read ? r.spgr_line : r.gen_line; }
+
+void stop_without_space_group() {
+    listing() << no_space_group << '\n';
+    set_err_symtrove(std::string(no_space_group));
+}
 
 std::string_view first_word(std::string_view line) { return line.substr(0, line.find(' ')); }
 
@@ -189,8 +199,9 @@ void read_short_output(std::size_t, Reading&) {
 void read_spgr(std::size_t i, Reading& r) {
     zcs::spaceg = std::string(su::without_leading_blanks(su::cut_to(rest_from(slin[i], value_column), spaceg_width)));
     listing() << " => Symbol of the space group: " << zcs::spaceg << '\n';
+    r.spgr_line = trimmed_text(slin[i]);
     if (r.gk_given) {
-        given_case_space_group();
+        given_case_space_group(r.spgr_line);
         if (err_symtrove) return;
     }
     sv::spgr_read = true;
@@ -204,9 +215,10 @@ void read_spgr(std::size_t i, Reading& r) {
     sv::gen_read = true;
 }
 
-void read_gen(std::size_t i, Reading&) {
+void read_gen(std::size_t i, Reading& r) {
     sv::list_gen = trimmed_text(su::without_leading_blanks(rest_from(slin[i], std::string_view("GEN").size())));
     listing() << " => List of space group generators: " << sv::list_gen << '\n';
+    r.gen_line = trimmed_text(slin[i]);
     sv::gen_read = true;
 }
 
@@ -222,7 +234,11 @@ void read_kvec(std::size_t i, Reading& r) {
     listing() << fmt::format(" => Propagation vector: {:8.4f}{:8.4f}{:8.4f}\n", sv::vk[0], sv::vk[1], sv::vk[2])
               << " => BZ-point labelled as " << r.ke1.substr(0, 2) << '\n';
     sv::kvec_read = true;
-    if (!r.gk_given) computed_representations(r.ke1);
+    if (r.gk_given) return;
+    if (!sv::spgr_read && !sv::gen_read)
+        stop_without_space_group();
+    else
+        computed_representations(r.ke1, group_line(r));
 }
 
 void read_trove(std::size_t i, Reading& r) {
@@ -425,8 +441,7 @@ void read_sym(const std::vector<std::string>& lines) {
     keyword_pass(r);
     if (err_symtrove) return;
     if (!sv::spgr_read && !sv::gen_read) {
-        listing() << no_space_group << '\n';
-        set_err_symtrove(std::string(no_space_group));
+        stop_without_space_group();
         return;
     }
     if (r.gk_given) {

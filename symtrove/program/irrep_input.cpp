@@ -193,6 +193,12 @@ void build_group_of_k() {
     symmetry_var::bz = gk.k_eq_minus_k;
 }
 
+void stop_on_group_not_built(std::string_view group_line) {
+    set_err_symtrove(" => The space group cannot be built (" +
+                     std::string(without_leading_blanks(trimmed(zcs::err_symm_mess))) +
+                     ") on the line: " + std::string(group_line));
+}
+
 void stop_on_karep_error() {
     if (kp::err_karep) set_err_symtrove(kp::err_karep_mess);
 }
@@ -229,12 +235,11 @@ void read_representation_block(std::size_t header_line, std::size_t first_blank)
     if (Block_Reader(header_line, *counts).read()) store_dimensions(*counts);
 }
 
-void given_case_space_group() {
+void given_case_space_group(std::string_view spgr_line) {
     const std::string& symbol = zcs::spaceg;
     zcs::set_spacegroup(symbol, kp::spg);
     if (zcs::err_symm) {
-        set_err_symtrove(" => The space group " + std::string(trimmed(symbol)) +
-                         " cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+        stop_on_group_not_built(spgr_line);
         return;
     }
     lat_type = lattice_letter_of_spg();
@@ -243,7 +248,7 @@ void given_case_space_group() {
         listing() << " => WARNING! Lattice different from the first letter of the Space Group symbol \n";
 }
 
-void computed_representations(std::string_view ke1) {
+void computed_representations(std::string_view ke1, std::string_view group_line) {
     using symmetry_var::gen_read;
     using symmetry_var::spgr_read;
     listing() << " => The representations of Gk will be calculated \n";
@@ -254,6 +259,8 @@ void computed_representations(std::string_view ke1) {
         kp::karep(listing(), symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
     else
         kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+    // The builder's flag still holds its reason when Zak's method stopped at the group.
+    if (kp::err_karep && zcs::err_symm) stop_on_group_not_built(group_line);
     stop_on_karep_error();
     if (err_symtrove) return;
     lat_type = lattice_letter_of_spg();

@@ -22,14 +22,16 @@ void read_representation_block(std::size_t header_line, std::size_t first_blank)
 
 // At a SPGR line of the given case: builds spg from spaceg, sets lat_type and
 // lists the lattice letter (with a warning when it is not the symbol's first
-// letter). A symbol that cannot be built stops the run.
-void given_case_space_group();
+// letter). A symbol that cannot be built stops the run with the builder's
+// reason and the SPGR line.
+void given_case_space_group(std::string_view spgr_line);
 
 // At a KVEC line when the input holds no block: the irreps of G_k by Zak's
 // method for vk from the group the SPGR and GEN lines above have given, their
 // listing (write_irreps), the little group and star of k (into gk and bz).
-// ke1 is the label of k (KVEC line).
-void computed_representations(std::string_view ke1);
+// ke1 is the label of k (KVEC line). A group that cannot be built stops the
+// run with the builder's reason and group_line, the line that gave it.
+void computed_representations(std::string_view ke1, std::string_view group_line);
 
 // After the keyword pass of the given case: the listing of the block read,
 // write_irreps, the little group and star of k (into gk and bz).

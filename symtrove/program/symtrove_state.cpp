@@ -2,6 +2,7 @@
 
 #include <streambuf>
 
+#include "orbilab/symmetry/space_group_record.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
@@ -97,6 +98,7 @@ void reset_analysis_state() {
     err_symtrove_mess.clear();
     reset_symmetry_var();
     reset_karep_tables();
+    zorb_crystallographic_symmetry::spaceg.clear();
     slin.clear();
     lat_type = ' ';
     gk = {};

@@ -45,8 +45,9 @@ inline bool err_symtrove = false;
 inline std::string err_symtrove_mess;
 void set_err_symtrove(std::string message);
 
-// Puts the state of symmetry_var, of mod_symtrove and of karep_proc back to
-// their initial values, so that one process can run several analyses (tests).
+// Puts the state of symmetry_var, of mod_symtrove and of karep_proc, and the
+// space-group symbol spaceg, back to their initial values, so that one
+// process can run several analyses (tests).
 void reset_analysis_state();
 
 }  // namespace mod_symtrove

@@ -38,6 +38,8 @@ std::string repeated(std::string_view text, int times) {
 
 const std::string p_minus_1_at_gamma = "SPGR P -1\nKVEC 0 0 0 GM\n";
 const std::string one_atom = "ATOM Fe Fe 0.1 0.2 0.3\n";
+const std::string no_space_group =
+    " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 // The folder name of 252 characters is longer than any file name may be (255 with an extension).
 const std::string long_name = repeated("a", 252);
 const std::string earlier_output = "kept from an earlier run\n";
@@ -52,6 +54,19 @@ const std::vector<Bad_Input> bad_inputs = {
     // The analysis that was asked for is not made.
     {"TooManyAtoms", "SPGR P 1\nKVEC 0 0 0 GM\n" + repeated(one_atom, 251),
      " => Calculation of basis functions omitted ... too many atoms given! \n"},
+    // No group, or one that cannot be built.
+    {"KWithoutAnyGroup", "KVEC 0 0 0 GM\n" + one_atom, no_space_group},
+    {"KAboveTheGroup", "KVEC 0 0 0 GM\nSPGR P -1\n" + one_atom, no_space_group},
+    {"NoGroupNorK", "TITLE nothing else\n" + one_atom, no_space_group},
+    // The builder's messages for a lattice letter it does not know and for a generator that is no operator.
+    {"UnknownLatticeLetter", "SPGR Q 7 z\nKVEC 0 0 0 GM\n" + one_atom,
+     " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 7 z\n"},
+    {"GeneratorThatIsNoOperator", "GEN x,y,q\nKVEC 0 0 0 GM\n" + one_atom,
+     " => The space group cannot be built (The matrix corresponding to a generator has a determinant with absolute "
+     "value different of 1.0) on the line: GEN x,y,q\n"},
+    {"UnknownGroupOfARepresentationBlock",
+     "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
+     " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 7 z\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

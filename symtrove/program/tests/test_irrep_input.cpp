@@ -179,7 +179,7 @@ TEST_F(Irrep_Input, RefusesBadBlocks) {
 
 TEST_F(Irrep_Input, GivenSpaceGroupSetsTheLatticeLetter) {
     zcs::spaceg = "C 2/c";
-    mod_symtrove::given_case_space_group();
+    mod_symtrove::given_case_space_group("SPGR C 2/c");
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(mod_symtrove::lat_type, 'C');
     EXPECT_EQ(listing(), " => Symbol of the     Lattice: C\n");
@@ -187,7 +187,7 @@ TEST_F(Irrep_Input, GivenSpaceGroupSetsTheLatticeLetter) {
 
 TEST_F(Irrep_Input, GivenSpaceGroupWarnsWhenTheLetterDiffersFromTheSymbol) {
     zcs::spaceg = "14";  // P 21/c by its number
-    mod_symtrove::given_case_space_group();
+    mod_symtrove::given_case_space_group("SPGR 14");
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(listing(), " => Symbol of the     Lattice: P\n"
                          " => WARNING! Lattice different from the first letter of the Space Group symbol \n");
@@ -195,15 +195,16 @@ TEST_F(Irrep_Input, GivenSpaceGroupWarnsWhenTheLetterDiffersFromTheSymbol) {
 
 TEST_F(Irrep_Input, AGivenSpaceGroupThatCannotBeBuiltStopsTheRun) {
     zcs::spaceg = "Q 9/k";
-    mod_symtrove::given_case_space_group();
+    mod_symtrove::given_case_space_group("SPGR Q 9/k");
     EXPECT_TRUE(err_symtrove);
-    EXPECT_TRUE(err_symtrove_mess.starts_with(" => The space group Q 9/k cannot be built:")) << err_symtrove_mess;
+    // The builder's message for a lattice letter outside P A B C I R F.
+    EXPECT_EQ(err_symtrove_mess, " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 9/k");
     EXPECT_EQ(listing(), "");
 }
 
 TEST_F(Irrep_Input, ComputesTheIrrepsOfPMinus1AtGamma) {
     zcs::spaceg = "P -1";
-    mod_symtrove::computed_representations("GM   ");
+    mod_symtrove::computed_representations("GM   ", "SPGR P -1");
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(kp::ngk, 2);
     EXPECT_EQ(kp::nreps, 2);
@@ -227,7 +228,7 @@ TEST_F(Irrep_Input, ComputesFromTheGeneratorsAloneWhenNoSymbolIsGiven) {
     symmetry_var::gen_read = true;
     symmetry_var::list_gen = "-x,-y,-z";
     symmetry_var::vk = {0.5f, 0.0f, 0.0f};
-    mod_symtrove::computed_representations("X   ");
+    mod_symtrove::computed_representations("X   ", "GEN -x,-y,-z");
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_EQ(kp::ngk, 2);
     EXPECT_EQ(kp::nreps, 2);
@@ -236,10 +237,10 @@ TEST_F(Irrep_Input, ComputesFromTheGeneratorsAloneWhenNoSymbolIsGiven) {
 
 TEST_F(Irrep_Input, AGroupZaksMethodCannotBuildStopsTheRun) {
     zcs::spaceg = "Q 9/k";
-    mod_symtrove::computed_representations("GM   ");
+    mod_symtrove::computed_representations("GM   ", "SPGR Q 9/k");
     EXPECT_TRUE(err_symtrove);
-    EXPECT_EQ(err_symtrove_mess, kp::err_karep_mess);
-    EXPECT_FALSE(err_symtrove_mess.empty());
+    EXPECT_TRUE(kp::err_karep);
+    EXPECT_EQ(err_symtrove_mess, " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 9/k");
 }
 
 TEST_F(Irrep_Input, CompletesTheFullGroupIrrepsOfABlock) {
