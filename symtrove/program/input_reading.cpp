@@ -85,6 +85,15 @@ std::optional<std::vector<int>> read_free_integers(std::string_view text, std::s
     return read_free<int>(text, count, parse_integer);
 }
 
+bool within_coordinate_limit(std::span<const float> values, std::string_view line) {
+    const auto within = [](float v) { return std::isfinite(v) && std::fabs(v) <= max_coordinate; };
+    if (std::all_of(values.begin(), values.end(), within)) return true;
+    set_err_symtrove(fmt::format(" => A coordinate or a component of k is not finite or beyond {:g} in magnitude on "
+                                 "the line: {}",
+                                 max_coordinate, line));
+    return false;
+}
+
 float snap_to_simple_fraction(float component) {
     const float a = std::fabs(component);
     for (const float f : frac) {
@@ -229,6 +238,7 @@ void read_kvec(std::size_t i, Reading& r) {
         set_err_symtrove(" => Error reading the propagation vector on the line: " + std::string(line));
         return;
     }
+    if (!within_coordinate_limit(*k, line)) return;
     for (std::size_t c = 0; c < 3; ++c) sv::vk[c] = snap_to_simple_fraction((*k)[c]);
     r.ke1 = std::string(line.substr(line.size() - 2)) + "   ";
     listing() << fmt::format(" => Propagation vector: {:8.4f}{:8.4f}{:8.4f}\n", sv::vk[0], sv::vk[1], sv::vk[2])
@@ -311,6 +321,7 @@ void read_atom(std::size_t i, Reading& r) {
                          trimmed_text(slin[i]));
         return;
     }
+    if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;
     if (r.cel_mode) position = zorb_math_general::modulo_lat(*position);
 
     std::vector<int> little_group(static_cast<std::size_t>(std::max(gk.ngk, 0)));
@@ -340,6 +351,7 @@ bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, s
                                          line < slin.size() ? trimmed_text(slin[line]) : "the input ends"));
             return false;
         }
+        if (!within_coordinate_limit(*x, trimmed_text(slin[line]))) return false;
         site.x.push_back({(*x)[0], (*x)[1], (*x)[2]});
         site.atom.push_back(trimmed_text(atcod) + "_" + std::to_string(j));
     }

@@ -5,6 +5,7 @@
 // of the sites.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,14 @@ float snap_to_simple_fraction(float component);
 // a number with a decimal point or an exponent.
 std::optional<std::vector<float>> read_free_reals(std::string_view text, std::size_t count);
 std::optional<std::vector<int>> read_free_integers(std::string_view text, std::size_t count);
+
+// The largest magnitude of a coordinate or a component of k that the
+// analysis takes: beyond it a position in single precision keeps too few
+// digits of its fractional part for the lattice tests.
+inline constexpr float max_coordinate = 1000.0f;
+
+// True when every value is finite and within max_coordinate; otherwise false,
+// with err_symtrove set naming the limit and line, the line that gave them.
+bool within_coordinate_limit(std::span<const float> values, std::string_view line);
 
 }  // namespace mod_symtrove

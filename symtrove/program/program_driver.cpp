@@ -78,6 +78,7 @@ bool read_group_and_k(const std::vector<std::string>& lines, std::string& spaceg
                 set_err_symtrove(" => Error reading the KVEC line: " + std::string(zsu::trimmed(line)));
                 return false;
             }
+            if (!within_coordinate_limit(*k, left_adjusted(line))) return false;
             symmetry_var::vk = {(*k)[0], (*k)[1], (*k)[2]};
         }
     }

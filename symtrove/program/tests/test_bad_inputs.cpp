@@ -38,6 +38,8 @@ std::string repeated(std::string_view text, int times) {
 
 const std::string p_minus_1_at_gamma = "SPGR P -1\nKVEC 0 0 0 GM\n";
 const std::string one_atom = "ATOM Fe Fe 0.1 0.2 0.3\n";
+const std::string beyond_limit = " => A coordinate or a component of k is not finite or beyond 1000 in magnitude on "
+                                 "the line: ";
 const std::string no_space_group =
     " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 // The folder name of 252 characters is longer than any file name may be (255 with an extension).
@@ -45,6 +47,20 @@ const std::string long_name = repeated("a", 252);
 const std::string earlier_output = "kept from an earlier run\n";
 
 const std::vector<Bad_Input> bad_inputs = {
+    // Coordinates and k far beyond the cell: lattice tests lose all their digits.
+    {"HugeAtomCoordinates", p_minus_1_at_gamma + "ATOM Fe Fe 1e38 1e38 1e38\n",
+     beyond_limit + "ATOM Fe Fe 1e38 1e38 1e38"},
+    {"AtomCoordinateJustBeyondTheLimit", p_minus_1_at_gamma + "ATOM Fe Fe 0.1 -1000.5 0.3\n",
+     beyond_limit + "ATOM Fe Fe 0.1 -1000.5 0.3"},
+    {"AtomCoordinateTooLargeForAReal", p_minus_1_at_gamma + "ATOM Fe Fe 1e39 0.2 0.3\n",
+     beyond_limit + "ATOM Fe Fe 1e39 0.2 0.3"},
+    {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
+     beyond_limit + "-0.1 -0.2 -3e5"},
+    {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},
+    {"KJustBeyondTheLimit", "SPGR P -1\nKVEC 0 0 1000.01 GM\n" + one_atom, beyond_limit + "KVEC 0 0 1000.01 GM"},
+    {"KOfTheRepresentationBlockCase",
+     "SPGR P -1\nKVEC 0 -2e4 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
+     beyond_limit + "KVEC 0 -2e4 0 GM"},
     // A code longer than a file name may be: an input that cannot be there.
     {"LongCode", "", "  => Error opening the input file of code: ", 1, long_name},
     {"LongCodeWithExtension", "", "  => Error opening the input file of code: ", 1, long_name + ".qvl"},

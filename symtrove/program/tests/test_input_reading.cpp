@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,23 @@ TEST(InputReading, ComponentsOfKSnapToSimpleFractions) {
         {1.5f, 1.5f},        {0.8751f, 7.0f / 8}, {0.167f, 1.0f / 6},
     };
     for (const Case& c : cases) EXPECT_EQ(mod_symtrove::snap_to_simple_fraction(c.typed), c.kept) << c.typed;
+}
+
+// The limit is 1000 in magnitude, both signs, the limit itself taken.
+TEST(InputReading, CoordinatesUpToTheLimitAreTakenAndNoOthers) {
+    struct Case {
+        float value;
+        bool taken;
+    };
+    const Case cases[] = {{1000.0f, true},   {-1000.0f, true}, {0.0f, true},
+                          {1000.001f, false}, {-1.0e6f, false}, {std::numeric_limits<float>::quiet_NaN(), false},
+                          {std::numeric_limits<float>::infinity(), false}};
+    for (const Case& c : cases) {
+        mod_symtrove::reset_analysis_state();
+        const std::vector<float> values{0.5f, c.value, 0.25f};
+        EXPECT_EQ(mod_symtrove::within_coordinate_limit(values, "KVEC 0.5 x 0.25"), c.taken) << c.value;
+        EXPECT_EQ(err_symtrove, !c.taken) << c.value;
+    }
 }
 
 // ---- Opening lines and the space group ----

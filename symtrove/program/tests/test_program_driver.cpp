@@ -195,6 +195,17 @@ TEST_F(Driver, KvecWithoutThreeNumbersStopsTheDatabaseStep) {
     }
 }
 
+// The database is not asked for a k that no table holds.
+TEST_F(Driver, KBeyondTheLimitStopsTheDatabaseStep) {
+    std::vector<std::string> lines = {"SPGR P -1", "FULL_GROUP_IR", "  KVEC 0.5 1e30 0"};
+    const std::vector<std::string> before = lines;
+    EXPECT_FALSE(database_prepass(lines, pir_directory()));
+    EXPECT_EQ(lines, before);
+    EXPECT_EQ(err_symtrove_mess,
+              " => A coordinate or a component of k is not finite or beyond 1000 in magnitude on the line: "
+              "KVEC 0.5 1e30 0");
+}
+
 TEST_F(Driver, RewriteReplacesTheWholeFileAndLeavesNoOtherFile) {
     const fs::path file = folder_.write_file("run1.qvl", "TITLE old\nFULL_GROUP_IR\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
