@@ -85,6 +85,15 @@ std::optional<std::vector<int>> read_free_integers(std::string_view text, std::s
     return read_free<int>(text, count, parse_integer);
 }
 
+std::string with_controls_as_blanks(std::string_view line) {
+    std::string text(line);
+    for (char& c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7f) c = ' ';
+    }
+    return text;
+}
+
 bool within_coordinate_limit(std::span<const float> values, std::string_view line) {
     const auto within = [](float v) { return std::isfinite(v) && std::fabs(v) <= max_coordinate; };
     if (std::all_of(values.begin(), values.end(), within)) return true;
@@ -171,7 +180,7 @@ void read_lines(const std::vector<std::string>& lines, Reading& r) {
     slin.clear();
     slin.reserve(lines.size());
     for (const std::string& text : lines) {
-        std::string line(su::without_leading_blanks(text));
+        std::string line(su::without_leading_blanks(with_controls_as_blanks(text)));
         const std::string key = su::u_case(first_word(line));
         const bool full = key == "FULL_GROUP_IR";
         const bool extended = key == "EXTENDED_LITTLE_GROUP";

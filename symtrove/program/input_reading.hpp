@@ -20,6 +20,10 @@ namespace mod_symtrove {
 // once.
 void read_sym(const std::vector<std::string>& lines);
 
+// The line as the keywords are read from it: a control character (NUL, tab,
+// carriage return and the like) is a blank.
+std::string with_controls_as_blanks(std::string_view line);
+
 // A component of k within 0.001 of one of the fractions of frac (in absolute
 // value) becomes that fraction, with the component's sign; others stay.
 float snap_to_simple_fraction(float component);

@@ -40,13 +40,14 @@ constexpr std::size_t symbol_width = 20;  // a space-group symbol as the databas
 // The first blank-separated word of the line, upper-cased, and what follows it.
 struct Key_Line {
     std::string key;
-    std::string_view rest;
+    std::string rest;
 };
 
 Key_Line key_of(std::string_view line) {
-    const std::string_view adjusted = zsu::without_leading_blanks(line);
+    const std::string text = with_controls_as_blanks(line);
+    const std::string_view adjusted = zsu::without_leading_blanks(text);
     const std::size_t blank = std::min(adjusted.find(' '), adjusted.size());
-    return {zsu::u_case(adjusted.substr(0, blank)), adjusted.substr(blank)};
+    return {zsu::u_case(adjusted.substr(0, blank)), std::string(adjusted.substr(blank))};
 }
 
 std::string left_adjusted(std::string_view line) {
@@ -66,7 +67,8 @@ std::vector<std::string> lines_of(std::istream& in) {
 // The symbol of the last SPGR line and k of the last KVEC line; false with
 // err_symtrove when a KVEC line holds no three numbers.
 bool read_group_and_k(const std::vector<std::string>& lines, std::string& spaceg) {
-    for (const std::string& line : lines) {
+    for (const std::string& text : lines) {
+        const std::string line = with_controls_as_blanks(text);
         const Key_Line kl = key_of(line);
         if (kl.key == "SPGR") {
             const std::string adjusted(zsu::without_leading_blanks(line));

@@ -104,6 +104,8 @@ TEST_F(Driver, RequestLineIsTheBareKeywordInAnyCase) {
     } cases[] = {{"FULL_GROUP_IR", true},
                  {"full_group_ir", true},
                  {"   Extended_Little_Group   ", true},
+                 {"\tFULL_GROUP_IR\t", true},  // control characters are blanks
+                 {"FULL_GROUP_IR\t2 2 1 1", false},
                  {"FULL_GROUP_IR    2   2  1  1", false},
                  {"FULL_GROUP_IR ! from the tables", false},
                  {"FULL_GROUP_IRX", false},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -222,6 +223,20 @@ TEST_F(Whole_Run, TooManySitesFailTheRunAfterTheMessage) {
     const std::string message = " => Calculation of basis functions omitted ... too many atoms given! \n";
     EXPECT_TRUE(r.out.ends_with(message)) << r.out;
     EXPECT_TRUE(r.stv.ends_with(message));
+}
+
+// A NUL behind the label of k and of the atom, a tab behind the keyword KVEC:
+// read as blanks, they reach neither the labels nor the outputs.
+TEST_F(Whole_Run, ControlBytesOfTheInputAreReadAsBlanks) {
+    using namespace std::string_literals;
+    const Run_Result r = run("SPGR P -1\nKVEC\t0 0 0 GM\0\nTROVE AXI\nATOM Fe\0 Fe 0.1 0.2 0.3\x7f\n"s);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.stv, " => BZ-point labelled as GM\n"));
+    EXPECT_TRUE(holds(r.stv, " -> Fe_1    :   0.1000  0.2000  0.3000  : "));
+    for (const std::string* text : {&r.out, &r.stv, &r.tvk})
+        EXPECT_TRUE(std::none_of(text->begin(), text->end(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f;
+        }));
 }
 
 // The one point given for the sublattice is sent by -1 to a point that is
