@@ -19,6 +19,11 @@ std::string right_justified(std::string text, int width) {
 
 std::string non_finite(double value) { return std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf"; }
 
+// "-0.000" is zero: the sign of a value that rounds to zero is not shown.
+void drop_sign_of_zero(std::string& text) {
+    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
+}
+
 // "0.5" or "-0.5" loses its zero when the field has no room for it.
 void drop_optional_zero(std::string& text, int width) {
     const std::size_t zero = text.front() == '-' ? 1 : 0;
@@ -32,6 +37,7 @@ std::string fixed_field(double value, int width, int decimals) {
     const int d = std::max(decimals, 0);
     std::string text = fmt::format("{:.{}f}", value, d);
     if (d == 0) text += '.';
+    drop_sign_of_zero(text);
     drop_optional_zero(text, width);
     return right_justified(std::move(text), width);
 }

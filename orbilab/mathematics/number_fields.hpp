@@ -8,8 +8,16 @@
 namespace zorb_string_utilities {
 
 // Fixed notation with the given decimals ("1.50", "-0.250", "5." with none);
-// the leading zero of a value below 1 is dropped when only that makes it fit.
+// the leading zero of a value below 1 is dropped when only that makes it fit,
+// and a value that rounds to zero has no sign ("0.000", never "-0.000").
 std::string fixed_field(double value, int width, int decimals);
+// The values one after the other, each in a field of its own.
+template <typename Values>
+std::string fixed_fields(const Values& values, int width, int decimals) {
+    std::string text;
+    for (const auto value : values) text += fixed_field(static_cast<double>(value), width, decimals);
+    return text;
+}
 // Exponent notation 0.ddd...E+xx with the given digits after the point.
 std::string exponent_field(double value, int width, int digits);
 std::string integer_field(long long value, int width);

@@ -3,6 +3,7 @@
 // tools/make_numbers_reference.py made with numpy (data/getnum_reference.txt).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -260,6 +261,10 @@ TEST(NumberFields, FortranStyleEdits) {
         {exponent_field(9.99, 8, 2), "0.10E+02"},  {exponent_field(1.5e-7, 9, 3), "0.150E-06"},
         {exponent_field(-2.0, 8, 2), "-.20E+01"},  {integer_field(-100, 3), "***"},
         {integer_field(42, 4), "  42"},
+        // A value that rounds to zero is zero, without a sign.
+        {fixed_field(-0.00004, 8, 4), "  0.0000"}, {fixed_field(-0.0, 5, 1), "  0.0"},
+        {fixed_field(-0.4, 3, 0), " 0."},          {fixed_field(-0.00005, 8, 4), " -0.0001"},
+        {fixed_fields(std::array{1.5f, -0.00001f, 1000.0f}, 8, 4), "  1.5000  0.0000********"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
