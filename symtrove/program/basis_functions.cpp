@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/rank.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
@@ -21,6 +22,9 @@ namespace mod_symtrove {
 using orbilab::complex_dp;
 using orbilab::complex_sp;
 namespace zm = zorb_math_general;
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::fixed_fields;
+using zorb_string_utilities::integer_field;
 
 namespace {
 
@@ -116,25 +120,26 @@ float imaginary_part(const complex_sp& z) { return z.imag(); }
 const std::string rule_of_pluses = "   " + std::string(113, '+');
 
 std::string irrep_heading(int irrep, int site_irrep_count) {
-    return fmt::format(" => Basis functions of Representation IRrep({:3d}) of dimension {:3d} contained{:3d} times in GAMMA",
-                       irrep + 1, karep_proc::idim[static_cast<std::size_t>(irrep)], site_irrep_count);
+    return " => Basis functions of Representation IRrep(" + integer_field(irrep + 1, 3) + ") of dimension " +
+           integer_field(karep_proc::idim[static_cast<std::size_t>(irrep)], 3) + " contained" +
+           integer_field(site_irrep_count, 3) + " times in GAMMA";
 }
 
 void write_entry_lines(int site) {
     listing() << '\n'
               << std::string(80, '-') << "\n\n"
               << " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: \n"
-              << fmt::format("                    Calculation for SITE number: {:2d}\n", site + 1)
+              << "                    Calculation for SITE number: " << integer_field(site + 1, 2) << '\n'
               << "                (Only non-null functions are written) \n\n";
 }
 
 void write_coordinate_table(int site) {
     const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
-    block_file() << fmt::format("                 X       Y       Z           for site: {:2d}\n", site + 1);
+    block_file() << "                 X       Y       Z           for site: " << integer_field(site + 1, 2) << '\n';
     for (int j = 0; j < s.mult; ++j) {
         const auto& x = s.x[static_cast<std::size_t>(j)];
-        block_file() << fmt::format(" -> {}: {:8.4f}{:8.4f}{:8.4f}  : {}\n", padded(s.atom[static_cast<std::size_t>(j)], 8),
-                                    x[0], x[1], x[2], padded(s.symstr[static_cast<std::size_t>(j)], 60));
+        block_file() << fmt::format(" -> {}: {}  : {}\n", padded(s.atom[static_cast<std::size_t>(j)], 8),
+                                    fixed_fields(x, 8, 4), padded(s.symstr[static_cast<std::size_t>(j)], 60));
     }
 }
 
@@ -143,7 +148,8 @@ void write_coordinate_table(int site) {
 void write_expected_count(int irrep) {
     const int arms = std::max(gk.nstar, 1);
     const int expected = symmetry_var::ia[static_cast<std::size_t>(irrep)] * karep_proc::idim[static_cast<std::size_t>(irrep)] / arms;
-    const std::string line = fmt::format("    Expected number of basis functions (Dim*N_times/Nk_star): {:2d}\n\n", expected);
+    const std::string line =
+        "    Expected number of basis functions (Dim*N_times/Nk_star): " + integer_field(expected, 2) + "\n\n";
     block_file() << line;
     listing() << line;
 }
@@ -157,9 +163,10 @@ void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
               << rule_of_pluses << "\n\n";
     if (irrep == 0) write_coordinate_table(site);
     block_file() << '\n' << irrep_heading(irrep, times) << '\n';
-    block_file() << fmt::format("    Representation number    : {:2d} for Site: {:2d}\n", irrep + 1, site + 1);
+    block_file() << "    Representation number    : " << integer_field(irrep + 1, 2)
+                 << " for Site: " << integer_field(site + 1, 2) << '\n';
     if (karep_proc::full_irreps) write_expected_count(irrep);
-    block_file() << fmt::format("    Number of basis functions: {:2d}\n", basis.count);
+    block_file() << "    Number of basis functions: " << integer_field(basis.count, 2) << '\n';
 }
 
 // Only the irreps of the little group itself fix the count of functions.
@@ -188,7 +195,7 @@ std::string component_groups(const std::vector<float>& part, int j1, int j2) {
         text += '(';
         for (int q = 0; q < 3; ++q) {
             const float v = part[static_cast<std::size_t>(3 * j + q)];
-            text += integral ? fmt::format("{:5d}", zm::nint(v)) : fmt::format("{:5.2f}", v);
+            text += integral ? integer_field(zm::nint(v), 5) : fixed_field(v, 5, 2);
         }
         text += ") ";
     }
@@ -207,7 +214,8 @@ void write_atom_group(int site, const Irrep_Basis& basis, int j1, int j2) {
     std::vector<complex_sp> store;
     for (int n = 0; n < basis.count; ++n) {
         const std::span<const complex_sp> column = column_of(basis, n, store);
-        listing() << fmt::format(" BsV({:3d},{:2d}:{:2d}):Re ", n + 1, j1 + 1, j2)
+        listing() << " BsV(" << integer_field(n + 1, 3) << "," << integer_field(j1 + 1, 2) << ":"
+                  << integer_field(j2, 2) << "):Re "
                   << component_groups(parts_of(column, real_part), j1, j2) << '\n';
         if (basis.imaginary[static_cast<std::size_t>(n)])
             listing() << "                Im " << component_groups(parts_of(column, imaginary_part), j1, j2) << '\n';

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/symmetry_var.hpp"
@@ -22,6 +23,8 @@ namespace mod_symtrove {
 namespace {
 
 using Character = std::array<std::complex<double>, karep_proc::max_operators>;
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::integer_field;
 
 constexpr double imaginary_limit = 0.0002;
 const std::string single_rule(80, '-');
@@ -51,7 +54,8 @@ std::complex<double> multiplicity(const Character& a, int nu) {
 
 void warn(std::string_view what, const Count_Kind& kind, double value, std::string_view tail = {}) {
     const std::string line =
-        fmt::format(" => Warning! {} N_nu{}!{} ->{:8.5f}{}", what, kind.after_name, kind.after_mark, value, tail);
+        fmt::format(" => Warning! {} N_nu{}!{} ->{}{}", what, kind.after_name, kind.after_mark,
+                    fixed_field(value, 8, 5), tail);
     terminal() << line << '\n';
     listing() << line << '\n';
 }
@@ -86,7 +90,8 @@ Character site_character() {
 std::string decomposition_text(const std::vector<int>& counts, const std::vector<std::string>& labels) {
     std::string text;
     for (int nu = 0; nu < static_cast<int>(counts.size()); ++nu)
-        if (counts[at(nu)] != 0) text += fmt::format(" +{:2d}{}{:2d})", counts[at(nu)], labels[at(nu)], nu + 1);
+        if (counts[at(nu)] != 0)
+            text += " +" + integer_field(counts[at(nu)], 2) + labels[at(nu)] + integer_field(nu + 1, 2) + ")";
     if (text.size() > 1) text[1] = ' ';
     return text;
 }
@@ -103,14 +108,15 @@ std::vector<std::string> input_labels() {
 
 std::string column_headings() {
     std::string row;
-    for (int g = 0; g < karep_proc::ngk; ++g) row += fmt::format("      G({:2d})", g + 1);
+    for (int g = 0; g < karep_proc::ngk; ++g) row += "      G(" + integer_field(g + 1, 2) + ")";
     return row;
 }
 
 std::string character_row(const Character& c) {
     std::string row(10, ' ');
     for (int g = 0; g < karep_proc::ngk; ++g)
-        row += fmt::format(" {:5.1f}{:5.1f}", static_cast<float>(c[at(g)].real()), static_cast<float>(c[at(g)].imag()));
+        row += " " + fixed_field(static_cast<float>(c[at(g)].real()), 5, 1) +
+               fixed_field(static_cast<float>(c[at(g)].imag()), 5, 1);
     return row;
 }
 
@@ -122,7 +128,8 @@ void write_character_tables(const Character& gamma) {
     for (int nu = 0; nu < karep_proc::nreps; ++nu) {
         Character irrep{};
         for (int g = 0; g < karep_proc::ngk; ++g) irrep[at(g)] = irrep_character(nu, g);
-        out << '\n' << fmt::format("Irep_k({:2d})", nu + 1) << column_headings() << '\n' << character_row(irrep) << '\n';
+        out << "\nIrep_k(" << integer_field(nu + 1, 2) << ")" << column_headings() << '\n'
+            << character_row(irrep) << '\n';
     }
 }
 
@@ -147,7 +154,7 @@ void write_exchange_multiplets() {
         if (symmetry_var::ip[at(nu)] == 0) continue;
         const std::string text = exchange_multiplet(nu);
         if (text.empty()) continue;
-        out << '\n' << fmt::format("    Representation Irep_k({:2d}) x Axial:", nu + 1) << text << '\n';
+        out << "\n    Representation Irep_k(" << integer_field(nu + 1, 2) << ") x Axial:" << text << '\n';
         written = true;
     }
     if (!written) out << "    No mixing of representations allowed for isotropic exchange   \n";

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/expression_simplification.hpp"
@@ -21,6 +22,9 @@ using orbilab::complex_sp;
 using orbilab::Matrix;
 using zorb_math_general::nint;
 using zorb_math_general::zbelongn;
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::fixed_fields;
+using zorb_string_utilities::integer_field;
 using zorb_string_utilities::pack_string;
 using zorb_string_utilities::trimmed;
 
@@ -76,8 +80,9 @@ std::string term_of(float part, std::size_t n, std::span<const float> realnum) {
 
 // A group of the BASR or BASI line with the blank that separates it from the next.
 std::string line_group(const Parts& p) {
-    if (zorb_math_general::zbelongv(p)) return fmt::format("{:3d}{:3d}{:3d} ", nint(p[0]), nint(p[1]), nint(p[2]));
-    return fmt::format("{:8.4f}{:8.4f}{:8.4f} ", p[0], p[1], p[2]);
+    if (zorb_math_general::zbelongv(p))
+        return integer_field(nint(p[0]), 3) + integer_field(nint(p[1]), 3) + integer_field(nint(p[2]), 3) + " ";
+    return fixed_fields(p, 8, 4) + " ";
 }
 
 struct Part_Text {
@@ -120,7 +125,7 @@ void append_phase(std::string& text, std::span<const float> realnum) {
     const float y = text[close - 5] == '-' ? -realnum[*f2] : realnum[*f2];
     const float phi = std::atan2(y, x) * turns_per_radian;
     text += " = " + text.substr(close + 2);
-    text += fmt::format(" . exp{{{}2.pi.i.{:10.7f}}}", phi >= 0 ? ' ' : '-', std::fabs(phi));
+    text += fmt::format(" . exp{{{}2.pi.i.{}}}", phi >= 0 ? ' ' : '-', fixed_field(std::fabs(phi), 10, 7));
 }
 
 
@@ -134,7 +139,7 @@ void ensure_after_first(std::string& text, char mark, char insertion) {
 std::string fourier_text(int atom, const Part_Text& real, const Part_Text& imaginary,
                          std::span<const float> realnum) {
     const std::string real_part =
-        pack_string(fmt::format("Sk({:2d}): {}", atom + 1, real.vector.empty() ? "(0,0,0)" : real.vector));
+        pack_string("Sk(" + integer_field(atom + 1, 2) + "): " + (real.vector.empty() ? "(0,0,0)" : real.vector));
     const std::string imaginary_part = imaginary.vector.empty() ? "" : pack_string("+i" + imaginary.vector);
     std::string text = phase_fact(real_part, imaginary_part);
     ensure_after_first(text, ':', ' ');
@@ -148,7 +153,8 @@ void write_block_head(char lattice, int points, int count) {
     out << "\n ----- Block-of-lines for PCR start just below this line\n";
     out << lattice << " -1" << std::string(27, ' ') << "<--Space group symbol for hkl generation\n";
     out << "! Nsym   Cen  Laue Ireps N_Bas \n";
-    out << fmt::format("{:6d}{:6d}{:6d}{:6d}{:6d}\n", points, 1, 1, -1, count);
+    for (const int number : {points, 1, 1, -1, count}) out << integer_field(number, 6);
+    out << '\n';
     out << "! Real(0)-Imaginary(1) indicator for Ci\n";
     for (int n = 0; n < count; ++n) out << "  0" << ((n + 1) % zeros_per_line == 0 || n + 1 == count ? "\n" : "");
     if (count == 0) out << '\n';
@@ -167,7 +173,7 @@ void write_atom_head(const symmetry_var::Site& site, int atom) {
     const std::string symm = fmt::format("SYMM {:<60}", site.symms[j]);
     block_file() << symm << '\n';
     const auto& x = site.x[j];
-    listing() << fmt::format("\n       {}   Atom: {:<8}{:8.4f}{:8.4f}{:8.4f}\n", symm, site.atom[j], x[0], x[1], x[2]);
+    listing() << fmt::format("\n       {}   Atom: {:<8}{}\n", symm, site.atom[j], fixed_fields(x, 8, 4));
 }
 
 void write_constants(std::span<const float> realnum) {
@@ -175,7 +181,7 @@ void write_constants(std::span<const float> realnum) {
     std::ostream& out = listing();
     out << "\n\n        Values of real constants r0,r1,...\n" << std::string(10, ' ');
     for (std::size_t c = 0; c < realnum.size(); ++c) {
-        out << fmt::format("    {} = {:10.6f}", constant_name(c), realnum[c]);
+        out << "    " << constant_name(c) << " = " << fixed_field(realnum[c], 10, 6);
         if ((c + 1) % constants_per_line == 0 || c + 1 == realnum.size()) out << '\n';
     }
     if (!symmetry_var::long_output) return;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/numbers.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
@@ -250,7 +251,7 @@ void read_kvec(std::size_t i, Reading& r) {
     if (!within_coordinate_limit(*k, line)) return;
     for (std::size_t c = 0; c < 3; ++c) sv::vk[c] = snap_to_simple_fraction((*k)[c]);
     r.ke1 = std::string(line.substr(line.size() - 2)) + "   ";
-    listing() << fmt::format(" => Propagation vector: {:8.4f}{:8.4f}{:8.4f}\n", sv::vk[0], sv::vk[1], sv::vk[2])
+    listing() << " => Propagation vector: " << su::fixed_fields(sv::vk, 8, 4) << '\n'
               << " => BZ-point labelled as " << r.ke1.substr(0, 2) << '\n';
     sv::kvec_read = true;
     if (r.gk_given) return;
@@ -338,7 +339,8 @@ void read_atom(std::size_t i, Reading& r) {
     const auto orbit = zcs::get_suborbits(*position, kp::spg, little_group, false, !r.cel_mode);
     const std::vector<std::size_t> first = suborbit_representatives(orbit.sub_orbit);
     if (first.size() >= 2) {
-        r.notes.push_back(fmt::format("   -> The atom site: {:<5} is split in {:2d} orbits", atcod, first.size()));
+        r.notes.push_back(fmt::format("   -> The atom site: {:<5} is split in {} orbits", atcod,
+                                      su::integer_field(static_cast<long long>(first.size()), 2)));
         atcod = std::string(su::cut_to(atcod + "1", label_width));
     }
     const int mode = r.cel_mode ? cell_mode : found_images_mode;
@@ -419,13 +421,12 @@ void keyword_pass(Reading& r) {
 
 void list_site(int s) {
     const sv::Site& site = sv::sites[static_cast<std::size_t>(s)];
-    listing() << fmt::format("                 X       Y       Z           for site: {:2d}\n", s + 1);
+    listing() << "                 X       Y       Z           for site: " << su::integer_field(s + 1, 2) << '\n';
     const auto points = std::min({static_cast<std::size_t>(std::max(site.mult, 0)), site.x.size(),
                                   site.atom.size(), site.symstr.size()});
     for (std::size_t m = 0; m < points; ++m) {
         const Vec3<float>& x = site.x[m];
-        listing() << fmt::format(" -> {:<8}: {:8.4f}{:8.4f}{:8.4f}  : {:<60}\n", site.atom[m], x[0], x[1], x[2],
-                                 site.symstr[m]);
+        listing() << fmt::format(" -> {:<8}: {}  : {:<60}\n", site.atom[m], su::fixed_fields(x, 8, 4), site.symstr[m]);
     }
 }
 
@@ -435,10 +436,10 @@ void list_sites(const Reading& r) {
         for (const std::string& note : r.notes) listing() << fmt::format("{:<80}\n", note);
         listing() << "   -> The total number of sites has been increased consequently\n";
     }
-    listing() << fmt::format("\n => No. of sites:{:5d}\n", sv::nsites);
+    listing() << "\n => No. of sites:" << su::integer_field(sv::nsites, 5) << '\n';
     if (sv::too_many) {
         listing() << " \n => Too many sites! Diminish the input number of atoms!\n"
-                  << fmt::format(" => The number of sites is limited to: {:3d}\n", sv::max_sites);
+                  << " => The number of sites is limited to: " << su::integer_field(sv::max_sites, 3) << '\n';
         sv::atom_read = false;
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
@@ -281,9 +282,8 @@ void complete_given_case(std::string_view ke1) {
     build_group_of_k();
     if (err_symtrove) return;
     listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"
-              << fmt::format("    The number of symmetry operators used for decomposition formula and projection "
-                             "operators is:{:3d}\n",
-                             kp::ngk);
+              << "    The number of symmetry operators used for decomposition formula and projection operators is:"
+              << zorb_string_utilities::integer_field(kp::ngk, 3) << '\n';
 }
 
 }  // namespace mod_symtrove

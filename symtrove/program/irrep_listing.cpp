@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
@@ -137,7 +138,7 @@ std::string numeric_text(const Element& e) {
     const bool re_integral = zmg::zbelongn(e.re);
     const bool re_negligible = zmg::negligibler(e.re);
     if (zmg::negligibler(e.im)) {
-        const std::string text = re_integral ? integer_text(e.re) : fmt::format("{:8.4f}", e.re);
+        const std::string text = re_integral ? integer_text(e.re) : zsu::fixed_field(e.re, 8, 4);
         return (e.re >= 0.0f ? " " : "") + zsu::pack_string(text);
     }
     const bool positive = e.im > 0.0f;
@@ -145,13 +146,13 @@ std::string numeric_text(const Element& e) {
     // Integer forms only when both parts are integers: 0.5i is no "i".
     if (re_integral && zmg::zbelongn(e.im)) {
         const int n = zmg::nint(e.im);
-        if (!re_negligible) text = fmt::format("{:4d}", zmg::nint(e.re)) + (positive ? "+" : "");
+        if (!re_negligible) text = zsu::integer_field(zmg::nint(e.re), 4) + (positive ? "+" : "");
         if (n == 1 || n == -1)
             text += positive ? " i" : "-i";
         else
-            text += fmt::format("{:4d}i", n);
+            text += zsu::integer_field(n, 4) + "i";
     } else {
-        text = fmt::format("{:8.4f}{}{:8.4f}i", e.re, positive ? "+" : " ", e.im);
+        text = zsu::fixed_field(e.re, 8, 4) + (positive ? "+" : " ") + zsu::fixed_field(e.im, 8, 4) + "i";
     }
     const bool blank_first = positive ? (e.re >= 0.0f || re_negligible) : e.re > 0.0f;
     return (blank_first ? " " : "") + zsu::pack_string(text);
@@ -185,10 +186,11 @@ void write_heading() {
                           : Count_Texts{" => Number of elements of G_k: ",
                                         " => Number of irreducible representations of G_k: "};
     std::string dims = " => Dimensions of Ir(reps): ";
-    for (int r = 0; r < kp::nreps; ++r) dims += fmt::format("{:3d}", kp::idim[at(r)]);
+    for (int r = 0; r < kp::nreps; ++r) dims += zsu::integer_field(kp::idim[at(r)], 3);
     listing() << "\n ---------------------------------------------------------- \n"
-              << fmt::format("{}{:4d}\n{}{:4d}\n", texts.operators, kp::ngk, texts.irreps, kp::nreps) << dims
-              << '\n';
+              << texts.operators << zsu::integer_field(kp::ngk, 4) << '\n'
+              << texts.irreps << zsu::integer_field(kp::nreps, 4) << '\n'
+              << dims << '\n';
     if (long_output)
         listing() << "\n => Symmetry elements of G_k and irreps:\n"
                      "    Symmetry elements reduced to the standard form (positive translations < 1) \n"
@@ -205,14 +207,15 @@ struct Operator_Labels {
 void write_operator_line(int op, const std::string& symcod, const Operator_Labels& labels) {
     listing() << " -> " << padded(kp::names[at(op)], 10) << ":  " << padded(symmetry_var::symm_symb[at(op)], 25)
               << ": " << padded(symcod, 30) << "  Int. symbol: " << zsu::trimmed(labels.itsym) << '\n'
-              << fmt::format("    Phase factor for correcting input data:{:8.4f}\n", kp::ph[at(op)]);
+              << "    Phase factor for correcting input data:" << zsu::fixed_field(kp::ph[at(op)], 8, 4) << '\n';
 }
 
 // Corrects the phases of irrep r at operator op, names its complex phases and
 // writes its matrix in the long listing.
 void treat_matrix(int r, int op) {
     if (long_output)
-        listing() << fmt::format("    Matrix of IRrep({:2d}):  ", r + 1) << zsu::trimmed(kp::iso_names[at(r)]) << '\n';
+        listing() << "    Matrix of IRrep(" << zsu::integer_field(r + 1, 2) << "):  "
+                  << zsu::trimmed(kp::iso_names[at(r)]) << '\n';
     const int d = kp::idim[at(r)];
     for (int i = 0; i < d; ++i) {
         std::vector<std::string> elements;
@@ -283,7 +286,7 @@ void write_column_header(const std::vector<Operator_Labels>& labels) {
     for (int op = 0; op < kp::ngk; ++op) {
         itsym += padded(std::string(zsu::cut_to(labels[at(op)].itsym, 26)), 26);
         seitz += fmt::format("{:>26}", labels[at(op)].seitz);
-        numbers += fmt::format("           Symm({:2d})       ", op + 1);
+        numbers += "           Symm(" + zsu::integer_field(op + 1, 2) + ")       ";
     }
     listing() << dashes << "\n  Ireps                 Symmetry operators ->\n"
               << itsym << '\n'
@@ -307,10 +310,10 @@ std::string symbolic_text(const Element& e, const Field_Sizes& f) {
         const Phase_Entry* entry = entry_of(e.phase);
         const std::string symbol = entry ? entry->symbol : fmt::format("{:.3f}", e.phase);
         if (zmg::zbelongn(e.modulus)) return fmt::format("{:>{}}", symbol, f.number);
-        return fmt::format("{:4.1f}:", e.modulus) + symbol;
+        return zsu::fixed_field(e.modulus, 4, 1) + ":" + symbol;
     }
-    if (zmg::zbelongn(e.re)) return fmt::format("{:{}d}", zmg::nint(e.re), f.number);
-    return fmt::format("{:6.3f}", e.re);
+    if (zmg::zbelongn(e.re)) return zsu::integer_field(zmg::nint(e.re), f.number);
+    return zsu::fixed_field(e.re, 6, 3);
 }
 
 // Row i of irrep r for all operators side by side; a text wider than its
@@ -327,8 +330,9 @@ std::string symbolic_row(int r, int i, const Field_Sizes& f) {
 
 void write_symbolic_irrep(int r) {
     const Field_Sizes f = field_sizes(kp::idim[at(r)]);
-    const std::string first_prefix = kp::iso_read ? fmt::format("{:2d} ", r + 1) + padded(kp::iso_names[at(r)], 10)
-                                                  : fmt::format("   IRrep({:2d}):", r + 1);
+    const std::string number = zsu::integer_field(r + 1, 2);
+    const std::string first_prefix =
+        kp::iso_read ? number + " " + padded(kp::iso_names[at(r)], 10) : "   IRrep(" + number + "):";
     listing() << "\n\n" << first_prefix << zsu::trimmed(symbolic_row(r, 0, f)) << '\n';
     for (int i = 1; i < kp::idim[at(r)]; ++i)
         listing() << std::string(13, ' ') << zsu::trimmed(symbolic_row(r, i, f)) << '\n';
@@ -345,13 +349,14 @@ void write_phase_factors() {
     listing() << " \n \n"
               << dashes << "\n List of constants and phase factors defined in the above table\n"
               << dashes << "\n \n"
-              << fmt::format(" The propagation vector is k=({:8.5f},{:8.5f},{:8.5f})\n", symmetry_var::vk[0],
-                             symmetry_var::vk[1], symmetry_var::vk[2]);
+              << " The propagation vector is k=(" << zsu::fixed_field(symmetry_var::vk[0], 8, 5) << ","
+              << zsu::fixed_field(symmetry_var::vk[1], 8, 5) << "," << zsu::fixed_field(symmetry_var::vk[2], 8, 5)
+              << ")\n";
     for (const Phase_Entry& e : phase_table) {
         const double angle = two_pi * static_cast<double>(e.phase);
-        listing() << fmt::format("  Phase factor: {} = exp{{2.pi.i.{:8.5f}}} = ({:8.5f},{:8.5f})     Exponent(fraction "
-                                 "2pi) = {}\n",
-                                 e.symbol, e.phase, std::cos(angle), std::sin(angle), fraction_of_phase(e.phase));
+        listing() << "  Phase factor: " << e.symbol << " = exp{2.pi.i." << zsu::fixed_field(e.phase, 8, 5) << "} = ("
+                  << zsu::fixed_field(std::cos(angle), 8, 5) << "," << zsu::fixed_field(std::sin(angle), 8, 5)
+                  << ")     Exponent(fraction 2pi) = " << fraction_of_phase(e.phase) << '\n';
     }
 }
 

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/basis_functions.hpp"
@@ -222,7 +223,7 @@ bool analyse_sites() {
 
 std::string k_text() {
     const symmetry_var::Vec3<float>& k = symmetry_var::vk;
-    return fmt::format("{:8.5f},{:8.5f},{:8.5f}", k[0], k[1], k[2]);
+    return zsu::fixed_field(k[0], 8, 5) + "," + zsu::fixed_field(k[1], 8, 5) + "," + zsu::fixed_field(k[2], 8, 5);
 }
 
 // How the moments follow from the coefficients for the k of the run.
@@ -237,8 +238,9 @@ void write_k_relation(std::ostream& out) {
         out << "       The magnetic moments are equal to the Fourier coefficients Sk(j):  m(L,j) = Sk(j) for all L  \n";
         return;
     }
-    const auto n = [&](int c) {
-        return zorb_math_general::nint(2.0 * static_cast<double>(k[static_cast<std::size_t>(c)]));
+    // n(c) = 2 k(c) in a field of one character: -1 shows as "*".
+    const auto n = [&](std::size_t c) {
+        return zsu::integer_field(zorb_math_general::nint(2.0 * static_cast<double>(k[c])), 1);
     };
     out << "       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  m(L,j) ="
         << fmt::format(" Sk(j)(-1)^{{{} L1 + {} L2 + {} L3 }}\n", n(0), n(1), n(2));

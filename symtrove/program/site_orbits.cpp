@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
@@ -94,11 +95,11 @@ std::vector<Orbit_Point> orbit_of(const Vec3<float>& position) {
     return orbit;
 }
 
-std::string coordinates_text(const Vec3<float>& x) { return fmt::format("{:8.4f}{:8.4f}{:8.4f}", x[0], x[1], x[2]); }
+std::string coordinates_text(const Vec3<float>& x) { return zorb_string_utilities::fixed_fields(x, 8, 4); }
 
 void write_unmatched_report(int site, const Site& s, const std::vector<bool>& matched) {
     std::ostream& out = listing();
-    out << "\n\n" << fmt::format(" Fatal error: analysis for site {:2d}", site + 1) << '\n';
+    out << "\n\n Fatal error: analysis for site " << zorb_string_utilities::integer_field(site + 1, 2) << '\n';
     for (int m = 0; m < s.mult; ++m) {
         if (matched[static_cast<std::size_t>(m)]) continue;
         out << " => The atom at (" << coordinates_text(s.x[static_cast<std::size_t>(m)])

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
@@ -21,6 +22,9 @@ namespace mod_symtrove {
 namespace {
 
 using symmetry_var::Mat3;
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::fixed_fields;
+using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
 
 constexpr int points_per_group = 4;  // points shown side by side in the long listing
@@ -96,7 +100,7 @@ void add_to_permutation_character(int g, int j, bool fixed, float phi) {
 void write_site_heading(int i) {
     std::ostream& out = listing();
     out << "\n\n" << site_rule << '\n'
-        << fmt::format("     CALCULATIONS FOR SITE :{:2d}", i + 1) << '\n'
+        << "     CALCULATIONS FOR SITE :" << integer_field(i + 1, 2) << '\n'
         << site_rule << "\n\n";
     if (!symmetry_var::long_output) return;
     out << double_rule << '\n'
@@ -114,18 +118,17 @@ char shown_sign(int j) {
 void write_point_group(int g, int first, int count) {
     using namespace symmetry_var;
     const auto gi = static_cast<std::size_t>(g);
-    std::string numbers = first == 0 ? fmt::format("       Atoms:{:11d}", iperm(g, first) + 1)
-                                     : fmt::format("{:11}{:13d}", "", iperm(g, first) + 1);
+    std::string numbers = first == 0 ? "       Atoms:" + integer_field(iperm(g, first) + 1, 11)
+                                     : std::string(11, ' ') + integer_field(iperm(g, first) + 1, 13);
     std::string phases = bz ? fmt::format("       Phase:{:10}{}", "", shown_sign(first)) : "       Phase:";
     std::string vectors = "      Vector:";
     for (int j = first; j < first + count; ++j) {
         const auto ji = static_cast<std::size_t>(j);
-        if (j > first) numbers += fmt::format("{:16d}", iperm(g, j) + 1);
+        if (j > first) numbers += integer_field(iperm(g, j) + 1, 16);
         if (bz && j > first) phases += fmt::format("{:15}{}", "", shown_sign(j));
-        if (!bz) phases += fmt::format("{:13.4f}   ", phase(g, j));
+        if (!bz) phases += fixed_field(phase(g, j), 13, 4) + "   ";
         const Vec3<float>& r = ret[gi][ji];
-        vectors += bz ? fmt::format("    {:6.1f}{:6.1f}{:6.1f}", r[0], r[1], r[2])
-                      : fmt::format("    {:4.1f}{:4.1f}{:4.1f}", r[0], r[1], r[2]);
+        vectors += "    " + (bz ? fixed_fields(r, 6, 1) : fixed_fields(r, 4, 1));
     }
     listing() << numbers << '\n' << phases << '\n' << vectors << '\n';
 }
@@ -144,19 +147,20 @@ void write_operator_block(int g, int mult, const std::string& symcod, const std:
     if (bz) {
         out << (ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ") << trimmed(label)
             << '\n'
-            << fmt::format("      Ch(V): {:6.1f}  Chr(P): {:6.1f}  Chr(T): {:6.1f}", v, p, p * v) << '\n';
+            << "      Ch(V): " << fixed_field(v, 6, 1) << "  Chr(P): " << fixed_field(p, 6, 1)
+            << "  Chr(T): " << fixed_field(p * v, 6, 1) << '\n';
     } else {
         out << "      Vector Representation: " << trimmed(label) << '\n'
-            << fmt::format("      Ch(V): {:8.3f} Chr(P): {:8.3f} Chi(P): {:8.3f} Chr(T): {:8.3f} Chi(T): {:8.3f}", v,
-                           p, pi, v * p, v * pi)
-            << '\n';
+            << "      Ch(V): " << fixed_field(v, 8, 3) << " Chr(P): " << fixed_field(p, 8, 3)
+            << " Chi(P): " << fixed_field(pi, 8, 3) << " Chr(T): " << fixed_field(v * p, 8, 3)
+            << " Chi(T): " << fixed_field(v * pi, 8, 3) << '\n';
     }
     out << single_rule << '\n';
 }
 
 void warn_no_returning_vector(int i, const Vec3<float>& p) {
     const std::string warning =
-        fmt::format(" => Warning! no returning vector found for atom at: {:8.4f}{:8.4f}{:8.4f}", p[0], p[1], p[2]);
+        " => Warning! no returning vector found for atom at: " + fixed_fields(p, 8, 4);
     terminal() << warning << '\n';
     listing() << warning << '\n'
               << " subsequent calculations are wrong!!!\n"
@@ -195,7 +199,7 @@ bool permute_points(int i, int g) {
             return false;
         }
         if (n == j && g != 0)
-            terminal() << fmt::format(" => Diagonal element of Perm representation /= 0 for atom #{:3d}", j + 1)
+            terminal() << " => Diagonal element of Perm representation /= 0 for atom #" << integer_field(j + 1, 3)
                        << '\n';
         iperm(g, j) = n;
         ret[gi][static_cast<std::size_t>(j)] = r;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 namespace sym = zorb_crystallographic_symmetry;
 using zorb_string_utilities::cut_to;
+using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
 using zorb_string_utilities::without_leading_blanks;
 
@@ -76,7 +78,7 @@ Seitz_Matrix inversion_with(const Vec3<float>& translation) {
 }
 
 void write_generator_lines(std::ostream& lun, int ngen) {
-    lun << fmt::format("\n => Number of generators of space group: {:3d}\n\n", ngen);
+    lun << "\n => Number of generators of space group: " << integer_field(ngen, 3) << "\n\n";
     for (int i = 1; i <= generators_of_spg(); ++i)
         lun << fmt::format(" GEN({}): {:<50}\n", i, spg.Operator_Texts[static_cast<std::size_t>(i)]);
     if (spg.Centric_Code != sym::acentric)
@@ -114,7 +116,8 @@ void write_coset_list(std::ostream& lun, std::string_view group, const Operator_
         const std::string symbol =
             i < spg.Operator_Texts.size() ? sym::symmetry_symbol_xyz(spg.Operator_Texts[i]) : std::string{};
         const std::string symcod = sym::get_symsymbi(rotation_of(sup[i]), translation_of(sup[i]));
-        lun << fmt::format(" ({:3d})   {:<40}{}\n", i + 1, cut_to(symbol, 40), trimmed(symcod));
+        lun << fmt::format(" ({})   {:<40}{}\n", integer_field(static_cast<long long>(i) + 1, 3), cut_to(symbol, 40),
+                           trimmed(symcod));
     }
     lun << '\n';
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
@@ -18,6 +19,8 @@ namespace karep_proc {
 namespace {
 
 using zorb_string_utilities::cut_to;
+using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
 
 std::string triplet_of(const Seitz_Matrix& s) {
@@ -50,9 +53,9 @@ void write_heading_of_irreps(std::ostream& lun, std::string_view label, const Za
     lun << fmt::format("\n REPRESENTATIONS OF THE LITTLE GROUP OF BRILLOUIN ZONE POINT {}\n\n", label);
     const int n = z.NREP[static_cast<std::size_t>(z.Z1)];
     if (n == 0) return;
-    lun << fmt::format(" There are {:2d} little-group representations for this k-vector.\n\n", n);
+    lun << " There are " << integer_field(n, 2) << " little-group representations for this k-vector.\n\n";
     lun << " The dimensions are, respectively: ";
-    for (int r = 0; r < n; ++r) lun << fmt::format("{:2d}", tables.drep(r, z.Z1));
+    for (int r = 0; r < n; ++r) lun << integer_field(tables.drep(r, z.Z1), 2);
     lun << '\n';
     lun << " The representative matrices are given in pairs  Ir=(M, PH): \n"
            " Where M has as components the modul of the components of Ir  \n"
@@ -64,15 +67,15 @@ void write_heading_of_irreps(std::ostream& lun, std::string_view label, const Za
 void write_matrix(std::ostream& lun, const Zak_Tables& tables, int r, int i, int set) {
     const int d = tables.drep(r, set);
     if (d == 1) {
-        lun << fmt::format("{:21}{:8.4f}{:8.4f}\n", "", tables.rep1(0, 0, r, i, set),
-                           tables.rep2(0, 0, r, i, set) / 24.0f);
+        lun << std::string(21, ' ') << fixed_field(tables.rep1(0, 0, r, i, set), 8, 4)
+            << fixed_field(tables.rep2(0, 0, r, i, set) / 24.0f, 8, 4) << '\n';
         return;
     }
     for (int c = 0; c < d; ++c) {
         lun << "    ";
-        for (int a = 0; a < d; ++a) lun << fmt::format("{:10.6f}", tables.rep1(a, c, r, i, set));
+        for (int a = 0; a < d; ++a) lun << fixed_field(tables.rep1(a, c, r, i, set), 10, 6);
         lun << "    ";
-        for (int a = 0; a < d; ++a) lun << fmt::format("{:10.6f}", tables.rep2(a, c, r, i, set) / 24.0f);
+        for (int a = 0; a < d; ++a) lun << fixed_field(tables.rep2(a, c, r, i, set) / 24.0f, 10, 6);
         lun << '\n';
     }
 }
@@ -88,7 +91,8 @@ void copy_irreps_of_operator(std::ostream& lun, const Zak_Tables& tables, const 
                 repi(a, b, r, i) = tables.rep2(a, b, r, i, z.Z1) / 24.0f;
             }
         if (iprint != 1) continue;
-        lun << fmt::format("\n  IRREP Number({:2d}) for operator({:2d}): {}\n", r + 1, i + 1, line);
+        lun << "\n  IRREP Number(" << integer_field(r + 1, 2) << ") for operator(" << integer_field(i + 1, 2)
+            << "): " << line << '\n';
         write_matrix(lun, tables, r, i, z.Z1);
     }
 }
@@ -107,8 +111,8 @@ void fill_tables(std::ostream& lun, const Vec3<float>& k, const Operator_List& S
         names[slot] = operator_name(i + 1);
         const std::string line = triplet_of(SUB[slot]);
         if (iprint == 1)
-            lun << fmt::format("\n{0}\n  REPRESENTATIVE MATRICES OF OPERATOR of Gk NUMBER({1:2d}): {2}\n{0}\n\n",
-                               hyphens, i + 1, line);
+            lun << fmt::format("\n{0}\n  REPRESENTATIVE MATRICES OF OPERATOR of Gk NUMBER({1}): {2}\n{0}\n\n",
+                               hyphens, integer_field(i + 1, 2), line);
         copy_irreps_of_operator(lun, tables, z, i, line, iprint);
     }
 }
@@ -129,7 +133,7 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
     const std::string bl = spg.Lattice_Symbol;
     lun << fmt::format("\n => The lattice symbol is {}\n", bl);
     lun << "\n\n  The conventional k-vector is\n";
-    for (float c : k) lun << fmt::format("   {:9.5f}", c);
+    for (float c : k) lun << "   " << fixed_field(c, 9, 5);
     lun << "\n\n";
 
     const Little_Group_Chain chain =
@@ -145,8 +149,8 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
 
     lun << fmt::format("\n REPRESENTATIVE ELEMENTS OF THE LITTLE GROUP OF BRILLOUIN ZONE POINT {}\n\n", label2);
     for (int i = 0; i < z.NCUR; ++i)
-        lun << fmt::format("  Operator of Gk Number({:2d}): {}\n", i + 1,
-                           triplet_of(chain.SUB[static_cast<std::size_t>(i)]));
+        lun << "  Operator of Gk Number(" << integer_field(i + 1, 2)
+            << "): " << triplet_of(chain.SUB[static_cast<std::size_t>(i)]) << '\n';
     if (iprint == 1) write_heading_of_irreps(lun, label2, *tables, z);
     fill_tables(lun, k, chain.SUB, *tables, z, iprint);
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
 
@@ -84,8 +85,8 @@ void write_read_irreps(std::ostream& lun, const Vec3<float>& k, std::string_view
     get_generatorsk(lun, symbol, /*gen_list=*/false);
     const std::string hyphens = "  " + std::string(54, '-');
     lun << fmt::format("\n{0}\n{1}\n{0}\n\n", hyphens, title_of_block());
-    lun << fmt::format(" => The conventional k-vector is: ({:9.5f}{:9.5f}{:9.5f} )  with label: {}\n\n", k[0], k[1],
-                       k[2], trimmed(label));
+    lun << " => The conventional k-vector is: (" << zorb_string_utilities::fixed_fields(k, 9, 5)
+        << " )  with label: " << trimmed(label) << "\n\n";
 
     const std::optional<std::size_t> keyword = keyword_line(lines);
     if (!keyword) return;

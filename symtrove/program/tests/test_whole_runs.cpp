@@ -225,6 +225,40 @@ TEST_F(Whole_Run, TooManySitesFailTheRunAfterTheMessage) {
     EXPECT_TRUE(r.stv.ends_with(message));
 }
 
+// k = -999.5 and x = -150.5 need 9 characters where the listing has 8 (and
+// n(1) = 2k = -1999 one): each such field is filled with asterisks, so the
+// columns around it stay where they are.
+TEST_F(Whole_Run, NumbersTooWideForTheirFieldsShowAsAsterisks) {
+    const Run_Result r = run("SPGR P -1\nKVEC -999.5 0 0 X\nTROVE AXI\nATOM Fe Fe -150.5 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.stv, " => Propagation vector: ********  0.0000  0.0000\n"));
+    EXPECT_TRUE(holds(r.stv, " -> Fe_1    : ********  0.2000  0.3000  : (x,y,z) "));
+    EXPECT_TRUE(holds(r.stv, "Atom: Fe_1    ********  0.2000  0.3000\n"));
+    EXPECT_TRUE(holds(r.stv, " The propagation vector is k=(********, 0.00000, 0.00000)\n"));
+    EXPECT_TRUE(holds(r.stv, "In the present case k = (********, 0.00000, 0.00000) is equivalent to -k"));
+    EXPECT_TRUE(holds(r.stv, "Sk(j)(-1)^{* L1 + 0 L2 + 0 L3 }\n"));
+    EXPECT_TRUE(holds(r.tvk, " -> Fe_1    : ********  0.2000  0.3000  : (x,y,z) "));
+}
+
+// A number that rounds to zero in its field is written without a sign.
+bool holds_negative_zero(const std::string& text) {
+    for (std::size_t p = text.find("-0."); p != std::string::npos; p = text.find("-0.", p + 1)) {
+        std::size_t q = p + 3;
+        while (q < text.size() && text[q] == '0') ++q;
+        if (q == text.size() || text[q] < '1' || text[q] > '9') return true;
+    }
+    return false;
+}
+
+TEST_F(Whole_Run, NumbersThatRoundToZeroHaveNoSign) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nTROVE AXI\nATOM Fe Fe -0.00001 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.stv, " -> Fe_1    :   0.0000  0.2000  0.3000  : (x,y,z) "));
+    EXPECT_TRUE(holds(r.stv, " -> Fe_2    :   0.0000 -0.2000 -0.3000  : (-x,-y,-z) "));
+    EXPECT_FALSE(holds_negative_zero(r.stv));
+    EXPECT_FALSE(holds_negative_zero(r.tvk));
+}
+
 // A NUL behind the label of k and of the atom, a tab behind the keyword KVEC:
 // read as blanks, they reach neither the labels nor the outputs.
 TEST_F(Whole_Run, ControlBytesOfTheInputAreReadAsBlanks) {
