@@ -1,6 +1,8 @@
 #include "orbilab/mathematics/rank.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,14 +25,32 @@ void decompose(Matrix<T>& u, std::vector<T>& w, Matrix<T>& v) {
         svdcmp_dp(u, w, v);
 }
 
+// The singular values of a; none when the decomposition fails (err_mathgen
+// then tells why).
 template <class T>
-int rank(MatrixView<const T> a, T tol) {
+std::vector<T> singular_values(MatrixView<const T> a) {
     Matrix<T> u = orbilab::to_matrix(a);
     std::vector<T> w(static_cast<std::size_t>(a.cols()));
     Matrix<T> v(a.cols(), a.cols());
     decompose(u, w, v);
-    if (err_mathgen) return 0;
+    if (err_mathgen) return {};
+    return w;
+}
+
+template <class T>
+int rank(MatrixView<const T> a, T tol) {
+    const std::vector<T> w = singular_values(a);
     return static_cast<int>(std::count_if(w.begin(), w.end(), [tol](T x) { return x > tol; }));
+}
+
+// Singular values below the relative bound times the largest are rounding
+// noise of vectors of unit length.
+int relative_rank(MatrixView<const double> a) {
+    const std::vector<double> w = singular_values(a);
+    const double largest = w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+    return static_cast<int>(std::count_if(w.begin(), w.end(), [largest](double x) {
+        return largest > 0 && x >= relative_dependence_tolerance * largest;
+    }));
 }
 
 template <class E>
@@ -40,36 +60,27 @@ constexpr bool is_complex = std::is_same_v<E, complex_sp>;
 template <class E>
 constexpr int real_forms = is_complex<E> ? 2 : 1;
 
-// The square work matrix, filled one real vector at a time: as its rows when
-// the set is made of rows of b, as its columns otherwise.
-class WorkMatrix {
-public:
-    WorkMatrix(int order, bool vectors_as_rows) : w_(order, order), as_rows_(vectors_as_rows) {}
-
-    double& at(int vector, int component) { return as_rows_ ? w_(vector, component) : w_(component, vector); }
-    const Matrix<double>& matrix() const { return w_; }
-
-private:
-    Matrix<double> w_;
-    bool as_rows_;
-};
-
-// Writes vector x (length n, element k from x_k) as real vector `slot`; a
-// complex x = u + i·v gives [u, v] there and [-v, u] at slot + offset.
+// Writes vector x (length n, element k from x_k) into column `slot` of w. A
+// complex x = u + i·v, scaled to unit length, gives [u; v] there and the
+// real form [-v; u] of i·x in the next column; a complex vector no longer
+// than the absolute bound counts as null.
 template <class E, class Element>
-void put_vector(WorkMatrix& w, int slot, int offset, int n, Element x_k) {
-    for (int k = 0; k < n; ++k) {
-        const E x = x_k(k);
-        if constexpr (is_complex<E>) {
-            const double re = x.real(), im = x.imag();
-            w.at(slot, k) = re;
-            w.at(slot, n + k) = im;
-            w.at(slot + offset, k) = -im;
-            w.at(slot + offset, n + k) = re;
-        } else {
-            // Integers pass through single precision, as they always have.
-            w.at(slot, k) = static_cast<double>(static_cast<float>(x));
+void put_vector(Matrix<double>& w, int slot, int n, Element x_k) {
+    if constexpr (is_complex<E>) {
+        double norm = 0;
+        for (int k = 0; k < n; ++k) norm += std::norm(std::complex<double>(x_k(k)));
+        norm = std::sqrt(norm);
+        if (norm <= dependence_tolerance) return;
+        for (int k = 0; k < n; ++k) {
+            const std::complex<double> x = std::complex<double>(x_k(k)) / norm;
+            w(k, slot) = x.real();
+            w(n + k, slot) = x.imag();
+            w(k, slot + 1) = -x.imag();
+            w(n + k, slot + 1) = x.real();
         }
+    } else {
+        // Integers pass through single precision, as they always have.
+        for (int k = 0; k < n; ++k) w(k, slot) = static_cast<double>(static_cast<float>(x_k(k)));
     }
 }
 
@@ -92,12 +103,18 @@ bool linear_dependent(std::span<const E> a, int p, MatrixView<const E> b, int r,
     const int count = as_rows ? r : c;
     if (count >= p) return true;  // count + 1 vectors of length p cannot be independent
 
+    // The real forms of the set and of a as the columns of one matrix; its
+    // rank is that of the square zero-padded matrix of the same vectors.
     constexpr int forms = real_forms<E>;
-    WorkMatrix w(forms * std::max(r, c) + forms, as_rows);
+    Matrix<double> w(forms * p, forms * (count + 1));
     for (int v = 0; v < count; ++v)
-        put_vector<E>(w, v, count, p, [&](int k) { return as_rows ? b(v, k) : b(k, v); });
-    put_vector<E>(w, forms * count, 1, p, [&](int k) { return a[k]; });
-    return rank_dp(w.matrix(), dependence_tolerance) != forms * (count + 1);
+        put_vector<E>(w, forms * v, p, [&](int k) { return as_rows ? b(v, k) : b(k, v); });
+    put_vector<E>(w, forms * count, p, [&](int k) { return a[k]; });
+    const int independent = forms * (count + 1);
+    if constexpr (is_complex<E>)
+        return relative_rank(w) != independent;
+    else
+        return rank_dp(w, dependence_tolerance) != independent;
 }
 
 }  // namespace

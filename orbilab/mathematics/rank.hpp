@@ -11,8 +11,13 @@ namespace zorb_math_general {
 using orbilab::complex_sp;
 using orbilab::MatrixView;
 
-// Absolute bound on the singular values of the dependence tests.
+// Absolute bound on the singular values of the real and integer dependence
+// tests; a complex vector no longer than it counts as null.
 inline constexpr double dependence_tolerance = 1.0e-6;
+// The complex test scales every vector to unit length and counts a singular
+// value as zero below this fraction of the largest one, so that the rounding
+// of a complex multiple held in single precision reads as dependence.
+inline constexpr double relative_dependence_tolerance = 1.0e-4;
 
 // Number of singular values strictly greater than tol; 0 when the
 // decomposition fails (err_mathgen then tells why).

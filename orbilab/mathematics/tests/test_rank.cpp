@@ -83,6 +83,61 @@ TEST(Rank, ComplexDependenceOfTheDocumentedCases) {
     }
 }
 
+// The complex test scales each vector to unit length and compares the
+// singular values with 1e-4 of the largest: a complex multiple carrying
+// rounding noise of 1e-6 of its size is dependent at any scale, and two
+// directions 1e-3 apart stay independent however short the vectors are.
+TEST(Rank, ComplexDependenceIsRelativeToTheLengthOfTheVectors) {
+    const complex_sp omega{-0.5f, 0.8660254f};  // exp(2 pi i / 3)
+    const auto scaled = [](float f, std::vector<complex_sp> v) {
+        for (complex_sp& z : v) z *= f;
+        return v;
+    };
+    const auto column_of = [](const std::vector<complex_sp>& v) {
+        Matrix<complex_sp> m(static_cast<int>(v.size()), 1);
+        for (int k = 0; k < m.rows(); ++k) m(k, 0) = v[static_cast<std::size_t>(k)];
+        return m;
+    };
+    // b = (3, 3 omega, 0); omega b = (3 omega, 3 omega^2, 0), its second element off by 1e-6.
+    const std::vector<complex_sp> b{3.0f, 3.0f * omega, 0.0f};
+    const std::vector<complex_sp> omega_b{3.0f * omega, 3.0f * omega * omega * (1.0f + 1.0e-6f), 0.0f};
+    const std::vector<complex_sp> small_b{1.0e-4f, 0.0f, 0.0f};
+    struct Case {
+        const char* name;
+        std::vector<complex_sp> set, a;
+        bool dependent;
+    };
+    const std::vector<Case> cases = {
+        {"omega times b with noise", b, omega_b, true},
+        {"the same, 10^4 times longer", scaled(1.0e4f, b), scaled(1.0e4f, omega_b), true},
+        {"i times b with noise, 10^-3 as long", scaled(1.0e-3f, b),
+         {3.0e-3f * i_unit, 3.0e-3f * i_unit * omega * (1.0f + 1.0e-6f), 0.0f}, true},
+        {"short vectors 5e-3 apart in angle", small_b, {1.0e-4f, 5.0e-7f, 0.0f}, false},
+        {"directions 1e-3 apart", {1.0f, 0.0f, 0.0f}, {1.0f, 1.0e-3f, 0.0f}, false},
+        {"set vector no longer than 1e-6", {5.0e-7f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, true},
+    };
+    for (const auto& t : cases) {
+        EXPECT_EQ(linear_dependentc(t.a, 3, column_of(t.set), 3, 1), t.dependent) << t.name;
+        EXPECT_FALSE(err_mathgen) << t.name;
+    }
+    // The same test with the vectors as rows.
+    Matrix<complex_sp> row(1, 3);
+    for (int k = 0; k < 3; ++k) row(0, k) = b[static_cast<std::size_t>(k)];
+    EXPECT_TRUE(linear_dependentc(omega_b, 3, row, 1, 3));
+}
+
+// The real and integer members keep the absolute bound 1e-6 on vectors as
+// given: a difference of 1e-5 makes a real vector independent, while the
+// complex test of the same numbers sees noise.
+TEST(Rank, RealMembersKeepTheAbsoluteBound) {
+    const Matrix<float> rows{{1.0f, 2.0f, 3.0f}};
+    EXPECT_FALSE(linear_dependentr(std::vector<float>{1.0f, 2.0f, 3.00001f}, 3, rows, 1, 3));
+    const Matrix<complex_sp> complex_rows{{1.0f, 2.0f, 3.0f}};
+    EXPECT_TRUE(linear_dependentc(std::vector<complex_sp>{1.0f, 2.0f, 3.00001f}, 3, complex_rows, 1, 3));
+    const Matrix<float> short_column{{1.0e-4f}, {0.0f}};
+    EXPECT_TRUE(linear_dependentr(std::vector<float>{1.0e-4f, 5.0e-7f}, 2, short_column, 2, 1));
+}
+
 TEST(Rank, LeadingBlockOfALargerMatrix) {
     // Only the first column of b and the first two elements of a are read.
     const Matrix<complex_sp> b{{1.0f, 9.0f}, {i_unit, 9.0f}, {9.0f, 9.0f}};
