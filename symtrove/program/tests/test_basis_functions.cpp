@@ -1,7 +1,8 @@
 // Basis functions by projection operators. The expected functions are worked
 // by hand from the groups' irreps (each case says how); the general check
 // applies every operator of the group to every function found and asks that
-// the image stay in the span of that irrep's functions.
+// the image stay in the span of that irrep's functions (the tests' own
+// Gram-Schmidt, basis_checks.hpp).
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orbilab/mathematics/rank.hpp"
+#include "basis_checks.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/symmetry_var.hpp"
@@ -126,12 +127,6 @@ struct Units {
 };
 
 using Vector = std::vector<complex_sp>;
-
-Vector column(const mod_symtrove::Irrep_Basis& b, int n) {
-    Vector v;
-    for (int k = 0; k < b.components; ++k) v.push_back(b.functions(k, n));
-    return v;
-}
 
 void expect_functions(const mod_symtrove::Irrep_Basis& b, const std::vector<Vector>& expected) {
     ASSERT_EQ(b.count, static_cast<int>(expected.size()));
@@ -293,30 +288,33 @@ TEST_F(BasisFunctions, RealConstants) {
     for (std::size_t c = 0; c < expected.size(); ++c) EXPECT_FLOAT_EQ(b.realnum[c], expected[c]);
 }
 
-// Applies operator g to a vector of the site: the part on point j goes to
-// point iperm(g, j), turned by the vector matrix and multiplied by
-// exp(-2 pi i phase(g, j)).
-Vector transformed(int g, const Vector& v, int mult) {
-    Vector w(v.size());
+// Applies operator g, as set_site worked it out, to a vector of the site:
+// the part on point j goes to point iperm(g, j), turned by the vector matrix
+// and multiplied by exp(-2 pi i phase(g, j)).
+basis_checks::Vector transformed(int g, const basis_checks::Vector& v, int mult) {
+    basis_checks::Vector w(v.size());
     for (int j = 0; j < mult; ++j) {
         const int m = sv::iperm(g, j);
-        const double theta = -2 * M_PI * sv::phase(g, j);
-        const complex_sp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+        const basis_checks::Complex factor = std::polar(1.0, -2 * M_PI * sv::phase(g, j));
         for (int q = 0; q < 3; ++q)
             for (int p = 0; p < 3; ++p)
-                w[static_cast<std::size_t>(3 * m + q)] +=
-                    factor * static_cast<float>(sv::ivrep[static_cast<std::size_t>(g)](q, p)) * v[static_cast<std::size_t>(3 * j + p)];
+                w[static_cast<std::size_t>(3 * m + q)] += factor *
+                                                          double(sv::ivrep[static_cast<std::size_t>(g)](q, p)) *
+                                                          v[static_cast<std::size_t>(3 * j + p)];
     }
     return w;
 }
 
+// Independent functions whose span every operator keeps, by the tests' own
+// Gram-Schmidt.
 void expect_invariant_span(const mod_symtrove::Irrep_Basis& b, int mult, const std::string& name) {
+    basis_checks::Span span;
+    for (int n = 0; n < b.count; ++n) span.add(basis_checks::function_of(b, n));
+    EXPECT_EQ(span.rank(), b.count) << name << ": dependent functions";
     for (int g = 0; g < kp::ngk; ++g)
-        for (int n = 0; n < b.count; ++n) {
-            const Vector image = transformed(g, column(b, n), mult);
-            EXPECT_TRUE(zorb_math_general::linear_dependentc(image, b.components, b.functions, b.components, b.count))
+        for (int n = 0; n < b.count; ++n)
+            EXPECT_TRUE(span.holds(transformed(g, basis_checks::function_of(b, n), mult)))
                 << name << ": operator " << g + 1 << " takes function " << n + 1 << " out of the span";
-        }
 }
 
 struct Group_Case {

@@ -4,8 +4,10 @@
 // whose irreps are irreducible over the complex numbers the independent
 // checks: the multiplicities times the dimensions add up to 3 x the points
 // of the orbit, their squares to the character norm of the site's
-// representation, and each irrep's basis functions span a space that every
-// operator of the group keeps.
+// representation, and each irrep's basis functions are as many as its
+// multiplicity times its dimension, independent, and span a space that every
+// operator of the group keeps (ranks and spans by the tests' own
+// double-precision Gram-Schmidt, basis_checks.hpp).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,7 +17,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "orbilab/mathematics/rank.hpp"
+#include "basis_checks.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/basis_functions.hpp"
@@ -30,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace sv = symmetry_var;
 namespace kp = karep_proc;
-using orbilab::complex_sp;
 
 struct Run_Result {
     int status = 0;
@@ -73,35 +74,13 @@ void expect_counts_add_up(int site) {
     EXPECT_NEAR(squares, norm / kp::ngk, 1e-3);
 }
 
-// The image of a vector of the site under operator g: each point's vector
-// turned by ivrep(g), carried to its image point with the phase factor of
-// the returning translation.
-std::vector<complex_sp> image(const mod_symtrove::Irrep_Basis& basis, int column, int g, int points) {
-    std::vector<complex_sp> w(static_cast<std::size_t>(3 * points));
-    for (int m = 0; m < points; ++m) {
-        const double theta = -2 * std::numbers::pi * static_cast<double>(sv::phase(g, m));
-        const complex_sp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
-        for (int q = 0; q < 3; ++q)
-            for (int r = 0; r < 3; ++r)
-                w[static_cast<std::size_t>(3 * sv::iperm(g, m) + q)] +=
-                    factor * static_cast<float>(sv::ivrep[static_cast<std::size_t>(g)](q, r)) *
-                    basis.functions(3 * m + r, column);
-    }
-    return w;
-}
-
+// The count, independence and invariance of every contained irrep's
+// functions, by the tests' own linear algebra.
 void expect_basis_spans_are_kept(int site) {
-    const int points = sv::sites[static_cast<std::size_t>(site)].mult;
     for (int nu = 0; nu < kp::nreps; ++nu) {
         if (sv::ia[static_cast<std::size_t>(nu)] == 0) continue;
         const mod_symtrove::Irrep_Basis basis = mod_symtrove::project_basis_functions(site, nu);
-        EXPECT_EQ(basis.count, sv::ia[static_cast<std::size_t>(nu)] * kp::idim[static_cast<std::size_t>(nu)]);
-        if (basis.count == basis.components) continue;
-        for (int g = 0; g < kp::ngk; ++g)
-            for (int n = 0; n < basis.count; ++n)
-                EXPECT_TRUE(zorb_math_general::linear_dependentc(image(basis, n, g, points), basis.components,
-                                                                 basis.functions, basis.components, basis.count))
-                    << "irrep " << nu + 1 << " operator " << g + 1 << " function " << n + 1;
+        for (const std::string& fault : basis_checks::basis_faults(site, nu, basis)) ADD_FAILURE() << fault;
     }
 }
 
@@ -176,6 +155,63 @@ TEST_F(Whole_Run, TetragonalSiteOnTheFourfoldAxisAtGamma) {
         e2[static_cast<std::size_t>(g)] = std::pow(-i, turns);
     }
     expect_counts({{a, 1}, {b, 0}, {e1, 1}, {e2, 1}});
+    expect_independent_checks(0);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// P3 at Gamma, a site on the threefold axis: an axial vector has the
+// characters 1 + 2 cos(angle) = (3, 0, 0) on (1, 3+, 3-), so Gamma = A + 1E
+// + 2E (w = exp(2 pi i/3): 1E has the characters (1, w, w^2)), one function
+// each. The second trial vector of an E is w times the first: it must not
+// be kept as a second function.
+TEST_F(Whole_Run, TrigonalSiteOnTheThreefoldAxisHasOneFunctionPerIrrep) {
+    const Run_Result r = run("TITLE P3 on the axis\nSPGR P 3\nKVEC 0 0 0\nTROVE AXI\nATOM Mn Mn 0 0 0.1\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(kp::ngk, 3);
+    const std::complex<double> w = std::polar(1.0, 2 * std::numbers::pi / 3);
+    std::vector<std::complex<double>> a(3), e1(3), e2(3);
+    for (int g = 0; g < 3; ++g) {
+        const auto& rot = kp::ir[static_cast<std::size_t>(g)];
+        const int turns = rot(0, 0) == 1 ? 0 : rot(1, 0) == 1 ? 1 : 2;  // 3+ is -y,x-y,z
+        a[static_cast<std::size_t>(g)] = 1;
+        e1[static_cast<std::size_t>(g)] = std::pow(w, turns);
+        e2[static_cast<std::size_t>(g)] = std::pow(std::conj(w), turns);
+    }
+    expect_counts({{a, 1}, {e1, 1}, {e2, 1}});
+    EXPECT_EQ(occurrences(r.tvk, "    Number of basis functions:  1\n"), 3u);
+    EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+    expect_independent_checks(0);
+}
+
+// F-43m at L = (1/2,1/2,1/2), a site at 4a (0,0,0): G_k is 3m about [111],
+// whose operators all fix the site with no translation, so an axial vector
+// has the characters 3 (1), 0 (3), -1 (m: det -1 times trace 1). With A1
+// (1, 1, 1), A2 (1, 1, -1), E (2, -1, 0) on (1, 3, m) and 1 + 2 + 3 operators:
+// n(A1) = (3 - 3)/6 = 0, n(A2) = (3 + 3)/6 = 1, n(E) = 6/6 = 1, so three
+// functions, two of them for E, which the program holds in complex form.
+TEST_F(Whole_Run, CubicZoneBoundarySiteHasTwoFunctionsForItsTwoDimensionalIrrep) {
+    const Run_Result r = run("SPGR F -4 3 m\nKVEC 0.5 0.5 0.5 L\nTROVE AXI\nATOM Mn Mn 0 0 0\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(kp::ngk, 6);
+    std::vector<std::complex<double>> a1(6), a2(6), e(6);
+    for (int g = 0; g < 6; ++g) {
+        const auto& rot = kp::ir[static_cast<std::size_t>(g)];
+        const int trace = rot(0, 0) + rot(1, 1) + rot(2, 2);
+        const auto u = static_cast<std::size_t>(g);
+        a1[u] = 1;
+        a2[u] = trace == 1 ? -1 : 1;
+        e[u] = trace == 3 ? 2 : trace == 0 ? -1 : 0;
+    }
+    expect_counts({{a1, 0}, {a2, 1}, {e, 1}});
+    EXPECT_TRUE(holds(r.tvk, "dimension   2 contained  1 times in GAMMA\n"
+                             "    Representation number    :  3 for Site:  1\n"
+                             "    Number of basis functions:  2\n"));
+    EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
     expect_independent_checks(0);
 }
 

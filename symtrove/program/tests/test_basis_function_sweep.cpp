@@ -1,0 +1,197 @@
+// The basis functions of every irrep over a sweep of groups and k, checked
+// with the tests' own code (basis_checks.hpp: ranks and spans by
+// double-precision complex Gram-Schmidt, operator images worked from the
+// operators' rotations and translations): each irrep of the little group
+// has multiplicity x dimension independent functions, and every operator of
+// the little group keeps their span. The sweep: every space-group number at
+// k = 0, and one k of every star at the special points (no free parameter)
+// of the reference little groups (made with cctbx by
+// tools/make_little_group_reference.py) where functions can be complex: k
+// not equivalent to -k, or an irrep with complex matrices. Each case has a
+// point in general position and one point of every special Wyckoff position
+// of the setting.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "basis_checks.hpp"
+#include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
+#include "symtrove/program/basis_functions.hpp"
+#include "symtrove/program/decomposition.hpp"
+#include "symtrove/program/input_reading.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/vector_representations.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
+namespace {
+
+namespace sv = symmetry_var;
+namespace kp = karep_proc;
+using Point = std::array<double, 3>;
+
+constexpr Point general_point{0.11, 0.23, 0.37};
+
+struct Sweep_Case {
+    std::string group;  // the SPGR text
+    Point k;
+    bool k_apart_from_minus_k = false;  // the phase factors of k are complex
+};
+
+std::string case_name(const Sweep_Case& c) {
+    return fmt::format("SPGR {} KVEC {:.4f} {:.4f} {:.4f}", c.group, c.k[0], c.k[1], c.k[2]);
+}
+
+// The representative of each special Wyckoff position of the setting, at
+// the general point's coordinates.
+std::vector<Point> special_points(const std::string& group) {
+    zorb_crystallographic_symmetry::Space_Group_Type g;
+    zorb_crystallographic_symmetry::set_spacegroup(group, g);
+    std::vector<Point> points;
+    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w) {
+        orbilab::Mat3<int> r;
+        orbilab::Vec3<float> t;
+        zorb_crystallographic_symmetry::read_xsym(g.Wyckoff.Positions[static_cast<std::size_t>(w)].Orbit.at(0), 0, r,
+                                                  &t, false);
+        Point x{};
+        for (int i = 0; i < 3; ++i)
+            x[i] = t[i] + r(i, 0) * general_point[0] + r(i, 1) * general_point[1] + r(i, 2) * general_point[2];
+        points.push_back(x);
+    }
+    return points;
+}
+
+std::vector<std::string> input_lines(const Sweep_Case& c) {
+    std::vector<std::string> lines{"SPGR " + c.group, fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]),
+                                   "TROVE AXI"};
+    std::vector<Point> sites{general_point};
+    for (const Point& x : special_points(c.group)) sites.push_back(x);
+    for (const Point& x : sites) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
+    return lines;
+}
+
+// Reads the input as the program does and keeps the representations.
+bool read_case(const Sweep_Case& c, std::vector<std::string>& faults) {
+    mod_symtrove::reset_analysis_state();
+    mod_symtrove::set_units(nullptr, nullptr, nullptr);
+    mod_symtrove::read_sym(input_lines(c));
+    if (mod_symtrove::err_symtrove) faults.push_back(case_name(c) + ": " + mod_symtrove::err_symtrove_mess);
+    if (sv::too_many) faults.push_back(case_name(c) + ": too many sites");
+    return !mod_symtrove::err_symtrove && !sv::too_many;
+}
+
+// Every site of the input (ATOM lines may split into several orbits).
+std::vector<std::string> site_faults(const Sweep_Case& c) {
+    std::vector<std::string> faults;
+    zorb_math_general::set_epsg_sp(0.002f);
+    for (int i = 0; i < sv::nsites && !mod_symtrove::err_symtrove; ++i) {
+        mod_symtrove::trans(i);
+        if (mod_symtrove::err_symtrove) break;
+        mod_symtrove::decomp();
+        for (int nu = 0; nu < kp::nreps; ++nu) {
+            if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
+            const auto basis = mod_symtrove::project_basis_functions(i, nu);
+            for (const std::string& f : basis_checks::basis_faults(i, nu, basis)) faults.push_back(case_name(c) + " " + f);
+        }
+    }
+    if (mod_symtrove::err_symtrove) faults.push_back(case_name(c) + ": " + mod_symtrove::err_symtrove_mess);
+    zorb_math_general::set_epsg_default();
+    return faults;
+}
+
+// Some element of some irrep held is not real.
+bool complex_irreps() {
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        const int d = kp::idim[static_cast<std::size_t>(nu)];
+        for (int g = 0; g < kp::ngk; ++g)
+            for (int r = 0; r < d; ++r)
+                for (int s = 0; s < d; ++s)
+                    if (std::abs(kp::repr(r, s, nu, g) * std::sin(2 * std::numbers::pi * kp::repi(r, s, nu, g))) > 1e-3)
+                        return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::size_t most) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < most; ++i) text += lines[i] + "\n";
+    return text;
+}
+
+// The faults of every case read; only_complex skips the cases whose
+// functions are all real: k equivalent to -k and real irreps.
+std::vector<std::string> sweep_faults(const std::vector<Sweep_Case>& cases, bool only_complex, int& swept) {
+    std::vector<std::string> faults;
+    swept = 0;
+    for (const Sweep_Case& c : cases) {
+        if (!read_case(c, faults) || (only_complex && !c.k_apart_from_minus_k && !complex_irreps())) continue;
+        ++swept;
+        for (const std::string& f : site_faults(c)) faults.push_back(f);
+    }
+    return faults;
+}
+
+TEST(BasisFunctionSweep, EveryGroupAtGamma) {
+    std::vector<Sweep_Case> cases;
+    for (int number = 1; number <= 230; ++number) cases.push_back({std::to_string(number), {0, 0, 0}});
+    int swept = 0;
+    const std::vector<std::string> faults = sweep_faults(cases, false, swept);
+    EXPECT_EQ(swept, 230);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+}
+
+// The arms of the star of a reference row, as its canonical vectors.
+std::set<std::string> arms_of(const std::string& field) {
+    std::set<std::string> arms;
+    std::istringstream in(field);
+    for (std::string arm; std::getline(in, arm, ';');) arms.insert(arm.substr(0, arm.find('@')));
+    return arms;
+}
+
+// The special points of the reference (every component a multiple of 1/12),
+// one k for each star of each group.
+std::vector<Sweep_Case> reference_special_points() {
+    std::ifstream file(LITTLE_GROUP_REFERENCE);
+    std::vector<Sweep_Case> cases;
+    std::set<std::pair<std::string, std::set<std::string>>> stars;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+        Sweep_Case c{fields.at(1).substr(1, fields.at(1).size() - 2), {}, fields.at(5).find('F') != std::string::npos};
+        std::istringstream k(fields.at(3));
+        bool special = true;
+        for (double& x : c.k) {
+            std::string word;
+            k >> word;
+            x = zorb_string_utilities::read_fract(word);
+            special = special && std::abs(12 * x - std::round(12 * x)) < 1e-4;
+        }
+        if (special && stars.insert({c.group, arms_of(fields.at(9))}).second) cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(BasisFunctionSweep, SpecialPointsOfTheReferenceWithComplexFunctions) {
+    const std::vector<Sweep_Case> points = reference_special_points();
+    ASSERT_GT(points.size(), 200u);
+    int swept = 0;
+    const std::vector<std::string> faults = sweep_faults(points, true, swept);
+    EXPECT_GT(swept, 120);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+}
+
+}  // namespace
