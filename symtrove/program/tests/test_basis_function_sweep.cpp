@@ -44,6 +44,14 @@ using Point = std::array<double, 3>;
 
 constexpr Point general_point{0.11, 0.23, 0.37};
 
+// The sanitizer build, some thirty times slower, checks only the sites of
+// small orbits (the CMake file sets the bound); the plain build checks all.
+#ifdef SWEEP_LARGEST_ORBIT
+constexpr int largest_orbit = SWEEP_LARGEST_ORBIT;
+#else
+constexpr int largest_orbit = sv::max_points;
+#endif
+
 struct Sweep_Case {
     std::string group;  // the SPGR text
     Point k;
@@ -73,9 +81,10 @@ std::vector<Point> special_points(const std::string& group) {
     return points;
 }
 
+// The short listing: nothing here reads the listing.
 std::vector<std::string> input_lines(const Sweep_Case& c) {
-    std::vector<std::string> lines{"SPGR " + c.group, fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]),
-                                   "TROVE AXI"};
+    std::vector<std::string> lines{"SHORT_OUTPUT", "SPGR " + c.group,
+                                   fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]), "TROVE AXI"};
     std::vector<Point> sites{general_point};
     for (const Point& x : special_points(c.group)) sites.push_back(x);
     for (const Point& x : sites) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
@@ -97,13 +106,15 @@ std::vector<std::string> site_faults(const Sweep_Case& c) {
     std::vector<std::string> faults;
     zorb_math_general::set_epsg_sp(0.002f);
     for (int i = 0; i < sv::nsites && !mod_symtrove::err_symtrove; ++i) {
+        if (sv::sites[static_cast<std::size_t>(i)].mult > largest_orbit) continue;
         mod_symtrove::trans(i);
         if (mod_symtrove::err_symtrove) break;
         mod_symtrove::decomp();
         for (int nu = 0; nu < kp::nreps; ++nu) {
             if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
             const auto basis = mod_symtrove::project_basis_functions(i, nu);
-            for (const std::string& f : basis_checks::basis_faults(i, nu, basis)) faults.push_back(case_name(c) + " " + f);
+            for (const std::string& f : basis_checks::basis_faults(i, nu, basis))
+                faults.push_back(case_name(c) + " " + f);
         }
     }
     if (mod_symtrove::err_symtrove) faults.push_back(case_name(c) + ": " + mod_symtrove::err_symtrove_mess);
