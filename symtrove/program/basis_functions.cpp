@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/rank.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/decomposition.hpp"
 #include "symtrove/program/fourier_block.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -143,11 +144,11 @@ void write_coordinate_table(int site) {
     }
 }
 
-// Irreps of the full space group: every arm of the star of k carries its
-// share of the functions.
+// Irreps of the full space group: every k-vector they join (the arms of
+// the star, and those of -k) carries its share of the functions.
 void write_expected_count(int irrep) {
-    const int arms = std::max(gk.nstar, 1);
-    const int expected = symmetry_var::ia[static_cast<std::size_t>(irrep)] * karep_proc::idim[static_cast<std::size_t>(irrep)] / arms;
+    const int expected = symmetry_var::ia[static_cast<std::size_t>(irrep)] *
+                         karep_proc::idim[static_cast<std::size_t>(irrep)] / joined_k_vectors();
     const std::string line =
         "    Expected number of basis functions (Dim*N_times/Nk_star): " + integer_field(expected, 2) + "\n\n";
     block_file() << line;

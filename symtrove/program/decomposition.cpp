@@ -1,5 +1,6 @@
 #include "symtrove/program/decomposition.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -45,11 +46,43 @@ std::complex<double> irrep_character(int nu, int g) {
     return {static_cast<double>(karep_proc::chr(nu, g)), static_cast<double>(karep_proc::chi(nu, g))};
 }
 
-// (1/ngk) sum over g of a(g) times the conjugate character of irrep nu.
+bool table_representations() { return karep_proc::full_irreps || karep_proc::extended_little_group; }
+
+bool minus_k_in_star() { return gk.k_eq_minus_k || gk.minusk_in_star; }
+
+// A representation of the table whose -k lies outside the star joins the
+// irrep of k with its conjugate at -k: a physically irreducible
+// representation of complex type.
+bool joins_minus_k() { return table_representations() && !minus_k_in_star(); }
+
+// (1/ngk) sum over the operators held of the squared modulus of the
+// character of irrep nu.
+double held_norm(int nu) {
+    double sum = 0;
+    for (int g = 0; g < karep_proc::ngk; ++g) sum += std::norm(irrep_character(nu, g));
+    return sum / static_cast<double>(karep_proc::ngk);
+}
+
+// How many times representation nu of the PIR table holds itself over the
+// space group: 1, 2 or 4 for a physically irreducible representation of
+// real, complex or quaternion type. The sum over the operators held gives
+// it for representations that live at k alone; it cannot tell the vectors
+// of a representation that spans several apart, so there the type follows
+// from the star: complex when -k lies outside it, otherwise taken as real.
+// The irreps of the little group count by the number of operators alone.
+int character_norm(int nu) {
+    if (!table_representations()) return 1;
+    if (joined_k_vectors() == 1) return std::max(1, zorb_math_general::nint(held_norm(nu)));
+    return joins_minus_k() ? 2 : 1;
+}
+
+// The number of times nu occurs in the representation of character a:
+// (1/ngk) sum over g of a(g) times the conjugate character of nu, over the
+// character norm of nu.
 std::complex<double> multiplicity(const Character& a, int nu) {
     std::complex<double> sum{};
     for (int g = 0; g < karep_proc::ngk; ++g) sum += a[at(g)] * std::conj(irrep_character(nu, g));
-    return sum / static_cast<double>(karep_proc::ngk);
+    return sum / static_cast<double>(karep_proc::ngk * character_norm(nu));
 }
 
 void warn(std::string_view what, const Count_Kind& kind, double value, std::string_view tail = {}) {
@@ -136,11 +169,14 @@ void write_character_tables(const Character& gamma) {
 void write_closing_rule() { listing() << "  \n" << single_rule << '\n'; }
 
 // The product of irrep nu with the axial vector, decomposed; empty when it
-// holds no irrep.
+// holds no irrep. When nu joins k and -k, so does the product, and the sum
+// over the operators held counts both its halves against both halves of
+// each representation: twice the count, so the product is taken at half.
 std::string exchange_multiplet(int nu) {
+    const double share = joins_minus_k() ? 0.5 : 1.0;
     Character a{};
     for (int g = 0; g < karep_proc::ngk; ++g)
-        a[at(g)] = static_cast<double>(symmetry_var::charv[at(g)]) * irrep_character(nu, g);
+        a[at(g)] = share * static_cast<double>(symmetry_var::charv[at(g)]) * irrep_character(nu, g);
     std::vector<int> counts;
     for (int mu = 0; mu < karep_proc::nreps; ++mu) counts.push_back(checked_count(multiplicity(a, mu), multiplet_count));
     return decomposition_text(counts, irep_labels());
@@ -175,6 +211,12 @@ std::string irreps_out_of_tables() {
 }
 
 }  // namespace
+
+int joined_k_vectors() {
+    if (karep_proc::full_irreps) return std::max(gk.nstar, 1) * (minus_k_in_star() ? 1 : 2);
+    if (karep_proc::extended_little_group) return gk.k_eq_minus_k ? 1 : 2;
+    return 1;
+}
 
 void decomp() {
     using namespace symmetry_var;

@@ -471,8 +471,8 @@ TEST_F(BasisFunctions, CountWarnings) {
 }
 
 // Irreps of the full group: the expected count (contained times dimension
-// over the arms of the star, truncated: 1 * 4 / 3 = 1) and no warning; for
-// the extended little group neither.
+// over the arms of the star, -k among them, truncated: 1 * 4 / 3 = 1) and
+// no warning; for the extended little group neither.
 TEST_F(BasisFunctions, ExpectedCountOfFullGroupIrreps) {
     for (const bool full : {true, false}) {
         mod_symtrove::reset_analysis_state();
@@ -482,6 +482,7 @@ TEST_F(BasisFunctions, ExpectedCountOfFullGroupIrreps) {
         for (int r = 0; r < 4; ++r) set_element(0, 0, r, r, 1);
         sv::ia[0] = 1;
         mod_symtrove::gk.nstar = 3;
+        mod_symtrove::gk.k_eq_minus_k = true;  // -k among the arms, as at X of a cubic group
         kp::full_irreps = full;
         kp::extended_little_group = !full;
         Units units;
