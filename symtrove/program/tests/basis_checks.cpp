@@ -122,9 +122,27 @@ Vector image(const Operator_Action& a, const Vector& v) {
     return w;
 }
 
+int joined_k_vectors() {
+    const auto& gk = mod_symtrove::gk;
+    const bool table = karep_proc::full_irreps || karep_proc::extended_little_group;
+    const int arms = karep_proc::full_irreps ? std::max(gk.nstar, 1) : 1;
+    const bool minus_k_joined = karep_proc::full_irreps ? gk.k_eq_minus_k || gk.minusk_in_star : gk.k_eq_minus_k;
+    return table && !minus_k_joined ? 2 * arms : arms;
+}
+
 int expected_count(int nu) {
     const int n = symmetry_var::ia[static_cast<std::size_t>(nu)] * karep_proc::idim[static_cast<std::size_t>(nu)];
-    return karep_proc::full_irreps ? n / std::max(mod_symtrove::gk.nstar, 1) : n;
+    return n / joined_k_vectors();
+}
+
+std::string dimension_fault(int site) {
+    int dimensions = 0;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu)
+        dimensions += symmetry_var::ia[static_cast<std::size_t>(nu)] * karep_proc::idim[static_cast<std::size_t>(nu)];
+    const int components = 3 * symmetry_var::sites[static_cast<std::size_t>(site)].mult * joined_k_vectors();
+    if (dimensions == components) return {};
+    return fmt::format("site {}: the multiplicities times the dimensions add up to {}, not {}", site + 1, dimensions,
+                       components);
 }
 
 std::vector<std::string> basis_faults(int site, int nu, const mod_symtrove::Irrep_Basis& basis) {

@@ -53,10 +53,22 @@ struct Operator_Action {
 std::optional<Operator_Action> action_of(int site, int g);
 Vector image(const Operator_Action& a, const Vector& v);
 
+// How many k-vectors the functions of a representation held are shared
+// among: the arms of the star for the full group, k itself for the
+// extended little group and the irreps of the little group, and each of
+// those again at -k for the representations of the PIR table when -k is
+// not among them (a physically irreducible representation then joins the
+// irrep of k with its conjugate at -k).
+int joined_k_vectors();
+
 // How many independent functions irrep nu must have at the site: its
-// multiplicity times its dimension, shared among the arms of the star for
-// irreps of the full group.
+// multiplicity times its dimension, shared among the k-vectors it joins.
 int expected_count(int nu);
+
+// Whether the multiplicities times the dimensions make up the site's
+// representation at each k-vector joined: 3 x the points x their number.
+// Empty when they do.
+std::string dimension_fault(int site);
 
 // What is wrong with the functions of irrep nu at the site: a count other
 // than expected_count, dependent functions, or a span that some operator of

@@ -1,15 +1,17 @@
 // The basis functions of every irrep over a sweep of groups and k, checked
 // with the tests' own code (basis_checks.hpp: ranks and spans by
 // double-precision complex Gram-Schmidt, operator images worked from the
-// operators' rotations and translations): each irrep of the little group
-// has multiplicity x dimension independent functions, and every operator of
-// the little group keeps their span. The sweep: every space-group number at
-// k = 0, and one k of every star at the special points (no free parameter)
-// of the reference little groups (made with cctbx by
-// tools/make_little_group_reference.py) where functions can be complex: k
-// not equivalent to -k, or an irrep with complex matrices. Each case has a
-// point in general position and one point of every special Wyckoff position
-// of the setting.
+// operators' rotations and translations): the multiplicities times the
+// dimensions make up the site's representation, each irrep of the little
+// group has multiplicity x dimension independent functions, and every
+// operator of the little group keeps their span. The sweep: every
+// space-group number at k = 0, and one k of every star at the special
+// points (no free parameter) of the reference little groups (made with
+// cctbx by tools/make_little_group_reference.py) where functions can be
+// complex: k not equivalent to -k, or an irrep with complex matrices; and
+// the representations of the PIR test table. Each case has a point in
+// general position and one point of every special Wyckoff position of the
+// setting.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <fmt/format.h>
 
 #include "basis_checks.hpp"
+#include "run_folder.hpp"
 #include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
@@ -31,10 +34,12 @@
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/decomposition.hpp"
 #include "symtrove/program/input_reading.hpp"
+#include "symtrove/program/program_driver.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/vector_representations.hpp"
 #include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_tables.hpp"
 
 namespace {
 
@@ -56,10 +61,11 @@ struct Sweep_Case {
     std::string group;  // the SPGR text
     Point k;
     bool k_apart_from_minus_k = false;  // the phase factors of k are complex
+    std::string request = {};           // a request line of the PIR table, or none
 };
 
 std::string case_name(const Sweep_Case& c) {
-    return fmt::format("SPGR {} KVEC {:.4f} {:.4f} {:.4f}", c.group, c.k[0], c.k[1], c.k[2]);
+    return fmt::format("SPGR {} KVEC {:.4f} {:.4f} {:.4f} {}", c.group, c.k[0], c.k[1], c.k[2], c.request);
 }
 
 // The representative of each special Wyckoff position of the setting, at
@@ -91,11 +97,20 @@ std::vector<std::string> input_lines(const Sweep_Case& c) {
     return lines;
 }
 
-// Reads the input as the program does and keeps the representations.
-bool read_case(const Sweep_Case& c, std::vector<std::string>& faults) {
+// Reads the input as the program does and keeps the representations; a
+// request is filled from the PIR table in database first.
+bool read_case(const Sweep_Case& c, std::vector<std::string>& faults, const std::string& database = {}) {
     mod_symtrove::reset_analysis_state();
     mod_symtrove::set_units(nullptr, nullptr, nullptr);
-    mod_symtrove::read_sym(input_lines(c));
+    std::vector<std::string> lines = input_lines(c);
+    if (!c.request.empty()) {
+        lines.insert(lines.begin() + 3, c.request);
+        if (!mod_symtrove::database_prepass(lines, database) || mod_symtrove::err_symtrove) {
+            faults.push_back(case_name(c) + ": no block from the table " + mod_symtrove::err_symtrove_mess);
+            return false;
+        }
+    }
+    mod_symtrove::read_sym(lines);
     if (mod_symtrove::err_symtrove) faults.push_back(case_name(c) + ": " + mod_symtrove::err_symtrove_mess);
     if (sv::too_many) faults.push_back(case_name(c) + ": too many sites");
     return !mod_symtrove::err_symtrove && !sv::too_many;
@@ -110,6 +125,8 @@ std::vector<std::string> site_faults(const Sweep_Case& c) {
         mod_symtrove::trans(i);
         if (mod_symtrove::err_symtrove) break;
         mod_symtrove::decomp();
+        const std::string counts = basis_checks::dimension_fault(i);
+        if (!counts.empty()) faults.push_back(case_name(c) + " " + counts);
         for (int nu = 0; nu < kp::nreps; ++nu) {
             if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
             const auto basis = mod_symtrove::project_basis_functions(i, nu);
@@ -143,11 +160,13 @@ std::string joined(const std::vector<std::string>& lines, std::size_t most) {
 
 // The faults of every case read; only_complex skips the cases whose
 // functions are all real: k equivalent to -k and real irreps.
-std::vector<std::string> sweep_faults(const std::vector<Sweep_Case>& cases, bool only_complex, int& swept) {
+std::vector<std::string> sweep_faults(const std::vector<Sweep_Case>& cases, bool only_complex, int& swept,
+                                      const std::string& database = {}) {
     std::vector<std::string> faults;
     swept = 0;
     for (const Sweep_Case& c : cases) {
-        if (!read_case(c, faults) || (only_complex && !c.k_apart_from_minus_k && !complex_irreps())) continue;
+        if (!read_case(c, faults, database) || (only_complex && !c.k_apart_from_minus_k && !complex_irreps()))
+            continue;
         ++swept;
         for (const std::string& f : site_faults(c)) faults.push_back(f);
     }
@@ -202,6 +221,30 @@ TEST(BasisFunctionSweep, SpecialPointsOfTheReferenceWithComplexFunctions) {
     int swept = 0;
     const std::vector<std::string> faults = sweep_faults(points, true, swept);
     EXPECT_GT(swept, 120);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+}
+
+// The groups and k of the PIR test table that it holds every representation
+// of (it has GM1 alone of P2 at Gamma and Y1+, Y1- alone of C2/m at Y), with
+// the physically irreducible representations of the full group and of the
+// extended little group: the multiplicities, each divided by the
+// representation's own character norm, make up each site's representation
+// at the k-vectors they join, and each has as many independent functions at
+// k as its share of them.
+TEST(BasisFunctionSweep, RepresentationsOfThePirTestTable) {
+    const Run_Folder folder;
+    pir_data_module::data_read = false;  // the table of this folder, not one an earlier test read
+    const std::string database = mod_symtrove::database_directory(folder.with_pir_table().string());
+    const std::vector<std::pair<std::string, Point>> complete_points{{"P -1", {0, 0, 0}}, {"P -1", {0.5, 0, 0}},
+                                                                     {"P 2", {0, 0.3, 0}}, {"P 21", {0, 0, 0}},
+                                                                     {"P 21", {0, 0.5, 0}}, {"C 2/m", {0, 0, 0}}};
+    std::vector<Sweep_Case> cases;
+    for (const auto& [group, k] : complete_points)
+        for (const std::string request : {"FULL_GROUP_IR", "EXTENDED_LITTLE_GROUP"})
+            cases.push_back({group, k, false, request});
+    int swept = 0;
+    const std::vector<std::string> faults = sweep_faults(cases, false, swept, database);
+    EXPECT_EQ(swept, 12);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
 }
 

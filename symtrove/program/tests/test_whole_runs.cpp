@@ -17,6 +17,8 @@
 #include <numbers>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "basis_checks.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "run_folder.hpp"
@@ -345,6 +347,120 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     EXPECT_TRUE(kp::iso_read);
     expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
     expect_independent_checks(0);
+}
+
+// Runs whose representations are physically irreducible ones of the full
+// group or the extended little group, counted by hand from the irreps of
+// the little group they are made of. Each representation is counted once
+// per copy: the sum over g of chi_Gamma conj(chi) is divided by the sum of
+// |chi|^2, which is 2 for a pair of conjugate irreps. The functions at k
+// are the count times the dimension over the k-vectors it joins.
+struct Pir_Run {
+    std::string name;
+    std::string input;
+    std::vector<std::string> listing_lines;  // each in the .stv
+    std::vector<std::string> block_lines;    // each in the .tvk
+    int joined_k_vectors;
+};
+
+const std::string y_request = "SPGR P 21\nKVEC 0 0.5 0 Y\n";
+const std::string ld_request = "SPGR P 2\nKVEC 0 0.3 0 LD\n";
+const std::string y_counts = " -> GAMMA(Magnetic):   3 mY1Y2( 1)\n";
+const std::string y_multiplet = "    Representation Irep_k( 1) x Axial:   3 Irep_k( 1)\n";
+const std::string ld_counts = " -> GAMMA(Magnetic):   3 mLD1( 1) + 3 mLD2( 2)\n";
+const std::string ld_permutation = " -> GAMMA(Permutation):   1 Irep_k( 1) + 1 Irep_k( 2)\n";
+const std::string ld_multiplets =
+    "    Representation Irep_k( 1) x Axial:   1 Irep_k( 1) + 2 Irep_k( 2)\n\n"
+    "    Representation Irep_k( 2) x Axial:   2 Irep_k( 1) + 1 Irep_k( 2)\n";
+const std::string general_site = "TROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+
+std::string functions_line(int irrep, int times, int count) {
+    return fmt::format(
+        " contained{:3d} times in GAMMA\n    Representation number    : {:2d} for Site:  1\n"
+        "    Number of basis functions: {:2d}\n",
+        times, irrep, count);
+}
+
+std::string expected_line(int irrep, int times, int expected) {
+    return fmt::format(
+        " contained{:3d} times in GAMMA\n    Representation number    : {:2d} for Site:  1\n"
+        "    Expected number of basis functions (Dim*N_times/Nk_star): {:2d}\n\n",
+        times, irrep, expected);
+}
+
+const Pir_Run pir_runs[] = {
+    // P2_1 at Y = (0,1/2,0): the screw squared is the translation (0,1,0),
+    // of factor -1, so the irreps Y1, Y2 take +i, -i on it and Y1Y2 joins
+    // them: characters (2, 0). Two points swapped by the screw: chi_Gamma =
+    // (6, 0) = 3 Y1 + 3 Y2, so Y1Y2 three times, 3 x 2 = 6 functions (all
+    // six components); the permutation (2, 0) = Y1 + Y2; Y1Y2 x axial (3,
+    // -1) has the characters (6, 0), three Y1Y2.
+    {"P2_1 at Y",
+     y_request + "FULL_GROUP_IR\n" + general_site,
+     {y_counts, " -> GAMMA(Permutation):   1 Irep_k( 1)\n", y_multiplet},
+     {expected_line(1, 3, 6), "    Number of basis functions:  6\n"},
+     1},
+    {"P2_1 at Y, extended little group",
+     y_request + "EXTENDED_LITTLE_GROUP\n" + general_site,
+     {y_counts, y_multiplet},
+     {functions_line(1, 3, 6)},
+     1},
+    // P2 on LD = (0,0.3,0): -k lies outside the star, so LD1 of the table
+    // joins the irrep LD1 (+1 on the twofold) at k with its conjugate at -k;
+    // its part at k is LD1 alone. Two points swapped by the twofold:
+    // chi_Gamma = (6, 0) = 3 LD1 + 3 LD2 at k, each three times with three
+    // functions; 3 x 2 + 3 x 2 = 12 components at k and -k. The axial vector
+    // on the twofold, (3, -1), is one even (My) and two odd (Mx, Mz)
+    // components, so LD1 x axial = LD1 + 2 LD2.
+    {"P2 on LD",
+     ld_request + "FULL_GROUP_IR\n" + general_site,
+     {ld_counts, ld_permutation, ld_multiplets},
+     {expected_line(1, 3, 3), expected_line(2, 3, 3), "    Number of basis functions:  3\n"},
+     2},
+    {"P2 on LD, extended little group",
+     ld_request + "EXTENDED_LITTLE_GROUP\n" + general_site,
+     {ld_counts, ld_permutation, ld_multiplets},
+     {functions_line(1, 3, 3), functions_line(2, 3, 3)},
+     2},
+    // A point on the twofold axis, fixed by it: chi_Gamma = (3, -1), My in
+    // LD1, Mx and Mz in LD2; the permutation (1, 1) is LD1.
+    {"P2 on LD, a point on the axis",
+     ld_request + "FULL_GROUP_IR\nTROVE AXI\nATOM Co Co 0 0.2 0\n",
+     {" -> GAMMA(Magnetic):   1 mLD1( 1) + 2 mLD2( 2)\n", " -> GAMMA(Permutation):   1 Irep_k( 1)\n"},
+     {expected_line(1, 1, 1), "    Number of basis functions:  1\n", expected_line(2, 2, 2),
+      "    Number of basis functions:  2\n"},
+     2},
+    // P4 at X = (0,1/2,0), a block written by hand: the star has two arms,
+    // which the fourfold swaps, and X1, X2 are the irreps of G_k = {1, 2z}
+    // (+1, -1 on 2z) induced to the group: real, so each holds itself once.
+    // Four points in general position: at k, chi_Gamma = (12, 0) on G_k =
+    // 6 (+1) + 6 (-1), so X1 and X2 six times, 6 x 2 / 2 arms = 6 functions.
+    {"P4 at X, two arms",
+     "SPGR P 4\nKVEC 0 0.5 0 X\nFULL_GROUP_IR  4  2  2  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  1 0 0 1\n"
+     "SG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  -1 0 0 -1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 -1 1 0\n"
+     "SG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 1 -1 0\n" +
+         general_site,
+     {" -> GAMMA(Magnetic):   6 mX1( 1) + 6 mX2( 2)\n"},
+     {expected_line(1, 6, 6), expected_line(2, 6, 6), "    Number of basis functions:  6\n"},
+     2},
+};
+
+TEST_F(Whole_Run, PhysicallyIrreducibleRepresentationsAreCountedOncePerCopy) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    for (const Pir_Run& c : pir_runs) {
+        SCOPED_TRACE(c.name);
+        const Run_Result r = run(c.input);
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const std::string& line : c.listing_lines) EXPECT_TRUE(holds(r.stv, line)) << line;
+        for (const std::string& line : c.block_lines) EXPECT_TRUE(holds(r.tvk, line)) << line;
+        EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+        EXPECT_EQ(basis_checks::joined_k_vectors(), c.joined_k_vectors);
+        EXPECT_EQ(basis_checks::dimension_fault(0), "");
+        expect_basis_spans_are_kept(0);
+    }
+    unsetenv("TARVIK");
 }
 
 }  // namespace
