@@ -60,9 +60,7 @@ struct TSuppBuild {
     // W N followed by the first of rests that exists, in another letter case
     // when Tarvik wrote it so; when none exists, the path of the last.
     TCompanionFile Find(const std::vector<std::string>& rests) const {
-        std::vector<std::string> names;
-        for (const std::string& rest : rests) names.push_back(Context.CurrentFileName + rest);
-        return Folder.Find(Context.CurrentFileName, names);
+        return Folder.FindBeside(Context.CurrentFileName, rests);
     }
 
     int Phases() const { return Refinement.PhasesCount(); }
@@ -471,9 +469,7 @@ bool PointVestaAtDensity(std::vector<std::string>& lines, std::string_view marke
 bool PrepareDensityVestaFile(const TSuppContext& context, int patternsCount) {
     const TFolderFiles folder(context.WorkingDir);
     // The files as the folder spells them, so that VESTA finds them on a case-sensitive disk.
-    const auto find = [&](const std::string& rest) {
-        return folder.Find(context.CurrentFileName, {context.CurrentFileName + rest});
-    };
+    const auto find = [&](const std::string& rest) { return folder.FindBeside(context.CurrentFileName, {rest}); };
     const TCompanionFile target = find("_dysnomia.vesta");
     const std::string marker = "+1.000000E+000 " + find("_dys_01.pgrid").Path.filename().string();
     if (target.Found) {

@@ -26,11 +26,11 @@ TFolderFiles::TFolderFiles(const std::filesystem::path& folder) : folder_(folder
          it.increment(error)) {
         if (it->is_directory(error)) continue;
         std::string name = it->path().filename().string();
+        std::string lower = LowerAZ(name);
         regular_.emplace(name, it->is_regular_file(error));
-        byLowerName_.emplace(LowerAZ(name), name);
-        if (name.size() > ControlFileExtension.size() &&
-            LowerAZ(name).ends_with(ControlFileExtension))
+        if (name.size() > ControlFileExtension.size() && lower.ends_with(ControlFileExtension))
             controlBases_.push_back(name.substr(0, name.size() - ControlFileExtension.size()));
+        byLowerName_.emplace(std::move(lower), name);
         names_.push_back(std::move(name));
     }
 }
@@ -69,10 +69,14 @@ TCompanionFile TFolderFiles::Find(std::string_view controlBase, const std::vecto
     return {names.empty() ? folder_ : folder_ / names.back(), false, {}};
 }
 
-TCompanionFile FindCompanionFile(const TRefinementFiles& files, const std::vector<std::string>& suffixes) {
+TCompanionFile TFolderFiles::FindBeside(std::string_view controlBase, const std::vector<std::string>& suffixes) const {
     std::vector<std::string> names;
-    for (const std::string& suffix : suffixes) names.push_back(files.CurrentFileName + suffix);
-    return TFolderFiles(files.WorkingDir).Find(files.CurrentFileName, names);
+    for (const std::string& suffix : suffixes) names.push_back(std::string(controlBase) + suffix);
+    return Find(controlBase, names);
+}
+
+TCompanionFile FindCompanionFile(const TRefinementFiles& files, const std::vector<std::string>& suffixes) {
+    return TFolderFiles(files.WorkingDir).FindBeside(files.CurrentFileName, suffixes);
 }
 
 }  // namespace velinor

@@ -55,6 +55,8 @@ public:
     // variant of the first name that has any. Several variants of that name
     // are all reported and none is taken.
     TCompanionFile Find(std::string_view controlBase, const std::vector<std::string>& names) const;
+    // Find for the names controlBase followed by each of suffixes (".sum", "_1.prf", ...).
+    TCompanionFile FindBeside(std::string_view controlBase, const std::vector<std::string>& suffixes) const;
 
 private:
     std::filesystem::path folder_;
