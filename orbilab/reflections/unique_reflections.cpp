@@ -153,7 +153,6 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
                                                  bool friedel, float value1, float value2,
                                                  std::string_view code, int capacity,
                                                  const Unique_Options& options) {
-  init_err_refl();
   if (options.complete != nullptr) *options.complete = true;
   const std::optional<Sin_Range> range = sin_range(value1, value2, code);
   if (!range) return {};

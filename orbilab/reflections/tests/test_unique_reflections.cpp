@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "orbilab/reflections/asymmetric_units.hpp"
+#include "orbilab/reflections/reflection_lists.hpp"
 #include "orbilab/reflections/unique_reflections.hpp"
 #include "reflection_reference.hpp"
 
@@ -73,6 +76,7 @@ TEST(UniqueReflections, LimitsComeInEitherOrderAsSinThetaOrSpacing) {
                         {5.0f, 1.0f, "r"}, {0.1f, 0.5f, ""},  {0.5f, 0.1f, "D"}};
   const auto group = reflection_reference::built("P m -3 m");
   for (const Case& c : cases) {
+    zru::init_err_refl();
     auto list = entries(10);
     const int n = zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, c.first, c.second, c.code, list);
     SCOPED_TRACE(std::string("limits ") + std::to_string(c.first) + ", " + std::to_string(c.second) + " code '" +
@@ -149,7 +153,7 @@ TEST(UniqueReflections, ExactFitIsComplete) {
   const auto group = reflection_reference::built("P 2 2 2");
   auto list = entries(10);
   bool complete = false;
-  zru::set_err_refl("left from before");
+  zru::init_err_refl();
   const int n = zru::hkl_uni_reflect(orthogonal_cell(2.2f, 1.7f, 3.0f), group, true, 0.0f, 0.45f, "S", list,
                                      {.complete = &complete});
   EXPECT_EQ(n, 10);
@@ -295,6 +299,45 @@ TEST(UniqueReflections, OversizedBoxIsRefused) {
                                    {.box = box, .box_as_given = true}),
               0);
     EXPECT_TRUE(zru::err_refl);
+  }
+}
+
+// An earlier failure stays reported: neither the generators nor the estimate
+// of the list size clear err_refl on entry.
+TEST(UniqueReflections, EarlierFailureOfWriteAsuIsKept) {
+  const auto group = reflection_reference::built("P m -3 m");
+  const auto cell = orthogonal_cell(2, 2, 2);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"hkl_uni_reflect",
+       [&] {
+         auto list = entries(10);
+         zru::hkl_uni_reflect(cell, group, true, 0.0f, 0.5f, "S", list);
+       }},
+      {"hkl_uni_reflection",
+       [&] {
+         std::vector<zru::Reflection_Type> list(10);
+         zru::hkl_uni_reflection(cell, group, false, 0.0f, 0.5f, "S", list);
+       }},
+      {"hkl_uni_refllist",
+       [&] {
+         zru::Reflection_List_Type list;
+         zru::hkl_uni_refllist(cell, group, true, 1.0f, 5.0f, "R", 10, list);
+       }},
+      {"get_maxnumref", [] { zru::get_maxnumref(0.5f, 100.0f, 0.1f, 4); }}};
+  zorb_crystallographic_symmetry::Space_Group_Type unknown_laue;
+  unknown_laue.Laue_Class = "-3m1";
+  for (const Case& c : cases) {
+    zru::init_err_refl();
+    std::ostringstream out;
+    zru::write_asu(unknown_laue, out);
+    ASSERT_TRUE(zru::err_refl);
+    c.call();
+    EXPECT_TRUE(zru::err_refl) << c.name;
+    EXPECT_EQ(zru::err_refl_mess, " SpaceGroup Laue Wrong") << c.name;
   }
 }
 
