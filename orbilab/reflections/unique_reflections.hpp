@@ -28,6 +28,9 @@ struct Unique_Options {
 
 // The two limits come in either order; a limit code starting with R or r
 // declares them to be spacings d, anything else sin(theta)/lambda values.
+// Without the Friedel flag an acentric group lists -h, the negative of the
+// representative h, as a reflection of its own wherever no rotation carries h
+// onto -h; in the order found it follows h.
 // A spacing of 0 or less, a non-finite limit and a full list raise err_refl,
 // which is not cleared on entry (an earlier failure stays); a bad limit gives
 // no reflections.
