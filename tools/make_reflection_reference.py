@@ -21,7 +21,8 @@ sgtbx.space_group_info), which gives:
     crystal system, with the size of the full set (all non-absent reflections
     of the same sphere, expand_to_p1 of the set without Friedel pairs); and two
     benchmark lines (F m -3 m and P 1, cubic cell a = 20, d_min = 0.5, that is
-    sin(theta)/lambda <= 1).
+    sin(theta)/lambda <= 1).  The multiplicities of each unique set add up to
+    the size of the full set.
 
 Before writing, the script checks: the Hall symbol gives the row's number; the
 multiplicities are the orbit sizes of h (and -h) under the Laue group and
@@ -253,6 +254,10 @@ def counts(cell, info, d_min):
     for h in unique_a.indices():
         if info.group().is_sys_absent(h) or tuple(h) == (0, 0, 0):
             fail("build_set kept an absent reflection %s" % (tuple(h),))
+    for unique in (unique_f, unique_a):
+        if sum(unique.multiplicities().data()) != full.size():
+            fail("multiplicities of the unique set of %s at d_min %.1f do not add up to the full set"
+                 % (info, d_min))
     return unique_f.size(), unique_a.size(), full.size()
 
 
@@ -372,8 +377,8 @@ def main():
                 "N all reflections of the sphere (expand_to_p1 of the A set).\n")
         f.write("# Spheres are d >= d_min (sin(theta)/lambda <= 0.5/d_min); (0,0,0) and systematic absences "
                 "are never counted; no lower limit.\n")
-        f.write("# Expected difference: our unique lists take one reflection per Laue-class orbit even without "
-                "the Friedel flag, so our count is F for both flags.\n")
+        f.write("# Our unique lists count F with the Friedel flag and A without it; the multiplicities of either "
+                "set (cctbx's, checked) add up to N.\n")
         f.write("# Benchmark lines: B | name | position | number | closed open plain: F counts, cubic a = 20, "
                 "d_min = 0.5 (sin(theta)/lambda <= 1).\n")
         f.write("# h^2+k^2+l^2 = 1600 lies exactly on that sphere: closed counts it with its surface, open strictly "

@@ -268,7 +268,6 @@ bool check_box_size(const Index_Box& box) {
 }
 
 int get_maxnumref(float smax, float volume, std::optional<float> smin, std::optional<int> multiplicity) {
-  init_err_refl();
   const float b = std::pow(volume, -0.33333334f);
   const float c = 2.0f * smax + b;
   float e = c * c * 1.05f * c;

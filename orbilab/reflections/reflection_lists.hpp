@@ -56,8 +56,9 @@ bool check_box_size(const Index_Box& box);
 
 // Expected number of reflections with sin(theta)/lambda up to smax (above
 // smin when given) in a cell of volume V, divided by half the general
-// multiplicity m when given (m <= 1 counts as 1, which doubles it). Clears
-// err_refl; raises it and returns 0 for an estimate beyond 32-bit integers.
+// multiplicity m when given (m <= 1 counts as 1, which doubles it). Raises
+// err_refl and returns 0 for an estimate beyond 32-bit integers; an earlier
+// failure is kept, not cleared.
 int get_maxnumref(float smax, float volume, std::optional<float> smin = std::nullopt,
                   std::optional<int> multiplicity = std::nullopt);
 

@@ -84,12 +84,11 @@ Index_Box walked_box(const Index_Box& automatic, const Unique_Options& options) 
   return clipped;
 }
 
-bool is_negative_of(const Vec3<int>& r, const Vec3<int>& h) {
-  return r[0] == -h[0] && r[1] == -h[1] && r[2] == -h[2];
-}
+Vec3<int> negated(const Vec3<int>& h) { return {-h[0], -h[1], -h[2]}; }
 
 // The walk h outermost, l innermost; each representative is kept the first
-// time it is met, until the capacity is reached.
+// time it is met, followed by its negative where that is a reflection of its
+// own, until the capacity is reached.
 class Unique_Walk {
  public:
   Unique_Walk(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, Sin_Range range,
@@ -117,13 +116,27 @@ class Unique_Walk {
     // The cheap test of the region first: the absence test scans every
     // operator, and the order of the two filters changes nothing.
     const Vec3<int> r = asu_hkl(h, spg_);
-    if (r == Vec3<int>{0, 0, 0} || (friedel_ && is_negative_of(r, h))) return true;
+    if (r == Vec3<int>{0, 0, 0} || (friedel_ && r == negated(h))) return true;
     if (hkl_absenti(h, spg_)) return true;
     if (seen_.contains(r)) return true;
-    if (found_.size() == capacity_) return false;
     seen_.insert(r);
+    if (!record(r, s)) return false;
+    return !minus_apart(r) || record(negated(r), s);
+  }
+
+  // False when the list is full.
+  bool record(const Vec3<int>& r, float s) {
+    if (found_.size() == capacity_) return false;
     found_.push_back({r, hkl_multi(r, spg_, friedel_), s});
     return true;
+  }
+
+  // Without Friedel pairs -r stands apart from r in an acentric group where no
+  // rotation carries r onto it; a centre of symmetry always does, also one off
+  // the origin, which the equivalence test leaves out.
+  bool minus_apart(const Vec3<int>& r) const {
+    return !friedel_ && spg_.Centric_Code == zorb_crystallographic_symmetry::acentric &&
+           !hkl_equivi(r, negated(r), spg_);
   }
 
   const Unit_Cell_Type& cell_;
@@ -153,7 +166,6 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
                                                  bool friedel, float value1, float value2,
                                                  std::string_view code, int capacity,
                                                  const Unique_Options& options) {
-  init_err_refl();
   if (options.complete != nullptr) *options.complete = true;
   const std::optional<Sin_Range> range = sin_range(value1, value2, code);
   if (!range) return {};

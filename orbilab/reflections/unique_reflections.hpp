@@ -28,8 +28,12 @@ struct Unique_Options {
 
 // The two limits come in either order; a limit code starting with R or r
 // declares them to be spacings d, anything else sin(theta)/lambda values.
-// A spacing of 0 or less, a non-finite limit and a full list are reported
-// through err_refl (cleared on entry); a bad limit gives no reflections.
+// Without the Friedel flag an acentric group lists -h, the negative of the
+// representative h, as a reflection of its own wherever no rotation carries h
+// onto -h; in the order found it follows h.
+// A spacing of 0 or less, a non-finite limit and a full list raise err_refl,
+// which is not cleared on entry (an earlier failure stays); a bad limit gives
+// no reflections.
 
 // Resets every element of list; returns the count written (H, Mult, S).
 int hkl_uni_reflect(const Unit_Cell_Type& cell,

@@ -47,24 +47,30 @@ TEST(ReflectionLists, GetMaxnumrefEstimates) {
   struct Case { std::optional<float> smin; std::optional<int> m; int expected; };
   for (const Case& c : {Case{{}, {}, 790}, Case{0.1f, {}, 786}, Case{{}, 4, 395}, Case{{}, 1, 1580},
                         Case{{}, 0, 1580}, Case{{}, -3, 1580}}) {
-    zru::set_err_refl("left over");
+    zru::init_err_refl();
     EXPECT_EQ(zru::get_maxnumref(0.5f, 100.0f, c.smin, c.m), c.expected);
     EXPECT_FALSE(zru::err_refl);
   }
 }
 
 // Bad input: an estimate that is no 32-bit integer is refused, not converted.
+// err_refl is cleared before each call, which keeps an earlier failure.
 TEST(ReflectionLists, GetMaxnumrefRefusesAbsurdEstimates) {
-  for (float smax : {nan_value, 1.0e30f, std::numeric_limits<float>::infinity()}) {
-    EXPECT_EQ(zru::get_maxnumref(smax, 100.0f), 0) << smax;
-    EXPECT_TRUE(zru::err_refl) << smax;
+  struct Case { float smax; float volume; std::optional<int> m; bool refused; };
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (const Case& c : {Case{nan_value, 100.0f, {}, true}, Case{1.0e30f, 100.0f, {}, true},
+                        Case{infinity, 100.0f, {}, true}, Case{0.5f, 0.0f, {}, true},
+                        Case{75.0f, 100.0f, {}, false},   // fits, but not twice
+                        Case{75.0f, 100.0f, 1, true}}) {
+    zru::init_err_refl();
+    const int estimate = zru::get_maxnumref(c.smax, c.volume, {}, c.m);
+    EXPECT_EQ(zru::err_refl, c.refused) << c.smax << ' ' << c.volume;
+    if (c.refused) {
+      EXPECT_EQ(estimate, 0) << c.smax << ' ' << c.volume;
+    } else {
+      EXPECT_GT(estimate, 1'400'000'000);
+    }
   }
-  EXPECT_EQ(zru::get_maxnumref(0.5f, 0.0f), 0);
-  EXPECT_TRUE(zru::err_refl);
-  EXPECT_GT(zru::get_maxnumref(75.0f, 100.0f), 1'400'000'000);   // fits, but not twice
-  EXPECT_FALSE(zru::err_refl);
-  EXPECT_EQ(zru::get_maxnumref(75.0f, 100.0f, {}, 1), 0);
-  EXPECT_TRUE(zru::err_refl);
 }
 
 // Expected values: the documented a = 5, smax = 0.5 gives 6; halves round away

@@ -1,16 +1,20 @@
 // The unique-reflection generators and the reflection report. Expected lists
 // are counted by hand from s = 1/2 sqrt(h^2/a^2 + k^2/b^2 + l^2/c^2) in
-// orthogonal cells, with the multiplicities of the Laue classes.
+// orthogonal cells, with the multiplicities of the Laue classes (of the point
+// groups where h and -h are apart).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "orbilab/reflections/asymmetric_units.hpp"
+#include "orbilab/reflections/reflection_lists.hpp"
 #include "orbilab/reflections/unique_reflections.hpp"
 #include "reflection_reference.hpp"
 
@@ -73,6 +77,7 @@ TEST(UniqueReflections, LimitsComeInEitherOrderAsSinThetaOrSpacing) {
                         {5.0f, 1.0f, "r"}, {0.1f, 0.5f, ""},  {0.5f, 0.1f, "D"}};
   const auto group = reflection_reference::built("P m -3 m");
   for (const Case& c : cases) {
+    zru::init_err_refl();
     auto list = entries(10);
     const int n = zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, true, c.first, c.second, c.code, list);
     SCOPED_TRACE(std::string("limits ") + std::to_string(c.first) + ", " + std::to_string(c.second) + " code '" +
@@ -91,21 +96,69 @@ TEST(UniqueReflections, BothEndsOfTheRangeAreIncluded) {
   }
 }
 
-// P 1, a = 2, s <= 0.5: 32 reflections with 0 < |h| <= 2, 16 Friedel pairs.
-TEST(UniqueReflections, P1ListsEachFriedelPairOnceWithOrWithoutTheFlag) {
+// P 1, a = 2, s <= 0.5: 32 reflections with 0 < |h| <= 2, 16 Friedel pairs;
+// without the flag h and -h are apart, each its own orbit of one.
+TEST(UniqueReflections, P1ListsHAndMinusHApartOnlyWithoutTheFlag) {
   const auto group = reflection_reference::built("P 1");
   std::set<Vec3<int>> triples[2];
   for (bool friedel : {true, false}) {
     auto list = entries(40);
     const int n = zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, friedel, 0.0f, 0.5f, "S", list);
-    ASSERT_EQ(n, 16) << "Friedel " << friedel;
+    ASSERT_EQ(n, friedel ? 16 : 32) << "Friedel " << friedel;
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(list[i].Mult, friedel ? 2 : 1);
       triples[friedel].insert(list[i].H);
     }
-    for (const auto& h : triples[friedel]) EXPECT_FALSE(triples[friedel].contains({-h[0], -h[1], -h[2]}));
   }
-  EXPECT_EQ(triples[0], triples[1]);
+  for (const auto& h : triples[1]) {
+    EXPECT_FALSE(triples[1].contains({-h[0], -h[1], -h[2]}));
+    EXPECT_TRUE(triples[0].contains(h));
+    EXPECT_TRUE(triples[0].contains({-h[0], -h[1], -h[2]}));
+  }
+  EXPECT_EQ(triples[0].size(), 32u);
+}
+
+// a = b = c = 2, s <= 0.4 (0 < |h|^2 <= 2), in walk order. Under the
+// two-fold axis along b alone, (0,1,0), (0,1,1) and (1,1,0) are not images of
+// their negatives, which follow them; with the centre at the origin (2/m)
+// every reflection is, and the list is the one with the flag.
+TEST(UniqueReflections, WithoutTheFlagMinusHFollowsHWhereNoOperatorRelatesThem) {
+  struct Case {
+    const char* symbol;
+    bool friedel;
+    std::vector<Expected> expected;
+  };
+  const double s1 = 0.25, s2 = 0.353553;
+  const std::vector<Expected> centric = {{{1, 0, 0}, 2, s1}, {{-1, 0, 1}, 2, s2}, {{0, 0, 1}, 2, s1},
+                                         {{0, 1, 0}, 2, s1}, {{0, 1, 1}, 4, s2},  {{1, 0, 1}, 2, s2},
+                                         {{1, 1, 0}, 4, s2}};
+  const Case cases[] = {
+      {"P 1 2 1", true,
+       {{{-1, 0, 1}, 2, s2}, {{0, 0, 1}, 2, s1}, {{0, 1, 0}, 2, s1}, {{0, 1, 1}, 4, s2}, {{1, 0, 0}, 2, s1},
+        {{1, 0, 1}, 2, s2}, {{1, 1, 0}, 4, s2}}},
+      {"P 1 2 1", false,
+       {{{1, 0, 0}, 2, s1}, {{-1, 0, 1}, 2, s2}, {{0, 0, 1}, 2, s1}, {{0, 1, 0}, 1, s1}, {{0, -1, 0}, 1, s1},
+        {{0, 1, 1}, 2, s2}, {{0, -1, -1}, 2, s2}, {{1, 0, 1}, 2, s2}, {{1, 1, 0}, 2, s2},
+        {{-1, -1, 0}, 2, s2}}},
+      {"P 1 2/m 1", false, centric}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + (c.friedel ? " with" : " without") + " the Friedel flag");
+    const auto group = reflection_reference::built(c.symbol);
+    auto walked = entries(20);
+    const int n = zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, c.friedel, 0.0f, 0.4f, "S", walked,
+                                       {.keep_order = true});
+    expect_entries(walked, n, c.expected);
+    // Sorted: the same entries in ascending sin(theta)/lambda.
+    auto sorted = entries(20);
+    ASSERT_EQ(zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), group, c.friedel, 0.0f, 0.4f, "S", sorted), n);
+    for (int i = 1; i < n; ++i) EXPECT_LE(sorted[i - 1].S, sorted[i].S) << "entry " << i;
+    std::multiset<std::pair<Vec3<int>, int>> walked_set, sorted_set;
+    for (int i = 0; i < n; ++i) {
+      walked_set.insert({walked[i].H, walked[i].Mult});
+      sorted_set.insert({sorted[i].H, sorted[i].Mult});
+    }
+    EXPECT_EQ(sorted_set, walked_set);
+  }
 }
 
 // P 2/m 1 1, a = b = c = 2, s <= 0.5: the 32 reflections with 0 < |h| <= 2
@@ -149,7 +202,7 @@ TEST(UniqueReflections, ExactFitIsComplete) {
   const auto group = reflection_reference::built("P 2 2 2");
   auto list = entries(10);
   bool complete = false;
-  zru::set_err_refl("left from before");
+  zru::init_err_refl();
   const int n = zru::hkl_uni_reflect(orthogonal_cell(2.2f, 1.7f, 3.0f), group, true, 0.0f, 0.45f, "S", list,
                                      {.complete = &complete});
   EXPECT_EQ(n, 10);
@@ -295,6 +348,45 @@ TEST(UniqueReflections, OversizedBoxIsRefused) {
                                    {.box = box, .box_as_given = true}),
               0);
     EXPECT_TRUE(zru::err_refl);
+  }
+}
+
+// An earlier failure stays reported: neither the generators nor the estimate
+// of the list size clear err_refl on entry.
+TEST(UniqueReflections, EarlierFailureOfWriteAsuIsKept) {
+  const auto group = reflection_reference::built("P m -3 m");
+  const auto cell = orthogonal_cell(2, 2, 2);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"hkl_uni_reflect",
+       [&] {
+         auto list = entries(10);
+         zru::hkl_uni_reflect(cell, group, true, 0.0f, 0.5f, "S", list);
+       }},
+      {"hkl_uni_reflection",
+       [&] {
+         std::vector<zru::Reflection_Type> list(10);
+         zru::hkl_uni_reflection(cell, group, false, 0.0f, 0.5f, "S", list);
+       }},
+      {"hkl_uni_refllist",
+       [&] {
+         zru::Reflection_List_Type list;
+         zru::hkl_uni_refllist(cell, group, true, 1.0f, 5.0f, "R", 10, list);
+       }},
+      {"get_maxnumref", [] { zru::get_maxnumref(0.5f, 100.0f, 0.1f, 4); }}};
+  zorb_crystallographic_symmetry::Space_Group_Type unknown_laue;
+  unknown_laue.Laue_Class = "-3m1";
+  for (const Case& c : cases) {
+    zru::init_err_refl();
+    std::ostringstream out;
+    zru::write_asu(unknown_laue, out);
+    ASSERT_TRUE(zru::err_refl);
+    c.call();
+    EXPECT_TRUE(zru::err_refl) << c.name;
+    EXPECT_EQ(zru::err_refl_mess, " SpaceGroup Laue Wrong") << c.name;
   }
 }
 
