@@ -50,8 +50,9 @@ std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type&
 
 // The generator texts whose symbol (get_gensymb_from_gener) is the generalised
 // Hall symbol of spg: the lattice symbol ("-F" with the inversion at the
-// origin), the inversion away from the origin, then operators of the reduced
-// set. Empty when a rotation the symbol needs is not integral.
+// origin), the inversion away from the origin, then reduced operators that
+// with them generate the whole group. Empty when a rotation the symbol needs
+// is not integral.
 std::vector<std::string> generalised_symbol_generators(const NS_Space_Group_Type& spg);
 
 // spg_out is reset, then receives spg_in in the setting (trans_matrix, origin).

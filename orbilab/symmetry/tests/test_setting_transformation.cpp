@@ -152,6 +152,8 @@ TEST(SettingTransformation, NonIntegralRotationsAreKept) {
   EXPECT_EQ(out.Lattice_Letter, "C");
   EXPECT_EQ(out.Multiplicity, 96);
   EXPECT_FALSE(all_integral(out));
+  EXPECT_TRUE(zcs::generalised_symbol_generators(out).empty());
+  EXPECT_EQ(out.Gen_Hall_Symbol, "");
 }
 
 TEST(SettingTransformation, GeneralisedSymbolOfOneReducedOperator) {
