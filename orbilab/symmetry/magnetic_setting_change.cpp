@@ -14,6 +14,7 @@
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -185,20 +186,36 @@ bool collect(std::vector<Collected_Operator>& ops, const Collected_Operator& op,
 
 int sign_of(float phase) { return static_cast<int>(std::lround(phase)); }
 
-// The old operators in the new setting, (Q.W.P, Q.(w + (W - E).p)) modulo 1.
-// The identity that leads the list stays the identity and stays first.
+// Old operator i in the new setting, (Q.W.P, Q.(w + (W - E).p)) modulo 1.
+Collected_Operator transformed(const Setting& s, const Magnetic_Space_Group_Type& old, std::size_t i) {
+  const Mat3<float> w = orbilab::converted<float>(old.Operators[i].Rotation);
+  Mat3<float> w_minus_e = w;
+  for (int k = 0; k < 3; ++k) w_minus_e(k, k) -= 1.0f;
+  Vec3<float> shifted = orbilab::matvec(w_minus_e, s.origin);
+  for (std::size_t k = 0; k < 3; ++k) shifted[k] += old.Operators[i].Translation[k];
+  return {orbilab::matmul(orbilab::matmul(s.q, w), s.p), modulo_lat(orbilab::matvec(s.q, shifted)),
+          sign_of(old.Mag_Operators[i].Phase)};
+}
+
+// A rotation that is not integral in the new setting has no place in the
+// record; rounding it would give an operator that is no symmetry of the group.
+bool has_integral_rotations(const Setting& s, const Magnetic_Space_Group_Type& old) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(old.Multiplicity); ++i) {
+    if (zorb_math_general::zbelongm(transformed(s, old, i).rotation)) continue;
+    set_err_symm(" => Error! Operator " + std::to_string(i + 1) + " (" +
+                 get_symsymbi(old.Operators[i].Rotation, old.Operators[i].Translation) +
+                 ") has no integral rotation in the new setting");
+    return false;
+  }
+  return true;
+}
+
+// The old operators in the new setting; the identity that leads the list
+// stays the identity and stays first.
 bool collect_transformed(const Setting& s, const Magnetic_Space_Group_Type& old, std::size_t capacity,
                          std::vector<Collected_Operator>& ops) {
-  for (std::size_t i = 0; i < static_cast<std::size_t>(old.Multiplicity); ++i) {
-    const Mat3<float> w = orbilab::converted<float>(old.Operators[i].Rotation);
-    Mat3<float> w_minus_e = w;
-    for (int k = 0; k < 3; ++k) w_minus_e(k, k) -= 1.0f;
-    Vec3<float> shifted = orbilab::matvec(w_minus_e, s.origin);
-    for (std::size_t k = 0; k < 3; ++k) shifted[k] += old.Operators[i].Translation[k];
-    const Collected_Operator op{orbilab::matmul(orbilab::matmul(s.q, w), s.p), modulo_lat(orbilab::matvec(s.q, shifted)),
-                                sign_of(old.Mag_Operators[i].Phase)};
-    if (!collect(ops, op, capacity)) return false;
-  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(old.Multiplicity); ++i)
+    if (!collect(ops, transformed(s, old, i), capacity)) return false;
   return true;
 }
 
@@ -331,6 +348,7 @@ void change_setting(std::string_view setting, const Magnetic_Space_Group_Type& g
     set_err_symm(" => Error! The magnetic group holds fewer operators than its multiplicity");
     return;
   }
+  if (!has_integral_rotations(*s, group)) return;
   const auto ops = new_operators(*s, group, *list, static_cast<std::size_t>(std::max(expected, 0L)));
   if (!ops) {
     set_err_symm(" => Error! The total multiplicity has not been recovered");

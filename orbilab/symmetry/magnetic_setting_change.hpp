@@ -12,7 +12,9 @@ namespace zorb_crystallographic_symmetry {
 // Without the last argument only Trans_To_Standard is recorded (the inverse
 // text); with inverse false Trans_From_Standard records the text as well;
 // with inverse true the inverse of the text is applied and the two
-// transformation texts swap roles. Fails through err_symm, cleared on entry.
+// transformation texts swap roles. Fails through err_symm, cleared on entry;
+// a setting in which an operator's rotation is not integral is refused with
+// that operator named, new_group then holding no operators.
 void setting_change_maggroup(std::string_view setting, const Magnetic_Space_Group_Type& group,
                              Magnetic_Space_Group_Type& new_group);
 void setting_change_maggroup(std::string_view setting, const Magnetic_Space_Group_Type& group,

@@ -7,6 +7,7 @@
 // new basis vectors as columns: P = M^T, or P = M for the kind "IT" or "it".
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,13 @@ std::optional<Setting_Change> prepare_setting_change(const Mat3<float>& trans_ma
 // than max_lattice_vectors lattice points raises err_symm and gives an empty
 // list.
 std::vector<Vec3<float>> transformed_centring_candidates(const Space_Group_Type& spg, const Setting_Change& change);
+
+// The generator texts whose symbol (get_gensymb_from_gener) is the generalised
+// Hall symbol of spg: the lattice symbol ("-F" with the inversion at the
+// origin), the inversion away from the origin, then reduced operators that
+// with them generate the whole group. Empty when a rotation the symbol needs
+// is not integral.
+std::vector<std::string> generalised_symbol_generators(const NS_Space_Group_Type& spg);
 
 // spg_out is reset, then receives spg_in in the setting (trans_matrix, origin).
 // A refused change (see prepare_setting_change) or a lattice beyond the

@@ -124,24 +124,17 @@ std::string generator_text(const Mat3<int>& rot, const Vec3<float>& tr) {
 }
 
 // Reduced operators that stay integral with entries -1, 0, 1 and whose
-// translation fits the window. An operator whose rotation is not integral in the
-// new setting cannot be held by the record: false with err_symm raised.
-bool append_operator_candidates(const Space_Group_Type& spg_in, const Setting_Change& change, const Window& window,
+// translation fits the window; the others are no generators of the new group.
+void append_operator_candidates(const Space_Group_Type& spg_in, const Setting_Change& change, const Window& window,
                                 std::vector<std::string>& gens) {
   for (int i = 1; i < spg_in.Reduced_Ops; ++i) {
     const Sym_Oper_Type& op = spg_in.Operators[static_cast<std::size_t>(i)];
     const Mat3<float> rot = change.rotation(op.Rotation);
-    if (!zmg::zbelongm(rot)) {
-      set_err_symm("The operator " + get_symsymbi(op.Rotation, op.Translation) +
-                   " has no integral rotation in the new setting");
-      return false;
-    }
     const Mat3<int> irot = nearest_integers(rot);
-    if (!is_unit_entries(irot)) continue;
+    if (!zmg::zbelongm(rot) || !is_unit_entries(irot)) continue;
     const Vec3<float> tr = change.translation(op.Rotation, op.Translation);
     if (window.passes(tr)) gens.push_back(generator_text(irot, tr));
   }
-  return true;
 }
 
 bool contains_any(std::string_view text, std::string_view letters) {
@@ -235,7 +228,7 @@ void similar_transf_sg(const Mat3<float>& trans_matrix, const Vec3<float>& origi
   const char letter = centring_letter(spg_in, *change, lattice_letter);
   if (err_symm) return;
   std::vector<std::string> gens = centring_generator_texts(letter);
-  if (!append_operator_candidates(spg_in, *change, window_of_system_name(spg_in.Crystal_System, letter), gens)) return;
+  append_operator_candidates(spg_in, *change, window_of_system_name(spg_in.Crystal_System, letter), gens);
   int system_code = 1;
   char family = ' ';
   get_crystal_system_r_st(gens, system_code, family);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "orbilab/symmetry/operator_text.hpp"
+
 namespace zorb_crystallographic_symmetry {
 
 namespace {
@@ -341,15 +343,21 @@ void write_bin_spacegroup(const Space_Group_Type& sp_group, std::ostream& lun) {
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& source, Space_Group_Type& target) {
   target = Space_Group_Type{};
   init_err_symm();
-  copy_ns_fields(source, target);
-  target.Operators.resize(list_size(source.Multiplicity));
-  const std::size_t held = std::min(target.Operators.size(), source.Operators.size());
-  bool integral = true;
-  for (std::size_t i = 0; i < held; ++i) integral &= rounded_operator(source.Operators[i], target.Operators[i]);
+  Space_Group_Type copy;
+  copy_ns_fields(source, copy);
+  copy.Operators.resize(list_size(source.Multiplicity));
+  const std::size_t held = std::min(copy.Operators.size(), source.Operators.size());
+  for (std::size_t i = 0; i < held; ++i) {
+    if (rounded_operator(source.Operators[i], copy.Operators[i])) continue;
+    // A rounded rotation would be no symmetry of the group: nothing is copied.
+    set_err_symm(" => Operator " + std::to_string(i + 1) + " (" +
+                 get_symsymbr(source.Operators[i].Rotation, source.Operators[i].Translation) +
+                 ") of the real-rotation space group has no integral rotation");
+    return;
+  }
+  target = std::move(copy);
   if (held < target.Operators.size())
     set_err_symm(" => The real-rotation space group holds fewer operators than its multiplicity");
-  else if (!integral)
-    set_err_symm(" => A rotation element of the real-rotation space group is not an integer: rounded");
 }
 
 }  // namespace zorb_crystallographic_symmetry

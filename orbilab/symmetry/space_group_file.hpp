@@ -46,7 +46,8 @@ void write_bin_spacegroup(const Space_Group_Type& sp_group, std::ostream& lun);
 
 // Resets target and fills it from source, each real rotation element rounded
 // to the nearest integer (halves away from zero). An element farther than
-// 1e-3 from an integer raises err_symm; the copy is complete all the same.
+// 1e-3 from an integer refuses the copy: err_symm names the operator and
+// target stays reset.
 // The hexagonal-axes flag, the Wyckoff part and the asymmetric unit stay at
 // their defaults.
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& source, Space_Group_Type& target);

@@ -179,6 +179,10 @@ TEST(MagneticSettingChange, RefusedSettings) {
   Magnetic_Space_Group_Type short_group = reference_group("2.7");
   short_group.Mag_Operators.resize(2);
   const Magnetic_Space_Group_Type p1bar = reference_group("2.7");
+  const Magnetic_Space_Group_Type g123 = reference_group("123.340");
+  const Magnetic_Space_Group_Type g194 = reference_group("194.270");
+  const Magnetic_Space_Group_Type g222 = reference_group("222.99");
+  const Magnetic_Space_Group_Type g230 = reference_group("230.149");
   const struct {
     const char* setting;
     const Magnetic_Space_Group_Type* group;
@@ -194,6 +198,15 @@ TEST(MagneticSettingChange, RefusedSettings) {
       // 200 lattice points per cell are beyond the lattice state
       {"10a,10b,2c;0,0,0", &p1bar, " => Error! The new cell needs more centring vectors than the lattice can hold (191)"},
       {"a,b,c;0,0,0", &short_group, " => Error! The magnetic group holds fewer operators than its multiplicity"},
+      // Rotations that are not integral in the new cell, worked by hand from P^-1 W P over the
+      // database's operator order (cctbx's change_of_basis_op("2a,b,c") gives -1/2*y,-2*x,-z too):
+      // -y,-x,-z on 2a,b,c has -1/2 at row 1, column 2.
+      {"2a,b,c;0,0,0", &g123, " => Error! Operator 2 (-y,-x,-z) has no integral rotation in the new setting"},
+      {"2a,b,c;0,0,0", &g194, " => Error! Operator 2 (-y,-x,-z+1/2) has no integral rotation in the new setting"},
+      {"a,b,2c;0,0,0", &g230,
+       " => Error! Operator 2 (-x+1/4,z+1/4,-y+3/4) has no integral rotation in the new setting"},
+      {"a+b,-a+b,c;0,0,0", &g222,
+       " => Error! Operator 3 (-z+1/2,-y+1/2,x+1/2) has no integral rotation in the new setting"},
   };
   for (const auto& c : cases) {
     Magnetic_Space_Group_Type n;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,8 @@ TEST(SettingTransformation, NonIntegralRotationsAreKept) {
   EXPECT_EQ(out.Lattice_Letter, "C");
   EXPECT_EQ(out.Multiplicity, 96);
   EXPECT_FALSE(all_integral(out));
+  EXPECT_TRUE(zcs::generalised_symbol_generators(out).empty());
+  EXPECT_EQ(out.Gen_Hall_Symbol, "");
 }
 
 TEST(SettingTransformation, GeneralisedSymbolOfOneReducedOperator) {
@@ -163,6 +167,91 @@ TEST(SettingTransformation, GeneralisedSymbolOfOneReducedOperator) {
     const zcs::NS_Space_Group_Type out = changed(built(r.hall), diagonal(1, 1, 1));
     EXPECT_FALSE(zcs::err_symm) << r.hall << ": " << zcs::err_symm_mess;
     EXPECT_EQ(settings_reference::trimmed(out.Gen_Hall_Symbol), r.symbol) << r.hall;
+  }
+}
+
+// A pure translation as a generator text, fractions in lowest terms.
+std::string translation_triplet(const zcs::Vec3<float>& t) {
+  std::string text;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) text += ',';
+    text += "xyz"[i];
+    const int n = cbr::twenty_fourths(t[i]);
+    if (n == 0) continue;
+    const int g = std::gcd(n, 24);
+    text += "+" + std::to_string(n / g) + "/" + std::to_string(24 / g);
+  }
+  return text;
+}
+
+// One key per coset of the lattice: each translation replaced by the
+// smallest of its centring copies.
+std::set<cbr::Operator_Key> keys_modulo_lattice(const std::vector<cbr::Operator_Key>& keys,
+                                                const std::vector<zcs::Vec3<float>>& centring) {
+  std::set<cbr::Operator_Key> cosets;
+  for (const cbr::Operator_Key& key : keys) {
+    cbr::Operator_Key least = key;
+    for (const zcs::Vec3<float>& v : centring) {
+      cbr::Operator_Key copy = key;
+      for (std::size_t i = 0; i < 3; ++i) copy[9 + i] = (key[9 + i] + cbr::twenty_fourths(v[i])) % 24;
+      least = std::min(least, copy);
+    }
+    cosets.insert(least);
+  }
+  return cosets;
+}
+
+// The generators of the generalised symbol, with the lattice written out as
+// pure translations and "-" as the inversion, closed by the GEN route, give
+// the whole transformed group: the same operators modulo its lattice.
+TEST(SettingTransformation, GeneralisedSymbolGeneratorsGenerateTheGroup) {
+  zcs::Mat3<float> diagonal_cell{};  // a-b, a+b, c
+  diagonal_cell(0, 0) = 1, diagonal_cell(0, 1) = -1, diagonal_cell(1, 0) = 1, diagonal_cell(1, 1) = 1,
+                   diagonal_cell(2, 2) = 1;
+  zcs::Mat3<float> primitive_of_f{};  // (b+c)/2, (a+c)/2, (a+b)/2
+  primitive_of_f(0, 1) = primitive_of_f(0, 2) = primitive_of_f(1, 0) = primitive_of_f(1, 2) = primitive_of_f(2, 0) =
+      primitive_of_f(2, 1) = 0.5f;
+  struct Row {
+    std::string symbol;
+    zcs::Mat3<float> matrix;
+    zcs::Vec3<float> origin;
+  };
+  const float e = 0.125f;
+  const Row rows[] = {
+      {"F d -3 m", diagonal(1, 1, 1), {}},          {"F d -3 m", diagonal(1, 1, 1), {e, e, e}},
+      {"P m -3 m", diagonal(1, 1, 1), {}},          {"P m -3 m", diagonal(1, 1, 1), {0.5f, 0, 0}},
+      {"I a -3 d", diagonal(1, 1, 1), {}},          {"I a -3 d", diagonal(1, 1, 1), {e, e, e}},
+      {"F -4 3 m", diagonal(1, 1, 1), {}},          {"F m -3 m", primitive_of_f, {}},
+      {"P 21 3", diagonal(1, 1, 1), {}},            {"P 21 3", diagonal(1, 1, 1), {0.25f, 0.25f, 0.25f}},
+      {"P n -3 n", diagonal(1, 1, 1), {}},          {"P 63/m m c", diagonal(1, 1, 1), {}},
+      {"P 63/m m c", diagonal(1, 1, 1), {0, 0, 0.25f}}, {"P 61 2 2", diagonal(1, 1, 1), {}},
+      {"P -6 m 2", diagonal(1, 1, 1), {}},          {"R -3 c", diagonal(1, 1, 1), {}},
+      {"I 41/a m d", diagonal(1, 1, 1), {}},        {"I 41/a m d", diagonal(1, 1, 1), {0, 0.25f, e}},
+      {"P 42/m n m", diagonal(1, 1, 1), {}},        {"P -4 21 c", diagonal(1, 1, 1), {}},
+      {"P 4/m m m", diagonal_cell, {}},             {"P m m m", diagonal(1, 1, 2), {}},
+  };
+  for (const Row& r : rows) {
+    const std::string where = r.symbol + " shifted by " + translation_triplet(r.origin);
+    const zcs::NS_Space_Group_Type out = changed(built(r.symbol), r.matrix, r.origin);
+    ASSERT_FALSE(zcs::err_symm) << where << ": " << zcs::err_symm_mess;
+    ASSERT_TRUE(all_integral(out)) << where;
+    const std::vector<std::string> gens = zcs::generalised_symbol_generators(out);
+    ASSERT_FALSE(gens.empty()) << where;
+    std::vector<std::string> texts;
+    if (gens.front().front() == '-') texts.push_back("-x,-y,-z");
+    for (std::size_t l = 1; l < out.Centring_Vectors.size(); ++l)
+      texts.push_back(translation_triplet(out.Centring_Vectors[l]));
+    texts.insert(texts.end(), gens.begin() + 1, gens.end());
+    zcs::Space_Group_Type closed;
+    zcs::set_spacegroup("  ", closed, &texts, static_cast<int>(texts.size()), "GEN");
+    ASSERT_FALSE(zcs::err_symm) << where << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(closed.Multiplicity, out.Multiplicity) << where;
+    const auto closed_cosets = keys_modulo_lattice(cbr::operator_keys(closed.Operators), out.Centring_Vectors);
+    const auto cosets = keys_modulo_lattice(cbr::operator_keys(out.Operators), out.Centring_Vectors);
+    EXPECT_TRUE(closed_cosets == cosets) << where << ": the generators give " << closed_cosets.size() << " of "
+                                         << cosets.size() << " cosets, symbol " << out.Gen_Hall_Symbol;
+    EXPECT_FALSE(settings_reference::trimmed(out.Gen_Hall_Symbol).empty()) << where;
+    EXPECT_LE(out.Gen_Hall_Symbol.size(), 90u) << where;
   }
 }
 

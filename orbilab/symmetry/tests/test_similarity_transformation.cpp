@@ -36,6 +36,13 @@ std::vector<cbr::Operator_Key> keys_of(const std::vector<std::string>& triplets)
   return cbr::operator_keys(ops);
 }
 
+// The triplet moved by the centring (1/2,1/2,0).
+std::string centred(const std::string& triplet) {
+  const auto c1 = triplet.find(',');
+  const auto c2 = triplet.rfind(',');
+  return triplet.substr(0, c1) + "+1/2" + triplet.substr(c1, c2 - c1) + "+1/2" + triplet.substr(c2);
+}
+
 // How the result relates to the reference group: the whole group, or a
 // subgroup because an unconventional centring gives way to the largest
 // conventional one it holds (letter) or because the axis filter drops the
@@ -164,6 +171,45 @@ TEST(SimilarityTransformation, ImpliedTranslationDropsTheLastGenerator) {
   EXPECT_EQ(cbr::operator_keys(out.Operators), keys_of({"x,y,z", "x,-y,-z", "-x,y,-z", "-x,-y,z"}));
 }
 
+// Operators whose rotations are not integral on the new cell are no
+// generators: the group of the integral ones is built, with the centring
+// (1/2,1/2,0) of the new cell. Expected (cctbx, run once): the operators whose
+// P^-1.W.P is integral, with that centring added, are the groups -C 2c 2,
+// -C 4 2 and -C 2 2 of cctbx.
+TEST(SimilarityTransformation, NonIntegralRotationsLeaveTheGroupOfTheIntegralOnes) {
+  zcs::Mat3<float> orthohexagonal{};  // a, a+2b, c
+  orthohexagonal(0, 0) = 1, orthohexagonal(1, 0) = 1, orthohexagonal(1, 1) = 2, orthohexagonal(2, 2) = 1;
+  zcs::Mat3<float> diagonal_cell{};  // a+b, -a+b, c
+  diagonal_cell(0, 0) = 1, diagonal_cell(0, 1) = 1, diagonal_cell(1, 0) = -1, diagonal_cell(1, 1) = 1,
+                   diagonal_cell(2, 2) = 1;
+  const std::vector<std::string> mmm = {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z",
+                                        "-x,-y,-z", "x,y,-z", "x,-y,z", "-x,y,z"};
+  struct Row {
+    std::string symbol;
+    zcs::Mat3<float> matrix;
+    std::vector<std::string> representatives;
+  };
+  const Row rows[] = {
+      {"P 63/m m c", orthohexagonal,
+       {"x,y,z", "-x,-y,z+1/2", "-x,y,-z+1/2", "x,-y,-z", "-x,-y,-z", "x,y,-z+1/2", "x,-y,z+1/2", "-x,y,z"}},
+      {"P 6/m m m", orthohexagonal, mmm},
+      {"P m -3 m", diagonal_cell, [&] {
+         std::vector<std::string> ops = mmm;
+         for (const char* t : {"-y,x,z", "y,-x,z", "y,x,-z", "-y,-x,-z", "y,-x,-z", "-y,x,-z", "-y,-x,z", "y,x,z"})
+           ops.push_back(t);
+         return ops;
+       }()},
+  };
+  for (const Row& r : rows) {
+    const zcs::Space_Group_Type out = similar(built(r.symbol), r.matrix);
+    EXPECT_FALSE(zcs::err_symm) << r.symbol << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(out.Lattice_Letter, "C") << r.symbol;
+    std::vector<std::string> expected = r.representatives;
+    for (const std::string& t : r.representatives) expected.push_back(centred(t));
+    EXPECT_EQ(cbr::operator_keys(out.Operators), keys_of(expected)) << r.symbol;
+  }
+}
+
 TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
   struct Row {
     std::string name;
@@ -171,9 +217,6 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
     zcs::Mat3<float> matrix;
     std::string message;
   };
-  zcs::Mat3<float> diagonal_cell{};
-  diagonal_cell(0, 0) = 1, diagonal_cell(0, 1) = 1, diagonal_cell(1, 0) = -1, diagonal_cell(1, 1) = 1,
-                   diagonal_cell(2, 2) = 1;
   zcs::Mat3<float> half_cell{};  // a/2+b/2, -a/2+b/2, c: no cell of the I lattice
   half_cell(0, 0) = 0.5f, half_cell(0, 1) = 0.5f, half_cell(1, 0) = -0.5f, half_cell(1, 1) = 0.5f, half_cell(2, 2) = 1;
   const Row rows[] = {
@@ -185,19 +228,12 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
       {"too many lattice points", built("F m m m"), diagonal(4, 4, 4),
        "The new cell would hold more than 192 lattice points"},
       {"not a number", built("P 1"), diagonal(1, NAN, 1), "Non-finite number in the change of setting"},
-      // The threefold axes of P m -3 m have no integral form on a+b,-a+b,c.
-      {"non-integral rotation", built("P m -3 m"), diagonal_cell, "a threefold axis"},
   };
   for (const Row& r : rows) {
     zcs::Space_Group_Type out = built("P 1");
     zcs::similar_transf_sg(r.matrix, {}, r.group, out);
     EXPECT_TRUE(zcs::err_symm) << r.name;
-    if (r.message == "a threefold axis")
-      EXPECT_TRUE(zcs::err_symm_mess == "The operator z,x,y has no integral rotation in the new setting" ||
-                  zcs::err_symm_mess == "The operator y,z,x has no integral rotation in the new setting")
-          << zcs::err_symm_mess;
-    else
-      EXPECT_EQ(zcs::err_symm_mess, r.message) << r.name;
+    EXPECT_EQ(zcs::err_symm_mess, r.message) << r.name;
     EXPECT_EQ(out.Number, 0) << r.name;
     EXPECT_TRUE(out.Operators.empty()) << r.name;
   }

@@ -569,26 +569,35 @@ TEST(SpaceGroupFile, CopyNsGroupWithoutTables) {
   EXPECT_EQ(target.Operators.size(), 2u);
 }
 
-// Rounding halves away from zero; an element farther than 1e-3 from an integer
-// is still rounded but reported, never taken for a valid rotation.
-TEST(SpaceGroupFile, CopyNsGroupReportsNonIntegralRotations) {
+// Rounding halves away from zero within 1e-3 of an integer; an element
+// farther away refuses the copy, naming the operator, and nothing is copied.
+TEST(SpaceGroupFile, CopyNsGroupRefusesNonIntegralRotations) {
   const struct {
     float element;
     int rounded;
-    bool reported;
-  } cases[] = {{0.5f, 1, true}, {-0.5f, -1, true}, {0.6f, 1, true}, {-1.4f, -1, true},
-               {0.9999f, 1, false}, {-1.0001f, -1, false}, {1.0009f, 1, false}, {2.002f, 2, true}};
+    std::string named;  // the operator as the message names it; empty when copied
+  } cases[] = {{0.5f, 1, "-x+y/2,y+1/2,-z+1/2"}, {-0.5f, -1, "-x-y/2,y+1/2,-z+1/2"},
+               {0.6f, 1, "-x+3y/5,y+1/2,-z+1/2"}, {-1.4f, -1, "-x-7y/5,y+1/2,-z+1/2"},
+               {0.9999f, 1, ""}, {-1.0001f, -1, ""}, {1.0009f, 1, ""}, {2.002f, 2, "-x+2.0020y,y+1/2,-z+1/2"}};
   for (const auto& c : cases) {
     NS_Space_Group_Type s = ns_group();
+    s.Operators[1].Rotation = Mat3<float>::identity();
+    s.Operators[1].Rotation(0, 0) = -1.f;
+    s.Operators[1].Rotation(2, 2) = -1.f;
     s.Operators[1].Rotation(0, 1) = c.element;
-    Space_Group_Type target;
+    Space_Group_Type target = p21c();
     copy_ns_spg_to_spg(s, target);
-    EXPECT_EQ(target.Operators[1].Rotation(0, 1), c.rounded) << c.element;
-    EXPECT_EQ(err_symm, c.reported) << c.element;
-    if (c.reported) {
-      EXPECT_EQ(err_symm_mess, " => A rotation element of the real-rotation space group is not an integer: rounded");
+    EXPECT_EQ(err_symm, !c.named.empty()) << c.element;
+    if (c.named.empty()) {
+      EXPECT_EQ(target.Operators[1].Rotation(0, 1), c.rounded) << c.element;
+      EXPECT_EQ(target.Operator_Texts.size(), 2u) << c.element;
+    } else {
+      EXPECT_EQ(err_symm_mess,
+                " => Operator 2 (" + c.named + ") of the real-rotation space group has no integral rotation");
+      EXPECT_EQ(target.Number, 0) << c.element;
+      EXPECT_TRUE(target.Operators.empty()) << c.element;
+      EXPECT_TRUE(target.Operator_Texts.empty()) << c.element;
     }
-    EXPECT_EQ(target.Operator_Texts.size(), 2u) << "the rest is copied";
   }
 }
 
