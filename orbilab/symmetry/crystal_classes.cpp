@@ -132,6 +132,11 @@ Vec3<int> two_fold_axis(const Mat3<int>& rot) {
   return {};
 }
 
+// A three-fold rotation or rotoinversion along a body diagonal of the cell.
+bool three_fold_along_body_diagonal(const Mat3<int>& rot) {
+  return std::abs(axes_rotation(rot)) == 3 && permutes_basis(proper_part(rot));
+}
+
 // The first rotation of the list whose kind has the given order, in its proper form.
 std::optional<Mat3<int>> first_proper_of_order(const Space_Group_Type& group, int count, int order) {
   for (int i = 0; i < count; ++i) {
@@ -151,7 +156,7 @@ enum class Trigonal_Axes { rhombohedral, two_folds_along_a, two_folds_along_a_mi
 
 Trigonal_Axes trigonal_axes(const Space_Group_Type& group, int count) {
   const Mat3<int> three_fold = first_proper_of_order(group, count, 3).value_or(Mat3<int>{});
-  if (permutes_basis(three_fold)) return Trigonal_Axes::rhombohedral;
+  if (three_fold_along_body_diagonal(three_fold)) return Trigonal_Axes::rhombohedral;
   const Vec3<int> v = two_fold_axis(first_proper_of_order(group, count, 2).value_or(Mat3<int>{}));
   const Vec3<int> span = zorb_math_3d::cross_product_in(v, orbilab::matvec(three_fold, v));
   const int index = std::gcd(std::gcd(span[0], span[1]), span[2]);
@@ -344,10 +349,9 @@ void get_crystal_system_r_st(std::span<const std::string> texts, int& system_cod
 }
 
 std::string lattice_symbol_of(char family_letter, char lattice_letter, std::span<const Mat3<int>> rots) {
-  const bool rhombohedral_axes = std::any_of(rots.begin(), rots.end(), [](const Mat3<int>& rot) {
-    return std::abs(axes_rotation(rot)) == 3 && permutes_basis(proper_part(rot));
-  });
-  if (family_letter == 'h' && lattice_letter == 'P' && rhombohedral_axes) return "hR";
+  if (family_letter == 'h' && lattice_letter == 'P' &&
+      std::any_of(rots.begin(), rots.end(), three_fold_along_body_diagonal))
+    return "hR";
   return {family_letter, lattice_letter};
 }
 
