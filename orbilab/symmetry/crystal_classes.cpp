@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_labels.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
@@ -101,27 +105,81 @@ Classes cubic(const Kind_Counts& n, int total, bool no_centre) {
   return {"m-3m", ""};
 }
 
-// Trigonal with six rotations. In hexagonal axes the two-folds along a-b, a+2b,
-// 2a+b (entries 34-36) make 312, the mirrors normal to them (rows 22-24) 31m.
-Classes trigonal_six(const Space_Group_Type& group, int count, const Kind_Counts& n, bool no_centre) {
-  if (!group.Hexagonal) return {"-3m", !no_centre ? "-3m" : n(2) == 3 ? "32" : n(-2) == 3 ? "3m" : ""};
-  if (!no_centre) {
-    // The centre pairs each mirror with the two-fold along its normal, and a
-    // reduced list may hold either of them.
-    const int mirror = first_label_of_kind(group, count, kind_mirror, true);
-    if (mirror >= 0) return mirror >= 22 && mirror <= 24 ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
-    const int two_fold = first_label_of_kind(group, count, kind_two_fold, true);
-    if (two_fold >= 0) return two_fold >= 34 && two_fold <= 36 ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
-    return {};
+// det(R) R: the proper rotation of a mirror or rotoinversion.
+Mat3<int> proper_part(const Mat3<int>& rot) { return zorb_math_3d::determ_a_i(rot) < 0 ? negated(rot) : rot; }
+
+// Every basis vector goes onto plus or minus another one.
+bool permutes_basis(const Mat3<int>& rot) {
+  for (int column = 0; column < 3; ++column) {
+    int non_zero = 0;
+    for (int row = 0; row < 3; ++row) non_zero += rot(row, column) != 0;
+    if (non_zero != 1) return false;
   }
-  Classes result{"-3m", ""};
-  if (n(2) == 3)
-    result = first_of_kind_in(group, count, kind_two_fold, true, 34, 36) ? Classes{"-31m", "312"}
-                                                                         : Classes{"-3m", "32"};
-  if (n(-2) == 3)
-    result = first_of_kind_in(group, count, kind_mirror, true, 22, 24) ? Classes{"-31m", "31m"}
-                                                                       : Classes{"-3m", "3m"};
-  return result;
+  return true;
+}
+
+// The primitive lattice vector along the axis of a proper two-fold rotation:
+// each column of I + R lies along it.
+Vec3<int> two_fold_axis(const Mat3<int>& rot) {
+  for (int column = 0; column < 3; ++column) {
+    Vec3<int> v{rot(0, column), rot(1, column), rot(2, column)};
+    v[static_cast<std::size_t>(column)] += 1;
+    const int g = std::gcd(std::gcd(v[0], v[1]), v[2]);
+    if (g == 0) continue;
+    for (int& c : v) c /= g;
+    return v;
+  }
+  return {};
+}
+
+// A three-fold rotation or rotoinversion along a body diagonal of the cell.
+bool three_fold_along_body_diagonal(const Mat3<int>& rot) {
+  return std::abs(axes_rotation(rot)) == 3 && permutes_basis(proper_part(rot));
+}
+
+// The first rotation of the list whose kind has the given order, in its proper form.
+std::optional<Mat3<int>> first_proper_of_order(const Space_Group_Type& group, int count, int order) {
+  for (int i = 0; i < count; ++i) {
+    const Mat3<int>& rot = group.Operators[static_cast<std::size_t>(i)].Rotation;
+    if (std::abs(axes_rotation(rot)) == order) return proper_part(rot);
+  }
+  return std::nullopt;
+}
+
+// How the two-fold axes (or mirror normals) of a trigonal group of six rotations
+// lie. With the three-fold along a body diagonal the group is on rhombohedral
+// axes. Otherwise a two-fold along v and its image under the three-fold span
+// the whole lattice plane normal to the axis when v is a shortest vector of it
+// (a, b, a+b: the class -3m1), a sublattice of index 3 when v is along a-b,
+// a+2b or 2a+b (-31m); the index is the content of the cross product.
+enum class Trigonal_Axes { rhombohedral, two_folds_along_a, two_folds_along_a_minus_b };
+
+Trigonal_Axes trigonal_axes(const Space_Group_Type& group, int count) {
+  const Mat3<int> three_fold = first_proper_of_order(group, count, 3).value_or(Mat3<int>{});
+  if (three_fold_along_body_diagonal(three_fold)) return Trigonal_Axes::rhombohedral;
+  const Vec3<int> v = two_fold_axis(first_proper_of_order(group, count, 2).value_or(Mat3<int>{}));
+  const Vec3<int> span = zorb_math_3d::cross_product_in(v, orbilab::matvec(three_fold, v));
+  const int index = std::gcd(std::gcd(span[0], span[1]), span[2]);
+  return index == 3 ? Trigonal_Axes::two_folds_along_a_minus_b : Trigonal_Axes::two_folds_along_a;
+}
+
+// Trigonal with six rotations: the Laue class names the axes, the point group
+// marks only the orientation along a-b ("312", "31m", "-31m").
+Classes trigonal_six(const Space_Group_Type& group, int count, const Kind_Counts& n, bool no_centre) {
+  struct Orientation {
+    Classes rotations, mirrors, centric;
+  };
+  // In the order of Trigonal_Axes.
+  static constexpr std::array<Orientation, 3> orientations{{
+      {{"-3m R", "32"}, {"-3m R", "3m"}, {"-3m R", "-3m"}},
+      {{"-3m1", "32"}, {"-3m1", "3m"}, {"-3m1", "-3m"}},
+      {{"-31m", "312"}, {"-31m", "31m"}, {"-31m", "-31m"}},
+  }};
+  const Orientation& o = orientations[static_cast<std::size_t>(trigonal_axes(group, count))];
+  if (!no_centre) return o.centric;
+  if (n(2) == 3) return o.rotations;
+  if (n(-2) == 3) return o.mirrors;
+  return {o.centric.laue, ""};
 }
 
 Classes trigonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
@@ -288,6 +346,13 @@ void get_crystal_system_r_st(std::span<const std::string> texts, int& system_cod
   std::vector<Mat3<int>> rots(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) read_xsym(texts[i], 0, rots[i]);
   get_crystal_system_r_op(rots, system_code, family_letter);
+}
+
+std::string lattice_symbol_of(char family_letter, char lattice_letter, std::span<const Mat3<int>> rots) {
+  if (family_letter == 'h' && lattice_letter == 'P' &&
+      std::any_of(rots.begin(), rots.end(), three_fold_along_body_diagonal))
+    return "hR";
+  return {family_letter, lattice_letter};
 }
 
 }  // namespace zorb_crystallographic_symmetry

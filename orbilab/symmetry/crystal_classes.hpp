@@ -32,8 +32,10 @@ void get_pointgroup_str(int number, std::string& text);
 // Operators, Centric_Code, Hexagonal). Both texts are blank when the counts
 // fit no class. err_symm is raised for an empty list or a rotation of no
 // crystallographic kind; an axis outside the m-3m and 6/mmm tables leaves the
-// look-up's error and counts as another orientation. The trigonal Laue text is
-// "-3m" (no "1" or " R" suffix).
+// look-up's error and counts as another orientation. The trigonal classes of
+// six rotations are told by their axes: "-3m R" on rhombohedral axes, "-3m1"
+// with the two-folds along a, b, a+b, "-31m" along a-b, a+2b, 2a+b (point
+// groups "312", "31m", "-31m"), whatever the axis of the three-fold.
 void get_laue_pg(const Space_Group_Type& group, std::string& laue, std::string& pg);
 
 // Crystal system code (1..7, the rows of sys_cry) and family letter (a m o t
@@ -43,5 +45,11 @@ void get_laue_pg(const Space_Group_Type& group, std::string& laue, std::string& 
 void get_crystal_system_r_op(std::span<const Mat3<int>> rots, int& system_code, char& family_letter);
 // The same for operators given as coordinate triplets ("-x,y,-z+1/2").
 void get_crystal_system_r_st(std::span<const std::string> texts, int& system_code, char& family_letter);
+
+// Bravais-lattice symbol: the family letter followed by the lattice letter,
+// except that a primitive trigonal cell on rhombohedral axes (some three-fold
+// of rots sends each basis vector onto plus or minus another) is "hR"; its
+// lattice letter stays P.
+std::string lattice_symbol_of(char family_letter, char lattice_letter, std::span<const Mat3<int>> rots);
 
 }  // namespace zorb_crystallographic_symmetry

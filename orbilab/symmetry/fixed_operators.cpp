@@ -124,7 +124,7 @@ void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int
   const std::vector<Mat3<int>> classified = reduced_rotations(ops);
   char family = ' ';
   get_crystal_system_r_op(classified, system_code, family);
-  lattice_symbol = {family, letter};
+  lattice_symbol = lattice_symbol_of(family, letter, classified);
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -384,7 +384,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
 
   char family = ' ';
   get_crystal_system_r_op(std::span<const Mat3<int>>(rots.data(), rots.size()), system_code, family);
-  lattice_symbol = {family, lattice_letters[static_cast<std::size_t>(lattice_code - 1)]};
+  lattice_symbol = lattice_symbol_of(family, lattice_letters[static_cast<std::size_t>(lattice_code - 1)], rots);
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -290,7 +290,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
   operators_of_table(table, rots, translations);
   char family = ' ';
   get_crystal_system_r_op(rots, system_code, family);
-  lattice_symbol = {family, letter};
+  lattice_symbol = lattice_symbol_of(family, letter, rots);
   latsym(std::string(1, letter));
 }
 

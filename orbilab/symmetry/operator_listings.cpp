@@ -41,9 +41,13 @@ std::string in_field(std::string_view text, int width) {
   return field;
 }
 
+// A moment is an axial vector: it turns with det(R) R, the proper operation
+// (numbers after the first half of a table are the proper ones times -1).
 std::string moment_action(const Operation_Tables& t, int number) {
   if (number == 0) return in_field({}, t.moment_width);
-  return in_field(tables::magmat[static_cast<std::size_t>(t.first_moment_row + number - 1)], t.moment_width);
+  const int proper_count = static_cast<int>(t.symbols.size()) / 2;
+  const int proper = number > proper_count ? number - proper_count : number;
+  return in_field(tables::magmat[static_cast<std::size_t>(t.first_moment_row + proper - 1)], t.moment_width);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 namespace zorb_crystallographic_symmetry {
 
 // Writes "   3 :: <symbol> :: <Kovalev> :: <triplet> :: <Seitz>" and, when
-// magnetic, "      ( 3): <moment action> MPhas: <phase>". The tables are those
-// of m-3m, or of 6/mmm when hexa is set. A rotation in neither table leaves
+// magnetic, "      ( 3): <moment action> MPhas: <phase>": the action on an
+// axial moment, that of det(R) R (the inversion keeps it), time reversal being
+// the phase alone. The tables are those of m-3m, or of 6/mmm when hexa is set. A rotation in neither table leaves
 // err_symm raised by searchop; the table columns and the moment action are
 // then left out.
 void write_sym(std::ostream& out, int index, const Mat3<int>& rot, const Vec3<float>& tr, float phase,

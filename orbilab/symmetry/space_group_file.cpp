@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -37,24 +39,29 @@ bool read_marker(std::istream& in, std::uint32_t& marker) {
   return true;
 }
 
+// How the reading of one record ended.
+enum class Framing { whole, missing, oversized, short_items, cut, trailer_differs };
+
 // One length-framed record, its items decoded in order from little-endian bytes.
 // Only the bytes asked for are kept; the rest of a longer record is skipped.
 class Record {
  public:
-  // False when the stream ends, the record is shorter than size bytes, or its
-  // two length markers disagree.
-  bool read(std::istream& in, std::size_t size) {
-    std::uint32_t length = 0;
-    std::uint32_t trailer = 0;
-    if (!read_marker(in, length) || length > 0x7fffffffu || length < size) return false;
+  Framing read(std::istream& in, std::size_t size) {
+    if (!read_marker(in, length_)) return Framing::missing;
+    if (length_ > 0x7fffffffu) return Framing::oversized;
+    if (length_ < size) return Framing::short_items;
     bytes_.resize(size);
     next_ = 0;
     if (!in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size)))
-      return false;
-    const auto rest = static_cast<std::streamsize>(length - size);
-    if (in.ignore(rest).gcount() != rest) return false;
-    return read_marker(in, trailer) && trailer == length;
+      return Framing::cut;
+    const auto rest = static_cast<std::streamsize>(length_ - size);
+    std::uint32_t trailer = 0;
+    if (in.ignore(rest).gcount() != rest || !read_marker(in, trailer)) return Framing::cut;
+    return trailer == length_ ? Framing::whole : Framing::trailer_differs;
   }
+
+  // The length the record's leading marker gives.
+  std::uint32_t length() const { return length_; }
 
   std::int32_t integer() { return static_cast<std::int32_t>(word()); }
   float real() { return std::bit_cast<float>(word()); }
@@ -77,6 +84,7 @@ class Record {
 
   std::vector<unsigned char> bytes_;
   std::size_t next_ = 0;
+  std::uint32_t length_ = 0;
 };
 
 // A negative count is an empty list; a count beyond the record's lists refuses the file.
@@ -84,15 +92,63 @@ bool count_fits(int count, int limit) { return count <= limit; }
 
 std::size_t list_size(int count) { return static_cast<std::size_t>(std::max(count, 0)); }
 
+std::string framing_failure(Framing framing, const Record& rec, std::size_t size) {
+  switch (framing) {
+    case Framing::missing: return "missing: the file ends before it";
+    case Framing::oversized: return fmt::format("framed with the length {}, beyond any record", rec.length());
+    case Framing::short_items: return fmt::format("{} bytes long, shorter than its {} bytes of items", rec.length(), size);
+    case Framing::cut: return fmt::format("cut: the file ends inside its {} bytes", rec.length());
+    case Framing::trailer_differs: return "closed by a length marker that differs from its leading one";
+    case Framing::whole: break;
+  }
+  return {};
+}
+
+// Reads the records of one group in order; the first that fails raises err_symm
+// with a message naming it (records and indices counted from 1).
+class Group_Reader {
+ public:
+  explicit Group_Reader(std::istream& in) : in_(in) {}
+
+  // The next record, with at least size bytes of items, becomes rec.
+  bool next(std::size_t size, const std::string& name) {
+    const Framing framing = rec.read(in_, size);
+    if (framing == Framing::whole) return true;
+    set_err_symm(" => Binary space-group file: the " + name + " record is " + framing_failure(framing, rec, size));
+    return false;
+  }
+
+  // A count of the current record, kept only when it fits its list of limit entries.
+  bool fits(const std::string& name, const char* what, int value, int limit, int& count) {
+    if (count_fits(value, limit)) {
+      count = value;
+      return true;
+    }
+    set_err_symm(fmt::format(" => Binary space-group file: the {} record holds {} {}, beyond the {} a group can hold",
+                             name, what, value, limit));
+    return false;
+  }
+
+  // The next record holds a single count.
+  bool count(const std::string& name, const char* what, int limit, int& count) {
+    return next(count_bytes, name) && fits(name, what, rec.integer(), limit, count);
+  }
+
+  Record rec;
+
+ private:
+  std::istream& in_;
+};
+
 Vec3<float> read_vector(Record& rec) {
   Vec3<float> v{};
   for (float& c : v) c = rec.real();
   return v;
 }
 
-// Record 1; Num_Centring is kept only when it fits the lattice lists.
-bool read_heading(Space_Group_Type& g, std::istream& in, Record& rec) {
-  if (!rec.read(in, heading_bytes)) return false;
+bool read_heading(Space_Group_Type& g, Group_Reader& file) {
+  if (!file.next(heading_bytes, "header")) return false;
+  Record& rec = file.rec;
   g.Number = rec.integer();
   g.HM_Symbol = rec.text(20);
   g.Hall_Symbol = rec.text(16);
@@ -104,17 +160,14 @@ bool read_heading(Space_Group_Type& g, std::istream& in, Record& rec) {
   g.Hexagonal = rec.logical();
   g.Lattice_Letter = rec.text(1);
   g.Lattice_Symbol = rec.text(2);
-  const int num_centring = rec.integer();
-  if (!count_fits(num_centring, max_centring_vectors)) return false;
-  g.Num_Centring = num_centring;
-  return true;
+  return file.fits("header", "Num_Centring", rec.integer(), max_centring_vectors, g.Num_Centring);
 }
 
-// Record 2; Multiplicity is kept only when it fits the operator lists.
-bool read_lattice(Space_Group_Type& g, std::istream& in, Record& rec) {
+bool read_lattice(Space_Group_Type& g, Group_Reader& file) {
   const std::size_t num_centring = list_size(g.Num_Centring);
   g.Centring_Vectors.resize(num_centring);
-  if (!rec.read(in, vector_bytes * num_centring + lattice_bytes_without_vectors)) return false;
+  if (!file.next(vector_bytes * num_centring + lattice_bytes_without_vectors, "lattice")) return false;
+  Record& rec = file.rec;
   for (Vec3<float>& v : g.Centring_Vectors) v = read_vector(rec);
   g.Bravais_Lattice = rec.text(51);
   g.Centrosymmetry = rec.text(80);
@@ -123,57 +176,54 @@ bool read_lattice(Space_Group_Type& g, std::istream& in, Record& rec) {
   g.Reduced_Ops = rec.integer();
   const int multiplicity = rec.integer();
   g.Num_Generators = rec.integer();
-  if (!count_fits(multiplicity, max_operators)) return false;
-  g.Multiplicity = multiplicity;
-  return true;
+  return file.fits("lattice", "Multiplicity", multiplicity, max_operators, g.Multiplicity);
 }
 
-bool read_operators(Space_Group_Type& g, std::istream& in, Record& rec) {
+bool read_operators(Space_Group_Type& g, Group_Reader& file) {
   const std::size_t multiplicity = list_size(g.Multiplicity);
   g.Operators.resize(multiplicity);
   g.Operator_Texts.resize(multiplicity);
   for (std::size_t i = 0; i < multiplicity; ++i) {
-    if (!rec.read(in, operator_bytes)) return false;
+    if (!file.next(operator_bytes, fmt::format("operator {} of {}", i + 1, multiplicity))) return false;
     Sym_Oper_Type& op = g.Operators[i];
     for (int column = 0; column < 3; ++column)
-      for (int row = 0; row < 3; ++row) op.Rotation(row, column) = rec.integer();
-    op.Translation = read_vector(rec);
-    g.Operator_Texts[i] = rec.text(50);
+      for (int row = 0; row < 3; ++row) op.Rotation(row, column) = file.rec.integer();
+    op.Translation = read_vector(file.rec);
+    g.Operator_Texts[i] = file.rec.text(50);
   }
   return true;
 }
 
-bool read_asym_unit(Space_Group_Type& g, std::istream& in, Record& rec) {
-  if (!rec.read(in, asym_unit_bytes)) return false;
+bool read_asym_unit(Space_Group_Type& g, Group_Reader& file) {
+  if (!file.next(asym_unit_bytes, "asymmetric unit")) return false;
   for (int bound = 0; bound < 2; ++bound)
-    for (int axis = 0; axis < 3; ++axis) g.Asym_Unit(axis, bound) = rec.real();
+    for (int axis = 0; axis < 3; ++axis) g.Asym_Unit(axis, bound) = file.rec.real();
   return true;
 }
 
-bool read_count(std::istream& in, Record& rec, int limit, int& count) {
-  if (!rec.read(in, count_bytes)) return false;
-  const int value = rec.integer();
-  if (!count_fits(value, limit)) return false;
-  count = value;
-  return true;
-}
-
-bool read_site(Wyckoff_Site_Type& site, std::istream& in, Record& rec) {
-  if (!read_count(in, rec, max_orbit_points, site.Num_Orbit)) return false;
+// The file leaves out the multiplicity; it is set once the whole orbit is read,
+// so that a position cut short keeps multiplicity 0.
+bool read_site(Wyckoff_Site_Type& site, int num_centring, Group_Reader& file, const std::string& name) {
+  if (!file.count(name + " orbit count", "Num_Orbit", max_orbit_points, site.Num_Orbit)) return false;
   site.Orbit.resize(list_size(site.Num_Orbit));
-  if (!rec.read(in, orbit_text_bytes)) return false;
-  site.Representative = rec.text(orbit_text_bytes);
-  for (std::string& point : site.Orbit) {
-    if (!rec.read(in, orbit_text_bytes)) return false;
-    point = rec.text(orbit_text_bytes);
+  if (!file.next(orbit_text_bytes, name + " representative")) return false;
+  site.Representative = file.rec.text(orbit_text_bytes);
+  for (std::size_t j = 0; j < site.Orbit.size(); ++j) {
+    if (!file.next(orbit_text_bytes, fmt::format("{} orbit point {} of {}", name, j + 1, site.Orbit.size())))
+      return false;
+    site.Orbit[j] = file.rec.text(orbit_text_bytes);
   }
+  site.Multiplicity = static_cast<int>(list_size(num_centring) * site.Orbit.size());
   return true;
 }
 
-bool read_wyckoff(Wyckoff_List_Type& wyckoff, std::istream& in, Record& rec) {
-  if (!read_count(in, rec, max_wyckoff_positions, wyckoff.Num_Positions)) return false;
-  for (int i = 0; i < wyckoff.Num_Positions; ++i)
-    if (!read_site(wyckoff.Positions[static_cast<std::size_t>(i)], in, rec)) return false;
+bool read_wyckoff(Space_Group_Type& g, Group_Reader& file) {
+  Wyckoff_List_Type& wyckoff = g.Wyckoff;
+  if (!file.count("Wyckoff count", "Num_Positions", max_wyckoff_positions, wyckoff.Num_Positions)) return false;
+  for (int i = 0; i < wyckoff.Num_Positions; ++i) {
+    const std::string name = fmt::format("Wyckoff position {} of {}", i + 1, wyckoff.Num_Positions);
+    if (!read_site(wyckoff.Positions[static_cast<std::size_t>(i)], g.Num_Centring, file, name)) return false;
+  }
   return true;
 }
 
@@ -319,12 +369,11 @@ bool rounded_operator(const NS_Sym_Oper_Type& source, Sym_Oper_Type& target) {
 
 void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok) {
   sp_group = Space_Group_Type{};
-  Record rec;
-  ok = read_heading(sp_group, lun, rec) && read_lattice(sp_group, lun, rec) &&
-       read_operators(sp_group, lun, rec) && read_asym_unit(sp_group, lun, rec) &&
-       read_wyckoff(sp_group.Wyckoff, lun, rec);
+  init_err_symm();
+  Group_Reader file(lun);
+  ok = read_heading(sp_group, file) && read_lattice(sp_group, file) && read_operators(sp_group, file) &&
+       read_asym_unit(sp_group, file) && read_wyckoff(sp_group, file);
 }
-
 
 void write_bin_spacegroup(const Space_Group_Type& sp_group, std::ostream& lun) {
   init_err_symm();

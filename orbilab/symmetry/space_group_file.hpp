@@ -27,11 +27,14 @@
 namespace zorb_crystallographic_symmetry {
 
 // Resets sp_group and fills it from the next group in the stream (opened in
-// binary mode). ok is false at the first record that is missing, short, or holds
-// a count beyond the record's lists (192 centring vectors or operators, 26
-// positions, 48 orbit points); what was read before stays. A negative count
-// reads as an empty list.
-// The module's error state is not touched.
+// binary mode); each position's multiplicity, which the file leaves out, is its
+// orbit count times Num_Centring. ok is false, and err_symm raised with a message
+// naming the record, at the first record that is missing, short or badly framed,
+// or holds a count beyond the record's lists (192 centring vectors or operators,
+// 26 positions, 48 orbit points). What was read before stays; what was not keeps
+// its reset value (zero rotations, blank texts, a null asymmetric unit, and
+// multiplicity 0 for a position whose orbit was not read to its end).
+// A negative count reads as an empty list.
 void read_bin_spacegroup(Space_Group_Type& sp_group, std::istream& lun, bool& ok);
 
 // Writes sp_group to the stream (opened in binary mode) in the layout above,

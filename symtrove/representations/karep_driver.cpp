@@ -136,8 +136,10 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
     for (float c : k) lun << "   " << fixed_field(c, 9, 5);
     lun << "\n\n";
 
+    // The centring is the lattice letter: on rhombohedral axes the symbol says hR of a primitive cell.
+    const std::string family_and_centring = bl.substr(0, 1) + spg.Lattice_Letter;
     const Little_Group_Chain chain =
-        little_group(lun, zorb_string_utilities::u_case(bl), label2, k, cosets.SUP,
+        little_group(lun, zorb_string_utilities::u_case(family_and_centring), label2, k, cosets.SUP,
                      orbilab::leading(spg.Centring_Vectors, spg.Num_Centring));
     if (err_karep) return;
     const Zak_Result z = zak(k, chain, *tables);

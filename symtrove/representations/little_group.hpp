@@ -12,7 +12,8 @@
 
 namespace karep_proc {
 
-// BL: the lattice symbol in upper case ("CF", "HR", "OP", "MZ"); label: the
+// BL: the crystal-family letter and the lattice letter in upper case ("CF",
+// "HR", "OP", "MZ"; "HP" for a primitive cell on rhombohedral axes); label: the
 // label of the k point (2 characters). SUP holds the coset representatives,
 // SUP[0] the identity; centring holds the group's centring vectors, read for
 // the unconventional lattice Z only. Lists the generators on lun. iinv of the

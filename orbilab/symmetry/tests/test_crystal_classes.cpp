@@ -116,20 +116,20 @@ TEST(CrystalClasses, LauePointGroupOfHandMadeLists) {
       {p3, 1, true, "-3", "3"},
       {p3, 2, true, "-3", "-3"},
       {{"x,y,z", "z,x,y", "y,z,x"}, 1, false, "-3", "3"},
-      {with(p3, {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), 1, true, "-3m", "32"},
-      {with(p3, {"x-y,-y,-z", "y,x,-z", "-x,-x+y,-z"}), 1, true, "-3m", "32"},
+      {with(p3, {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), 1, true, "-3m1", "32"},
+      {with(p3, {"x-y,-y,-z", "y,x,-z", "-x,-x+y,-z"}), 1, true, "-3m1", "32"},
       {with(p3, {"-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"}), 1, true, "-31m", "312"},
       {with(p3, {"-x+y,y,-z", "x,x-y,-z", "-y,-x,-z"}), 1, true, "-31m", "312"},
-      {with(p3, {"-y,-x,z", "-x+y,y,z", "x,x-y,z"}), 1, true, "-3m", "3m"},
+      {with(p3, {"-y,-x,z", "-x+y,y,z", "x,x-y,z"}), 1, true, "-3m1", "3m"},
       {with(p3, {"y,x,z", "x-y,-y,z", "-x,-x+y,z"}), 1, true, "-31m", "31m"},
       {with(p3, {"-x,-x+y,z", "y,x,z", "x-y,-y,z"}), 1, true, "-31m", "31m"},
       {with(p3, {"y,x,z", "x-y,-y,z", "-x,-x+y,z"}), 2, true, "-31m", "-31m"},
       {with(p3, {"-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"}), 2, true, "-31m", "-31m"},
-      {with(p3, {"-y,-x,z", "-x+y,y,z", "x,x-y,z"}), 2, true, "-3m", "-3m"},
-      {with(p3, {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), 0, true, "-3m", "-3m"},
-      {{"x,y,z", "z,x,y", "y,z,x", "-y,-x,-z", "-x,-z,-y", "-z,-y,-x"}, 1, false, "-3m", "32"},
-      {{"x,y,z", "z,x,y", "y,z,x", "y,x,z", "x,z,y", "z,y,x"}, 1, false, "-3m", "3m"},
-      {{"x,y,z", "z,x,y", "y,z,x", "-y,-x,-z", "-x,-z,-y", "-z,-y,-x"}, 2, false, "-3m", "-3m"},
+      {with(p3, {"-y,-x,z", "-x+y,y,z", "x,x-y,z"}), 2, true, "-3m1", "-3m"},
+      {with(p3, {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), 0, true, "-3m1", "-3m"},
+      {{"x,y,z", "z,x,y", "y,z,x", "-y,-x,-z", "-x,-z,-y", "-z,-y,-x"}, 1, false, "-3m R", "32"},
+      {{"x,y,z", "z,x,y", "y,z,x", "y,x,z", "x,z,y", "z,y,x"}, 1, false, "-3m R", "3m"},
+      {{"x,y,z", "z,x,y", "y,z,x", "-y,-x,-z", "-x,-z,-y", "-z,-y,-x"}, 2, false, "-3m R", "-3m"},
       {p6, 1, true, "6/m", "6"},
       {p_6, 1, true, "6/m", "-6"},
       {p6, 2, true, "6/m", "6/m"},
@@ -307,12 +307,8 @@ Space_Group_Type reduced_group(const Reference_Row& row) {
   return group;
 }
 
-// Our Laue texts of the trigonal classes carry no axes suffix.
-std::string laue_without_axes(const std::string& laue) {
-  if (laue == "-3 R") return "-3";
-  if (laue == "-3m R" || laue == "-3m1") return "-3m";
-  return laue;
-}
+// The classes of three trigonal rotations carry no axes suffix.
+std::string laue_without_axes(const std::string& laue) { return laue == "-3 R" ? "-3" : laue; }
 
 // Expected classes from tests/data/settings_reference.txt (made by
 // tools/make_symmetry_reference.py from an independent library).

@@ -50,13 +50,13 @@ TEST_F(OperatorListings, LinesOfCubicAndHexagonalOperations) {
        "      ( 2): (-Mx,-My, Mz) MPhas:      -1.0000\n"},
       {false, "-x,-y,-z", 13, 0.5f,
        "  13 ::  -1 :: h25 :: -x,-y,-z :: {-x,-y,-z|  0   0   0 }\n"
-       "      (13): (-Mx,-My,-Mz) MPhas:       0.5000\n"},
+       "      (13): ( Mx, My, Mz) MPhas:       0.5000\n"},
       {true, "x-y,x,z+1/6", 6, 1.0f,
        "   6 ::  6+ ( 0, 0, z) ::  h2 :: x-y,x,z+1/6 :: { x-y, x  , z|  0   0  1/6}\n"
        "      ( 6): ( Mx-My, Mx   , Mz) MPhas:       1.0000\n"},
       {true, "-x,-y,-z", 13, -1.0f,
        "  13 ::  -1 :: h13 :: -x,-y,-z :: {-x  ,  -y,-z|  0   0   0 }\n"
-       "      (13): (-Mx   ,   -My,-Mz) MPhas:      -1.0000\n"},
+       "      (13): ( Mx   ,    My, Mz) MPhas:      -1.0000\n"},
   };
   for (const Listing_Case& c : cases) {
     zcs::hexa = c.hexagonal;
@@ -64,6 +64,42 @@ TEST_F(OperatorListings, LinesOfCubicAndHexagonalOperations) {
     EXPECT_FALSE(zcs::err_symm) << c.triplet;
     const std::string first_line(c.lines, std::string(c.lines).find('\n') + 1);
     EXPECT_EQ(listed(c.triplet, c.index, c.phase, false), first_line) << c.triplet;
+  }
+}
+
+// A moment is axial: an improper operation R turns it as det(R) R, and time
+// reversal shows in the phase alone. Expected by hand from det(R) R written
+// with Mx, My, Mz, in the tables' spacing.
+TEST_F(OperatorListings, MomentOfAnImproperOperationIsAxial) {
+  const struct {
+    bool hexagonal;
+    const char* triplet;  // R
+    const char* moment;   // det(R) R acting on (Mx, My, Mz)
+  } cases[] = {
+      {false, "-x,-y,-z", "( Mx, My, Mz)"},   // -1
+      {false, "-x,y,z", "( Mx,-My,-Mz)"},     // m_x: 2_x
+      {false, "x,-y,z", "(-Mx, My,-Mz)"},     // m_y: 2_y
+      {false, "x,y,-z", "(-Mx,-My, Mz)"},     // m_z: 2_z
+      {false, "-y,-x,z", "( My, Mx,-Mz)"},    // m (x,-x,z): 2 along [110]
+      {false, "y,-x,-z", "(-My, Mx, Mz)"},    // -4+ along z: 4+
+      {false, "-z,-x,-y", "( Mz, Mx, My)"},   // -3+ along [111]: 3+
+      {true, "-x,-y,-z", "( Mx   ,    My, Mz)"},
+      {true, "x,y,-z", "(-Mx   ,   -My, Mz)"},
+      {true, "-x+y,-x,-z", "( Mx-My, Mx   , Mz)"},  // -6+: 6+
+      {true, "y,-x+y,-z", "(   -My, Mx-My, Mz)"},   // -3+: 3+
+      {true, "-x+y,y,z", "( Mx-My,   -My,-Mz)"},    // m (x,2x,z): 2 along a
+      {true, "-y,-x,z", "(    My, Mx   ,-Mz)"},     // m (x,-x,z): 2 along a+b
+  };
+  for (const auto& c : cases) {
+    zcs::hexa = c.hexagonal;
+    for (const float phase : {1.0f, -1.0f}) {
+      const std::string lines = listed(c.triplet, 7, phase, true);
+      const std::string moment_line = lines.substr(lines.find('\n') + 1);
+      EXPECT_EQ(moment_line, std::string("      ( 7): ") + c.moment + (phase > 0 ? " MPhas:       1.0000\n"
+                                                                             : " MPhas:      -1.0000\n"))
+          << c.triplet << (c.hexagonal ? " hexagonal" : " cubic");
+      EXPECT_FALSE(zcs::err_symm) << c.triplet;
+    }
   }
 }
 

@@ -240,3 +240,14 @@ TEST(SimilarityTransformation, FailuresLeaveTheDefaultRecord) {
 }
 
 }  // namespace
+
+// Moved to an untabulated origin (z = 1/4), a trigonal group keeps the axes of
+// its Laue class: the two-folds of P 3 2 1 along a, those of P -3 1 m along a-b.
+TEST(SimilarityTransformation, UntabulatedTrigonalOriginKeepsTheAxesOfTheLaueClass) {
+  for (const auto& [symbol, laue] : {std::pair{"P 3 2 1", "-3m1"}, std::pair{"P -3 1 m", "-31m"}}) {
+    const zcs::Space_Group_Type out = similar(built(symbol), zcs::Mat3<float>::identity(), {0.f, 0.f, 0.25f});
+    ASSERT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(out.Number, 0) << symbol;
+    EXPECT_EQ(out.Laue_Class, laue) << symbol;
+  }
+}

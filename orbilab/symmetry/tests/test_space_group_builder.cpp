@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,63 @@ TEST(SpaceGroupBuilder, HexagonalAxesSetTheModuleFlag) {
     zcs::Space_Group_Type g = build(c.text);
     EXPECT_EQ(g.Hexagonal, c.hexagonal) << c.text;
     EXPECT_EQ(zcs::hexa, c.hexagonal) << c.text;
+  }
+}
+
+// Trigonal labels follow the axes, by hand from the operators: two-folds or
+// mirror normals along a, b, a+b give -3m1, along a-b, a+2b, 2a+b -31m, and a
+// three-fold along a body diagonal puts the group on rhombohedral axes (-3m R,
+// and the lattice symbol hR of a primitive cell). The tabulated settings fix
+// that convention; cctbx gives the same Laue groups for the untabulated ones.
+TEST(SpaceGroupBuilder, TrigonalLabelsFollowTheAxes) {
+  const struct {
+    const char* mode;  // empty for a symbol, else the route of the ';'-separated operators
+    const char* text;
+    int number;
+    const char* laue;
+    const char* point_group;
+    const char* lattice_symbol;
+    const char* lattice_letter;
+  } cases[] = {
+      {"", "P -3 m 1", 164, "-3m1", "-3m", "hP", "P"},
+      {"", "P -3 1 m", 162, "-31m", "-31m", "hP", "P"},
+      {"", "R -3 m", 166, "-3m1", "-3m", "hR", "R"},
+      {"", "R -3 m:R", 166, "-3m R", "-3m", "hR", "P"},
+      {"", "R -3 c:R", 167, "-3m R", "-3m", "hR", "P"},
+      {"", "R 3:R", 146, "-3 R", "3", "hR", "P"},
+      {"", "148:R", 148, "-3 R", "-3", "hR", "P"},
+      {"", "P 6/m m m", 191, "6/mmm", "6/mmm", "hP", "P"},
+      {"", "P m -3 m", 221, "m-3m", "m-3m", "cP", "P"},
+      // P 3 2 1 and P 3 1 2 with the origin on z = 1/4
+      {"GEN", "-y,x-y,z; y,x,-z+1/2", 0, "-3m1", "32", "hP", "P"},
+      {"GEN", "-y,x-y,z; -y,-x,-z+1/2", 0, "-31m", "312", "hP", "P"},
+      {"FIX", "x,y,z; -y,x-y,z; -x+y,-x,z; -y,-x,-z+1/2; -x+y,y,-z+1/2; x,x-y,-z+1/2", 0, "-31m", "312", "hP", "P"},
+      // P 3 m 1 and P 3 1 m with the origin at (1/4,0,0)
+      {"GEN", "-y+1/4,x-y-1/4,z; -y+1/4,-x+1/4,z", 0, "-3m1", "3m", "hP", "P"},
+      {"GEN", "-y+1/4,x-y-1/4,z; y+1/4,x-1/4,z", 0, "-31m", "31m", "hP", "P"},
+      // P 3 2 1 with the three-fold along a: the two-fold along b
+      {"GEN", "x,-z,y-z; -x,y-z,-z", 0, "-3m1", "32", "hP", "P"},
+      // R 3 2 on hexagonal axes, reverse centring
+      {"GEN", "x+1/3,y+2/3,z+1/3; -y,x-y,z; y,x,-z", 0, "-3m1", "32", "hZ", "Z"},
+      // R 3 2, R 3 m and R -3 m on rhombohedral axes, origin at (1/4,0,0) or (1/4,1/4,1/4)
+      {"GEN", "z+1/4,x-1/4,y; -y+1/4,-x+1/4,-z", 0, "-3m R", "32", "hR", "P"},
+      {"FIX", "x,y,z; z+1/4,x-1/4,y; y+1/4,z,x-1/4; y+1/4,x-1/4,z; x,z,y; z+1/4,y,x-1/4", 0, "-3m R", "3m", "hR", "P"},
+      {"FIX",
+       "x,y,z; z,x,y; y,z,x; -y+1/2,-x+1/2,-z+1/2; -x+1/2,-z+1/2,-y+1/2; -z+1/2,-y+1/2,-x+1/2; -x+1/2,-y+1/2,-z+1/2; "
+       "-z+1/2,-x+1/2,-y+1/2; -y+1/2,-z+1/2,-x+1/2; y,x,z; x,z,y; z,y,x",
+       0, "-3m R", "-3m", "hR", "P"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> ops;
+    std::stringstream in(c.text);
+    for (std::string op; std::getline(in, op, ';');) ops.push_back(op.substr(op.find_first_not_of(' ')));
+    const zcs::Space_Group_Type g = *c.mode == '\0' ? build(c.text) : build_from_operators("", ops, c.mode);
+    ASSERT_FALSE(zcs::err_symm) << c.text << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Number, c.number) << c.text;
+    EXPECT_EQ(g.Laue_Class, c.laue) << c.text;
+    EXPECT_EQ(g.Point_Group, c.point_group) << c.text;
+    EXPECT_EQ(g.Lattice_Symbol, c.lattice_symbol) << c.text;
+    EXPECT_EQ(g.Lattice_Letter, c.lattice_letter) << c.text;
   }
 }
 

@@ -1,11 +1,15 @@
 // Reading space groups back from length-framed binary files. The files are
 // written here, byte by byte, from records filled by hand (P 21/c: the four
 // operators and four special positions of its tabulated setting). The writer
-// must produce the same bytes, and groups built by the library read back equal.
+// must produce the same bytes, and groups built by the library read back equal,
+// with the multiplicities of their special positions those of
+// settings_reference.txt (an independent crystallographic library).
 // The real-rotation record converted to the ordinary one: values by hand.
 #include "orbilab/symmetry/space_group_file.hpp"
 
 #include "built_groups.hpp"
+#include "settings_reference.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +211,7 @@ TEST(SpaceGroupFile, PGroupReadsBackEveryField) {
   ASSERT_EQ(g.Wyckoff.Num_Positions, 4);
   for (std::size_t i = 0; i < 4; ++i) {
     const auto& site = g.Wyckoff.Positions[i];
-    EXPECT_EQ(site.Multiplicity, 0) << "not carried by the file";
+    EXPECT_EQ(site.Multiplicity, 2) << "one centring vector times two orbit points";
     EXPECT_EQ(site.Num_Orbit, 2);
     EXPECT_EQ(site.Representative, saved.Wyckoff.Positions[i].Representative);
     EXPECT_EQ(site.Orbit, saved.Wyckoff.Positions[i].Orbit);
@@ -263,6 +267,102 @@ TEST(SpaceGroupFile, FileCutInsideTheOperatorsKeepsWhatWasRead) {
   EXPECT_EQ(g.Operators[3].Rotation, Mat3<int>{});
   EXPECT_EQ(g.Asym_Unit, (orbilab::FixedMatrix<float, 3, 2>{}));
   EXPECT_EQ(g.Wyckoff.Num_Positions, 0);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess, " => Binary space-group file: the operator 3 of 4 record is cut: the file ends inside its 98 bytes");
+}
+
+namespace {
+
+// One framed record of a file with the name the reader gives it, and what it completes.
+struct Named_Record {
+  std::string name;
+  std::string bytes;
+  bool is_operator = false;
+  bool is_asym_unit = false;
+  bool ends_position = false;
+};
+
+std::vector<Named_Record> named_records(const Space_Group_Type& g) {
+  const Group_Records r = records_of(g);
+  std::vector<Named_Record> named{{"header", r.heading}, {"lattice", r.lattice}};
+  const std::string of_ops = " of " + std::to_string(r.operators.size());
+  for (std::size_t i = 0; i < r.operators.size(); ++i)
+    named.push_back({"operator " + std::to_string(i + 1) + of_ops, r.operators[i], true});
+  named.push_back({"asymmetric unit", r.asym_unit, false, true});
+  named.push_back({"Wyckoff count", r.num_positions});
+  std::size_t next_site = 0;
+  const int n = g.Wyckoff.Num_Positions;
+  for (int i = 0; i < n; ++i) {
+    const std::string position = "Wyckoff position " + std::to_string(i + 1) + " of " + std::to_string(n);
+    const std::size_t points = g.Wyckoff.Positions[static_cast<std::size_t>(i)].Orbit.size();
+    named.push_back({position + " orbit count", r.sites[next_site++]});
+    named.push_back({position + " representative", r.sites[next_site++], false, false, points == 0});
+    for (std::size_t j = 0; j < points; ++j)
+      named.push_back({position + " orbit point " + std::to_string(j + 1) + " of " + std::to_string(points),
+                       r.sites[next_site++], false, false, j + 1 == points});
+  }
+  return named;
+}
+
+// After a failed read: operators and positions not read to their end hold nothing
+// that passes for valid (zero rotations, blank texts, multiplicity 0).
+void expect_only_what_was_read(const Space_Group_Type& g, const Space_Group_Type& saved,
+                               const std::vector<Named_Record>& records, std::size_t whole, const std::string& where) {
+  std::size_t operators = 0;
+  std::size_t positions = 0;
+  bool asym_unit = false;
+  for (std::size_t k = 0; k < whole; ++k) {
+    operators += records[k].is_operator;
+    positions += records[k].ends_position;
+    asym_unit |= records[k].is_asym_unit;
+  }
+  for (std::size_t i = 0; i < g.Operators.size(); ++i) {
+    const bool read = i < operators;
+    EXPECT_EQ(g.Operators[i].Rotation, read ? saved.Operators[i].Rotation : Mat3<int>{}) << where << ", operator " << i;
+    EXPECT_EQ(g.Operator_Texts[i], read ? saved.Operator_Texts[i] : "") << where << ", operator " << i;
+  }
+  using Bounds = orbilab::FixedMatrix<float, 3, 2>;
+  EXPECT_EQ(g.Asym_Unit, asym_unit ? saved.Asym_Unit : Bounds{}) << where;
+  for (std::size_t i = 0; i < g.Wyckoff.Positions.size(); ++i)
+    EXPECT_EQ(g.Wyckoff.Positions[i].Multiplicity, i < positions ? 2 : 0) << where << ", position " << i;
+}
+
+}  // namespace
+
+// The file cut after each record and inside each record: the first record not
+// read whole is named, and the record holds only what was read.
+TEST(SpaceGroupFile, TruncatedFilesNameTheRecordThatIsMissingOrCut) {
+  const Space_Group_Type saved = p21c();
+  const std::vector<Named_Record> records = named_records(saved);
+  ASSERT_EQ(records.size(), 2u + 4u + 2u + 4u * 4u);
+  std::string whole_records;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::string cut = records[k].bytes.substr(0, records[k].bytes.size() / 2);
+    const std::string items = std::to_string(records[k].bytes.size() - 8);
+    const struct {
+      std::string where;
+      std::string bytes;
+      std::string failure;
+    } cases[] = {
+        {"cut before the " + records[k].name, whole_records, "missing: the file ends before it"},
+        {"cut inside the " + records[k].name, whole_records + cut, "cut: the file ends inside its " + items + " bytes"},
+    };
+    for (const auto& c : cases) {
+      set_err_symm("stale");
+      bool ok = true;
+      const Space_Group_Type g = read_all(c.bytes, ok);
+      EXPECT_FALSE(ok) << c.where;
+      EXPECT_TRUE(err_symm) << c.where;
+      EXPECT_EQ(err_symm_mess, " => Binary space-group file: the " + records[k].name + " record is " + c.failure)
+          << c.where;
+      expect_only_what_was_read(g, saved, records, k, c.where);
+    }
+    whole_records += records[k].bytes;
+  }
+  bool ok = false;
+  read_all(whole_records, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(err_symm) << err_symm_mess;
 }
 
 TEST(SpaceGroupFile, LongerRecordsAreSkippedToTheirEnd) {
@@ -298,11 +398,16 @@ TEST(SpaceGroupFile, CountsBeyondTheListsAreRefused) {
   const struct {
     const char* name;
     Edit edit;
+    const char* message;
   } cases[] = {
-      {"Num_Centring 193", [](Space_Group_Type& g) { g.Num_Centring = 193; }},
-      {"Multiplicity 193", [](Space_Group_Type& g) { g.Multiplicity = 193; }},
-      {"Num_Positions 27", [](Space_Group_Type& g) { g.Wyckoff.Num_Positions = 27; }},
-      {"Num_Orbit 49", [](Space_Group_Type& g) { g.Wyckoff.Positions[1].Num_Orbit = 49; }},
+      {"Num_Centring 193", [](Space_Group_Type& g) { g.Num_Centring = 193; },
+       "the header record holds Num_Centring 193, beyond the 192 a group can hold"},
+      {"Multiplicity 193", [](Space_Group_Type& g) { g.Multiplicity = 193; },
+       "the lattice record holds Multiplicity 193, beyond the 192 a group can hold"},
+      {"Num_Positions 27", [](Space_Group_Type& g) { g.Wyckoff.Num_Positions = 27; },
+       "the Wyckoff count record holds Num_Positions 27, beyond the 26 a group can hold"},
+      {"Num_Orbit 49", [](Space_Group_Type& g) { g.Wyckoff.Positions[1].Num_Orbit = 49; },
+       "the Wyckoff position 2 of 4 orbit count record holds Num_Orbit 49, beyond the 48 a group can hold"},
   };
   for (const auto& c : cases) {
     Space_Group_Type saved = p21c();
@@ -310,6 +415,8 @@ TEST(SpaceGroupFile, CountsBeyondTheListsAreRefused) {
     bool ok = true;
     const Space_Group_Type g = read_all(records_of(saved).file(), ok);
     EXPECT_FALSE(ok) << c.name;
+    EXPECT_TRUE(err_symm) << c.name;
+    EXPECT_EQ(err_symm_mess, std::string(" => Binary space-group file: ") + c.message) << c.name;
     EXPECT_LE(g.Num_Centring, 1) << c.name;
     EXPECT_EQ(g.Centring_Vectors.size(), static_cast<std::size_t>(g.Num_Centring)) << c.name;
     EXPECT_LE(g.Multiplicity, 4) << c.name;
@@ -349,19 +456,23 @@ TEST(SpaceGroupFile, BrokenFramingIsRefused) {
   const struct {
     const char* name;
     std::string bytes;
+    const char* failure;
   } cases[] = {
-      {"empty file", ""},
-      {"marker only", heading.substr(0, 4)},
-      {"record shorter than its items", framed(heading.substr(4, 100))},
-      {"trailing marker differs", wrong_trailer},
-      {"length beyond the file", huge_length},
-      {"trailing marker missing", heading.substr(0, heading.size() - 2)},
+      {"empty file", "", "missing: the file ends before it"},
+      {"marker only", heading.substr(0, 4), "cut: the file ends inside its 168 bytes"},
+      {"record shorter than its items", framed(heading.substr(4, 100)),
+       "100 bytes long, shorter than its 168 bytes of items"},
+      {"trailing marker differs", wrong_trailer, "closed by a length marker that differs from its leading one"},
+      {"length beyond the file", huge_length, "framed with the length 4294967295, beyond any record"},
+      {"trailing marker missing", heading.substr(0, heading.size() - 2), "cut: the file ends inside its 168 bytes"},
   };
   for (const auto& c : cases) {
     bool ok = true;
     const Space_Group_Type g = read_all(c.bytes, ok);
     EXPECT_FALSE(ok) << c.name;
     EXPECT_EQ(g.Multiplicity, 0) << c.name;
+    EXPECT_TRUE(err_symm) << c.name;
+    EXPECT_EQ(err_symm_mess, std::string(" => Binary space-group file: the header record is ") + c.failure) << c.name;
   }
 }
 
@@ -373,6 +484,8 @@ TEST(SpaceGroupFile, MissingFileGivesNotOk) {
   read_bin_spacegroup(g, in, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(g.Number, 0);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess, " => Binary space-group file: the header record is missing: the file ends before it");
 }
 
 namespace {
@@ -449,6 +562,31 @@ TEST(SpaceGroupFile, BuiltGroupsReadBackEqual) {
     expect_same_group(g, saved, symbol);
   }
   EXPECT_GT(built_groups::built("F m -3 m").Wyckoff.Num_Positions, 0);
+}
+
+// Tabulated settings, centred ones and rhombohedral axes among them, written and
+// read back: the multiplicities of their special positions are those of
+// settings_reference.txt (made with cctbx), which the file does not carry.
+TEST(SpaceGroupFile, ReadBackMultiplicitiesAreThoseOfTheReference) {
+  zorb_symmetry_tables::set_spgr_info();
+  const auto& settings = zorb_symmetry_tables::spgr_info;
+  for (const std::string symbol : {"P 21/C", "C 2/C", "I 41/A M D", "R -3 M", "R -3 M:R", "R 3 C", "F D D D:1",
+                                   "F M -3 M", "I A -3 D", "P 63/M M C", "A M A 2"}) {
+    const auto entry = std::find_if(settings.begin(), settings.end(), [&](const auto& e) { return e.hm_symbol == symbol; });
+    ASSERT_NE(entry, settings.end()) << symbol;
+    const settings_reference::Row& ref = settings_reference::rows()[static_cast<std::size_t>(entry - settings.begin())];
+    ASSERT_EQ(ref.hall, entry->hall_symbol) << symbol;
+    const Space_Group_Type saved = built_groups::built(symbol);
+    set_err_symm("stale");
+    bool ok = false;
+    const Space_Group_Type g = read_all(written(saved), ok);
+    ASSERT_TRUE(ok) << symbol;
+    EXPECT_FALSE(err_symm) << symbol << ": " << err_symm_mess;
+    std::vector<int> multiplicities;
+    for (int i = 0; i < g.Wyckoff.Num_Positions; ++i)
+      multiplicities.push_back(g.Wyckoff.Positions[static_cast<std::size_t>(i)].Multiplicity);
+    EXPECT_EQ(multiplicities, ref.wyckoff) << symbol;
+  }
 }
 
 TEST(SpaceGroupFile, WriterEdgeCases) {

@@ -321,6 +321,21 @@ void expect_case(const Karep_And_Star& r, const Both_Ways_Case& c) {
     EXPECT_EQ(r.dimensions, c.dimensions);
 }
 
+// On rhombohedral axes the cell is primitive though its symbol is hR. By hand:
+// k = (1/2,1/2,1/2) goes onto k or -k = k - (1,1,1) under every rotation of
+// -3m, so G_k is the whole group of 12 cosets, its irreps those of -3m.
+TEST(KarepDriver, RhombohedralAxesKeepAPrimitiveLattice) {
+    const Karep_And_Star r = karep_and_star("R -3 m:R", false, {0.5f, 0.5f, 0.5f}, {1, 1, 1});
+    EXPECT_EQ(r.letter, "P");
+    EXPECT_EQ(spg.Lattice_Symbol, "hR");
+    EXPECT_NE(run_karep({0.5f, 0.5f, 0.5f}, "T", "R -3 m:R", 0).find("\n => The lattice symbol is hR\n"),
+              std::string::npos);
+    EXPECT_EQ(r.order, 12);
+    EXPECT_EQ(r.ngk, 12);
+    EXPECT_EQ(r.arms.size(), 1u);
+    EXPECT_EQ(r.dimensions, (std::vector<int>{1, 1, 1, 1, 2, 2}));
+}
+
 TEST(KarepDriver, ACentringAmongTheGeneratorsGivesTheGroupOfKOfTheSymbol) {
     for (const Both_Ways_Case& c : both_ways_cases) {
         SCOPED_TRACE(fmt::format("{} k = ({},{},{})", c.symbol, c.k[0], c.k[1], c.k[2]));
