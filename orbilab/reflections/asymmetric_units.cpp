@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -26,7 +25,8 @@ enum class Laue_Row : int {
   cubic_low, cubic_high, rhombohedral_low, rhombohedral_high
 };
 
-// The first rows: the classes that a Laue-class text can name.
+// The rows of the Laue classes on their conventional axes; the two of the
+// rhombohedral axes follow them.
 constexpr std::size_t named_rows = 14;
 
 enum class Normalisation { first_nonzero_positive, absolute_values };
@@ -141,10 +141,12 @@ Vec3<int> representative(const Vec3<int>& h, const Laue_Region& rule) {
   return {};
 }
 
-// The first region of the symbol, as the class procedures and the Laue-text
-// route choose; 2/m thereby takes unique axis b.
+// The first region of the symbol, as the Laue-text route chooses; 2/m
+// thereby takes unique axis b. The space-group record names -3m on
+// hexagonal axes "-3m1" and the rhombohedral axes by their rows' symbols.
 const Laue_Region* region_of_symbol(std::string_view symbol) {
-  for (const Laue_Region& r : std::span(laue_regions).first(named_rows))
+  if (symbol == "-3m1") return &region(Laue_Row::trigonal_m1);
+  for (const Laue_Region& r : laue_regions)
     if (r.symbol == symbol) return &r;
   return nullptr;
 }

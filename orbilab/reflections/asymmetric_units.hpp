@@ -40,7 +40,8 @@ bool has_rhombohedral_axes(std::string_view table_setting);
 // The class comes from the number (1..230; 2/m takes its unique axis from the
 // table-setting text, b unless it names a or c; a rhombohedral setting in
 // rhombohedral axes has regions of its own; 231 has no region), and for any
-// other number from the Laue-class text ("-1", "2/m" with axis b, ... "m-3m").
+// other number from the Laue-class text ("-1", "2/m" with axis b, ... "m-3m",
+// also the record's labels "-3m1", "-3 R" and "-3m R").
 Vec3<int> asu_hkl(const Vec3<int>& h, const Space_Group_Type& spg);
 
 // The class procedures. The Laue texts are compared lower-cased and without

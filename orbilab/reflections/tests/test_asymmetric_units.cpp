@@ -8,6 +8,7 @@
 
 #include "orbilab/reflections/asymmetric_units.hpp"
 #include "orbilab/reflections/reflection_lists.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 #include "reflection_reference.hpp"
 
@@ -81,7 +82,8 @@ TEST(AsymmetricUnits, DocumentedRepresentativesByNumber) {
 TEST(AsymmetricUnits, NumbersOutsideTheTablesGoByLaueText) {
   struct Case { int number; std::string laue; H h; H expected; };
   const std::vector<Case> cases = {
-      {0, "-31m", {2, 1, -1}, {2, 1, -1}}, {0, "-3m1", {2, 1, -1}, {0, 0, 0}},
+      {0, "-31m", {2, 1, -1}, {2, 1, -1}}, {0, "-3m1", {2, 1, 0}, {2, 1, 0}},
+      {0, "-3m1", {1, 2, 0}, {0, 0, 0}},   {0, "-3m R", {-3, -2, -1}, {3, 2, 1}},
       {0, "m3m", {3, 2, 1}, {0, 0, 0}},    {-4, "m-3m  ", {-3, -2, -1}, {3, 2, 1}},
       {300, "2/m", {-1, 1, 0}, {0, 0, 0}}, {300, "2/m", {1, 1, 0}, {1, 1, 0}},
       {0, "mmm", {-1, 2, -3}, {1, 2, 3}},  {0, "M-3M", {3, 2, 1}, {0, 0, 0}},
@@ -161,6 +163,31 @@ TEST(AsymmetricUnits, EverySettingHasOneRepresentativePerOrbit) {
   }
 }
 
+// Groups that are no tabulated setting, built from generators with their
+// origin moved, keep the unit of the Laue class that their record names:
+// each orbit of h in -4..4 has one member in it.
+TEST(AsymmetricUnits, UntabulatedGroupsTakeTheUnitOfTheirLaueLabel) {
+  struct Case { std::vector<std::string> generators; std::string laue; };
+  const std::vector<Case> cases = {
+      {{"-y,x-y,z", "y,x,-z+1/2", "-x,-y,-z+1/2"}, "-3m1"},
+      {{"-y,x-y,z", "-y,-x,-z+1/2", "-x,-y,-z+1/2"}, "-31m"},
+      {{"z,x,y", "-y,-x,-z+1/2", "-x,-y,-z+1/2"}, "-3m R"},
+      {{"z,x,y", "-x,-y,-z+1/2"}, "-3 R"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g;
+    std::vector<std::string> texts = c.generators;
+    zcs::set_spacegroup("", g, &texts, static_cast<int>(texts.size()), "GEN");
+    ASSERT_FALSE(zcs::err_symm) << c.laue << ": " << zcs::err_symm_mess;
+    ASSERT_EQ(g.Number, 0) << c.laue;
+    ASSERT_EQ(g.Laue_Class, c.laue);
+    EXPECT_EQ(orbits_failing(g, 4, {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::min()}),
+              0)
+        << c.laue;
+  }
+}
+
 // Expected values: the documented report lines (number 225, number 231).
 TEST(AsymmetricUnits, WriteAsuPrintsTheRule) {
   zru::init_err_refl();
@@ -197,7 +224,7 @@ TEST(AsymmetricUnits, WriteAsuKeepsTheStoredRuleTexts) {
 TEST(AsymmetricUnits, WriteAsuRefusesAnUnknownLaueText) {
   zru::init_err_refl();
   std::ostringstream out;
-  zru::write_asu(group_by_laue_text(0, "-3m1"), out);
+  zru::write_asu(group_by_laue_text(0, "m3m"), out);
   EXPECT_TRUE(out.str().empty());
   EXPECT_TRUE(zru::err_refl);
   EXPECT_EQ(zru::err_refl_mess, " SpaceGroup Laue Wrong");

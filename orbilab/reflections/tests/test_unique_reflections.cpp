@@ -378,7 +378,7 @@ TEST(UniqueReflections, EarlierFailureOfWriteAsuIsKept) {
        }},
       {"get_maxnumref", [] { zru::get_maxnumref(0.5f, 100.0f, 0.1f, 4); }}};
   zorb_crystallographic_symmetry::Space_Group_Type unknown_laue;
-  unknown_laue.Laue_Class = "-3m1";
+  unknown_laue.Laue_Class = "m3m";
   for (const Case& c : cases) {
     zru::init_err_refl();
     std::ostringstream out;
