@@ -13,17 +13,17 @@ Writes three files under orbilab/mathematics/tests/data/:
 - bessel_debye_erf_reference.txt: Bessel functions J0, J1 and Jn and the
   error function (scipy.special), Debye functions
   Dn(x) = n / x^n * integral_0^x t^n / (e^t - 1) dt by adaptive quadrature
-  (for x >= 4 as n! zeta(n+1) minus the integral from x to infinity) and by
-  their twelve-term Bernoulli series summed exactly, and Chebyshev sums
-  (numpy chebval).
+  (for x >= 4 as n! zeta(n+1) minus the integral from x to infinity), the
+  same functions for every order on -2 pi <= x <= 2 pi by mpmath's quadrature
+  at 40 digits, and Chebyshev sums (numpy chebval).
 Inputs of single-precision routines are single-precision values; the
 references are computed in double precision from them. Run with Debian's
 /usr/bin/python3.
 """
 import math
 import pathlib
-from fractions import Fraction
 
+import mpmath
 import numpy as np
 from numpy.polynomial import chebyshev
 from scipy import integrate, special
@@ -103,16 +103,17 @@ def debye(n, x):
     return n * part / x ** n
 
 
-BERNOULLI_2K = [Fraction(1, 6), Fraction(-1, 30), Fraction(1, 42), Fraction(-1, 30), Fraction(5, 66),
-                Fraction(-691, 2730), Fraction(7, 6), Fraction(-3617, 510), Fraction(43867, 798),
-                Fraction(-174611, 330), Fraction(854513, 138), Fraction(-236364091, 2730)]
-
-
-def debye_series(n, x):
-    """The twelve-term series in the Bernoulli numbers B2 .. B24, summed exactly."""
-    x = Fraction(x)
-    total = sum(b * x ** (2 * k) / ((2 * k + n) * math.factorial(2 * k)) for k, b in enumerate(BERNOULLI_2K, 1))
-    return float(1 - n * x / (2 * (n + 1)) + n * total)
+def debye_within_two_pi(n, x):
+    """Dn(x) = n * integral_0^1 u^(n-1) h(x u) du with h(t) = t / (e^t - 1)
+    (t = x u), on intervals closing in on u = 1, where u^(n-1) gathers at
+    high orders."""
+    with mpmath.workdps(40):
+        x = mpmath.mpf(x)
+        def f(u):
+            t = x * u
+            return n * u ** (n - 1) * (t / mpmath.expm1(t) if t != 0 else 1)
+        ends = [mpmath.mpf(0)] + [1 - mpmath.mpf(2) ** -k for k in range(1, n.bit_length() + 4)] + [mpmath.mpf(1)]
+        return float(mpmath.quad(f, ends))
 
 
 def bessel_debye_erf():
@@ -126,10 +127,10 @@ def bessel_debye_erf():
     x = [1e-9, 4e-8, 1e-7, 0.01, 0.5, 1, 2, 3.99, 4, 4.01, 6, 10, 20, 35, 36, 50, 100, 700, 710, 1e3]
     for n in (1, 2, 3, 4):
         lines += ["case debye", line("n", [n]), line("x", x), line("d", [debye(n, v) for v in x])]
-    x = [-6.28, -3, -1, -0.1, 0.1, 1, 3, 6.28]
-    for n in (1, 2, 5, 6, 9):
-        lines += ["case debye_series", line("n", [n]), line("x", x), line("d", [debye(n, v) for v in x]),
-                  line("series", [debye_series(n, v) for v in x])]
+    x = single([-6.28318, -6.28, -6, -5, -4, -3, -2, -1.5, -1.0001, -1, -0.5, -0.1, 0,
+                0.1, 0.5, 1, 1.0001, 1.5, 2, 3, 4, 5, 6, 6.28, 6.28318])
+    for n in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 30, 50, 100, 1000):
+        lines += ["case debye_two_pi", line("n", [n]), line("x", x), line("d", [debye_within_two_pi(n, v) for v in x])]
     c = np.array([2.0, 0.5, -0.25, 0.125, 0.3, -0.05])
     t = [-1, -0.8, -0.6, -0.59, -0.3, 0, 0.3, 0.59, 0.6, 0.9, 1]
     halved = c.copy()

@@ -117,30 +117,70 @@ constexpr std::array<DebyeOrder, 4> debye_orders = {{
     {4, 2.5, 18.0, 45.0, 99.54506449376352, 2.586240004747969e77},
 }};
 
-// Gauss-Legendre nodes and weights on [-1, 1] by Newton's method; the
-// integrand of the Debye functions is analytic within 2 pi of [0, 4], so
-// sixteen nodes integrate it to rounding.
+// A root of the degree-`order` member of a family of orthogonal polynomials,
+// by Newton's method from the guess u: next(k, u, p_{k-1}, p_{k-2}) gives p_k
+// from p_0 = 1 and p_{-1} = 0, slope(u, p_order, p_{order-1}) its derivative,
+// which the rule's weight needs at the root.
+struct PolishedRoot {
+    double root, slope;
+};
+
+template <class Next, class Slope>
+PolishedRoot polish_root(int order, double u, Next next, Slope slope) {
+    double derivative = 0.0;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        double previous = 0.0, p = 1.0;
+        for (int k = 1; k <= order; ++k) {
+            const double following = next(k, u, p, previous);
+            previous = p;
+            p = following;
+        }
+        derivative = slope(u, p, previous);
+        const double step = p / derivative;
+        u -= step;
+        if (std::abs(step) < 1e-16 * std::max(1.0, std::abs(u))) break;
+    }
+    return {u, derivative};
+}
+
+// Gauss-Legendre nodes and weights on [-1, 1]; the integrand of the Debye
+// functions is analytic within 2 pi of [0, 4], so sixteen nodes integrate it
+// to rounding.
 struct GaussLegendre {
     static constexpr int order = 16;
     std::array<double, order> node{}, weight{};
 
     GaussLegendre() {
-        for (int i = 0; i < order; ++i) {
-            double u = std::cos(pi * (i + 0.75) / (order + 0.5)), derivative = 0.0;
-            for (int iteration = 0; iteration < 100; ++iteration) {
-                double p0 = 1.0, p1 = u;
-                for (int k = 2; k <= order; ++k) {
-                    const double p2 = ((2.0 * k - 1.0) * u * p1 - (k - 1.0) * p0) / k;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                derivative = order * (u * p1 - p0) / (u * u - 1.0);
-                const double step = p1 / derivative;
-                u -= step;
-                if (std::abs(step) < 1e-16) break;
-            }
-            node[static_cast<std::size_t>(i)] = u;
-            weight[static_cast<std::size_t>(i)] = 2.0 / ((1.0 - u * u) * derivative * derivative);
+        for (std::size_t i = 0; i < order; ++i) {
+            const auto [u, slope] = polish_root(
+                order, std::cos(pi * (static_cast<double>(i) + 0.75) / (order + 0.5)),
+                [](int k, double v, double p1, double p0) { return ((2.0 * k - 1.0) * v * p1 - (k - 1.0) * p0) / k; },
+                [](double v, double pn, double pn1) { return order * (v * pn - pn1) / (v * v - 1.0); });
+            node[i] = u;
+            weight[i] = 2.0 / ((1.0 - u * u) * slope * slope);
+        }
+    }
+};
+
+// Gauss-Laguerre nodes and weights for the weight e^-s on [0, infinity),
+// each root guessed from the ones before it.
+struct GaussLaguerre {
+    static constexpr int order = 24;
+    std::array<double, order> node{}, weight{};
+
+    GaussLaguerre() {
+        double guess = 0.0;
+        for (std::size_t i = 0; i < order; ++i) {
+            const double before = static_cast<double>(i) - 1.0;
+            guess = i == 0   ? 3.0 / (1.0 + 2.4 * order)
+                    : i == 1 ? guess + 15.0 / (1.0 + 2.5 * order)
+                             : guess + (1.0 + 2.55 * before) / (1.9 * before) * (guess - node[i - 2]);
+            const auto [s, slope] = polish_root(
+                order, guess,
+                [](int k, double v, double p1, double p0) { return ((2.0 * k - 1.0 - v) * p1 - (k - 1.0) * p0) / k; },
+                [](double v, double pn, double pn1) { return order * (pn - pn1) / v; });
+            node[i] = guess = s;
+            weight[i] = 1.0 / (s * slope * slope);
         }
     }
 };
@@ -207,6 +247,34 @@ double debye_series(int n, double x) {
     return 1.0 - n * x / (2.0 * (n + 1.0)) + n * sum;
 }
 
+// Twelve terms of the series reach rounding for |x| <= 1: the first term
+// left out is below 1e-20.
+constexpr double series_limit = 1.0;
+
+// Dn(x) = integral over s >= 0 of e^-s h(x e^(-s/n)), h(t) = t / (e^t - 1),
+// for n >= 5 and 0 < x <= 2 pi: the factor t^n that crowds a plain rule
+// towards t = x at high orders is the Laguerre weight here, and the poles of
+// h lie n pi/2 or more off the real s axis, so 24 nodes reach 1e-13 for every
+// such order.
+double debye_by_laguerre(int n, double x) {
+    static const GaussLaguerre rule;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < GaussLaguerre::order; ++i) {
+        const double t = x * std::exp(-rule.node[i] / n);
+        sum += rule.weight[i] * t / std::expm1(t);
+    }
+    return sum;
+}
+
+// Dn(x) for |x| <= 2 pi and n >= 1. A negative x through
+// Dn(-y) = Dn(y) + n y / (n + 1), as t / (e^t - 1) gains t when t changes sign.
+double debye_within_two_pi(int n, double x) {
+    if (std::abs(x) <= series_limit) return debye_series(n, x);
+    if (x < 0.0) return debye_within_two_pi(n, -x) - n * x / (n + 1.0);
+    if (n <= 4) return debye_order(debye_orders[static_cast<std::size_t>(n - 1)], x);
+    return debye_by_laguerre(n, x);
+}
+
 bool order_given(int n) {
     if (n >= 1) return true;
     set_err_mathgen("The order for Debye function was ZERO!");
@@ -217,12 +285,12 @@ bool order_given(int n) {
 double debye_any_order(int n, double x) {
     if (!order_given(n)) return 0.0;
     if (x < 0.0) {
-        if (std::abs(x) <= two_pi) return debye_series(n, x);
+        if (std::abs(x) <= two_pi) return debye_within_two_pi(n, x);
         set_err_mathgen("The argument is negative and less than 2Pi");
         return 0.0;
     }
     if (n <= 4) return debye_order(debye_orders[static_cast<std::size_t>(n - 1)], x);
-    if (x <= two_pi) return debye_series(n, x);
+    if (x <= two_pi) return debye_within_two_pi(n, x);
     set_err_mathgen("The argument was greater then 2Pi and the order >= 5!");
     return 0.0;
 }
@@ -311,7 +379,7 @@ double debyen(int n, double x) {
         set_err_mathgen("The absolute value of argument for DEBYEN was greater than 2PI");
         return 0.0;
     }
-    return debye_series(n, x);
+    return debye_within_two_pi(n, x);
 }
 
 float debye_sp(int n, float x) {

@@ -25,10 +25,11 @@ double debye1(double x);
 double debye2(double x);
 double debye3(double x);
 double debye4(double x);
-// Dn(x) by its power series, for |x| <= 2 pi and n >= 1.
+// Dn(x) for |x| <= 2 pi and n >= 1: the power series near 0, further out
+// debye1 to debye4 or, for n >= 5, a quadrature.
 double debyen(int n, double x);
 // Dn(x) for any order n >= 1: x >= 0 through debye1 to debye4 for n <= 4,
-// otherwise (and for -2 pi <= x < 0) the series, which needs |x| <= 2 pi.
+// otherwise (and for -2 pi <= x < 0) as debyen, which needs |x| <= 2 pi.
 float debye_sp(int n, float x);
 double debye_dp(int n, double x);
 

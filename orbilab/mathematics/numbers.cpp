@@ -1,7 +1,6 @@
 #include "orbilab/mathematics/numbers.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -14,34 +13,28 @@ namespace zorb_string_utilities {
 
 namespace {
 
-// 10.0**n of single precision with an integer n, formed by repeated squaring
-// in single precision as the run time always did; the readers' rounding
-// follows from it.
-constexpr float powered_ten(int n) {
-    unsigned m = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-    float x = 10.0f;
-    float y = (m & 1u) ? x : 1.0f;
-    while (m >>= 1u) {
-        x = x * x;
-        if (m & 1u) y = y * x;
-    }
-    return n < 0 ? 1.0f / y : y;
-}
-
-constexpr int tabulated_power = 38;  // the largest power of ten below the single-precision limit
-constexpr auto powers_of_ten = [] {
-    std::array<float, 2 * tabulated_power + 1> table{};
-    for (int n = -tabulated_power; n <= tabulated_power; ++n) table[n + tabulated_power] = powered_ten(n);
-    return table;
-}();
-
-float power_of_ten(int n) {
-    return std::abs(n) <= tabulated_power ? powers_of_ten[static_cast<std::size_t>(n + tabulated_power)]
-                                          : powered_ten(n);
-}
-
 // An exponent beyond this gives infinity or zero whatever its digits.
 constexpr int exponent_cap = 100000;
+
+// Mantissa digits past this many cannot change a single-precision value;
+// they only move the scale, and the digits stay finite however many there are.
+constexpr double digits_cap = 1e19;
+
+// digits * 10^power in double, rounded once (a negative power divides by the
+// exact 10^-power up to 10^22). No digits give zero whatever the power.
+double scaled(double digits, int power) {
+    if (digits == 0) return 0;
+    return power >= 0 ? digits * std::pow(10.0, power) : digits / std::pow(10.0, -power);
+}
+
+// The nearest single-precision value, unless the value lies beyond that range;
+// one rounding of the double keeps the largest single-precision number itself.
+bool to_single(double value, float& single) {
+    const auto rounded = static_cast<float>(value);
+    if (std::isinf(rounded)) return false;
+    single = rounded;
+    return true;
+}
 
 bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
 
@@ -54,11 +47,12 @@ std::string_view next_word(std::string_view& rest) {
     return word;
 }
 
-enum class WordReading { number, bad_character, bad_digit };
+enum class WordReading { number, bad_character, bad_digit, out_of_range };
 
 struct WordNumber {
     float real = 0;
     int integer = 0;
+    int unit_power = 0;  // the power of ten of the mantissa's last digit, exponent included
 };
 
 // Checks the characters of a word and finds its first point and first
@@ -79,9 +73,23 @@ bool scan_word(std::string_view word, std::size_t& point, std::size_t& exponent_
     return true;
 }
 
-// The mantissa's digits are placed by the first point alone; the real value
-// is summed digit by digit in single precision, the integer part wraps
-// modulo 2^32 like the 32-bit arithmetic it was read with.
+// The text after the exponent letter: an optional sign, then digits only
+// (none read as 0).
+bool read_exponent(std::string_view text, int& exponent) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    exponent = 0;
+    for (const char c : text) {
+        if (!is_digit(c)) return false;
+        exponent = std::min(exponent * 10 + (c - '0'), exponent_cap);
+    }
+    if (negative) exponent = -exponent;
+    return true;
+}
+
+// The mantissa's digits are placed by the first point alone and gathered
+// as one whole number, scaled once by the last digit's power of ten; the
+// integer part wraps modulo 2^32 like the 32-bit arithmetic it was read with.
 WordReading read_number_word(std::string_view word, WordNumber& number) {
     std::size_t point = 0, exponent_at = 0;
     if (!scan_word(word, point, exponent_at)) return WordReading::bad_character;
@@ -89,44 +97,44 @@ WordReading read_number_word(std::string_view word, WordNumber& number) {
     const std::size_t start = negative ? 1 : 0;
     const std::size_t mantissa_end = std::max(exponent_at, start);
     int place = static_cast<int>(point == word.size() ? mantissa_end : point) - static_cast<int>(start) - 1;
-    float value = 0;
+    double digits = 0;
+    int dropped = 0;
     std::uint32_t integer = 0;
     for (std::size_t i = start; i < mantissa_end; ++i) {
         const char c = word[i];
         if (c == '.') continue;
         if (!is_digit(c)) return WordReading::bad_digit;
         const int digit = c - '0';
-        value += static_cast<float>(digit) * power_of_ten(place);
+        if (digits < digits_cap)
+            digits = digits * 10 + digit;
+        else
+            ++dropped;
         if (place >= 0) integer = integer * 10u + static_cast<std::uint32_t>(digit);
         --place;
     }
-    if (exponent_at < word.size()) {
-        std::size_t i = exponent_at + 1;
-        const bool negative_exponent = i < word.size() && word[i] == '-';
-        if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-        int exponent = 0;
-        for (; i < word.size(); ++i) {
-            if (!is_digit(word[i])) return WordReading::bad_digit;
-            exponent = std::min(exponent * 10 + (word[i] - '0'), exponent_cap);
-        }
-        value *= power_of_ten(negative_exponent ? -exponent : exponent);
-    }
-    number.real = negative ? -value : value;
+    int exponent = 0;
+    if (exponent_at < word.size() && !read_exponent(word.substr(exponent_at + 1), exponent))
+        return WordReading::bad_digit;
+    number.unit_power = place + 1 + exponent;
+    float real = 0;
+    if (!to_single(scaled(digits, number.unit_power + dropped), real)) return WordReading::out_of_range;
+    number.real = negative ? -real : real;
     number.integer = static_cast<int>(negative ? 0u - integer : integer);
     return WordReading::number;
 }
 
-const char* getnum_message(WordReading reading) {
-    return reading == WordReading::bad_character ? "The variable cannot be computed as a number in GETNUM"
-                                                 : "Limits of digit variable exceeded in GETNUM";
+std::string getnum_message(WordReading reading, std::string_view word) {
+    switch (reading) {
+        case WordReading::bad_character: return "The variable cannot be computed as a number in GETNUM";
+        case WordReading::out_of_range:
+            return fmt::format("The number {} lies beyond the single-precision range in GETNUM", word);
+        default: return "Limits of digit variable exceeded in GETNUM";
+    }
 }
 
 // A part of a word that must read as exactly one number.
-bool read_single_number(std::string_view part, float& value) {
-    WordNumber number;
-    if (part.empty() || read_number_word(part, number) != WordReading::number) return false;
-    value = number.real;
-    return true;
+bool read_single_number(std::string_view part, WordNumber& number) {
+    return !part.empty() && read_number_word(part, number) == WordReading::number;
 }
 
 std::string_view without_comment(std::string_view line) {
@@ -167,7 +175,7 @@ void getnum(std::string_view line, std::vector<float>& vet, std::vector<int>& iv
     for (std::string_view word = next_word(rest); !word.empty(); word = next_word(rest)) {
         WordNumber number;
         if (const WordReading reading = read_number_word(word, number); reading != WordReading::number) {
-            set_err_string(getnum_message(reading));
+            set_err_string(getnum_message(reading, word));
             return;
         }
         vet.push_back(number.real);
@@ -193,24 +201,29 @@ void getnum_std(std::string_view line, std::vector<float>& value, std::vector<fl
             set_err_string("Wrong format using Standard values");
             return;
         }
-        float number = 0;
+        WordNumber number;
         if (!read_single_number(word.substr(0, open), number)) {
             set_err_string("Bad format");
             return;
         }
-        value.push_back(number);
+        value.push_back(number.real);
         uncertainty.push_back(0);
         ++n;
         if (!has_open) continue;
-        if (!read_single_number(word.substr(open + 1, close - open - 1), number)) {
+        WordNumber sigma;
+        if (!read_single_number(word.substr(open + 1, close - open - 1), sigma)) {
             set_err_string("Bad format");
             return;
         }
-        // The uncertainty counts in units of the value's last decimal.
-        const auto point = word.substr(0, open).find('.');
-        uncertainty.back() = point == std::string_view::npos
-                         ? number
-                         : number * power_of_ten(-static_cast<int>(open - point - 1));
+        if (sigma.real < 0) {
+            set_err_string(fmt::format("The standard uncertainty of {} is negative", word));
+            return;
+        }
+        // The uncertainty counts in units of the mantissa's last digit, scaled by the exponent.
+        if (!to_single(scaled(sigma.real, number.unit_power), uncertainty.back())) {
+            set_err_string(fmt::format("The standard uncertainty of {} lies beyond the single-precision range", word));
+            return;
+        }
     }
 }
 

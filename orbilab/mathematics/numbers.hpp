@@ -15,14 +15,19 @@ namespace zorb_string_utilities {
 // Reads every blank-separated word of the line as a number: vet receives the
 // real value and ivet the integer part of the mantissa (the exponent does not
 // change it: "2.5E1" gives 25.0 and 2), iv the count. A word may hold digits,
-// ".", "-", "E" (or "e") and a "+" right after the "E". Clears err_string on
-// entry and sets it at the first word that is not a number.
+// ".", "-", "E" (or "e") and a "+" right after the "E". The real is the
+// single-precision number nearest to the word's value (zero whatever the
+// exponent for zero digits, 0 or a subnormal for tiny values). Clears
+// err_string on entry and sets it at the first word that is not a number or
+// whose value lies beyond the single-precision range.
 void getnum(std::string_view line, std::vector<float>& vet, std::vector<int>& ivet, int& iv);
 
 // Reads numbers that may carry a standard uncertainty, "1.234(5)" giving the
 // value 1.234 and the uncertainty 0.005; without parentheses the uncertainty
-// is 0. The text from the first "!" (or, without one, the first "#") on is a
-// comment. Clears err_string on entry; a blank line is an error.
+// is 0. The uncertainty counts in units of the mantissa's last digit times
+// 10^exponent: "1.5E2(3)" gives 150 and 30. The text from the first "!" (or,
+// without one, the first "#") on is a comment. Clears err_string on entry; a
+// blank line and a negative uncertainty are errors.
 void getnum_std(std::string_view line, std::vector<float>& value, std::vector<float>& uncertainty, int& n);
 
 // The value with its uncertainty as " 1.2346(12)": one blank in front of a

@@ -1,7 +1,8 @@
-// Special functions against scipy (tools/make_math_general_reference.py:
+// Special functions against scipy and mpmath (tools/make_math_general_reference.py:
 // scipy.special for Bessel and error functions, adaptive quadrature for the
-// Debye functions, numpy chebval for Chebyshev sums), and the documented
-// edge cases and failure messages.
+// Debye functions of x >= 0, mpmath's quadrature for them on |x| <= 2 pi,
+// numpy chebval for Chebyshev sums), and the documented edge cases and
+// failure messages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,23 +106,19 @@ TEST_F(BesselDebyeErf, DebyeFunctionsMatchQuadrature) {
     EXPECT_NEAR(debye1(1e6), (M_PI * M_PI / 6) / 1e6, 1e-20);
 }
 
-TEST_F(BesselDebyeErf, DebyeSeriesAsSummedAndAgainstQuadrature) {
-    const auto cases = general_reference::cases_named(reference(), "debye_series");
-    ASSERT_EQ(cases.size(), 5u);
+// Every order on the whole range |x| <= 2 pi, against mpmath's quadrature:
+// debye_sp and debye_dp take this range for negative x and orders from 5.
+TEST_F(BesselDebyeErf, DebyeWithinTwoPiMatchesMpmath) {
+    const auto cases = general_reference::cases_named(reference(), "debye_two_pi");
+    ASSERT_EQ(cases.size(), 17u);
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.scalar("n"));
         for (std::size_t k = 0; k < c["x"].size(); ++k) {
-            const double x = c["x"][k], series = c["series"][k];
-            EXPECT_NEAR(debyen(n, x), series, 1e-13) << n << ' ' << x;
-            // debye_sp and debye_dp take the series for negative x and orders from 5.
-            const double expected = n >= 5 || x < 0 ? series : c["d"][k];
-            EXPECT_NEAR(debye_dp(n, x), expected, 1e-13) << n << ' ' << x;
-            EXPECT_NEAR(debye_sp(n, static_cast<float>(x)), expected, 2e-6) << n << ' ' << x;
-            EXPECT_FALSE(err_mathgen);
-            // Twelve terms reach the function itself only well inside |x| < 2 pi.
-            if (std::abs(x) <= 1.0) {
-                EXPECT_NEAR(debyen(n, x), c["d"][k], 1e-13) << n << ' ' << x;
-            }
+            const double x = c["x"][k], expected = c["d"][k];
+            EXPECT_NEAR(debyen(n, x), expected, 1e-12 * expected) << n << ' ' << x;
+            EXPECT_NEAR(debye_dp(n, x), expected, 1e-12 * expected) << n << ' ' << x;
+            EXPECT_NEAR(debye_sp(n, static_cast<float>(x)), expected, 1e-6 * expected) << n << ' ' << x;
+            EXPECT_FALSE(err_mathgen) << n << ' ' << x;
         }
     }
 }

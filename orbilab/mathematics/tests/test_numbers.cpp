@@ -1,6 +1,7 @@
-// Numbers in text. Expected values are the documented examples worked by
-// hand, and for the single-precision sums of getnum the table that
-// tools/make_numbers_reference.py made with numpy (data/getnum_reference.txt).
+// Numbers in text. Expected values are the documented examples and the
+// cases below worked by hand, and for the single-precision roundings of
+// getnum the table that tools/make_numbers_reference.py made with exact
+// fractions and numpy (data/getnum_reference.txt).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,7 +66,7 @@ TEST(Numbers, GetnumReadsEveryWord) {
     }
 }
 
-TEST(Numbers, GetnumSumsDigitsInSinglePrecision) {
+TEST(Numbers, GetnumRoundsOnceToSinglePrecision) {
     std::ifstream file(TEST_DATA_DIR "/getnum_reference.txt");
     ASSERT_TRUE(file) << "missing getnum_reference.txt";
     std::string line;
@@ -128,11 +129,61 @@ TEST(Numbers, GetnumKeepsEveryNumberOfALongLine) {
     EXPECT_FLOAT_EQ(n.reals[1234], 1234.0f);
 }
 
-TEST(Numbers, GetnumHugeExponentsGiveInfinityOrZero) {
-    const auto n = read_numbers("1E99999999999999 1E-99999999999999");
-    ASSERT_EQ(n.count, 2);
-    EXPECT_TRUE(std::isinf(n.reals[0]));
-    EXPECT_EQ(n.reals[1], 0.0f);
+// Worked by hand: zero stays zero whatever the exponent; the largest
+// single-precision number 3.4028235E38 = (2 - 2^-23) 2^127 reads as itself;
+// a value below half the smallest subnormal, 2^-150 = 7.0e-46, reads as 0.
+TEST(Numbers, GetnumReadsZeroAndTheEndsOfTheSinglePrecisionRange) {
+    constexpr float largest = std::numeric_limits<float>::max();
+    struct Case {
+        const char* word;
+        float real;
+        int integer;
+    };
+    const Case cases[] = {
+        {"0E50", 0, 0},
+        {"0.0E99", 0, 0},
+        {"-0E5", -0.0f, 0},
+        {"0E99999", 0, 0},
+        {"1E38", 1e38f, 1},
+        {"3.4028235E38", largest, 3},
+        {"-3.4028235E38", -largest, -3},
+        {"1E-50", 0, 1},
+        {"1E-99999999999999", 0, 1},
+        {"1E-45", std::numeric_limits<float>::denorm_min(), 1},  // 2^-149 = 1.4e-45
+    };
+    for (const Case& c : cases) {
+        const auto n = read_numbers(c.word);
+        EXPECT_FALSE(err_string) << c.word;
+        ASSERT_EQ(n.count, 1) << c.word;
+        EXPECT_EQ(n.reals[0], c.real) << c.word;
+        EXPECT_EQ(std::signbit(n.reals[0]), std::signbit(c.real)) << c.word;
+        EXPECT_EQ(n.second[0], c.integer) << c.word;
+    }
+}
+
+// Above the largest single-precision number by more than half its last
+// place (3.40282357E38) a value does not round to a finite one.
+TEST(Numbers, GetnumStopsAtAValueBeyondSinglePrecision) {
+    const std::string ten_to_41 = "1" + std::string(41, '0');
+    struct Case {
+        std::string line, word;
+        int count;
+    };
+    const Case cases[] = {
+        {ten_to_41, ten_to_41, 0},
+        {"3.5E38", "3.5E38", 0},
+        {"2 3.4028236E38 5", "3.4028236E38", 1},
+        {"-1E39", "-1E39", 0},
+        {"1E-99999999999999 1E99999999999999", "1E99999999999999", 1},
+    };
+    for (const Case& c : cases) {
+        const auto n = read_numbers(c.line);
+        EXPECT_TRUE(err_string) << c.line;
+        EXPECT_EQ(err_string_mess, "The number " + c.word + " lies beyond the single-precision range in GETNUM")
+            << c.line;
+        EXPECT_EQ(n.count, c.count) << c.line;
+        EXPECT_EQ(static_cast<int>(n.reals.size()), c.count) << c.line;
+    }
 }
 
 TEST(Numbers, GetnumStdReadsUncertainties) {
@@ -144,6 +195,13 @@ TEST(Numbers, GetnumStdReadsUncertainties) {
         {"1.234(5)", {1.234f}, {0.005f}},
         {"12(3)", {12}, {3}},
         {"5.(2)", {5}, {2}},
+        // The uncertainty counts in units of the mantissa's last digit times
+        // 10^exponent: 0.01 * 10^2 = 1, 0.1 * 10^2 = 10, 1 * 10^2, 0.1 * 10^-2.
+        {"1.50E2(3)", {150}, {3}},
+        {"1.5E2(3)", {150}, {30}},
+        {"12E2(3)", {1200}, {300}},
+        {"1.5E-2(3)", {0.015f}, {0.003f}},
+        {"0E5(2)", {0}, {2e5f}},
         {"1.5 2.25(3) ! comment", {1.5f, 2.25f}, {0, 0.03f}},
         {"  -0.5(12)xyz 7 # note", {-0.5f, 7}, {1.2f, 0}},
         {"! only a comment", {}, {}},
@@ -175,6 +233,9 @@ TEST(Numbers, GetnumStdReportsMalformedNumbers) {
         {"(5)", "Bad format", {}},
         {"1.5(x) 2", "Bad format", {1.5f}},
         {"1.5() 2", "Bad format", {1.5f}},
+        {"3.5E38(1)", "Bad format", {}},
+        {"2 1.5(-3) 4", "The standard uncertainty of 1.5(-3) is negative", {2, 1.5f}},
+        {"1E38(5)", "The standard uncertainty of 1E38(5) lies beyond the single-precision range", {1e38f}},
     };
     for (const Case& c : cases) {
         const auto w = read_with_uncertainty(c.line);
@@ -182,7 +243,7 @@ TEST(Numbers, GetnumStdReportsMalformedNumbers) {
         EXPECT_EQ(err_string_mess, c.message) << c.line;
         EXPECT_EQ(w.reals, c.values) << c.line;
         EXPECT_EQ(w.count, static_cast<int>(c.values.size())) << c.line;
-        EXPECT_EQ(w.second.size(), c.values.size()) << c.line;
+        EXPECT_EQ(w.second, std::vector<float>(c.values.size(), 0.0f)) << c.line;
     }
 }
 

@@ -52,8 +52,9 @@ const std::vector<Bad_Input> bad_inputs = {
      beyond_limit + "ATOM Fe Fe 1e38 1e38 1e38"},
     {"AtomCoordinateJustBeyondTheLimit", p_minus_1_at_gamma + "ATOM Fe Fe 0.1 -1000.5 0.3\n",
      beyond_limit + "ATOM Fe Fe 0.1 -1000.5 0.3"},
+    // A coordinate beyond the range of a single-precision real is no number to the reader.
     {"AtomCoordinateTooLargeForAReal", p_minus_1_at_gamma + "ATOM Fe Fe 1e39 0.2 0.3\n",
-     beyond_limit + "ATOM Fe Fe 1e39 0.2 0.3"},
+     " => Error reading the position (decimal numbers expected) on the line: ATOM Fe Fe 1e39 0.2 0.3"},
     {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
      beyond_limit + "-0.1 -0.2 -3e5"},
     {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},
