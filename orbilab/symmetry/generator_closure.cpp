@@ -282,27 +282,6 @@ void write_generators(std::span<const Sym_Oper_Type> kept, std::size_t size, std
   }
 }
 
-// The rotation's kind names an order (a rotoinversion of odd order has twice
-// it), and that power is the identity; the entries of a matrix that has none
-// would grow, so the powers stop at the first large one.
-bool has_crystallographic_order(const Mat3<int>& rot) {
-  const int kind = axes_rotation(rot);
-  if (kind == 0) return false;
-  const int order = kind > 0 || -kind % 2 == 0 ? std::abs(kind) : -2 * kind;
-  constexpr long long bound = 1'000'000;
-  std::array<long long, 9> power{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  for (int p = 0; p < order; ++p) {
-    std::array<long long, 9> next{};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        for (int k = 0; k < 3; ++k) next[3 * i + j] += power[3 * i + k] * rot(k, j);
-        if (std::llabs(next[3 * i + j]) > bound) return false;
-      }
-    power = next;
-  }
-  return power == std::array<long long, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1};
-}
-
 }  // namespace
 
 void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
@@ -327,7 +306,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
   const std::size_t n = static_cast<std::size_t>(num_ops);
   // A unimodular matrix of no finite order would grow without end in the closure.
   for (std::size_t g = 0; g < n; ++g)
-    if (!has_crystallographic_order(rots[g])) {
+    if (!is_crystallographic_rotation(rots[g])) {
       set_err_symm(" A generator is no crystallographic rotation: " + get_symsymbi(rots[g], translations[g]));
       return;
     }
