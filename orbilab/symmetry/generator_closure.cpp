@@ -10,6 +10,7 @@
 #include "orbilab/mathematics/expressions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
@@ -282,6 +283,16 @@ void write_generators(std::span<const Sym_Oper_Type> kept, std::size_t size, std
   }
 }
 
+// A translation the closure can hold exactly: within the tolerance of a
+// multiple of 1/12 in every component.
+bool is_in_twelfths(const Vec3<float>& t) {
+  const double tolerance = 12.0 * static_cast<double>(zorb_math_general::epss_val());
+  return std::all_of(t.begin(), t.end(), [tolerance](float c) {
+    const double x = 12.0 * static_cast<double>(c);
+    return std::isfinite(x) && std::fabs(x - std::round(x)) <= tolerance;
+  });
+}
+
 }  // namespace
 
 void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
@@ -304,12 +315,17 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
     return;
   }
   const std::size_t n = static_cast<std::size_t>(num_ops);
-  // A unimodular matrix of no finite order would grow without end in the closure.
-  for (std::size_t g = 0; g < n; ++g)
-    if (!is_crystallographic_rotation(rots[g])) {
-      set_err_symm(" A generator is no crystallographic rotation: " + get_symsymbi(rots[g], translations[g]));
+  // The closure holds translations in twelfths: any other would be snapped to
+  // one and the generator lost; a rotation of no finite order never closes.
+  for (std::size_t g = 0; g < n; ++g) {
+    const char* fault = !is_crystallographic_rotation(rots[g]) ? " A generator is no crystallographic rotation: "
+                        : !is_in_twelfths(translations[g])     ? " A generator translation is no multiple of 1/12: "
+                                                               : nullptr;
+    if (fault != nullptr) {
+      set_err_symm(fault + get_symsymbi(rots[g], translations[g]));
       return;
     }
+  }
   std::vector<Sym_Oper_Type> gens(n);
   for (std::size_t g = 0; g < n; ++g) gens[g] = {rots[g], translations[g]};
 

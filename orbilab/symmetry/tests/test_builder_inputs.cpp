@@ -1,14 +1,59 @@
 // Texts and generator lists given to set_spacegroup that name no group get
-// refused through err_symm.
+// refused through err_symm, with a message that names the input.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "built_groups.hpp"
+#include "orbilab/symmetry/generator_closure.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
+
+namespace {
+
+struct Bad_Input {
+  std::string text;
+  std::optional<std::string> mode;
+  std::vector<std::string> generators;  // none: no generator list is passed
+  std::string quoted;                   // what the message must name
+};
+
+zcs::Space_Group_Type build(const Bad_Input& c) {
+  zcs::Space_Group_Type g;
+  const bool with_list = !c.generators.empty();
+  zcs::set_spacegroup(c.text, g, with_list ? &c.generators : nullptr,
+                      with_list ? std::optional<int>(static_cast<int>(c.generators.size())) : std::nullopt,
+                      c.mode ? std::optional<std::string_view>(*c.mode) : std::nullopt);
+  return g;
+}
+
+const Bad_Input bad_inputs[] = {
+    // Generator translations that are no twelfths, and rotations of no finite order.
+    {"", std::string("GEN"), {"x+1/7,y,z"}, "x+1/7,y,z"},
+    {"", std::string("GEN"), {"-x,-y,z+1/5"}, "-x,-y,z+1/5"},
+    {"", std::string("GEN"), {"x,y,z+0.1234"}, "x,y,z+0.1234"},
+    {"", std::string("GEN"), {"-x,y,-z", "x+1/7,y,z"}, "x+1/7,y,z"},
+    {"my group", {}, {"-x,-y,-z", "x,y,z+1/5"}, "x,y,z+1/5"},
+    {"", std::string("GEN"), {"x+y,y,z"}, "x+y,y,z"},
+};
+
+}  // namespace
+
+TEST(BuilderInputs, BadInputsAreRefused) {
+  for (const Bad_Input& c : bad_inputs) {
+    const std::string where = c.text + " [" + c.mode.value_or("no mode") + "]";
+    const zcs::Space_Group_Type g = build(c);
+    EXPECT_TRUE(zcs::err_symm) << where;
+    EXPECT_NE(zcs::err_symm_mess.find(c.quoted), std::string::npos) << where << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Multiplicity, 0) << where;
+    EXPECT_TRUE(g.Operators.empty()) << where;
+  }
+}
 
 // The generator texts that a fuzzing run turned into an integer overflow of the
 // closure (fuzz/corpus/fuzz_orbilab_symmetry/infinite_group): y,x,-z and
@@ -20,4 +65,30 @@ TEST(BuilderInputs, GeneratorsOfAnInfiniteGroupAreRefused) {
   EXPECT_TRUE(zcs::err_symm);
   EXPECT_TRUE(zcs::err_symm_mess.starts_with(" The generators make no finite group (")) << zcs::err_symm_mess;
   EXPECT_EQ(g.Multiplicity, 0);
+}
+
+// The closure both generator routes share (the International Tables list and
+// the caller's) holds translations in twelfths only.
+TEST(BuilderInputs, ClosureRefusesTranslationsOffTwelfths) {
+  struct Case {
+    zcs::Vec3<float> t;
+    bool refused;
+  };
+  const Case cases[] = {{{0.5f, 0.0f, 1.0f / 3.0f}, false}, {{1.0f / 12.0f, 0.0f, -0.25f}, false},
+                        {{1.0f / 7.0f, 0.0f, 0.0f}, true},  {{0.0f, 0.0f, 0.2f}, true},
+                        {{0.0f, 0.1234f, 0.0f}, true},      {{0.0f, 0.0f, NAN}, true}};
+  for (const Case& c : cases) {
+    int system_code = 0, centric_code = 0, lattice_code = 0, num_gen_kept = 0, num_ops = 1;
+    std::vector<zcs::Mat3<int>> rots{built_groups::rotation_of("-x,-y,z")};
+    std::vector<zcs::Vec3<float>> translations{c.t};
+    std::string lattice_symbol, lattice_text;
+    zcs::Vec3<float> centre{};
+    zcs::init_err_symm();
+    zcs::get_so_from_gener(system_code, centric_code, lattice_code, num_ops, rots, translations, lattice_symbol, centre,
+                           num_gen_kept, lattice_text);
+    EXPECT_EQ(zcs::err_symm, c.refused) << c.t[0] << " " << c.t[1] << " " << c.t[2] << ": " << zcs::err_symm_mess;
+    if (c.refused)
+      EXPECT_TRUE(zcs::err_symm_mess.starts_with(" A generator translation is no multiple of 1/12: "))
+          << zcs::err_symm_mess;
+  }
 }
