@@ -33,6 +33,13 @@ zcs::Space_Group_Type build(const Bad_Input& c) {
 }
 
 const Bad_Input bad_inputs[] = {
+    // Hermann-Mauguin symbols whose directions stand where no system has them.
+    {"P 4 4", std::string("HMS"), {}, "P 4 4"},
+    {"P 2 2 2 2", std::string("HMS"), {}, "P 2 2 2 2"},
+    {"P -3 -3", std::string("HMS"), {}, "P -3 -3"},
+    {"P 21/", std::string("HMS"), {}, "P 21/"},
+    {"I 41/a -3 2", std::string("HMS"), {}, "I 41/a -3 2"},
+    {"P 6/m 6/m", std::string("HMS"), {}, "P 6/m 6/m"},
     // Generator translations that are no twelfths, and rotations of no finite order.
     {"", std::string("GEN"), {"x+1/7,y,z"}, "x+1/7,y,z"},
     {"", std::string("GEN"), {"-x,-y,z+1/5"}, "-x,-y,z+1/5"},
