@@ -10,6 +10,7 @@
 #include "orbilab/mathematics/expressions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
@@ -282,25 +283,14 @@ void write_generators(std::span<const Sym_Oper_Type> kept, std::size_t size, std
   }
 }
 
-// The rotation's kind names an order (a rotoinversion of odd order has twice
-// it), and that power is the identity; the entries of a matrix that has none
-// would grow, so the powers stop at the first large one.
-bool has_crystallographic_order(const Mat3<int>& rot) {
-  const int kind = axes_rotation(rot);
-  if (kind == 0) return false;
-  const int order = kind > 0 || -kind % 2 == 0 ? std::abs(kind) : -2 * kind;
-  constexpr long long bound = 1'000'000;
-  std::array<long long, 9> power{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  for (int p = 0; p < order; ++p) {
-    std::array<long long, 9> next{};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        for (int k = 0; k < 3; ++k) next[3 * i + j] += power[3 * i + k] * rot(k, j);
-        if (std::llabs(next[3 * i + j]) > bound) return false;
-      }
-    power = next;
-  }
-  return power == std::array<long long, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1};
+// A translation the closure can hold exactly: within the tolerance of a
+// multiple of 1/12 in every component.
+bool is_in_twelfths(const Vec3<float>& t) {
+  const double tolerance = 12.0 * static_cast<double>(zorb_math_general::epss_val());
+  return std::all_of(t.begin(), t.end(), [tolerance](float c) {
+    const double x = 12.0 * static_cast<double>(c);
+    return std::isfinite(x) && std::fabs(x - std::round(x)) <= tolerance;
+  });
 }
 
 }  // namespace
@@ -325,12 +315,17 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
     return;
   }
   const std::size_t n = static_cast<std::size_t>(num_ops);
-  // A unimodular matrix of no finite order would grow without end in the closure.
-  for (std::size_t g = 0; g < n; ++g)
-    if (!has_crystallographic_order(rots[g])) {
-      set_err_symm(" A generator is no crystallographic rotation: " + get_symsymbi(rots[g], translations[g]));
+  // The closure holds translations in twelfths: any other would be snapped to
+  // one and the generator lost; a rotation of no finite order never closes.
+  for (std::size_t g = 0; g < n; ++g) {
+    const char* fault = !is_crystallographic_rotation(rots[g]) ? " A generator is no crystallographic rotation: "
+                        : !is_in_twelfths(translations[g])     ? " A generator translation is no multiple of 1/12: "
+                                                               : nullptr;
+    if (fault != nullptr) {
+      set_err_symm(fault + get_symsymbi(rots[g], translations[g]));
       return;
     }
+  }
   std::vector<Sym_Oper_Type> gens(n);
   for (std::size_t g = 0; g < n; ++g) gens[g] = {rots[g], translations[g]};
 

@@ -1,5 +1,6 @@
 #include "orbilab/symmetry/hall_symbols.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -240,6 +241,14 @@ void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_
 }
 
 }  // namespace
+
+bool is_hall_text(std::string_view text) {
+  constexpr std::string_view hall_characters = "PABCIRF0123456XYZ'\"*NUVWD-() ";
+  return std::all_of(text.begin(), text.end(), [hall_characters](char c) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return hall_characters.find(upper) != std::string_view::npos;
+  });
+}
 
 void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
                       std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations, std::string& lattice_symbol,

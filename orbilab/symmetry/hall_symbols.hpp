@@ -10,6 +10,11 @@
 
 namespace zorb_crystallographic_symmetry {
 
+// Every character is one that Hall symbols are written with, in either case:
+// lattice letters, digits 0 to 6, axis symbols X Y Z ' " *, translation
+// letters, "-", the parentheses of an origin shift and blanks.
+bool is_hall_text(std::string_view text);
+
 // Reads the lattice letter, a centre of symmetry ("-" prefix, or a "-1" token
 // away from the origin), up to four generators and a change of origin, and
 // closes the generators. Out: system_code 1..7, centric_code 0/1/2, lattice_code

@@ -24,6 +24,7 @@ struct HM_Work {
   HM_Direction_Table hms = blank_direction_table;
   int lattice_index = 0;
   int num_dirs = 0;   // directions read, 0 to 3
+  int num_fields = 0;  // directions the symbol holds, a fourth and later one included
   int centre = 1;     // 0 once the group is known to be centrosymmetric
   int slash = 1;      // 0 once a "/" has been read
   int num_ops = 1;

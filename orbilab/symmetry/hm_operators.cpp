@@ -70,8 +70,9 @@ char read_symbol(std::string_view group, HM_Work& w) {
       continue;
     }
     if (!inside) {
-      // A fourth token overwrites the third direction.
+      // A fourth token overwrites the third direction; the place check refuses it.
       w.num_dirs = std::min(w.num_dirs + 1, 3);
+      ++w.num_fields;
       inside = true;
     }
     w.hms[static_cast<std::size_t>(w.num_dirs - 1)][static_cast<std::size_t>(std::min(placed, 3))] = c;
@@ -176,6 +177,7 @@ void get_so_from_hms(int& system_code, int& centric_code, int& lattice_code, int
   bravais_symbol = std::string{family, system == hexagonal ? 'P' : lattice};
 
   check_symbol_hm(w.hms);
+  if (!err_symm) check_symbol_places(w.hms, w.num_fields, symbol);
   if (err_symm) return;
   latsym(std::string_view(&lattice, 1));
 

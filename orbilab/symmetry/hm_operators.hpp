@@ -24,8 +24,8 @@ inline constexpr int max_hm_operators = 24;
 //   num_ops       operators written to rots and translations (1 to 24)
 //   bravais_symbol crystal-family letter and lattice letter ("mP", "hR", "cF")
 // Failures (a symbol without a lattice letter, directions that break the
-// grammar of check_symbol_hm, spans smaller than max_hm_operators) go
-// through err_symm.
+// grammar of check_symbol_hm or the places of check_symbol_places, spans
+// smaller than max_hm_operators) go through err_symm.
 void get_so_from_hms(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
                      std::span<orbilab::Mat3<int>> rots, std::span<orbilab::Vec3<float>> translations,
                      std::string& bravais_symbol, std::string_view symbol);

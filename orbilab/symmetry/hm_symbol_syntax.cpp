@@ -1,6 +1,7 @@
 #include "orbilab/symmetry/hm_symbol_syntax.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -87,7 +88,49 @@ bool check_screw(const Direction& dir) {
   return true;
 }
 
+std::string_view text_of(const Direction& dir) {
+  const std::string_view t(dir.data(), dir.size());
+  return t.substr(0, t.find_last_not_of(' ') + 1);
+}
+
+// The first directions of the tabulated cubic symbols (P 2 3, P 21 3, P 4 3 2,
+// P 41 3 2, P -4 3 m, P m -3, P n -3, P a -3, F d -3 ...).
+constexpr std::array<std::string_view, 11> cubic_first_directions{"2",  "21", "4", "41", "42", "43",
+                                                                  "-4", "M",  "N", "A",  "D"};
+
+bool is_cubic_three(const HM_Direction_Table& hms, int place) {
+  const std::string_view first = text_of(hms[0]);
+  const std::string_view here = text_of(hms[static_cast<std::size_t>(place)]);
+  return place == 1 && (here == "3" || here == "-3") &&
+         std::find(cubic_first_directions.begin(), cubic_first_directions.end(), first) !=
+             cubic_first_directions.end();
+}
+
+bool holds_main_axis(const Direction& dir) { return text_of(dir).find_first_of("346") != std::string_view::npos; }
+
 }  // namespace
+
+void check_symbol_places(const HM_Direction_Table& hms, int num_directions, std::string_view symbol) {
+  init_err_symm();
+  const std::string quoted(zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(symbol)));
+  if (num_directions > 3) {
+    set_err_symm(" More than three symmetry directions in the symbol: " + quoted);
+    return;
+  }
+  for (const Direction& dir : hms)
+    if (text_of(dir).ends_with('/')) {
+      set_err_symm(" A symmetry direction ends in '/' in the symbol: " + quoted);
+      return;
+    }
+  for (int place = 1; place < 3; ++place) {
+    const Direction& dir = hms[static_cast<std::size_t>(place)];
+    if (holds_main_axis(dir) && !is_cubic_three(hms, place)) {
+      set_err_symm(" The symmetry direction " + std::string(text_of(dir)) + " cannot stand in place " +
+                   std::to_string(place + 1) + " of the symbol: " + quoted);
+      return;
+    }
+  }
+}
 
 void check_symbol_hm(const HM_Direction_Table& hms) {
   init_err_symm();

@@ -23,6 +23,13 @@ inline constexpr HM_Direction_Table blank_direction_table{{{' ', ' ', ' ', ' '},
 // per direction, screw component lower than the axis order.
 void check_symbol_hm(const HM_Direction_Table& hms);
 
+// Clears the error state, then raises it, quoting symbol, when the directions
+// break the places of the crystal systems: more than three of them
+// (num_directions counts all that the symbol holds), one ending in "/", or a
+// 3-, 4- or 6-fold axis outside the first place, except the 3 or -3 of a cubic
+// symbol in the second place after a first direction that opens cubic symbols.
+void check_symbol_places(const HM_Direction_Table& hms, int num_directions, std::string_view symbol);
+
 // Exactly one of "1".."6" (trailing blanks ignored).
 bool is_axis(std::string_view text);
 // Exactly one of "A", "B", "C", "D", "M", "N" (trailing blanks ignored).

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -21,6 +25,13 @@ Vec3<int> translation_of(const Twelfths_Op& m) {
 
 void set_translation(Twelfths_Op& m, const Vec3<int>& t) {
   for (int i = 0; i < 3; ++i) m(i, translation_column) = t[i];
+}
+
+Mat3<int> rotation_of(const Twelfths_Op& m) {
+  Mat3<int> rot{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rot(i, j) = m(i, j);
+  return rot;
 }
 
 bool same_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
@@ -77,19 +88,10 @@ bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const 
 
 // Order of the cyclic group of a rotation kind, 0 for no crystallographic kind.
 int rotation_order(const Twelfths_Op& m) {
-  Mat3<int> rot{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) rot(i, j) = m(i, j);
-  const int kind = axes_rotation(rot);
+  const int kind = axes_rotation(rotation_of(m));
   if (kind == -1) return 2;
   if (kind == -3) return 6;
   return kind < 0 ? -kind : kind;
-}
-
-bool append(Operator_Table& table, const Twelfths_Op& m) {
-  if (table.count >= std::min(table.capacity, max_closure_table_size)) return false;
-  table.entries[static_cast<std::size_t>(table.count++)] = m;
-  return true;
 }
 
 void raise_powers_overflow() { set_err_symm(" Dimension of Table exceeded (I)"); }
@@ -101,19 +103,39 @@ void raise_products_overflow(const Operator_Table& table, Overflow_Report report
     set_err_symm(fmt::format(" Dimension of Table exceeded (II): {:5d}", table.count + 1));
 }
 
+void raise_no_finite_group(const Twelfths_Op& m) {
+  const Sym_Oper_Type op = from_twelfths_op(m);
+  set_err_symm(" The generators make no finite group (" + get_symsymbi(op.Rotation, op.Translation) +
+               " is no crystallographic rotation)");
+}
+
+// Appends m when its rotation is crystallographic and the table has room;
+// otherwise raises err_symm (report_full names a full table) and gives false.
+// Holding crystallographic rotations only keeps every product exact.
+template <class Report_Full>
+bool append(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
+  if (!is_crystallographic_rotation(rotation_of(m))) {
+    raise_no_finite_group(m);
+    return false;
+  }
+  if (table.count >= std::min(table.capacity, max_closure_table_size)) {
+    report_full();
+    return false;
+  }
+  table.entries[static_cast<std::size_t>(table.count++)] = m;
+  return true;
+}
+
 void start_table(Operator_Table& table) {
-  table.count = 0;
+  table.count = 1;
   table.num_generators = 0;
-  append(table, Twelfths_Op::identity());
+  table.entries[0] = Twelfths_Op::identity();
 }
 
 bool enter_generator(Operator_Table& table, Twelfths_Op m, const Closure_Lattice* lattice) {
   for (int i = 0; i < 3; ++i) m(i, translation_column) = reduce_twelfths(m(i, translation_column));
   if (held_in(m, table.entries.data(), table.count, lattice)) return true;
-  if (!append(table, m)) {
-    raise_powers_overflow();
-    return false;
-  }
+  if (!append(table, m, raise_powers_overflow)) return false;
   table.num_generators = table.count - 1;
   return true;
 }
@@ -153,6 +175,27 @@ Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m) {
     op.Translation[i] = static_cast<float>(m(i, translation_column)) / 12.0f;
   }
   return op;
+}
+
+bool is_crystallographic_rotation(const Mat3<int>& rot) {
+  using Matrix = std::array<std::int64_t, 9>;
+  constexpr Matrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const auto inside = [](const Matrix& m) {
+    return std::all_of(m.begin(), m.end(), [](std::int64_t e) { return std::abs(e) <= max_rotation_entry; });
+  };
+  Matrix r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(3 * i + j)] = rot(i, j);
+  Matrix power = r;
+  for (int p = 1; p <= 6 && inside(power); ++p) {
+    if (power == identity) return true;
+    Matrix next{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j)
+        for (std::size_t k = 0; k < 3; ++k) next[3 * i + j] += power[3 * i + k] * r[3 * k + j];
+    power = next;
+  }
+  return false;
 }
 
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
@@ -222,10 +265,7 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
         if (null_after_reduction(t, lattice.code)) continue;
         set_translation(power, t);
       }
-      if (!append(table, power)) {
-        raise_powers_overflow();
-        return false;
-      }
+      if (!append(table, power, raise_powers_overflow)) return false;
     }
   }
   return true;
@@ -244,10 +284,7 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
         Vec3<int> t = translation_of(m);
         if (reduce_by_centring(t, lattice)) set_translation(m, t);
         if (held_in(m, table.entries.data(), table.count, &lattice)) continue;
-        if (!append(table, m)) {
-          raise_products_overflow(table, report);
-          return false;
-        }
+        if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
       }
     if (table.count == n0) break;
     previous = n0;

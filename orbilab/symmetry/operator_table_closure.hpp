@@ -30,6 +30,15 @@ Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m);
 // a b (b first), column 3 taken into 0..11 (row 3 stays 0, 0, 0, 1).
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b);
 
+// Rotation entries up to this size keep every product of two table entries,
+// and their determinants, exact in int; no lattice basis of use comes near it.
+inline constexpr int max_rotation_entry = 100;
+
+// True when some power of rot up to the sixth is the identity (so its
+// determinant is +1 or -1), with rot and each of those powers inside
+// max_rotation_entry. Computed in 64 bits: any int matrix may be given.
+bool is_crystallographic_rotation(const Mat3<int>& rot);
+
 // A closure table holds 24 entries; a caller that keeps the inversion inside
 // the table (class m-3m without an inversion generator) may give it room for 48.
 inline constexpr int closure_table_size = 24;
@@ -54,6 +63,11 @@ struct Operator_Table {
   int num_generators = 0;
   int capacity = closure_table_size;
 };
+
+// Every step below admits only entries whose rotation is crystallographic: one
+// that is not shows that the generators make no finite group, and the step
+// gives false with err_symm raised (" The generators make no finite group ("
+// and the operator refused). Holding only such entries keeps products exact.
 
 // The identity, then the generators in their order, translations in twelfths.
 // A generator equal to an entry already held (the identity included) is not

@@ -347,7 +347,15 @@ bool run_gen(std::span<const std::string> texts, Space_Group_Type& g, Builder_Re
   return true;
 }
 
-void run_hall(const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b) {
+// A text that names no setting is read as a Hall symbol only when it is written
+// like one: the reader skips characters it does not know and would build a
+// group from junk ("Fm-3m" as F -3).
+bool run_hall(std::string_view spg_text, const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b) {
+  if (choice.entry < 0 && !is_hall_text(choice.spgm)) {
+    set_err_symm(" Neither a tabulated setting nor a Hall symbol: " +
+                 std::string(trimmed(without_leading_blanks(spg_text))));
+    return false;
+  }
   build_from_hall(choice.spgm, b);
   if (choice.entry >= 0)
     fill_entry_labels(g, choice.entry);
@@ -356,13 +364,14 @@ void run_hall(const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b
   g.Crystal_System = crystal_system_name(b.system_code);
   g.Setting_Type = "Generated from Hall symbol";
   g.Num_Generators = std::max(0, b.num_gen);
+  return true;
 }
 
 void run_hms(std::string_view spg_text, const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b) {
   std::size_t colon = spg_text.find(':');
   if (choice.entry >= 0 && colon != std::string_view::npos) {
     Route_Choice by_hall{Build_Route::HAL, choice.entry, std::string(entry_row(choice.entry).hall_symbol)};
-    run_hall(by_hall, g, b);
+    run_hall(spg_text, by_hall, g, b);
     return;
   }
   build_from_hms(spg_text.substr(0, colon), b);
@@ -424,7 +433,7 @@ bool run_route(std::string_view spg_text, const Route_Choice& choice, const std:
       auto texts = given_operators(gen, num_gen, 0, " Generators should be provided in GEN calling Set_SpaceGroup");
       return texts && run_gen(*texts, g, b);
     }
-    case Build_Route::HAL: run_hall(choice, g, b); return true;
+    case Build_Route::HAL: return run_hall(spg_text, choice, g, b);
     case Build_Route::HMS: run_hms(spg_text, choice, g, b); return true;
     case Build_Route::ITC: return run_itc(spg_text, choice, g, b);
   }

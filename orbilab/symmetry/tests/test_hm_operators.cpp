@@ -160,8 +160,6 @@ TEST(HmOperators, ReadsTheSymbolLikeItsPlainForm) {
       {"P21/c", "P 21/c"},
       {"P  21/c  ", "P 21/c"},
       {"i 41/A m d", "I 41/a m d"},
-      // A fourth token overwrites the start of the third direction.
-      {"P 2 2 2 21", "P 2 2 21"},
       // A fifth character overwrites the fourth.
       {"P 21/mc", "P 21/c"},
       // Only the first 20 characters are read.
@@ -236,6 +234,36 @@ TEST(HmOperators, KeepsTheGrammarMessage) {
   }
 }
 
+// A main axis stands in the first place only, but for the 3 of a cubic symbol
+// in the second; there are at most three directions and none ends in "/".
+TEST(HmOperators, RefusesDirectionsOutOfTheirPlaces) {
+  struct Case {
+    std::string_view symbol;
+    std::string_view message;
+  };
+  const std::vector<Case> cases = {
+      {"P 2 2 2 21", " More than three symmetry directions in the symbol: P 2 2 2 21"},
+      {"P 21 21 21 21 21", " More than three symmetry directions in the symbol: P 21 21 21 21 21"},
+      {"P 21/", " A symmetry direction ends in '/' in the symbol: P 21/"},
+      {"  P 4/ m m", " A symmetry direction ends in '/' in the symbol: P 4/ m m"},
+      {"P 4 4", " The symmetry direction 4 cannot stand in place 2 of the symbol: P 4 4"},
+      {"P -3 -3", " The symmetry direction -3 cannot stand in place 2 of the symbol: P -3 -3"},
+      {"P 6 6 6", " The symmetry direction 6 cannot stand in place 2 of the symbol: P 6 6 6"},
+      {"P -4 -4 -4", " The symmetry direction -4 cannot stand in place 2 of the symbol: P -4 -4 -4"},
+      {"P 63/m 63/m", " The symmetry direction 63/M cannot stand in place 2 of the symbol: P 63/m 63/m"},
+      {"F 4 3 3", " The symmetry direction 3 cannot stand in place 3 of the symbol: F 4 3 3"},
+      {"P 2 2 4", " The symmetry direction 4 cannot stand in place 3 of the symbol: P 2 2 4"},
+      // 41/a opens no cubic symbol, so its -3 is out of place.
+      {"I 41/a -3 2", " The symmetry direction -3 cannot stand in place 2 of the symbol: I 41/a -3 2"},
+  };
+  for (const auto& c : cases) {
+    const Built b = build(c.symbol);
+    EXPECT_TRUE(zs::err_symm) << c.symbol;
+    EXPECT_EQ(zs::err_symm_mess, c.message) << c.symbol;
+    EXPECT_TRUE(initial_list(b)) << c.symbol;
+  }
+}
+
 TEST(HmOperators, RefusesTooSmallOutputLists) {
   int system = 0, centric = 0, lattice = 0, num_ops = 0;
   std::string bravais;
@@ -251,9 +279,8 @@ TEST(HmOperators, RefusesTooSmallOutputLists) {
 
 TEST(HmOperators, OddSymbolsStayWithinTheList) {
   // Grammatical but not tabulated: the builders accept them and must stay in bounds.
-  const std::vector<std::string_view> symbols = {
-      "R m m m", "A d d d", "P 6 6 6", "F 4 3 3", "P -3 -3 -3", "I 41/a 41/a 41/a", "P 1 1 1", "P 63/m 63/m",
-      "R 4 3 2", "C 6", "P 43/n n n", "F -6 -6 -6", "P 21 21 21 21 21", "I 2 3 2", "P -4 -4 -4", "B 2/b 2/b 2/b"};
+  const std::vector<std::string_view> symbols = {"R m m m", "A d d d",    "P 1 1 1", "R 4 3 2",      "C 6",
+                                                  "P 4 3",   "P 43/n n n", "I 2 3 2", "B 2/b 2/b 2/b"};
   for (const auto symbol : symbols) {
     const Built b = build(symbol);
     ASSERT_FALSE(zs::err_symm) << symbol << ": " << zs::err_symm_mess;

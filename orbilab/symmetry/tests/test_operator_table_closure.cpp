@@ -211,17 +211,47 @@ TEST(OperatorTableClosure, InversionRepresentativesInTableOrder) {
   EXPECT_EQ(table.num_generators, 2);
 }
 
-TEST(OperatorTableClosure, NonCrystallographicGeneratorRaisesNoPowersButOverflowsProducts) {
+// A shear has no finite order: the table refuses it. Two generators of order
+// 2 can make an infinite group too: x,y,-z times -x,y+z,-z is -x,y+z,z, whose
+// square x,y+2z,z starts the powers x,y+nz,z.
+TEST(OperatorTableClosure, RotationsOfNoFiniteOrderAreRefused) {
   Mat3<int> shear = Mat3<int>::identity();
   shear(0, 1) = 1;
-  const std::vector<Twelfths_Op> generators{twelfths_op(shear, {0, 0, 0})};
   Operator_Table table;
-  ASSERT_TRUE(fill_operator_table(table, generators));
-  ASSERT_TRUE(close_by_powers(table, closure_lattice(1)));
-  EXPECT_EQ(table.count, 2);
   init_err_symm();
-  EXPECT_FALSE(close_by_products(table, closure_lattice(1), Overflow_Report::with_count));
-  EXPECT_EQ(err_symm_mess, " Dimension of Table exceeded (II):    25");
+  EXPECT_FALSE(fill_operator_table(table, std::vector<Twelfths_Op>{twelfths_op(shear, {0, 0, 0})}));
+  EXPECT_EQ(err_symm_mess, " The generators make no finite group (x+y,y,z is no crystallographic rotation)");
+  EXPECT_EQ(table.count, 1);
+
+  Operator_Table pair = filled({"x,y,-z", "-x,y+z,-z"});
+  init_err_symm();
+  ASSERT_TRUE(close_by_powers(pair, closure_lattice(1)));
+  EXPECT_FALSE(close_by_products(pair, closure_lattice(1), Overflow_Report::with_count));
+  EXPECT_TRUE(err_symm);
+  EXPECT_TRUE(err_symm_mess.starts_with(" The generators make no finite group (")) << err_symm_mess;
+}
+
+// Some power up to the sixth is the identity, and the entries stay small.
+TEST(OperatorTableClosure, CrystallographicRotations) {
+  struct Case {
+    const char* rotation;
+    bool crystallographic;
+  };
+  const Case cases[] = {{"x,y,z", true},      {"-x,-y,-z", true},   {"x-y,x,z", true},   {"-y,x-y,-z", true},
+                        {"z,x,y", true},      {"-x,5x+y+z,-z", true}, {"x+y,y,z", false}, {"2x,y,z", false},
+                        {"x,y,0z", false},    {"x,y-z,-y", false}};
+  for (const Case& c : cases) {
+    Mat3<int> rot{};
+    read_xsym(c.rotation, 0, rot, nullptr, false);
+    EXPECT_EQ(is_crystallographic_rotation(rot), c.crystallographic) << c.rotation;
+  }
+  Mat3<int> large = Mat3<int>::identity();
+  large(0, 1) = max_rotation_entry + 1;
+  large(0, 0) = 1;
+  EXPECT_FALSE(is_crystallographic_rotation(large));
+  Mat3<int> huge{};
+  for (int& e : huge.e) e = 2'000'000'000;
+  EXPECT_FALSE(is_crystallographic_rotation(huge));
 }
 
 TEST(OperatorTableClosure, IdentityAloneStaysAlone) {

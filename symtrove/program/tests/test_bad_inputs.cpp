@@ -75,15 +75,17 @@ const std::vector<Bad_Input> bad_inputs = {
     {"KWithoutAnyGroup", "KVEC 0 0 0 GM\n" + one_atom, no_space_group},
     {"KAboveTheGroup", "KVEC 0 0 0 GM\nSPGR P -1\n" + one_atom, no_space_group},
     {"NoGroupNorK", "TITLE nothing else\n" + one_atom, no_space_group},
-    // The builder's messages for a lattice letter it does not know and for a generator that is no operator.
+    // The builder's messages for a text that is no symbol and for a generator that is no operator.
     {"UnknownLatticeLetter", "SPGR Q 7 z\nKVEC 0 0 0 GM\n" + one_atom,
-     " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 7 z\n"},
+     " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
+     "Q 7 z\n"},
     {"GeneratorThatIsNoOperator", "GEN x,y,q\nKVEC 0 0 0 GM\n" + one_atom,
      " => The space group cannot be built (The matrix corresponding to a generator has a determinant with absolute "
      "value different of 1.0) on the line: GEN x,y,q\n"},
     {"UnknownGroupOfARepresentationBlock",
      "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
-     " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 7 z\n"},
+     " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
+     "Q 7 z\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

@@ -197,8 +197,10 @@ TEST_F(Irrep_Input, AGivenSpaceGroupThatCannotBeBuiltStopsTheRun) {
     zcs::spaceg = "Q 9/k";
     mod_symtrove::given_case_space_group("SPGR Q 9/k");
     EXPECT_TRUE(err_symtrove);
-    // The builder's message for a lattice letter outside P A B C I R F.
-    EXPECT_EQ(err_symtrove_mess, " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 9/k");
+    // The builder's message for a text that is neither a tabulated symbol nor a Hall symbol.
+    EXPECT_EQ(err_symtrove_mess,
+              " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 9/k) on the line: "
+              "SPGR Q 9/k");
     EXPECT_EQ(listing(), "");
 }
 
@@ -240,7 +242,9 @@ TEST_F(Irrep_Input, AGroupZaksMethodCannotBuildStopsTheRun) {
     mod_symtrove::computed_representations("GM   ", "SPGR Q 9/k");
     EXPECT_TRUE(err_symtrove);
     EXPECT_TRUE(kp::err_karep);
-    EXPECT_EQ(err_symtrove_mess, " => The space group cannot be built (IBRAVL is Equal Zero) on the line: SPGR Q 9/k");
+    EXPECT_EQ(err_symtrove_mess,
+              " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 9/k) on the line: "
+              "SPGR Q 9/k");
 }
 
 TEST_F(Irrep_Input, CompletesTheFullGroupIrrepsOfABlock) {
