@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
