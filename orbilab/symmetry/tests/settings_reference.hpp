@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -82,6 +83,27 @@ inline std::vector<Row> read_rows() {
 inline const std::vector<Row>& rows() {
   static const std::vector<Row> all = read_rows();
   return all;
+}
+
+// ---- Our operators as keys, to compare with the reference.
+
+inline int twenty_fourths(float t) {
+  const int v = static_cast<int>(std::lround(t * 24.0f)) % 24;
+  return v < 0 ? v + 24 : v;
+}
+
+// Rotations rounded (the caller checks integrality), translations in 24ths, sorted.
+template <class Operator>
+std::vector<Operator_Key> operator_keys(const std::vector<Operator>& ops) {
+  std::vector<Operator_Key> keys;
+  for (const auto& op : ops) {
+    Operator_Key key{};
+    for (std::size_t i = 0; i < 9; ++i) key[i] = static_cast<int>(std::lround(op.Rotation.e[i]));
+    for (std::size_t i = 0; i < 3; ++i) key[9 + i] = twenty_fourths(op.Translation[i]);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 // ---- The reference operators as the texts a user types, for the routes that

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -199,27 +198,6 @@ TEST(HallFromGenerators, InversionLastAmongFourGenerators) {
   EXPECT_EQ(g.HM_Symbol, "F D -3 M:1");
 }
 
-namespace {
-
-int twenty_fourths(float t) {
-  const int n = static_cast<int>(std::lround(24.0f * t)) % 24;
-  return n < 0 ? n + 24 : n;
-}
-
-std::vector<settings_reference::Operator_Key> operator_keys(const zcs::Space_Group_Type& g) {
-  std::vector<settings_reference::Operator_Key> keys;
-  for (const zcs::Sym_Oper_Type& op : g.Operators) {
-    settings_reference::Operator_Key key{};
-    for (std::size_t i = 0; i < 9; ++i) key[i] = op.Rotation.e[i];
-    for (std::size_t i = 0; i < 3; ++i) key[9 + i] = twenty_fourths(op.Translation[i]);
-    keys.push_back(key);
-  }
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
-
-}  // namespace
-
 // The group of every tabulated setting, closed from a few of its reference
 // operators: a symbol is given for each (the table's when the setting is
 // tabulated, the R settings on rhombohedral axes and those tabulated with an
@@ -242,7 +220,7 @@ TEST(HallFromGenerators, EverySymbolGivenBuildsTheGroupAgain) {
     }
     zcs::Space_Group_Type back;
     zcs::set_spacegroup(hall, back, nullptr, std::nullopt, "HAL");
-    if (zcs::err_symm || operator_keys(back) != ref.operators)
+    if (zcs::err_symm || settings_reference::operator_keys(back.Operators) != ref.operators)
       mismatches.push_back(where + "'" + hall + "' builds another group" +
                            (zcs::err_symm ? " (" + zcs::err_symm_mess + ")" : std::string()));
   }

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -117,8 +116,6 @@ std::optional<std::array<int, 12>> read_point(const std::string& text) {
   return p;
 }
 
-int twenty_fourths(float t) { return static_cast<int>(std::lround(24.0f * t)); }
-
 // An orbit point named the same way whichever lattice translation (centring
 // included) a route's operators carried to it: the least of its translates.
 // A constant written outside [0, 1) is named as such.
@@ -128,7 +125,7 @@ std::string point_name(const std::string& text, const zcs::Space_Group_Type& g) 
   std::optional<std::array<int, 12>> least;
   for (const zcs::Vec3<float>& v : g.Centring_Vectors) {
     std::array<int, 12> q = *p;
-    for (std::size_t i = 0; i < 3; ++i) q[9 + i] = (((q[9 + i] + twenty_fourths(v[i])) % 24) + 24) % 24;
+    for (std::size_t i = 0; i < 3; ++i) q[9 + i] = (q[9 + i] + settings_reference::twenty_fourths(v[i])) % 24;
     if (!least || q < *least) least = q;
   }
   const std::string name = settings_reference::operator_text(least.value_or(*p));
