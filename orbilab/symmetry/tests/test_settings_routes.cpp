@@ -21,7 +21,8 @@
 // no row: it derives its classes from the operators, keeps the given list whole
 // (Reduced_Ops), writes every centring as Z, leaves the crystal system blank and
 // lets the last inversion of the list give the centre, as its builder is meant
-// to; for it the operators, lattice points, centrosymmetry and axes are compared.
+// to; for it the operators, centring vectors, multiplicity, axes and whether it
+// is centrosymmetric are compared.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <cctype>
 #include <charconv>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -152,7 +154,9 @@ std::string asymmetric_unit(const zcs::Space_Group_Type& g) {
   return text;
 }
 
-// Which fields a route is held to; the complete-list route is held to `group` only.
+// label: taken from the table, compared with the base of the row the route
+// names; group: compared with the row's base for every route; with_table: the
+// same, except for the complete-list route, whose builder sets them its own way.
 enum class Kind { label, group, with_table };
 
 struct Field {
