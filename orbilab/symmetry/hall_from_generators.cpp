@@ -223,26 +223,31 @@ std::optional<std::string> compose_hall(const Space_Group_Type& spacegroup, cons
   return hall.substr(0, max_hall_length);
 }
 
+// The first composed symbol that builds the group again: as composed, then
+// with each translation brought as close to the origin as the centring allows
+// (a representative given with a centring translation added). Nothing when
+// neither does, as for settings whose symbol needs an origin shift or axes
+// that the composition does not write.
+std::optional<std::string> readable_composition(const Space_Group_Type& spacegroup) {
+  const auto readable = [&spacegroup](const std::optional<std::string>& hall) {
+    return hall && !hall->empty() && hall_reads_back(*hall, spacegroup) ? hall : std::nullopt;
+  };
+  if (std::optional<std::string> hall = readable(compose_hall(spacegroup, nullptr))) return hall;
+  const std::vector<Vec3<int>> centring = centring_twelfths(spacegroup);
+  return centring.size() > 1 ? readable(compose_hall(spacegroup, &centring)) : std::nullopt;
+}
+
 }  // namespace
 
-void get_hallsymb_from_gener(Space_Group_Type& spacegroup, std::string* hall_out) {
-  std::optional<std::string> hall = compose_hall(spacegroup, nullptr);
-  if (!hall) {
-    set_err_symm(" Error in generators");
-    return;
-  }
-  // A representative given with a centring translation added composes a
-  // symbol that the table does not hold; the centred one is tried next.
-  if (find_hall_setting(*hall, spacegroup.Reduced_Ops) < 0) {
-    const std::vector<Vec3<int>> centring = centring_twelfths(spacegroup);
-    if (centring.size() > 1) {
-      const std::optional<std::string> centred = compose_hall(spacegroup, &centring);
-      if (centred && find_hall_setting(*centred, spacegroup.Reduced_Ops) >= 0) hall = centred;
-    }
-  }
-  set_tabulated_setting(*hall, spacegroup);
-  if (hall->empty() || (*hall)[0] != '-') hall = (" " + *hall).substr(0, max_hall_length);
-  if (hall_out != nullptr) *hall_out = *hall;
+bool get_hallsymb_from_gener(Space_Group_Type& spacegroup, std::string* hall_out) {
+  std::optional<std::string> hall = readable_composition(spacegroup);
+  if (set_tabulated_setting(hall.value_or(std::string()), spacegroup))
+    hall = spacegroup.Hall_Symbol;
+  else
+    spacegroup.Hall_Symbol = hall.value_or(std::string());
+  if (hall_out != nullptr)
+    *hall_out = !hall ? std::string() : hall->front() == '-' ? *hall : (" " + *hall).substr(0, max_hall_length);
+  return hall.has_value();
 }
 
 }  // namespace zorb_crystallographic_symmetry

@@ -9,11 +9,11 @@
 
 #include "orbilab/mathematics/expressions.hpp"
 #include "orbilab/mathematics/fractions.hpp"
-#include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -22,7 +22,6 @@ namespace {
 
 using zorb_math_general::equal_matrix_r;
 using zorb_math_general::equal_vector_r;
-using zorb_math_general::modulo_lat;
 
 // Sums of components (or of component differences) below this are null.
 constexpr float null_sum = 0.0002f;
@@ -143,7 +142,7 @@ void append_cell_points(const Setting& s, std::vector<Vec3<float>>& list) {
     for (long j = 0; j < m; ++j)
       for (long k = 0; k < m; ++k) {
         if (list.size() >= target) return;
-        const Vec3<float> v = modulo_lat(orbilab::matvec(s.q, {float(i), float(j), float(k)}));
+        const Vec3<float> v = reduced_to_cell(orbilab::matvec(s.q, {float(i), float(j), float(k)}));
         if (component_sum(v) < null_sum || already_listed(list, v)) continue;
         list.push_back(v);
       }
@@ -157,8 +156,8 @@ std::optional<std::vector<Vec3<float>>> new_centring(const Setting& s, const Mag
   const std::size_t old_count =
       std::min(old.Centring_Vectors.size(), static_cast<std::size_t>(std::max(old.Num_Centring, 0)));
   for (std::size_t i = 1; i < old_count; ++i)
-    append_if_not_null(list, modulo_lat(orbilab::matvec(s.q, old.Centring_Vectors[i])));
-  for (int j = 0; j < 3; ++j) append_if_not_null(list, modulo_lat(column(s.q, j)));
+    append_if_not_null(list, reduced_to_cell(orbilab::matvec(s.q, old.Centring_Vectors[i])));
+  for (int j = 0; j < 3; ++j) append_if_not_null(list, reduced_to_cell(column(s.q, j)));
   if (s.det > 1.0f) {
     if (s.det > static_cast<float>(max_lattice_vectors)) return std::nullopt;
     append_cell_points(s, list);
@@ -193,7 +192,7 @@ Collected_Operator transformed(const Setting& s, const Magnetic_Space_Group_Type
   for (int k = 0; k < 3; ++k) w_minus_e(k, k) -= 1.0f;
   Vec3<float> shifted = orbilab::matvec(w_minus_e, s.origin);
   for (std::size_t k = 0; k < 3; ++k) shifted[k] += old.Operators[i].Translation[k];
-  return {orbilab::matmul(orbilab::matmul(s.q, w), s.p), modulo_lat(orbilab::matvec(s.q, shifted)),
+  return {orbilab::matmul(orbilab::matmul(s.q, w), s.p), reduced_to_cell(orbilab::matvec(s.q, shifted)),
           sign_of(old.Mag_Operators[i].Phase)};
 }
 
@@ -227,7 +226,7 @@ bool add_new_translations(const std::vector<Vec3<float>>& list, std::size_t firs
     for (std::size_t j = 0; j < base; ++j) {
       Collected_Operator op = ops[j];
       for (std::size_t k = 0; k < 3; ++k) op.translation[k] += list[t][k];
-      op.translation = modulo_lat(op.translation);
+      op.translation = reduced_to_cell(op.translation);
       if (!collect(ops, op, capacity)) return false;
     }
   return true;

@@ -118,6 +118,26 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
   return r;
 }
 
+Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
+  Vec3<float> r{};
+  for (int i = 0; i < 3; ++i) {
+    const double twelfths = std::round(12.0 * static_cast<double>(t[i]));
+    r[i] = std::isfinite(twelfths) ? static_cast<float>(std::fmod(std::fmod(twelfths, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
+  }
+  return r;
+}
+
+Vec3<float> reduced_to_cell(const Vec3<float>& t) {
+  Vec3<float> r{};
+  for (int i = 0; i < 3; ++i) {
+    const double x = static_cast<double>(t[i]);
+    const double in_cell = std::isfinite(x) ? x - std::floor(x) : 0.0;
+    const auto single = static_cast<float>(in_cell);
+    r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
+  }
+  return r;
+}
+
 void mod_trans(int num_tr, int acentric, std::span<Vec3<float>> translations, int* centric_code) {
   const auto n = static_cast<std::size_t>(std::clamp<long>(num_tr, 0, static_cast<long>(translations.size())));
   for (auto& t : translations.first(n)) t = zorb_math_general::modulo_lat(t);

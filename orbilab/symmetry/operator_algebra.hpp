@@ -49,6 +49,13 @@ Sym_Oper_Type sym_prod(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, boo
 void inverse_symm(const Mat3<int>& rot, const Vec3<float>& tr, Mat3<int>& rot_inv, Vec3<float>& tr_inv);
 Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 
+// The translation in [0, 1), each component at its nearest twelfth: operators
+// built in twelfths keep no rounding residue (0.999999 becomes 0).
+Vec3<float> reduced_to_twelfths(const Vec3<float>& t);
+// The translation in [0, 1), a component within epss below 1 taken as 0: for
+// operators whose translations are not held in twelfths.
+Vec3<float> reduced_to_cell(const Vec3<float>& t);
+
 // Reduces the first num_tr translations into [0, 1); centric_code, when given,
 // receives 2 - acentric.
 void mod_trans(int num_tr, int acentric, std::span<Vec3<float>> translations, int* centric_code = nullptr);

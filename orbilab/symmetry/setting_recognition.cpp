@@ -49,6 +49,53 @@ Operator_Key key_of(const Mat3<int>& r, const Vec3<int>& t) {
   return key;
 }
 
+// a b (b first) of two keyed operators; nothing when the product's rotation
+// leaves the range of a key.
+std::optional<Operator_Key> product_of(Operator_Key a, Operator_Key b) {
+  const auto unpack = [](Operator_Key key, Mat3<int>& r, Vec3<int>& t) {
+    for (int i = 2; i >= 0; --i, key /= 12) t[i] = static_cast<int>(key % 12);
+    for (int i = 8; i >= 0; --i, key /= 8) r.e[static_cast<std::size_t>(i)] = static_cast<int>(key % 8) - 3;
+  };
+  Mat3<int> ra{}, rb{};
+  Vec3<int> ta{}, tb{};
+  unpack(a, ra, ta);
+  unpack(b, rb, tb);
+  Mat3<int> r{};
+  Vec3<int> t{};
+  for (int i = 0; i < 3; ++i) {
+    t[i] = ta[i];
+    for (int j = 0; j < 3; ++j) {
+      t[i] += ra(i, j) * tb[j];
+      for (int k = 0; k < 3; ++k) r(i, j) += ra(i, k) * rb(k, j);
+      if (r(i, j) < -3 || r(i, j) > 3) return std::nullopt;
+    }
+  }
+  return key_of(r, t);
+}
+
+// The operators lie in the group (sorted keys) and their products fill it.
+bool generate_exactly(const std::vector<Operator_Key>& operators, const std::vector<Operator_Key>& group) {
+  const auto in = [](const std::vector<Operator_Key>& set, Operator_Key k) {
+    return std::binary_search(set.begin(), set.end(), k);
+  };
+  if (operators.empty() || !std::all_of(operators.begin(), operators.end(), [&](Operator_Key k) { return in(group, k); }))
+    return false;
+  std::vector<Operator_Key> held = operators;
+  std::vector<Operator_Key> pending = operators;
+  while (held.size() < group.size() && !pending.empty()) {
+    const Operator_Key a = pending.back();
+    pending.pop_back();
+    for (const Operator_Key g : operators) {
+      const std::optional<Operator_Key> p = product_of(g, a);
+      if (!p || !in(group, *p)) return false;
+      if (in(held, *p)) continue;
+      held.insert(std::upper_bound(held.begin(), held.end(), *p), *p);
+      pending.push_back(*p);
+    }
+  }
+  return held.size() == group.size();
+}
+
 std::optional<Vec3<int>> exact_twelfths(const Vec3<float>& t) {
   Vec3<int> tt{};
   for (int i = 0; i < 3; ++i) {
@@ -113,7 +160,8 @@ struct Saved_Module_State {
   }
 };
 
-std::vector<Operator_Key> tabulated_operator_set(std::string_view hall) {
+// The operator set that the Hall symbol builds; empty when it does not read.
+std::vector<Operator_Key> hall_operator_set(std::string_view hall) {
   int system_code = 0, centric_code = 0, lattice_code = 0, num_ops = 0, num_gen = 0;
   std::vector<Mat3<int>> rots;
   std::vector<Vec3<float>> translations;
@@ -133,9 +181,20 @@ const std::vector<std::vector<Operator_Key>>& tabulated_operator_sets() {
   if (sets.empty()) {
     ensure_setting_table();
     const Saved_Module_State saved;
-    for (const zst::Spgr_Info_Type& entry : zst::spgr_info) sets.push_back(tabulated_operator_set(entry.hall_symbol));
+    for (const zst::Spgr_Info_Type& entry : zst::spgr_info) sets.push_back(hall_operator_set(entry.hall_symbol));
   }
   return sets;
+}
+
+// The complete operator set of the record; empty when its operators or
+// centring vectors are not held in twelfths.
+std::vector<Operator_Key> record_operator_set(const Space_Group_Type& spacegroup) {
+  const std::size_t m = std::min(static_cast<std::size_t>(std::max(spacegroup.Reduced_Ops, 0)),
+                                 spacegroup.Operators.size());
+  const std::vector<Vec3<int>> centring = centring_twelfths(spacegroup);
+  if (!spacegroup.Centring_Vectors.empty() && centring.size() != spacegroup.Centring_Vectors.size() + 1) return {};
+  return complete_operator_set(std::span<const Sym_Oper_Type>(spacegroup.Operators.data(), m),
+                               spacegroup.Centric_Code, spacegroup.Centre_At, centring);
 }
 
 void take_setting(const zst::Spgr_Info_Type& entry, Space_Group_Type& spacegroup) {
@@ -184,14 +243,15 @@ std::vector<Vec3<int>> centring_twelfths(const Space_Group_Type& spacegroup) {
   return vectors;
 }
 
+bool hall_reads_back(std::string_view hall, const Space_Group_Type& spacegroup) {
+  const std::vector<Operator_Key> keys = record_operator_set(spacegroup);
+  if (keys.empty()) return false;
+  const Saved_Module_State saved;
+  return generate_exactly(keys, hall_operator_set(hall));
+}
+
 int find_setting_by_operators(const Space_Group_Type& spacegroup) {
-  const std::size_t m = std::min(static_cast<std::size_t>(std::max(spacegroup.Reduced_Ops, 0)),
-                                 spacegroup.Operators.size());
-  const std::vector<Vec3<int>> centring = centring_twelfths(spacegroup);
-  if (!spacegroup.Centring_Vectors.empty() && centring.size() != spacegroup.Centring_Vectors.size() + 1) return -1;
-  const std::vector<Operator_Key> keys = complete_operator_set(
-      std::span<const Sym_Oper_Type>(spacegroup.Operators.data(), m), spacegroup.Centric_Code, spacegroup.Centre_At,
-      centring);
+  const std::vector<Operator_Key> keys = record_operator_set(spacegroup);
   if (keys.empty()) return -1;
   const auto& sets = tabulated_operator_sets();
   for (std::size_t k = 0; k < sets.size(); ++k)
@@ -199,16 +259,17 @@ int find_setting_by_operators(const Space_Group_Type& spacegroup) {
   return -1;
 }
 
-void set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup) {
+bool set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup) {
   int row = find_hall_setting(hall, spacegroup.Reduced_Ops);
   if (row < 0) row = find_setting_by_operators(spacegroup);
   if (row >= 0) {
     take_setting(zst::spgr_info[static_cast<std::size_t>(row)], spacegroup);
-    return;
+    return true;
   }
   spacegroup.HM_Symbol = "Unknown";
   spacegroup.Table_Setting = "Gen.";
   spacegroup.Setting_Type = "Non-standard Setting";
+  return false;
 }
 
 }  // namespace zorb_crystallographic_symmetry

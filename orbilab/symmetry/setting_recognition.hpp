@@ -1,5 +1,5 @@
 #pragma once
-// Recognising a tabulated setting from a composed Hall symbol.
+// Recognising a tabulated setting from a composed Hall symbol or its operators.
 
 #include <string_view>
 #include <vector>
@@ -17,12 +17,18 @@ int find_hall_setting(std::string_view hall, int reduced_ops);
 // (modulo lattice translations) is that of spacegroup, -1 when none is.
 int find_setting_by_operators(const Space_Group_Type& spacegroup);
 
+// The Hall symbol builds the group that the operators of spacegroup generate
+// (its reduced operators with the centre and the centring vectors), modulo
+// lattice translations. False when the symbol does not read or the record's
+// operators are not held in twelfths. Leaves the module state as it was.
+bool hall_reads_back(std::string_view hall, const Space_Group_Type& spacegroup);
+
 // Completes spacegroup from the tabulated setting of the composed Hall symbol
-// (Number, symbols, classes, setting, asymmetric unit). When the symbol is not
-// tabulated, the setting with the same operators is taken; when there is none
-// the record is marked "Unknown" / "Non-standard Setting". err_symm is only
-// touched when a setting is taken.
-void set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup);
+// (Number, symbols, classes, setting, asymmetric unit) and returns true. When
+// the symbol is not tabulated, the setting with the same operators is taken;
+// when there is none the record is marked "Unknown" / "Non-standard Setting"
+// and the result is false. err_symm is only touched when a setting is taken.
+bool set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup);
 
 // The centring vectors of spacegroup in twelfths (the null vector included):
 // those of Centring_Vectors held exactly in twelfths, or the conventional

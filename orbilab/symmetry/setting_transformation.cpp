@@ -6,13 +6,13 @@
 #include <string>
 
 #include "orbilab/mathematics/fractions.hpp"
-#include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/generator_symbols.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/seitz_symbols.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
@@ -46,7 +46,7 @@ bool is_listed(const std::vector<Vec3<float>>& list, const Vec3<float>& v) {
 }
 
 void append_if_not_null(std::vector<Vec3<float>>& list, const Vec3<float>& v) {
-  const Vec3<float> reduced = zmg::modulo_lat(v);
+  const Vec3<float> reduced = reduced_to_cell(v);
   if (!is_null(reduced)) list.push_back(reduced);
 }
 
@@ -58,7 +58,7 @@ void append_lattice_points(std::vector<Vec3<float>>& list, const Mat3<float>& p_
     for (int j = 0; j < n; ++j)
       for (int k = 0; k < n; ++k) {
         if (i == 0 && j == 0 && k == 0) continue;
-        const Vec3<float> v = zmg::modulo_lat(
+        const Vec3<float> v = reduced_to_cell(
             orbilab::matvec(p_inv, Vec3<float>{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
         if (is_null(v) || is_listed(list, v)) continue;
         list.push_back(v);
@@ -108,7 +108,7 @@ void expand_operators(const std::vector<NS_Sym_Oper_Type>& kept, NS_Space_Group_
       NS_Sym_Oper_Type inv{};
       for (int i = 0; i < 9; ++i)
         inv.Rotation.e[static_cast<std::size_t>(i)] = -k.Rotation.e[static_cast<std::size_t>(i)];
-      inv.Translation = zmg::modulo_lat(
+      inv.Translation = reduced_to_cell(
           Vec3<float>{2 * c[0] - k.Translation[0], 2 * c[1] - k.Translation[1], 2 * c[2] - k.Translation[2]});
       ops.push_back(inv);
     }
@@ -118,7 +118,7 @@ void expand_operators(const std::vector<NS_Sym_Oper_Type>& kept, NS_Space_Group_
     const Vec3<float>& lv = spg_out.Centring_Vectors[static_cast<std::size_t>(l)];
     for (std::size_t e = 0; e < base; ++e) {
       const Vec3<float>& t = ops[e].Translation;
-      ops.push_back({ops[e].Rotation, zmg::modulo_lat(Vec3<float>{t[0] + lv[0], t[1] + lv[1], t[2] + lv[2]})});
+      ops.push_back({ops[e].Rotation, reduced_to_cell(Vec3<float>{t[0] + lv[0], t[1] + lv[1], t[2] + lv[2]})});
     }
   }
   spg_out.Multiplicity = static_cast<int>(ops.size());
@@ -249,7 +249,7 @@ Vec3<float> Setting_Change::translation(const Mat3<int>& rot, const Vec3<float>&
   Mat3<float> w_minus_i = orbilab::converted<float>(rot);
   for (int i = 0; i < 3; ++i) w_minus_i(i, i) -= 1.0f;
   const Vec3<float> shift = orbilab::matvec(w_minus_i, origin);
-  return zmg::modulo_lat(orbilab::matvec(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
+  return reduced_to_cell(orbilab::matvec(p_inv, Vec3<float>{tr[0] + shift[0], tr[1] + shift[1], tr[2] + shift[2]}));
 }
 
 std::optional<Setting_Change> prepare_setting_change(const Mat3<float>& trans_matrix, const Vec3<float>& origin,

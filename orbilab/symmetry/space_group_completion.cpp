@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
@@ -19,7 +18,6 @@ namespace zorb_crystallographic_symmetry {
 namespace {
 
 namespace tab = zorb_symmetry_tables;
-using zorb_math_general::modulo_lat;
 
 constexpr std::size_t wyckoff_symbol_length = 12;
 
@@ -42,7 +40,10 @@ int general_multiplicity(const Space_Group_Type& g, Build_Route route) {
   }
 }
 
-Vec3<float> shifted(const Vec3<float>& t, const Vec3<float>& v) { return modulo_lat(Vec3<float>{t[0] + v[0], t[1] + v[1], t[2] + v[2]}); }
+using Reduction = Vec3<float> (*)(const Vec3<float>&);
+
+// Every route but FIX builds its operators in twelfths.
+Reduction reduction_of(Build_Route route) { return route == Build_Route::FIX ? reduced_to_cell : reduced_to_twelfths; }
 
 // A complete list given by the user holds every centring copy and inversion
 // partner; its classes are those of its distinct rotations, each taken with
@@ -70,26 +71,30 @@ void classify_operators(Space_Group_Type& g, Build_Route route) {
 }
 
 // Reduced set, inversion set (through Centre_At), then one block per further
-// centring vector.
+// centring vector, every translation reduced into [0, 1).
 void expand_operators(Space_Group_Type& g, std::span<const Mat3<int>> rots, std::span<const Vec3<float>> trs,
                       Build_Route route) {
   auto r = static_cast<std::size_t>(g.Reduced_Ops);
   auto total = static_cast<std::size_t>(g.Multiplicity);
+  const Reduction reduce = reduction_of(route);
   g.Operators.resize(total);
-  for (std::size_t k = 0; k < r; ++k) g.Operators[k] = {rots[k], trs[k]};
+  for (std::size_t k = 0; k < r; ++k) g.Operators[k] = {rots[k], reduce(trs[k])};
   if (route == Build_Route::FIX) return;
   std::size_t m = r;
   if (g.Centric_Code != acentric) {
     Vec3<float> twice_centre{2 * g.Centre_At[0], 2 * g.Centre_At[1], 2 * g.Centre_At[2]};
     for (std::size_t k = 0; k < r; ++k) {
       Vec3<float> t{twice_centre[0] - trs[k][0], twice_centre[1] - trs[k][1], twice_centre[2] - trs[k][2]};
-      g.Operators[r + k] = {negated(rots[k]), modulo_lat(t)};
+      g.Operators[r + k] = {negated(rots[k]), reduce(t)};
     }
     m = 2 * r;
   }
   for (std::size_t lat = 1; lat < g.Centring_Vectors.size() && m * (lat + 1) <= total; ++lat)
-    for (std::size_t k = 0; k < m; ++k)
-      g.Operators[m * lat + k] = {g.Operators[k].Rotation, shifted(g.Operators[k].Translation, g.Centring_Vectors[lat])};
+    for (std::size_t k = 0; k < m; ++k) {
+      const Vec3<float>& t = g.Operators[k].Translation;
+      const Vec3<float>& v = g.Centring_Vectors[lat];
+      g.Operators[m * lat + k] = {g.Operators[k].Rotation, reduce({t[0] + v[0], t[1] + v[1], t[2] + v[2]})};
+    }
 }
 
 // The text of the inversion through the centre: the first inverted operator

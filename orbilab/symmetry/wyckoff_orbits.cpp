@@ -3,29 +3,39 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
 namespace {
 
-using zorb_math_general::modulo_lat;
+// A point of an orbit: the free coordinates (x, y, z) -> w (x, y, z) + c.
+struct Orbit_Point {
+  Mat3<float> w;
+  Vec3<float> c;
+};
 
-bool held(const std::vector<std::string>& orbit, const std::string& text) {
-  return std::find(orbit.begin(), orbit.end(), text) != orbit.end();
+// The same point once lattice translations, centring included, are allowed
+// (constants within epss).
+bool same_point(const Orbit_Point& a, const Orbit_Point& b, std::span<const Vec3<float>> centring) {
+  if (a.w.e != b.w.e) return false;
+  int which = -1;
+  return is_lattice_vec({a.c[0] - b.c[0], a.c[1] - b.c[1], a.c[2] - b.c[2]}, centring,
+                        static_cast<int>(centring.size()), which);
 }
 
-// The image text equals a point held, also after adding a centring vector.
-bool already_in_orbit(const std::vector<std::string>& orbit, const std::string& image, const Mat3<float>& w,
-                      const Vec3<float>& c, std::span<const Vec3<float>> centring) {
-  if (held(orbit, image)) return true;
-  for (std::size_t v = 1; v < centring.size(); ++v) {
-    Vec3<float> shifted = modulo_lat(Vec3<float>{c[0] + centring[v][0], c[1] + centring[v][1], c[2] + centring[v][2]});
-    if (held(orbit, get_symsymbr(w, shifted))) return true;
-  }
-  return false;
+Orbit_Point image_of(const Sym_Oper_Type& op, const Orbit_Point& p) {
+  Orbit_Point image{{}, op.Translation};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto rik = static_cast<float>(op.Rotation(i, k));
+      image.c[i] += rik * p.c[k];
+      for (std::size_t l = 0; l < 3; ++l) image.w(i, l) += rik * p.w(k, l);
+    }
+  image.c = reduced_to_cell(image.c);
+  return image;
 }
 
 }  // namespace
@@ -38,31 +48,22 @@ std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::strin
   orbit.emplace_back(text);
 
   Mat3<int> w_int{};
-  Vec3<float> c{};
-  read_xsym(text, 0, w_int, &c, false);
+  Orbit_Point first{};
+  read_xsym(text, 0, w_int, &first.c, false);
   init_err_symm();
-  Mat3<float> w{};
-  for (std::size_t i = 0; i < 9; ++i) w.e[i] = static_cast<float>(w_int.e[i]);
+  for (std::size_t i = 0; i < 9; ++i) first.w.e[i] = static_cast<float>(w_int.e[i]);
+  std::vector<Orbit_Point> points{first};
 
   int centrings = std::max(group.Num_Centring, 1);
   auto ops = static_cast<std::size_t>(std::clamp(group.Multiplicity / centrings, 0, static_cast<int>(group.Operators.size())));
   auto vectors = std::min(static_cast<std::size_t>(centrings), group.Centring_Vectors.size());
   std::span<const Vec3<float>> centring(group.Centring_Vectors.data(), vectors);
   for (std::size_t j = 1; j < ops && orbit.size() < static_cast<std::size_t>(max_orbit_points); ++j) {
-    const Sym_Oper_Type& op = group.Operators[j];
-    Mat3<float> w_image{};
-    Vec3<float> c_image{};
-    for (int i = 0; i < 3; ++i) {
-      c_image[static_cast<std::size_t>(i)] = op.Translation[static_cast<std::size_t>(i)];
-      for (int k = 0; k < 3; ++k) {
-        auto rik = static_cast<float>(op.Rotation(i, k));
-        c_image[static_cast<std::size_t>(i)] += rik * c[static_cast<std::size_t>(k)];
-        for (int l = 0; l < 3; ++l) w_image(i, l) += rik * w(k, l);
-      }
-    }
-    c_image = modulo_lat(c_image);
-    std::string image = get_symsymbr(w_image, c_image);
-    if (!already_in_orbit(orbit, image, w_image, c_image, centring)) orbit.push_back(std::move(image));
+    const Orbit_Point image = image_of(group.Operators[j], first);
+    if (std::any_of(points.begin(), points.end(), [&](const Orbit_Point& p) { return same_point(p, image, centring); }))
+      continue;
+    points.push_back(image);
+    orbit.push_back(get_symsymbr(image.w, image.c));
   }
   return orbit;
 }

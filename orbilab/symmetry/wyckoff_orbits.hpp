@@ -10,8 +10,9 @@
 namespace zorb_crystallographic_symmetry {
 
 // The distinct images of the representative position ("x,1/4,z") under the
-// operators of group without centring translations, images that differ by a
-// centring vector counted once, as coordinate texts with constants in [0, 1).
+// operators of group without centring translations, images whose constants
+// differ by a lattice translation (centring included, within epss) counted
+// once, as coordinate texts with constants in [0, 1).
 // The first point is position itself, left-justified; a blank position gives
 // no points. group must hold Operators, Multiplicity and Num_Centring. At most
 // max_orbit_points points are kept. Clears the error state; reports nothing.

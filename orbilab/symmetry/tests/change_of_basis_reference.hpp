@@ -18,6 +18,8 @@ namespace change_of_basis_reference {
 
 namespace zcs = zorb_crystallographic_symmetry;
 using settings_reference::Operator_Key;
+using settings_reference::operator_keys;
+using settings_reference::twenty_fourths;
 
 struct Case {
   std::string hall;
@@ -42,11 +44,6 @@ inline std::vector<float> fractions(const std::string& field) {
   std::vector<float> values;
   for (std::string word; in >> word;) values.push_back(zorb_string_utilities::read_fract(word));
   return values;
-}
-
-inline int twenty_fourths(float t) {
-  const int v = static_cast<int>(std::lround(t * 24.0f)) % 24;
-  return v < 0 ? v + 24 : v;
 }
 
 inline Operator_Key centring_key(const zcs::Vec3<float>& v) {
@@ -78,20 +75,6 @@ inline std::vector<Case> read_cases() {
     cases.push_back(c);
   }
   return cases;
-}
-
-// Rotations rounded (the caller checks integrality), translations in 24ths.
-template <class Operator>
-std::vector<Operator_Key> operator_keys(const std::vector<Operator>& ops) {
-  std::vector<Operator_Key> keys;
-  for (const auto& op : ops) {
-    Operator_Key key{};
-    for (std::size_t i = 0; i < 9; ++i) key[i] = static_cast<int>(std::lround(op.Rotation.e[i]));
-    for (std::size_t i = 0; i < 3; ++i) key[9 + i] = twenty_fourths(op.Translation[i]);
-    keys.push_back(key);
-  }
-  std::sort(keys.begin(), keys.end());
-  return keys;
 }
 
 }  // namespace change_of_basis_reference

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,115 @@ inline std::vector<Row> read_rows() {
 inline const std::vector<Row>& rows() {
   static const std::vector<Row> all = read_rows();
   return all;
+}
+
+// ---- Our operators as keys, to compare with the reference.
+
+inline int twenty_fourths(float t) {
+  const int v = static_cast<int>(std::lround(t * 24.0f)) % 24;
+  return v < 0 ? v + 24 : v;
+}
+
+// Rotations rounded (the caller checks integrality), translations in 24ths, sorted.
+template <class Operator>
+std::vector<Operator_Key> operator_keys(const std::vector<Operator>& ops) {
+  std::vector<Operator_Key> keys;
+  for (const auto& op : ops) {
+    Operator_Key key{};
+    for (std::size_t i = 0; i < 9; ++i) key[i] = static_cast<int>(std::lround(op.Rotation.e[i]));
+    for (std::size_t i = 0; i < 3; ++i) key[9 + i] = twenty_fourths(op.Translation[i]);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// ---- The reference operators as the texts a user types, for the routes that
+// take operator lists. Written and closed here, never by the library.
+
+inline std::string translation_text(int twenty_fourths) {
+  if (twenty_fourths == 0) return {};
+  int num = twenty_fourths, den = 24;
+  for (int d : {2, 2, 2, 3})
+    if (num % d == 0) {
+      num /= d;
+      den /= d;
+    }
+  return "+" + std::to_string(num) + "/" + std::to_string(den);
+}
+
+// "-x+y,y,-z+1/3" from the 12 integers of a key.
+inline std::string operator_text(const Operator_Key& key) {
+  static const char* const axes = "xyz";
+  std::string text;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) text += ',';
+    std::string row;
+    for (int j = 0; j < 3; ++j) {
+      const int c = key[static_cast<std::size_t>(3 * i + j)];
+      if (c == 0) continue;
+      if (c < 0) row += '-';
+      else if (!row.empty()) row += '+';
+      if (c != 1 && c != -1) row += std::to_string(c < 0 ? -c : c);
+      row += axes[j];
+    }
+    text += row + translation_text(key[static_cast<std::size_t>(9 + i)]);
+  }
+  return text;
+}
+
+inline Operator_Key identity_key() { return {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}; }
+
+// a * b (b applied first), translations in 24ths reduced into 0..23.
+inline Operator_Key product(const Operator_Key& a, const Operator_Key& b) {
+  Operator_Key p{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    int t = a[9 + i];
+    for (std::size_t j = 0; j < 3; ++j) {
+      int r = 0;
+      for (std::size_t k = 0; k < 3; ++k) r += a[3 * i + k] * b[3 * k + j];
+      p[3 * i + j] = r;
+      t += a[3 * i + j] * b[9 + j];
+    }
+    p[9 + i] = ((t % 24) + 24) % 24;
+  }
+  return p;
+}
+
+// The group that the keys generate, the identity included.
+inline std::set<Operator_Key> closure(const std::vector<Operator_Key>& generators) {
+  std::set<Operator_Key> group{identity_key()};
+  std::vector<Operator_Key> pending{identity_key()};
+  while (!pending.empty()) {
+    const Operator_Key a = pending.back();
+    pending.pop_back();
+    for (const Operator_Key& g : generators)
+      if (const Operator_Key p = product(g, a); group.insert(p).second) pending.push_back(p);
+  }
+  return group;
+}
+
+// A few operators of the row that generate its group: each one taken in turn
+// when the ones before do not yet give it.
+inline std::vector<std::string> generator_texts(const Row& row) {
+  std::vector<Operator_Key> chosen;
+  std::set<Operator_Key> group = closure(chosen);
+  std::vector<std::string> texts;
+  for (const Operator_Key& op : row.operators) {
+    if (group.count(op) > 0) continue;
+    chosen.push_back(op);
+    texts.push_back(operator_text(op));
+    group = closure(chosen);
+  }
+  return texts;
+}
+
+// Every operator of the row, the identity first as a complete list starts.
+inline std::vector<std::string> full_list_texts(const Row& row) {
+  std::vector<std::string> texts{operator_text(identity_key())};
+  for (const Operator_Key& op : row.operators)
+    if (op != identity_key()) texts.push_back(operator_text(op));
+  return texts;
 }
 
 }  // namespace settings_reference

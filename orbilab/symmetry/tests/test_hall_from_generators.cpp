@@ -1,10 +1,13 @@
 // Expected values: the composed symbols of the module's documentation for
 // operator lists in the standard settings; for the 230 International Tables
 // generator lists, the tabulated setting whose operators cctbx finds equal
-// (data/generator_closures.txt, tools/make_generator_reference.py).
+// (data/generator_closures.txt, tools/make_generator_reference.py); for every
+// tabulated setting, its operators in data/settings_reference.txt (cctbx,
+// tools/make_symmetry_reference.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "orbilab/symmetry/hall_from_generators.hpp"
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
+#include "settings_reference.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 using generator_cases::close_generators;
@@ -89,7 +94,7 @@ TEST(HallFromGenerators, ComposedFromOperatorLists) {
       {"x,y,z; -y+1/4,x+3/4,z+1/4; x,-y,-z+1/2; z,x,y", 2, "I", "-I 4bd 2c 3"},
       {"x,y,z; -y,x+1/4,z+1/4; x,-y+1/4,-z+1/4; z,x,y", 2, "F", "-F 4vw 2vw 3"},
       {"x,y,z; z,x,y; y,z,x", 1, "P", " P 3*"},
-      {"x,y,z", 5, "P", "  1"},
+      {"x,y,z", 5, "P", " P 1"},  // an unknown centric code counts as acentric
   };
   for (const Case& c : cases) {
     zcs::Space_Group_Type g = record_by_hand(c.operators, c.centric_code, c.letter);
@@ -110,27 +115,42 @@ TEST(HallFromGenerators, CentredRepresentativeIsRecognised) {
   EXPECT_EQ(g.Number, 15);
 }
 
-TEST(HallFromGenerators, NoAxisOperatorsAndNoOperators) {
-  zcs::Space_Group_Type g = record_by_hand("x,y,z; x+1/2,y,z", 1, "P");
-  EXPECT_EQ(compose(g), " P 1");
-  zcs::Space_Group_Type empty;
-  empty.Centric_Code = 1;
-  empty.Lattice_Letter = "I";
-  EXPECT_EQ(compose(empty), " I 1");
+// Lists that no symbol builds again: a translation off the lattice, no
+// operators at all, more generators than a symbol holds. The Hall field stays
+// blank, the result says so and the error state is left alone.
+TEST(HallFromGenerators, ListsThatNoSymbolBuildsGetNone) {
+  struct Case {
+    const char* operators;
+    const char* letter;
+  };
+  const Case cases[] = {
+      {"x,y,z; x+1/2,y,z", "P"},
+      {"", "I"},
+      {"x,y,z; -x,-y,z; -x,-y,z+1/2; x,-y,-z; x,-y,-z+1/2; -x,-y,z+1/4", "P"},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = record_by_hand(c.operators, 1, c.letter);
+    g.Hall_Symbol = "earlier";
+    std::string hall = "untouched";
+    zcs::init_err_symm();
+    EXPECT_FALSE(zcs::get_hallsymb_from_gener(g, &hall)) << c.operators;
+    EXPECT_FALSE(zcs::err_symm) << c.operators;
+    EXPECT_EQ(hall, "") << c.operators;
+    EXPECT_EQ(g.Hall_Symbol, "") << c.operators;
+    EXPECT_EQ(g.HM_Symbol, "Unknown") << c.operators;
+    EXPECT_EQ(g.Setting_Type, "Non-standard Setting") << c.operators;
+  }
 }
 
-TEST(HallFromGenerators, FifthGeneratorIsAnError) {
-  zcs::Space_Group_Type g =
-      record_by_hand("x,y,z; -x,-y,z; -x,-y,z+1/2; x,-y,-z; x,-y,-z+1/2; -x,-y,z+1/4", 1, "P");
-  const zcs::Space_Group_Type before = g;
-  std::string hall = "untouched";
-  zcs::init_err_symm();
-  zcs::get_hallsymb_from_gener(g, &hall);
-  EXPECT_TRUE(zcs::err_symm);
-  EXPECT_EQ(zcs::err_symm_mess, " Error in generators");
-  EXPECT_EQ(hall, "untouched");
-  EXPECT_EQ(g.HM_Symbol, before.HM_Symbol);
-  EXPECT_EQ(g.Setting_Type, before.Setting_Type);
+// P 1 2 1 with its two-fold axis at x = 1/4 is no tabulated setting; its
+// symbol, with the translation a written after the axis, builds it again.
+TEST(HallFromGenerators, UntabulatedGroupTakesTheComposedSymbol) {
+  zcs::Space_Group_Type g = record_by_hand("x,y,z; -x+1/2,y,-z", 1, "P");
+  std::string hall;
+  EXPECT_TRUE(zcs::get_hallsymb_from_gener(g, &hall));
+  EXPECT_EQ(hall, " P 2ya");
+  EXPECT_EQ(g.Hall_Symbol, "P 2ya");
+  EXPECT_EQ(g.HM_Symbol, "Unknown");
 }
 
 TEST(HallFromGenerators, EveryInternationalTablesListIsRecognised) {
@@ -176,4 +196,35 @@ TEST(HallFromGenerators, InversionLastAmongFourGenerators) {
   EXPECT_EQ(compose(g), " F 4d 2 3 -1d");
   EXPECT_EQ(g.Number, 227);
   EXPECT_EQ(g.HM_Symbol, "F D -3 M:1");
+}
+
+// The group of every tabulated setting, closed from a few of its reference
+// operators: a symbol is given for each (the table's when the setting is
+// tabulated, the R settings on rhombohedral axes and those tabulated with an
+// origin shift included) and builds the reference group through the Hall route.
+TEST(HallFromGenerators, EverySymbolGivenBuildsTheGroupAgain) {
+  std::vector<std::string> mismatches;
+  for (const settings_reference::Row& ref : settings_reference::rows()) {
+    std::string generators;
+    for (const std::string& text : settings_reference::generator_texts(ref)) generators += text + ";";
+    zcs::Space_Group_Type g = record_of(close_generators(generators));
+    zcs::init_err_symm();
+    std::string hall = "untouched";
+    const bool given = zcs::get_hallsymb_from_gener(g, &hall);
+    const std::string where = "p " + std::to_string(ref.position) + " " + ref.hall + ": ";
+    if (zcs::err_symm) mismatches.push_back(where + "error '" + zcs::err_symm_mess + "'");
+    if (!given) {
+      if (!hall.empty() || !g.Hall_Symbol.empty()) mismatches.push_back(where + "no symbol, yet '" + hall + "'");
+      mismatches.push_back(where + "no symbol given");
+      continue;
+    }
+    zcs::Space_Group_Type back;
+    zcs::set_spacegroup(hall, back, nullptr, std::nullopt, "HAL");
+    if (zcs::err_symm || settings_reference::operator_keys(back.Operators) != ref.operators)
+      mismatches.push_back(where + "'" + hall + "' builds another group" +
+                           (zcs::err_symm ? " (" + zcs::err_symm_mess + ")" : std::string()));
+  }
+  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " mismatches\n"
+                                  << std::accumulate(mismatches.begin(), mismatches.end(), std::string(),
+                                                     [](std::string a, const std::string& b) { return a + b + "\n"; });
 }

@@ -135,3 +135,29 @@ TEST(OperatorAlgebra, ModTransReducesIntoTheCell) {
   expect_near(t[2], {0.5f, 0, 0});
   EXPECT_EQ(code, 2);
 }
+
+// Exact values: k/12 as the nearest single-precision number, and the
+// components reduced by whole periods (worked by hand).
+TEST(OperatorAlgebra, TranslationsReducedToTwelfthsAndIntoTheCell) {
+  struct Case {
+    V given;
+    V twelfths;
+    V in_cell;
+  };
+  const float third = 1.0f / 3.0f, two_thirds = 2.0f / 3.0f;
+  const Case cases[] = {
+      {{0.999999f, -1e-7f, 0.6666670f}, {0, 0, two_thirds}, {0, 0, 0.6666670f}},
+      {{1.3333330f, -0.25f, 12.5f}, {third, 0.75f, 0.5f}, {1.3333330f - 1.0f, 0.75f, 0.5f}},
+      {{-1.0000001f, 0.04f, 0.9999f}, {0, 0, 0}, {0, 0.04f, 0.9999f}},
+  };
+  for (const Case& c : cases) {
+    const V twelfths = zcs::reduced_to_twelfths(c.given);
+    const V in_cell = zcs::reduced_to_cell(c.given);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(twelfths[i], c.twelfths[i]) << c.given[i];
+      EXPECT_NEAR(in_cell[i], c.in_cell[i], 1e-7f) << c.given[i];
+      EXPECT_GE(in_cell[i], 0.0f);
+      EXPECT_LT(in_cell[i], 1.0f);
+    }
+  }
+}

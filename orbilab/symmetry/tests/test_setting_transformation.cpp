@@ -109,6 +109,35 @@ TEST(SettingTransformation, DoublingTheCellGivesZCentring) {
   EXPECT_EQ(out.Multiplicity, 2 * group.Multiplicity);
 }
 
+// Origin shifts in thirds and sixths, alone and with a larger cell: every
+// translation of the new setting lies in [0, 1), none of them a whole period
+// short by a rounding residue.
+TEST(SettingTransformation, TranslationsStayInsideTheCell) {
+  struct Row {
+    const char* group;
+    zcs::Mat3<float> m;
+    zcs::Vec3<float> origin;
+  };
+  const zcs::Mat3<float> hexagonal_triple{{1, -1, 0, 1, 2, 0, 0, 0, 1}};
+  const Row rows[] = {
+      {"R -3", diagonal(1, 1, 1), {0, 1.0f / 3.0f, 0}},
+      {"R -1", diagonal(1, 1, 2), {0, 1.0f / 3.0f, 0}},
+      {"A -1", hexagonal_triple, {1.0f / 6.0f, 1.0f / 12.0f, 0}},
+  };
+  const float below_one = 1.0f - zorb_math_general::epss;
+  for (const Row& r : rows) {
+    const zcs::NS_Space_Group_Type out = changed(built(r.group), r.m, r.origin);
+    ASSERT_FALSE(zcs::err_symm) << r.group << ": " << zcs::err_symm_mess;
+    std::vector<zcs::Vec3<float>> translations = out.Centring_Vectors;
+    for (const auto& op : out.Operators) translations.push_back(op.Translation);
+    for (const zcs::Vec3<float>& t : translations)
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(t[i], 0.0f) << r.group;
+        EXPECT_LT(t[i], below_one) << r.group;
+      }
+  }
+}
+
 // The inversion moved onto the origin or off it by the origin shift (P n n n,
 // origin choice 1, has -1 at 1/4,1/4,1/4).
 TEST(SettingTransformation, OriginShiftMovesTheInversionCentre) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -23,27 +22,9 @@ namespace tab = zorb_symmetry_tables;
 
 namespace {
 
-using settings_reference::Operator_Key;
 using Reference_Row = settings_reference::Row;
 
 const std::vector<Reference_Row>& reference() { return settings_reference::rows(); }
-
-int twenty_fourths(float t) {
-  int n = static_cast<int>(std::lround(t * 24.0f)) % 24;
-  return n < 0 ? n + 24 : n;
-}
-
-std::vector<Operator_Key> operator_keys(const zcs::Space_Group_Type& g) {
-  std::vector<Operator_Key> keys;
-  for (const zcs::Sym_Oper_Type& op : g.Operators) {
-    Operator_Key key{};
-    for (int i = 0; i < 9; ++i) key[static_cast<std::size_t>(i)] = op.Rotation.e[static_cast<std::size_t>(i)];
-    for (int i = 0; i < 3; ++i) key[static_cast<std::size_t>(9 + i)] = twenty_fourths(op.Translation[static_cast<std::size_t>(i)]);
-    keys.push_back(key);
-  }
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
 
 // Point-group names that the reference takes from the orientation of the axes.
 bool same_up_to_orientation(const std::string& a, const std::string& b) {
@@ -82,7 +63,7 @@ void compare_with_reference(const zcs::Space_Group_Type& g, const Reference_Row&
     else
       differs("point group", g.Point_Group, ref.point_group);
   }
-  if (operator_keys(g) != ref.operators) report.mismatches.push_back(where + "operators differ");
+  if (settings_reference::operator_keys(g.Operators) != ref.operators) report.mismatches.push_back(where + "operators differ");
 }
 
 std::string joined(const std::vector<std::string>& lines) {

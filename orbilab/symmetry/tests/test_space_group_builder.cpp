@@ -258,6 +258,16 @@ TEST(SpaceGroupBuilder, FixedOperatorsAreKeptAsGiven) {
   EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin);
 }
 
+// Translations given outside the cell, or a residue below a whole period,
+// are reduced into [0, 1) (worked by hand).
+TEST(SpaceGroupBuilder, FixedOperatorsAreReducedIntoTheCell) {
+  const std::vector<std::string> ops{"x,y,z", "-x,-y,z+1", "-x+3/2,y,-z-1/4", "x+0.999999,-y,-z"};
+  zcs::Space_Group_Type g = build_from_operators("P", ops, "FIX");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,z", "-x+1/2,y,-z+3/4", "x,-y,-z"}));
+  EXPECT_EQ(g.Operators[3].Translation[0], 0.0f);
+}
+
 // A complete list classes by its distinct rotations, whatever centring copies
 // and inversion partners it lists (P 2/m and C 2 by hand: 2/m and 2).
 TEST(SpaceGroupBuilder, FixedOperatorsAreClassifiedByTheirDistinctRotations) {

@@ -87,3 +87,37 @@ TEST(WyckoffOrbits, NeverHoldsMoreThanTheCapacity) {
   std::vector<std::string> orbit = zcs::wyckoff_orbit(group_of(ops, {}), "x,0,0");
   EXPECT_EQ(orbit.size(), static_cast<std::size_t>(zcs::max_orbit_points));
 }
+
+// Translations that carry the residues of single-precision products (the
+// twelfths of a screw axis and 0.999999 for a whole period): images are the
+// same point when they differ by a lattice translation, centring included,
+// within the tolerance. Expected orbits worked by hand.
+TEST(WyckoffOrbits, ImagesDifferingByALatticeTranslationWithinTheToleranceAreOne) {
+  struct Case {
+    std::vector<std::string> ops;
+    std::vector<orbilab::Vec3<float>> residues;  // added to the translations, one per operator
+    std::vector<orbilab::Vec3<float>> centring;
+    const char* position;
+    std::vector<std::string> orbit;
+  };
+  const orbilab::Vec3<float> none{};
+  const Case cases[] = {
+      {{"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3", "x-y,-y,-z+1"},
+       {none, {0.f, 0.f, 3e-7f}, {0.f, 0.f, -4e-7f}, {0.f, 0.f, -1e-6f}},
+       {},
+       "0,0,0",
+       {"0,0,0", "0,0,1/3", "0,0,2/3"}},
+      {{"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3", "x-y,-y,-z+1"},
+       {none, {0.f, 0.f, 3e-7f}, {0.f, 0.f, -4e-7f}, {0.f, 0.f, -1e-6f}},
+       {},
+       "0,0,z",
+       {"0,0,z", "0,0,z+1/3", "0,0,z+2/3", "0,0,-z"}},
+      {{"x,y,z", "-x+1/2,y+1/2,-z"}, {none, {-1e-6f, 1e-6f, 0.f}}, {{0.5f, 0.5f, 0.f}}, "0,y,0", {"0,y,0"}},
+  };
+  for (const Case& c : cases) {
+    zcs::Space_Group_Type g = group_of(c.ops, c.centring);
+    for (std::size_t k = 0; k < c.residues.size(); ++k)
+      for (int i = 0; i < 3; ++i) g.Operators[k].Translation[i] += c.residues[k][i];
+    EXPECT_EQ(zcs::wyckoff_orbit(g, c.position), c.orbit) << c.position;
+  }
+}
