@@ -183,7 +183,11 @@ Classes trigonal_six(const Space_Group_Type& group, int count, const Kind_Counts
 }
 
 Classes trigonal(const Space_Group_Type& group, int count, const Kind_Counts& n, int total, bool no_centre) {
-  if (total == 3) return {"-3", no_centre ? "3" : "-3"};
+  if (total == 3) {
+    const bool on_rhombohedral_axes =
+        three_fold_along_body_diagonal(first_proper_of_order(group, count, 3).value_or(Mat3<int>{}));
+    return {on_rhombohedral_axes ? "-3 R" : "-3", no_centre ? "3" : "-3"};
+  }
   if (total == 6) return trigonal_six(group, count, n, no_centre);
   return {};
 }

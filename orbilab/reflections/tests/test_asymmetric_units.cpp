@@ -171,8 +171,8 @@ TEST(AsymmetricUnits, UntabulatedGroupsTakeTheUnitOfTheirLaueLabel) {
   const std::vector<Case> cases = {
       {{"-y,x-y,z", "y,x,-z+1/2", "-x,-y,-z+1/2"}, "-3m1"},
       {{"-y,x-y,z", "-y,-x,-z+1/2", "-x,-y,-z+1/2"}, "-31m"},
-      {{"z,x,y", "-y,-x,-z+1/2", "-x,-y,-z+1/2"}, "-3m R"},
-      {{"z,x,y", "-x,-y,-z+1/2"}, "-3 R"},
+      {{"z,x,y", "-y,-x,-z", "-x+1/2,-y+1/2,-z+1/2"}, "-3m R"},
+      {{"z,x,y", "-x+1/2,-y+1/2,-z+1/2"}, "-3 R"},
   };
   for (const Case& c : cases) {
     zcs::Space_Group_Type g;

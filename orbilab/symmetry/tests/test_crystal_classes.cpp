@@ -115,7 +115,7 @@ TEST(CrystalClasses, LauePointGroupOfHandMadeLists) {
       {{"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"}, 2, false, "4/mmm", "4/mmm"},
       {p3, 1, true, "-3", "3"},
       {p3, 2, true, "-3", "-3"},
-      {{"x,y,z", "z,x,y", "y,z,x"}, 1, false, "-3", "3"},
+      {{"x,y,z", "z,x,y", "y,z,x"}, 1, false, "-3 R", "3"},
       {with(p3, {"y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), 1, true, "-3m1", "32"},
       {with(p3, {"x-y,-y,-z", "y,x,-z", "-x,-x+y,-z"}), 1, true, "-3m1", "32"},
       {with(p3, {"-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"}), 1, true, "-31m", "312"},
@@ -307,9 +307,6 @@ Space_Group_Type reduced_group(const Reference_Row& row) {
   return group;
 }
 
-// The classes of three trigonal rotations carry no axes suffix.
-std::string laue_without_axes(const std::string& laue) { return laue == "-3 R" ? "-3" : laue; }
-
 // Expected classes from tests/data/settings_reference.txt (made by
 // tools/make_symmetry_reference.py from an independent library).
 TEST(CrystalClasses, EveryTabulatedSetting) {
@@ -322,7 +319,7 @@ TEST(CrystalClasses, EveryTabulatedSetting) {
     std::string laue;
     std::string pg;
     get_laue_pg(group, laue, pg);
-    EXPECT_EQ(laue, laue_without_axes(row.laue)) << "setting " << row.position;
+    EXPECT_EQ(laue, row.laue) << "setting " << row.position;
     EXPECT_EQ(pg, row.point_group) << "setting " << row.position;
 
     int system = 0;

@@ -404,6 +404,9 @@ TEST(SpaceGroupBuilder, TrigonalLabelsFollowTheAxes) {
       {"GEN", "x+1/3,y+2/3,z+1/3; -y,x-y,z; y,x,-z", 0, "-3m1", "32", "hZ", "Z"},
       // R 3 2, R 3 m and R -3 m on rhombohedral axes, origin at (1/4,0,0) or (1/4,1/4,1/4)
       {"GEN", "z+1/4,x-1/4,y; -y+1/4,-x+1/4,-z", 0, "-3m R", "32", "hR", "P"},
+      // R 3 and R -3 on rhombohedral axes, origin at (1/4,0,0) or (1/4,1/4,1/4)
+      {"GEN", "z+1/4,x-1/4,y", 0, "-3 R", "3", "hR", "P"},
+      {"GEN", "z,x,y; -x+1/2,-y+1/2,-z+1/2", 0, "-3 R", "-3", "hR", "P"},
       {"FIX", "x,y,z; z+1/4,x-1/4,y; y+1/4,z,x-1/4; y+1/4,x-1/4,z; x,z,y; z+1/4,y,x-1/4", 0, "-3m R", "3m", "hR", "P"},
       {"FIX",
        "x,y,z; z,x,y; y,z,x; -y+1/2,-x+1/2,-z+1/2; -x+1/2,-z+1/2,-y+1/2; -z+1/2,-y+1/2,-x+1/2; -x+1/2,-y+1/2,-z+1/2; "
