@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs the Google Benchmark programs of a build and keeps the best time of each benchmark.
 
 Shared by compare_with_peers.py and compare_with_revision.sh; run by hand, never by test.sh.

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Times our benchmark programs and two reference libraries on the same work, in one run,
 and prints each ratio. Run by hand (never by test.sh), with Debian's interpreter and its
 python3-gemmi and python3-cctbx packages:
