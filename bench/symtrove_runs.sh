@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Whole runs of the symtrove program as processes: the four-site Fm-3m input against the
 # one-atom P1 input (bench/data/*.qvl), both at k = 0, with their listings on tmpfs.
-#   bench/symtrove_runs.sh [-b BUILD] [-t CPUS] [-r RUNS] [-m MEMORY_RUNS]
-# Prints the mean task-clock of RUNS runs (perf stat -r, default 30) and the peak memory
-# (the largest maximum resident set size of MEMORY_RUNS runs, default 5, by GNU time's %M)
-# of each input, and the ratios Fm-3m/P1 against their targets: task-clock at most 3 times,
-# peak memory at most 2 times that of P1. Run by hand, never by test.sh.
+#   bench/symtrove_runs.sh [-b BUILD] [-t CPUS] [-r RUNS] [-n ROUNDS] [-m MEMORY_RUNS]
+# Prints the mean task-clock of RUNS runs (perf stat -r, default 30), the lowest such mean of
+# ROUNDS rounds (default 3) that take the two inputs in turn, and the peak memory (the largest
+# maximum resident set size of MEMORY_RUNS runs, default 5, by GNU time's %M) of each input,
+# and the ratios Fm-3m/P1 against their targets: task-clock at most 3 times, peak memory at
+# most 2 times that of P1. Run by hand, never by test.sh.
 # Needs linux-perf (perf; only software events such as task-clock are used), time (GNU
 # time) and util-linux (taskset); the program build/symtrove/program/symtrove built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build cpus="" runs=30 memory_runs=5
-while getopts "b:t:r:m:" option; do
+build=$root/build cpus="" runs=30 rounds=3 memory_runs=5
+while getopts "b:t:r:n:m:" option; do
   case $option in
     b) build=$OPTARG ;;
     t) cpus=$OPTARG ;;
     r) runs=$OPTARG ;;
+    n) rounds=$OPTARG ;;
     m) memory_runs=$OPTARG ;;
     *) sed -n '4p' "$0" >&2; exit 2 ;;
   esac
@@ -62,11 +64,20 @@ peak_memory() {
 declare -A clock spread memory
 for input in "${inputs[@]}"; do
   check_run "$input"
-  read -r clock[$input] spread[$input] < <(task_clock "$input")
   memory[$input]=$(peak_memory "$input")
 done
+for _ in $(seq "$rounds"); do
+  for input in "${inputs[@]}"; do
+    result=$(task_clock "$input")
+    [ -n "$result" ] || { echo "perf stat gave no task-clock for $input" >&2; exit 1; }
+    read -r mean relative <<<"$result"
+    if [ -z "${clock[$input]:-}" ] || awk -v a="$mean" -v b="${clock[$input]}" 'BEGIN { exit !(a < b) }'; then
+      clock[$input]=$mean spread[$input]=$relative
+    fi
+  done
+done
 
-echo "symtrove on tmpfs, $runs runs for the task-clock, $memory_runs for the peak memory${cpus:+, CPUs $cpus}"
+echo "symtrove on tmpfs: the lowest mean task-clock of $rounds rounds of $runs runs, the peak memory of $memory_runs runs${cpus:+, CPUs $cpus}"
 printf '%-18s | %-24s | %s\n' input "task-clock (mean)" "peak memory"
 printf '%-18s | %-24s | %s\n' ------------------ ------------------------ -----------
 for input in "${inputs[@]}"; do
