@@ -29,8 +29,8 @@ ROOT = Path(__file__).resolve().parent.parent
 SETTINGS_TABLE = ROOT / "orbilab/tables/data/space_group_settings.txt"
 REFLECTION_CASES = ROOT / "bench/data/unique_reflection_cases.txt"
 
-# Largest ratio ours/peer that each work is held to; None where no target is set.
-TARGETS = {"settings": None, "reflections": None}
+# Largest ratio ours/peer that each work is held to: at most the peer's time.
+TARGETS = {"settings": 1.0, "reflections": 1.0}
 
 
 def data_lines(path):
@@ -80,8 +80,6 @@ def unique_set(symmetry, case):
 
 def target_text(kind, ratio):
     target = TARGETS[kind]
-    if target is None:
-        return "no target set"
     return f"{'yes' if ratio <= target else 'NO'} (at most {target:g})"
 
 
