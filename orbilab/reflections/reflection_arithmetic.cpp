@@ -126,7 +126,8 @@ std::vector<Vec3<T>> equivalents(const Vec3<T>& h, const Space_Group_Type& spg, 
 constexpr int largest_group_entry = 64;
 
 bool small_unimodular(const Mat3<int>& r) {
-  return std::all_of(r.e.begin(), r.e.end(), [](int x) { return std::abs(x) <= largest_group_entry; }) &&
+  return std::all_of(r.e.begin(), r.e.end(),
+                     [](int x) { return x >= -largest_group_entry && x <= largest_group_entry; }) &&
          std::abs(zorb_math_3d::determ_a_i(r)) == 1;
 }
 
