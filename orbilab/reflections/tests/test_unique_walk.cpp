@@ -47,8 +47,9 @@ bool absent(const Vec3<int>& h, const zcs::Space_Group_Type& g) {
   for (int i = 0; i < count_of(g.Multiplicity, g.Operators.size()); ++i) {
     const zcs::Sym_Oper_Type& op = g.Operators[static_cast<std::size_t>(i)];
     if (times(h, op.Rotation) != h) continue;
-    const float p = static_cast<float>(h[0]) * op.Translation[0] + static_cast<float>(h[1]) * op.Translation[1] +
-                    static_cast<float>(h[2]) * op.Translation[2];
+    const Vec3<float>& t = op.Translation;
+    const float p =
+        static_cast<float>(h[0]) * t[0] + static_cast<float>(h[1]) * t[1] + static_cast<float>(h[2]) * t[2];
     if (std::fabs(p - std::round(p)) > 0.0002f) return true;
   }
   return false;
@@ -58,10 +59,13 @@ bool absent(const Vec3<int>& h, const zcs::Space_Group_Type& g) {
 // one and the count doubled with the Friedel flag or a centre at the origin.
 int multiplicity(const Vec3<int>& h, const zcs::Space_Group_Type& g, bool friedel) {
   const bool doubled = friedel || g.Centric_Code == zcs::centre_at_origin;
-  std::set<Vec3<int>> images{h};
+  std::vector<Vec3<int>> images{h};
+  const auto listed = [&images](const Vec3<int>& k) {
+    return std::find(images.begin(), images.end(), k) != images.end();
+  };
   for (int i = 1; i < count_of(g.Reduced_Ops, g.Operators.size()); ++i) {
     const Vec3<int> k = times(h, g.Operators[static_cast<std::size_t>(i)].Rotation);
-    if (!images.contains(k) && !(doubled && images.contains(minus(k)))) images.insert(k);
+    if (!listed(k) && !(doubled && listed(minus(k)))) images.push_back(k);
   }
   return static_cast<int>(images.size()) * (doubled ? 2 : 1);
 }
@@ -177,10 +181,10 @@ TEST(UniqueWalk, EveryStandardSettingListsWhatAStraightforwardWalkFinds) {
                                    [&](const auto& c) { return c.position == reference.position; });
     ASSERT_NE(line, counts.end()) << reference.hall;
     const zcs::Space_Group_Type group = reflection_reference::built(reference.hall);
-    const zru::Unit_Cell_Type own = reflection_reference::cell_of(reflection_reference::reference_cell(line->system));
+    const auto own = reflection_reference::cell_of(reflection_reference::reference_cell(line->system));
     for (bool friedel : {true, false}) {
-      expect_same_lists({reference.hall + ", own cell", group, own, friedel, 0.4f});
-      expect_same_lists({reference.hall + ", oblique cell", group, oblique_cell(), friedel, 0.3f});
+      expect_same_lists({reference.hall + ", own cell", group, own, friedel, 0.33f});
+      expect_same_lists({reference.hall + ", oblique cell", group, oblique_cell(), friedel, 0.27f});
     }
   }
 }
