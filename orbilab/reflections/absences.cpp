@@ -77,6 +77,26 @@ bool hkl_absenti(const Vec3<int>& h, const Space_Group_Type& spacegroup) {
   return absent_by_operators(h, leading(spacegroup.Operators, spacegroup.Multiplicity));
 }
 
+Operator_Absences::Operator_Absences(const Space_Group_Type& spacegroup) {
+  for (const Sym_Oper_Type& op : leading(spacegroup.Operators, spacegroup.Multiplicity)) {
+    if (op.Translation == Vec3<float>{}) continue;
+    auto same_rotation = [&op](const Rotation_Translations& r) { return r.rotation == op.Rotation; };
+    auto found = std::find_if(rotations_.begin(), rotations_.end(), same_rotation);
+    if (found == rotations_.end()) found = rotations_.insert(rotations_.end(), {op.Rotation, {}});
+    if (std::find(found->translations.begin(), found->translations.end(), op.Translation) ==
+        found->translations.end())
+      found->translations.push_back(op.Translation);
+  }
+}
+
+bool Operator_Absences::absent(const Vec3<int>& h) const {
+  for (const Rotation_Translations& r : rotations_)
+    if (same_reflection(image(h, r.rotation), h))
+      for (const Vec3<float>& t : r.translations)
+        if (non_integral(phase(h, t))) return true;
+  return false;
+}
+
 bool hkl_absentr(const Vec3<float>& h, const Space_Group_Type& spacegroup) {
   return absent_by_operators(h, leading(spacegroup.Operators, spacegroup.Multiplicity));
 }

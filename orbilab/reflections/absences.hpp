@@ -7,6 +7,7 @@
 // The tests allocate nothing: the list builders call them for every reflection.
 
 #include <span>
+#include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
 #include "orbilab/symmetry/magnetic_groups.hpp"
@@ -14,12 +15,29 @@
 
 namespace zorb_reflections_utilities {
 
+using orbilab::Mat3;
 using orbilab::Vec3;
 using zorb_crystallographic_symmetry::Magnetic_Space_Group_Type;
 using zorb_crystallographic_symmetry::Space_Group_Type;
 
 // Absent by one of the first Multiplicity operators of the group (exact h·R = h).
 bool hkl_absenti(const Vec3<int>& h, const Space_Group_Type& spacegroup);
+// hkl_absenti for many reflections of one group: its operators are grouped by
+// rotation once, so h·R = h is formed once per rotation; operators without
+// translation, which extinguish nothing, are left out.
+class Operator_Absences {
+ public:
+  explicit Operator_Absences(const Space_Group_Type& spacegroup);
+  bool absent(const Vec3<int>& h) const;
+
+ private:
+  struct Rotation_Translations {
+    Mat3<int> rotation;
+    std::vector<Vec3<float>> translations;   // distinct, none of them zero
+  };
+  std::vector<Rotation_Translations> rotations_;
+};
+
 // As hkl_absenti, h·R = h within hkl_tolerance per component.
 bool hkl_absentr(const Vec3<float>& h, const Space_Group_Type& spacegroup);
 // As hkl_absenti, over the operators of the magnetic group.

@@ -13,8 +13,23 @@
 
 namespace zorb_reflections_utilities {
 
+// One region: how h is normalised (with the index order that decides the
+// sign), the test of the normalised triple (none: every one is accepted), the
+// printed rule. Where a region differs from its printed text, the region is
+// the one that holds exactly one member of every set of equivalents, inside
+// the box hkl_gen walks for the class.
+struct Laue_Region {
+  enum class Normalisation { first_nonzero_positive, absolute_values };
+  std::string_view symbol;
+  Normalisation normalisation;
+  Vec3<int> sign_order;
+  bool (*accepts)(int h, int k, int l);
+  std::string_view rule;
+};
+
 namespace {
 
+using Normalisation = Laue_Region::Normalisation;
 using zorb_string_utilities::l_case;
 using zorb_string_utilities::trimmed;
 using zorb_string_utilities::without_leading_blanks;
@@ -29,21 +44,6 @@ enum class Laue_Row : int {
 // rhombohedral axes follow them.
 constexpr std::size_t named_rows = 14;
 
-enum class Normalisation { first_nonzero_positive, absolute_values };
-
-// One region: how h is normalised (with the index order that decides the
-// sign), the test of the normalised triple (none: every one is accepted), the
-// printed rule. Where a region differs from its printed text, the region is
-// the one that holds exactly one member of every set of equivalents, inside
-// the box hkl_gen walks for the class.
-
-struct Laue_Region {
-  std::string_view symbol;
-  Normalisation normalisation;
-  Vec3<int> sign_order;
-  bool (*accepts)(int h, int k, int l);
-  std::string_view rule;
-};
 
 constexpr Vec3<int> hkl_order{0, 1, 2};
 constexpr auto by_sign = Normalisation::first_nonzero_positive;
@@ -218,9 +218,16 @@ char unique_axis_letter(std::string_view table_setting, Setting_Text_Reading rea
   return text.empty() ? ' ' : text.front();
 }
 
-Vec3<int> asu_hkl(const Vec3<int>& h, const Space_Group_Type& spg) {
-  const Laue_Region* rule = region_of_group(spg);
-  return rule ? representative(h, *rule) : Vec3<int>{};
+Vec3<int> asu_hkl(const Vec3<int>& h, const Space_Group_Type& spg) { return Group_Asu(spg)(h); }
+
+Group_Asu::Group_Asu(const Space_Group_Type& spg) : region_(region_of_group(spg)) {}
+
+Vec3<int> Group_Asu::operator()(const Vec3<int>& h) const {
+  return region_ ? representative(h, *region_) : Vec3<int>{};
+}
+
+bool Group_Asu::chooses_sign() const {
+  return region_ == nullptr || region_->normalisation == Normalisation::first_nonzero_positive;
 }
 
 Vec3<int> asu_hkl_triclinic(const Vec3<int>& h) { return representative(h, region(Laue_Row::triclinic)); }

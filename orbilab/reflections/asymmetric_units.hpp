@@ -44,6 +44,21 @@ bool has_rhombohedral_axes(std::string_view table_setting);
 // also the record's labels "-3m1", "-3 R" and "-3m R").
 Vec3<int> asu_hkl(const Vec3<int>& h, const Space_Group_Type& spg);
 
+struct Laue_Region;
+
+// asu_hkl for many reflections of one group: its region is looked up once.
+class Group_Asu {
+ public:
+  explicit Group_Asu(const Space_Group_Type& spg);
+  Vec3<int> operator()(const Vec3<int>& h) const;   // asu_hkl(h, spg)
+  // True when every representative is h, -h or (0,0,0): the region only
+  // chooses a sign (all classes but mmm, which takes (|h|, |k|, |l|)).
+  bool chooses_sign() const;
+
+ private:
+  const Laue_Region* region_;   // none: no representative
+};
+
 // The class procedures. The Laue texts are compared lower-cased and without
 // leading blanks; a text that names none of the class's symbols gives (0,0,0).
 Vec3<int> asu_hkl_triclinic(const Vec3<int>& h);

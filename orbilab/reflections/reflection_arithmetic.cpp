@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "orbilab/mathematics/three_vectors.hpp"
+
 namespace zorb_reflections_utilities {
 
 namespace {
@@ -14,19 +16,13 @@ namespace {
 // Integer images wrap instead of overflowing: no index of a real reflection comes near.
 int wrapped(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
 
-template <class T>
-Vec3<T> image(const Vec3<T>& h, const Mat3<int>& r) {
-  Vec3<T> k{};
-  for (int j = 0; j < 3; ++j) {
-    if constexpr (std::is_same_v<T, int>) {
-      std::int64_t sum = 0;
-      for (int i = 0; i < 3; ++i) sum += std::int64_t{h[i]} * r(i, j);
-      k[j] = wrapped(sum);
-    } else {
-      k[j] = h[0] * static_cast<float>(r(0, j)) + h[1] * static_cast<float>(r(1, j)) +
-             h[2] * static_cast<float>(r(2, j));
-    }
-  }
+Vec3<int> image(const Vec3<int>& h, const Mat3<int>& r) { return hr_i(h, r); }
+
+Vec3<float> image(const Vec3<float>& h, const Mat3<int>& r) {
+  Vec3<float> k{};
+  for (int j = 0; j < 3; ++j)
+    k[j] = h[0] * static_cast<float>(r(0, j)) + h[1] * static_cast<float>(r(1, j)) +
+           h[2] * static_cast<float>(r(2, j));
   return k;
 }
 
@@ -125,6 +121,46 @@ std::vector<Vec3<T>> equivalents(const Vec3<T>& h, const Space_Group_Type& spg, 
   return list;
 }
 
+// Entries beyond this keep a record off the group route: products and
+// determinants of such rotations then stay far inside the int range.
+constexpr int largest_group_entry = 64;
+
+bool small_unimodular(const Mat3<int>& r) {
+  return std::all_of(r.e.begin(), r.e.end(),
+                     [](int x) { return x >= -largest_group_entry && x <= largest_group_entry; }) &&
+         std::abs(zorb_math_3d::determ_a_i(r)) == 1;
+}
+
+Mat3<int> minus(const Mat3<int>& r) {
+  Mat3<int> m = r;
+  for (int& x : m.e) x = -x;
+  return m;
+}
+
+bool by_elements(const Mat3<int>& a, const Mat3<int>& b) { return a.e < b.e; }
+
+// The reduced rotations when, with their negatives where the count is
+// doubled, they are distinct and closed under products, the identity first;
+// closed unimodular rotations are a group. Empty otherwise.
+std::vector<Mat3<int>> reduced_group(const Space_Group_Type& spg, bool doubled) {
+  const int n = reduced_operators(spg);
+  if (n < 1 || n > max_reduced_images) return {};
+  std::vector<Mat3<int>> rotations;
+  for (int i = 0; i < n; ++i) rotations.push_back(spg.Operators[static_cast<std::size_t>(i)].Rotation);
+  if (rotations.front() != Mat3<int>::identity() ||
+      !std::all_of(rotations.begin(), rotations.end(), small_unimodular))
+    return {};
+  std::vector<Mat3<int>> members = rotations;
+  if (doubled)
+    for (const Mat3<int>& r : rotations) members.push_back(minus(r));
+  std::sort(members.begin(), members.end(), by_elements);
+  if (std::adjacent_find(members.begin(), members.end()) != members.end()) return {};
+  for (const Mat3<int>& a : rotations)
+    for (const Mat3<int>& b : rotations)
+      if (!std::binary_search(members.begin(), members.end(), orbilab::matmul(a, b), by_elements)) return {};
+  return rotations;
+}
+
 template <class T>
 float sin_theta_over_lambda(const Vec3<T>& h, const Unit_Cell_Type& cell) {
   const Mat3<float>& g = cell.Recip_Metric;
@@ -160,13 +196,10 @@ Vec3<float> cartesian_unit(const Vec3<T>& h, const Unit_Cell_Type& cell) {
 
 }  // namespace
 
-Vec3<int> hr_i(const Vec3<int>& h, const Mat3<int>& rotation) { return image(h, rotation); }
 Vec3<float> hr_r(const Vec3<float>& h, const Mat3<int>& rotation) { return image(h, rotation); }
 
 float hs_i(const Vec3<int>& h, const Unit_Cell_Type& cell) { return sin_theta_over_lambda(h, cell); }
 float hs_r(const Vec3<float>& h, const Unit_Cell_Type& cell) { return sin_theta_over_lambda(h, cell); }
-
-bool hkl_equali(const Vec3<int>& h1, const Vec3<int>& h2) { return h1 == h2; }
 
 bool hkl_equalr(const Vec3<float>& h1, const Vec3<float>& h2) {
   for (int i = 0; i < 3; ++i)
@@ -192,6 +225,23 @@ int hkl_multi(const Vec3<int>& h, const Space_Group_Type& spg, bool friedel) {
 
 int hkl_multr(const Vec3<float>& h, const Space_Group_Type& spg, bool friedel) {
   return multiplicity(h, spg, friedel);
+}
+
+Multiplicity_Counter::Multiplicity_Counter(const Space_Group_Type& spg, bool friedel)
+    : spg_(spg), friedel_(friedel), doubled_(doubles(spg, friedel)), group_(reduced_group(spg, doubled_)) {}
+
+// The images equal to h, or to -h when doubled, are the stabiliser; the
+// classes of equal (or opposite) images then number n over its order.
+int Multiplicity_Counter::operator()(const Vec3<int>& h) const {
+  if (group_.empty()) return hkl_multi(h, spg_, friedel_);
+  const Vec3<int> minus_h = negated(h);
+  int stabiliser = 0;
+  for (const Mat3<int>& r : group_) {
+    const Vec3<int> k = hr_i(h, r);
+    if (hkl_equali(k, h) || (doubled_ && hkl_equali(k, minus_h))) ++stabiliser;
+  }
+  const int classes = static_cast<int>(group_.size()) / stabiliser;
+  return doubled_ ? 2 * classes : classes;
 }
 
 int hkl_mult_sh(const Vec3<int>& h, const Magnetic_Space_Group_Type& spg) {

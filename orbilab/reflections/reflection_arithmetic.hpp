@@ -12,6 +12,7 @@
 // equivalence in a group centred at the origin), but never past its operator
 // list; a record with a bad count is read no further.
 
+#include <cstdint>
 #include <vector>
 
 #include "orbilab/reflections/reflection_records.hpp"
@@ -28,14 +29,28 @@ using zorb_crystallographic_symmetry::Sym_Oper_Type;
 inline constexpr int max_reduced_images = 96;
 
 // h·R, h carried as a row vector: component j is sum over i of h(i) R(i, j).
-Vec3<int> hr_i(const Vec3<int>& h, const Mat3<int>& rotation);
+// Integer images wrap instead of overflowing: no index of a real reflection
+// comes near. Inline, as the list builders form it for every reflection.
+inline Vec3<int> hr_i(const Vec3<int>& h, const Mat3<int>& rotation) {
+  Vec3<int> k{};
+  for (int j = 0; j < 3; ++j) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < 3; ++i) sum += std::int64_t{h[i]} * rotation(i, j);
+    k[j] = static_cast<int>(static_cast<std::uint32_t>(sum));
+  }
+  return k;
+}
 Vec3<float> hr_r(const Vec3<float>& h, const Mat3<int>& rotation);
 
 // sin(theta)/lambda = sqrt(h G* h) / 2 with G* the cell's Recip_Metric.
 float hs_i(const Vec3<int>& h, const Unit_Cell_Type& cell);
 float hs_r(const Vec3<float>& h, const Unit_Cell_Type& cell);
 
-bool hkl_equali(const Vec3<int>& h1, const Vec3<int>& h2);
+// Index by index, inline: the comparison of the whole arrays becomes a call of
+// memcmp, which the list builders would pay for every reflection.
+inline bool hkl_equali(const Vec3<int>& h1, const Vec3<int>& h2) {
+  return h1[0] == h2[0] && h1[1] == h2[1] && h1[2] == h2[2];
+}
 // Every component within hkl_tolerance (inclusive); a NaN component is unequal.
 bool hkl_equalr(const Vec3<float>& h1, const Vec3<float>& h2);
 
@@ -54,6 +69,22 @@ bool hkl_equiv_sh(const Vec3<int>& h, const Vec3<int>& k, const Magnetic_Space_G
 // (0,0,0) counts 2 whenever the result is doubled.
 int hkl_multi(const Vec3<int>& h, const Space_Group_Type& spg, bool friedel);
 int hkl_multr(const Vec3<float>& h, const Space_Group_Type& spg, bool friedel);
+
+// hkl_multi for many reflections of one group and Friedel flag. Where the
+// reduced rotations (with their negatives when the count is doubled) close
+// into a group, the distinct images number the group's order over the
+// stabiliser of h, counted in one pass; other records go to hkl_multi.
+class Multiplicity_Counter {
+ public:
+  Multiplicity_Counter(const Space_Group_Type& spg, bool friedel);
+  int operator()(const Vec3<int>& h) const;
+
+ private:
+  const Space_Group_Type& spg_;
+  bool friedel_;
+  bool doubled_;
+  std::vector<Mat3<int>> group_;   // the reduced rotations, empty when they form no group
+};
 // As hkl_multi with h and -h always identified and the result always doubled.
 int hkl_mult_sh(const Vec3<int>& h, const Magnetic_Space_Group_Type& spg);
 

@@ -4,9 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "orbilab/mathematics/number_fields.hpp"
@@ -33,12 +32,43 @@ struct Sin_Range {
   float smax = 0.0f;
 };
 
-struct Triple_Hash {
-  std::size_t operator()(const Vec3<int>& h) const {
-    std::size_t seed = 0;
-    for (int index : h) seed = seed * 1000003u ^ std::hash<int>{}(index);
-    return seed;
+// The representatives met so far, by open addressing in a table of a power
+// of two slots grown at half load: no allocation per reflection. No
+// representative holds the lowest int, which marks the free slots.
+class Triple_Set {
+ public:
+  // True when h was not held before; it is held from now on.
+  bool insert(const Vec3<int>& h) {
+    if (2 * (held_ + 1) > slots_.size()) grow();
+    std::size_t i = slot_of(h);
+    for (; !hkl_equali(slots_[i], free_slot); i = (i + 1) & (slots_.size() - 1))
+      if (hkl_equali(slots_[i], h)) return false;
+    slots_[i] = h;
+    ++held_;
+    return true;
   }
+
+ private:
+  static constexpr Vec3<int> free_slot{INT_MIN, INT_MIN, INT_MIN};
+
+  std::size_t slot_of(const Vec3<int>& h) const {
+    std::uint64_t x = static_cast<std::uint32_t>(h[0]);
+    x = (x * 0x9E3779B97F4A7C15u) ^ static_cast<std::uint32_t>(h[1]);
+    x = (x * 0x9E3779B97F4A7C15u) ^ static_cast<std::uint32_t>(h[2]);
+    x *= 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(x >> 32) & (slots_.size() - 1);
+  }
+
+  void grow() {
+    std::vector<Vec3<int>> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), free_slot);
+    held_ = 0;
+    for (const Vec3<int>& h : old)
+      if (!hkl_equali(h, free_slot)) insert(h);
+  }
+
+  std::vector<Vec3<int>> slots_;
+  std::size_t held_ = 0;
 };
 
 bool is_spacing_code(std::string_view code) {
@@ -92,16 +122,17 @@ Vec3<int> negated(const Vec3<int>& h) { return {-h[0], -h[1], -h[2]}; }
 class Unique_Walk {
  public:
   Unique_Walk(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, Sin_Range range,
-              int capacity)
-      : cell_(cell), spg_(spg), friedel_(friedel), range_(range),
-        capacity_(static_cast<std::size_t>(std::max(capacity, 0))) {}
+              const Index_Box& box, int capacity)
+      : cell_(cell), spg_(spg), friedel_(friedel), range_(range), box_(box),
+        capacity_(static_cast<std::size_t>(std::max(capacity, 0))), asu_(spg), absences_(spg),
+        multiplicity_(spg, friedel) {}
 
   // False when the capacity ran out before the box was walked. The box has
   // passed check_box_size, so no index comes near the end of the int range.
-  bool walk(const Index_Box& box) {
-    for (int h = box(0, 0); h <= box(0, 1); ++h)
-      for (int k = box(1, 0); k <= box(1, 1); ++k)
-        for (int l = box(2, 0); l <= box(2, 1); ++l)
+  bool walk() {
+    for (int h = box_(0, 0); h <= box_(0, 1); ++h)
+      for (int k = box_(1, 0); k <= box_(1, 1); ++k)
+        for (int l = box_(2, 0); l <= box_(2, 1); ++l)
           if (!visit({h, k, l})) return false;
     return true;
   }
@@ -110,24 +141,39 @@ class Unique_Walk {
 
  private:
   bool visit(const Vec3<int>& h) {
-    if (h == Vec3<int>{0, 0, 0}) return true;
+    if (hkl_equali(h, {0, 0, 0})) return true;
     const float s = hs_i(h, cell_);
     if (s > range_.smax || s < range_.smin) return true;
     // The cheap test of the region first: the absence test scans every
     // operator, and the order of the two filters changes nothing.
-    const Vec3<int> r = asu_hkl(h, spg_);
-    if (r == Vec3<int>{0, 0, 0} || (friedel_ && r == negated(h))) return true;
-    if (hkl_absenti(h, spg_)) return true;
-    if (seen_.contains(r)) return true;
-    seen_.insert(r);
+    const Vec3<int> r = asu_(h);
+    if (hkl_equali(r, {0, 0, 0}) || (friedel_ && hkl_equali(r, negated(h)))) return true;
+    if (absences_.absent(h) || met_before(h, r)) return true;
     if (!record(r, s)) return false;
     return !minus_apart(r) || record(negated(r), s);
+  }
+
+  // Whether r was kept for an earlier triple of the walk. Where the region
+  // only chooses a sign, that triple can be -h alone, whose s, absence and
+  // representative are those of h: it came first when it lies in the box and
+  // before h, and it was kept unless the Friedel flag turned it away as the
+  // negative of its representative.
+  bool met_before(const Vec3<int>& h, const Vec3<int>& r) {
+    if (!asu_.chooses_sign()) return !seen_.insert(r);
+    return !friedel_ && walked_before(negated(h), h);
+  }
+
+  // g lies in the box and precedes h in the walk (ascending h, k, l).
+  bool walked_before(const Vec3<int>& g, const Vec3<int>& h) const {
+    for (int i = 0; i < 3; ++i)
+      if (g[i] < box_(i, 0) || g[i] > box_(i, 1)) return false;
+    return g < h;
   }
 
   // False when the list is full.
   bool record(const Vec3<int>& r, float s) {
     if (found_.size() == capacity_) return false;
-    found_.push_back({r, hkl_multi(r, spg_, friedel_), s});
+    found_.push_back({r, multiplicity_(r), s});
     return true;
   }
 
@@ -143,9 +189,13 @@ class Unique_Walk {
   const Space_Group_Type& spg_;
   bool friedel_;
   Sin_Range range_;
+  Index_Box box_;
   std::size_t capacity_;
+  Group_Asu asu_;
+  Operator_Absences absences_;
+  Multiplicity_Counter multiplicity_;
   std::vector<Found_Reflection> found_;
-  std::unordered_set<Vec3<int>, Triple_Hash> seen_;
+  Triple_Set seen_;   // the representatives kept, where the region does more than choose a sign
 };
 
 std::vector<Found_Reflection> in_sin_order(const std::vector<Found_Reflection>& found) {
@@ -171,8 +221,8 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
   if (!range) return {};
   const Index_Box box = walked_box(automatic_unique_box(cell, spg, friedel, range->smax), options);
   if (!check_box_size(box)) return {};
-  Unique_Walk walk(cell, spg, friedel, *range, capacity);
-  if (!walk.walk(box)) {
+  Unique_Walk walk(cell, spg, friedel, *range, box, capacity);
+  if (!walk.walk()) {
     if (options.complete != nullptr) *options.complete = false;
     set_err_refl("Unique reflections: the list is full at " + std::to_string(std::max(capacity, 0)) +
                  " reflections; the range holds more");
