@@ -7,13 +7,6 @@
 
 namespace karep_proc {
 
-bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (a(i, j) != b(i, j)) return false;
-    return true;
-}
-
 Mat3<int> rotation_of(const Seitz_Matrix& s) {
     Mat3<int> r{};
     for (int i = 0; i < 3; ++i)

@@ -37,7 +37,12 @@ inline constexpr int translation_scale = 24;
 
 // Two operators are the same element of a coset list when their rotations
 // agree; translations are not compared.
-bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b);
+inline bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a(i, j) != b(i, j)) return false;
+    return true;
+}
 Mat3<int> rotation_of(const Seitz_Matrix& s);
 // The translation in fractions of the lattice periods (24ths divided by 24).
 Vec3<float> translation_of(const Seitz_Matrix& s);
