@@ -155,14 +155,14 @@ std::string character_row(const Character& c) {
 
 void write_character_tables(const Character& gamma) {
     std::ostream& out = listing();
+    const std::string headings = column_headings();
     out << " -> Characters of GAMMA and IRreps:\n\n"
-        << "  GAMMA   " << column_headings() << '\n'
+        << "  GAMMA   " << headings << '\n'
         << character_row(gamma) << '\n';
     for (int nu = 0; nu < karep_proc::nreps; ++nu) {
         Character irrep{};
         for (int g = 0; g < karep_proc::ngk; ++g) irrep[at(g)] = irrep_character(nu, g);
-        out << "\nIrep_k(" << integer_field(nu + 1, 2) << ")" << column_headings() << '\n'
-            << character_row(irrep) << '\n';
+        out << "\nIrep_k(" << integer_field(nu + 1, 2) << ")" << headings << '\n' << character_row(irrep) << '\n';
     }
 }
 
