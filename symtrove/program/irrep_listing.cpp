@@ -161,14 +161,22 @@ std::string numeric_text(const Element& e) {
 // Twenty blanks, then a blank, the text and a blank per element, 19 of these
 // items to a line.
 void write_row_line(const std::vector<std::string>& elements) {
-    std::vector<std::string> items{std::string(20, ' ')};
-    for (const std::string& e : elements) items.insert(items.end(), {" ", std::string(zsu::trimmed(e)), " "});
     constexpr std::size_t items_per_line = 19;
-    for (std::size_t first = 0; first < items.size(); first += items_per_line) {
-        std::string line;
-        for (std::size_t k = first; k < items.size() && k < first + items_per_line; ++k) line += items[k];
-        listing() << line << '\n';
+    std::string line(20, ' ');
+    std::size_t items = 1;
+    const auto put = [&](std::string_view item) {
+        if (items++ % items_per_line == 0) {
+            listing() << line << '\n';
+            line.clear();
+        }
+        line += item;
+    };
+    for (const std::string& e : elements) {
+        put(" ");
+        put(zsu::trimmed(e));
+        put(" ");
     }
+    listing() << line << '\n';
 }
 
 // ---- Heading ----
