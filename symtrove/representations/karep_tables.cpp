@@ -28,8 +28,6 @@ Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation)
     return s;
 }
 
-Irrep_Entries::Irrep_Entries() { clear(); }
-
 // Doubling (from the order of Zak's matrices) keeps a matrix filled entry by
 // entry from being copied at every new row or column.
 void Irrep_Entries::enlarge(Square& m, int needed) {
@@ -40,9 +38,7 @@ void Irrep_Entries::enlarge(Square& m, int needed) {
     m = std::move(larger);
 }
 
-void Irrep_Entries::clear() {
-    matrices_.assign(static_cast<std::size_t>(max_irreps) * max_operators, {});
-}
+void Irrep_Entries::clear() { matrices_ = {}; }
 
 std::string operator_name(int number) { return fmt::format("SYMM_K({:2d})", number); }
 

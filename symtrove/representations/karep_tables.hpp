@@ -70,16 +70,17 @@ inline constexpr int zak_max_generators = 5;
 // dimension 48 on up to 48 operators. The matrix of one irrep and operator
 // is stored on its first write, and only as far as the rows and columns
 // written reach, so a run pays only for the entries it holds; an entry never
-// written reads as 0.
+// written reads as 0. The list of matrices itself is made on the first write.
 class Irrep_Entries {
 public:
-    Irrep_Entries();
     float& operator()(int row, int col, int irrep, int op) {
+        if (matrices_.empty()) matrices_.resize(static_cast<std::size_t>(max_irreps) * max_operators);
         Square& m = matrices_[matrix(irrep, op)];
         if (row >= m.order || col >= m.order) enlarge(m, std::max(row, col) + 1);
         return m.values[m.entry(row, col)];
     }
     float operator()(int row, int col, int irrep, int op) const {
+        if (matrices_.empty()) return 0.0f;
         const Square& m = matrices_[matrix(irrep, op)];
         return row < m.order && col < m.order ? m.values[m.entry(row, col)] : 0.0f;
     }
