@@ -1,8 +1,10 @@
 #include "orbilab/mathematics/number_fields.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -30,12 +32,21 @@ void drop_optional_zero(std::string& text, int width) {
     if (static_cast<int>(text.size()) > width && text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
 }
 
+// The value with d decimals as "{:.{}f}" writes it: both round the exact
+// binary value to the nearest, ties to even; to_chars is the quicker.
+std::string fixed_digits(double value, int d) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, d);
+    if (ec == std::errc()) return std::string(buffer, end);
+    return fmt::format("{:.{}f}", value, d);
+}
+
 }  // namespace
 
 std::string fixed_field(double value, int width, int decimals) {
     if (!std::isfinite(value)) return right_justified(non_finite(value), width);
     const int d = std::max(decimals, 0);
-    std::string text = fmt::format("{:.{}f}", value, d);
+    std::string text = fixed_digits(value, d);
     if (d == 0) text += '.';
     drop_sign_of_zero(text);
     drop_optional_zero(text, width);
@@ -62,6 +73,9 @@ std::string exponent_field(double value, int width, int digits) {
     return right_justified(std::move(text), width);
 }
 
-std::string integer_field(long long value, int width) { return right_justified(fmt::format("{}", value), width); }
+std::string integer_field(long long value, int width) {
+    char buffer[24];
+    return right_justified(std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr), width);
+}
 
 }  // namespace zorb_string_utilities

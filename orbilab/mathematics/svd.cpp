@@ -7,7 +7,6 @@
 
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/mathematics/trigonometry.hpp"
-#include "orbilab/mathematics/vector_matrix.hpp"
 
 namespace zorb_math_general {
 
@@ -22,7 +21,6 @@ template <>
 struct Precision<float> {
     static constexpr float tau = 0x1p-126f;  // smallest positive normal single
     static float hyp(float p, float q) { return pythag_sp(p, q); }
-    static Matrix<float> outer(std::span<const float> x, std::span<const float> y) { return outerprod_sp(x, y); }
     static constexpr std::string_view dimension_failure =
         " => Physical dimensions of arguments in SVDcmp_sp are not compatible ";
     static constexpr std::string_view convergence_failure = " => SVDcmp_sp: convergence not reached ! ";
@@ -32,7 +30,6 @@ template <>
 struct Precision<double> {
     static constexpr double tau = 0x1p-1022;  // smallest positive normal double
     static double hyp(double p, double q) { return pythag_dp(p, q); }
-    static Matrix<double> outer(std::span<const double> x, std::span<const double> y) { return outerprod_dp(x, y); }
     static constexpr std::string_view dimension_failure =
         " => Physical dimensions of arguments in SVDcmp_dp are not compatible ";
     static constexpr std::string_view convergence_failure = " => SVDcmp_dp: convergence not reached ! ";
@@ -73,13 +70,6 @@ Line<T> row_from(MatrixView<T> a, int i, int from) {
 }
 
 template <class T>
-std::vector<T> copy(const Line<T>& x) {
-    std::vector<T> c;
-    for (int k = 0; k < x.size(); ++k) c.push_back(x[k]);
-    return c;
-}
-
-template <class T>
 T sum_abs(const Line<T>& x) {
     T sum = 0;
     for (int k = 0; k < x.size(); ++k) sum += std::abs(x[k]);
@@ -113,12 +103,13 @@ T householder(const Line<T>& x, T& scale, Apply apply) {
     return g;
 }
 
-// Adds x·yt to the block of a that starts at (row, col).
-template <class T>
-void add_outer(MatrixView<T> a, int row, int col, std::span<const T> x, std::span<const T> y) {
-    const Matrix<T> xy = Precision<T>::outer(x, y);
-    for (int p = 0; p < xy.rows(); ++p)
-        for (int q = 0; q < xy.cols(); ++q) a(row + p, col + q) += xy(p, q);
+// Adds x·yt to the block of a that starts at (row, col); x (a line of a
+// outside the block, or a vector) is read in place.
+template <class T, class X>
+void add_outer(MatrixView<T> a, int row, int col, const X& x, std::span<const T> y) {
+    const int rows = static_cast<int>(x.size()), cols = static_cast<int>(y.size());
+    for (int p = 0; p < rows; ++p)
+        for (int q = 0; q < cols; ++q) a(row + p, col + q) += x[p] * y[static_cast<std::size_t>(q)];
 }
 
 // Columns j and i become c·col_j + s·col_i and c·col_i - s·col_j.
@@ -160,7 +151,7 @@ T reduce_column(Work<T>& k, int i, T& scale) {
             for (int r = i; r < k.m; ++r) sum += a(r, i) * a(r, q);
             k.t[q] = sum / h;
         }
-        add_outer<T>(a, i, l, copy(x), std::span<const T>(k.t).subspan(l));
+        add_outer<T>(a, i, l, x, std::span<const T>(k.t).subspan(l));
     });
 }
 
@@ -211,7 +202,7 @@ void accumulate_right(Work<T>& k) {
                 for (int p = l; p < k.n; ++p) sum += a(i, p) * v(p, q);
                 k.t[q] = sum;
             }
-            add_outer<T>(v, l, l, copy(column_from(v, i, l)), std::span<const T>(k.t).subspan(l));
+            add_outer<T>(v, l, l, column_from(v, i, l), std::span<const T>(k.t).subspan(l));
         }
         for (int q = l; q < k.n; ++q) v(i, q) = v(q, i) = 0;
         v(i, i) = 1;
@@ -232,7 +223,7 @@ void accumulate_left(Work<T>& k) {
                 for (int r = l; r < k.m; ++r) sum += a(r, i) * a(r, q);
                 k.t[q] = sum / a(i, i) * g;
             }
-            add_outer<T>(a, i, l, copy(column_from(a, i, i)), std::span<const T>(k.t).subspan(l));
+            add_outer<T>(a, i, l, column_from(a, i, i), std::span<const T>(k.t).subspan(l));
             multiply(column_from(a, i, i), g);
         } else {
             for (int r = i; r < k.m; ++r) a(r, i) = 0;

@@ -29,8 +29,16 @@ using zorb_string_utilities::trimmed;
 constexpr std::size_t max_listing_lines = 192;
 constexpr std::size_t symbol_width = 100;
 
+// " => SYMM(  3): x,y,z", the number right-justified in three columns (more
+// when it needs them); written directly, as it is made for every operator.
 std::string symm_entry(std::size_t i, std::string_view text) {
-  return fmt::format(" => SYMM({:3d}): {}", i + 1, trimmed(text));
+  const std::string number = std::to_string(i + 1);
+  std::string entry = " => SYMM(";
+  if (number.size() < 3) entry.append(3 - number.size(), ' ');
+  entry += number;
+  entry += "): ";
+  entry += trimmed(text);
+  return entry;
 }
 
 void write_header(const Space_Group_Type& g, std::ostream& out) {
@@ -82,10 +90,12 @@ void write_all_operators(const Space_Group_Type& g, std::ostream& out) {
     Mat3<int> rot{};
     Vec3<float> tr{};
     read_xsym(g.Operator_Texts[i], 0, rot, &tr);
-    std::string symbol = symmetry_symbol_str(rot, tr).substr(0, symbol_width);
+    const std::string symbol = symmetry_symbol_str(rot, tr);
     std::string line = symm_entry(i, g.Operator_Texts[i]);
-    put_field(line, 49, "Symbol: " + std::string(trimmed(symbol)));
-    out << line << '\n';
+    put_field(line, 49, "Symbol: ");
+    line += trimmed(std::string_view(symbol).substr(0, symbol_width));
+    line += '\n';
+    out << line;
   }
 }
 

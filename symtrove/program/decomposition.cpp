@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -145,24 +148,43 @@ std::string column_headings() {
     return row;
 }
 
-std::string character_row(const Character& c) {
+// The characters of the tables take few values: the field of each value is
+// made once.
+class Character_Fields {
+public:
+    void append(std::string& row, float v) {
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        auto made = std::find_if(made_.begin(), made_.end(), [bits](const auto& m) { return m.first == bits; });
+        if (made == made_.end()) made = made_.insert(made_.end(), {bits, fixed_field(v, 5, 1)});
+        row += made->second;
+    }
+
+private:
+    std::vector<std::pair<std::uint32_t, std::string>> made_;
+};
+
+std::string character_row(const Character& c, Character_Fields& fields) {
     std::string row(10, ' ');
-    for (int g = 0; g < karep_proc::ngk; ++g)
-        row += " " + fixed_field(static_cast<float>(c[at(g)].real()), 5, 1) +
-               fixed_field(static_cast<float>(c[at(g)].imag()), 5, 1);
+    for (int g = 0; g < karep_proc::ngk; ++g) {
+        row += ' ';
+        fields.append(row, static_cast<float>(c[at(g)].real()));
+        fields.append(row, static_cast<float>(c[at(g)].imag()));
+    }
     return row;
 }
 
 void write_character_tables(const Character& gamma) {
     std::ostream& out = listing();
+    const std::string headings = column_headings();
+    Character_Fields fields;
     out << " -> Characters of GAMMA and IRreps:\n\n"
-        << "  GAMMA   " << column_headings() << '\n'
-        << character_row(gamma) << '\n';
+        << "  GAMMA   " << headings << '\n'
+        << character_row(gamma, fields) << '\n';
     for (int nu = 0; nu < karep_proc::nreps; ++nu) {
         Character irrep{};
         for (int g = 0; g < karep_proc::ngk; ++g) irrep[at(g)] = irrep_character(nu, g);
-        out << "\nIrep_k(" << integer_field(nu + 1, 2) << ")" << column_headings() << '\n'
-            << character_row(irrep) << '\n';
+        out << "\nIrep_k(" << integer_field(nu + 1, 2) << ")" << headings << '\n'
+            << character_row(irrep, fields) << '\n';
     }
 }
 

@@ -158,17 +158,33 @@ std::string numeric_text(const Element& e) {
     return (blank_first ? " " : "") + zsu::pack_string(text);
 }
 
+// The texts of a matrix row and the line they are laid out in; kept from row
+// to row, so that their storage is made once.
+struct Row_Texts {
+    std::vector<std::string> elements;
+    std::string line;
+};
+
 // Twenty blanks, then a blank, the text and a blank per element, 19 of these
 // items to a line.
-void write_row_line(const std::vector<std::string>& elements) {
-    std::vector<std::string> items{std::string(20, ' ')};
-    for (const std::string& e : elements) items.insert(items.end(), {" ", std::string(zsu::trimmed(e)), " "});
+void write_row_line(Row_Texts& row) {
     constexpr std::size_t items_per_line = 19;
-    for (std::size_t first = 0; first < items.size(); first += items_per_line) {
-        std::string line;
-        for (std::size_t k = first; k < items.size() && k < first + items_per_line; ++k) line += items[k];
-        listing() << line << '\n';
+    std::string& line = row.line;
+    line.assign(20, ' ');
+    std::size_t items = 1;
+    const auto put = [&](std::string_view item) {
+        if (items++ % items_per_line == 0) {
+            listing() << line << '\n';
+            line.clear();
+        }
+        line += item;
+    };
+    for (const std::string& e : row.elements) {
+        put(" ");
+        put(zsu::trimmed(e));
+        put(" ");
     }
+    listing() << line << '\n';
 }
 
 // ---- Heading ----
@@ -212,25 +228,26 @@ void write_operator_line(int op, const std::string& symcod, const Operator_Label
 
 // Corrects the phases of irrep r at operator op, names its complex phases and
 // writes its matrix in the long listing.
-void treat_matrix(int r, int op) {
+void treat_matrix(int r, int op, Row_Texts& row) {
     if (long_output)
         listing() << "    Matrix of IRrep(" << zsu::integer_field(r + 1, 2) << "):  "
                   << zsu::trimmed(kp::iso_names[at(r)]) << '\n';
     const int d = kp::idim[at(r)];
     for (int i = 0; i < d; ++i) {
-        std::vector<std::string> elements;
+        row.elements.clear();
         for (int j = 0; j < d; ++j) {
             correct_phase(i, j, r, op);
             const Element e = element_of(i, j, r, op);
             if (std::fabs(e.im) > phase_tolerance && !entry_of(e.phase)) add_phase(e.phase);
-            elements.push_back(numeric_text(e));
+            row.elements.push_back(numeric_text(e));
         }
-        if (long_output) write_row_line(elements);
+        if (long_output) write_row_line(row);
     }
 }
 
 std::vector<Operator_Labels> treat_operators() {
     std::vector<Operator_Labels> labels;
+    Row_Texts row;
     for (int op = 0; op < kp::ngk; ++op) {
         kp::ph[at(op)] = reduce_translation(op);
         symmetry_var::symm_symb[at(op)] = zcs::get_symsymbi(kp::ir[at(op)], kp::t[at(op)]);
@@ -238,7 +255,7 @@ std::vector<Operator_Labels> treat_operators() {
         const Seitz_Texts seitz = seitz_symb(symmetry_var::symm_symb[at(op)], symcod);
         labels.push_back({seitz.seitz, seitz.element_symbol});
         if (long_output) write_operator_line(op, symcod, labels.back());
-        for (int r = 0; r < kp::nreps; ++r) treat_matrix(r, op);
+        for (int r = 0; r < kp::nreps; ++r) treat_matrix(r, op, row);
     }
     return labels;
 }

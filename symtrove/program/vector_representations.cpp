@@ -120,12 +120,13 @@ void write_point_group(int g, int first, int count) {
     const auto gi = static_cast<std::size_t>(g);
     std::string numbers = first == 0 ? "       Atoms:" + integer_field(iperm(g, first) + 1, 11)
                                      : std::string(11, ' ') + integer_field(iperm(g, first) + 1, 13);
-    std::string phases = bz ? fmt::format("       Phase:{:10}{}", "", shown_sign(first)) : "       Phase:";
+    std::string phases = "       Phase:";
+    if (bz) phases.append(10, ' ') += shown_sign(first);
     std::string vectors = "      Vector:";
     for (int j = first; j < first + count; ++j) {
         const auto ji = static_cast<std::size_t>(j);
         if (j > first) numbers += integer_field(iperm(g, j) + 1, 16);
-        if (bz && j > first) phases += fmt::format("{:15}{}", "", shown_sign(j));
+        if (bz && j > first) phases.append(15, ' ') += shown_sign(j);
         if (!bz) phases += fixed_field(phase(g, j), 13, 4) + "   ";
         const Vec3<float>& r = ret[gi][ji];
         vectors += "    " + (bz ? fixed_fields(r, 6, 1) : fixed_fields(r, 4, 1));

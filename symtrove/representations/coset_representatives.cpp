@@ -89,9 +89,20 @@ bool has_rotation_of(const Operator_List& list, const Seitz_Matrix& s) {
     return std::any_of(list.begin(), list.end(), [&](const Seitz_Matrix& e) { return same_rotation(e, s); });
 }
 
+// Every product g s of a generator and an element has its rotation in the
+// list. The rotations, all products of the generators, are then every such
+// product and closed under any product, so the search below adds nothing.
+bool closed_under_generators(const Operator_List& sup, const Operator_List& genera) {
+    for (const Seitz_Matrix& g : genera)
+        for (const Seitz_Matrix& s : sup)
+            if (!has_rotation_of(sup, matmult(g, s))) return false;
+    return true;
+}
+
 // Appends every product of two elements whose rotation is missing, until the
 // list is closed; false when it would pass the table.
-bool complete_to_group(Operator_List& sup) {
+bool complete_to_group(Operator_List& sup, const Operator_List& genera) {
+    if (closed_under_generators(sup, genera)) return true;
     bool added = true;
     while (added) {
         added = false;
@@ -175,7 +186,7 @@ Coset_Representatives space_group(std::ostream& lun, std::string_view group, int
         gener(g, cosets.SUP);
         if (err_karep) return {};
     }
-    if (!complete_to_group(cosets.SUP)) {
+    if (!complete_to_group(cosets.SUP, genera)) {
         set_err_karep(fmt::format(" => The coset representatives of {} pass {} elements", trimmed(group),
                                   max_group_elements));
         return {};

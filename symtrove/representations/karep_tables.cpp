@@ -1,17 +1,11 @@
 #include "symtrove/representations/karep_tables.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 namespace karep_proc {
-
-bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (a(i, j) != b(i, j)) return false;
-    return true;
-}
 
 Mat3<int> rotation_of(const Seitz_Matrix& s) {
     Mat3<int> r{};
@@ -34,30 +28,17 @@ Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation)
     return s;
 }
 
-Irrep_Entries::Irrep_Entries() { clear(); }
-
-std::size_t Irrep_Entries::matrix(int irrep, int op) {
-    return static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep);
+// Doubling (from the order of Zak's matrices) keeps a matrix filled entry by
+// entry from being copied at every new row or column.
+void Irrep_Entries::enlarge(Square& m, int needed) {
+    const int order = std::max({needed, std::min(2 * m.order, max_dimension), zak_max_dimension});
+    Square larger{order, std::vector<float>(static_cast<std::size_t>(order) * static_cast<std::size_t>(order), 0.0f)};
+    for (int col = 0; col < m.order; ++col)
+        for (int row = 0; row < m.order; ++row) larger.values[larger.entry(row, col)] = m.values[m.entry(row, col)];
+    m = std::move(larger);
 }
 
-std::size_t Irrep_Entries::entry(int row, int col) {
-    return static_cast<std::size_t>(col) * static_cast<std::size_t>(max_dimension) + static_cast<std::size_t>(row);
-}
-
-float& Irrep_Entries::operator()(int row, int col, int irrep, int op) {
-    std::vector<float>& m = matrices_[matrix(irrep, op)];
-    if (m.empty()) m.assign(static_cast<std::size_t>(max_dimension) * max_dimension, 0.0f);
-    return m[entry(row, col)];
-}
-
-float Irrep_Entries::operator()(int row, int col, int irrep, int op) const {
-    const std::vector<float>& m = matrices_[matrix(irrep, op)];
-    return m.empty() ? 0.0f : m[entry(row, col)];
-}
-
-void Irrep_Entries::clear() {
-    matrices_.assign(static_cast<std::size_t>(max_irreps) * max_operators, {});
-}
+void Irrep_Entries::clear() { matrices_ = {}; }
 
 std::string operator_name(int number) { return fmt::format("SYMM_K({:2d})", number); }
 

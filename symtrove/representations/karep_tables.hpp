@@ -10,6 +10,7 @@
 // Operators, irreps, rows and columns are counted from 0 here; the names of
 // operators ("SYMM_K( 1)") and every listing count from 1.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -36,7 +37,12 @@ inline constexpr int translation_scale = 24;
 
 // Two operators are the same element of a coset list when their rotations
 // agree; translations are not compared.
-bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b);
+inline bool same_rotation(const Seitz_Matrix& a, const Seitz_Matrix& b) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a(i, j) != b(i, j)) return false;
+    return true;
+}
 Mat3<int> rotation_of(const Seitz_Matrix& s);
 // The translation in fractions of the lattice periods (24ths divided by 24).
 Vec3<float> translation_of(const Seitz_Matrix& s);
@@ -62,19 +68,38 @@ inline constexpr int zak_max_generators = 5;
 
 // Matrix entries (row, column, irrep, operator) of up to 48 irreps of up to
 // dimension 48 on up to 48 operators. The matrix of one irrep and operator
-// is stored on its first write, so a run pays only for the matrices it holds;
-// an entry never written reads as 0.
+// is stored on its first write, and only as far as the rows and columns
+// written reach, so a run pays only for the entries it holds; an entry never
+// written reads as 0. The list of matrices itself is made on the first write.
 class Irrep_Entries {
 public:
-    Irrep_Entries();
-    float& operator()(int row, int col, int irrep, int op);
-    float operator()(int row, int col, int irrep, int op) const;
+    float& operator()(int row, int col, int irrep, int op) {
+        if (matrices_.empty()) matrices_.resize(static_cast<std::size_t>(max_irreps) * max_operators);
+        Square& m = matrices_[matrix(irrep, op)];
+        if (row >= m.order || col >= m.order) enlarge(m, std::max(row, col) + 1);
+        return m.values[m.entry(row, col)];
+    }
+    float operator()(int row, int col, int irrep, int op) const {
+        if (matrices_.empty()) return 0.0f;
+        const Square& m = matrices_[matrix(irrep, op)];
+        return row < m.order && col < m.order ? m.values[m.entry(row, col)] : 0.0f;
+    }
     void clear();
 
 private:
-    static std::size_t matrix(int irrep, int op);
-    static std::size_t entry(int row, int col);
-    std::vector<std::vector<float>> matrices_;
+    // The leading order x order block of one matrix, column by column.
+    struct Square {
+        int order = 0;
+        std::vector<float> values;
+        std::size_t entry(int row, int col) const {
+            return static_cast<std::size_t>(col) * static_cast<std::size_t>(order) + static_cast<std::size_t>(row);
+        }
+    };
+    static std::size_t matrix(int irrep, int op) {
+        return static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep);
+    }
+    static void enlarge(Square& m, int needed);
+    std::vector<Square> matrices_;
 };
 
 // (irrep, operator)

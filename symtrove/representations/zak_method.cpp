@@ -161,6 +161,17 @@ complex_sp entry(const Zak_Tables& z, int a, int b, int rep, int e, int set) {
     return complex_of(z.rep1(a, b, rep, e, set), z.rep2(a, b, rep, e, set));
 }
 
+// Rows 0..rows-1 and columns 0..cols-1 of irrep rep on element e, each entry
+// turned into a complex number once for all the products that use it.
+using Block = std::array<std::array<complex_sp, zak_max_dimension>, zak_max_dimension>;
+Block block_of(const Zak_Tables& z, int rows, int cols, int rep, int e, int set) {
+    Block m{};
+    for (int a = 0; a < rows; ++a)
+        for (int b = 0; b < cols; ++b)
+            m[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = entry(z, a, b, rep, e, set);
+    return m;
+}
+
 // The p extensions of irrep r: D(g^m h) = (lambda_s U)^m D(h), lambda_s one
 // of the p roots that make (lambda_s U)^p = D(g^p) at the reference entry.
 std::string extend(Zak_Tables& z, const Little_Group_Chain& chain, Step& s, int r, Zak_Result& res) {
@@ -190,17 +201,23 @@ std::string extend(Zak_Tables& z, const Little_Group_Chain& chain, Step& s, int 
             z.ch1(rs, e, s.w) = z.ch1(r, e, s.o);
             z.ch2(rs, e, s.w) = z.ch2(r, e, s.o);
         }
+        Block lambda_u{};
+        for (int a = 0; a < d; ++a)
+            for (int c = 0; c < d; ++c) {
+                const Polar& u = im.U[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)];
+                lambda_u[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)] = complex_of(u.modulus, u.phase + psi);
+            }
         for (int m = 1; m < s.p; ++m)
             for (int e = 0; e < s.n; ++e) {
                 const int target = m * s.n + e, source = target - s.n;
+                const Block previous = block_of(z, d, d, rs, source, s.w);
                 complex_sp trace{};
                 for (int a = 0; a < d; ++a)
                     for (int b = 0; b < d; ++b) {
                         complex_sp sum{};
-                        for (int c = 0; c < d; ++c) {
-                            const Polar& u = im.U[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)];
-                            sum += complex_of(u.modulus, u.phase + psi) * entry(z, c, b, rs, source, s.w);
-                        }
+                        for (int c = 0; c < d; ++c)
+                            sum += lambda_u[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)] *
+                                   previous[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
                         store(z, a, b, rs, target, s.w, sum);
                         if (a == b) trace += sum;
                     }
@@ -253,12 +270,13 @@ std::string induce(Zak_Tables& z, Step& s, int r, Zak_Result& res) {
                     z.rep1(a, b, rn, target, s.w) = z.rep1(moved, b, rn, source, s.w);
                     z.rep2(a, b, rn, target, s.w) = z.rep2(moved, b, rn, source, s.w);
                 }
+            const Block moved_rows = block_of(z, d, dim, rn, target, s.w);
             for (int b = 0; b < dim; ++b) {
                 std::array<complex_sp, max_extended_dimension * 2> column{};
                 for (int t = 0; t < d; ++t)
                     for (int a = 0; a < d; ++a)
-                        column[static_cast<std::size_t>(a)] +=
-                            c11[static_cast<std::size_t>(a)][static_cast<std::size_t>(t)] * entry(z, t, b, rn, target, s.w);
+                        column[static_cast<std::size_t>(a)] += c11[static_cast<std::size_t>(a)][static_cast<std::size_t>(t)] *
+                                                               moved_rows[static_cast<std::size_t>(t)][static_cast<std::size_t>(b)];
                 for (int a = 0; a < d; ++a) store(z, a, b, rn, target, s.w, column[static_cast<std::size_t>(a)]);
             }
             z.ch1(rn, target, s.w) = 0.0f;

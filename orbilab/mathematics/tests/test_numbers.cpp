@@ -1,7 +1,9 @@
 // Numbers in text. Expected values are the documented examples and the
 // cases below worked by hand, and for the single-precision roundings of
 // getnum the table that tools/make_numbers_reference.py made with exact
-// fractions and numpy (data/getnum_reference.txt).
+// fractions and numpy (data/getnum_reference.txt); the fixed-notation fields
+// of data/fixed_field_reference.txt are exact fractions rounded by
+// tools/make_fixed_field_reference.py.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -328,6 +330,27 @@ TEST(NumberFields, FortranStyleEdits) {
         {fixed_fields(std::array{1.5f, -0.00001f, 1000.0f}, 8, 4), "  1.5000  0.0000********"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+// Ties at every precision, single-precision values, widths that fit, are
+// tight or are too narrow.
+TEST(NumberFields, FixedFieldsRoundTheExactValueTiesToEven) {
+    std::ifstream file(TEST_DATA_DIR "/fixed_field_reference.txt");
+    ASSERT_TRUE(file) << "missing fixed_field_reference.txt";
+    std::string line;
+    int checked = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::uint64_t bits = 0;
+        int width = 0, decimals = 0;
+        fields >> std::hex >> bits >> std::dec >> width >> decimals;
+        const std::size_t bar = line.find('|');
+        const std::string expected = line.substr(bar + 1, line.rfind('|') - bar - 1);
+        EXPECT_EQ(fixed_field(std::bit_cast<double>(bits), width, decimals), expected) << line;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2000);
 }
 
 }  // namespace
