@@ -26,18 +26,58 @@ struct FractionLayout {
 constexpr FractionLayout one_digit{9, 9, 2, 3, true, 7, 3, 8, 4};
 constexpr FractionLayout two_digits{24, 24, 3, 4, false, 9, 4, 10, 4};
 
-std::string fraction_text(float v, const FractionLayout& layout) {
+void append_integer(std::string& text, int n) {
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// The integer n as the integral writers show it: the digits, or asterisks
+// filling the field when they do not fit; "+" in front of a positive value.
+std::string integral_text(float v, int n, const FractionLayout& layout) {
+    std::string text;
+    append_integer(text, n);
+    const auto width = static_cast<std::size_t>(v > 0 ? layout.positive_integer_width : layout.other_integer_width);
+    if (text.size() > width) text.assign(width, '*');
+    if (v > 0) text.insert(text.begin(), '+');
+    return text;
+}
+
+// The first numerator j, and for it the first denominator d, with j / d
+// within epss of magnitude, as a scan of every pair in that order finds it;
+// 0 when there is none. Only the denominators for which j / d can lie within
+// epss (with a margin for the rounding of the single-precision quotient) are
+// tried, each by the scan's own test.
+struct Small_Fraction {
+    int numerator = 0, denominator = 0;
+};
+Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layout) {
     using zorb_math_general::negligibler;
-    if (zorb_math_general::zbelongn(v)) {
-        const int n = zorb_math_general::nint(v);
-        return pack_string(v > 0 ? "+" + integer_field(n, layout.positive_integer_width)
-                                 : integer_field(n, layout.other_integer_width));
+    if (!std::isfinite(magnitude)) return {};
+    const double tolerance = zorb_math_general::epss > 0 ? static_cast<double>(zorb_math_general::epss) : 0.0;
+    const double m = magnitude;
+    // Bounds the rounding of 1/d, of j * (1/d) and of the difference with m.
+    const double reach = tolerance + 1.0e-5 + 1.0e-6 * (tolerance + m);
+    const double high = m + reach, low = m - reach;
+    const double largest = layout.max_denominator;
+    for (int j = 1; j <= layout.max_numerator; ++j) {
+        const double first = std::max(2.0, std::floor(j / high));
+        const double last = low > 0 ? std::min(largest, std::ceil(j / low)) : largest;
+        if (first > last) continue;
+        for (auto d = static_cast<int>(first); d <= static_cast<int>(last); ++d)
+            if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude)) return {j, d};
     }
-    const float magnitude = std::abs(v);
-    for (int j = 1; j <= layout.max_numerator; ++j)
-        for (int d = 2; d <= layout.max_denominator; ++d)
-            if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude))
-                return fmt::format("{}{}/{}", v > 0 ? '+' : '-', j, d);
+    return {};
+}
+
+std::string fraction_text(float v, const FractionLayout& layout) {
+    if (zorb_math_general::zbelongn(v)) return integral_text(v, zorb_math_general::nint(v), layout);
+    if (const Small_Fraction f = first_small_fraction(std::abs(v), layout); f.numerator > 0) {
+        std::string text(1, v > 0 ? '+' : '-');
+        append_integer(text, f.numerator);
+        text += '/';
+        append_integer(text, f.denominator);
+        return text;
+    }
     const bool positive = layout.zero_as_positive_decimal ? v >= 0 : v > 0;
     return pack_string(positive ? "+" + fixed_field(v, layout.positive_width, layout.positive_decimals)
                                 : fixed_field(v, layout.negative_width, layout.negative_decimals));
