@@ -6,6 +6,7 @@
 // equal to anything.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -35,9 +36,36 @@ void set_err_mathgen(std::string_view message);
 bool negligibler(float x);
 bool negligiblec(complex_sp z);
 
-bool zbelongn(float x);
+namespace detail {
+// Distance to the nearest integer, exact in the argument's precision: the
+// part behind the point, x - trunc(x), is exact, and so is 1 minus it. Beyond
+// the 32-bit range, and for a NaN or an infinity, rounding in floating point
+// keeps the distance well defined (NaN for a NaN or an infinity).
+template <class T>
+T integer_distance(T x) {
+    constexpr T truncation_limit = 2147483648.0;
+    if (!(std::abs(x) < truncation_limit)) return std::abs(static_cast<T>(std::round(x) - x));
+    const T behind_point = std::abs(x - static_cast<T>(static_cast<long>(x)));
+    return behind_point < static_cast<T>(0.5) ? behind_point : 1 - behind_point;
+}
+
+template <class T>
+bool integral(T x, T tol) {
+    return integer_distance(x) <= tol;  // false for a NaN distance
+}
+
+template <class T>
+bool all_integral(std::span<const T> v, T tol) {
+    for (const T x : v)
+        if (!integral(x, tol)) return false;
+    return true;
+}
+}  // namespace detail
+
+// In line: lattice and orbit tests call them in their innermost loops.
+inline bool zbelongn(float x) { return detail::integral(x, epss); }
 bool zbelongn_dp(double x);
-bool zbelongv(std::span<const float> v);
+inline bool zbelongv(std::span<const float> v) { return detail::all_integral(v, epss); }
 bool zbelongv_dp(std::span<const double> v);
 bool zbelongm(MatrixView<const float> a);
 bool zbelongm_dp(MatrixView<const double> a);
