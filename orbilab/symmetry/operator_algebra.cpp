@@ -20,6 +20,22 @@ bool equal_translations(const Vec3<float>& a, const Vec3<float>& b) {
   return true;
 }
 
+// Below this size a double converts to a 64-bit integer without overflow, and
+// x minus its truncation is exact; the two helpers give std::round and
+// std::floor there without a library call.
+constexpr double exact_integer_limit = 4.0e18;
+
+long long rounded_half_away(double x) {
+  const auto n = static_cast<long long>(x);
+  const double behind_point = x - static_cast<double>(n);
+  return behind_point >= 0.5 ? n + 1 : behind_point <= -0.5 ? n - 1 : n;
+}
+
+double floor_of(double x) {
+  const auto n = static_cast<double>(static_cast<long long>(x));
+  return x < n ? n - 1 : n;
+}
+
 Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 Mat3<int> product(const Mat3<int>& a, const Mat3<int>& b) {
@@ -68,6 +84,8 @@ bool is_lattice_vec(const Vec3<float>& vec, std::span<const Vec3<float>> centrin
   if (zorb_math_general::zbelongv(vec)) return true;
   const auto n = static_cast<std::size_t>(std::clamp<long>(num_centring, 0, static_cast<long>(centring.size())));
   for (std::size_t i = 0; i < n; ++i) {
+    // The null vector gives -vec, integral exactly when vec is.
+    if (centring[i] == Vec3<float>{}) continue;
     if (zorb_math_general::zbelongv(difference(centring[i], vec))) {
       which = static_cast<int>(i);
       return true;
@@ -121,8 +139,14 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
-    const double twelfths = std::round(12.0 * static_cast<double>(t[i]));
-    r[i] = std::isfinite(twelfths) ? static_cast<float>(std::fmod(std::fmod(twelfths, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
+    const double twelfths = 12.0 * static_cast<double>(t[i]);
+    if (std::abs(twelfths) < exact_integer_limit) {
+      const long long n = rounded_half_away(twelfths) % 12;
+      r[i] = static_cast<float>(static_cast<double>(n < 0 ? n + 12 : n) / 12.0);
+      continue;
+    }
+    const double whole = std::round(twelfths);
+    r[i] = std::isfinite(whole) ? static_cast<float>(std::fmod(std::fmod(whole, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
   }
   return r;
 }
@@ -131,7 +155,7 @@ Vec3<float> reduced_to_cell(const Vec3<float>& t) {
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
     const double x = static_cast<double>(t[i]);
-    const double in_cell = std::isfinite(x) ? x - std::floor(x) : 0.0;
+    const double in_cell = std::abs(x) < exact_integer_limit ? x - floor_of(x) : std::isfinite(x) ? x - std::floor(x) : 0.0;
     const auto single = static_cast<float>(in_cell);
     r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
   }
