@@ -78,8 +78,11 @@ bool centring_equivalent(const Twelfths_Op& a, const Twelfths_Op& b, const Closu
   return false;
 }
 
+// An entry with another rotation is neither equal nor centring-equivalent,
+// and the rotation tells most entries apart at once.
 bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const Closure_Lattice* lattice) {
   for (int e = 0; e < count; ++e) {
+    if (!same_rotation(m, entries[e])) continue;
     if (m == entries[e]) return true;
     if (lattice != nullptr && centring_equivalent(m, entries[e], *lattice)) return true;
   }
