@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <array>
 #include <cmath>
 
 #include "orbilab/mathematics/fractions.hpp"
@@ -99,27 +100,52 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
   return Scan_End::text_end;
 }
 
-// Appends an integer coefficient as a three-column field would show it.
-void append_coefficient(std::string& s, int r) {
+// A triplet written piece by piece into one buffer. A fraction text has at
+// most 10 characters, a term one letter more, so a row of three terms and a
+// translation fits in 43 and a triplet in 131.
+struct Triplet_Text {
+  std::array<char, 160> data;
+  std::size_t size = 0;
+  std::size_t row_start = 0;
+
+  void start_row(int row) {
+    if (row > 0) add(",");
+    row_start = size;
+  }
+  void add(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), data.size() - size);
+    std::copy_n(piece.data(), n, data.data() + size);
+    size += n;
+  }
+  // The first piece of a row drops its "+".
+  void add_signed(std::string_view piece) {
+    if (size == row_start && !piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    add(piece);
+  }
+  std::string str() const { return std::string(data.data(), size); }
+};
+
+// An integer coefficient as a three-column field would show it, with its sign.
+void append_coefficient(Triplet_Text& t, int r) {
   if (r > 999 || r < -99) {
-    if (r > 0) s += '+';
-    s += "***";
+    t.add_signed(r > 0 ? "+***" : "***");
     return;
   }
-  if (r > 0) s += '+';
   char buf[8];
-  const auto res = std::to_chars(buf, buf + sizeof buf, r);
-  s.append(buf, res.ptr);
+  char* p = buf;
+  if (r > 0) *p++ = '+';
+  p = std::to_chars(p, buf + sizeof buf, r).ptr;
+  t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
 }
 
-void drop_leading_plus(std::string& s, std::size_t from = 0) {
-  if (from < s.size() && s[from] == '+') s.erase(from, 1);
+void drop_leading_plus(std::string& s) {
+  if (!s.empty() && s.front() == '+') s.erase(0, 1);
 }
 
 bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
 
 // One term r * letter of a real rotation row: "x", "-y", "+z/2", "2x/3".
-void append_real_term(std::string& s, float r, char letter, bool first_term) {
+void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
   const std::string_view unit_sign = r < 0 ? "-" : first_term ? "" : "+";
   std::string term = near_unit(r) ? std::string(unit_sign) : get_fraction_2dig(r);
   if (first_term && !near_unit(r)) drop_leading_plus(term);
@@ -133,7 +159,7 @@ void append_real_term(std::string& s, float r, char letter, bool first_term) {
   } else {
     term += letter;
   }
-  s += term;
+  s.add(term);
 }
 
 // A free-format integer: optional sign, digits, blanks around.
@@ -177,32 +203,28 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 }
 
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
-  std::string s;
-  s.reserve(48);
+  Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
-    if (i > 0) s += ',';
-    const std::size_t row_start = s.size();
+    s.start_row(i);
     for (int j = 0; j < 3; ++j) {
       const int r = rot(i, j);
       if (r == 0) continue;
       if (r == 1 || r == -1) {
-        s += r > 0 ? '+' : '-';
+        s.add_signed(r > 0 ? "+" : "-");
       } else {
         append_coefficient(s, r);
       }
-      s += coordinate_letters[static_cast<std::size_t>(j)];
+      s.add(coordinate_letters.substr(static_cast<std::size_t>(j), 1));
     }
-    if (std::fabs(tr[i]) > negligible) s += get_fraction_2dig(tr[i]);
-    drop_leading_plus(s, row_start);
+    if (std::fabs(tr[i]) > negligible) s.add_signed(get_fraction_2dig(tr[i]));
   }
-  return s;
+  return s.str();
 }
 
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
-  std::string s;
-  s.reserve(64);
+  Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
-    if (i > 0) s += ',';
+    s.start_row(i);
     bool has_term = false;
     float rotation_size = 0.f;
     for (int j = 0; j < 3; ++j) {
@@ -215,9 +237,9 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
     if (std::fabs(tr[i]) <= negligible && has_term) continue;
     std::string t = get_fraction_2dig(tr[i]);
     if (rotation_size <= 3 * negligible) drop_leading_plus(t);
-    s += t;
+    s.add(t);
   }
-  return s;
+  return s.str();
 }
 
 bool is_xyz(std::string_view text) {
