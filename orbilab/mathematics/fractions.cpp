@@ -1,8 +1,11 @@
 #include "orbilab/mathematics/fractions.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -60,27 +63,61 @@ Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layou
     const double high = m + reach, low = m - reach;
     const double largest = layout.max_denominator;
     for (int j = 1; j <= layout.max_numerator; ++j) {
-        const double first = std::max(2.0, std::floor(j / high));
-        const double last = low > 0 ? std::min(largest, std::ceil(j / low)) : largest;
-        if (first > last) continue;
-        for (auto d = static_cast<int>(first); d <= static_cast<int>(last); ++d)
+        // The quotients are positive and at most largest + 1 here, so a
+        // truncation is their floor.
+        const double below = std::min(largest + 1, j / high);
+        const double above = low > 0 ? std::min(largest, j / low) : largest;
+        const int first = std::max(2, static_cast<int>(below));
+        int last = static_cast<int>(above);
+        if (last < above) ++last;
+        for (int d = first; d <= last; ++d)
             if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude)) return {j, d};
     }
     return {};
 }
 
-std::string fraction_text(float v, const FractionLayout& layout) {
+// Numerators and denominators have one or two digits.
+void append_small(std::string& text, int n) {
+    if (n >= 10) text += static_cast<char>('0' + n / 10);
+    text += static_cast<char>('0' + n % 10);
+}
+
+std::string written_fraction(float v, const FractionLayout& layout) {
     if (zorb_math_general::zbelongn(v)) return integral_text(v, zorb_math_general::nint(v), layout);
     if (const Small_Fraction f = first_small_fraction(std::abs(v), layout); f.numerator > 0) {
         std::string text(1, v > 0 ? '+' : '-');
-        append_integer(text, f.numerator);
+        append_small(text, f.numerator);
         text += '/';
-        append_integer(text, f.denominator);
+        append_small(text, f.denominator);
         return text;
     }
     const bool positive = layout.zero_as_positive_decimal ? v >= 0 : v > 0;
     return pack_string(positive ? "+" + fixed_field(v, layout.positive_width, layout.positive_decimals)
                                 : fixed_field(v, layout.negative_width, layout.negative_decimals));
+}
+
+// Operator and orbit texts write the same few values over and over: the
+// last text of each slot is kept with everything it depends on (the value's
+// bits, the tolerance's bits and the layout), so a kept text is the text.
+struct Written_Fraction {
+    std::uint32_t value_bits = 0, tolerance_bits = 0;
+    const FractionLayout* layout = nullptr;
+    std::string text;
+};
+
+std::string fraction_text(float v, const FractionLayout& layout) {
+    constexpr std::size_t slots = 64;
+    thread_local std::array<Written_Fraction, slots> written;
+    const auto value_bits = std::bit_cast<std::uint32_t>(v);
+    const auto tolerance_bits = std::bit_cast<std::uint32_t>(zorb_math_general::epss);
+    Written_Fraction& slot = written[(value_bits ^ (value_bits >> 13) ^ (value_bits >> 23)) % slots];
+    if (slot.layout != &layout || slot.value_bits != value_bits || slot.tolerance_bits != tolerance_bits) {
+        slot.text = written_fraction(v, layout);
+        slot.value_bits = value_bits;
+        slot.tolerance_bits = tolerance_bits;
+        slot.layout = &layout;
+    }
+    return slot.text;
 }
 
 std::string translation_text(std::span<const float, 3> v, const FractionLayout& layout) {

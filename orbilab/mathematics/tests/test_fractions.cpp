@@ -166,6 +166,24 @@ TEST(Fractions, TwoDigitWriterFindsTheFirstFractionForAnyTolerance) {
     zorb_math_general::set_epsg_default();
 }
 
+// Texts already written must not stand in for another tolerance or layout:
+// the same values written in turns give each its own text.
+TEST(Fractions, TextsFollowTheToleranceAndLayoutOfEachCall) {
+    for (int round = 0; round < 3; ++round) {
+        zorb_math_general::set_epsg_default();
+        EXPECT_EQ(get_fraction_2dig(0.3333f), "+0.3333");
+        EXPECT_EQ(get_fraction_1dig(0.0625f), "+0.062");
+        EXPECT_EQ(get_fraction_2dig(0.0625f), "+1/16");
+        EXPECT_EQ(get_fraction_1dig(0.3333f), "+0.333");
+        zorb_math_general::set_epsg_sp(0.002f);
+        EXPECT_EQ(get_fraction_2dig(0.3333f), "+1/3");
+        EXPECT_EQ(get_fraction_1dig(0.3333f), "+1/3");
+        EXPECT_EQ(get_fraction_2dig(1.0015f), "+1");
+    }
+    zorb_math_general::set_epsg_default();
+    EXPECT_EQ(get_fraction_2dig(1.0015f), "+1.0015");
+}
+
 TEST(Fractions, TranslationsDropTheirPlusSigns) {
     struct Case {
         std::array<float, 3> v;
