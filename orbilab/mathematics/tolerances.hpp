@@ -6,7 +6,9 @@
 // equal to anything.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -37,16 +39,18 @@ bool negligibler(float x);
 bool negligiblec(complex_sp z);
 
 namespace detail {
-// Distance to the nearest integer, exact in the argument's precision: the
-// part behind the point, x - trunc(x), is exact, and so is 1 minus it. Beyond
-// the 32-bit range, and for a NaN or an infinity, rounding in floating point
-// keeps the distance well defined (NaN for a NaN or an infinity).
+// Distance to the nearest integer, exact in the argument's precision. Below
+// 2^(digits - 1), adding and taking away that power (with x's sign) rounds x
+// to an integer n next to it; x - n is exact, and so is 1 minus it, and the
+// smaller of the two is the distance whichever way n was rounded. Larger
+// values, NaN and infinities take the rounding call (NaN for the last two).
 template <class T>
 T integer_distance(T x) {
-    constexpr T truncation_limit = 2147483648.0;
-    if (!(std::abs(x) < truncation_limit)) return std::abs(static_cast<T>(std::round(x) - x));
-    const T behind_point = std::abs(x - static_cast<T>(static_cast<long>(x)));
-    return behind_point < static_cast<T>(0.5) ? behind_point : 1 - behind_point;
+    constexpr T shifter = static_cast<T>(1ull << (std::numeric_limits<T>::digits - 1));
+    if (!(std::abs(x) < shifter)) return std::abs(static_cast<T>(std::round(x) - x));
+    const T shift = std::copysign(shifter, x);
+    const T behind_point = std::abs(x - ((x + shift) - shift));
+    return std::min(behind_point, 1 - behind_point);
 }
 
 template <class T>
@@ -54,11 +58,13 @@ bool integral(T x, T tol) {
     return integer_distance(x) <= tol;  // false for a NaN distance
 }
 
+// Every component is tested: without a branch per component the tests of a
+// short vector run side by side.
 template <class T>
 bool all_integral(std::span<const T> v, T tol) {
-    for (const T x : v)
-        if (!integral(x, tol)) return false;
-    return true;
+    bool ok = true;
+    for (const T x : v) ok &= integral(x, tol);
+    return ok;
 }
 }  // namespace detail
 
