@@ -20,20 +20,11 @@ bool equal_translations(const Vec3<float>& a, const Vec3<float>& b) {
   return true;
 }
 
-// Below this size a double converts to a 64-bit integer without overflow, and
-// x minus its truncation is exact; the two helpers give std::round and
-// std::floor there without a library call.
-constexpr double exact_integer_limit = 4.0e18;
-
-long long rounded_half_away(double x) {
-  const auto n = static_cast<long long>(x);
-  const double behind_point = x - static_cast<double>(n);
-  return behind_point >= 0.5 ? n + 1 : behind_point <= -0.5 ? n - 1 : n;
-}
-
-double floor_of(double x) {
-  const auto n = static_cast<double>(static_cast<long long>(x));
-  return x < n ? n - 1 : n;
+// The nearest integer, halves away from zero, for |x| below 2^52.
+long long nearest_integer(double x) {
+  const double below = detail::floor_of(x);
+  const double behind_point = x - below;  // exact
+  return static_cast<long long>(below) + (behind_point > 0.5 || (behind_point == 0.5 && x > 0) ? 1 : 0);
 }
 
 Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -140,24 +131,13 @@ Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
     const double twelfths = 12.0 * static_cast<double>(t[i]);
-    if (std::abs(twelfths) < exact_integer_limit) {
-      const long long n = rounded_half_away(twelfths) % 12;
+    if (std::abs(twelfths) < detail::shifter) {
+      const long long n = nearest_integer(twelfths) % 12;
       r[i] = static_cast<float>(static_cast<double>(n < 0 ? n + 12 : n) / 12.0);
       continue;
     }
     const double whole = std::round(twelfths);
     r[i] = std::isfinite(whole) ? static_cast<float>(std::fmod(std::fmod(whole, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
-  }
-  return r;
-}
-
-Vec3<float> reduced_to_cell(const Vec3<float>& t) {
-  Vec3<float> r{};
-  for (int i = 0; i < 3; ++i) {
-    const double x = static_cast<double>(t[i]);
-    const double in_cell = std::abs(x) < exact_integer_limit ? x - floor_of(x) : std::isfinite(x) ? x - std::floor(x) : 0.0;
-    const auto single = static_cast<float>(in_cell);
-    r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
   }
   return r;
 }

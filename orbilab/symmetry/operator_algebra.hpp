@@ -4,10 +4,12 @@
 // the reduction of translations into the cell. Translations compare within
 // 0.0002 per component; rotations exactly.
 
+#include <cmath>
 #include <span>
 #include <string_view>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -52,9 +54,33 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 // The translation in [0, 1), each component at its nearest twelfth: operators
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);
+namespace detail {
+// Below 2^52 adding and taking away 2^52 (with x's sign) rounds a double to
+// an integer next to it, exactly and without a library call; the floor
+// follows from it whichever way it rounded (-0 keeping its sign).
+inline constexpr double shifter = 4503599627370496.0;
+
+inline double floor_of(double x) {
+  const double shift = std::copysign(shifter, x);
+  const double n = (x + shift) - shift;
+  return n > x ? n - 1 : std::copysign(n, x);
+}
+}  // namespace detail
+
 // The translation in [0, 1), a component within epss below 1 taken as 0: for
-// operators whose translations are not held in twelfths.
-Vec3<float> reduced_to_cell(const Vec3<float>& t);
+// operators whose translations are not held in twelfths. In line: the orbit
+// search reduces every image it makes.
+inline Vec3<float> reduced_to_cell(const Vec3<float>& t) {
+  Vec3<float> r{};
+  for (int i = 0; i < 3; ++i) {
+    const double x = static_cast<double>(t[i]);
+    const double in_cell =
+        std::abs(x) < detail::shifter ? x - detail::floor_of(x) : std::isfinite(x) ? x - std::floor(x) : 0.0;
+    const auto single = static_cast<float>(in_cell);
+    r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
+  }
+  return r;
+}
 
 // Reduces the first num_tr translations into [0, 1); centric_code, when given,
 // receives 2 - acentric.
