@@ -146,9 +146,13 @@ bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
 
 // One term r * letter of a real rotation row: "x", "-y", "+z/2", "2x/3".
 void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
-  const std::string_view unit_sign = r < 0 ? "-" : first_term ? "" : "+";
-  std::string term = near_unit(r) ? std::string(unit_sign) : get_fraction_2dig(r);
-  if (first_term && !near_unit(r)) drop_leading_plus(term);
+  if (near_unit(r)) {
+    s.add(r < 0 ? "-" : first_term ? "" : "+");
+    s.add(std::string_view(&letter, 1));
+    return;
+  }
+  std::string term = get_fraction_2dig(r);
+  if (first_term) drop_leading_plus(term);
   if (const auto slash = term.find('/'); slash != std::string::npos) {
     const auto digits = term.find_first_not_of("+-");
     if (term.compare(digits, slash - digits, "1") == 0) {
