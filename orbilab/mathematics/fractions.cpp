@@ -106,11 +106,11 @@ struct Written_Fraction {
 };
 
 std::string fraction_text(float v, const FractionLayout& layout) {
-    constexpr std::size_t slots = 64;
-    thread_local std::array<Written_Fraction, slots> written;
+    constexpr int slot_bits = 8;
+    thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written;
     const auto value_bits = std::bit_cast<std::uint32_t>(v);
     const auto tolerance_bits = std::bit_cast<std::uint32_t>(zorb_math_general::epss);
-    Written_Fraction& slot = written[(value_bits ^ (value_bits >> 13) ^ (value_bits >> 23)) % slots];
+    Written_Fraction& slot = written[(value_bits * 0x9E3779B1u) >> (32 - slot_bits)];
     if (slot.layout != &layout || slot.value_bits != value_bits || slot.tolerance_bits != tolerance_bits) {
         slot.text = written_fraction(v, layout);
         slot.value_bits = value_bits;
