@@ -20,6 +20,13 @@ bool equal_translations(const Vec3<float>& a, const Vec3<float>& b) {
   return true;
 }
 
+// k / 12 in single precision, k = 0 .. 11, as the division in double rounds it.
+constexpr std::array<float, 12> twelfth_values = [] {
+  std::array<float, 12> values{};
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(static_cast<double>(k) / 12.0);
+  return values;
+}();
+
 // The nearest integer, halves away from zero, for |x| below 2^52.
 long long nearest_integer(double x) {
   const double below = detail::floor_of(x);
@@ -133,7 +140,7 @@ Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
     const double twelfths = 12.0 * static_cast<double>(t[i]);
     if (std::abs(twelfths) < detail::shifter) {
       const long long n = nearest_integer(twelfths) % 12;
-      r[i] = static_cast<float>(static_cast<double>(n < 0 ? n + 12 : n) / 12.0);
+      r[i] = twelfth_values[static_cast<std::size_t>(n < 0 ? n + 12 : n)];
       continue;
     }
     const double whole = std::round(twelfths);
