@@ -80,10 +80,17 @@ bool centring_equivalent(const Twelfths_Op& a, const Twelfths_Op& b, const Closu
 
 // An entry with another rotation is neither equal nor centring-equivalent,
 // and the rotation tells most entries apart at once.
+// The rest of two matrices with the same rotation: column 3 and row 3.
+bool same_beyond_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
+  for (int i = 0; i < 4; ++i)
+    if (a(i, translation_column) != b(i, translation_column) || a(3, i) != b(3, i)) return false;
+  return true;
+}
+
 bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const Closure_Lattice* lattice) {
   for (int e = 0; e < count; ++e) {
     if (!same_rotation(m, entries[e])) continue;
-    if (m == entries[e]) return true;
+    if (same_beyond_rotation(m, entries[e])) return true;
     if (lattice != nullptr && centring_equivalent(m, entries[e], *lattice)) return true;
   }
   return false;
