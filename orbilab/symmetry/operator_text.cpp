@@ -112,10 +112,10 @@ struct Triplet_Text {
     if (row > 0) add(",");
     row_start = size;
   }
+  // Pieces are a few characters long: copied one by one rather than through
+  // a library call.
   void add(std::string_view piece) {
-    const std::size_t n = std::min(piece.size(), data.size() - size);
-    std::copy_n(piece.data(), n, data.data() + size);
-    size += n;
+    for (const char c : piece.substr(0, data.size() - size)) data[size++] = c;
   }
   // The first piece of a row drops its "+".
   void add_signed(std::string_view piece) {
