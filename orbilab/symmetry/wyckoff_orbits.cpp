@@ -27,7 +27,7 @@ struct Orbit_Point {
 std::uint64_t key_of(const std::array<float, 9>& w) {
   std::uint64_t key = 0;
   // Adding zero turns -0 into +0, the one pair of equal values with other bits.
-  for (const float e : w) key = key * 0x9E3779B97F4A7C15ull + std::bit_cast<std::uint32_t>(e + 0.0f);
+  for (const float e : w) key = (key << 7 | key >> 57) ^ std::bit_cast<std::uint32_t>(e + 0.0f);
   return key;
 }
 
