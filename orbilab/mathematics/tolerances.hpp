@@ -39,17 +39,27 @@ bool negligibler(float x);
 bool negligiblec(complex_sp z);
 
 namespace detail {
-// Distance to the nearest integer, exact in the argument's precision. Below
-// 2^(digits - 1), adding and taking away that power (with x's sign) rounds x
-// to an integer n next to it; x - n is exact, and so is 1 minus it, and the
-// smaller of the two is the distance whichever way n was rounded. Larger
-// values, NaN and infinities take the rounding call (NaN for the last two).
+// From 2^(digits - 1) up every value of T is an integer. Below it adding and
+// taking away that power (with x's sign) rounds x to an integer next to it,
+// exactly and without a library call (to the nearest one in the default
+// rounding mode, to the one on the mode's side otherwise).
+template <class T>
+inline constexpr T integral_from = static_cast<T>(1ull << (std::numeric_limits<T>::digits - 1));
+
+template <class T>
+T integer_next_to(T x) {
+    const T shift = std::copysign(integral_from<T>, x);
+    return (x + shift) - shift;
+}
+
+// Distance to the nearest integer, exact in the argument's precision: for an
+// integer n next to x, x - n is exact, and so is 1 minus it, and the smaller
+// of the two is the distance whichever way n was rounded. Larger values, NaN
+// and infinities take the rounding call (NaN for the last two).
 template <class T>
 T integer_distance(T x) {
-    constexpr T shifter = static_cast<T>(1ull << (std::numeric_limits<T>::digits - 1));
-    if (!(std::abs(x) < shifter)) return std::abs(static_cast<T>(std::round(x) - x));
-    const T shift = std::copysign(shifter, x);
-    const T behind_point = std::abs(x - ((x + shift) - shift));
+    if (!(std::abs(x) < integral_from<T>)) return std::abs(static_cast<T>(std::round(x) - x));
+    const T behind_point = std::abs(x - integer_next_to(x));
     return std::min(behind_point, 1 - behind_point);
 }
 

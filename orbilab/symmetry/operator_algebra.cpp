@@ -138,7 +138,7 @@ Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
     const double twelfths = 12.0 * static_cast<double>(t[i]);
-    if (std::abs(twelfths) < detail::shifter) {
+    if (std::abs(twelfths) < detail::integral_from<double>) {
       const long long n = nearest_integer(twelfths) % 12;
       r[i] = twelfth_values[static_cast<std::size_t>(n < 0 ? n + 12 : n)];
       continue;

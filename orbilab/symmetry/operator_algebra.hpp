@@ -55,29 +55,29 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);
 namespace detail {
-// Below 2^52 adding and taking away 2^52 (with x's sign) rounds a double to
-// an integer next to it, exactly and without a library call; the floor
-// follows from it whichever way it rounded (-0 keeping its sign).
-inline constexpr double shifter = 4503599627370496.0;
+using zorb_math_general::detail::integral_from;
 
-inline double floor_of(double x) {
-  const double shift = std::copysign(shifter, x);
-  const double n = (x + shift) - shift;
+// The floor of x below integral_from<T>, whichever way the integer next to x
+// was rounded, -0 keeping its sign as in std::floor.
+template <class T>
+T floor_of(T x) {
+  const T n = zorb_math_general::detail::integer_next_to(x);
   return n > x ? n - 1 : std::copysign(n, x);
 }
 }  // namespace detail
 
 // The translation in [0, 1), a component within epss below 1 taken as 0: for
-// operators whose translations are not held in twelfths. In line: the orbit
-// search reduces every image it makes.
+// operators whose translations are not held in twelfths. x - floor(x) is
+// exact in single precision; from 2^23 up every float is an integer, and a
+// NaN or an infinity gives 0. In line: the orbit search reduces every image
+// it makes.
 inline Vec3<float> reduced_to_cell(const Vec3<float>& t) {
+  const double top = 1.0 - static_cast<double>(zorb_math_general::epss);
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
-    const double x = static_cast<double>(t[i]);
-    const double in_cell =
-        std::abs(x) < detail::shifter ? x - detail::floor_of(x) : std::isfinite(x) ? x - std::floor(x) : 0.0;
-    const auto single = static_cast<float>(in_cell);
-    r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
+    const float x = t[i];
+    const float in_cell = std::abs(x) < detail::integral_from<float> ? x - detail::floor_of(x) : 0.0f;
+    r[i] = static_cast<double>(in_cell) >= top || in_cell >= 1.0f ? 0.0f : in_cell;
   }
   return r;
 }
