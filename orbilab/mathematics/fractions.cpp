@@ -105,7 +105,7 @@ struct Written_Fraction {
     std::string text;
 };
 
-std::string fraction_text(float v, const FractionLayout& layout) {
+const std::string& fraction_text(float v, const FractionLayout& layout) {
     constexpr int slot_bits = 8;
     thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written;
     const auto value_bits = std::bit_cast<std::uint32_t>(v);
@@ -170,6 +170,7 @@ float illegal_symbol(std::string_view part) {
 
 std::string get_fraction_1dig(float v) { return fraction_text(v, one_digit); }
 std::string get_fraction_2dig(float v) { return fraction_text(v, two_digits); }
+std::string_view get_fraction_2dig_view(float v) { return fraction_text(v, two_digits); }
 std::string frac_trans_1dig(std::span<const float, 3> v) { return translation_text(v, one_digit); }
 std::string frac_trans_2dig(std::span<const float, 3> v) { return translation_text(v, two_digits); }
 

@@ -151,19 +151,20 @@ void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
     s.add(std::string_view(&letter, 1));
     return;
   }
-  std::string term = get_fraction_2dig(r);
-  if (first_term) drop_leading_plus(term);
-  if (const auto slash = term.find('/'); slash != std::string::npos) {
-    const auto digits = term.find_first_not_of("+-");
-    if (term.compare(digits, slash - digits, "1") == 0) {
-      term[digits] = letter;
-    } else {
-      term.insert(slash, 1, letter);
-    }
-  } else {
-    term += letter;
+  std::string_view term = zorb_string_utilities::get_fraction_2dig_view(r);
+  if (first_term && !term.empty() && term.front() == '+') term.remove_prefix(1);
+  const std::size_t slash = term.find('/');
+  if (slash == std::string_view::npos) {
+    s.add(term);
+    s.add(std::string_view(&letter, 1));
+    return;
   }
-  s.add(term);
+  // A numerator of 1 gives way to the letter ("x/2"), any other takes it ("2x/3").
+  const std::size_t digits = term.find_first_not_of("+-");
+  const bool unit_numerator = term.substr(digits, slash - digits) == "1";
+  s.add(term.substr(0, unit_numerator ? digits : slash));
+  s.add(std::string_view(&letter, 1));
+  s.add(term.substr(slash));
 }
 
 // A free-format integer: optional sign, digits, blanks around.
@@ -220,7 +221,7 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
       }
       s.add(coordinate_letters.substr(static_cast<std::size_t>(j), 1));
     }
-    if (std::fabs(tr[i]) > negligible) s.add_signed(get_fraction_2dig(tr[i]));
+    if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
   return s.str();
 }
@@ -239,8 +240,8 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
       has_term = true;
     }
     if (std::fabs(tr[i]) <= negligible && has_term) continue;
-    std::string t = get_fraction_2dig(tr[i]);
-    if (rotation_size <= 3 * negligible) drop_leading_plus(t);
+    std::string_view t = zorb_string_utilities::get_fraction_2dig_view(tr[i]);
+    if (rotation_size <= 3 * negligible && !t.empty() && t.front() == '+') t.remove_prefix(1);
     s.add(t);
   }
   return s.str();
