@@ -54,13 +54,14 @@ T integer_next_to(T x) {
 
 // Distance to the nearest integer, exact in the argument's precision: for an
 // integer n next to x, x - n is exact, and so is 1 minus it, and the smaller
-// of the two is the distance whichever way n was rounded. Larger values, NaN
-// and infinities take the rounding call (NaN for the last two).
+// of the two is the distance whichever way n was rounded. A larger value is an
+// integer (distance x - x = 0); NaN and infinities give NaN, as x - x does.
+// Without a branch, the components of a vector are worked out side by side.
 template <class T>
 T integer_distance(T x) {
-    if (!(std::abs(x) < integral_from<T>)) return std::abs(static_cast<T>(std::round(x) - x));
     const T behind_point = std::abs(x - integer_next_to(x));
-    return std::min(behind_point, 1 - behind_point);
+    const T nearest = std::min(behind_point, 1 - behind_point);
+    return std::abs(x) < integral_from<T> ? nearest : x - x;
 }
 
 template <class T>
