@@ -109,13 +109,16 @@ struct Triplet_Text {
   std::size_t row_start = 0;
 
   void start_row(int row) {
-    if (row > 0) add(",");
+    if (row > 0) add(',');
     row_start = size;
+  }
+  void add(char c) {
+    if (size < data.size()) data[size++] = c;
   }
   // Pieces are a few characters long: copied one by one rather than through
   // a library call.
   void add(std::string_view piece) {
-    for (const char c : piece.substr(0, data.size() - size)) data[size++] = c;
+    for (const char c : piece) add(c);
   }
   // The first piece of a row drops its "+".
   void add_signed(std::string_view piece) {
@@ -148,7 +151,7 @@ bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
 void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
   if (near_unit(r)) {
     s.add(r < 0 ? "-" : first_term ? "" : "+");
-    s.add(std::string_view(&letter, 1));
+    s.add(letter);
     return;
   }
   std::string_view term = zorb_string_utilities::get_fraction_2dig_view(r);
@@ -156,7 +159,7 @@ void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
   const std::size_t slash = term.find('/');
   if (slash == std::string_view::npos) {
     s.add(term);
-    s.add(std::string_view(&letter, 1));
+    s.add(letter);
     return;
   }
   // A numerator of 1 gives way to the letter ("x/2"), any other takes it ("2x/3").
@@ -214,12 +217,14 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
     for (int j = 0; j < 3; ++j) {
       const int r = rot(i, j);
       if (r == 0) continue;
-      if (r == 1 || r == -1) {
-        s.add_signed(r > 0 ? "+" : "-");
+      if (r == -1) {
+        s.add('-');
+      } else if (r == 1) {
+        if (s.size != s.row_start) s.add('+');
       } else {
         append_coefficient(s, r);
       }
-      s.add(coordinate_letters.substr(static_cast<std::size_t>(j), 1));
+      s.add(coordinate_letters[static_cast<std::size_t>(j)]);
     }
     if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
