@@ -54,14 +54,16 @@ T integer_next_to(T x) {
 
 // Distance to the nearest integer, exact in the argument's precision: for an
 // integer n next to x, x - n is exact, and so is 1 minus it, and the smaller
-// of the two is the distance whichever way n was rounded. A larger value is an
-// integer (distance x - x = 0); NaN and infinities give NaN, as x - x does.
-// Without a branch, the components of a vector are worked out side by side.
+// of the two is the distance whichever way n was rounded; below 1 in size the
+// integers next to x are 0 and 1 (with x's sign). From integral_from up x is
+// an integer (distance x - x = 0); NaN and infinities give NaN, as x - x does.
 template <class T>
 T integer_distance(T x) {
+    const T size = std::abs(x);
+    if (size < 1) return std::min(size, 1 - size);
     const T behind_point = std::abs(x - integer_next_to(x));
     const T nearest = std::min(behind_point, 1 - behind_point);
-    return std::abs(x) < integral_from<T> ? nearest : x - x;
+    return size < integral_from<T> ? nearest : x - x;
 }
 
 template <class T>
