@@ -68,16 +68,18 @@ T floor_of(T x) {
 
 // The translation in [0, 1), a component within epss below 1 taken as 0: for
 // operators whose translations are not held in twelfths. x - floor(x) is
-// exact in single precision; from 2^23 up every float is an integer, and a
-// NaN or an infinity gives 0. In line: the orbit search reduces every image
-// it makes.
+// exact in double precision (in single precision it is not for x below 0,
+// and would be compared with 1 - epss after rounding); from 2^52 up every
+// double is an integer, and a NaN or an infinity gives 0. In line: the orbit
+// search reduces every image it makes.
 inline Vec3<float> reduced_to_cell(const Vec3<float>& t) {
   const double top = 1.0 - static_cast<double>(zorb_math_general::epss);
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
-    const float x = t[i];
-    const float in_cell = std::abs(x) < detail::integral_from<float> ? x - detail::floor_of(x) : 0.0f;
-    r[i] = static_cast<double>(in_cell) >= top || in_cell >= 1.0f ? 0.0f : in_cell;
+    const double x = t[i];
+    const double in_cell = std::abs(x) < detail::integral_from<double> ? x - detail::floor_of(x) : 0.0;
+    const auto single = static_cast<float>(in_cell);
+    r[i] = in_cell >= top || single >= 1.0f ? 0.0f : single;
   }
   return r;
 }

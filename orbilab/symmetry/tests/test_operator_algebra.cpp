@@ -185,7 +185,9 @@ TEST(OperatorAlgebra, ReductionsAgreeWithExactArithmetic) {
     if (!std::isfinite(x)) return 0.0f;
     const long double v = x;
     const long double in_cell = v - std::floor(v);
-    return in_cell >= static_cast<long double>(1.0 - static_cast<double>(eps)) ? 0.0f : static_cast<float>(in_cell);
+    const auto single = static_cast<float>(in_cell);
+    // Within epss below 1, or rounded up to 1, the component is taken as 0.
+    return in_cell >= static_cast<long double>(1.0 - static_cast<double>(eps)) || single >= 1.0f ? 0.0f : single;
   };
   const auto exact_twelfths = [](float x) {
     if (!std::isfinite(x)) return 0.0f;
@@ -197,7 +199,13 @@ TEST(OperatorAlgebra, ReductionsAgreeWithExactArithmetic) {
   const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
   for (const float eps : {1.0e-5f, 0.0f, 0.002f, 0.3f}) {
     zorb_math_general::set_epsg_sp(eps);
-    for (const float x : values) {
+    // Below the origin, x + 1 and x + 2 rounded to single precision may lie on
+    // the other side of 1 - epss than the exact values.
+    std::vector<float> near_top = values;
+    for (int step = -400; step <= 400; ++step)
+      for (const double whole : {1.0, 2.0})
+        near_top.push_back(static_cast<float>(1.0 - static_cast<double>(eps) - whole + step * 1.0e-10));
+    for (const float x : near_top) {
       const V in_cell = zcs::reduced_to_cell(V{x, -x, x});
       const V twelfths = zcs::reduced_to_twelfths(V{x, -x, x});
       EXPECT_EQ(bits(in_cell[0]), bits(exact_in_cell(x, eps))) << x << " with epss " << eps;
