@@ -15,7 +15,6 @@
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/setting_lookup.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
-#include "orbilab/tables/wyckoff_table.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
