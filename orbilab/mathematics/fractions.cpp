@@ -1,8 +1,11 @@
 #include "orbilab/mathematics/fractions.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -26,21 +29,95 @@ struct FractionLayout {
 constexpr FractionLayout one_digit{9, 9, 2, 3, true, 7, 3, 8, 4};
 constexpr FractionLayout two_digits{24, 24, 3, 4, false, 9, 4, 10, 4};
 
-std::string fraction_text(float v, const FractionLayout& layout) {
+void append_integer(std::string& text, int n) {
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// The integer n as the integral writers show it: the digits, or asterisks
+// filling the field when they do not fit; "+" in front of a positive value.
+std::string integral_text(float v, int n, const FractionLayout& layout) {
+    std::string text;
+    append_integer(text, n);
+    const auto width = static_cast<std::size_t>(v > 0 ? layout.positive_integer_width : layout.other_integer_width);
+    if (text.size() > width) text.assign(width, '*');
+    if (v > 0) text.insert(text.begin(), '+');
+    return text;
+}
+
+// The first numerator j, and for it the first denominator d, with j / d
+// within epss of magnitude, as a scan of every pair in that order finds it;
+// 0 when there is none. Only the denominators for which j / d can lie within
+// epss (with a margin for the rounding of the single-precision quotient) are
+// tried, each by the scan's own test.
+struct Small_Fraction {
+    int numerator = 0, denominator = 0;
+};
+Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layout) {
     using zorb_math_general::negligibler;
-    if (zorb_math_general::zbelongn(v)) {
-        const int n = zorb_math_general::nint(v);
-        return pack_string(v > 0 ? "+" + integer_field(n, layout.positive_integer_width)
-                                 : integer_field(n, layout.other_integer_width));
+    if (!std::isfinite(magnitude)) return {};
+    const double tolerance = zorb_math_general::epss > 0 ? static_cast<double>(zorb_math_general::epss) : 0.0;
+    const double m = magnitude;
+    // Bounds the rounding of 1/d, of j * (1/d) and of the difference with m.
+    const double reach = tolerance + 1.0e-5 + 1.0e-6 * (tolerance + m);
+    const double high = m + reach, low = m - reach;
+    const double largest = layout.max_denominator;
+    for (int j = 1; j <= layout.max_numerator; ++j) {
+        // The quotients are positive and at most largest + 1 here, so a
+        // truncation is their floor.
+        const double below = std::min(largest + 1, j / high);
+        const double above = low > 0 ? std::min(largest, j / low) : largest;
+        const int first = std::max(2, static_cast<int>(below));
+        int last = static_cast<int>(above);
+        if (last < above) ++last;
+        for (int d = first; d <= last; ++d)
+            if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude)) return {j, d};
     }
-    const float magnitude = std::abs(v);
-    for (int j = 1; j <= layout.max_numerator; ++j)
-        for (int d = 2; d <= layout.max_denominator; ++d)
-            if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude))
-                return fmt::format("{}{}/{}", v > 0 ? '+' : '-', j, d);
+    return {};
+}
+
+// Numerators and denominators have one or two digits.
+void append_small(std::string& text, int n) {
+    if (n >= 10) text += static_cast<char>('0' + n / 10);
+    text += static_cast<char>('0' + n % 10);
+}
+
+std::string written_fraction(float v, const FractionLayout& layout) {
+    if (zorb_math_general::zbelongn(v)) return integral_text(v, zorb_math_general::nint(v), layout);
+    if (const Small_Fraction f = first_small_fraction(std::abs(v), layout); f.numerator > 0) {
+        std::string text(1, v > 0 ? '+' : '-');
+        append_small(text, f.numerator);
+        text += '/';
+        append_small(text, f.denominator);
+        return text;
+    }
     const bool positive = layout.zero_as_positive_decimal ? v >= 0 : v > 0;
     return pack_string(positive ? "+" + fixed_field(v, layout.positive_width, layout.positive_decimals)
                                 : fixed_field(v, layout.negative_width, layout.negative_decimals));
+}
+
+// Operator and orbit texts write the same few values over and over: the
+// last text of each slot is kept with everything it depends on (the value's
+// bits, the tolerance's bits and the layout), so a kept text is the text.
+struct Written_Fraction {
+    std::uint32_t value_bits = 0, tolerance_bits = 0;
+    const FractionLayout* layout = nullptr;
+    std::string text;
+};
+
+const std::string& fraction_text(float v, const FractionLayout& layout) {
+    constexpr int slot_bits = 8;
+    thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written;
+    const auto value_bits = std::bit_cast<std::uint32_t>(v);
+    const auto tolerance_bits = std::bit_cast<std::uint32_t>(zorb_math_general::epss);
+    Written_Fraction& slot = written[(value_bits * 0x9E3779B1u) >> (32 - slot_bits)];
+    if (slot.layout != &layout || slot.value_bits != value_bits || slot.tolerance_bits != tolerance_bits) {
+        slot.text = written_fraction(v, layout);
+        slot.value_bits = value_bits;
+        slot.tolerance_bits = tolerance_bits;
+        slot.layout = &layout;
+    }
+    return slot.text;
 }
 
 std::string translation_text(std::span<const float, 3> v, const FractionLayout& layout) {
@@ -93,6 +170,7 @@ float illegal_symbol(std::string_view part) {
 
 std::string get_fraction_1dig(float v) { return fraction_text(v, one_digit); }
 std::string get_fraction_2dig(float v) { return fraction_text(v, two_digits); }
+std::string_view get_fraction_2dig_view(float v) { return fraction_text(v, two_digits); }
 std::string frac_trans_1dig(std::span<const float, 3> v) { return translation_text(v, one_digit); }
 std::string frac_trans_2dig(std::span<const float, 3> v) { return translation_text(v, two_digits); }
 

@@ -19,6 +19,9 @@ namespace zorb_string_utilities {
 std::string get_fraction_1dig(float v);
 // As get_fraction_1dig up to 24: "+1/12", "-5/24"; otherwise "+0.0101" and "-0.0101".
 std::string get_fraction_2dig(float v);
+// The same text without a copy, for writers that append it at once: it is
+// valid until the next call of a fraction writer.
+std::string_view get_fraction_2dig_view(float v);
 
 // The three components without "+" signs, such as "(1/2,0,-1/4)".
 std::string frac_trans_1dig(std::span<const float, 3> v);

@@ -16,26 +16,15 @@ bool within(T d, T tol) {
     return std::abs(d) <= tol;  // false for a NaN difference
 }
 
-// Distance to the nearest integer, in the argument's precision. Rounding in
-// floating point keeps arguments beyond the 32-bit range well defined.
-template <class T>
-bool integral(T x, T tol) {
-    return within(static_cast<T>(std::round(x) - x), tol);
-}
-
-template <class T>
-bool all_integral(std::span<const T> v, T tol) {
-    bool ok = true;
-    for (T x : v) ok = integral(x, tol) && ok;
-    return ok;
-}
+using detail::all_integral;
+using detail::integral;
 
 template <class T>
 bool all_integral(MatrixView<const T> a, T tol) {
-    bool ok = true;
     for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j) ok = integral(a(i, j), tol) && ok;
-    return ok;
+        for (int j = 0; j < a.cols(); ++j)
+            if (!integral(a(i, j), tol)) return false;
+    return true;
 }
 
 template <class T>
@@ -141,9 +130,7 @@ void set_err_mathgen(std::string_view message) { orbilab::raise_error(err_mathge
 bool negligibler(float x) { return within(x, epss); }
 bool negligiblec(complex_sp z) { return within(modulus(z), epss); }
 
-bool zbelongn(float x) { return integral(x, epss); }
 bool zbelongn_dp(double x) { return integral(x, ep_ss); }
-bool zbelongv(std::span<const float> v) { return all_integral(v, epss); }
 bool zbelongv_dp(std::span<const double> v) { return all_integral(v, ep_ss); }
 bool zbelongm(MatrixView<const float> a) { return all_integral(a, epss); }
 bool zbelongm_dp(MatrixView<const double> a) { return all_integral(a, ep_ss); }

@@ -6,6 +6,9 @@
 // equal to anything.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -35,9 +38,53 @@ void set_err_mathgen(std::string_view message);
 bool negligibler(float x);
 bool negligiblec(complex_sp z);
 
-bool zbelongn(float x);
+namespace detail {
+// From 2^(digits - 1) up every value of T is an integer. Below it adding and
+// taking away that power (with x's sign) rounds x to an integer next to it,
+// exactly and without a library call (to the nearest one in the default
+// rounding mode, to the one on the mode's side otherwise).
+template <class T>
+inline constexpr T integral_from = static_cast<T>(1ull << (std::numeric_limits<T>::digits - 1));
+
+template <class T>
+T integer_next_to(T x) {
+    const T shift = std::copysign(integral_from<T>, x);
+    return (x + shift) - shift;
+}
+
+// Distance to the nearest integer, exact in the argument's precision: for an
+// integer n next to x, x - n is exact, and so is 1 minus it, and the smaller
+// of the two is the distance whichever way n was rounded; below 1 in size the
+// integers next to x are 0 and 1 (with x's sign). From integral_from up x is
+// an integer (distance x - x = 0); NaN and infinities give NaN, as x - x does.
+template <class T>
+T integer_distance(T x) {
+    const T size = std::abs(x);
+    if (size < 1) return std::min(size, 1 - size);
+    const T behind_point = std::abs(x - integer_next_to(x));
+    const T nearest = std::min(behind_point, 1 - behind_point);
+    return size < integral_from<T> ? nearest : x - x;
+}
+
+template <class T>
+bool integral(T x, T tol) {
+    return integer_distance(x) <= tol;  // false for a NaN distance
+}
+
+// Every component is tested: without a branch per component the tests of a
+// short vector run side by side.
+template <class T>
+bool all_integral(std::span<const T> v, T tol) {
+    bool ok = true;
+    for (const T x : v) ok &= integral(x, tol);
+    return ok;
+}
+}  // namespace detail
+
+// In line: lattice and orbit tests call them in their innermost loops.
+inline bool zbelongn(float x) { return detail::integral(x, epss); }
 bool zbelongn_dp(double x);
-bool zbelongv(std::span<const float> v);
+inline bool zbelongv(std::span<const float> v) { return detail::all_integral(v, epss); }
 bool zbelongv_dp(std::span<const double> v);
 bool zbelongm(MatrixView<const float> a);
 bool zbelongm_dp(MatrixView<const double> a);

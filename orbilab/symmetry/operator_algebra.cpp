@@ -20,6 +20,20 @@ bool equal_translations(const Vec3<float>& a, const Vec3<float>& b) {
   return true;
 }
 
+// k / 12 in single precision, k = 0 .. 11, as the division in double rounds it.
+constexpr std::array<float, 12> twelfth_values = [] {
+  std::array<float, 12> values{};
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(static_cast<double>(k) / 12.0);
+  return values;
+}();
+
+// The nearest integer, halves away from zero, for |x| below 2^52.
+long long nearest_integer(double x) {
+  const double below = detail::floor_of(x);
+  const double behind_point = x - below;  // exact
+  return static_cast<long long>(below) + (behind_point > 0.5 || (behind_point == 0.5 && x > 0) ? 1 : 0);
+}
+
 Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 Mat3<int> product(const Mat3<int>& a, const Mat3<int>& b) {
@@ -68,6 +82,8 @@ bool is_lattice_vec(const Vec3<float>& vec, std::span<const Vec3<float>> centrin
   if (zorb_math_general::zbelongv(vec)) return true;
   const auto n = static_cast<std::size_t>(std::clamp<long>(num_centring, 0, static_cast<long>(centring.size())));
   for (std::size_t i = 0; i < n; ++i) {
+    // The null vector gives -vec, integral exactly when vec is.
+    if (centring[i] == Vec3<float>{}) continue;
     if (zorb_math_general::zbelongv(difference(centring[i], vec))) {
       which = static_cast<int>(i);
       return true;
@@ -121,19 +137,14 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
   for (int i = 0; i < 3; ++i) {
-    const double twelfths = std::round(12.0 * static_cast<double>(t[i]));
-    r[i] = std::isfinite(twelfths) ? static_cast<float>(std::fmod(std::fmod(twelfths, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
-  }
-  return r;
-}
-
-Vec3<float> reduced_to_cell(const Vec3<float>& t) {
-  Vec3<float> r{};
-  for (int i = 0; i < 3; ++i) {
-    const double x = static_cast<double>(t[i]);
-    const double in_cell = std::isfinite(x) ? x - std::floor(x) : 0.0;
-    const auto single = static_cast<float>(in_cell);
-    r[i] = in_cell >= 1.0 - static_cast<double>(zorb_math_general::epss) || single >= 1.0f ? 0.0f : single;
+    const double twelfths = 12.0 * static_cast<double>(t[i]);
+    if (std::abs(twelfths) < detail::integral_from<double>) {
+      const long long n = nearest_integer(twelfths) % 12;
+      r[i] = twelfth_values[static_cast<std::size_t>(n < 0 ? n + 12 : n)];
+      continue;
+    }
+    const double whole = std::round(twelfths);
+    r[i] = std::isfinite(whole) ? static_cast<float>(std::fmod(std::fmod(whole, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
   }
   return r;
 }

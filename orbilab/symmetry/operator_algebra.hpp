@@ -4,10 +4,12 @@
 // the reduction of translations into the cell. Translations compare within
 // 0.0002 per component; rotations exactly.
 
+#include <cmath>
 #include <span>
 #include <string_view>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -52,9 +54,35 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 // The translation in [0, 1), each component at its nearest twelfth: operators
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);
+namespace detail {
+using zorb_math_general::detail::integral_from;
+
+// The floor of x below integral_from<T>, whichever way the integer next to x
+// was rounded, -0 keeping its sign as in std::floor.
+template <class T>
+T floor_of(T x) {
+  const T n = zorb_math_general::detail::integer_next_to(x);
+  return n > x ? n - 1 : std::copysign(n, x);
+}
+}  // namespace detail
+
 // The translation in [0, 1), a component within epss below 1 taken as 0: for
-// operators whose translations are not held in twelfths.
-Vec3<float> reduced_to_cell(const Vec3<float>& t);
+// operators whose translations are not held in twelfths. x - floor(x) is
+// exact in double precision (in single precision it is not for x below 0,
+// and would be compared with 1 - epss after rounding); from 2^52 up every
+// double is an integer, and a NaN or an infinity gives 0. In line: the orbit
+// search reduces every image it makes.
+inline Vec3<float> reduced_to_cell(const Vec3<float>& t) {
+  const double top = 1.0 - static_cast<double>(zorb_math_general::epss);
+  Vec3<float> r{};
+  for (int i = 0; i < 3; ++i) {
+    const double x = t[i];
+    const double in_cell = std::abs(x) < detail::integral_from<double> ? x - detail::floor_of(x) : 0.0;
+    const auto single = static_cast<float>(in_cell);
+    r[i] = in_cell >= top || single >= 1.0f ? 0.0f : single;
+  }
+  return r;
+}
 
 // Reduces the first num_tr translations into [0, 1); centric_code, when given,
 // receives 2 - acentric.

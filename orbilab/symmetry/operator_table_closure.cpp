@@ -78,13 +78,55 @@ bool centring_equivalent(const Twelfths_Op& a, const Twelfths_Op& b, const Closu
   return false;
 }
 
+// An entry with another rotation is neither equal nor centring-equivalent,
+// and the rotation tells most entries apart at once.
+// The rest of two matrices with the same rotation: column 3 and row 3.
+bool same_beyond_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
+  for (int i = 0; i < 4; ++i)
+    if (a(i, translation_column) != b(i, translation_column) || a(3, i) != b(3, i)) return false;
+  return true;
+}
+
 bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const Closure_Lattice* lattice) {
   for (int e = 0; e < count; ++e) {
-    if (m == entries[e]) return true;
+    if (!same_rotation(m, entries[e])) continue;
+    if (same_beyond_rotation(m, entries[e])) return true;
     if (lattice != nullptr && centring_equivalent(m, entries[e], *lattice)) return true;
   }
   return false;
 }
+
+// The entries of a table by rotation: entries with equal rotations share a
+// bucket, so an operator is looked for among the few entries of its bucket,
+// which are all those that can hold it.
+class Rotation_Index {
+ public:
+  explicit Rotation_Index(const Operator_Table& table) {
+    heads_.fill(-1);
+    for (int e = 0; e < table.count; ++e) add(table, e);
+  }
+  void add(const Operator_Table& table, int e) {
+    const std::size_t b = bucket(table.entries[static_cast<std::size_t>(e)]);
+    next_[static_cast<std::size_t>(e)] = heads_[b];
+    heads_[b] = e;
+  }
+  bool holds(const Twelfths_Op& m, const Operator_Table& table, const Closure_Lattice& lattice) const {
+    for (int e = heads_[bucket(m)]; e >= 0; e = next_[static_cast<std::size_t>(e)])
+      if (held_in(m, &table.entries[static_cast<std::size_t>(e)], 1, &lattice)) return true;
+    return false;
+  }
+
+ private:
+  static constexpr int bucket_bits = 8;
+  static std::size_t bucket(const Twelfths_Op& m) {
+    std::uint32_t h = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) h = (h << 3) ^ static_cast<std::uint32_t>(m(i, j));
+    return (h * 0x9E3779B1u) >> (32 - bucket_bits);
+  }
+  std::array<int, std::size_t{1} << bucket_bits> heads_;
+  std::array<int, max_closure_table_size> next_;
+};
 
 // Order of the cyclic group of a rotation kind, 0 for no crystallographic kind.
 int rotation_order(const Twelfths_Op& m) {
@@ -274,6 +316,7 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report) {
   // The products of pairs that were both present at the previous sweep are all
   // held already, so each sweep forms only the pairs with a newer entry.
+  Rotation_Index index(table);
   int previous = 0;
   while (table.count > 1) {
     const int n0 = table.count;
@@ -283,8 +326,9 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
             twelfths_product(table.entries[static_cast<std::size_t>(i)], table.entries[static_cast<std::size_t>(j)]);
         Vec3<int> t = translation_of(m);
         if (reduce_by_centring(t, lattice)) set_translation(m, t);
-        if (held_in(m, table.entries.data(), table.count, &lattice)) continue;
+        if (index.holds(m, table, lattice)) continue;
         if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
+        index.add(table, table.count - 1);
       }
     if (table.count == n0) break;
     previous = n0;

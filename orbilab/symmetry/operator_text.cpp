@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <array>
 #include <cmath>
 
 #include "orbilab/mathematics/fractions.hpp"
@@ -99,41 +100,74 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
   return Scan_End::text_end;
 }
 
-// Appends an integer coefficient as a three-column field would show it.
-void append_coefficient(std::string& s, int r) {
+// A triplet written piece by piece into one buffer. A fraction text has at
+// most 10 characters, a term one letter more, so a row of three terms and a
+// translation fits in 43 and a triplet in 131.
+struct Triplet_Text {
+  std::array<char, 160> data;
+  std::size_t size = 0;
+  std::size_t row_start = 0;
+
+  void start_row(int row) {
+    if (row > 0) add(',');
+    row_start = size;
+  }
+  void add(char c) {
+    if (size < data.size()) data[size++] = c;
+  }
+  // Pieces are a few characters long: copied one by one rather than through
+  // a library call.
+  void add(std::string_view piece) {
+    for (const char c : piece) add(c);
+  }
+  // The first piece of a row drops its "+".
+  void add_signed(std::string_view piece) {
+    if (size == row_start && !piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    add(piece);
+  }
+  std::string str() const { return std::string(data.data(), size); }
+};
+
+// An integer coefficient as a three-column field would show it, with its sign.
+void append_coefficient(Triplet_Text& t, int r) {
   if (r > 999 || r < -99) {
-    if (r > 0) s += '+';
-    s += "***";
+    t.add_signed(r > 0 ? "+***" : "***");
     return;
   }
-  if (r > 0) s += '+';
   char buf[8];
-  const auto res = std::to_chars(buf, buf + sizeof buf, r);
-  s.append(buf, res.ptr);
+  char* p = buf;
+  if (r > 0) *p++ = '+';
+  p = std::to_chars(p, buf + sizeof buf, r).ptr;
+  t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
 }
 
-void drop_leading_plus(std::string& s, std::size_t from = 0) {
-  if (from < s.size() && s[from] == '+') s.erase(from, 1);
+void drop_leading_plus(std::string& s) {
+  if (!s.empty() && s.front() == '+') s.erase(0, 1);
 }
 
 bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
 
 // One term r * letter of a real rotation row: "x", "-y", "+z/2", "2x/3".
-void append_real_term(std::string& s, float r, char letter, bool first_term) {
-  const std::string_view unit_sign = r < 0 ? "-" : first_term ? "" : "+";
-  std::string term = near_unit(r) ? std::string(unit_sign) : get_fraction_2dig(r);
-  if (first_term && !near_unit(r)) drop_leading_plus(term);
-  if (const auto slash = term.find('/'); slash != std::string::npos) {
-    const auto digits = term.find_first_not_of("+-");
-    if (term.compare(digits, slash - digits, "1") == 0) {
-      term[digits] = letter;
-    } else {
-      term.insert(slash, 1, letter);
-    }
-  } else {
-    term += letter;
+void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
+  if (near_unit(r)) {
+    s.add(r < 0 ? "-" : first_term ? "" : "+");
+    s.add(letter);
+    return;
   }
-  s += term;
+  std::string_view term = zorb_string_utilities::get_fraction_2dig_view(r);
+  if (first_term && !term.empty() && term.front() == '+') term.remove_prefix(1);
+  const std::size_t slash = term.find('/');
+  if (slash == std::string_view::npos) {
+    s.add(term);
+    s.add(letter);
+    return;
+  }
+  // A numerator of 1 gives way to the letter ("x/2"), any other takes it ("2x/3").
+  const std::size_t digits = term.find_first_not_of("+-");
+  const bool unit_numerator = term.substr(digits, slash - digits) == "1";
+  s.add(term.substr(0, unit_numerator ? digits : slash));
+  s.add(std::string_view(&letter, 1));
+  s.add(term.substr(slash));
 }
 
 // A free-format integer: optional sign, digits, blanks around.
@@ -177,32 +211,30 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 }
 
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
-  std::string s;
-  s.reserve(48);
+  Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
-    if (i > 0) s += ',';
-    const std::size_t row_start = s.size();
+    s.start_row(i);
     for (int j = 0; j < 3; ++j) {
       const int r = rot(i, j);
       if (r == 0) continue;
-      if (r == 1 || r == -1) {
-        s += r > 0 ? '+' : '-';
+      if (r == -1) {
+        s.add('-');
+      } else if (r == 1) {
+        if (s.size != s.row_start) s.add('+');
       } else {
         append_coefficient(s, r);
       }
-      s += coordinate_letters[static_cast<std::size_t>(j)];
+      s.add(coordinate_letters[static_cast<std::size_t>(j)]);
     }
-    if (std::fabs(tr[i]) > negligible) s += get_fraction_2dig(tr[i]);
-    drop_leading_plus(s, row_start);
+    if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
-  return s;
+  return s.str();
 }
 
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
-  std::string s;
-  s.reserve(64);
+  Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
-    if (i > 0) s += ',';
+    s.start_row(i);
     bool has_term = false;
     float rotation_size = 0.f;
     for (int j = 0; j < 3; ++j) {
@@ -213,11 +245,11 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
       has_term = true;
     }
     if (std::fabs(tr[i]) <= negligible && has_term) continue;
-    std::string t = get_fraction_2dig(tr[i]);
-    if (rotation_size <= 3 * negligible) drop_leading_plus(t);
-    s += t;
+    std::string_view t = zorb_string_utilities::get_fraction_2dig_view(tr[i]);
+    if (rotation_size <= 3 * negligible && !t.empty() && t.front() == '+') t.remove_prefix(1);
+    s.add(t);
   }
-  return s;
+  return s.str();
 }
 
 bool is_xyz(std::string_view text) {

@@ -9,6 +9,7 @@
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/operator_table_closure.hpp"
+#include "orbilab/symmetry/setting_lookup.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -220,15 +221,11 @@ void take_setting(const zst::Spgr_Info_Type& entry, Space_Group_Type& spacegroup
 
 int find_hall_setting(std::string_view hall, int reduced_ops) {
   ensure_setting_table();
-  const std::string_view key = trimmed(hall.substr(0, std::min(hall.size(), hall_length)));
-  for (std::size_t k = 0; k < zst::spgr_info.size(); ++k) {
-    if (trimmed(zst::spgr_info[k].hall_symbol) != key) continue;
-    const int row = static_cast<int>(k);
-    for (const Family_Requirement& f : family_requirements)
-      if (row >= f.first_row && row <= f.last_row && reduced_ops != f.reduced_ops) return -1;
-    return row;
-  }
-  return -1;
+  const int row = setting_of_hall_symbol(hall.substr(0, std::min(hall.size(), hall_length)));
+  if (row < 0) return -1;
+  for (const Family_Requirement& f : family_requirements)
+    if (row >= f.first_row && row <= f.last_row && reduced_ops != f.reduced_ops) return -1;
+  return row;
 }
 
 std::vector<Vec3<int>> centring_twelfths(const Space_Group_Type& spacegroup) {
@@ -263,7 +260,7 @@ bool set_tabulated_setting(std::string_view hall, Space_Group_Type& spacegroup) 
   int row = find_hall_setting(hall, spacegroup.Reduced_Ops);
   if (row < 0) row = find_setting_by_operators(spacegroup);
   if (row >= 0) {
-    take_setting(zst::spgr_info[static_cast<std::size_t>(row)], spacegroup);
+    take_setting(setting_row(row), spacegroup);
     return true;
   }
   spacegroup.HM_Symbol = "Unknown";

@@ -13,8 +13,8 @@
 #include "orbilab/symmetry/hm_operators.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/setting_lookup.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
-#include "orbilab/tables/wyckoff_table.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -71,33 +71,18 @@ std::string upper_symbol(std::string_view text) {
   return std::string(trimmed(zorb_string_utilities::u_case(s.substr(0, std::min(s.size(), symbol_length)))));
 }
 
-bool same_upper(std::string_view mixed, std::string_view upper) {
-  return mixed.size() == upper.size() &&
-         std::equal(mixed.begin(), mixed.end(), upper.begin(), [](char a, char b) {
-           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-         });
-}
+int find_hm_entry(std::string_view spgm) { return setting_of_hm_symbol(zorb_string_utilities::cut_to(spgm, hm_length)); }
 
-int find_entry(auto matches) {
-  for (std::size_t i = 0; i < tab::spgr_info.size(); ++i)
-    if (matches(tab::spgr_info[i])) return static_cast<int>(i);
-  return -1;
-}
-
-int find_hm_entry(std::string_view spgm) {
-  std::string_view key = zorb_string_utilities::cut_to(spgm, hm_length);
-  return find_entry([key](const tab::Spgr_Info_Type& e) { return e.hm_symbol == key; });
-}
-
+// spgm is upper case: the table's Hall symbols are compared in upper case.
 int find_hall_entry(std::string_view spgm) {
-  std::string_view key = zorb_string_utilities::cut_to(spgm, hall_length);
-  return find_entry([key](const tab::Spgr_Info_Type& e) { return same_upper(e.hall_symbol, key); });
+  return setting_of_upper_hall_symbol(zorb_string_utilities::cut_to(spgm, hall_length));
 }
 
-const tab::Spgr_Info_Type& entry_row(int entry) { return tab::spgr_info[static_cast<std::size_t>(entry)]; }
+const tab::Spgr_Info_Type& entry_row(int entry) { return setting_row(entry); }
 
 int first_entry_of(int number) {
-  return find_entry([number](const tab::Spgr_Info_Type& e) { return e.number == number; });
+  const std::span<const int> rows = settings_of_number(number);
+  return rows.empty() ? -1 : rows.front();
 }
 
 // An integer read as a list-directed read takes it: the first item, ended by a
@@ -122,10 +107,9 @@ int standard_entry(int first) {
 }
 
 bool has_rhombohedral_axes(int first) {
-  auto next = static_cast<std::size_t>(first + 1);
-  return next < tab::spgr_info.size() &&
-         tab::spgr_info[next].number == tab::spgr_info[static_cast<std::size_t>(first)].number &&
-         tab::spgr_info[next].hm_symbol.ends_with(":R");
+  const int next = first + 1;
+  return next < setting_rows() && entry_row(next).number == entry_row(first).number &&
+         entry_row(next).hm_symbol.ends_with(":R");
 }
 
 // The setting named by a number and its suffix ("1", "2" for origin choices,
@@ -476,8 +460,7 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group, const
   sp_group = Space_Group_Type{};
   init_err_symm();
   for (int i = 0; i < 3; ++i) sp_group.Asym_Unit(i, 1) = 1.0f;
-  tab::set_spgr_info();
-  tab::set_wyckoff_info();
+  fill_fixed_tables();
 
   Route_Choice choice;
   choice.spgm = upper_symbol(spg_text);

@@ -8,6 +8,7 @@
 #include "orbilab/symmetry/hall_from_generators.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/setting_lookup.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/wyckoff_orbits.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
@@ -115,23 +116,18 @@ void write_centrosymmetry(Space_Group_Type& g, Build_Route route) {
   if (g.Centrosymmetry.size() > 80) g.Centrosymmetry.resize(80);
 }
 
-int find_wyckoff_row(std::string_view symbol) {
-  for (std::size_t i = 0; i < tab::wyckoff_info.size(); ++i)
-    if (tab::wyckoff_info[i].hm_symbol == symbol) return static_cast<int>(i);
-  return -1;
-}
-
 // The Wyckoff row of the group: the one of its own symbol, else the one of
 // another tabulated name of the same setting (same Hall symbol), so that
 // "14", "P 1 21/c 1" and "P 21/c" get the same positions.
 int wyckoff_row_of(const Space_Group_Type& g) {
   std::string_view own = zorb_string_utilities::trimmed(
       std::string_view(g.HM_Symbol).substr(0, std::min(g.HM_Symbol.size(), wyckoff_symbol_length)));
-  int row = find_wyckoff_row(own);
-  if (row >= 0 || g.Number < 1) return row;
-  for (const tab::Spgr_Info_Type& e : tab::spgr_info) {
-    if (e.number != g.Number || e.hall_symbol != g.Hall_Symbol) continue;
-    row = find_wyckoff_row(e.hm_symbol);
+  int row = wyckoff_row_of_symbol(own);
+  if (row >= 0) return row;
+  for (const int entry : settings_of_number(g.Number)) {
+    const tab::Spgr_Info_Type& e = setting_row(entry);
+    if (e.hall_symbol != g.Hall_Symbol) continue;
+    row = wyckoff_row_of_symbol(e.hm_symbol);
     if (row >= 0) return row;
   }
   return -1;
@@ -140,7 +136,7 @@ int wyckoff_row_of(const Space_Group_Type& g) {
 void attach_wyckoff_positions(Space_Group_Type& g) {
   int row = wyckoff_row_of(g);
   if (row < 0) return;
-  const tab::Wyckoff_Info_Type& info = tab::wyckoff_info[static_cast<std::size_t>(row)];
+  const tab::Wyckoff_Info_Type& info = wyckoff_row(row);
   int count = std::clamp(info.num_positions, 0, max_wyckoff_positions);
   g.Wyckoff.Num_Positions = count;
   for (int l = 0; l < count; ++l) {

@@ -2,10 +2,6 @@
 
 namespace zorb_symmetry_tables {
 
-namespace {
-#include "orbilab/tables/wyckoff_table_data.inc"
-}  // namespace
-
 void set_wyckoff_info() {
   wyckoff_info.assign(wyckoff_info_entries.begin(), wyckoff_info_entries.end());
 }

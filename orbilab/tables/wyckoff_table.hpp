@@ -20,6 +20,8 @@ struct Wyckoff_Info_Type {
   std::array<std::string_view, 26> positions;
 };
 
+#include "orbilab/tables/wyckoff_table_data.inc"
+
 // wyckoff_info[k-1] is entry k, rows in ascending space-group number; empty
 // (not allocated) until set_wyckoff_info, which keeps the storage of an
 // allocated table and reassigns every entry.

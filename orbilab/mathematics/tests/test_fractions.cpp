@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "orbilab/mathematics/fractions.hpp"
@@ -63,6 +66,122 @@ TEST(Fractions, FollowTheCurrentTolerance) {
     EXPECT_EQ(get_fraction_1dig(0.0f), "+0.000");
     EXPECT_EQ(get_fraction_2dig(0.0f), "0.0000");
     zorb_math_general::set_epsg_default();
+}
+
+// Every p/q with q up to 48 and |p/q| up to 4, and the same shifted by 2e-6,
+// against texts worked by exact rational arithmetic: the reduced fraction
+// when it fits the writer, else the integer or the decimals. Ties of the
+// decimal rounding are left out.
+std::string decimal_text(long long p, long long q, int decimals) {
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const long long a = p < 0 ? -p : p;
+    const long long scaled = (2 * a * scale + q) / (2 * q);  // rounded half up: ties are skipped
+    std::string digits = std::to_string(scaled % scale);
+    digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
+    return std::string(p < 0 ? "-" : "+") + std::to_string(scaled / scale) + "." + digits;
+}
+
+bool near_decimal_tie(long long p, long long q, int decimals) {
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const long long a = p < 0 ? -p : p;
+    // Distance of a/q * scale from the nearest half, in units of 1/(200 q).
+    const long long twice = 2 * a * scale % (2 * q);
+    return std::llabs(twice - q) * 100 < q;
+}
+
+std::string exact_text(long long p, long long q, int largest, int decimals) {
+    const long long g = std::gcd(p < 0 ? -p : p, q);
+    p /= g;
+    q /= g;
+    if (q == 1) return p > 0 ? "+" + std::to_string(p) : std::to_string(p);
+    if ((p < 0 ? -p : p) <= largest && q <= largest)
+        return std::string(p < 0 ? "-" : "+") + std::to_string(p < 0 ? -p : p) + "/" + std::to_string(q);
+    return decimal_text(p, q, decimals);
+}
+
+TEST(Fractions, SmallFractionsAgreeWithExactArithmetic) {
+    struct Writer {
+        std::string (*write)(float);
+        int largest, positive_decimals, negative_decimals;
+    };
+    const Writer writers[] = {{get_fraction_1dig, 9, 3, 4}, {get_fraction_2dig, 24, 4, 4}};
+    int checked = 0;
+    for (const Writer& w : writers)
+        for (long long q = 1; q <= 48; ++q)
+            for (long long p = -4 * q; p <= 4 * q; ++p) {
+                const long long g = std::gcd(p < 0 ? -p : p, q);
+                const bool fits = q / g == 1 || ((p < 0 ? -p : p) / g <= w.largest && q / g <= w.largest);
+                const int decimals = p > 0 ? w.positive_decimals : w.negative_decimals;
+                if (!fits && near_decimal_tie(p, q, decimals)) continue;
+                const std::string expected = exact_text(p, q, w.largest, decimals);
+                const float value = static_cast<float>(p) / static_cast<float>(q);
+                EXPECT_EQ(w.write(value), expected) << p << "/" << q;
+                ++checked;
+                // Within the tolerance a fraction or an integer keeps its text.
+                if (!fits || p == 0) continue;
+                for (const float shift : {2.0e-6f, -2.0e-6f})
+                    EXPECT_EQ(w.write(value + shift), expected) << p << "/" << q << " shifted by " << shift;
+            }
+    EXPECT_GT(checked, 18000);
+}
+
+// The plain rule: the integer within epss, else the first numerator j (1..24)
+// and for it the first denominator d (2..24) with j * (1/d) within epss of
+// |v| in single precision, else four decimals.
+std::string scanned_two_digit_text(float v) {
+    const float eps = zorb_math_general::epss;
+    const float nearest = std::round(v);
+    if (std::abs(nearest - v) <= eps) {
+        const std::string digits = std::to_string(static_cast<long long>(nearest));
+        return v > 0 ? "+" + digits : digits;
+    }
+    for (int j = 1; j <= 24; ++j)
+        for (int d = 2; d <= 24; ++d)
+            if (std::abs(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - std::abs(v)) <= eps)
+                return std::string(v > 0 ? "+" : "-") + std::to_string(j) + "/" + std::to_string(d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
+    std::string decimals = text;
+    if (decimals.front() == '-' && decimals.find_first_of("123456789") == std::string::npos) decimals.erase(0, 1);
+    return v > 0 ? "+" + decimals : decimals;
+}
+
+// Values on and next to the edges of every fraction's tolerance band, for
+// tolerances from none to wide bands that overlap.
+TEST(Fractions, TwoDigitWriterFindsTheFirstFractionForAnyTolerance) {
+    for (const float eps : {1.0e-5f, 0.0f, 1.0e-3f, 0.02f, 0.3f}) {
+        zorb_math_general::set_epsg_sp(eps);
+        for (int j = 1; j <= 24; ++j)
+            for (int d = 2; d <= 24; ++d)
+                for (const float sign : {1.0f, -1.0f}) {
+                    const float centre = static_cast<float>(j) * (1.0f / static_cast<float>(d));
+                    for (const float edge : {centre, centre + eps, centre - eps})
+                        for (const float v : {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 10.0f)})
+                            EXPECT_EQ(get_fraction_2dig(sign * v), scanned_two_digit_text(sign * v))
+                                << sign * v << " with epss " << eps;
+                }
+    }
+    zorb_math_general::set_epsg_default();
+}
+
+// Texts already written must not stand in for another tolerance or layout:
+// the same values written in turns give each its own text.
+TEST(Fractions, TextsFollowTheToleranceAndLayoutOfEachCall) {
+    for (int round = 0; round < 3; ++round) {
+        zorb_math_general::set_epsg_default();
+        EXPECT_EQ(get_fraction_2dig(0.3333f), "+0.3333");
+        EXPECT_EQ(get_fraction_1dig(0.0625f), "+0.062");
+        EXPECT_EQ(get_fraction_2dig(0.0625f), "+1/16");
+        EXPECT_EQ(get_fraction_1dig(0.3333f), "+0.333");
+        zorb_math_general::set_epsg_sp(0.002f);
+        EXPECT_EQ(get_fraction_2dig(0.3333f), "+1/3");
+        EXPECT_EQ(get_fraction_1dig(0.3333f), "+1/3");
+        EXPECT_EQ(get_fraction_2dig(1.0015f), "+1");
+    }
+    zorb_math_general::set_epsg_default();
+    EXPECT_EQ(get_fraction_2dig(1.0015f), "+1.0015");
 }
 
 TEST(Fractions, TranslationsDropTheirPlusSigns) {

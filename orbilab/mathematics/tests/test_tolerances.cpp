@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "orbilab/mathematics/tolerances.hpp"
 
@@ -65,6 +66,41 @@ TEST_F(Tolerances, IntegralityOfVectorsAndMatrices) {
     const Matrix<double> m{{1.0, 0.5}, {2.0, 3.0}};
     EXPECT_FALSE(zbelongm_dp(m));
     EXPECT_TRUE(zbelongm_dp(Matrix<double>{{1.0, 0.0}, {2.0, 3.0}}));
+}
+
+// The distance to the nearest integer taken in long double, where every float
+// and its neighbouring integers are exact, decides integrality: halves, values
+// next to integers and to halves, large values, infinities and NaN, both
+// signs, for several tolerances.
+TEST_F(Tolerances, IntegralityAgreesWithTheExactDistance) {
+    std::vector<float> values{0.0f, -0.0f, 0.5f, 1.5f, 2.5f, 1.0e9f, 3.0e9f, 1.0e20f, 8388607.5f, 16777215.0f,
+                              std::numeric_limits<float>::infinity(), nan_sp, std::numeric_limits<float>::denorm_min()};
+    for (int k = -400; k <= 400; ++k) {
+        const float centre = static_cast<float>(k) / 8.0f;
+        float up = centre, down = centre;
+        for (int step = 0; step < 12; ++step) {
+            up = std::nextafter(up, 1.0e30f);
+            down = std::nextafter(down, -1.0e30f);
+            values.push_back(up);
+            values.push_back(down);
+        }
+        values.push_back(centre + 1.0e-5f);
+        values.push_back(centre - 0.002f);
+    }
+    const auto exact_distance = [](float x) {
+        const long double v = x;
+        return std::fabs(v - std::nearbyint(v));
+    };
+    for (const float eps : {1.0e-5f, 0.0f, 3.0e-7f, 0.002f, 0.5f}) {
+        set_epsg_sp(eps);
+        for (const float x : values) {
+            const bool expected = exact_distance(x) <= static_cast<long double>(eps);
+            EXPECT_EQ(zbelongn(x), expected) << x << " with epss " << eps;
+            EXPECT_EQ(zbelongn(-x), expected) << -x << " with epss " << eps;
+            const float v[] = {0.0f, x};
+            EXPECT_EQ(zbelongv(v), expected) << x << " with epss " << eps;
+        }
+    }
 }
 
 TEST_F(Tolerances, EqualityWithExplicitSizeAndOverExtents) {

@@ -2,8 +2,13 @@
 // the operators of the International Tables (hexagonal 3+ and 6+, their inverses).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 
@@ -160,4 +165,54 @@ TEST(OperatorAlgebra, TranslationsReducedToTwelfthsAndIntoTheCell) {
       EXPECT_LT(in_cell[i], 1.0f);
     }
   }
+}
+
+// Every component against the reduction worked in long double, where x,
+// 12 x, the floor and the rounding are exact: halves, neighbours of the
+// twelfths and of the integers, -0, large values, infinities and NaN, for
+// several tolerances. The bits must agree, the sign of zero included.
+TEST(OperatorAlgebra, ReductionsAgreeWithExactArithmetic) {
+  std::vector<float> values{0.0f, -0.0f, 0.5f, -0.5f, 1.0e-30f, -1.0e-30f, 3.0e9f, -3.0e9f, 1.0e20f, -1.0e20f,
+                            8388607.5f, -8388607.5f, 8388608.0f, 0.9999999f, -0.9999999f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+  for (int k = -60; k <= 60; ++k) {
+    const float centre = static_cast<float>(k) / 24.0f;
+    values.insert(values.end(), {centre, std::nextafter(centre, 10.0f), std::nextafter(centre, -10.0f),
+                                 centre + 4.0e-6f, centre - 4.0e-6f, centre + 0.002f});
+  }
+  const auto exact_in_cell = [](float x, float eps) {
+    if (!std::isfinite(x)) return 0.0f;
+    const long double v = x;
+    const long double in_cell = v - std::floor(v);
+    const auto single = static_cast<float>(in_cell);
+    // Within epss below 1, or rounded up to 1, the component is taken as 0.
+    return in_cell >= static_cast<long double>(1.0 - static_cast<double>(eps)) || single >= 1.0f ? 0.0f : single;
+  };
+  const auto exact_twelfths = [](float x) {
+    if (!std::isfinite(x)) return 0.0f;
+    const long double twelve_x = 12.0L * x;
+    const long double nearest = std::round(twelve_x);  // halves away from zero
+    const auto k = static_cast<int>(std::fmod(std::fmod(nearest, 12.0L) + 12.0L, 12.0L));
+    return static_cast<float>(static_cast<double>(k) / 12.0);
+  };
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  for (const float eps : {1.0e-5f, 0.0f, 0.002f, 0.3f}) {
+    zorb_math_general::set_epsg_sp(eps);
+    // Below the origin, x + 1 and x + 2 rounded to single precision may lie on
+    // the other side of 1 - epss than the exact values.
+    std::vector<float> near_top = values;
+    for (int step = -400; step <= 400; ++step)
+      for (const double whole : {1.0, 2.0})
+        near_top.push_back(static_cast<float>(1.0 - static_cast<double>(eps) - whole + step * 1.0e-10));
+    for (const float x : near_top) {
+      const V in_cell = zcs::reduced_to_cell(V{x, -x, x});
+      const V twelfths = zcs::reduced_to_twelfths(V{x, -x, x});
+      EXPECT_EQ(bits(in_cell[0]), bits(exact_in_cell(x, eps))) << x << " with epss " << eps;
+      EXPECT_EQ(bits(in_cell[1]), bits(exact_in_cell(-x, eps))) << -x << " with epss " << eps;
+      EXPECT_EQ(bits(twelfths[0]), bits(exact_twelfths(x))) << x;
+      EXPECT_EQ(bits(twelfths[1]), bits(exact_twelfths(-x))) << -x;
+    }
+  }
+  zorb_math_general::set_epsg_default();
 }

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "orbilab/mathematics/integer_arithmetic.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
+#include "orbilab/tables/wyckoff_table.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 
@@ -467,5 +472,104 @@ TEST(SpaceGroupBuilder, MalformedTextsFailThroughTheErrorState) {
       build_with_mode(text, mode);
       EXPECT_TRUE(zcs::err_symm) << mode << " '" << text << "'";
     }
+  }
+}
+
+namespace {
+
+// Every field of the record, operators, texts and orbits in their order.
+std::string record_text(const zcs::Space_Group_Type& g) {
+  std::ostringstream out;
+  out << std::setprecision(9);
+  out << g.Number << '|' << g.HM_Symbol << '|' << g.Hall_Symbol << '|' << g.Gen_Hall_Symbol << '|'
+      << g.Crystal_System << '|' << g.Laue_Class << '|' << g.Point_Group << '|' << g.Table_Setting << '|'
+      << g.Setting_Type << '|' << g.Hexagonal << '|' << g.Lattice_Letter << '|' << g.Lattice_Symbol << '|'
+      << g.Num_Centring << '|' << g.Bravais_Lattice << '|' << g.Centrosymmetry << '|' << g.Centric_Code << '|'
+      << g.Reduced_Ops << '|' << g.Multiplicity << '|' << g.Num_Generators << '\n';
+  const auto vector_text = [&out](const zcs::Vec3<float>& v) { out << v[0] << ' ' << v[1] << ' ' << v[2] << ';'; };
+  vector_text(g.Centre_At);
+  for (const auto& v : g.Centring_Vectors) vector_text(v);
+  for (const auto& op : g.Operators) {
+    for (const int e : op.Rotation.e) out << e << ' ';
+    vector_text(op.Translation);
+  }
+  for (const std::string& t : g.Operator_Texts) out << t << ';';
+  out << '\n' << g.Wyckoff.Num_Positions << '\n';
+  for (const zcs::Wyckoff_Site_Type& site : g.Wyckoff.Positions) {
+    out << site.Multiplicity << ' ' << site.Num_Orbit << ' ' << site.Representative << ':';
+    for (const std::string& t : site.Orbit) out << t << ';';
+    out << '\n';
+  }
+  for (int i = 0; i < 3; ++i) out << g.Asym_Unit(i, 0) << ' ' << g.Asym_Unit(i, 1) << ';';
+  return out.str();
+}
+
+struct Build_Request {
+  const char* text;
+  const char* mode;  // nullptr: the text picks the route
+};
+
+std::string built_text(const Build_Request& r, zcs::Space_Group_Type& g) {
+  if (r.mode == nullptr)
+    zcs::set_spacegroup(r.text, g);
+  else
+    zcs::set_spacegroup(r.text, g, nullptr, std::nullopt, r.mode);
+  return record_text(g);
+}
+
+}  // namespace
+
+// Nothing that one build leaves behind (tables, indexes, texts written, the
+// storage of a reused record) may show in the next: each group built again,
+// in another order, into a used record or a fresh one, is the same record.
+TEST(SpaceGroupBuilder, BuildingAgainGivesTheSameRecord) {
+  const Build_Request requests[] = {{"P 21/c", nullptr}, {"F d -3 m:1", nullptr}, {"-P 2ybc", "HAL"},
+                                    {"R -3 m:R", nullptr}, {"P 4/n b m:1", "HMS"},  {"229", nullptr},
+                                    {"P 1", nullptr},      {"-C 2yc", "HAL"},      {"123", "ITC"}};
+  std::vector<std::string> first;
+  for (const Build_Request& r : requests) {
+    zcs::Space_Group_Type fresh;
+    first.push_back(built_text(r, fresh));
+    EXPECT_FALSE(zcs::err_symm) << r.text << ": " << zcs::err_symm_mess;
+  }
+  zcs::Space_Group_Type reused;
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = std::size(requests); k-- > 0;) EXPECT_EQ(built_text(requests[k], reused), first[k]) << requests[k].text;
+  for (std::size_t k = 0; k < std::size(requests); ++k) {
+    zcs::Space_Group_Type fresh;
+    EXPECT_EQ(built_text(requests[k], fresh), first[k]) << requests[k].text;
+  }
+}
+
+// The settings and Wyckoff tables that a caller removes are filled again by
+// the next build, which gives the record it gave before.
+TEST(SpaceGroupBuilder, RemovedTablesAreFilledAgain) {
+  namespace tab = zorb_symmetry_tables;
+  const Build_Request requests[] = {{"P m m m", nullptr}, {"-P 2ybc", "HAL"}, {"F d -3 m", "HMS"}};
+  for (const Build_Request& r : requests) {
+    zcs::Space_Group_Type before;
+    const std::string expected = built_text(r, before);
+    tab::remove_spgr_info();
+    tab::remove_wyckoff_info();
+    zcs::Space_Group_Type after;
+    EXPECT_EQ(built_text(r, after), expected) << r.text;
+    EXPECT_EQ(tab::spgr_info.size(), 612u) << r.text;
+    EXPECT_EQ(tab::wyckoff_info.size(), 273u) << r.text;
+  }
+}
+
+// A record built under another tolerance does not carry over into the
+// record built once the tolerance is back.
+TEST(SpaceGroupBuilder, ToleranceChangesBetweenBuildsLeaveNoTrace) {
+  const Build_Request requests[] = {{"P 21/c", nullptr}, {"P 61 2 2", nullptr}, {"I a -3 d", nullptr}};
+  for (const Build_Request& r : requests) {
+    zcs::Space_Group_Type g;
+    const std::string expected = built_text(r, g);
+    for (const float eps : {0.0f, 0.3f}) {
+      zorb_math_general::set_epsg_sp(eps);
+      built_text(r, g);
+    }
+    zorb_math_general::set_epsg_default();
+    EXPECT_EQ(built_text(r, g), expected) << r.text;
   }
 }
