@@ -14,7 +14,6 @@ namespace zorb_crystallographic_symmetry {
 
 namespace {
 
-using zorb_string_utilities::get_fraction_2dig;
 using zorb_string_utilities::is_digit;
 using zorb_string_utilities::trimmed;
 using zorb_string_utilities::without_leading_blanks;
@@ -141,8 +140,9 @@ void append_coefficient(Triplet_Text& t, int r) {
   t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
 }
 
-void drop_leading_plus(std::string& s) {
-  if (!s.empty() && s.front() == '+') s.erase(0, 1);
+std::string_view without_leading_plus(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  return s;
 }
 
 bool near_unit(float r) { return std::fabs(std::fabs(r) - 1.f) <= negligible; }
@@ -282,9 +282,10 @@ void read_symtrans_code(std::string_view sym_code, int& num_op, Vec3<float>& tr)
 }
 
 std::string get_string_resolv(const Vec3<float>& t0, const Vec3<float>& coef, const Vec3<int>& ix) {
+  using zorb_string_utilities::get_fraction_2dig_view;
   Vec3<float> c = coef;
   for (float v : coef) {
-    if (get_fraction_2dig(v).find("1/2") != std::string::npos) {
+    if (get_fraction_2dig_view(v).find("1/2") != std::string_view::npos) {
       for (float& x : c) x *= 2.f;
       break;
     }
@@ -294,20 +295,15 @@ std::string get_string_resolv(const Vec3<float>& t0, const Vec3<float>& coef, co
   for (int k = 0; k < 3; ++k) {
     if (k > 0) s += ',';
     if (std::fabs(c[k]) <= negligible) {
-      std::string t = get_fraction_2dig(t0[k]);
-      drop_leading_plus(t);
-      s += t;
+      s += without_leading_plus(get_fraction_2dig_view(t0[k]));
       continue;
     }
-    if (!near_unit(c[k])) {
-      std::string t = get_fraction_2dig(c[k]);
-      drop_leading_plus(t);
-      s += t;
-    } else if (c[k] < 0) {
+    if (!near_unit(c[k]))
+      s += without_leading_plus(get_fraction_2dig_view(c[k]));
+    else if (c[k] < 0)
       s += '-';
-    }
     if (ix[k] >= 1 && ix[k] <= 3) s += coordinate_letters[static_cast<std::size_t>(ix[k] - 1)];
-    if (t0[k] != 0.f) s += get_fraction_2dig(t0[k]);
+    if (t0[k] != 0.f) s += get_fraction_2dig_view(t0[k]);
   }
   return s;
 }

@@ -117,13 +117,17 @@ void fill_tables(std::ostream& lun, const Vec3<float>& k, const Operator_List& S
     }
 }
 
+// One working table serves every call; each call clears what its little group uses.
+Zak_Tables& zak_tables() {
+    static const auto tables = std::make_unique<Zak_Tables>();
+    return *tables;
+}
+
 }  // namespace
 
 void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view label, std::string_view group,
            int iprint, bool gen_list, std::optional<std::string_view> spg_symbol) {
     init_err_karep();
-    auto tables = std::make_unique<Zak_Tables>();
-    tables->rep1(0, 0, 0, 0, 0) = 1.0f;
     const std::string_view label2 = cut_to(label, 2);
 
     lun << "\n\n";
@@ -142,9 +146,12 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
         little_group(lun, zorb_string_utilities::u_case(family_and_centring), label2, k, cosets.SUP,
                      orbilab::leading(spg.Centring_Vectors, spg.Num_Centring));
     if (err_karep) return;
-    const Zak_Result z = zak(k, chain, *tables);
+    Zak_Tables& tables = zak_tables();
+    tables.clear(chain.NORD);
+    tables.rep1(0, 0, 0, 0, 0) = 1.0f;
+    const Zak_Result z = zak(k, chain, tables);
     if (err_karep) return;
-    if (!zak_result_fits(z, *tables, chain.NORD)) {
+    if (!zak_result_fits(z, tables, chain.NORD)) {
         set_err_karep(" => Zak's method gave a result outside the representation tables");
         return;
     }
@@ -153,8 +160,8 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
     for (int i = 0; i < z.NCUR; ++i)
         lun << "  Operator of Gk Number(" << integer_field(i + 1, 2)
             << "): " << triplet_of(chain.SUB[static_cast<std::size_t>(i)]) << '\n';
-    if (iprint == 1) write_heading_of_irreps(lun, label2, *tables, z);
-    fill_tables(lun, k, chain.SUB, *tables, z, iprint);
+    if (iprint == 1) write_heading_of_irreps(lun, label2, tables, z);
+    fill_tables(lun, k, chain.SUB, tables, z, iprint);
 }
 
 }  // namespace karep_proc

@@ -6,6 +6,7 @@
 // the chain from one set and writes those of the next group into the other.
 // All indices are 0-based; set is 0 or 1.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -52,6 +53,24 @@ public:
     float ch1(int rep, int element, int set) const { return ch1_[character(rep, element, set)]; }
     float ch2(int rep, int element, int set) const { return ch2_[character(rep, element, set)]; }
     int drep(int rep, int set) const { return drep_[static_cast<std::size_t>(set * zak_max_irreps + rep)]; }
+
+    // Zeroes all that a run of Zak's method on a little group of `elements`
+    // elements writes or reads: the entries and characters of its first
+    // elements in both sets, and the dimensions. A table kept from run to run
+    // then behaves as a new one, without the whole of it cleared each time.
+    void clear(int elements) {
+        const auto n = static_cast<std::size_t>(std::clamp(elements, 1, max_group_elements));
+        for (int set = 0; set < sets; ++set) {
+            const auto first_entry = static_cast<std::ptrdiff_t>(entry(0, 0, 0, 0, set));
+            const std::size_t entries = n * zak_max_irreps * zak_max_dimension * zak_max_dimension;
+            std::fill_n(rep1_.begin() + first_entry, entries, 0.0f);
+            std::fill_n(rep2_.begin() + first_entry, entries, 0.0f);
+            const auto first_character = static_cast<std::ptrdiff_t>(character(0, 0, set));
+            std::fill_n(ch1_.begin() + first_character, n * zak_max_irreps, 0.0f);
+            std::fill_n(ch2_.begin() + first_character, n * zak_max_irreps, 0.0f);
+        }
+        drep_.fill(0);
+    }
 
 private:
     static constexpr std::size_t n_entries =

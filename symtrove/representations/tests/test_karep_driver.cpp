@@ -188,6 +188,45 @@ TEST(KarepDriver, ASecondSmallerCallLeavesTheHigherEntries) {
     EXPECT_EQ(ir[47], last_rotation);
 }
 
+// Every entry that karep stores for its little group, the entries beyond an
+// irrep's dimension included.
+std::vector<float> stored_irreps() {
+    std::vector<float> values;
+    for (int i = 0; i < ngk; ++i)
+        for (int r = 0; r < nreps; ++r) {
+            values.push_back(chr(r, i));
+            values.push_back(chi(r, i));
+            for (int a = 0; a < zak_max_dimension; ++a)
+                for (int b = 0; b < zak_max_dimension; ++b) {
+                    values.push_back(repr(a, b, r, i));
+                    values.push_back(repi(a, b, r, i));
+                }
+        }
+    return values;
+}
+
+// Zak's working table is kept from call to call: a call after a larger
+// little group (48 elements, irreps up to dimension 3) stores and lists what
+// it did before it.
+TEST(KarepDriver, ACallAfterALargerGroupStoresWhatItStoredBefore) {
+    struct Call {
+        Vec3<float> k;
+        std::string_view label, group;
+    };
+    const Call calls[] = {{{0.5f, 0.0f, 0.0f}, "X", "P 4 m m"},
+                          {{0.5f, 0.5f, 0.5f}, "R", "P a -3"},
+                          {{0.123f, 0.271f, 0.377f}, "GP", "F m -3 m"}};
+    for (const Call& c : calls) {
+        const std::string first = run_karep(c.k, c.label, c.group, 1);
+        ASSERT_FALSE(err_karep) << c.group << ": " << err_karep_mess;
+        const std::vector<float> first_tables = stored_irreps();
+        run_karep({0.0f, 0.0f, 0.0f}, "GM", "F m -3 m", 1);
+        ASSERT_EQ(ngk, 48);
+        EXPECT_EQ(run_karep(c.k, c.label, c.group, 1), first) << c.group;
+        EXPECT_EQ(stored_irreps(), first_tables) << c.group;
+    }
+}
+
 TEST(KarepDriver, AGroupThatCannotBeBuiltStopsBeforeZak) {
     run_karep({0.0f, 0.0f, 0.0f}, "GM", "P -1", 0);
     const std::string text = run_karep({0.0f, 0.0f, 0.0f}, "GM", "Q 9 9", 1);
