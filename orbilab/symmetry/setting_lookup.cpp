@@ -1,10 +1,9 @@
 #include "orbilab/symmetry/setting_lookup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <utility>
 
 #include "orbilab/mathematics/text_words.hpp"
 
@@ -15,48 +14,85 @@ namespace {
 namespace tab = zorb_symmetry_tables;
 
 constexpr int highest_number = 230;
+constexpr std::size_t setting_count = tab::spgr_info_entries.size();
+constexpr std::size_t wyckoff_count = tab::wyckoff_info_entries.size();
 
-using Row_Map = std::unordered_map<std::string_view, int>;
+// The indexes are sorted when the program is compiled: a run that builds one
+// group pays for none of them. Sorting (key, row) pairs puts the first row of
+// a key first, so a look-up finds the row that a scan in table order finds.
+template <std::size_t N>
+using Key_Index = std::array<std::pair<std::string_view, int>, N>;
 
-std::string ascii_upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-// try_emplace keeps the first row of a key, as a scan in table order finds it.
-struct Setting_Index {
-  std::vector<std::string> upper_halls;
-  Row_Map by_hm, by_hall, by_upper_hall, wyckoff_by_hm;
-  std::array<std::vector<int>, highest_number + 1> of_number;
-
-  Setting_Index() {
-    const auto& rows = tab::spgr_info_entries;
-    upper_halls.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const tab::Spgr_Info_Type& e = rows[i];
-      const int row = static_cast<int>(i);
-      upper_halls.push_back(ascii_upper(e.hall_symbol));
-      by_hm.try_emplace(e.hm_symbol, row);
-      by_hall.try_emplace(zorb_string_utilities::trimmed(e.hall_symbol), row);
-      by_upper_hall.try_emplace(upper_halls.back(), row);
-      if (e.number >= 1 && e.number <= highest_number) of_number[static_cast<std::size_t>(e.number)].push_back(row);
-    }
-    const auto& wyckoff = tab::wyckoff_info_entries;
-    for (std::size_t i = 0; i < wyckoff.size(); ++i) wyckoff_by_hm.try_emplace(wyckoff[i].hm_symbol, static_cast<int>(i));
-  }
-};
-
-const Setting_Index& setting_index() {
-  static const Setting_Index index;
+template <std::size_t N, class Key_Of>
+constexpr Key_Index<N> sorted_keys(Key_Of key_of) {
+  Key_Index<N> index{};
+  for (std::size_t i = 0; i < N; ++i) index[i] = {key_of(i), static_cast<int>(i)};
+  std::sort(index.begin(), index.end());
   return index;
 }
 
-int row_of(const Row_Map& map, std::string_view key) {
-  const auto it = map.find(key);
-  return it == map.end() ? -1 : it->second;
+template <std::size_t N>
+int row_of(const Key_Index<N>& index, std::string_view key) {
+  const auto it = std::lower_bound(index.begin(), index.end(), key,
+                                   [](const auto& entry, std::string_view k) { return entry.first < k; });
+  return it != index.end() && it->first == key ? it->second : -1;
 }
+
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A Hall symbol in upper case, held in place; the table's longest has 16 characters.
+struct Upper_Text {
+  std::array<char, 24> chars{};
+  std::size_t size = 0;
+  constexpr std::string_view view() const { return {chars.data(), size}; }
+};
+
+constexpr std::array<Upper_Text, setting_count> upper_halls = [] {
+  std::array<Upper_Text, setting_count> upper{};
+  for (std::size_t i = 0; i < setting_count; ++i) {
+    const std::string_view hall = tab::spgr_info_entries[i].hall_symbol;
+    if (hall.size() > upper[i].chars.size()) throw "a Hall symbol of the table is longer than Upper_Text holds";
+    for (char c : hall) upper[i].chars[upper[i].size++] = ascii_upper(c);
+  }
+  return upper;
+}();
+
+constexpr std::string_view without_trailing_blanks(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+constexpr auto by_hm =
+    sorted_keys<setting_count>([](std::size_t i) { return tab::spgr_info_entries[i].hm_symbol; });
+constexpr auto by_hall = sorted_keys<setting_count>(
+    [](std::size_t i) { return without_trailing_blanks(tab::spgr_info_entries[i].hall_symbol); });
+constexpr auto by_upper_hall = sorted_keys<setting_count>([](std::size_t i) { return upper_halls[i].view(); });
+constexpr auto wyckoff_by_hm =
+    sorted_keys<wyckoff_count>([](std::size_t i) { return tab::wyckoff_info_entries[i].hm_symbol; });
+
+// The rows in order of their number, table order within a number, and where
+// the rows of each number begin: those of n are [first[n], first[n + 1]).
+struct Number_Index {
+  std::array<int, setting_count> rows{};
+  std::array<std::size_t, highest_number + 2> first{};
+};
+
+constexpr bool is_number(int number) { return number >= 1 && number <= highest_number; }
+
+// A counting sort: the rows of each number are counted, the counts summed
+// into the starts, and each row put in the next place of its number.
+constexpr Number_Index by_number = [] {
+  Number_Index index;
+  for (const tab::Spgr_Info_Type& e : tab::spgr_info_entries)
+    if (is_number(e.number)) ++index.first[static_cast<std::size_t>(e.number) + 1];
+  for (std::size_t n = 1; n < index.first.size(); ++n) index.first[n] += index.first[n - 1];
+  std::array<std::size_t, highest_number + 2> next = index.first;
+  for (std::size_t i = 0; i < setting_count; ++i) {
+    const int number = tab::spgr_info_entries[i].number;
+    if (is_number(number)) index.rows[next[static_cast<std::size_t>(number)]++] = static_cast<int>(i);
+  }
+  return index;
+}();
 
 }  // namespace
 
@@ -67,27 +103,22 @@ void fill_fixed_tables() {
 
 const tab::Spgr_Info_Type& setting_row(int entry) { return tab::spgr_info_entries[static_cast<std::size_t>(entry)]; }
 
-int setting_rows() { return static_cast<int>(tab::spgr_info_entries.size()); }
+int setting_rows() { return static_cast<int>(setting_count); }
 
-int setting_of_hm_symbol(std::string_view hm_symbol) { return row_of(setting_index().by_hm, hm_symbol); }
+int setting_of_hm_symbol(std::string_view hm_symbol) { return row_of(by_hm, hm_symbol); }
 
-int setting_of_hall_symbol(std::string_view hall) {
-  return row_of(setting_index().by_hall, zorb_string_utilities::trimmed(hall));
-}
+int setting_of_hall_symbol(std::string_view hall) { return row_of(by_hall, zorb_string_utilities::trimmed(hall)); }
 
-int setting_of_upper_hall_symbol(std::string_view upper_hall) {
-  return row_of(setting_index().by_upper_hall, upper_hall);
-}
+int setting_of_upper_hall_symbol(std::string_view upper_hall) { return row_of(by_upper_hall, upper_hall); }
 
 std::span<const int> settings_of_number(int number) {
-  if (number < 1 || number > highest_number) return {};
-  return setting_index().of_number[static_cast<std::size_t>(number)];
+  if (!is_number(number)) return {};
+  const auto n = static_cast<std::size_t>(number);
+  return std::span<const int>(by_number.rows).subspan(by_number.first[n], by_number.first[n + 1] - by_number.first[n]);
 }
 
-int wyckoff_row_of_symbol(std::string_view hm_symbol) { return row_of(setting_index().wyckoff_by_hm, hm_symbol); }
+int wyckoff_row_of_symbol(std::string_view hm_symbol) { return row_of(wyckoff_by_hm, hm_symbol); }
 
-const tab::Wyckoff_Info_Type& wyckoff_row(int row) {
-  return tab::wyckoff_info_entries[static_cast<std::size_t>(row)];
-}
+const tab::Wyckoff_Info_Type& wyckoff_row(int row) { return tab::wyckoff_info_entries[static_cast<std::size_t>(row)]; }
 
 }  // namespace zorb_crystallographic_symmetry
