@@ -8,7 +8,6 @@ namespace zorb_string_utilities {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Start positions of the non-overlapping occurrences of a non-empty sub-text.
@@ -24,11 +23,6 @@ std::vector<std::size_t> occurrences(std::string_view text, std::string_view sub
 void init_err_string() { orbilab::clear_error(err_string, err_string_mess); }
 
 void set_err_string(std::string_view message) { orbilab::raise_error(err_string, err_string_mess, message); }
-
-std::string_view trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
 
 std::string_view cut_to(std::string_view text, std::size_t length) { return trimmed(text.substr(0, length)); }
 
@@ -54,7 +48,7 @@ std::string l_case(std::string_view text) {
     return s;
 }
 
-void ucase(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), upper); }
+void ucase(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), upper_char); }
 void lcase(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), lower); }
 
 std::string pack_string(std::string_view text) {

@@ -23,7 +23,10 @@ void init_err_string();
 void set_err_string(std::string_view message);
 
 // The text without its trailing blanks, and the length of that.
-std::string_view trimmed(std::string_view text);
+constexpr std::string_view trimmed(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
 // The text as a field of length characters holds it, trailing blanks removed.
 std::string_view cut_to(std::string_view text, std::size_t length);
 // The text without its leading blanks; the second form shifts it in place.
@@ -35,6 +38,8 @@ inline constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Equal after padding the shorter text with blanks.
 bool same_text(std::string_view a, std::string_view b);
 
+// A letter a-z in upper case; any other character as it is.
+constexpr char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 std::string u_case(std::string_view text);
 std::string l_case(std::string_view text);
 void ucase(std::string& text);

@@ -38,8 +38,6 @@ int row_of(const Key_Index<N>& index, std::string_view key) {
   return it != index.end() && it->first == key ? it->second : -1;
 }
 
-constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A Hall symbol in upper case, held in place; the table's longest has 16 characters.
 struct Upper_Text {
   std::array<char, 24> chars{};
@@ -52,20 +50,15 @@ constexpr std::array<Upper_Text, setting_count> upper_halls = [] {
   for (std::size_t i = 0; i < setting_count; ++i) {
     const std::string_view hall = tab::spgr_info_entries[i].hall_symbol;
     if (hall.size() > upper[i].chars.size()) throw "a Hall symbol of the table is longer than Upper_Text holds";
-    for (char c : hall) upper[i].chars[upper[i].size++] = ascii_upper(c);
+    for (char c : hall) upper[i].chars[upper[i].size++] = zorb_string_utilities::upper_char(c);
   }
   return upper;
 }();
 
-constexpr std::string_view without_trailing_blanks(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
 constexpr auto by_hm =
     sorted_keys<setting_count>([](std::size_t i) { return tab::spgr_info_entries[i].hm_symbol; });
 constexpr auto by_hall = sorted_keys<setting_count>(
-    [](std::size_t i) { return without_trailing_blanks(tab::spgr_info_entries[i].hall_symbol); });
+    [](std::size_t i) { return zorb_string_utilities::trimmed(tab::spgr_info_entries[i].hall_symbol); });
 constexpr auto by_upper_hall = sorted_keys<setting_count>([](std::size_t i) { return upper_halls[i].view(); });
 constexpr auto wyckoff_by_hm =
     sorted_keys<wyckoff_count>([](std::size_t i) { return tab::wyckoff_info_entries[i].hm_symbol; });
