@@ -105,9 +105,6 @@ Classes cubic(const Kind_Counts& n, int total, bool no_centre) {
   return {"m-3m", ""};
 }
 
-// det(R) R: the proper rotation of a mirror or rotoinversion.
-Mat3<int> proper_part(const Mat3<int>& rot) { return zorb_math_3d::determ_a_i(rot) < 0 ? negated(rot) : rot; }
-
 // Every basis vector goes onto plus or minus another one.
 bool permutes_basis(const Mat3<int>& rot) {
   for (int column = 0; column < 3; ++column) {

@@ -29,7 +29,7 @@ int get_pointgroup_num(std::string_view text);
 void get_pointgroup_str(int number, std::string& text);
 
 // Laue class and point group of the reduced operators of group (Reduced_Ops,
-// Operators, Centric_Code, Hexagonal). Both texts are blank when the counts
+// Operators, Centric_Code). Both texts are blank when the counts
 // fit no class. err_symm is raised for an empty list or a rotation of no
 // crystallographic kind; an axis outside the m-3m and 6/mmm tables leaves the
 // look-up's error and counts as another orientation. The trigonal classes of

@@ -60,6 +60,8 @@ Vec3<float> applyso(const Sym_Oper_Type& op, const Vec3<float>& vec) {
   return y;
 }
 
+Mat3<int> proper_part(const Mat3<int>& rot) { return zorb_math_3d::determ_a_i(rot) < 0 ? negated(rot) : rot; }
+
 int axes_rotation(const Mat3<int>& rot) {
   const int d = zorb_math_3d::determ_a_i(rot);
   const int s = zorb_math_general::trace_i(rot);

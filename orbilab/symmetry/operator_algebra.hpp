@@ -28,6 +28,8 @@ constexpr Mat3<int> negated(Mat3<int> rot) {
   for (int& e : rot.e) e = -e;
   return rot;
 }
+// det(R) R: the proper rotation of a mirror or rotoinversion, a proper one itself.
+Mat3<int> proper_part(const Mat3<int>& rot);
 
 bool equal_symop(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b);
 // Equal rotations and translations that differ by a translation of the lattice

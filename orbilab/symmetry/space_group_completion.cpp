@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "orbilab/mathematics/text_words.hpp"
-#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/hall_from_generators.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
@@ -55,7 +54,7 @@ Space_Group_Type distinct_rotations(const Space_Group_Type& g) {
   folded.Hexagonal = g.Hexagonal;
   const bool centric = g.Centric_Code != acentric;
   for (const Sym_Oper_Type& op : g.Operators) {
-    const Mat3<int> rot = centric && zorb_math_3d::determ_a_i(op.Rotation) < 0 ? negated(op.Rotation) : op.Rotation;
+    const Mat3<int> rot = centric ? proper_part(op.Rotation) : op.Rotation;
     const bool held = std::any_of(folded.Operators.begin(), folded.Operators.end(),
                                   [&rot](const Sym_Oper_Type& kept) { return kept.Rotation == rot; });
     if (!held) folded.Operators.push_back({rot, {}});
