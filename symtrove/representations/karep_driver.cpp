@@ -1,7 +1,6 @@
 #include "symtrove/representations/karep_driver.hpp"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -117,10 +116,12 @@ void fill_tables(std::ostream& lun, const Vec3<float>& k, const Operator_List& S
     }
 }
 
-// One working table serves every call; each call clears what its little group uses.
+// One working table serves every call; each call clears what its little group
+// uses. It is zero-initialised static storage: no allocation, and only the
+// pages that a call touches take memory.
 Zak_Tables& zak_tables() {
-    static const auto tables = std::make_unique<Zak_Tables>();
-    return *tables;
+    static Zak_Tables tables;
+    return tables;
 }
 
 }  // namespace
