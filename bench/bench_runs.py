@@ -53,9 +53,7 @@ def run_benchmarks(build, program, benchmark_filter, repetitions):
         if entry.get("run_type", "iteration") != "iteration":
             continue
         entry["seconds"] = entry["cpu_time"] * SECONDS_PER_UNIT[entry["time_unit"]]
-        name = entry["run_name"]
-        if name not in best or entry["seconds"] < best[name]["seconds"]:
-            best[name] = entry
+        keep_best(best, {entry["run_name"]: entry})
     if not best:
         raise SystemExit(f"{' '.join(command)}: no benchmark matches the filter")
     return best

@@ -12,8 +12,9 @@
 # The old revision is unpacked (git archive, no worktree) and built under
 # BUILD/compare-<commit>/, which is kept for the next comparison with that revision (only what
 # changed is rebuilt); delete the folder to drop it. The current tree is built in BUILD
-# (default build/), configured with the benchmarks on; both builds are Release builds without
-# Qt widgets, at most 3 compile jobs. Each round runs every selection on the old and the new
+# (default build/), configured with the benchmarks on. Both must be Release builds; a folder
+# made here is configured without Qt widgets, one that exists keeps its other options. Only
+# the benchmark programs are built, at most 3 compile jobs. Each round runs every selection on the old and the new
 # build in turn (bench/bench_runs.py); the table gives the best CPU time per iteration.
 # Needs cmake, ninja-build, g++, libbenchmark-dev (the build's own packages), util-linux
 # (taskset) and Debian's /usr/bin/python3.

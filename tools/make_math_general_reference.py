@@ -14,7 +14,7 @@ Writes three files under orbilab/mathematics/tests/data/:
   error function (scipy.special), Debye functions
   Dn(x) = n / x^n * integral_0^x t^n / (e^t - 1) dt by adaptive quadrature
   (for x >= 4 as n! zeta(n+1) minus the integral from x to infinity), the
-  same functions for every order on -2 pi <= x <= 2 pi by mpmath's quadrature
+  same functions for orders 1 to 10, 12, 15, 20, 30, 50, 100 and 1000 on -2 pi <= x <= 2 pi by mpmath's quadrature
   at 40 digits, and Chebyshev sums (numpy chebval).
 Inputs of single-precision routines are single-precision values; the
 references are computed in double precision from them. Run with Debian's

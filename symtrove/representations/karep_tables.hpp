@@ -71,6 +71,8 @@ inline constexpr int zak_max_generators = 5;
 // is stored on its first write, and only as far as the rows and columns
 // written reach, so a run pays only for the entries it holds; an entry never
 // written reads as 0. The list of matrices itself is made on the first write.
+// A matrix grows when an entry beyond it is written: a reference to one of
+// its entries holds only until the next write to the same matrix.
 class Irrep_Entries {
 public:
     float& operator()(int row, int col, int irrep, int op) {
