@@ -63,6 +63,10 @@ WORDS = [
     "1.2.3", "2.5E1", "1E3", "0.000123456789", "2147483648", "4294967297",
     "-2147483649", "12345678901", "-.5", "5.", "7E", "E5",
     "340282346638528859811704183484516925440", "0.1000000000000000000000000001", "1.4E-45",
+    # Around the midpoint 1 + 2^-24 of two single-precision neighbours, where a
+    # double rounded again to single precision can fall on the wrong side.
+    "1.0000000596046448", "1.00000005960464477539062501", "1.00000005960464477539062499",
+    "1.000000059604644775390625", "7E-46",
 ]
 
 print("# Made by tools/make_numbers_reference.py: word, real bits (hex), integer")

@@ -1,8 +1,11 @@
 #include "orbilab/mathematics/numbers.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -16,24 +19,18 @@ namespace {
 // An exponent beyond this gives infinity or zero whatever its digits.
 constexpr int exponent_cap = 100000;
 
-// Mantissa digits past this many cannot change a single-precision value;
-// they only move the scale, and the digits stay finite however many there are.
-constexpr double digits_cap = 1e19;
-
-// digits * 10^power in double, rounded once (a negative power divides by the
-// exact 10^-power up to 10^22). No digits give zero whatever the power.
-double scaled(double digits, int power) {
-    if (digits == 0) return 0;
-    return power >= 0 ? digits * std::pow(10.0, power) : digits / std::pow(10.0, -power);
-}
-
-// The nearest single-precision value, unless the value lies beyond that range;
-// one rounding of the double keeps the largest single-precision number itself.
-bool to_single(double value, float& single) {
-    const auto rounded = static_cast<float>(value);
-    if (std::isinf(rounded)) return false;
-    single = rounded;
-    return true;
+// The single-precision number nearest to digits * 10^power (digits with no
+// leading zero, none for zero), rounded once from the decimal text: a double
+// rounded again could fall on the wrong side of a midpoint. False beyond the
+// range; a value below half the smallest subnormal is 0.
+bool to_single(std::string_view digits, int power, float& single) {
+    single = 0;
+    if (digits.empty()) return true;
+    const std::string text = std::string(digits) + 'e' + std::to_string(power);
+    if (std::from_chars(text.data(), text.data() + text.size(), single).ec == std::errc{}) return true;
+    // Out of range: too large when the leading digit stands at 10^0 or above, else too small.
+    single = 0;
+    return static_cast<long>(power) + static_cast<long>(digits.size()) - 1 < 0;
 }
 
 bool is_exponent_letter(char c) { return c == 'E' || c == 'e'; }
@@ -53,6 +50,7 @@ struct WordNumber {
     float real = 0;
     int integer = 0;
     int unit_power = 0;  // the power of ten of the mantissa's last digit, exponent included
+    std::string digits;  // the mantissa's significant digits, leading zeros left out
 };
 
 // Checks the characters of a word and finds its first point and first
@@ -87,9 +85,9 @@ bool read_exponent(std::string_view text, int& exponent) {
     return true;
 }
 
-// The mantissa's digits are placed by the first point alone and gathered
-// as one whole number, scaled once by the last digit's power of ten; the
-// integer part wraps modulo 2^32 like the 32-bit arithmetic it was read with.
+// The mantissa's digits are placed by the first point alone and read as one
+// whole number times the last digit's power of ten; the integer part wraps
+// modulo 2^32 like the 32-bit arithmetic it was read with.
 WordReading read_number_word(std::string_view word, WordNumber& number) {
     std::size_t point = 0, exponent_at = 0;
     if (!scan_word(word, point, exponent_at)) return WordReading::bad_character;
@@ -97,18 +95,15 @@ WordReading read_number_word(std::string_view word, WordNumber& number) {
     const std::size_t start = negative ? 1 : 0;
     const std::size_t mantissa_end = std::max(exponent_at, start);
     int place = static_cast<int>(point == word.size() ? mantissa_end : point) - static_cast<int>(start) - 1;
-    double digits = 0;
-    int dropped = 0;
+    std::string& digits = number.digits;
+    digits.clear();
     std::uint32_t integer = 0;
     for (std::size_t i = start; i < mantissa_end; ++i) {
         const char c = word[i];
         if (c == '.') continue;
         if (!is_digit(c)) return WordReading::bad_digit;
         const int digit = c - '0';
-        if (digits < digits_cap)
-            digits = digits * 10 + digit;
-        else
-            ++dropped;
+        if (digit != 0 || !digits.empty()) digits += c;
         if (place >= 0) integer = integer * 10u + static_cast<std::uint32_t>(digit);
         --place;
     }
@@ -117,7 +112,7 @@ WordReading read_number_word(std::string_view word, WordNumber& number) {
         return WordReading::bad_digit;
     number.unit_power = place + 1 + exponent;
     float real = 0;
-    if (!to_single(scaled(digits, number.unit_power + dropped), real)) return WordReading::out_of_range;
+    if (!to_single(digits, number.unit_power, real)) return WordReading::out_of_range;
     number.real = negative ? -real : real;
     number.integer = static_cast<int>(negative ? 0u - integer : integer);
     return WordReading::number;
@@ -220,7 +215,7 @@ void getnum_std(std::string_view line, std::vector<float>& value, std::vector<fl
             return;
         }
         // The uncertainty counts in units of the mantissa's last digit, scaled by the exponent.
-        if (!to_single(scaled(sigma.real, number.unit_power), uncertainty.back())) {
+        if (!to_single(sigma.digits, sigma.unit_power + number.unit_power, uncertainty.back())) {
             set_err_string(fmt::format("The standard uncertainty of {} lies beyond the single-precision range", word));
             return;
         }
