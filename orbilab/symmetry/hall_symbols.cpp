@@ -243,11 +243,16 @@ void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_
 }  // namespace
 
 bool is_hall_text(std::string_view text) {
-  constexpr std::string_view hall_characters = "PABCIRF0123456XYZ'\"*NUVWD-() ";
-  return std::all_of(text.begin(), text.end(), [hall_characters](char c) {
-    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return hall_characters.find(upper) != std::string_view::npos;
-  });
+  constexpr std::string_view symbol_characters = "PABCIRF0123456XYZ'\"*NUVWD-() ";
+  // An origin shift counts in twelfths: any signed integers.
+  constexpr std::string_view shift_characters = "0123456789+- )";
+  bool in_shift = false;
+  for (const char c : text) {
+    const std::string_view allowed = in_shift ? shift_characters : symbol_characters;
+    if (allowed.find(zorb_string_utilities::upper_char(c)) == std::string_view::npos) return false;
+    if (c == '(' || c == ')') in_shift = c == '(';
+  }
+  return true;
 }
 
 void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, int& num_ops,

@@ -12,7 +12,8 @@ namespace zorb_crystallographic_symmetry {
 
 // Every character is one that Hall symbols are written with, in either case:
 // lattice letters, digits 0 to 6, axis symbols X Y Z ' " *, translation
-// letters, "-", the parentheses of an origin shift and blanks.
+// letters, "-", the parentheses of an origin shift and blanks; within the
+// parentheses, signed integers of any digits and blanks.
 bool is_hall_text(std::string_view text);
 
 // Reads the lattice letter, a centre of symmetry ("-" prefix, or a "-1" token

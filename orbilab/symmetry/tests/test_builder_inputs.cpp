@@ -55,6 +55,10 @@ const Bad_Input bad_inputs[] = {
     {"I 41/a -3 2", {}, {}, "I 41/a -3 2"},
     {"   p 2/m 2/m 2/m", {}, {}, "p 2/m 2/m 2/m"},
     {"Q 7 z", {}, {}, "Q 7 z"},
+    // Digits above 6 and "+" belong to an origin shift only.
+    {"P 27", {}, {}, "P 27"},
+    {"P 2+", {}, {}, "P 2+"},
+    {"P 2 (0 0 9) 7", {}, {}, "P 2 (0 0 9) 7"},
     {"Fm-3m", std::string("HAL"), {}, "Fm-3m"},
     {"P 2q", std::string("hal"), {}, "P 2q"},
     // Hermann-Mauguin symbols whose directions stand where no system has them.
@@ -118,9 +122,10 @@ TEST(BuilderInputs, ClosureRefusesTranslationsOffTwelfths) {
     zcs::get_so_from_gener(system_code, centric_code, lattice_code, num_ops, rots, translations, lattice_symbol, centre,
                            num_gen_kept, lattice_text);
     EXPECT_EQ(zcs::err_symm, c.refused) << c.t[0] << " " << c.t[1] << " " << c.t[2] << ": " << zcs::err_symm_mess;
-    if (c.refused)
+    if (c.refused) {
       EXPECT_TRUE(zcs::err_symm_mess.starts_with(" A generator translation is no multiple of 1/12: "))
           << zcs::err_symm_mess;
+    }
   }
 }
 
@@ -199,7 +204,8 @@ TEST(BuilderInputs, UntabulatedHallSymbolsBuild) {
   };
   const Case cases[] = {{"P 2yb (0 0 3)", "P 2yb", {0, 0, 3}},           {"P 2 2 (1 1 1)", "P 2 2", {1, 1, 1}},
                         {"p 2ac 2ab (0 -2 6)", "P 2ac 2ab", {0, -2, 6}}, {"I 4 2 (0 1 0)", "I 4 2", {0, 1, 0}},
-                        {"P 4 2 3 (1 2 3)", "P 4 2 3", {1, 2, 3}},       {"R 3 2\" (0 0 4)", "R 3 2\"", {0, 0, 4}}};
+                        {"P 4 2 3 (1 2 3)", "P 4 2 3", {1, 2, 3}},       {"R 3 2\" (0 0 4)", "R 3 2\"", {0, 0, 4}},
+                        {"P 2yb (0 0 9)", "P 2yb", {0, 0, 9}},           {"P 2 2 (+1 7 -8)", "P 2 2", {1, 7, -8}}};
   for (const Case& c : cases) {
     zcs::Space_Group_Type g;
     zcs::set_spacegroup(c.symbol, g);
