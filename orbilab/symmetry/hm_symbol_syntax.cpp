@@ -89,8 +89,7 @@ bool check_screw(const Direction& dir) {
 }
 
 std::string_view text_of(const Direction& dir) {
-  const std::string_view t(dir.data(), dir.size());
-  return t.substr(0, t.find_last_not_of(' ') + 1);
+  return zorb_string_utilities::trimmed(std::string_view(dir.data(), dir.size()));
 }
 
 // The first directions of the tabulated cubic symbols (P 2 3, P 21 3, P 4 3 2,

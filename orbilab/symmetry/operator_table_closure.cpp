@@ -78,8 +78,6 @@ bool centring_equivalent(const Twelfths_Op& a, const Twelfths_Op& b, const Closu
   return false;
 }
 
-// An entry with another rotation is neither equal nor centring-equivalent,
-// and the rotation tells most entries apart at once.
 // The rest of two matrices with the same rotation: column 3 and row 3.
 bool same_beyond_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
   for (int i = 0; i < 4; ++i)
@@ -89,6 +87,8 @@ bool same_beyond_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
 
 bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const Closure_Lattice* lattice) {
   for (int e = 0; e < count; ++e) {
+    // An entry with another rotation is neither equal nor centring-equivalent,
+    // and the rotation tells most entries apart at once.
     if (!same_rotation(m, entries[e])) continue;
     if (same_beyond_rotation(m, entries[e])) return true;
     if (lattice != nullptr && centring_equivalent(m, entries[e], *lattice)) return true;

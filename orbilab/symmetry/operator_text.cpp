@@ -155,7 +155,7 @@ void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
     return;
   }
   std::string_view term = zorb_string_utilities::get_fraction_2dig_view(r);
-  if (first_term && !term.empty() && term.front() == '+') term.remove_prefix(1);
+  if (first_term) term = without_leading_plus(term);
   const std::size_t slash = term.find('/');
   if (slash == std::string_view::npos) {
     s.add(term);
@@ -166,7 +166,7 @@ void append_real_term(Triplet_Text& s, float r, char letter, bool first_term) {
   const std::size_t digits = term.find_first_not_of("+-");
   const bool unit_numerator = term.substr(digits, slash - digits) == "1";
   s.add(term.substr(0, unit_numerator ? digits : slash));
-  s.add(std::string_view(&letter, 1));
+  s.add(letter);
   s.add(term.substr(slash));
 }
 
@@ -246,7 +246,7 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
     }
     if (std::fabs(tr[i]) <= negligible && has_term) continue;
     std::string_view t = zorb_string_utilities::get_fraction_2dig_view(tr[i]);
-    if (rotation_size <= 3 * negligible && !t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (rotation_size <= 3 * negligible) t = without_leading_plus(t);
     s.add(t);
   }
   return s.str();

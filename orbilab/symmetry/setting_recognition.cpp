@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/hall_symbols.hpp"
 #include "orbilab/symmetry/operator_table_closure.hpp"
@@ -18,7 +19,7 @@ namespace zst = zorb_symmetry_tables;
 
 namespace {
 
-// Rows of spgr_info whose settings need a given number of reduced operators.
+// Rows of the settings table whose settings need a given number of reduced operators.
 struct Family_Requirement {
   int first_row;
   int last_row;
@@ -30,14 +31,7 @@ constexpr std::array<Family_Requirement, 5> family_requirements{
 constexpr std::size_t hall_length = 16;
 constexpr float twelfth_tolerance = 12.0f * 0.0002f;
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-void ensure_setting_table() {
-  if (zst::spgr_info.empty()) zst::set_spgr_info();
-}
+using zorb_string_utilities::trimmed;
 
 int mod12(int n) { return ((n % 12) + 12) % 12; }
 
@@ -180,9 +174,8 @@ std::vector<Operator_Key> hall_operator_set(std::string_view hall) {
 const std::vector<std::vector<Operator_Key>>& tabulated_operator_sets() {
   static std::vector<std::vector<Operator_Key>> sets;
   if (sets.empty()) {
-    ensure_setting_table();
     const Saved_Module_State saved;
-    for (const zst::Spgr_Info_Type& entry : zst::spgr_info) sets.push_back(hall_operator_set(entry.hall_symbol));
+    for (const zst::Spgr_Info_Type& entry : zst::spgr_info_entries) sets.push_back(hall_operator_set(entry.hall_symbol));
   }
   return sets;
 }
@@ -220,7 +213,6 @@ void take_setting(const zst::Spgr_Info_Type& entry, Space_Group_Type& spacegroup
 }  // namespace
 
 int find_hall_setting(std::string_view hall, int reduced_ops) {
-  ensure_setting_table();
   const int row = setting_of_hall_symbol(hall.substr(0, std::min(hall.size(), hall_length)));
   if (row < 0) return -1;
   for (const Family_Requirement& f : family_requirements)
