@@ -136,18 +136,20 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
   return r;
 }
 
+int to_twelfths(float t) {
+  const double twelfths = 12.0 * static_cast<double>(t);
+  if (std::abs(twelfths) < detail::integral_from<double>) {
+    const long long n = nearest_integer(twelfths) % 12;
+    return static_cast<int>(n < 0 ? n + 12 : n);
+  }
+  // Integral already from 2^52 up; taken into 0..11 before any conversion.
+  const double whole = std::fmod(twelfths, 12.0);
+  return std::isfinite(whole) ? static_cast<int>(whole < 0 ? whole + 12.0 : whole) : 0;
+}
+
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
-  for (int i = 0; i < 3; ++i) {
-    const double twelfths = 12.0 * static_cast<double>(t[i]);
-    if (std::abs(twelfths) < detail::integral_from<double>) {
-      const long long n = nearest_integer(twelfths) % 12;
-      r[i] = twelfth_values[static_cast<std::size_t>(n < 0 ? n + 12 : n)];
-      continue;
-    }
-    const double whole = std::round(twelfths);
-    r[i] = std::isfinite(whole) ? static_cast<float>(std::fmod(std::fmod(whole, 12.0) + 12.0, 12.0) / 12.0) : 0.0f;
-  }
+  for (std::size_t i = 0; i < 3; ++i) r[i] = twelfth_values[static_cast<std::size_t>(to_twelfths(t[i]))];
   return r;
 }
 

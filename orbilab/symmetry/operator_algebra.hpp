@@ -53,6 +53,10 @@ Sym_Oper_Type sym_prod(const Sym_Oper_Type& op_a, const Sym_Oper_Type& op_b, boo
 void inverse_symm(const Mat3<int>& rot, const Vec3<float>& tr, Mat3<int>& rot_inv, Vec3<float>& tr_inv);
 Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 
+// Nearest integer of 12 t (halves away from zero) taken into 0..11, as
+// (n + 48) mod 12 is for every t from -4 up; a NaN or infinite t gives 0.
+int to_twelfths(float t);
+
 // The translation in [0, 1), each component at its nearest twelfth: operators
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);

@@ -189,12 +189,6 @@ int reduce_twelfths(int n) {
   return r < 0 ? r + 12 : r;
 }
 
-int to_twelfths(float t) {
-  // Reduced before rounding so that no translation, however large, overflows.
-  const double x = std::fmod(12.0 * static_cast<double>(t), 12.0);
-  return std::isfinite(x) ? reduce_twelfths(zorb_math_general::nint(x)) : 0;
-}
-
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths) {
   Twelfths_Op m = Twelfths_Op::identity();
   for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -17,9 +18,6 @@ namespace zorb_crystallographic_symmetry {
 // last row (0, 0, 0, 1).
 using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
 
-// Nearest integer of 12 t (halves away from zero) taken into 0..11, as
-// (n + 48) mod 12 is for every t from -4 up; a NaN or infinite t gives 0.
-int to_twelfths(float t);
 // n taken into 0..11 (the remainder of n + 48 for every n from -48 up).
 int reduce_twelfths(int n);
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths);
