@@ -11,6 +11,7 @@
 #include "orbilab/mathematics/sorting.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/reflections/absences.hpp"
+#include "orbilab/reflections/asymmetric_units.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 
 namespace zorb_reflections_utilities {
@@ -222,9 +223,10 @@ void sxtal_walk(const Unit_Cell_Type& cell, const Space_Group_Type& spg, float s
   const Vec3<int> limits = automatic_index_limits(cell, smax);
   const Index_Box walked = box ? *box : box_of(negated(limits), limits);
   if (!walkable(walked)) return;
+  const Operator_Absences absences(spg);
   walk_box(walked, loop_order, [&](const Vec3<int>& h) {
     float s = 0.0f;
-    if (!in_range(h, cell, smin, smax, s) || hkl_absenti(h, spg)) return true;
+    if (!in_range(h, cell, smin, smax, s) || absences.absent(h)) return true;
     return append(h, s);
   });
 }
@@ -295,13 +297,16 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
   const char axis = unique_axis_letter(spg.Table_Setting, Setting_Text_Reading::past_leading_blank);
   const Index_Box box = automatic_index_box(spg.Number, axis, automatic_index_limits(cell, smax));
   if (!walkable(box)) return;
+  const Group_Asu asu(spg);
+  const Operator_Absences absences(spg);
+  const Multiplicity_Counter multiplicity(spg, friedel);
   walk_box(box, box_order, [&](const Vec3<int>& h) {
     float s = 0.0f;
     if (!in_range(h, cell, smin, smax, s)) return true;
-    // The region before the absence test, which scans every operator.
-    const Vec3<int> r = asu_hkl(h, spg);
-    if (r == Vec3<int>{} || r == negated(h) || hkl_absenti(h, spg)) return true;
-    return append_entry(reflex, num_ref, {r, hkl_multi(r, spg, friedel), s, 0});
+    // The region before the absence test, which scans the operators.
+    const Vec3<int> r = asu(h);
+    if (r == Vec3<int>{} || r == negated(h) || absences.absent(h)) return true;
+    return append_entry(reflex, num_ref, {r, multiplicity(r), s, 0});
   });
 }
 
@@ -312,11 +317,12 @@ void hkl_gen_general(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bo
   // walking half the sphere and turning h >= 0 would lose one of them and
   // list the other twice.
   const bool friedel_pairs_merge = friedel || spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin;
+  const Operator_Absences absences(spg);
+  const Multiplicity_Counter multiplicity(spg, friedel);
   merged_list(
       cell, spg, smax, friedel_pairs_merge,
       [&](const Vec3<int>& a, const Vec3<int>& b) { return hkl_equivi(a, b, spg, friedel); },
-      [&](const Vec3<int>& h) { return hkl_absenti(h, spg) ? dropped : 0; },
-      [&](const Vec3<int>& h) { return hkl_multi(h, spg, friedel); }, num_ref, reflex);
+      [&](const Vec3<int>& h) { return absences.absent(h) ? dropped : 0; }, multiplicity, num_ref, reflex);
 }
 
 void hkl_gen_shub(const Unit_Cell_Type& cell, const Magnetic_Space_Group_Type& spg, float smax, int& num_ref,
@@ -336,8 +342,9 @@ void hkl_gen_sxtal_reflection(const Unit_Cell_Type& cell, const Space_Group_Type
                               float smax, int& num_ref, std::span<Reflection_Entry_Type> reflex,
                               const Vec3<int>& loop_order, const Index_Box* box) {
   start_fixed_list(reflex, num_ref);
+  const Multiplicity_Counter multiplicity(spg, false);
   sxtal_walk(cell, spg, smin, smax, loop_order, box, [&](const Vec3<int>& h, float s) {
-    return append_entry(reflex, num_ref, {h, hkl_multi(h, spg, false), s, 0});
+    return append_entry(reflex, num_ref, {h, multiplicity(h), s, 0});
   });
 }
 
@@ -346,10 +353,11 @@ void hkl_gen_sxtal_list(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
                         const Index_Box* box) {
   init_err_refl();
   init_reflist(reflex);
+  const Multiplicity_Counter multiplicity(spg, false);
   sxtal_walk(cell, spg, smin, smax, loop_order, box, [&](const Vec3<int>& h, float s) {
     Reflection_Type& r = reflex.Refs.emplace_back();
     r.H = h;
-    r.Mult = hkl_multi(h, spg, false);
+    r.Mult = multiplicity(h);
     r.S = s;
     return true;
   });
