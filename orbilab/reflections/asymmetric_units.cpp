@@ -44,7 +44,6 @@ enum class Laue_Row : int {
 // rhombohedral axes follow them.
 constexpr std::size_t named_rows = 14;
 
-
 constexpr Vec3<int> hkl_order{0, 1, 2};
 constexpr auto by_sign = Normalisation::first_nonzero_positive;
 
@@ -262,10 +261,11 @@ Vec3<int> asu_hkl_cubic(const Vec3<int>& h, std::string_view laue) {
 
 Vec3<int> get_hequiv_asu(const Vec3<int>& h, const Space_Group_Type& spg) {
   const int n = std::min<int>(spg.Reduced_Ops, static_cast<int>(spg.Operators.size()));
+  const Group_Asu asu(spg);
   Vec3<int> image = h;
   for (int i = 0; i < n; ++i) {
     image = hr_i(h, spg.Operators[static_cast<std::size_t>(i)].Rotation);
-    const Vec3<int> r = asu_hkl(image, spg);
+    const Vec3<int> r = asu(image);
     if (r != Vec3<int>{}) return r;
   }
   return image;
