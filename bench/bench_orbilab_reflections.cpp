@@ -1,14 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/reflections/reflection_lists.hpp"
-#include "orbilab/reflections/tests/cell_parameters.hpp"
 #include "orbilab/reflections/unique_reflections.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
@@ -17,7 +19,9 @@ namespace {
 namespace zcs = zorb_crystallographic_symmetry;
 namespace zru = zorb_reflections_utilities;
 
-using reflection_reference::Cell_Parameters;
+struct Cell_Parameters {
+  double a, b, c, alpha, beta, gamma;  // Angstrom and degrees
+};
 
 // One unique-reflection list: the group, its cell, the smallest spacing and
 // the count that the reference gives for them (Friedel pairs merged).
@@ -70,6 +74,35 @@ std::vector<Reflection_Case> read_reflection_cases() {
   return cases;
 }
 
+struct Cell_Cosines {
+  double alpha, beta, gamma;
+};
+
+Cell_Cosines cosines_of(const Cell_Parameters& p) {
+  const auto cosine = [](double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); };
+  return {cosine(p.alpha), cosine(p.beta), cosine(p.gamma)};
+}
+
+// The reciprocal metric is the inverse of the direct one, G(i, j) = a_i . a_j.
+zru::Unit_Cell_Type unit_cell_of(const Cell_Parameters& p) {
+  const Cell_Cosines c = cosines_of(p);
+  const orbilab::Mat3<double> g{{p.a * p.a, p.a * p.b * c.gamma, p.a * p.c * c.beta, p.a * p.b * c.gamma, p.b * p.b,
+                                 p.b * p.c * c.alpha, p.a * p.c * c.beta, p.b * p.c * c.alpha, p.c * p.c}};
+  const orbilab::Mat3<double> g_star = zorb_math_3d::invert_dp(g);
+  zru::Unit_Cell_Type cell;
+  cell.Lengths = {static_cast<float>(p.a), static_cast<float>(p.b), static_cast<float>(p.c)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) cell.Recip_Metric(i, j) = static_cast<float>(g_star(i, j));
+  return cell;
+}
+
+float volume_of(const Cell_Parameters& p) {
+  const Cell_Cosines c = cosines_of(p);
+  return static_cast<float>(p.a * p.b * p.c *
+                            std::sqrt(1 - c.alpha * c.alpha - c.beta * c.beta - c.gamma * c.gamma +
+                                      2 * c.alpha * c.beta * c.gamma));
+}
+
 // A timing of a wrong list means nothing: stop the whole run.
 void require_expected_count(const Reflection_Case& c, int count) {
   if (count == c.expected_count && !zru::err_refl) return;
@@ -83,9 +116,9 @@ void BM_UniqueReflections(benchmark::State& state, const Reflection_Case& c) {
   zcs::Space_Group_Type group;
   zcs::set_spacegroup(c.symbol, group);
   if (zcs::err_symm) stop_run("BM_UniqueReflections/" + c.name + ": " + zcs::err_symm_mess);
-  const zru::Unit_Cell_Type cell = reflection_reference::cell_of(c.cell);
+  const zru::Unit_Cell_Type cell = unit_cell_of(c.cell);
   const float smax = static_cast<float>(0.5 / c.d_min);
-  const int capacity = zru::get_maxnumref(smax, reflection_reference::cell_volume(c.cell), std::nullopt, group.Multiplicity);
+  const int capacity = zru::get_maxnumref(smax, volume_of(c.cell), std::nullopt, group.Multiplicity);
   zru::Reflection_List_Type list;
   zru::hkl_uni_refllist(cell, group, true, 0.0f, smax, "S", capacity, list);
   require_expected_count(c, list.NumRef);

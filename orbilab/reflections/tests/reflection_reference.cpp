@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
 
 namespace reflection_reference {
@@ -94,6 +97,8 @@ const Count_Lines& count_lines() {
   return lines;
 }
 
+double cosine_of(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+
 }  // namespace
 
 const std::vector<Reference_Group>& reference_groups() {
@@ -121,6 +126,23 @@ zcs::Magnetic_Space_Group_Type magnetic_group(int type, const std::vector<zcs::S
 
 orbilab::Vec3<float> as_real(const orbilab::Vec3<int>& h) {
   return {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
+zorb_reflections_utilities::Unit_Cell_Type cell_of(const Cell_Parameters& p) {
+  const double ca = cosine_of(p.alpha), cb = cosine_of(p.beta), cg = cosine_of(p.gamma);
+  const orbilab::Mat3<double> g{{p.a * p.a, p.a * p.b * cg, p.a * p.c * cb, p.a * p.b * cg, p.b * p.b,
+                                 p.b * p.c * ca, p.a * p.c * cb, p.b * p.c * ca, p.c * p.c}};
+  const orbilab::Mat3<double> g_star = zorb_math_3d::invert_dp(g);
+  zorb_reflections_utilities::Unit_Cell_Type cell;
+  cell.Lengths = {static_cast<float>(p.a), static_cast<float>(p.b), static_cast<float>(p.c)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) cell.Recip_Metric(i, j) = static_cast<float>(g_star(i, j));
+  return cell;
+}
+
+float cell_volume(const Cell_Parameters& p) {
+  const double ca = cosine_of(p.alpha), cb = cosine_of(p.beta), cg = cosine_of(p.gamma);
+  return static_cast<float>(p.a * p.b * p.c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
 }
 
 const std::vector<Unique_Counts>& unique_counts() { return count_lines().unique; }

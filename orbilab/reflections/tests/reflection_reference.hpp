@@ -1,9 +1,9 @@
 #pragma once
 // Helpers of the reflection tests: groups built from their symbols, hand-made
-// magnetic groups, cells from their parameters (cell_parameters.hpp), and the
-// cctbx reference data of tests/data (absences and multiplicities of h, k, l
-// in -4..4 for the 230 standard settings in reflection_reference.txt,
-// unique-reflection counts in unique_counts.txt).
+// magnetic groups, cells from their parameters, and the cctbx reference data
+// of tests/data (absences and multiplicities of h, k, l in -4..4 for the 230
+// standard settings in reflection_reference.txt, unique-reflection counts in
+// unique_counts.txt).
 
 #include <array>
 #include <string>
@@ -11,7 +11,6 @@
 
 #include "orbilab/mathematics/arrays.hpp"
 #include "orbilab/reflections/reflection_records.hpp"
-#include "orbilab/reflections/tests/cell_parameters.hpp"
 #include "orbilab/symmetry/magnetic_groups.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 
@@ -45,6 +44,15 @@ zorb_crystallographic_symmetry::Magnetic_Space_Group_Type magnetic_group(
     int type, const std::vector<zorb_crystallographic_symmetry::Sym_Oper_Type>& operators);
 
 orbilab::Vec3<float> as_real(const orbilab::Vec3<int>& h);
+
+struct Cell_Parameters {
+  double a, b, c;               // Angstrom
+  double alpha, beta, gamma;    // degrees
+};
+
+// Lengths and reciprocal metric G* = G^-1 of the cell (Frac_To_Cart left zero).
+zorb_reflections_utilities::Unit_Cell_Type cell_of(const Cell_Parameters& p);
+float cell_volume(const Cell_Parameters& p);
 
 // One line of unique_counts.txt: cctbx counts of the sphere d >= d_min.
 struct Unique_Counts {
