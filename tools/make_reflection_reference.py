@@ -353,14 +353,13 @@ def main():
         f.write("# (0,0,0) is token 364 and holds cctbx's values as they are: present, multiplicities 1 and 1, "
                 "centric (P1,1) in every group except number 1 (p1,1), where no operator other than the identity exists.\n")
         f.write("# Expected differences from our multiplicity: for (0,0,0) ours doubles to 2 whenever the Friedel "
-                "flag is true or the centring code is 2.\n")
+                "flag is true or the group is centrosymmetric.\n")
         if centric_off_origin:
-            f.write("# Centrosymmetric with the centre off the origin (centring code 0): %s; there without the Friedel "
-                    "flag ours counts the reduced set only (half of cctbx's value where -h is not an image).\n"
+            f.write("# Centrosymmetric with the centre off the origin (centring code 0): %s.\n"
                     % " ".join(str(n) for n in centric_off_origin))
         else:
             f.write("# No standard setting here is centrosymmetric with the centre off the origin (centring code 0, "
-                    "checked), so that rule of ours never applies to these lines.\n")
+                    "checked).\n")
         for line in refl:
             f.write(line + "\n")
     with open(OUT_UNIQUE, "w") as f:

@@ -88,23 +88,23 @@ void collect_images(const Vec3<T>& h, const Group& group, bool with_negatives, I
   }
 }
 
-// h and -h count as two equivalents with the Friedel flag or a centre at the
-// origin; a centre elsewhere is not applied without the flag.
-bool doubles(const Space_Group_Type& spg, bool friedel) {
-  return friedel || spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin;
+bool centrosymmetric(const Space_Group_Type& spg) {
+  return spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin ||
+         spg.Centric_Code == zorb_crystallographic_symmetry::centre_off_origin;
 }
 
+// The inversion partners follow the reduced set; only their rotations act on h.
 template <class T>
 bool equivalent(const Vec3<T>& h, const Vec3<T>& k, const Space_Group_Type& spg, bool friedel) {
   int n = reduced_operators(spg);
-  if (spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin)
+  if (centrosymmetric(spg))
     n = static_cast<int>(std::min<std::size_t>(2 * static_cast<std::size_t>(n), spg.Operators.size()));
   return carried_to(h, k, spg, n, friedel);
 }
 
 template <class T>
 int multiplicity(const Vec3<T>& h, const Space_Group_Type& spg, bool friedel) {
-  const bool doubled = doubles(spg, friedel);
+  const bool doubled = friedel_pairs_equivalent(spg, friedel);
   Image_Set<T> set;
   collect_images(h, spg, doubled, set);
   return doubled ? 2 * set.count : set.count;
@@ -112,7 +112,7 @@ int multiplicity(const Vec3<T>& h, const Space_Group_Type& spg, bool friedel) {
 
 template <class T>
 std::vector<Vec3<T>> equivalents(const Vec3<T>& h, const Space_Group_Type& spg, bool friedel) {
-  const bool doubled = doubles(spg, friedel);
+  const bool doubled = friedel_pairs_equivalent(spg, friedel);
   Image_Set<T> set;
   collect_images(h, spg, doubled, set);
   std::vector<Vec3<T>> list(set.images.begin(), set.images.begin() + set.count);
@@ -207,6 +207,8 @@ bool hkl_equalr(const Vec3<float>& h1, const Vec3<float>& h2) {
   return true;
 }
 
+bool friedel_pairs_equivalent(const Space_Group_Type& spg, bool friedel) { return friedel || centrosymmetric(spg); }
+
 bool hkl_equivi(const Vec3<int>& h, const Vec3<int>& k, const Space_Group_Type& spg, bool friedel) {
   return equivalent(h, k, spg, friedel);
 }
@@ -228,7 +230,8 @@ int hkl_multr(const Vec3<float>& h, const Space_Group_Type& spg, bool friedel) {
 }
 
 Multiplicity_Counter::Multiplicity_Counter(const Space_Group_Type& spg, bool friedel)
-    : spg_(spg), friedel_(friedel), doubled_(doubles(spg, friedel)), group_(reduced_group(spg, doubled_)) {}
+    : spg_(spg), friedel_(friedel), doubled_(friedel_pairs_equivalent(spg, friedel)),
+      group_(reduced_group(spg, doubled_)) {}
 
 // The images equal to h, or to -h when doubled, are the stabiliser; the
 // classes of equal (or opposite) images then number n over its order.

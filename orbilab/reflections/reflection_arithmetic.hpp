@@ -9,8 +9,8 @@
 // err_refl; equivalence and multiplicity use no heap.
 //
 // A group's operators are read up to Reduced_Ops (twice that for the
-// equivalence in a group centred at the origin), but never past its operator
-// list; a record with a bad count is read no further.
+// equivalence in a centrosymmetric group), but never past its operator list;
+// a record with a bad count is read no further.
 
 #include <cstdint>
 #include <vector>
@@ -54,8 +54,12 @@ inline bool hkl_equali(const Vec3<int>& h1, const Vec3<int>& h2) {
 // Every component within hkl_tolerance (inclusive); a NaN component is unequal.
 bool hkl_equalr(const Vec3<float>& h1, const Vec3<float>& h2);
 
+// h and -h are equivalents: with the Friedel flag, or in a group with a centre
+// of symmetry wherever the centre lies (Centric_Code 0 or 2).
+bool friedel_pairs_equivalent(const Space_Group_Type& spg, bool friedel);
+
 // k is h·R for an operator of the reduced set (with its inversion partners
-// when the centre is at the origin), or -(h·R) with the Friedel flag.
+// in a centrosymmetric group), or -(h·R) with the Friedel flag.
 bool hkl_equivi(const Vec3<int>& h, const Vec3<int>& k, const Space_Group_Type& spg,
                 bool friedel = false);
 bool hkl_equivr(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Type& spg,
@@ -64,9 +68,8 @@ bool hkl_equivr(const Vec3<float>& h, const Vec3<float>& k, const Space_Group_Ty
 bool hkl_equiv_sh(const Vec3<int>& h, const Vec3<int>& k, const Magnetic_Space_Group_Type& spg);
 
 // The number of distinct images of h under the reduced set, doubled (with h
-// and -h identified) when the Friedel flag is set or the centre is at the
-// origin. A centre off the origin is not applied without the Friedel flag;
-// (0,0,0) counts 2 whenever the result is doubled.
+// and -h identified) when friedel_pairs_equivalent; (0,0,0) counts 2 whenever
+// the result is doubled.
 int hkl_multi(const Vec3<int>& h, const Space_Group_Type& spg, bool friedel);
 int hkl_multr(const Vec3<float>& h, const Space_Group_Type& spg, bool friedel);
 

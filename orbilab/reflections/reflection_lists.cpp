@@ -312,11 +312,10 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
 
 void hkl_gen_general(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float smax,
                      int& num_ref, std::vector<Reflection_Entry_Type>& reflex) {
-  // Without the Friedel flag an acentric group (or one whose centre lies off
-  // the origin, which the equivalence test treats alike) keeps h and -h apart:
-  // walking half the sphere and turning h >= 0 would lose one of them and
-  // list the other twice.
-  const bool friedel_pairs_merge = friedel || spg.Centric_Code == zorb_crystallographic_symmetry::centre_at_origin;
+  // Without the Friedel flag an acentric group keeps h and -h apart: walking
+  // half the sphere and turning h >= 0 would lose one of them and list the
+  // other twice.
+  const bool friedel_pairs_merge = friedel_pairs_equivalent(spg, friedel);
   const Operator_Absences absences(spg);
   const Multiplicity_Counter multiplicity(spg, friedel);
   merged_list(

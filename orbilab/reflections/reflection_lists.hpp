@@ -73,7 +73,7 @@ void hkl_gen(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool fried
 // representative per set of equivalents, the one with the most positive
 // indices (h made non-negative), in ascending sin(theta)/lambda; absent ones
 // dropped. The list is replaced by exactly num_ref entries. Where h and -h
-// are apart (no Friedel flag, and no centre at the origin) the whole sphere
+// are apart (no Friedel flag, and no centre of symmetry) the whole sphere
 // is walked and the representatives keep their signs.
 void hkl_gen_general(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel,
                      float smax, int& num_ref, std::vector<Reflection_Entry_Type>& reflex);

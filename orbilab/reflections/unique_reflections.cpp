@@ -177,13 +177,9 @@ class Unique_Walk {
     return true;
   }
 
-  // Without Friedel pairs -r stands apart from r in an acentric group where no
-  // rotation carries r onto it; a centre of symmetry always does, also one off
-  // the origin, which the equivalence test leaves out.
-  bool minus_apart(const Vec3<int>& r) const {
-    return !friedel_ && spg_.Centric_Code == zorb_crystallographic_symmetry::acentric &&
-           !hkl_equivi(r, negated(r), spg_);
-  }
+  // Without Friedel pairs -r stands apart from r where no operator carries r
+  // onto it, which a centre of symmetry always does.
+  bool minus_apart(const Vec3<int>& r) const { return !friedel_ && !hkl_equivi(r, negated(r), spg_); }
 
   const Unit_Cell_Type& cell_;
   const Space_Group_Type& spg_;

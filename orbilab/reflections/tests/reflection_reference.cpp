@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <string_view>
 
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
@@ -97,6 +99,52 @@ const Count_Lines& count_lines() {
   return lines;
 }
 
+// Letter of an M line: multiplicity without Friedel pairs, upper case when centric.
+Reference_Reflection decode_letter(char letter, const orbilab::Vec3<int>& h) {
+  static constexpr std::string_view letters = "abcdefghij";
+  static constexpr std::array<int, 10> multiplicities{1, 2, 3, 4, 6, 8, 12, 16, 24, 48};
+  Reference_Reflection r;
+  r.h = h;
+  r.centric = std::isupper(static_cast<unsigned char>(letter)) != 0;
+  r.mult_anomalous = multiplicities.at(letters.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))));
+  r.mult_friedel = r.centric ? r.mult_anomalous : 2 * r.mult_anomalous;
+  return r;
+}
+
+std::vector<orbilab::Vec3<int>> half_cube() {
+  std::vector<orbilab::Vec3<int>> triples;
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l)
+        if (orbilab::Vec3<int>{h, k, l} > orbilab::Vec3<int>{0, 0, 0}) triples.push_back({h, k, l});
+  return triples;
+}
+
+struct Multiplicity_Lines {
+  std::vector<Setting_Multiplicities> settings;
+  std::vector<Sphere_Counts> spheres;
+};
+
+const Multiplicity_Lines& multiplicity_lines() {
+  static const Multiplicity_Lines lines = [] {
+    Multiplicity_Lines read;
+    const std::vector<orbilab::Vec3<int>> triples = half_cube();
+    for (const auto& f : data_lines("setting_multiplicities.txt")) {
+      if (trimmed(f.at(0)) == "M") {
+        Setting_Multiplicities s{std::stoi(f.at(1)), trimmed(f.at(2)), std::stoi(f.at(3)), {}};
+        const std::string letters = trimmed(f.at(4));
+        for (std::size_t i = 0; i < letters.size() && i < triples.size(); ++i)
+          s.reflections.push_back(decode_letter(letters[i], triples[i]));
+        read.settings.push_back(std::move(s));
+      } else {
+        read.spheres.push_back({std::stoi(f.at(1)), std::stoi(f.at(2)), trimmed(f.at(3)), three_counts(f.at(4))});
+      }
+    }
+    return read;
+  }();
+  return lines;
+}
+
 double cosine_of(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
 
 }  // namespace
@@ -144,6 +192,10 @@ float cell_volume(const Cell_Parameters& p) {
   const double ca = cosine_of(p.alpha), cb = cosine_of(p.beta), cg = cosine_of(p.gamma);
   return static_cast<float>(p.a * p.b * p.c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
 }
+
+const std::vector<Setting_Multiplicities>& setting_multiplicities() { return multiplicity_lines().settings; }
+
+const std::vector<Sphere_Counts>& origin_choice_1_counts() { return multiplicity_lines().spheres; }
 
 const std::vector<Unique_Counts>& unique_counts() { return count_lines().unique; }
 

@@ -3,7 +3,8 @@
 // magnetic groups, cells from their parameters, and the cctbx reference data
 // of tests/data (absences and multiplicities of h, k, l in -4..4 for the 230
 // standard settings in reflection_reference.txt, unique-reflection counts in
-// unique_counts.txt).
+// unique_counts.txt, multiplicities without Friedel pairs of all 612 settings
+// and sphere counts of the origin-choice-1 settings in setting_multiplicities.txt).
 
 #include <array>
 #include <string>
@@ -72,6 +73,28 @@ struct Benchmark_Counts {
   int closed = 0;               // the sphere surface counted
   int open = 0;                 // strictly inside
 };
+
+// One M line of setting_multiplicities.txt: the triples of -3..3 whose first
+// non-zero index is positive (-h has the values of h); absent is not given.
+struct Setting_Multiplicities {
+  int position = 0;             // 1-based row of the settings table
+  std::string hall;
+  int centric_code = 0;         // 2 centre at the origin, 0 elsewhere, 1 acentric
+  std::vector<Reference_Reflection> reflections;   // 171 triples, h outermost, l innermost
+};
+
+// One C line: counts of the sphere sin(theta)/lambda <= sphere_smax in the
+// cell of the crystal system.
+struct Sphere_Counts {
+  int position = 0;
+  int number = 0;
+  std::string system;
+  std::array<int, 3> counts{};  // F, A, N as in Unique_Counts
+};
+inline constexpr float sphere_smax = 0.4f;
+
+const std::vector<Setting_Multiplicities>& setting_multiplicities();
+const std::vector<Sphere_Counts>& origin_choice_1_counts();
 
 const std::vector<Unique_Counts>& unique_counts();
 const std::vector<Benchmark_Counts>& benchmark_counts();

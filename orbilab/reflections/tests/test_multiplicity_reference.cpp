@@ -73,11 +73,11 @@ TEST(MultiplicityReference, MultiplicityMatchesReferenceWithAndWithoutFriedelPai
 }
 
 // The reference counts (0,0,0) once; ours doubles it whenever the count is doubled.
-TEST(MultiplicityReference, OriginDoublesWithFriedelFlagOrCentreAtOrigin) {
+TEST(MultiplicityReference, OriginDoublesWithFriedelFlagOrCentreOfSymmetry) {
   for (const auto& [reference, group] : checked_groups()) {
     const auto& origin = reference->reflections[364];
     ASSERT_TRUE(is_origin(origin.h));
-    const int centred = group.Centric_Code == zcs::centre_at_origin ? 2 : 1;
+    const int centred = group.Centric_Code != zcs::acentric ? 2 : 1;
     EXPECT_EQ(zru::hkl_multi(origin.h, group, true), 2 * origin.mult_friedel) << reference->hall;
     EXPECT_EQ(zru::hkl_multi(origin.h, group, false), centred * origin.mult_anomalous) << reference->hall;
   }

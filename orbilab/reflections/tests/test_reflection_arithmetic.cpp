@@ -143,8 +143,8 @@ TEST(ReflectionArithmetic, MultiplicityAndListAgree) {
   }
 }
 
-// Documented: (0,0,0) doubles with the Friedel flag or a centre at the origin;
-// a centre off the origin is not applied without the Friedel flag.
+// Documented: (0,0,0) doubles with the Friedel flag or a centre of symmetry;
+// a centre off the origin relates h and -h as one at the origin does.
 TEST(ReflectionArithmetic, DocumentedDoublingRules) {
   const auto p1 = reflection_reference::built("P 1");
   const auto p2m = reflection_reference::built("P 1 2/m 1");
@@ -155,10 +155,19 @@ TEST(ReflectionArithmetic, DocumentedDoublingRules) {
 
   auto off_origin = reflection_reference::built("P -1");
   off_origin.Centric_Code = zcs::centre_off_origin;
-  EXPECT_EQ(zru::hkl_multi({1, 2, 3}, off_origin, false), 1);
+  EXPECT_EQ(zru::hkl_multi({1, 2, 3}, off_origin, false), 2);
   EXPECT_EQ(zru::hkl_multi({1, 2, 3}, off_origin, true), 2);
-  EXPECT_FALSE(zru::hkl_equivi({1, 2, 3}, {-1, -2, -3}, off_origin));
-  EXPECT_TRUE(zru::hkl_equivi({1, 2, 3}, {-1, -2, -3}, off_origin, true));
+  EXPECT_EQ(zru::hkl_multi({0, 0, 0}, off_origin, false), 2);
+  EXPECT_TRUE(zru::hkl_equivi({1, 2, 3}, {-1, -2, -3}, off_origin));
+  EXPECT_EQ(zru::hkl_equiv_listi({1, 2, 3}, off_origin, false), (std::vector<Vec3<int>>{{1, 2, 3}, {-1, -2, -3}}));
+
+  // P n n n:1 ("P 2 2 -1n"), centre at 1/4,1/4,1/4: multiplicity 8 for -3,-3,-3 (cctbx, anomalous_flag True).
+  const auto pnnn1 = reflection_reference::built("P N N N:1");
+  ASSERT_EQ(pnnn1.Centric_Code, zcs::centre_off_origin);
+  EXPECT_EQ(zru::hkl_multi({-3, -3, -3}, pnnn1, false), 8);
+  EXPECT_EQ(zru::Multiplicity_Counter(pnnn1, false)({-3, -3, -3}), 8);
+  EXPECT_EQ(zru::hkl_equiv_listi({-3, -3, -3}, pnnn1, false).size(), 8u);
+  EXPECT_TRUE(zru::hkl_equivi({1, 2, 3}, {-1, -2, -3}, pnnn1));
 }
 
 // Hand-built magnetic groups: Friedel pairs are always admitted and counted.

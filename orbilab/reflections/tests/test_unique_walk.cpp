@@ -56,9 +56,9 @@ bool absent(const Vec3<int>& h, const zcs::Space_Group_Type& g) {
 }
 
 // The distinct images of h under the reduced rotations, h and -h counted as
-// one and the count doubled with the Friedel flag or a centre at the origin.
+// one and the count doubled with the Friedel flag or a centre of symmetry.
 int multiplicity(const Vec3<int>& h, const zcs::Space_Group_Type& g, bool friedel) {
-  const bool doubled = friedel || g.Centric_Code == zcs::centre_at_origin;
+  const bool doubled = friedel || g.Centric_Code != zcs::acentric;
   std::vector<Vec3<int>> images{h};
   const auto listed = [&images](const Vec3<int>& k) {
     return std::find(images.begin(), images.end(), k) != images.end();
