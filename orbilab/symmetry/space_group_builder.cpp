@@ -31,9 +31,13 @@ constexpr std::size_t hall_length = 16;
 constexpr std::array<std::string_view, 3> centro{"Centric (-1 not at origin)", "Acentric",
                                                  "Centric (-1 at origin)"};
 
-// Settings whose Hermann-Mauguin symbol the symbol builder reads as another
-// group: they are always built from their Hall symbols.
+// Settings whose Hermann-Mauguin symbol the symbol builder reads at another
+// origin: they are always built from their Hall symbols, in mode "HMS" too.
 constexpr std::array<int, 7> hall_forced_entries{210, 212, 214, 374, 428, 456, 462};
+
+bool hall_forced(int entry) {
+  return std::find(hall_forced_entries.begin(), hall_forced_entries.end(), entry) != hall_forced_entries.end();
+}
 
 struct Mode_Name {
   std::string_view name;
@@ -175,10 +179,8 @@ bool choose_by_mode(std::string_view mode, Route_Choice& choice) {
 void choose_by_symbol(bool has_gen, bool force_hall, Route_Choice& choice) {
   choice.entry = find_hm_entry(choice.spgm);
   if (choice.entry >= 0) {
-    bool forced = std::find(hall_forced_entries.begin(), hall_forced_entries.end(), choice.entry) !=
-                  hall_forced_entries.end();
     choice.route = Build_Route::HMS;
-    if (force_hall || forced) {
+    if (force_hall || hall_forced(choice.entry)) {
       choice.route = Build_Route::HAL;
       choice.spgm = std::string(entry_row(choice.entry).hall_symbol);
     }
@@ -353,7 +355,7 @@ bool run_hall(std::string_view spg_text, const Route_Choice& choice, Space_Group
 
 void run_hms(std::string_view spg_text, const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b) {
   std::size_t colon = spg_text.find(':');
-  if (choice.entry >= 0 && colon != std::string_view::npos) {
+  if (choice.entry >= 0 && (colon != std::string_view::npos || hall_forced(choice.entry))) {
     Route_Choice by_hall{Build_Route::HAL, choice.entry, std::string(entry_row(choice.entry).hall_symbol)};
     run_hall(spg_text, by_hall, g, b);
     return;

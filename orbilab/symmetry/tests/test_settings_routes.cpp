@@ -226,11 +226,6 @@ std::optional<std::string> number_text(const Reference_Row& ref) {
   return std::to_string(ref.number) + (colon == std::string::npos ? std::string() : hm.substr(colon));
 }
 
-bool hall_forced(const Reference_Row& ref) {
-  static const std::set<int> forced{211, 213, 215, 375, 429, 457, 463};
-  return forced.count(ref.position) > 0;
-}
-
 bool build_from_list(const std::string& label, std::vector<std::string> texts, const char* mode,
                      zcs::Space_Group_Type& g) {
   zcs::set_spacegroup(label, g, &texts, static_cast<int>(texts.size()), mode);
@@ -246,11 +241,8 @@ const std::vector<Route>& routes() {
          if (text) zcs::set_spacegroup(*text, g);
          return text.has_value();
        }},
-      // The seven symbols that the default route builds from their Hall
-      // symbols are read by the symbol builder as other groups.
       {"HMS", Names::own_row,
        [](R ref, G g) {
-         if (hall_forced(ref)) return false;
          zcs::set_spacegroup(hm_symbol_of(ref), g, nullptr, std::nullopt, "HMS");
          return true;
        }},

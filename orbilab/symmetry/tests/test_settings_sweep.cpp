@@ -114,25 +114,13 @@ TEST(SettingsSweep, SymbolRouteMatchesReference) {
   EXPECT_TRUE(report.mismatches.empty()) << report.mismatches.size() << " mismatches\n" << joined(report.mismatches);
 }
 
-// The symbol builder gets wrong only settings among the seven that the
-// default route builds from their Hall symbols.
-TEST(SettingsSweep, SymbolModeFailsOnlyOnTheForcedSettings) {
-  const std::set<int> forced{211, 213, 215, 375, 429, 457, 463};
-  std::set<int> failing;
-  std::vector<std::string> details;
-  for (const Reference_Row& ref : reference()) {
-    zcs::Space_Group_Type g;
+// Mode "HMS" too builds every setting as the reference has it, the seven
+// whose symbols the symbol builder reads as other groups from their Hall symbols.
+TEST(SettingsSweep, SymbolModeMatchesReference) {
+  Sweep_Report report = sweep("HMS", [](const Reference_Row& ref, zcs::Space_Group_Type& g) {
     zcs::set_spacegroup(hm_symbol_of(ref), g, nullptr, std::nullopt, "HMS");
-    Sweep_Report one;
-    compare_with_reference(g, ref, "HMS", one);
-    if (!one.mismatches.empty()) {
-      failing.insert(ref.position);
-      details.insert(details.end(), one.mismatches.begin(), one.mismatches.end());
-    }
-  }
-  EXPECT_TRUE(std::includes(forced.begin(), forced.end(), failing.begin(), failing.end())) << joined(details);
-  for (int p : forced)
-    if (failing.count(p) == 0) std::cout << "note: forced setting " << p << " is built right by the symbol builder too\n";
+  });
+  EXPECT_TRUE(report.mismatches.empty()) << report.mismatches.size() << " mismatches\n" << joined(report.mismatches);
 }
 
 // Multiplicity = Num_Centring x Num_Orbit for each special position attached.

@@ -17,6 +17,7 @@
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
 #include "orbilab/tables/wyckoff_table.hpp"
+#include "settings_reference.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 
@@ -159,7 +160,7 @@ TEST(SpaceGroupBuilder, ChoosesTheRouteFromTheText) {
 }
 
 TEST(SpaceGroupBuilder, ModeChoosesTheRoute) {
-  zcs::Space_Group_Type g = build_with_mode("P N M 21", "hms");
+  zcs::Space_Group_Type g = build_with_mode("P 21/C", "hms");
   EXPECT_EQ(g.Setting_Type, "IT (Generated from Hermann-Mauguin symbol)");
   g = build_with_mode("-p 2ybc", "HAL");
   EXPECT_EQ(g.Number, 14);
@@ -173,6 +174,26 @@ TEST(SpaceGroupBuilder, ModeChoosesTheRoute) {
   g = build_with_mode("15:2", "ITC");
   EXPECT_EQ(g.Number, 15);
   EXPECT_EQ(g.Multiplicity, 8);
+}
+
+// The seven symbols that the symbol builder reads at another origin are built
+// from their rows' Hall symbols in mode "HMS" as without a mode: operators
+// (settings_reference.txt, cctbx), Hall symbol, Wyckoff part and box all of the row.
+TEST(SpaceGroupBuilder, ModeHmsBuildsTheSevenSymbolsFromTheirHallSymbols) {
+  zorb_symmetry_tables::set_spgr_info();
+  for (const int position : {211, 213, 215, 375, 429, 457, 463}) {
+    const settings_reference::Row& ref = settings_reference::rows().at(static_cast<std::size_t>(position - 1));
+    const std::string symbol(zorb_symmetry_tables::spgr_info[static_cast<std::size_t>(position - 1)].hm_symbol);
+    const zcs::Space_Group_Type g = build_with_mode(symbol, "HMS");
+    ASSERT_FALSE(zcs::err_symm) << symbol << ": " << zcs::err_symm_mess;
+    const zcs::Space_Group_Type by_default = build(symbol);
+    EXPECT_EQ(g.Setting_Type, "Generated from Hall symbol") << symbol;
+    EXPECT_EQ(g.Hall_Symbol, ref.hall) << symbol;
+    EXPECT_TRUE(settings_reference::operator_keys(g.Operators) == ref.operators) << symbol;
+    EXPECT_EQ(g.Operator_Texts, by_default.Operator_Texts) << symbol;
+    EXPECT_EQ(g.Wyckoff.Num_Positions, by_default.Wyckoff.Num_Positions) << symbol;
+    EXPECT_EQ(g.Asym_Unit, by_default.Asym_Unit) << symbol;
+  }
 }
 
 TEST(SpaceGroupBuilder, ModeErrorsLeaveTheRecordReset) {
