@@ -40,6 +40,7 @@ struct Hall_Reading {
   bool centric_prefix = false;
   std::array<Hall_Generator, max_tokens> gens{};
   int count = 0;
+  Vec3<int> origin_shift{};  // twelfths
 };
 
 bool is_inversion_token(const Hall_Generator& g) { return g.improper && g.order == 1; }
@@ -110,10 +111,15 @@ bool read_generator(std::string_view token, int place, Hall_Reading& r) {
   return true;
 }
 
-// The change of origin "(0 0 -1)": three signed integers in twelfths.
+// The change of origin "(0 0 -1)": three signed integers in twelfths, the
+// end of the symbol; reduced into a cell, which changes no operator modulo
+// the lattice and keeps every sum formed from it small.
 bool read_origin_shift(std::string_view token, Vec3<int>& v) {
   std::string_view body = token.substr(1);
-  if (const std::size_t close = body.find(')'); close != std::string_view::npos) body = body.substr(0, close);
+  if (const std::size_t close = body.find(')'); close != std::string_view::npos) {
+    if (close + 1 != body.size()) return false;
+    body = body.substr(0, close);
+  }
   v = {};
   int k = 0;
   for (std::size_t i = 0; i < body.size();) {
@@ -126,6 +132,7 @@ bool read_origin_shift(std::string_view token, Vec3<int>& v) {
     const auto [end, ec] = std::from_chars(body.data() + start, body.data() + body.size(), v[k]);
     if (ec != std::errc{} || (end != body.data() + body.size() && *end != ' ')) return false;
     i = static_cast<std::size_t>(end - body.data());
+    v[k] = reduce_twelfths(v[k]);
     ++k;
   }
   return k == 3;
@@ -167,6 +174,7 @@ bool read_tokens(std::string_view text, Hall_Reading& r) {
         return false;
       }
       for (int g = 0; g < r.count; ++g) shift_origin(r.gens[static_cast<std::size_t>(g)], v);
+      r.origin_shift = v;
       return true;
     }
     if (r.count == max_tokens) {
@@ -183,20 +191,30 @@ bool read_tokens(std::string_view text, Hall_Reading& r) {
   return true;
 }
 
-// Takes the centre of symmetry out of the generators: the last "-1" token of
-// a symbol without the "-" prefix, and any "-1" at the origin once the centre
-// is known to be there (it would only double the expansion).
+// The centre of the inversion with translation t (twelfths): at the origin
+// when t is a lattice translation, else at t / 2.
+void place_centre(const Vec3<int>& t, char lattice_letter, int& centric_code, Vec3<float>& centre) {
+  if (lattice_translation(t, lattice_letter)) {
+    centric_code = centre_at_origin;
+    return;
+  }
+  centric_code = centre_off_origin;
+  for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(reduce_twelfths(t[k])) / 24.0f;
+}
+
+// Takes the centre of symmetry out of the generators: the "-" prefix, whose
+// inversion a change of origin by v carries to translation 2v, or else the
+// last "-1" token; and any "-1" at the origin once the centre is known to be
+// there (it would only double the expansion).
 void take_centre(Hall_Reading& r, char lattice_letter, int& centric_code, Vec3<float>& centre) {
-  if (!r.centric_prefix) {
+  if (r.centric_prefix) {
+    const Vec3<int>& v = r.origin_shift;
+    place_centre({2 * v[0], 2 * v[1], 2 * v[2]}, lattice_letter, centric_code, centre);
+  } else {
     for (int g = r.count - 1; g >= 0; --g) {
       const Hall_Generator& c = r.gens[static_cast<std::size_t>(g)];
       if (!is_inversion_token(c)) continue;
-      if (lattice_translation(c.t, lattice_letter)) {
-        centric_code = centre_at_origin;
-      } else {
-        centric_code = centre_off_origin;
-        for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(reduce_twelfths(c.t[k])) / 24.0f;
-      }
+      place_centre(c.t, lattice_letter, centric_code, centre);
       remove_generator(r, g);
       break;
     }
@@ -274,7 +292,6 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
   Hall_Reading reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
-  if (reading.centric_prefix) centric_code = centre_at_origin;
   const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size()
                           ? text[static_cast<std::size_t>(reading.lattice_pos)]
                           : ' ';

@@ -17,8 +17,9 @@ namespace zorb_crystallographic_symmetry {
 bool is_hall_text(std::string_view text);
 
 // Reads the lattice letter, a centre of symmetry ("-" prefix, or a "-1" token
-// away from the origin), up to four generators and a change of origin, and
-// closes the generators. Out: system_code 1..7, centric_code 0/1/2, lattice_code
+// away from the origin), up to four generators and a change of origin, which
+// ends the symbol and moves the whole group, its centre included, and closes
+// the generators. Out: system_code 1..7, centric_code 0/1/2, lattice_code
 // 1..7 (P A B C I R F), num_ops operators in rots and translations (identity
 // first, translations in [0, 1)), lattice_symbol (family letter + lattice
 // letter), centre (when centric_code is 0), num_gen generators read. On success

@@ -68,18 +68,22 @@ struct Route_Choice {
   std::optional<Build_Route> route;  // none: a mode that names no route
   int entry = -1;                    // 0-based settings-table row
   std::string spgm;                  // the text handed to the builder
+  std::string whole_text;            // upper case, not cut: a Hall symbol is read to its end
 };
 
-std::string upper_symbol(std::string_view text) {
+std::string upper_symbol(std::string_view text, std::size_t length = symbol_length) {
   std::string_view s = without_leading_blanks(text);
-  return std::string(trimmed(zorb_string_utilities::u_case(s.substr(0, std::min(s.size(), symbol_length)))));
+  return std::string(trimmed(zorb_string_utilities::u_case(s.substr(0, std::min(s.size(), length)))));
 }
 
 int find_hm_entry(std::string_view spgm) { return setting_of_hm_symbol(zorb_string_utilities::cut_to(spgm, hm_length)); }
 
-// spgm is upper case: the table's Hall symbols are compared in upper case.
-int find_hall_entry(std::string_view spgm) {
-  return setting_of_upper_hall_symbol(zorb_string_utilities::cut_to(spgm, hall_length));
+// The whole text is compared and built: a change of origin may take a Hall
+// symbol past 20 characters, and its first characters may spell a row's
+// symbol ("P 64 2c (0 0 -1) ..."), which must not stand for it.
+void choose_hall_entry(Route_Choice& choice) {
+  choice.spgm = choice.whole_text;
+  choice.entry = setting_of_upper_hall_symbol(choice.spgm);
 }
 
 const tab::Spgr_Info_Type& entry_row(int entry) { return setting_row(entry); }
@@ -170,7 +174,7 @@ bool choose_by_mode(std::string_view mode, Route_Choice& choice) {
   choice.route = it->route;
   switch (it->route) {
     case Build_Route::HMS: choice.entry = find_hm_entry(choice.spgm); return true;
-    case Build_Route::HAL: choice.entry = find_hall_entry(choice.spgm); return true;
+    case Build_Route::HAL: choose_hall_entry(choice); return true;
     case Build_Route::ITC: return choose_itc_entry(choice);
     default: return true;
   }
@@ -186,7 +190,7 @@ void choose_by_symbol(bool has_gen, bool force_hall, Route_Choice& choice) {
     }
     return;
   }
-  choice.entry = find_hall_entry(choice.spgm);
+  choose_hall_entry(choice);
   choice.route = (choice.entry < 0 && has_gen) ? Build_Route::GEN : Build_Route::HAL;
 }
 
@@ -356,7 +360,8 @@ bool run_hall(std::string_view spg_text, const Route_Choice& choice, Space_Group
 void run_hms(std::string_view spg_text, const Route_Choice& choice, Space_Group_Type& g, Builder_Result& b) {
   std::size_t colon = spg_text.find(':');
   if (choice.entry >= 0 && (colon != std::string_view::npos || hall_forced(choice.entry))) {
-    Route_Choice by_hall{Build_Route::HAL, choice.entry, std::string(entry_row(choice.entry).hall_symbol)};
+    const std::string hall(entry_row(choice.entry).hall_symbol);
+    Route_Choice by_hall{Build_Route::HAL, choice.entry, hall, hall};
     run_hall(spg_text, by_hall, g, b);
     return;
   }
@@ -466,6 +471,7 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group, const
 
   Route_Choice choice;
   choice.spgm = upper_symbol(spg_text);
+  choice.whole_text = upper_symbol(spg_text, std::string_view::npos);
   bool chosen = mode ? choose_by_mode(*mode, choice) : choose_by_text(gen != nullptr, force_hall, choice);
   if (!chosen) return;
   if (!choice.route) {

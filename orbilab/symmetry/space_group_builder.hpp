@@ -25,10 +25,11 @@ enum class Build_Route { HMS, HAL, ITC, GEN, FIX };
 // choice 2, hexagonal axes); the suffix ":1" names origin choice 1 and ":R"
 // rhombohedral axes where the table holds them, any other suffix is ignored.
 // A text that is both a symbol and a Hall symbol ("P 2") is read as the
-// symbol. The Wyckoff positions are those of the setting, whichever of its
-// names built it. mode (first three characters, any case:
-// "HMS", "ITC", "HAL", "FIX", "GEN") forces a route; without it the text picks
-// the route. gen holds operator texts, num_gen how many of them to use (both
+// symbol. A Hall symbol is read whole, however long ("-P 2ybc (0 0 1)"), and
+// names a setting only when it is that setting's symbol. The Wyckoff
+// positions are those of the setting, whichever of its names built it. mode
+// (first three characters, any case: "HMS", "ITC", "HAL", "FIX", "GEN")
+// forces a route; without it the text picks the route. gen holds operator texts, num_gen how many of them to use (both
 // needed by GEN and FIX). force_hall builds a tabulated Hermann-Mauguin symbol
 // through the setting's Hall symbol. Failures go through err_symm.
 void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group,

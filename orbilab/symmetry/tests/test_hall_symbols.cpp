@@ -134,7 +134,10 @@ TEST(HallSymbols, CentredLatticeSetsTheModuleLattice) {
   EXPECT_FALSE(err_symm);
 }
 
-// Shifts of six twelfths and more, and of several digits; sets from gemmi 0.5.7 symops_from_hall.
+// Shifts of six twelfths and more, and of several digits; sets from gemmi 0.5.7
+// symops_from_hall and cctbx (sgtbx). The change of origin moves the centre of
+// a "-" symbol too; a shift of a whole cell (2000000000 is 8 twelfths past one)
+// changes nothing.
 TEST(HallSymbols, ChangeOfOriginReadsWholeIntegers) {
   struct Case {
     const char* symbol;
@@ -147,6 +150,11 @@ TEST(HallSymbols, ChangeOfOriginReadsWholeIntegers) {
       {"P 2x (0 13 0)", {"x,y,z", "x,-y+1/6,-z"}, 1, {}},
       {"P 2 -1 (0 0 3)", {"x,y,z", "-x,-y,z"}, 0, {0.0f, 0.0f, 0.25f}},
       {"P 2 2 -1n (1 0 0)", {"x,y,z", "-x+1/6,-y,z", "x,-y,-z", "-x+1/6,y,-z"}, 0, {1.0f / 3.0f, 0.25f, 0.25f}},
+      {"-P 2ybc (0 0 1)", {"x,y,z", "-x,y+1/2,-z+2/3"}, 0, {0.0f, 0.0f, 1.0f / 12.0f}},
+      {"-P 1 (1 2 3)", {"x,y,z"}, 0, {1.0f / 12.0f, 1.0f / 6.0f, 0.25f}},
+      {"-P 1 (-1 0 5)", {"x,y,z"}, 0, {5.0f / 12.0f, 0.0f, 5.0f / 12.0f}},
+      {"-P 1 (0 6 6)", {"x,y,z"}, 2, {}},
+      {"P 2 (2000000000 0 0)", {"x,y,z", "-x+1/3,-y,z"}, 1, {}},
   };
   for (const Case& c : cases) {
     const Hall_Result r = hall(c.symbol);
@@ -191,6 +199,8 @@ TEST(HallSymbols, MalformedSymbolsFail) {
       {"P 2 (0 0)", " Illegal change of origin in the Hall symbol: P 2 (0 0)"},
       {"P 2 (0 x 0)", " Illegal change of origin in the Hall symbol: P 2 (0 X 0)"},
       {"P 2 (0 0 0 1)", " Illegal change of origin in the Hall symbol: P 2 (0 0 0 1)"},
+      {"P 2 (0 0 1) (1 2 3)", " Illegal change of origin in the Hall symbol: P 2 (0 0 1) (1 2 3)"},
+      {"P 2 (99999999999 0 0)", " Illegal change of origin in the Hall symbol: P 2 (99999999999 0 0)"},
   };
   for (const Case& c : cases) {
     latsym("I");

@@ -196,6 +196,34 @@ TEST(SpaceGroupBuilder, ModeHmsBuildsTheSevenSymbolsFromTheirHallSymbols) {
   }
 }
 
+// A change of origin moves the whole group, its centre included (operators:
+// cctbx, sgtbx). A Hall symbol is read to its end, past 20 characters, and is
+// never taken for the row that its first characters spell; the record keeps
+// 16 characters of it.
+TEST(SpaceGroupBuilder, ShiftedHallSymbolsMoveTheCentre) {
+  zcs::Space_Group_Type g = build("-P 2ybc (0 0 1)");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Operator_Texts,
+            (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+2/3", "-x,-y,-z+1/6", "x,-y+1/2,z+1/2"}));
+  EXPECT_EQ(g.Centric_Code, zcs::centre_off_origin);
+  EXPECT_EQ(g.Centrosymmetry, "Centric (-1 not at origin)  Gen(-1):-x,-y,-z+1/6");
+
+  g = build("-P 1 (0 6 6)");
+  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,-z"}));
+  EXPECT_EQ(g.Centric_Code, zcs::centre_at_origin);
+
+  g = build_with_mode("P 2ac 2ac -1ac (-1 0 5)", "HAL");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Multiplicity, 8);
+  EXPECT_EQ(g.Hall_Symbol, "P 2AC 2AC -1AC (");
+  EXPECT_NE(std::find(g.Operator_Texts.begin(), g.Operator_Texts.end(), "-x+1/3,-y,-z+1/3"), g.Operator_Texts.end());
+
+  g = build("P 64 2c (0 0 -1) (1 2 3)");
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(g.Multiplicity, 0);
+  EXPECT_NE(g.Number, 181);
+}
+
 TEST(SpaceGroupBuilder, ModeErrorsLeaveTheRecordReset) {
   struct Case {
     const char* text;
