@@ -33,7 +33,6 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
