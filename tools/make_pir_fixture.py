@@ -7,7 +7,9 @@ translations, D(a) D(b) = D(ab), where an operator whose translation differs
 from the stored one by a lattice translation L gets the phase matrix of L
 (cos / sin blocks of 2 pi k.L, plus the stored translation when k has free
 parameters) times the stored matrix. Free parameters are set to 0.11, 0.12,
-0.13. Run: /usr/bin/python3 tools/make_pir_fixture.py
+0.13. pir_headers_over_lines.txt holds the same records with their header
+groups continued over lines; the other tables hold one fault each.
+Run: /usr/bin/python3 tools/make_pir_fixture.py
 """
 from fractions import Fraction as F
 from pathlib import Path
@@ -137,9 +139,17 @@ def entry(x):
     return " " + f"{x:10.5f}".lstrip()
 
 
-def record_lines(n, group, r):
-    lines = [f'{n:5d}{group:4d} "{r["symbol"]:<10}" "{r["label"]:<8}"'
-             + "".join(f"{v:3d}" for v in (r["d"], r["type"], r["kcount"], len(r["k"]), len(r["ops"])))]
+def header_fields(n, group, r):
+    """The nine values of a record's header, each with the blanks before it."""
+    return ([f"{n:5d}", f"{group:4d}", f' "{r["symbol"]:<10}"', f' "{r["label"]:<8}"']
+            + [f"{v:3d}" for v in (r["d"], r["type"], r["kcount"], len(r["k"]), len(r["ops"]))])
+
+
+def record_lines(n, group, r, header_breaks=()):
+    """header_breaks: the header values (counted from 0) that begin a new line."""
+    fields = header_fields(n, group, r)
+    cuts = [0, *header_breaks, len(fields)]
+    lines = ["".join(fields[a:b]) for a, b in zip(cuts, cuts[1:])]
     lines.append("".join(f"{v:3d}" for packed in r["k"] for v in packed))
     for (rotation, translation), matrix in zip(r["ops"], r["mats"]):
         lines.append("".join(f"{v:4d}" for v in packed_operator(rotation, translation)))
@@ -210,6 +220,13 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     lines = fixture_lines()
     write("pir_fixture.txt", lines)
+    # The same records with their headers continued over lines: after the
+    # record number, before the counts, or one value a line.
+    breaks = [(1,), (4,), tuple(range(1, 9))]
+    over_lines = list(HEADING)
+    for i, (group, n, r) in enumerate(FIXTURE):
+        over_lines += record_lines(n, group, r, breaks[i % len(breaks)])
+    write("pir_headers_over_lines.txt", over_lines)
     heading = ["PIR test table with one fault", "(for the reader's error tests)", "-"]
     p_1 = record_lines(10, 2, FIXTURE[0][2])
     write("pir_truncated.txt", heading + p_1[:-2])

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <complex>
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -145,6 +147,16 @@ Matrix<std::remove_const_t<T>> to_matrix(MatrixView<T> v) {
     for (int i = 0; i < v.rows(); ++i)
         for (int j = 0; j < v.cols(); ++j) m(i, j) = v(i, j);
     return m;
+}
+
+// The (row, column) of the first element, row by row, that is a NaN or an
+// infinity; none when every element is finite.
+template <class T>
+std::optional<std::array<int, 2>> first_non_finite(MatrixView<const T> a) {
+    for (int i = 0; i < a.rows(); ++i)
+        for (int j = 0; j < a.cols(); ++j)
+            if (!std::isfinite(a(i, j))) return std::array{i, j};
+    return std::nullopt;
 }
 
 // Products, transposes and element conversions of fixed matrices.

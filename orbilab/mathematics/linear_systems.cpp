@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 namespace zorb_math_3d {
 
 namespace {
@@ -186,34 +188,6 @@ Solution<3> line_of_two_rows(const Vec3<int>& a, const Vec3<int>& b, float t1, f
     return s;  // parallel rows: the callers never pass them
 }
 
-// Rows A (one zero coefficient, at z1) and B (at most one). With a zero of B
-// at z2, the third coordinate c is eliminated between the rows; a reduced
-// coordinate that comes out fixed fixes c through the row holding both.
-Solution<3> solve_one_zero_row(const Vec3<int>& a, const Vec3<int>& b, float t1, float t2) {
-    const int z1 = first_zero(a);
-    if (count_zeros(b) == 0) return line_of_two_rows(a, b, t1, t2);
-    const int z2 = first_zero(b);
-    const int c = 3 - z1 - z2;
-    Vec3<Wide> reduced{};
-    reduced[z2] = Wide{a[z2]} / a[c];
-    reduced[z1] = -(Wide{b[z1]} / b[c]);
-    const float rhs = t1 / static_cast<float>(a[c]) - t2 / static_cast<float>(b[c]);
-    const int lo = std::min(z1, z2), hi = std::max(z1, z2);
-    const Solution<2> sub = solve_1x2(reduced[lo], reduced[hi], rhs);
-    Solution<3> s;
-    if (err_math3d) return s;
-    place(s, sub, lo, hi);
-    for (int z : {lo, hi}) {
-        if (s.ix[z] != 0) continue;
-        if (z == z2)
-            s.fix(c, (t1 - static_cast<float>(a[z2]) * s.ts[z2]) / static_cast<float>(a[c]));
-        else
-            s.fix(c, (t2 - static_cast<float>(b[z1]) * s.ts[z1]) / static_cast<float>(b[c]));
-        return s;
-    }
-    return line_of_two_rows(a, b, t1, t2);
-}
-
 Solution<3> solve_2x3(const FixedMatrix<int, 2, 3>& w, const std::array<float, 2>& t) {
     Solution<3> s;
     const Vec3<int> nonzero_column = nonzero_columns(w);
@@ -262,7 +236,8 @@ Solution<3> solve_2x3(const FixedMatrix<int, 2, 3>& w, const std::array<float, 2
             return s;
         }
         default:
-            return solve_one_zero_row(a, b, rhs[0], rhs[1]);
+            // A has one zero and B at most one, elsewhere: the rows are not parallel.
+            return line_of_two_rows(a, b, rhs[0], rhs[1]);
     }
 }
 
@@ -284,6 +259,14 @@ void merge_if_multiples(Mat3<int>& w, Vec3<float>& t, int i, int j) {
     }
 }
 
+bool parallel(const Vec3<int>& a, const Vec3<int>& b) {
+    for (int k = 0; k < 3; ++k) {
+        const auto [i, j] = others(k);
+        if (Wide{a[i]} * b[j] != Wide{a[j]} * b[i]) return false;
+    }
+    return true;
+}
+
 FixedMatrix<int, 2, 3> two_rows(const Mat3<int>& w, int r0, int r1) {
     return {{w(r0, 0), w(r0, 1), w(r0, 2), w(r1, 0), w(r1, 1), w(r1, 2)}};
 }
@@ -295,7 +278,32 @@ Solution<3> solve_singular_3x3(Mat3<int> w, Vec3<float> t) {
     if (same(0, 1)) return solve_2x3(two_rows(w, 0, 2), {t[1], t[2]});
     if (same(0, 2)) return solve_2x3(two_rows(w, 0, 1), {t[0], t[1]});
     if (same(1, 2)) return solve_2x3(two_rows(w, 0, 2), {t[0], t[1]});
+    // Rows 1 and 2 may be parallel without being whole multiples (2, 4, 0 and
+    // 3, 6, 0); row 3 then holds the second independent equation.
+    if (parallel(row(w, 0), row(w, 1))) return solve_2x3(two_rows(w, 0, 2), {t[0], t[2]});
     return solve_2x3(two_rows(w, 0, 1), {t[0], t[1]});
+}
+
+// Raises the flag unless every row of W holds at the solution's point and
+// along each of its free parameters, within eps: the equations that the
+// reductions drop are checked here.
+void check_every_row(const Mat3<int>& w, const Vec3<float>& t, const Solution<3>& s) {
+    static constexpr char names[] = "xyz";
+    const auto within = [](double r) { return std::abs(r) <= eps; };  // a NaN fails
+    for (int i = 0; i < 3; ++i) {
+        double at_point = -static_cast<double>(t[i]);
+        for (int j = 0; j < 3; ++j) at_point += w(i, j) * static_cast<double>(s.ts[j]);
+        if (!within(at_point))
+            return set_err_math3d(fmt::format("Inconsistent system (3 x 3): equation {} is not satisfied", i + 1));
+        for (int p = 1; p <= 3; ++p) {
+            double along = 0.0;
+            for (int j = 0; j < 3; ++j)
+                if (s.ix[j] == p) along += w(i, j) * static_cast<double>(s.x[j]);
+            if (!within(along))
+                return set_err_math3d(
+                    fmt::format("Unsolved system (3 x 3): equation {} varies along {}", i + 1, names[p - 1]));
+        }
+    }
 }
 
 Solution<3> solve_3x3(const Mat3<int>& w, const Vec3<float>& t) {
@@ -327,11 +335,13 @@ Solution<3> solve_3x3(const Mat3<int>& w, const Vec3<float>& t) {
     }
 }
 
+// A failed solve hands back the starting values, whatever a partial reduction left.
 template <std::size_t N>
 void deliver(const Solution<N>& s, std::array<float, N>& ts, std::array<float, N>& x, std::array<int, N>& ix) {
-    ts = s.ts;
-    x = s.x;
-    ix = s.ix;
+    const Solution<N> out = err_math3d ? Solution<N>{} : s;
+    ts = out.ts;
+    x = out.x;
+    ix = out.ix;
 }
 
 }  // namespace
@@ -361,7 +371,9 @@ void resolv_sist_2x3(const FixedMatrix<int, 2, 3>& w, const std::array<float, 2>
 
 void resolv_sist_3x3(const Mat3<int>& w, const Vec3<float>& t, Vec3<float>& ts, Vec3<float>& x, Vec3<int>& ix) {
     init_err_math3d();
-    deliver(solve_3x3(w, t), ts, x, ix);
+    const Solution<3> s = solve_3x3(w, t);
+    if (!err_math3d) check_every_row(w, t, s);
+    deliver(s, ts, x, ix);
 }
 
 }  // namespace zorb_math_3d

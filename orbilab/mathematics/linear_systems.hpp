@@ -11,18 +11,17 @@
 //
 // Each routine starts from ts = 0, x = 1, ix = 0, clears err_math3d, and
 // sets it with a message for an inconsistent or unsupported system, the
-// outputs then keeping their starting values. Equations that a reduction
-// drops (the right-hand side of a zero row, the second of two proportional
-// rows, the third row of a singular 3x3 system without equal rows) are not
-// checked for consistency.
+// outputs then keeping their starting values. The smaller systems drop
+// equations unchecked (the right-hand side of a zero row, the second of two
+// proportional rows); resolv_sist_3x3 checks its solution against every row,
+// within eps, at its point and along each free parameter.
 //
-// A line found by eliminating one coordinate between two rows of a 2x3
-// system is written with coordinate 1 as its parameter, ix = (1, 1, 1)
-// (x[i] 0 where a coordinate stays constant along it); when coordinate 1 is
-// constant along the line, the first coordinate that varies is the
-// parameter instead. Its values come from the two rows themselves, so the
-// line satisfies both also where the reduction's truncating integer
-// quotients are not whole numbers (those quotients still decide the cases).
+// The line where two rows of a 2x3 system meet (neither with two zeros) is
+// written with coordinate 1 as its parameter, ix = (1, 1, 1) (x[i] 0 where
+// a coordinate stays constant along it); when coordinate 1 is constant along
+// the line, the first coordinate that varies is the parameter instead. It
+// comes from the two rows themselves by exact integer elimination, also
+// where the ratios of their coefficients are no whole numbers.
 #pragma once
 
 #include <array>

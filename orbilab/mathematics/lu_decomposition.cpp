@@ -87,6 +87,10 @@ void decompose(MatrixView<T> a, T& d, bool& singular, std::vector<int>* indx) {
         indx->resize(static_cast<std::size_t>(n));
         std::iota(indx->begin(), indx->end(), 0);
     }
+    if (non_finite_reported("LU_Decomp", a)) {
+        singular = true;
+        return;
+    }
     std::vector<T> scale = inverse_row_scales<T>(a);
     if (a.cols() < n || static_cast<int>(scale.size()) < n) {
         singular = true;
@@ -255,6 +259,7 @@ void matinv(MatrixView<float> a, int n) {
         return;
     }
     Matrix<float> work = orbilab::to_matrix(a.block(n, n));
+    if (non_finite_reported("MatInv", work)) return;
     if (!gauss_jordan(work)) {
         set_err_mathgen(" MatInv: singular matrix, the remaining block is zero ");
         return;

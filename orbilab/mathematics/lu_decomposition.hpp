@@ -3,8 +3,10 @@
 // independent in-place inversion by Gauss-Jordan elimination (matinv).
 //
 // Singular matrices are reported through `singular` or a zero determinant,
-// not through err_mathgen; only matinv uses the flag. The tiny values below
-// are absolute, not relative to the size of the elements.
+// not through err_mathgen. A matrix that holds a NaN or an infinity counts as
+// singular and also raises err_mathgen, naming the element; matinv uses the
+// flag for its failures too. The flag is only raised, never cleared. The tiny
+// values below are absolute, not relative to the size of the elements.
 #pragma once
 
 #include <span>
@@ -29,8 +31,9 @@ inline constexpr float invert_tiny_determinant = 1.0e-36f;
 // matrix. d is the parity of the interchanges; indx(j) is the row exchanged
 // with row j at step j, to be applied in the order j = 0, 1, ... A row
 // whose largest modulus is <= tiny (or fewer columns than rows) stops at
-// once: singular, a unchanged, d = 1, indx the identity. A pivot <= tiny is
-// replaced by +tiny, flagged singular, and the decomposition goes on.
+// once: singular, a unchanged, d = 1, indx the identity; so does a NaN or an
+// infinity, with err_mathgen. A pivot <= tiny is replaced by +tiny, flagged
+// singular, and the decomposition goes on.
 void lu_decomp_sp(MatrixView<float> a, float& d, bool& singular, std::vector<int>* indx = nullptr);
 void lu_decomp_dp(MatrixView<double> a, double& d, bool& singular, std::vector<int>* indx = nullptr);
 
@@ -55,8 +58,9 @@ Matrix<float> invert_matrix_sp(MatrixView<const float> a, bool& singular, std::v
 Matrix<double> invert_matrix_dp(MatrixView<const double> a, bool& singular, std::vector<int>* perm = nullptr);
 
 // a(0..n-1, 0..n-1) replaced by its inverse, full pivoting. When the
-// remaining block is all zero (a singular matrix) or a is smaller than n,
-// err_mathgen is raised and a is left unchanged; the flag is only raised.
+// remaining block is all zero (a singular matrix), the block holds a NaN or
+// an infinity, or a is smaller than n, err_mathgen is raised and a is left
+// unchanged.
 void matinv(MatrixView<float> a, int n);
 
 }  // namespace zorb_math_general

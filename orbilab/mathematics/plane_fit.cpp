@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "orbilab/mathematics/planes.hpp"
 #include "orbilab/mathematics/vector_matrix.hpp"
@@ -229,6 +232,22 @@ bool fractional_mode(std::string_view mode) {
     return first != std::string_view::npos && (mode[first] == 'F' || mode[first] == 'f');
 }
 
+// Names the first NaN or infinity among the coordinates of the n points,
+// their deviations and the conversion matrix, when there is one.
+bool non_finite_reported(int n, MatrixView<const float> points, MatrixView<const float> deviations,
+                         const Mat3<float>* conversion) {
+    using orbilab::first_non_finite;
+    if (const auto at = first_non_finite(points.block(n, 3)))
+        set_err_math3d(fmt::format("Coordinate {} of point {} is not finite", (*at)[1] + 1, (*at)[0] + 1));
+    else if (const auto at = first_non_finite(deviations.block(n, 3)))
+        set_err_math3d(fmt::format("The deviation of coordinate {} of point {} is not finite", (*at)[1] + 1,
+                                   (*at)[0] + 1));
+    else if (const auto at = conversion ? first_non_finite<float>(*conversion) : std::nullopt)
+        set_err_math3d(
+            fmt::format("Element ({},{}) of the conversion matrix is not finite", (*at)[0] + 1, (*at)[1] + 1));
+    return err_math3d;
+}
+
 bool prepare(int n, MatrixView<const float> points, MatrixView<const float> deviations, std::string_view mode,
              const Mat3<float>* conversion, Matrix<float>& x0, Matrix<float>& sigma) {
     if (n < 3) {
@@ -244,6 +263,7 @@ bool prepare(int n, MatrixView<const float> points, MatrixView<const float> devi
         set_err_math3d(detail::too_few_points);
         return false;
     }
+    if (non_finite_reported(n, points, deviations, fractional ? conversion : nullptr)) return false;
     x0 = Matrix<float>(n, 3);
     sigma = Matrix<float>(n, 3);
     working_arrays(n, points, deviations, fractional ? conversion : nullptr, x0, sigma);

@@ -26,7 +26,8 @@ inline std::array<float, 3> plane_shift_state{32007780.0f, 23717810.0f, 52636372
 // of points, whose standard deviations are the rows of deviations. A mode
 // whose first non-blank character is "F" or "f" means fractional
 // coordinates, turned into Cartesian ones by the conversion matrix. On
-// failure err_math3d is set and plane and deviations are zero.
+// failure err_math3d is set and plane and deviations are zero; a NaN or an
+// infinity among the points read, their deviations or the matrix is named.
 void get_plane_from_points(int n, MatrixView<const float> points, MatrixView<const float> deviations,
                            std::array<float, 4>& plane, std::array<float, 4>* plane_deviations = nullptr,
                            std::string_view mode = {}, const Mat3<float>* conversion = nullptr);

@@ -25,10 +25,11 @@ void decompose(Matrix<T>& u, std::vector<T>& w, Matrix<T>& v) {
         svdcmp_dp(u, w, v);
 }
 
-// The singular values of a; none when the decomposition fails (err_mathgen
-// then tells why).
+// The singular values of a; none when a holds a NaN or an infinity or the
+// decomposition fails (err_mathgen then tells why).
 template <class T>
 std::vector<T> singular_values(MatrixView<const T> a) {
+    if (non_finite_reported(std::is_same_v<T, float> ? "Rank_SP" : "Rank_DP", a)) return {};
     Matrix<T> u = orbilab::to_matrix(a);
     std::vector<T> w(static_cast<std::size_t>(a.cols()));
     Matrix<T> v(a.cols(), a.cols());

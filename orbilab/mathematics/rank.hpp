@@ -19,8 +19,8 @@ inline constexpr double dependence_tolerance = 1.0e-6;
 // of a complex multiple held in single precision reads as dependence.
 inline constexpr double relative_dependence_tolerance = 1.0e-4;
 
-// Number of singular values strictly greater than tol; 0 when the
-// decomposition fails (err_mathgen then tells why).
+// Number of singular values strictly greater than tol; 0 when a holds a NaN
+// or an infinity or the decomposition fails (err_mathgen then tells why).
 int rank_sp(MatrixView<const float> a, float tol);
 int rank_dp(MatrixView<const double> a, double tol);
 

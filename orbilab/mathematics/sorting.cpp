@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "orbilab/mathematics/searching_fitting.hpp"
@@ -13,6 +15,15 @@ namespace {
 
 constexpr int stack_capacity = 50;  // entries: 25 segments of (lower, upper)
 constexpr int short_segment = 7;    // hi - lo below this: straight insertion
+
+// a > b, with a NaN after every number and equal to another NaN: the keys
+// are then totally ordered, and NaN keys end up last.
+template <class T>
+bool after(T a, T b) {
+    if constexpr (std::is_floating_point_v<T>)
+        if (std::isnan(a) || std::isnan(b)) return !std::isnan(b);
+    return a > b;
+}
 
 // Positions lo, hi are 1-based as in the classical formulation; the index
 // array holds 0-based key positions.
@@ -53,7 +64,7 @@ private:
     T key_at(int p) { return key_[static_cast<std::size_t>(at(p))]; }
 
     void order(int p, int q) {
-        if (key_at(p) > key_at(q)) std::swap(at(p), at(q));
+        if (after(key_at(p), key_at(q))) std::swap(at(p), at(q));
     }
 
     void insertion_sort(int lo, int hi) {
@@ -61,13 +72,13 @@ private:
             const int t = at(q);
             const T v = key_[static_cast<std::size_t>(t)];
             int p = q - 1;
-            for (; p >= lo && key_at(p) > v; --p) at(p + 1) = at(p);
+            for (; p >= lo && after(key_at(p), v); --p) at(p + 1) = at(p);
             at(p + 1) = t;
         }
     }
 
     // Median of three in lo+1, lo, hi, pivot at lo; both scans stop on keys
-    // equal to the pivot. The bounds on the scans only matter for NaN keys.
+    // equal to the pivot, and the two outer keys keep them in the segment.
     // Returns (i, j): the pivot ends at j, the upper part starts at i.
     std::pair<int, int> partition_segment(int lo, int hi) {
         std::swap(at((lo + hi) / 2), at(lo + 1));
@@ -79,9 +90,9 @@ private:
         int i = lo + 1, j = hi;
         for (;;) {
             do ++i;
-            while (i < hi && key_at(i) < v);
+            while (after(v, key_at(i)));
             do --j;
-            while (j > lo + 1 && key_at(j) > v);
+            while (after(key_at(j), v));
             if (j < i) break;
             std::swap(at(i), at(j));
         }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "orbilab/mathematics/error_flags.hpp"
 
 namespace zorb_math_general {
@@ -126,6 +128,20 @@ double ep_ss_val() { return ep_ss; }
 void init_err_mathgen() { orbilab::clear_error(err_mathgen, err_mathgen_mess); }
 
 void set_err_mathgen(std::string_view message) { orbilab::raise_error(err_mathgen, err_mathgen_mess, message); }
+
+namespace {
+template <class T>
+bool report_non_finite(std::string_view routine, MatrixView<const T> a) {
+    const auto at = orbilab::first_non_finite(a);
+    if (at)
+        set_err_mathgen(
+            fmt::format(" {}: element ({},{}) of the matrix is not finite", routine, (*at)[0] + 1, (*at)[1] + 1));
+    return at.has_value();
+}
+}  // namespace
+
+bool non_finite_reported(std::string_view routine, MatrixView<const float> a) { return report_non_finite(routine, a); }
+bool non_finite_reported(std::string_view routine, MatrixView<const double> a) { return report_non_finite(routine, a); }
 
 bool negligibler(float x) { return within(x, epss); }
 bool negligiblec(complex_sp z) { return within(modulus(z), epss); }

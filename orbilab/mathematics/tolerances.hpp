@@ -34,6 +34,10 @@ double ep_ss_val();
 void init_err_mathgen();
 // Raises err_mathgen with its message (cut to 150 characters).
 void set_err_mathgen(std::string_view message);
+// Raises err_mathgen when a holds a NaN or an infinity, naming the routine
+// and the first such element; true when it does.
+bool non_finite_reported(std::string_view routine, MatrixView<const float> a);
+bool non_finite_reported(std::string_view routine, MatrixView<const double> a);
 
 bool negligibler(float x);
 bool negligiblec(complex_sp z);

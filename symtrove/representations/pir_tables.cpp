@@ -120,8 +120,7 @@ public:
         return next_line();
     }
     int line_number() const { return line_number_; }
-    std::string where() const { return where(line_number_); }
-    std::string where(int line) const { return fmt::format("{}, line {}", file_name_, line); }
+    std::string where() const { return fmt::format("{}, line {}", file_name_, line_number_); }
     std::string_view file_name() const { return file_name_; }
 
 private:
@@ -219,9 +218,8 @@ private:
         failure_ = std::move(message);
         return false;
     }
-    bool fail_here(std::string_view what) { return fail_at(values_.line_number(), what); }
-    bool fail_at(int line, std::string_view what) {
-        return fail(fmt::format("{}: record {}: {}", values_.where(line), record_number_, what));
+    bool fail_here(std::string_view what) {
+        return fail(fmt::format("{}: record {}: {}", values_.where(), record_number_, what));
     }
 
     // The group's values; fewer when a slash ends it. A missing end of a
@@ -281,13 +279,10 @@ private:
         return true;
     }
 
-    // The nine values stand on the record's first line: one missing would
-    // take the first value of the k-vectors and shift every later group.
+    // The nine values, over as many lines as they take.
     bool read_header(const Value& first, Pir_Record& header) {
-        const int line = values_.line_number();
         if (!read_record_number(first) || !read_group(8, texts_, "header")) return false;
         if (texts_.size() < 8) return fail_here("the header holds fewer than nine values");
-        if (values_.line_number() != line) return fail_at(line, "the header holds fewer than nine values on its line");
         struct Count {
             std::size_t slot;
             long long low, high;

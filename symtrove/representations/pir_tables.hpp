@@ -114,7 +114,8 @@ std::string pir_file_path(std::optional<std::string_view> directory, std::string
 // Reads directory + "PIR_data.txt" (the current directory without one) into
 // pir_table. Every count, record number and dimension is checked against
 // the table's ranges, each record number against its group's range and
-// against the records already read; a header stands whole on one line.
+// against the records already read. Every group of values, the header
+// included, may continue over as many lines as it needs.
 // A missing, truncated or malformed file gives false with a message naming
 // the file, the line and the record, and leaves pir_table reset.
 bool pir_data_read(std::optional<std::string_view> directory = std::nullopt);

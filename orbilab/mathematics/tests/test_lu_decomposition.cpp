@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +247,68 @@ TEST(LuDecomposition, MatinvOfASingularMatrixReportsAndKeepsTheMatrix) {
     EXPECT_TRUE(err_mathgen);
     EXPECT_EQ(err_mathgen_mess, " MatInv: Error in dimension of input matrix: A(m,m) with m < n ");
     EXPECT_EQ(a, singular);
+    init_err_mathgen();
+}
+
+// Element for element, NaN included.
+template <class T>
+bool same_elements(const Matrix<T>& a, const Matrix<T>& b) {
+    return a.rows() == b.rows() && a.cols() == b.cols() &&
+           std::memcmp(a.data(), b.data(), sizeof(T) * static_cast<std::size_t>(a.rows() * a.cols())) == 0;
+}
+
+// A NaN or an infinity is reported, never passed on: singular with the flag
+// raised, a unchanged (d 1, indx the identity), determinant 0, and the copy
+// of a in place of an inverse.
+template <class T>
+void expect_non_finite_reported(T value) {
+    const Matrix<T> a{{1, 2, 0}, {3, 4, value}, {0, 1, 5}};
+    const std::string what = std::to_string(value);
+    const std::string message = " LU_Decomp: element (2,3) of the matrix is not finite";
+    Matrix<T> lu = a;
+    T d = 0;
+    bool singular = false;
+    std::vector<int> indx;
+    init_err_mathgen();
+    lu_decomp(lu, d, singular, &indx);
+    EXPECT_TRUE(singular) << what;
+    EXPECT_TRUE(err_mathgen) << what;
+    EXPECT_EQ(err_mathgen_mess, message) << what;
+    EXPECT_TRUE(same_elements(lu, a)) << what;
+    EXPECT_EQ(d, T(1)) << what;
+    EXPECT_EQ(indx, (std::vector<int>{0, 1, 2})) << what;
+
+    init_err_mathgen();
+    EXPECT_EQ(determinant(a, 3), T(0)) << what;
+    EXPECT_EQ(err_mathgen_mess, message) << what;
+    init_err_mathgen();
+    singular = false;
+    EXPECT_TRUE(same_elements(invert(a, singular, nullptr), a)) << what;
+    EXPECT_TRUE(singular) << what;
+    EXPECT_EQ(err_mathgen_mess, message) << what;
+    // The leading block that is decomposed is finite.
+    init_err_mathgen();
+    EXPECT_EQ(determinant(a, 1), T(1)) << what;
+    EXPECT_FALSE(err_mathgen) << what;
+}
+
+TEST(LuDecomposition, NonFiniteElementsAreReported) {
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+        expect_non_finite_reported<double>(v);
+        expect_non_finite_reported<float>(static_cast<float>(v));
+
+        const float f = static_cast<float>(v);
+        init_err_mathgen();
+        EXPECT_EQ(determinant_c(Matrix<complex_sp>{{1.0f, {0.0f, f}}, {i_unit, 2.0f}}, 2), 0.0f) << v;
+        EXPECT_TRUE(err_mathgen) << v;
+        const Matrix<float> held{{1.0f, 2.0f}, {f, 4.0f}};
+        Matrix<float> a = held;
+        init_err_mathgen();
+        matinv(a, 2);
+        EXPECT_EQ(err_mathgen_mess, " MatInv: element (2,1) of the matrix is not finite") << v;
+        EXPECT_TRUE(same_elements(a, held)) << v;
+    }
     init_err_mathgen();
 }
 

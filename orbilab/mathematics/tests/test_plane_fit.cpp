@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,45 @@ TEST_F(PlaneFit, DegenerateInputsGiveAPlaneOrAReportNotNan) {
     EXPECT_EQ(plane, (Plane{0, 0, 0, 0}));
     get_plane_from_points(3, rows({{0, 0, 0}, {1, 2, 3}, {2, 4, 6}}), uniform(3, 0.01f), plane, &sigma);
     EXPECT_EQ(err_math3d_mess, "Imposible to define a Plane with the three given points");
+}
+
+// A NaN or an infinity among the coordinates, their deviations or the
+// conversion matrix is named, not taken for points on a line.
+TEST_F(PlaneFit, NonFiniteInputIsNamed) {
+    for (const float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+        for (const int n : {3, 4}) {
+            const std::string what = std::to_string(v) + " with " + std::to_string(n) + " points";
+            const Matrix<float> points = rows({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1.1f}});
+            Plane plane{9, 9, 9, 9}, sigma{9, 9, 9, 9};
+            Matrix<float> bad_points = points;
+            bad_points(2, 1) = v;
+            get_plane_from_points(n, bad_points, uniform(4, 0.01f), plane, &sigma);
+            EXPECT_TRUE(err_math3d) << what;
+            EXPECT_EQ(err_math3d_mess, "Coordinate 2 of point 3 is not finite") << what;
+            EXPECT_EQ(plane, (Plane{0, 0, 0, 0})) << what;
+            EXPECT_EQ(sigma, (Plane{0, 0, 0, 0})) << what;
+
+            Matrix<float> bad_deviations = uniform(4, 0.01f);
+            bad_deviations(1, 2) = v;
+            get_plane_from_points(n, points, bad_deviations, plane, &sigma);
+            EXPECT_EQ(err_math3d_mess, "The deviation of coordinate 3 of point 2 is not finite") << what;
+            EXPECT_EQ(plane, (Plane{0, 0, 0, 0})) << what;
+
+            Mat3<float> conversion = Mat3<float>::identity();
+            conversion(0, 1) = v;
+            get_plane_from_points(n, points, uniform(4, 0.01f), plane, &sigma, "F", &conversion);
+            EXPECT_EQ(err_math3d_mess, "Element (1,2) of the conversion matrix is not finite") << what;
+            EXPECT_EQ(plane, (Plane{0, 0, 0, 0})) << what;
+        }
+    }
+    // Rows beyond n are not read.
+    Plane plane;
+    Matrix<float> points = rows({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}});
+    points(3, 0) = std::numeric_limits<float>::quiet_NaN();
+    get_plane_from_points(3, points, uniform(4, 0.01f), plane, nullptr);
+    EXPECT_FALSE(err_math3d) << err_math3d_mess;
+    expect_plane_near(plane, {0, 0, 1, -1}, 1.0e-6f, "three of four rows");
 }
 
 TEST_F(PlaneFit, LargeCoordinatesEndTheNewtonSteps) {

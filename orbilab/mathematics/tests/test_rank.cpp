@@ -39,11 +39,40 @@ TEST(Rank, ValueEqualToTheToleranceIsNotCounted) {
     EXPECT_EQ(rank_dp(Matrix<double>{{1.0, 0.0, 0.0}, {0.0, 2.0e-6, 0.0}, {0.0, 0.0, 5.0e-7}}, 1.0e-6), 2);
 }
 
-TEST(Rank, FailedDecompositionGivesZeroWithItsMessage) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(rank_dp(Matrix<double>{{1.0, nan}, {2.0, 3.0}}, 1.0e-6), 0);
-    EXPECT_TRUE(err_mathgen);
-    EXPECT_EQ(err_mathgen_mess, " => SVDcmp_dp: convergence not reached ! ");
+// A NaN or an infinity gives rank 0 with the flag raised, whatever the shape
+// (a column or a 1 x 1 matrix went through the decomposition unnoticed, and
+// diag(NaN, 1) had rank 1); a call that succeeds after it clears the flag.
+TEST(Rank, NonFiniteElementsGiveZeroWithTheFlag) {
+    struct Case {
+        Matrix<double> a;
+        const char* position;
+    };
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+        const Case cases[] = {
+            {Matrix<double>{{v}}, "(1,1)"},
+            {Matrix<double>{{1.0}, {v}, {2.0}}, "(2,1)"},
+            {Matrix<double>{{1.0, v, 2.0}}, "(1,2)"},
+            {Matrix<double>{{v, 0.0}, {0.0, 1.0}}, "(1,1)"},
+            {Matrix<double>{{1.0, 0.0}, {0.0, v}}, "(2,2)"},
+            {Matrix<double>{{1.0, v}, {2.0, 3.0}}, "(1,2)"},
+        };
+        for (const Case& c : cases) {
+            const std::string where = std::to_string(v) + " at " + c.position;
+            EXPECT_EQ(rank_dp(c.a, 1.0e-6), 0) << where;
+            EXPECT_EQ(err_mathgen_mess, std::string(" Rank_DP: element ") + c.position + " of the matrix is not finite")
+                << where;
+            EXPECT_EQ(rank_sp(converted<float>(c.a), 1.0e-4f), 0) << where;
+            EXPECT_EQ(err_mathgen_mess, std::string(" Rank_SP: element ") + c.position + " of the matrix is not finite")
+                << where;
+            EXPECT_TRUE(err_mathgen) << where;
+        }
+        // The dependence tests answer true, the flag telling a failed call.
+        EXPECT_TRUE(linear_dependentr(std::vector<float>{1.0f, static_cast<float>(v)}, 2,
+                                      Matrix<float>{{1.0f}, {0.0f}}, 2, 1))
+            << v;
+        EXPECT_TRUE(err_mathgen) << v;
+    }
     EXPECT_EQ(rank_dp(Matrix<double>{{1.0, 0.0}, {0.0, 3.0}}, 1.0e-6), 2);
     EXPECT_FALSE(err_mathgen);
     EXPECT_TRUE(err_mathgen_mess.empty());

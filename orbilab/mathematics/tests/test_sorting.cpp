@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <pthread.h>
@@ -94,6 +95,40 @@ TEST(Sorting, NanKeysStayInsideTheArray) {
     std::vector<int> all(keys.size());
     std::iota(all.begin(), all.end(), 0);
     EXPECT_EQ(index, all);
+}
+
+// NaN keys go last, every other key (infinities included) in ascending
+// order before them, and no flag is raised: one NaN used to leave the
+// numbers of its segments unsorted.
+TEST(Sorting, NanKeysGoLastAndTheOthersInOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> pick(-1.0f, 1.0f);
+    std::vector<std::vector<float>> inputs = {
+        {3.0f, nan, 1.0f, 2.0f},
+        {nan, 5.0f, -inf, 4.0f, 3.0f, inf, 2.0f, 1.0f, nan, 0.0f, -1.0f},
+        {nan, nan, nan, nan, nan, nan, nan, nan, nan},
+        std::vector<float>(1000),
+    };
+    for (float& k : inputs.back()) {
+        const float u = pick(random);
+        k = u < -0.9f ? nan : u < -0.85f ? inf : u < -0.8f ? -inf : pick(random);
+    }
+    for (const std::vector<float>& keys : inputs) {
+        std::vector<int> index(keys.size());
+        sort_r(keys, static_cast<int>(keys.size()), index);
+        EXPECT_FALSE(err_mathgen);
+        const auto first_nan = std::find_if(index.begin(), index.end(), [&](int p) { return std::isnan(keys[p]); });
+        EXPECT_TRUE(std::all_of(first_nan, index.end(), [&](int p) { return std::isnan(keys[p]); })) << keys.size();
+        EXPECT_TRUE(std::is_sorted(index.begin(), first_nan, [&](int a, int b) { return keys[a] < keys[b]; }))
+            << keys.size();
+        const auto numbers = std::count_if(keys.begin(), keys.end(), [](float k) { return !std::isnan(k); });
+        EXPECT_EQ(first_nan - index.begin(), numbers) << keys.size();
+        std::vector<int> seen = index, all(keys.size());
+        std::sort(seen.begin(), seen.end());
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(seen, all) << keys.size();
+    }
 }
 
 // Reference order: blank-padded texts compared as unsigned bytes.

@@ -20,8 +20,10 @@ const fs::path table_data = fs::path(PIR_TEST_TABLE).parent_path();
 
 TEST(PirTableFaults, MalformedTableStopsTheRunAndLeavesTheInput) {
     // Where each table's fault lies: GM1+ is record 10 on lines 4 to 9, GM1- follows.
+    // A header one value short continues onto the next line, and the groups out of
+    // step fail at line 8, read as the header of a record 1.
     const std::pair<const char*, const char*> cases[] = {
-        {"pir_header_one_short.txt", "line 4: record 10: "},
+        {"pir_header_one_short.txt", "line 8: record 1: "},
         {"pir_unclosed_quote.txt", "line 4: record 10: "},
         {"pir_record_outside_group.txt", "line 4: record 9: "},
         {"pir_group_999.txt", "line 4: record 10: "},

@@ -163,6 +163,23 @@ TEST(PirTables, DirectoryFromTheEnvironment) {
     unsetenv("TARVIK");
 }
 
+// Values: the fixture's records with their header groups continued over
+// lines (after the record number, before the counts, one value a line), as
+// tools/make_pir_fixture.py writes them: the same table as the fixture.
+TEST(PirTables, HeaderGroupsContinueOverLines) {
+    ASSERT_TRUE(read_data_file("pir_fixture.txt")) << err_pir_mess;
+    const std::vector<Pir_Record> one_line = pir_table;
+    EXPECT_TRUE(read_data_file("pir_headers_over_lines.txt")) << err_pir_mess;
+    EXPECT_TRUE(pir_table == one_line);
+    // Blank lines inside the group are skipped; the rest of its last line is ignored.
+    ASSERT_TRUE(read_text(heading + "10 2\n\n\"P-1\" \"GM1-\" 1\n 1 1 1 2 99 junk\n" +
+                          p_1_record.substr(p_1_record.find('\n') + 1)))
+        << err_pir_mess;
+    EXPECT_EQ(pir_record(10).irsymbol, "GM1-");
+    EXPECT_EQ(pir_record(10).operatorcount, 2);
+    EXPECT_EQ(pir_record(10).operators[1].irmatrix, (std::vector<std::int8_t>{3}));
+}
+
 // Values: the faulty variants written by tools/make_pir_fixture.py, each with its line.
 TEST(PirTables, MalformedTablesFailAndLeaveTheTableReset) {
     const std::pair<std::string, std::string> cases[] = {
@@ -173,8 +190,11 @@ TEST(PirTables, MalformedTablesFailAndLeaveTheTableReset) {
         {"pir_pmkcount_too_large.txt", "line 4: record 10: 49 in the pmkcount is outside 0..48"},
         {"pir_bad_constant.txt", "Error in pir_data_constant: value of x not found. (0.70730 in "},
         // P-1 at Gamma with a fault in GM1+ (record 10, lines 4 to 9) or in the GM1- after it.
+        // A header one value short continues onto the k-vector line (operator count 0);
+        // the groups after it are out of step, and line 7 (" 1") is read as the header
+        // of record 1, continued on line 8, whose second value gives space group -1.
         {"pir_header_one_short.txt",
-         "pir_header_one_short.txt, line 4: record 10: the header holds fewer than nine values on its line"},
+         "pir_header_one_short.txt, line 8: record 1: space group -1 is not one of 1..230"},
         {"pir_unclosed_quote.txt", "pir_unclosed_quote.txt, line 4: record 10: unclosed quote in the header"},
         {"pir_record_outside_group.txt",
          "pir_record_outside_group.txt, line 4: record 9: the record lies outside the records 10..26 of space group 2"},

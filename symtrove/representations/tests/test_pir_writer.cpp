@@ -156,6 +156,19 @@ TEST(PirWriter, RoundTripOfTheFixtureIsLossless) {
     EXPECT_EQ(file_text(folder / "PIR_data2.txt"), written_once);
 }
 
+// Values: the fixture with its headers over lines is written as the fixture
+// itself is, every header on one line.
+TEST(PirWriter, HeadersReadOverLinesAreWrittenOnOneLine) {
+    std::ifstream fixture(std::string(TEST_DATA_DIR) + "/pir_fixture.txt");
+    ASSERT_TRUE(pir_data_read(fixture, "pir_fixture.txt")) << err_pir_mess;
+    const std::string from_one_line = written();
+    std::ifstream over_lines(std::string(TEST_DATA_DIR) + "/pir_headers_over_lines.txt");
+    ASSERT_TRUE(pir_data_read(over_lines, "pir_headers_over_lines.txt")) << err_pir_mess;
+    EXPECT_EQ(written(), from_one_line);
+    const auto lines = lines_of(from_one_line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   12   2 \"P-1       \" \"X1+     \"  1  1  1  1  2"), lines.end());
+}
+
 // Values: values that fill or overflow their documented fields (fault of the fixed fields).
 TEST(PirWriter, ValuesAtTheirFieldLimitsReadBack) {
     Pir_Record r = one_operator_record(1, {25}, {{-128, 127, -10, 100, 99, -99, 0, 1, -1, 0, 0, 2, -100, 0, 0, 3}});
