@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -31,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -262,13 +262,8 @@ bool TfileTabSheet::WriteEncoded(const std::string& path) {
         ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
-    QSaveFile file(ToQt(path));
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes->data(), static_cast<qint64>(bytes->size())) ==
-                             static_cast<qint64>(bytes->size()) &&
-                         file.commit();
-    if (!written) {
-        ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, file.errorString().toStdString())));
+    if (!WriteFileAtomically(path, *bytes, failure)) {
+        ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
     const std::string& configDir = FEditor.Main().State().ConfigDir;
@@ -868,8 +863,10 @@ void TfrmEditor::acShowHintExecute() { UpdateEditorState(); }
 void TfrmEditor::EditBuiltInText(TBuiltInText text, const QString& warning) {
     const std::string& configDir = FMain.State().ConfigDir;
     if (!warning.isEmpty()) FMain.UserInterface().Warning(warning);
-    if (!WriteUserCopyWhenMissing(configDir, text)) {
-        FMain.UserInterface().Error(ToQt(fmt::format("Cannot write file \"{}\".", UserCopyPath(configDir, text))));
+    std::string failure;
+    if (!WriteUserCopyWhenMissing(configDir, text, failure)) {
+        FMain.UserInterface().Error(
+            ToQt(fmt::format("Cannot write file \"{}\". {}", UserCopyPath(configDir, text), failure)));
         return;
     }
     (void)OpenInNewTab(UserCopyPath(configDir, text));

@@ -10,14 +10,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/tools.hpp"
@@ -27,7 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using testing::EntriesIn;
 using testing::ReadText;
+using testing::TFileSizeLimit;
+using testing::TOrdinaryPermissions;
 using testing::WriteText;
 using TKind = TRecordingUserInterface::TKind;
 
@@ -46,7 +48,20 @@ protected:
     void Trigger(TfrmEditor& editor, const char* action) { editor.Action(action)->trigger(); }
     // An edit as the user makes it: the tab gets its "*".
     void Edit(TfileTabSheet& tab, const char* text = "x") { tab.Memo->insertAt(QString::fromUtf8(text), 0, 0); }
-    void ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile);
+    // save saves the edited tab of a Latin-1 file after breakFile broke the
+    // file or its folder; a save that cannot write must keep all as it was.
+    void ExpectAFailedSaveKeepsTheTab(const std::string& typed, const std::function<void(const fs::path&)>& breakFile,
+                                      const std::function<void(TfrmEditor&)>& save, const std::string& reason);
+    void ExpectCtrlWKeepsTheTab(const std::string& typed, const std::function<void(const fs::path&)>& breakFile,
+                                const std::string& reason = {}) {
+        ExpectAFailedSaveKeepsTheTab(typed, breakFile, [this](TfrmEditor& editor) { AnswerYesAndPressCloseTab(editor); },
+                                     reason);
+    }
+    void AnswerYesAndPressCloseTab(TfrmEditor& editor) {
+        UserInterface.QuestionAnswers.push_back(true);
+        PressCloseTab(editor);
+        EXPECT_EQ(CallsOf(TKind::Question).size(), 1U);
+    }
     // Ctrl+W typed in the active tab's editor.
     void PressCloseTab(TfrmEditor& editor) {
         editor.ShowInFront();
@@ -271,22 +286,33 @@ TEST_F(TEditorWindow, CloseAsksForEveryModifiedTab) {
     EXPECT_EQ(editor.TabCount(), 0);
 }
 
-// Ctrl+W answered Yes on a Latin-1 file after the edit typed and after
-// breakFile made its save fail: the error is shown and the tab stays as it was.
-void TEditorWindow::ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile) {
+// The edit typed on a Latin-1 file, breakFile, then save: the error names the
+// file and the reason (when given), the file keeps every byte, nothing of the
+// save stays beside it, and the tab keeps its text and its "*".
+void TEditorWindow::ExpectAFailedSaveKeepsTheTab(const std::string& typed,
+                                                 const std::function<void(const fs::path&)>& breakFile,
+                                                 const std::function<void(TfrmEditor&)>& save,
+                                                 const std::string& reason) {
     TTools tools(Open());
-    const fs::path file = WorkFile("latin.txt", "caf\xE9\n");  // not UTF-8: read as Latin-1
+    const std::string original = "caf\xE9\n";  // not UTF-8: read as Latin-1
+    const fs::path file = WorkFile("latin.txt", original);
     tools.OpenFileInEditor(file.string());
     tools.NewEditorTab();  // Ctrl+W needs a second tab
     TfrmEditor& editor = tools.Editor();
     editor.Page()->setCurrentIndex(0);
-    Edit(*editor.ActiveTab(), typed);
+    Edit(*editor.ActiveTab(), typed.c_str());
     breakFile(file);
-    UserInterface.QuestionAnswers.push_back(true);
-    PressCloseTab(editor);
-    ASSERT_EQ(CallsOf(TKind::Question).size(), 1U);
+    save(editor);
     ASSERT_EQ(CallsOf(TKind::Error).size(), 1U);
-    EXPECT_TRUE(CallsOf(TKind::Error)[0].Text.startsWith("Cannot write file")) << CallsOf(TKind::Error)[0].Text.toStdString();
+    const QString error = CallsOf(TKind::Error)[0].Text;
+    EXPECT_TRUE(error.startsWith(QString::fromStdString("Cannot write file \"" + file.string() + "\"."))) << error.toStdString();
+    if (!reason.empty()) {
+        EXPECT_TRUE(error.endsWith(QString::fromStdString(reason))) << error.toStdString();
+    }
+    if (fs::exists(file.parent_path())) {
+        EXPECT_EQ(ReadText(file), original);
+        EXPECT_EQ(EntriesIn(file.parent_path()), 1);
+    }
     ASSERT_EQ(editor.TabCount(), 2);
     EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
     EXPECT_EQ(editor.Tab(0)->FileName, file.string());
@@ -300,8 +326,68 @@ TEST_F(TEditorWindow, CtrlWKeepsTheTabWhenItsFolderIsGone) {
 }
 
 TEST_F(TEditorWindow, CtrlWKeepsTheTabOfAReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the super-user writes read-only files all the same";
-    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); });
+    TOrdinaryPermissions ordinary;  // the superuser would write it all the same
+    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); },
+                           "Permission denied");
+}
+
+// A disk that fills during the save, at Save and at the close question.
+TEST_F(TEditorWindow, SaveOnAFullDiskKeepsTheFileAndTheTab) {
+    ExpectAFailedSaveKeepsTheTab(
+        std::string(100, 'x'), [](const fs::path&) {},
+        [this](TfrmEditor& editor) {
+            TFileSizeLimit limit;
+            ASSERT_TRUE(limit.IsSet());
+            Trigger(editor, "acEditorSave");
+        },
+        "File too large");
+}
+
+TEST_F(TEditorWindow, CtrlWOnAFullDiskKeepsTheFileAndTheTab) {
+    ExpectAFailedSaveKeepsTheTab(
+        std::string(100, 'x'), [](const fs::path&) {},
+        [this](TfrmEditor& editor) {
+            TFileSizeLimit limit;
+            ASSERT_TRUE(limit.IsSet());
+            AnswerYesAndPressCloseTab(editor);
+        },
+        "File too large");
+}
+
+TEST_F(TEditorWindow, SaveFollowsALinkAndKeepsThePermissions) {
+    TTools tools(Open());
+    const fs::path file = File("dsmo.pcr", "old\n");
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, kept);
+    const fs::path link = Folder.Path() / "link.pcr";
+    fs::create_symlink("dsmo.pcr", link);
+    tools.OpenFileInEditor(link.string());
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.ActiveTab());
+    Trigger(editor, "acEditorSave");
+    EXPECT_TRUE(CallsOf(TKind::Error).empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadText(file), "xold\n");
+    EXPECT_EQ(fs::status(file).permissions(), kept);
+    EXPECT_EQ(editor.ActiveTab()->Caption(), "link.pcr");
+}
+
+TEST_F(TEditorWindow, ABuiltInTextThatCannotBeCopiedOnAFullDiskLeavesNoCopy) {
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    const std::string copy = UserCopyPath(ConfigDir(), TBuiltInText::SXYScript);
+    ASSERT_FALSE(fs::exists(copy));
+    const auto entries = EntriesIn(ConfigDir());
+    {
+        TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        Trigger(editor, "acEditSXYPython");
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(EntriesIn(ConfigDir()), entries);
+    ASSERT_EQ(CallsOf(TKind::Error).size(), 1U);
+    EXPECT_EQ(CallsOf(TKind::Error)[0].Text, QString::fromStdString("Cannot write file \"" + copy + "\". File too large"));
+    EXPECT_EQ(editor.TabCount(), 0);
 }
 
 TEST_F(TEditorWindow, CtrlWKeepsTheTabWithACharacterItsCodePageLacks) {
