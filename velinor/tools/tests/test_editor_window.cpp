@@ -10,8 +10,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "main_window_fixture.hpp"
@@ -474,6 +476,99 @@ TEST_F(TEditorWindow, TheMainWindowStaysOpenWhileAnEditorTabIsKept) {
     EXPECT_TRUE(main.close());
     EXPECT_EQ(tools.frmEditor->TabCount(), 0);
     EXPECT_TRUE(fs::exists(ConfigDir() + "Velinor.cfg"));
+}
+
+// Tarvik rewrote the control file after its run while the tab held an edit.
+class TChangedOnDisk : public TEditorWindow {
+protected:
+    void SetUp() override {
+        TEditorWindow::SetUp();
+        Tools = std::make_unique<TTools>(Open());
+        Path = File("dsmo.pcr", "a = 5.4300\n");
+        Tools->OpenFileInEditor(Path);
+        Tools->NewEditorTab();  // Ctrl+W needs a second tab
+        Editor().Page()->setCurrentIndex(0);
+        Edit(Tab());
+        WriteText(Path, "a = 5.4321\n");  // the same size: the time tells
+        fs::last_write_time(Path, fs::last_write_time(Path) + std::chrono::seconds(2));
+    }
+    void TearDown() override {
+        Tools.reset();
+        TEditorWindow::TearDown();
+    }
+    TfrmEditor& Editor() const { return Tools->Editor(); }
+    TfileTabSheet& Tab() const { return *Editor().Tab(0); }
+    // The questions asked so far, with "No" after one whose default is No.
+    std::vector<QString> Questions() const {
+        std::vector<QString> texts;
+        for (const auto& call : CallsOf(TKind::Question)) texts.push_back(call.Text + (call.Detail == "No" ? " [No]" : ""));
+        return texts;
+    }
+    void ExpectFileAndTabAsTheyWere() const {
+        EXPECT_EQ(ReadText(Path), "a = 5.4321\n");
+        ASSERT_EQ(Editor().TabCount(), 2);
+        EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+        EXPECT_EQ(Tab().Memo->text(), "xa = 5.4300\n");
+    }
+
+    static constexpr const char* Changed = "File \"dsmo.pcr\" has been changed on disk since it was opened. Overwrite? [No]";
+    std::unique_ptr<TTools> Tools;
+    std::string Path;
+};
+
+TEST_F(TChangedOnDisk, SaveAsksAndNoKeepsTheFileAndTheTab) {
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    ExpectFileAndTabAsTheyWere();
+    EXPECT_TRUE(Editor().Action("acEditorSave")->isEnabled());
+}
+
+TEST_F(TChangedOnDisk, YesWritesAndTheNextSaveAsksNothing) {
+    UserInterface.QuestionAnswers.push_back(true);
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr");
+    Edit(Tab(), "y");
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "yxa = 5.4300\n");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+}
+
+TEST_F(TChangedOnDisk, AfterReloadTheNewContentIsTheReference) {
+    UserInterface.QuestionAnswers.push_back(true);  // discard the edit
+    Trigger(Editor(), "acEditorReload");
+    EXPECT_EQ(Tab().Memo->text(), "a = 5.4321\n");
+    Edit(Tab());
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "xa = 5.4321\n");
+    EXPECT_EQ(CallsOf(TKind::Question).size(), 1U);  // the reload's own
+}
+
+TEST_F(TChangedOnDisk, ATimeChangedWithoutTheContentAsksNothing) {
+    WriteText(Path, "a = 5.4300\n");
+    fs::last_write_time(Path, fs::last_write_time(Path) + std::chrono::seconds(4));
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+}
+
+TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
+    const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + Path + "\"?");
+    UserInterface.QuestionAnswers = {true, false};
+    PressCloseTab(Editor());
+    EXPECT_EQ(Questions(), (std::vector<QString>{save, Changed}));
+    ExpectFileAndTabAsTheyWere();
+    // Closing the window stops at the same tab; the untouched "New1" goes.
+    UserInterface.QuestionAnswers = {true, false};
+    Editor().show();
+    EXPECT_FALSE(Editor().close());
+    ASSERT_EQ(Editor().TabCount(), 1);
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+    EXPECT_EQ(ReadText(Path), "a = 5.4321\n");
+    // Yes twice: written, and the window goes.
+    UserInterface.QuestionAnswers = {true, true};
+    EXPECT_TRUE(Editor().close());
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
 }
 
 TEST_F(TEditorWindow, CloseStoresTheHintSwitch) {
