@@ -59,6 +59,17 @@ protected:
         ExpectAFailedSaveKeepsTheTab(typed, breakFile, [this](TfrmEditor& editor) { AnswerYesAndPressCloseTab(editor); },
                                      reason);
     }
+    // save runs while no file may grow beyond a few bytes, as on a full disk.
+    void ExpectAFullDiskKeepsTheTab(const std::function<void(TfrmEditor&)>& save) {
+        ExpectAFailedSaveKeepsTheTab(
+            std::string(100, 'x'), [](const fs::path&) {},
+            [&save](TfrmEditor& editor) {
+                TFileSizeLimit limit;
+                ASSERT_TRUE(limit.IsSet());
+                save(editor);
+            },
+            "File too large");
+    }
     void AnswerYesAndPressCloseTab(TfrmEditor& editor) {
         UserInterface.QuestionAnswers.push_back(true);
         PressCloseTab(editor);
@@ -335,25 +346,11 @@ TEST_F(TEditorWindow, CtrlWKeepsTheTabOfAReadOnlyFile) {
 
 // A disk that fills during the save, at Save and at the close question.
 TEST_F(TEditorWindow, SaveOnAFullDiskKeepsTheFileAndTheTab) {
-    ExpectAFailedSaveKeepsTheTab(
-        std::string(100, 'x'), [](const fs::path&) {},
-        [this](TfrmEditor& editor) {
-            TFileSizeLimit limit;
-            ASSERT_TRUE(limit.IsSet());
-            Trigger(editor, "acEditorSave");
-        },
-        "File too large");
+    ExpectAFullDiskKeepsTheTab([this](TfrmEditor& editor) { Trigger(editor, "acEditorSave"); });
 }
 
 TEST_F(TEditorWindow, CtrlWOnAFullDiskKeepsTheFileAndTheTab) {
-    ExpectAFailedSaveKeepsTheTab(
-        std::string(100, 'x'), [](const fs::path&) {},
-        [this](TfrmEditor& editor) {
-            TFileSizeLimit limit;
-            ASSERT_TRUE(limit.IsSet());
-            AnswerYesAndPressCloseTab(editor);
-        },
-        "File too large");
+    ExpectAFullDiskKeepsTheTab([this](TfrmEditor& editor) { AnswerYesAndPressCloseTab(editor); });
 }
 
 TEST_F(TEditorWindow, SaveFollowsALinkAndKeepsThePermissions) {
