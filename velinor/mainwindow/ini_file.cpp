@@ -1,20 +1,14 @@
 #include "velinor/mainwindow/ini_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <system_error>
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/words.hpp"
 
@@ -27,63 +21,7 @@ auto Named(std::string_view name) {
     return [name](const auto& item) { return SameTextIgnoringCase(item.Name, name); };
 }
 
-std::string SystemError(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-// A name of our own beside path; O_EXCL below refuses any file or link already there.
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    return std::filesystem::path(
-        fmt::format("{}.tmp-{}-{}", path.string(), static_cast<long>(::getpid()), counter++));
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-int OpenNewFile(const std::filesystem::path& path, std::filesystem::path& temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = TemporaryNameBeside(path);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 }  // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                         std::string& failure) {
-    std::filesystem::path temporary;
-    const int fd = OpenNewFile(path, temporary);
-    if (fd < 0) {
-        failure = fmt::format("cannot create a new file beside \"{}\": {}", path.string(),
-                              SystemError(errno));
-        return false;
-    }
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        failure = fmt::format("cannot write \"{}\": {}", temporary.string(),
-                              SystemError(written ? errno : writeError));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        failure = fmt::format("cannot replace \"{}\": {}", path.string(), SystemError(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 TIniFile TIniFile::FromText(std::string_view text) {
     TIniFile ini;
@@ -204,7 +142,10 @@ std::string TIniFile::Text() const {
 }
 
 bool TIniFile::Save(const std::filesystem::path& path, std::string& failure) const {
-    return WriteFileAtomically(path, Text(), failure);
+    std::string reason;
+    if (WriteFileAtomically(path, Text(), reason)) return true;
+    failure = fmt::format("cannot write \"{}\": {}", path.string(), reason);
+    return false;
 }
 
 }  // namespace velinor

@@ -12,12 +12,6 @@
 
 namespace velinor {
 
-// Writes text to a new file beside path and renames it over path, so a
-// failure never leaves a damaged or partial file. False with the reason in
-// failure when the text could not be stored; the old file then stays as it was.
-[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                                       std::string& failure);
-
 class TIniFile {
 public:
     TIniFile() = default;

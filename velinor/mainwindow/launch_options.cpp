@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <system_error>
 
-#include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"

@@ -5,8 +5,10 @@
 
 #include <exception>
 
+#include <fmt/format.h>
+
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
-#include "velinor/mainwindow/ini_file.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/summary_export.hpp"
@@ -85,8 +87,9 @@ void TfrmMain::acSaveInfoExecute() {
     if (WriteFileAtomically(fileName, text, failure))
         FUserInterface.Information(QStringLiteral("File \"%1\" successfully saved!").arg(shownName));
     else
-        FUserInterface.Information(
-            QStringLiteral("Problem occured while saving file \"%1\"! File was not saved!").arg(shownName));
+        FUserInterface.Information(QString::fromStdString(WithReason(
+            fmt::format("Problem occured while saving file \"{}\"! File was not saved!", JustFileName(fileName)),
+            failure)));
 }
 
 }  // namespace velinor

@@ -1,9 +1,9 @@
 // The profile shown, saved as an SXY file or as one picture of its charts.
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QToolButton>
 
 #include <array>
@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "velinor/mainwindow/chart_tools.hpp"
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
@@ -65,16 +68,18 @@ QImage StackedCharts(const std::vector<QWidget*>& charts) {
     return stacked;
 }
 
-// The whole picture or nothing: an existing file is replaced only once the new one is complete.
-bool SavePicture(const QImage& image, const QString& fileName, const char* format) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, format);
+// The whole picture or nothing: it is encoded first, and an existing file is
+// replaced only once the new one is completely on disk.
+bool SavePicture(const QImage& image, const std::string& fileName, const char* format, std::string& failure) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (!writer.write(image)) {
-        file.cancelWriting();
+        failure = ToStd(writer.errorString());
         return false;
     }
-    return file.commit();
+    return WriteFileAtomically(fileName, ByteView(bytes), failure);
 }
 
 }  // namespace
@@ -87,12 +92,14 @@ void TfrmMain::acSavePRFExecute() {
          ToQt(ChangeExtension(FState.CurrentFileName + "-Pattern_" + std::to_string(pattern + 1),
                               "sxy"))});
     if (!choice) return;
+    std::string failure;
     const bool saved = WriteSXYFile(choice->FileName.toStdString(), FProfileViewer->ProfileChart(),
-                                    *FRefinement, SXYOptionsOf(*FProfileViewer, FSettings.Preferences));
-    const QString name = ToQt(JustFileName(choice->FileName.toStdString()));
+                                    *FRefinement, SXYOptionsOf(*FProfileViewer, FSettings.Preferences), failure);
+    const std::string name = JustFileName(choice->FileName.toStdString());
     FUserInterface.Information(
-        saved ? QString("File \"%1\" successfully saved!").arg(name)
-              : QString("Problem occured while saving file \"%1\"! File was not saved!").arg(name));
+        ToQt(saved ? fmt::format("File \"{}\" successfully saved!", name)
+                   : WithReason(fmt::format("Problem occured while saving file \"{}\"! File was not saved!", name),
+                                failure)));
 }
 
 void TfrmMain::acSavePRFPictureExecute() {
@@ -110,12 +117,15 @@ void TfrmMain::acSavePRFPictureExecute() {
     const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),
                                           FProfileViewer->BackgroundChart(),
                                           FProfileViewer->DifferenceChart()});
-    const bool saved = known && SavePicture(picture, ToQt((std::filesystem::path(chosen).parent_path() / fileName).string()),
-                                      kind.Format);
+    std::string failure;
+    const bool saved =
+        known && SavePicture(picture, (std::filesystem::path(chosen).parent_path() / fileName).string(), kind.Format,
+                             failure);
     FUserInterface.Information(
-        saved ? QString("Picture \"%1\" successfully saved!").arg(ToQt(fileName))
-              : QString("Problem occured while saving picture \"%1\"! File was not saved!")
-                    .arg(ToQt(fileName)));
+        ToQt(saved ? fmt::format("Picture \"{}\" successfully saved!", fileName)
+                   : WithReason(fmt::format("Problem occured while saving picture \"{}\"! File was not saved!",
+                                            fileName),
+                                failure)));
 }
 
 }  // namespace velinor

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/ini_file.hpp"
 
 namespace velinor {

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/cleanup_table.hpp"
-#include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"

@@ -9,7 +9,7 @@
 #include <exception>
 #include <vector>
 
-#include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"
 
@@ -188,12 +188,12 @@ std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinemen
 }
 
 bool WriteSXYFile(const std::filesystem::path& fileName, const TProfileChart& chart,
-                  const TRefinement& refinement, const TSXYOptions& options) {
+                  const TRefinement& refinement, const TSXYOptions& options, std::string& failure) {
     try {
-        std::string failure;
         return WriteFileAtomically(EnsureExtension(fileName.string(), "sxy"),
                                    SXYFileText(chart, refinement, options), failure);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        failure = error.what();
         return false;
     }
 }

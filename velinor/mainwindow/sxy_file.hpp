@@ -32,8 +32,9 @@ std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinemen
                         const TSXYOptions& options);
 
 // Writes the file, ".sxy" appended to a name without extension; the old file
-// is replaced only once the new one is complete. False when anything failed.
+// is replaced only once the new one is complete. False with the reason in
+// failure when anything failed.
 bool WriteSXYFile(const std::filesystem::path& fileName, const TProfileChart& chart,
-                  const TRefinement& refinement, const TSXYOptions& options);
+                  const TRefinement& refinement, const TSXYOptions& options, std::string& failure);
 
 }  // namespace velinor

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <vector>
 
-#include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/file_utilities.hpp"

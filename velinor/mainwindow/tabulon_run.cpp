@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <filesystem>
 #include <fmt/format.h>
 #include <system_error>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/tabulon_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -52,7 +53,7 @@ TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string&
     QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
         silence.start();
         const QByteArray chunk = process.readAll();
-        const int prompts = console.Add({chunk.constData(), static_cast<std::size_t>(chunk.size())});
+        const int prompts = console.Add(ByteView(chunk));
         for (int i = 0; i < prompts && process.state() == QProcess::Running; ++i)
             process.write(TabulonAnswer.data(), static_cast<qint64>(TabulonAnswer.size()));
     });
@@ -64,18 +65,15 @@ TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string&
     progress.show();
     if (process.state() != QProcess::NotRunning) loop.exec();
     const QByteArray rest = process.readAll();
-    console.Add({rest.constData(), static_cast<std::size_t>(rest.size())});
+    console.Add(ByteView(rest));
     run.Output = console.Output();
     return run;
 }
 
 std::string SaveOutput(const std::string& file, const std::string& output) {
-    QSaveFile save(QString::fromStdString(file));
-    if (save.open(QIODevice::WriteOnly) &&
-        save.write(output.data(), static_cast<qint64>(output.size())) == static_cast<qint64>(output.size()) &&
-        save.commit())
-        return {};
-    return fmt::format("Unable to write the Tabulon results to \"{}\": {}", file, save.errorString().toStdString());
+    std::string failure;
+    if (WriteFileAtomically(file, output, failure)) return {};
+    return fmt::format("Unable to write the Tabulon results to \"{}\": {}", file, failure);
 }
 
 void DeleteTabulonLog(const std::string& workingDir) {

@@ -30,6 +30,11 @@ bool TQtUserInterface::Question(const QString& text) {
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TQtUserInterface::QuestionDefaultNo(const QString& text) {
+    return QMessageBox::warning(parent_, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TQtUserInterface::OkCancel(const QString& text) {
     return QMessageBox::information(parent_, QApplication::applicationName(), text,
                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -119,6 +124,11 @@ bool TRecordingUserInterface::TitledQuestion(const QString& title, const QString
 
 bool TRecordingUserInterface::Question(const QString& text) {
     Calls.push_back({TKind::Question, text, {}});
+    return TakeFront(QuestionAnswers, false);
+}
+
+bool TRecordingUserInterface::QuestionDefaultNo(const QString& text) {
+    Calls.push_back({TKind::Question, text, "No"});
     return TakeFront(QuestionAnswers, false);
 }
 

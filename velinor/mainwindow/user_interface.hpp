@@ -44,6 +44,8 @@ struct TUserInterface {
     virtual void Error(const QString& text) = 0;
     // A warning box with Yes and No; true for Yes.
     virtual bool Question(const QString& text) = 0;
+    // The same with No as the default button, for a Yes that loses data.
+    virtual bool QuestionDefaultNo(const QString& text) = 0;
     // A question box with Yes and No under its own title; true for Yes.
     virtual bool TitledQuestion(const QString& title, const QString& text) = 0;
     // An information box with OK and Cancel; true for OK.
@@ -72,6 +74,7 @@ public:
     void Warning(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text) override;
+    bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
@@ -96,7 +99,9 @@ public:
     struct TCall {
         TKind Kind;
         QString Text;    // the message, the dialog title or the prompt
-        QString Detail;  // start folder, initial text, file name or the title of a titled question
+        // start folder, initial text, file name, the title of a titled question
+        // or "No" for a question whose default button is No
+        QString Detail;
     };
 
     std::vector<TCall> Calls;
@@ -114,6 +119,7 @@ public:
     void Warning(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text) override;
+    bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;

@@ -53,8 +53,8 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     emit OnStart();
     const QUrl address(url);
     if (address.scheme() != "https") return Fail("Only https addresses are fetched: " + url);
-    FFile = std::make_unique<QSaveFile>(fileName);
-    if (!FFile->open(QIODevice::WriteOnly)) return Fail("Cannot write " + fileName + ": " + FFile->errorString());
+    FFile = std::make_unique<TFileReplacement>(ToStd(fileName));
+    if (FFile->Failed()) return Fail("Cannot write " + fileName + ": " + ToQt(FFile->Failure()));
 
     QNetworkRequest request(address);
     FSsl.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -76,7 +76,8 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
 
 void THttpDownloader::ReadBody() {
     const QByteArray data = FReply->readAll();
-    FFile->write(data);
+    // A piece that cannot be written shows at the commit.
+    FFile->Write(ByteView(data));
     FMD5->addData(data);
     FSHA256->addData(data);
     FReceived += data.size();
@@ -111,7 +112,7 @@ void THttpDownloader::Finish() {
     QString refusal = Refusal();
     FDigestRefused = refusal.isEmpty() && !DigestsMatch();
     if (FDigestRefused) refusal = "the digest differs from the published one";
-    if (refusal.isEmpty() && !FFile->commit()) refusal = FFile->errorString();
+    if (refusal.isEmpty() && !FFile->Commit()) refusal = ToQt(FFile->Failure());
     const bool success = refusal.isEmpty();
     FLog << (success ? QString("Done") : "Not saved: " + refusal) << "";
     FFile.reset();

@@ -5,13 +5,13 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/tools/update_info.hpp"
 
 class QCryptographicHash;
@@ -51,7 +51,7 @@ private:
     QNetworkAccessManager* FManager;
     QSslConfiguration FSsl;
     QPointer<QNetworkReply> FReply;
-    std::unique_ptr<QSaveFile> FFile;
+    std::unique_ptr<TFileReplacement> FFile;
     std::unique_ptr<QCryptographicHash> FMD5;
     std::unique_ptr<QCryptographicHash> FSHA256;
     TExpectedDigests FDigests;

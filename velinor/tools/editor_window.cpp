@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -28,9 +27,13 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <system_error>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -54,6 +57,7 @@ const char* const EditorFileFilter =
 
 namespace {
 
+namespace fs = std::filesystem;
 using S = QsciScintillaBase;
 
 std::string HintFilePath(const TfrmMain& main) { return main.State().ConfigDir + "tvk-hints.txt"; }
@@ -88,6 +92,27 @@ QsciLexer* NewPythonHighlighter(QObject* parent) {
 
 bool HasExtension(const std::string& path, const char* extension) {
     return ToQt(JustFileName(path)).endsWith(extension, Qt::CaseInsensitive);
+}
+
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.is_open() || file.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+// The size and time of the file, links followed, and the digest of bytes;
+// nothing when the file is gone.
+std::optional<TfileTabSheet::TDiskState> DiskState(const std::string& path, std::string_view bytes) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return TfileTabSheet::TDiskState{size, time, Digest(bytes)};
 }
 
 bool IsFoldHeader(int level) { return (level & S::SC_FOLDLEVELHEADERFLAG) != 0; }
@@ -178,17 +203,21 @@ void TfileTabSheet::ChooseHighlighter() {
 bool TfileTabSheet::OpenFileInEditor(const std::string& path) {
     if (path.empty()) {
         FileName.clear();
+        FOnDisk.reset();
         Encoding = TEncodingKind::UTF8;
         HasBOM = false;
         SetCaption(QString("New%1").arg(UnnamedTabCount()));
     } else {
-        std::ifstream file(path, std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (!file.is_open() || file.bad()) {
+        // Measured before the read: a change while it reads shows in the time.
+        const auto unread = DiskState(path, {});
+        const std::optional<std::string> bytes = FileBytes(path);
+        if (!bytes) {
             FEditor.Main().UserInterface().Error(ToQt(fmt::format("Cannot open file \"{}\".", path)));
             return false;
         }
-        const TDecodedText decoded = DecodeText(bytes, SystemCodePage());
+        const TDecodedText decoded = DecodeText(*bytes, SystemCodePage());
+        FOnDisk = unread;
+        if (FOnDisk) FOnDisk->Digest = Digest(*bytes);
         ReplaceText(QString::fromStdString(decoded.Text));
         FileName = path;
         HasBOM = decoded.HasBOM;
@@ -262,23 +291,34 @@ bool TfileTabSheet::WriteEncoded(const std::string& path) {
         ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
-    QSaveFile file(ToQt(path));
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes->data(), static_cast<qint64>(bytes->size())) ==
-                             static_cast<qint64>(bytes->size()) &&
-                         file.commit();
-    if (!written) {
-        ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, file.errorString().toStdString())));
+    if (!WriteFileAtomically(path, *bytes, failure)) {
+        ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
+    FOnDisk = DiskState(path, *bytes);
     const std::string& configDir = FEditor.Main().State().ConfigDir;
     if (path == UserCopyPath(configDir, TBuiltInText::TVKHints)) FEditor.LoadTVKHints();
     if (path == UserCopyPath(configDir, TBuiltInText::AutoComplete)) FEditor.LoadAutoComplete();
     return true;
 }
 
+bool TfileTabSheet::ChangedOnDisk() const {
+    const auto now = DiskState(FileName, {});
+    // A file that is gone holds nothing to lose.
+    if (!FOnDisk || !now) return false;
+    if (now->Size == FOnDisk->Size && now->Time == FOnDisk->Time) return false;
+    const std::optional<std::string> bytes = FileBytes(FileName);
+    return bytes && Digest(*bytes) != FOnDisk->Digest;
+}
+
+bool TfileTabSheet::MayReplaceFile() {
+    return !ChangedOnDisk() ||
+           FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(fmt::format(
+               "File \"{}\" has been changed on disk since it was opened. Overwrite?", JustFileName(FileName))));
+}
+
 bool TfileTabSheet::SaveFile() {
-    if (!WriteEncoded(FileName)) return false;
+    if (!MayReplaceFile() || !WriteEncoded(FileName)) return false;
     const QString caption = Caption();
     if (caption.contains('*')) SetCaption(caption.left(caption.size() - 1));
     Memo->setModified(false);
@@ -301,7 +341,7 @@ bool TfileTabSheet::ConfirmSave() {
     const QString name = FileName.empty() ? Caption() : ToQt(FileName);
     if (!ui.TitledQuestion("Question", QString("Do you want to save changes made in the file \"%1\"?").arg(name)))
         return true;
-    if (!FileName.empty()) return WriteEncoded(FileName);
+    if (!FileName.empty()) return SaveFile();
     const auto path = FEditor.ChooseSavePath(FEditor.Main().State().WorkingDir);
     return path && WriteEncoded(*path);
 }
@@ -868,8 +908,10 @@ void TfrmEditor::acShowHintExecute() { UpdateEditorState(); }
 void TfrmEditor::EditBuiltInText(TBuiltInText text, const QString& warning) {
     const std::string& configDir = FMain.State().ConfigDir;
     if (!warning.isEmpty()) FMain.UserInterface().Warning(warning);
-    if (!WriteUserCopyWhenMissing(configDir, text)) {
-        FMain.UserInterface().Error(ToQt(fmt::format("Cannot write file \"{}\".", UserCopyPath(configDir, text))));
+    std::string failure;
+    if (!WriteUserCopyWhenMissing(configDir, text, failure)) {
+        FMain.UserInterface().Error(
+            ToQt(fmt::format("Cannot write file \"{}\". {}", UserCopyPath(configDir, text), failure)));
         return;
     }
     (void)OpenInNewTab(UserCopyPath(configDir, text));

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +63,13 @@ public:
     std::string AnsiCodePage;
     QString HoverWord;  // the word under the pointer as last seen
 
+    // The file as the tab last read or wrote it.
+    struct TDiskState {
+        std::uintmax_t Size = 0;
+        std::filesystem::file_time_type Time;
+        std::size_t Digest = 0;  // of its bytes
+    };
+
     QString Caption() const;
     void SetCaption(const QString& caption);
     bool IsModified() const { return Caption().contains('*'); }
@@ -79,6 +89,8 @@ public:
     // The text in the tab's encoding to path through a temporary file; a
     // failure is shown and leaves the file as it was.
     [[nodiscard]] bool WriteEncoded(const std::string& path);
+    // The tab's own file; one changed on disk by someone else is replaced only
+    // when the user says so. False keeps the file and the tab as they were.
     bool SaveFile();
     bool SaveFileAs(const std::string& path);
     // Keeps the caret, the first line, the selection and the folds.
@@ -108,8 +120,13 @@ private:
     std::vector<int> FoldedLines() const;
     void FoldLines(const std::vector<int>& lines);
 
+    // Whether the file's content differs from what the tab last read or wrote.
+    bool ChangedOnDisk() const;
+    bool MayReplaceFile();  // asks when the file changed on disk
+
     TfrmEditor& FEditor;
     bool FReplacingText = false;  // a text put in is no edit
+    std::optional<TDiskState> FOnDisk;  // nothing for a text without a file
 };
 
 // The window's own find dialog: text, match case, whole word, direction.

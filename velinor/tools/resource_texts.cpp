@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
+
+#include "velinor/mainwindow/file_replacement.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 
 namespace velinor {
 
@@ -51,14 +53,15 @@ QByteArray CurrentText(const std::string& configDir, TBuiltInText text) {
     return BuiltInText(text);
 }
 
-bool WriteUserCopyWhenMissing(const std::string& configDir, TBuiltInText text) {
-    if (UserCopyName(text).empty()) return false;
-    const QString path = QString::fromStdString(UserCopyPath(configDir, text));
-    if (QFileInfo::exists(path)) return true;
-    QSaveFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly)) return false;
-    copy.write(BuiltInText(text));
-    return copy.commit();
+bool WriteUserCopyWhenMissing(const std::string& configDir, TBuiltInText text, std::string& failure) {
+    if (UserCopyName(text).empty()) {
+        failure = "this text has no user copy";
+        return false;
+    }
+    const std::string path = UserCopyPath(configDir, text);
+    if (QFileInfo::exists(QString::fromStdString(path))) return true;
+    const QByteArray bytes = BuiltInText(text);
+    return WriteFileAtomically(path, ByteView(bytes), failure);
 }
 
 }  // namespace velinor

@@ -27,7 +27,8 @@ std::string UserCopyPath(const std::string& configDir, TBuiltInText text);
 // The user copy when it exists and can be read, else the built-in text.
 QByteArray CurrentText(const std::string& configDir, TBuiltInText text);
 // Writes the built-in text as the user copy when there is none yet; false
-// when it cannot be written. An existing copy is never touched.
-[[nodiscard]] bool WriteUserCopyWhenMissing(const std::string& configDir, TBuiltInText text);
+// with the reason in failure when it cannot be written. An existing copy is
+// never touched.
+[[nodiscard]] bool WriteUserCopyWhenMissing(const std::string& configDir, TBuiltInText text, std::string& failure);
 
 }  // namespace velinor

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +24,7 @@
 
 #include <array>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
@@ -153,14 +153,13 @@ void TfrmPythonScript::CheckPython() {
 bool TfrmPythonScript::WriteScript(const std::string& failureLog) {
     DebugLog(fmt::format("Try to save {} file", FScript.FileName));
     const TProgramState& state = FMain.State();
-    QSaveFile file(ToQt(state.WorkingDir + FScript.FileName));
     const QByteArray text = CurrentText(state.ConfigDir, FScript.Text);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
-                         file.commit();
+    std::string failure;
+    const bool written = WriteFileAtomically(state.WorkingDir + FScript.FileName, ByteView(text), failure);
     if (!written) {
         DebugLog(failureLog);
-        FMain.UserInterface().Error(
-            "Unable to write the script to the directory. Please, check the permissions.");
+        FMain.UserInterface().Error(ToQt(WithReason(
+            "Unable to write the script to the directory. Please, check the permissions.", failure)));
     }
     return written;
 }
@@ -403,8 +402,11 @@ bool TfrmSXYPython::SavePatternSXY(int pattern) {
     if (const QToolButton* button = viewer.PatternButton(pattern))
         options.PatternHint = ToStd(button->toolTip());
     const TProgramState& state = FMain.State();
-    return WriteSXYFile(state.WorkingDir + PatternSXYFileName(state.CurrentFileName, pattern),
-                        viewer.ProfileChart(), FMain.Refinement(), options);
+    const std::string file = state.WorkingDir + PatternSXYFileName(state.CurrentFileName, pattern);
+    std::string failure;
+    if (WriteSXYFile(file, viewer.ProfileChart(), FMain.Refinement(), options, failure)) return true;
+    DebugLog(fmt::format("SavePatternSXY - unable to write {}: {}", file, failure));
+    return false;
 }
 
 void TfrmSXYPython::UpdateCommandLine() {

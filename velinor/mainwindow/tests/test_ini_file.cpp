@@ -1,18 +1,17 @@
 #include "velinor/mainwindow/ini_file.hpp"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 
 namespace velinor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadText;
+using testing::TFileSizeLimit;
 using testing::TTemporaryFolder;
 using testing::WriteText;
 
@@ -147,19 +146,15 @@ TEST(IniFile, AWriteThatRunsOutOfSpaceKeepsTheOldFileWhole) {
     TTemporaryFolder folder;
     const fs::path path = folder.Path() / "Velinor.cfg";
     WriteText(path, "[Old]\nkept=1\n");
-    // A file-size limit makes the write fail part-way, as a full disk would.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string failure;
-    const bool saved_ok = WriteFileAtomically(path, std::string(1000, 'x'), failure);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved_ok);
-    EXPECT_FALSE(failure.empty());
+    bool saved = true;
+    {
+        TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        saved = TIniFile::FromText("[New]\n" + std::string(1000, 'x') + "=1\n").Save(path, failure);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure, "cannot write \"" + path.string() + "\": File too large");
     EXPECT_EQ(ReadText(path), "[Old]\nkept=1\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }

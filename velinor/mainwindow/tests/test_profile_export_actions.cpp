@@ -1,4 +1,5 @@
-// The "Save PRF as SXY" and picture saves of the profile viewer.
+// The "Save PRF as SXY" and picture saves of the profile viewer, and every
+// save of the main window into a file on a full disk.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/sxy_file.hpp"
@@ -22,8 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using TKind = TRecordingUserInterface::TKind;
+using testing::EntriesIn;
 using testing::ReadText;
+using testing::TFileSizeLimit;
 using testing::TTemporaryFolder;
+using testing::WriteText;
 
 class ProfileExports : public testing::TMainWindowFixture {
 protected:
@@ -115,8 +120,8 @@ TEST_F(ProfileExports, AFailedSaveSaysSoAndACancelledOneDoesNothing) {
     EXPECT_TRUE(Messages().empty());
     ChooseFile(Folder.Path() / "missing" / "a.sxy");
     window.Action("acSavePRF")->trigger();
-    EXPECT_EQ(Messages(),
-              std::vector<QString>{"Problem occured while saving file \"a.sxy\"! File was not saved!"});
+    EXPECT_EQ(Messages(), std::vector<QString>{"Problem occured while saving file \"a.sxy\"! File was not saved!\n"
+                                               "No such file or directory"});
 }
 
 QSize StackedSize(const TProfileViewer& viewer) {
@@ -176,9 +181,41 @@ TEST_F(ProfileExports, PictureThatCannotBeSavedSaysSo) {
     TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
     ChooseFile(Folder.Path() / "missing" / "pic.png", 2);
     window.Action("acSavePRFPicture")->trigger();
-    EXPECT_EQ(Messages(), std::vector<QString>{
-                              "Problem occured while saving picture \"pic.jpg\"! File was not saved!"});
+    EXPECT_EQ(Messages(), std::vector<QString>{"Problem occured while saving picture \"pic.jpg\"! File was not saved!\n"
+                                               "No such file or directory"});
     EXPECT_FALSE(fs::exists(Folder.Path() / "missing"));
+}
+
+// The main window's saves into a file that exists, on a full disk: the file
+// keeps every byte, nothing of the save stays beside it, and the message
+// names the system's reason.
+TEST_F(ProfileExports, EverySaveOnAFullDiskKeepsTheOldFile) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    const struct {
+        const char* Action;
+        const char* File;
+        const char* Message;
+    } saves[] = {
+        {"acSavePRF", "old.sxy", "Problem occured while saving file \"old.sxy\"! File was not saved!\nFile too large"},
+        {"acSavePRFPicture", "old.png",
+         "Problem occured while saving picture \"old.png\"! File was not saved!\nFile too large"},
+        {"acSaveInfo", "old.txt", "Problem occured while saving file \"old.txt\"! File was not saved!\nFile too large"},
+    };
+    const std::string old = "the user's earlier file\n" + std::string(100, 'o');
+    for (const auto& save : saves) {
+        const fs::path file = Folder.Path() / save.File;
+        WriteText(file, old);
+        const auto entries = EntriesIn(Folder.Path());
+        ChooseFile(file);
+        {
+            TFileSizeLimit limit;
+            ASSERT_TRUE(limit.IsSet());
+            window.Action(save.Action)->trigger();
+        }
+        EXPECT_EQ(Messages().back(), save.Message) << save.Action;
+        EXPECT_EQ(ReadText(file), old) << save.Action;
+        EXPECT_EQ(EntriesIn(Folder.Path()), entries) << save.Action;
+    }
 }
 
 }  // namespace

@@ -165,8 +165,10 @@ TEST_F(SummaryExportActions, SaveInfoThatCannotWriteSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(fs::is_directory(Folder.Path() / "taken.txt"));
     EXPECT_TRUE(fs::is_empty(Folder.Path() / "taken.txt"));
     EXPECT_EQ(Informations(), (std::vector<QString>{
-                                  "Problem occured while saving file \"report.txt\"! File was not saved!",
-                                  "Problem occured while saving file \"taken.txt\"! File was not saved!"}));
+                                  "Problem occured while saving file \"report.txt\"! File was not saved!\n"
+                                  "Not a directory",
+                                  "Problem occured while saving file \"taken.txt\"! File was not saved!\n"
+                                  "Is a directory"}));
 }
 
 TEST_F(SummaryExportActions, SaveInfoDoesNothingWithoutFilesOrWhenCancelled) {

@@ -1,8 +1,6 @@
 #include "velinor/mainwindow/sxy_file.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/model/errors.hpp"
 
 namespace velinor {
@@ -268,9 +267,11 @@ TEST(SXYFile, NoButtonOrNoPatternIsRefused) {
     EXPECT_THROW(SXYFileText(ThreePointChart(), refinement, secondPattern), EVelinorError);
 
     TTemporaryFolder folder;
-    EXPECT_FALSE(WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, noButton));
+    std::string failure;
+    EXPECT_FALSE(WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, noButton, failure));
+    EXPECT_FALSE(failure.empty());
     EXPECT_FALSE(
-        WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, secondPattern));
+        WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, secondPattern, failure));
     EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
@@ -285,7 +286,8 @@ TEST(SXYFile, NameWithoutExtensionGetsSxy) {
                  {"a.b.sxy", "a.b.sxy"}};
     for (const auto& c : cases) {
         TTemporaryFolder folder;
-        EXPECT_TRUE(WriteSXYFile(folder.Path() / c.Typed, chart, refinement, Options(true)));
+        std::string failure;
+        EXPECT_TRUE(WriteSXYFile(folder.Path() / c.Typed, chart, refinement, Options(true), failure)) << failure;
         EXPECT_EQ(ReadText(folder.Path() / c.Written), text) << c.Typed;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
     }
@@ -296,7 +298,9 @@ TEST(SXYFile, ExistingFileReplaced) {
     MakeRefinement(refinement, {{"Si"}});
     TTemporaryFolder folder;
     WriteText(folder.Path() / "a.sxy", "old");
-    EXPECT_TRUE(WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, Options(true)));
+    std::string failure;
+    EXPECT_TRUE(WriteSXYFile(folder.Path() / "a.sxy", ThreePointChart(), refinement, Options(true), failure))
+        << failure;
     EXPECT_EQ(ReadText(folder.Path() / "a.sxy"),
               SXYFileText(ThreePointChart(), refinement, Options(true)));
 }
@@ -306,34 +310,15 @@ TEST(SXYFile, FolderThatCannotBeWrittenFails) {
     MakeRefinement(refinement, {{"Si"}});
     TTemporaryFolder folder;
     WriteText(folder.Path() / "plain", "a file, not a folder");
+    std::string failure;
     EXPECT_FALSE(WriteSXYFile(folder.Path() / "missing" / "a.sxy", ThreePointChart(), refinement,
-                              Options(true)));
+                              Options(true), failure));
+    EXPECT_EQ(failure, "No such file or directory");
     EXPECT_FALSE(WriteSXYFile(folder.Path() / "plain" / "a.sxy", ThreePointChart(), refinement,
-                              Options(true)));
+                              Options(true), failure));
+    EXPECT_EQ(failure, "Not a directory");
     EXPECT_EQ(ReadText(folder.Path() / "plain"), "a file, not a folder");
 }
-
-// While it lives, files cannot grow beyond a few bytes, as on a full disk.
-class TSmallFileLimit {
-public:
-    TSmallFileLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 64;
-        set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~TSmallFileLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, handler_);
-    }
-    bool IsSet() const { return set_; }
-
-private:
-    rlimit saved_{};
-    sighandler_t handler_{};
-    bool set_ = false;
-};
 
 TEST(SXYFile, WriteThatFailsPartWayKeepsTheOldFile) {
     TRefinement refinement;
@@ -342,12 +327,14 @@ TEST(SXYFile, WriteThatFailsPartWayKeepsTheOldFile) {
     const fs::path path = folder.Path() / "a.sxy";
     WriteText(path, "old profile\n");
     bool written = true;
+    std::string failure;
     {
-        TSmallFileLimit limit;
+        testing::TFileSizeLimit limit;
         ASSERT_TRUE(limit.IsSet());
-        written = WriteSXYFile(path, ThreePointChart(), refinement, Options(true));
+        written = WriteSXYFile(path, ThreePointChart(), refinement, Options(true), failure);
     }
     EXPECT_FALSE(written);
+    EXPECT_EQ(failure, "File too large");
     EXPECT_EQ(ReadText(path), "old profile\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }

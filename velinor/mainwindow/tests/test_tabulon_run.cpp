@@ -13,6 +13,7 @@
 #include <string>
 
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 
 namespace velinor {
 namespace {
@@ -149,6 +150,22 @@ TEST_F(TabulonRunTest, ResultsThatCannotBeWrittenAreAFailure) {
     EXPECT_EQ(result.Failure.rfind("Unable to write the Tabulon results to \"" + Tui().string() + "\"", 0), 0u)
         << result.Failure;
     EXPECT_EQ(result.OutputFile, "");
+}
+
+TEST_F(TabulonRunTest, ResultsOnAFullDiskKeepTheEarlierResults) {
+    const std::string earlier = "results of the earlier run\n";
+    WriteText(Tui(), earlier);
+    WriteTabulon("i=0; while [ $i -lt 100 ]; do echo 'a line of results'; i=$((i+1)); done\n");
+    TTabulonResult result;
+    {
+        testing::TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        result = OpenTabulon(nullptr, Request());
+    }
+    EXPECT_EQ(result.Failure, "Unable to write the Tabulon results to \"" + Tui().string() + "\": File too large");
+    EXPECT_EQ(result.OutputFile, "");
+    EXPECT_EQ(ReadText(Tui()), earlier);
+    EXPECT_EQ(testing::EntriesIn(Work()), 2);  // the qvl file and the earlier results
 }
 
 }  // namespace

@@ -10,14 +10,15 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/tools.hpp"
@@ -27,7 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using testing::EntriesIn;
 using testing::ReadText;
+using testing::TFileSizeLimit;
+using testing::TOrdinaryPermissions;
 using testing::WriteText;
 using TKind = TRecordingUserInterface::TKind;
 
@@ -46,7 +50,31 @@ protected:
     void Trigger(TfrmEditor& editor, const char* action) { editor.Action(action)->trigger(); }
     // An edit as the user makes it: the tab gets its "*".
     void Edit(TfileTabSheet& tab, const char* text = "x") { tab.Memo->insertAt(QString::fromUtf8(text), 0, 0); }
-    void ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile);
+    // save saves the edited tab of a Latin-1 file after breakFile broke the
+    // file or its folder; a save that cannot write must keep all as it was.
+    void ExpectAFailedSaveKeepsTheTab(const std::string& typed, const std::function<void(const fs::path&)>& breakFile,
+                                      const std::function<void(TfrmEditor&)>& save, const std::string& reason);
+    void ExpectCtrlWKeepsTheTab(const std::string& typed, const std::function<void(const fs::path&)>& breakFile,
+                                const std::string& reason = {}) {
+        ExpectAFailedSaveKeepsTheTab(typed, breakFile, [this](TfrmEditor& editor) { AnswerYesAndPressCloseTab(editor); },
+                                     reason);
+    }
+    // save runs while no file may grow beyond a few bytes, as on a full disk.
+    void ExpectAFullDiskKeepsTheTab(const std::function<void(TfrmEditor&)>& save) {
+        ExpectAFailedSaveKeepsTheTab(
+            std::string(100, 'x'), [](const fs::path&) {},
+            [&save](TfrmEditor& editor) {
+                TFileSizeLimit limit;
+                ASSERT_TRUE(limit.IsSet());
+                save(editor);
+            },
+            "File too large");
+    }
+    void AnswerYesAndPressCloseTab(TfrmEditor& editor) {
+        UserInterface.QuestionAnswers.push_back(true);
+        PressCloseTab(editor);
+        EXPECT_EQ(CallsOf(TKind::Question).size(), 1U);
+    }
     // Ctrl+W typed in the active tab's editor.
     void PressCloseTab(TfrmEditor& editor) {
         editor.ShowInFront();
@@ -271,22 +299,33 @@ TEST_F(TEditorWindow, CloseAsksForEveryModifiedTab) {
     EXPECT_EQ(editor.TabCount(), 0);
 }
 
-// Ctrl+W answered Yes on a Latin-1 file after the edit typed and after
-// breakFile made its save fail: the error is shown and the tab stays as it was.
-void TEditorWindow::ExpectCtrlWKeepsTheTab(const char* typed, const std::function<void(const fs::path&)>& breakFile) {
+// The edit typed on a Latin-1 file, breakFile, then save: the error names the
+// file and the reason (when given), the file keeps every byte, nothing of the
+// save stays beside it, and the tab keeps its text and its "*".
+void TEditorWindow::ExpectAFailedSaveKeepsTheTab(const std::string& typed,
+                                                 const std::function<void(const fs::path&)>& breakFile,
+                                                 const std::function<void(TfrmEditor&)>& save,
+                                                 const std::string& reason) {
     TTools tools(Open());
-    const fs::path file = WorkFile("latin.txt", "caf\xE9\n");  // not UTF-8: read as Latin-1
+    const std::string original = "caf\xE9\n";  // not UTF-8: read as Latin-1
+    const fs::path file = WorkFile("latin.txt", original);
     tools.OpenFileInEditor(file.string());
     tools.NewEditorTab();  // Ctrl+W needs a second tab
     TfrmEditor& editor = tools.Editor();
     editor.Page()->setCurrentIndex(0);
-    Edit(*editor.ActiveTab(), typed);
+    Edit(*editor.ActiveTab(), typed.c_str());
     breakFile(file);
-    UserInterface.QuestionAnswers.push_back(true);
-    PressCloseTab(editor);
-    ASSERT_EQ(CallsOf(TKind::Question).size(), 1U);
+    save(editor);
     ASSERT_EQ(CallsOf(TKind::Error).size(), 1U);
-    EXPECT_TRUE(CallsOf(TKind::Error)[0].Text.startsWith("Cannot write file")) << CallsOf(TKind::Error)[0].Text.toStdString();
+    const QString error = CallsOf(TKind::Error)[0].Text;
+    EXPECT_TRUE(error.startsWith(QString::fromStdString("Cannot write file \"" + file.string() + "\"."))) << error.toStdString();
+    if (!reason.empty()) {
+        EXPECT_TRUE(error.endsWith(QString::fromStdString(reason))) << error.toStdString();
+    }
+    if (fs::exists(file.parent_path())) {
+        EXPECT_EQ(ReadText(file), original);
+        EXPECT_EQ(EntriesIn(file.parent_path()), 1);
+    }
     ASSERT_EQ(editor.TabCount(), 2);
     EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
     EXPECT_EQ(editor.Tab(0)->FileName, file.string());
@@ -300,8 +339,54 @@ TEST_F(TEditorWindow, CtrlWKeepsTheTabWhenItsFolderIsGone) {
 }
 
 TEST_F(TEditorWindow, CtrlWKeepsTheTabOfAReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the super-user writes read-only files all the same";
-    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); });
+    TOrdinaryPermissions ordinary;  // the superuser would write it all the same
+    ExpectCtrlWKeepsTheTab("x", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read); },
+                           "Permission denied");
+}
+
+// A disk that fills during the save, at Save and at the close question.
+TEST_F(TEditorWindow, SaveOnAFullDiskKeepsTheFileAndTheTab) {
+    ExpectAFullDiskKeepsTheTab([this](TfrmEditor& editor) { Trigger(editor, "acEditorSave"); });
+}
+
+TEST_F(TEditorWindow, CtrlWOnAFullDiskKeepsTheFileAndTheTab) {
+    ExpectAFullDiskKeepsTheTab([this](TfrmEditor& editor) { AnswerYesAndPressCloseTab(editor); });
+}
+
+TEST_F(TEditorWindow, SaveFollowsALinkAndKeepsThePermissions) {
+    TTools tools(Open());
+    const fs::path file = File("dsmo.pcr", "old\n");
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, kept);
+    const fs::path link = Folder.Path() / "link.pcr";
+    fs::create_symlink("dsmo.pcr", link);
+    tools.OpenFileInEditor(link.string());
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.ActiveTab());
+    Trigger(editor, "acEditorSave");
+    EXPECT_TRUE(CallsOf(TKind::Error).empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadText(file), "xold\n");
+    EXPECT_EQ(fs::status(file).permissions(), kept);
+    EXPECT_EQ(editor.ActiveTab()->Caption(), "link.pcr");
+}
+
+TEST_F(TEditorWindow, ABuiltInTextThatCannotBeCopiedOnAFullDiskLeavesNoCopy) {
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    const std::string copy = UserCopyPath(ConfigDir(), TBuiltInText::SXYScript);
+    ASSERT_FALSE(fs::exists(copy));
+    const auto entries = EntriesIn(ConfigDir());
+    {
+        TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        Trigger(editor, "acEditSXYPython");
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(EntriesIn(ConfigDir()), entries);
+    ASSERT_EQ(CallsOf(TKind::Error).size(), 1U);
+    EXPECT_EQ(CallsOf(TKind::Error)[0].Text, QString::fromStdString("Cannot write file \"" + copy + "\". File too large"));
+    EXPECT_EQ(editor.TabCount(), 0);
 }
 
 TEST_F(TEditorWindow, CtrlWKeepsTheTabWithACharacterItsCodePageLacks) {
@@ -388,6 +473,99 @@ TEST_F(TEditorWindow, TheMainWindowStaysOpenWhileAnEditorTabIsKept) {
     EXPECT_TRUE(main.close());
     EXPECT_EQ(tools.frmEditor->TabCount(), 0);
     EXPECT_TRUE(fs::exists(ConfigDir() + "Velinor.cfg"));
+}
+
+// Tarvik rewrote the control file after its run while the tab held an edit.
+class TChangedOnDisk : public TEditorWindow {
+protected:
+    void SetUp() override {
+        TEditorWindow::SetUp();
+        Tools = std::make_unique<TTools>(Open());
+        Path = File("dsmo.pcr", "a = 5.4300\n");
+        Tools->OpenFileInEditor(Path);
+        Tools->NewEditorTab();  // Ctrl+W needs a second tab
+        Editor().Page()->setCurrentIndex(0);
+        Edit(Tab());
+        WriteText(Path, "a = 5.4321\n");  // the same size: the time tells
+        fs::last_write_time(Path, fs::last_write_time(Path) + std::chrono::seconds(2));
+    }
+    void TearDown() override {
+        Tools.reset();
+        TEditorWindow::TearDown();
+    }
+    TfrmEditor& Editor() const { return Tools->Editor(); }
+    TfileTabSheet& Tab() const { return *Editor().Tab(0); }
+    // The questions asked so far, with "No" after one whose default is No.
+    std::vector<QString> Questions() const {
+        std::vector<QString> texts;
+        for (const auto& call : CallsOf(TKind::Question)) texts.push_back(call.Text + (call.Detail == "No" ? " [No]" : ""));
+        return texts;
+    }
+    void ExpectFileAndTabAsTheyWere() const {
+        EXPECT_EQ(ReadText(Path), "a = 5.4321\n");
+        ASSERT_EQ(Editor().TabCount(), 2);
+        EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+        EXPECT_EQ(Tab().Memo->text(), "xa = 5.4300\n");
+    }
+
+    static constexpr const char* Changed = "File \"dsmo.pcr\" has been changed on disk since it was opened. Overwrite? [No]";
+    std::unique_ptr<TTools> Tools;
+    std::string Path;
+};
+
+TEST_F(TChangedOnDisk, SaveAsksAndNoKeepsTheFileAndTheTab) {
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    ExpectFileAndTabAsTheyWere();
+    EXPECT_TRUE(Editor().Action("acEditorSave")->isEnabled());
+}
+
+TEST_F(TChangedOnDisk, YesWritesAndTheNextSaveAsksNothing) {
+    UserInterface.QuestionAnswers.push_back(true);
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr");
+    Edit(Tab(), "y");
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "yxa = 5.4300\n");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+}
+
+TEST_F(TChangedOnDisk, AfterReloadTheNewContentIsTheReference) {
+    UserInterface.QuestionAnswers.push_back(true);  // discard the edit
+    Trigger(Editor(), "acEditorReload");
+    EXPECT_EQ(Tab().Memo->text(), "a = 5.4321\n");
+    Edit(Tab());
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(ReadText(Path), "xa = 5.4321\n");
+    EXPECT_EQ(CallsOf(TKind::Question).size(), 1U);  // the reload's own
+}
+
+TEST_F(TChangedOnDisk, ATimeChangedWithoutTheContentAsksNothing) {
+    WriteText(Path, "a = 5.4300\n");
+    fs::last_write_time(Path, fs::last_write_time(Path) + std::chrono::seconds(4));
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+}
+
+TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
+    const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + Path + "\"?");
+    UserInterface.QuestionAnswers = {true, false};
+    PressCloseTab(Editor());
+    EXPECT_EQ(Questions(), (std::vector<QString>{save, Changed}));
+    ExpectFileAndTabAsTheyWere();
+    // Closing the window stops at the same tab; the untouched "New1" goes.
+    UserInterface.QuestionAnswers = {true, false};
+    Editor().show();
+    EXPECT_FALSE(Editor().close());
+    ASSERT_EQ(Editor().TabCount(), 1);
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+    EXPECT_EQ(ReadText(Path), "a = 5.4321\n");
+    // Yes twice: written, and the window goes.
+    UserInterface.QuestionAnswers = {true, true};
+    EXPECT_TRUE(Editor().close());
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
 }
 
 TEST_F(TEditorWindow, CloseStoresTheHintSwitch) {

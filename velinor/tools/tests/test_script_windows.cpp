@@ -18,6 +18,7 @@
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/script_windows.hpp"
 #include "velinor/tools/tools.hpp"
@@ -113,10 +114,28 @@ TEST_F(ScriptWindows, AScriptThatCannotBeWrittenIsReported) {
     TTools tools(main);
     tools.ShowScriptWindow(TScriptWindow::Microstructure);
     EXPECT_EQ(UserInterface.Texts(TKind::Error),
-              std::vector<QString>{
-                  "Unable to write the script to the directory. Please, check the permissions."});
+              std::vector<QString>{"Unable to write the script to the directory. Please, check the permissions.\n"
+                                   "Is a directory"});
     ASSERT_TRUE(tools.frmMICPython);
     EXPECT_FALSE(Command(*tools.frmMICPython).empty());
+}
+
+TEST_F(ScriptWindows, AScriptOnAFullDiskKeepsTheEarlierOne) {
+    TfrmMain& main = OpenCopy();
+    const std::string earlier = "print('the script as the user left it')\n";
+    WriteText(Folder.Path() / "mic-plotter.py", earlier);
+    const auto entries = testing::EntriesIn(Folder.Path());
+    TTools tools(main);
+    {
+        testing::TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        tools.ShowScriptWindow(TScriptWindow::Microstructure);
+    }
+    EXPECT_EQ(UserInterface.Texts(TKind::Error),
+              std::vector<QString>{"Unable to write the script to the directory. Please, check the permissions.\n"
+                                   "File too large"});
+    EXPECT_EQ(ReadText(Folder.Path() / "mic-plotter.py"), earlier);
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), entries);
 }
 
 TEST_F(ScriptWindows, SaveFormatFollowsTheBoxAndTheRadioGroup) {

@@ -17,6 +17,7 @@
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/tools/tools.hpp"
 #include "velinor/tools/update_window.hpp"
 
@@ -193,6 +194,26 @@ TEST_F(UpdateWindow, FailedDownloadsReplaceNothing) {
         EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n") << name;
         EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1) << name;
     }
+}
+
+// The disk fills while the body arrives: the earlier file keeps every byte,
+// nothing of the download stays, and the server message says why.
+TEST_F(UpdateWindow, ADownloadOnAFullDiskReplacesNothingAndSaysWhy) {
+    WriteText(InProgramDir("vnupdateinfo.txt"), "earlier\n");
+    Server.Serve("vnupdateinfo.txt", InfoFile("9.9.9 build 9", ProgramBody));
+    TfrmUpdate& window = Update();
+    {
+        testing::TFileSizeLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        Check(window);
+    }
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n");
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+    ASSERT_EQ(window.btnOutPut->text(), "Server message");
+    QTest::mouseClick(window.btnOutPut, Qt::LeftButton);
+    const auto shown = UserInterface.Texts(TRecordingUserInterface::TKind::Information);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains("Not saved: File too large")) << shown[0].toStdString();
 }
 
 TEST_F(UpdateWindow, HttpsRedirectIsFollowed) {

@@ -1,0 +1,122 @@
+#include "velinor/mainwindow/file_replacement.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace velinor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int MaxLinkDepth = 40;  // as the system's own limit on links in a path
+
+// The file a chain of symbolic links ends at, which need not exist yet; empty
+// when the chain does not end.
+fs::path LinkTarget(fs::path path) {
+    for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return {};
+}
+
+// A name of our own beside path; O_EXCL below refuses any file or link already there.
+fs::path TemporaryNameBeside(const fs::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return fmt::format("{}.tmp-{}-{}", path.string(), static_cast<long>(::getpid()), counter++);
+}
+
+int OpenNewFileBeside(const fs::path& path, fs::path& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryNameBeside(path);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TFileReplacement::TFileReplacement(const fs::path& path) : target_(LinkTarget(path)) { Start(); }
+
+void TFileReplacement::Start() {
+    if (target_.empty()) return Fail(ELOOP);
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
+    // The folder may let us put a new file in place of one we may not write.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
+    fd_ = OpenNewFileBeside(target_, temporary_);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail(errno);
+    }
+    if (!exists) return;
+    // Only the superuser may give a file away; others keep their own name on it.
+    (void)::fchown(fd_, old.st_uid, old.st_gid);
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+}
+
+TFileReplacement::~TFileReplacement() { Discard(); }
+
+bool TFileReplacement::Write(std::string_view bytes) {
+    while (!Failed() && !bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            Fail(written < 0 ? errno : EIO);
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return !Failed();
+}
+
+bool TFileReplacement::Commit() {
+    // A file system that cannot sync says EINVAL; its data are written all the same.
+    if (!Failed() && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+    if (!Failed() && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+    if (Failed()) {
+        Discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+void TFileReplacement::Fail(int error) {
+    if (Failed()) return;
+    failure_ = std::error_code(error != 0 ? error : EIO, std::generic_category()).message();
+}
+
+void TFileReplacement::Discard() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view text, std::string& failure) {
+    TFileReplacement file(path);
+    if (file.Write(text) && file.Commit()) return true;
+    failure = file.Failure();
+    return false;
+}
+
+std::string WithReason(std::string_view message, std::string_view reason) {
+    return reason.empty() ? std::string(message) : fmt::format("{}\n{}", message, reason);
+}
+
+}  // namespace velinor
