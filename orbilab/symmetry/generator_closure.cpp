@@ -283,16 +283,6 @@ void write_generators(std::span<const Sym_Oper_Type> kept, std::size_t size, std
   }
 }
 
-// A translation the closure can hold exactly: within the tolerance of a
-// multiple of 1/12 in every component.
-bool is_in_twelfths(const Vec3<float>& t) {
-  const double tolerance = 12.0 * static_cast<double>(zorb_math_general::epss_val());
-  return std::all_of(t.begin(), t.end(), [tolerance](float c) {
-    const double x = 12.0 * static_cast<double>(c);
-    return std::isfinite(x) && std::fabs(x - std::round(x)) <= tolerance;
-  });
-}
-
 }  // namespace
 
 void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, int& num_ops,

@@ -305,7 +305,8 @@ std::optional<std::span<const std::string>> given_operators(const std::vector<st
 
 bool run_fix(std::string_view spg_text, std::span<const std::string> texts, Space_Group_Type& g,
              Builder_Result& b) {
-  if (!read_operators(texts)) return false;
+  if (!read_operators(texts) || !check_fixed_list(static_cast<int>(texts.size()), work_rots, work_translations))
+    return false;
   std::string_view label = without_leading_blanks(spg_text);
   char letter = label.empty() ? 'Z' : label.front();
   b.num_ops = static_cast<int>(texts.size());
