@@ -17,9 +17,6 @@ namespace zorb_crystallographic_symmetry {
 
 namespace {
 
-constexpr std::string_view lattice_letters = "PABCIRFZ";
-
-
 Vec3<int> unreduced_twelfths(const Vec3<float>& t) {
   Vec3<int> tt{};
   for (int i = 0; i < 3; ++i) tt[i] = static_cast<int>(std::lround(12.0f * t[i]));
@@ -198,7 +195,7 @@ void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int
     return;
   }
   lattice_text = std::string(1, letter);
-  lattice_code = static_cast<int>(lattice_letters.find(letter)) + 1;
+  lattice_code = static_cast<int>(lattice_table_letters.find(letter)) + 1;
   latsym(lattice_text, static_cast<int>(latc.size()), latc);
   find_centre(ops, trs, centric_code, centre);
   const std::vector<Mat3<int>> classified = reduced_rotations(ops);

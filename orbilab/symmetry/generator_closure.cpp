@@ -111,7 +111,6 @@ bool check_generator(std::string_view generator, std::string* label) {
 
 namespace {
 
-constexpr std::string_view lattice_letters = "PABCIRFZ";
 const Mat3<int> identity_rotation = Mat3<int>::identity();
 
 const Mat3<int> inversion_rotation = negated(identity_rotation);
@@ -200,7 +199,7 @@ bool set_up_lattice(std::vector<Vec3<float>>& latc, int& lattice_code, std::stri
     if (err_symm && !raised_before) return false;
     latc.resize(static_cast<std::size_t>(count));
   }
-  const std::size_t code = letter.empty() ? std::string_view::npos : lattice_letters.find(letter[0]);
+  const std::size_t code = letter.empty() ? std::string_view::npos : lattice_table_letters.find(letter[0]);
   lattice_code = code == std::string_view::npos ? 8 : static_cast<int>(code) + 1;
   lattice_text = letter;
   if (code == std::string_view::npos) {
@@ -369,7 +368,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
 
   char family = ' ';
   get_crystal_system_r_op(std::span<const Mat3<int>>(rots.data(), rots.size()), system_code, family);
-  lattice_symbol = lattice_symbol_of(family, lattice_letters[static_cast<std::size_t>(lattice_code - 1)], rots);
+  lattice_symbol = lattice_symbol_of(family, lattice_table_letters[static_cast<std::size_t>(lattice_code - 1)], rots);
 }
 
 }  // namespace zorb_crystallographic_symmetry

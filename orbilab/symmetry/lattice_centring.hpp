@@ -14,6 +14,9 @@
 
 namespace zorb_crystallographic_symmetry {
 
+// The letter of each lattice code 1..8 (inlat, the rows of the lattice table latt).
+inline constexpr std::string_view lattice_table_letters = "PABCIRFZ";
+
 // The centring vectors in twelfths of the cell edges, the order that names them:
 // A, B, C, I, then the two R vectors (hexagonal axes).
 inline constexpr std::array<Vec3<int>, 6> lattice{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};

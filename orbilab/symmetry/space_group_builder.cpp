@@ -28,9 +28,6 @@ constexpr std::size_t symbol_length = 20;
 constexpr std::size_t hm_length = 12;
 constexpr std::size_t hall_length = 16;
 
-constexpr std::array<std::string_view, 3> centro{"Centric (-1 not at origin)", "Acentric",
-                                                 "Centric (-1 at origin)"};
-
 // Settings whose Hermann-Mauguin symbol the symbol builder reads as another
 // group: they are always built from their Hall symbols.
 constexpr std::array<int, 7> hall_forced_entries{210, 212, 214, 374, 428, 456, 462};
@@ -448,7 +445,7 @@ void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
                           : std::string();
   g.Centric_Code = b.centric_code;
   g.Centrosymmetry = b.centric_code >= 0 && b.centric_code <= 2
-                         ? std::string(centro[static_cast<std::size_t>(b.centric_code)])
+                         ? std::string(centrosymmetry_names[static_cast<std::size_t>(b.centric_code)])
                          : std::string();
   g.Centre_At = b.centre;
   g.Reduced_Ops = b.num_ops;
