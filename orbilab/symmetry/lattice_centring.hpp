@@ -36,6 +36,11 @@ struct Lattice_Centring_Type {
 void latsym(std::string_view symbol);
 void latsym(std::string_view symbol, int num_centring, std::span<const Vec3<float>> centring);
 
+// The centring vectors of a conventional lattice letter (P A B C I R F, either
+// case) after the null vector, in the order latsym gives them; empty for any
+// other letter.
+std::span<const Vec3<float>> conventional_centring_vectors(char letter);
+
 // vec is integral, or a centring vector of the lattice named by lattice_letter
 // plus integers. "Z" tests the current vectors in ltr.
 bool lattice_trans(const Vec3<float>& vec, std::string_view lattice_letter);
