@@ -138,14 +138,9 @@ bool check_fixed_list(int num_ops, std::vector<Mat3<int>>& rots, std::vector<Vec
     return false;
   }
   // A rotation of no finite order belongs to no finite group (and keeps the products below exact).
-  for (std::size_t i = 0; i < n; ++i) {
-    const char* fault = !is_crystallographic_rotation(rots[i]) ? " An operator is no crystallographic rotation: "
-                        : !is_in_twelfths(translations[i])     ? " An operator translation is no multiple of 1/12: "
-                                                               : nullptr;
-    if (fault != nullptr) {
-      set_err_symm(fault + get_symsymbi(rots[i], translations[i]));
-      return false;
-    }
+  if (const auto fault = twelfths_fault(std::span(rots).first(n), std::span(translations).first(n), "An operator")) {
+    set_err_symm(*fault);
+    return false;
   }
   std::vector<Twelfths_Op> ops(n);
   for (std::size_t i = 0; i < n; ++i) ops[i] = to_twelfths_op(rots[i], translations[i]);

@@ -306,14 +306,9 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
   const std::size_t n = static_cast<std::size_t>(num_ops);
   // The closure holds translations in twelfths: any other would be snapped to
   // one and the generator lost; a rotation of no finite order never closes.
-  for (std::size_t g = 0; g < n; ++g) {
-    const char* fault = !is_crystallographic_rotation(rots[g]) ? " A generator is no crystallographic rotation: "
-                        : !is_in_twelfths(translations[g])     ? " A generator translation is no multiple of 1/12: "
-                                                               : nullptr;
-    if (fault != nullptr) {
-      set_err_symm(fault + get_symsymbi(rots[g], translations[g]));
-      return;
-    }
+  if (const auto fault = twelfths_fault(std::span(rots).first(n), std::span(translations).first(n), "A generator")) {
+    set_err_symm(*fault);
+    return;
   }
   std::vector<Sym_Oper_Type> gens(n);
   for (std::size_t g = 0; g < n; ++g) gens[g] = {rots[g], translations[g]};
