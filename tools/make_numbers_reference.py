@@ -4,7 +4,8 @@
 Places each word's mantissa digits by its first point (further points are
 skipped), multiplies by 10**exponent as an exact fraction, and rounds that
 once to the nearest single-precision number (ties to even), neighbours
-compared exactly; the integer part wraps modulo 2**32.
+compared exactly; the integer part is held at the nearer end of the 32-bit
+range -2**31 .. 2**31 - 1 when it lies beyond it.
 Writes one line per word: the word, the real's bit pattern in hexadecimal,
 the integer.
 Run: /usr/bin/python3 tools/make_numbers_reference.py > orbilab/mathematics/tests/data/getnum_reference.txt
@@ -42,7 +43,7 @@ def getnum_word(word):
         d = int(c)
         value += d * Fraction(10) ** k
         if k >= 0:
-            integer = (integer * 10 + d) % 2**32
+            integer = integer * 10 + d
         k -= 1
     if e >= 0:
         rest = w[e + 1:]
@@ -51,10 +52,8 @@ def getnum_word(word):
         value *= Fraction(10) ** (-exponent if rest.startswith("-") else exponent)
     real = nearest_single(value)
     real = f32(-real) if negative else real
-    integer = (-integer) % 2**32 if negative else integer
-    if integer >= 2**31:
-        integer -= 2**32
-    return real, integer
+    integer = -integer if negative else integer
+    return real, min(max(integer, -2**31), 2**31 - 1)
 
 
 WORDS = [

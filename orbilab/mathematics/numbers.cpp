@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -49,6 +50,7 @@ enum class WordReading { number, bad_character, bad_digit, out_of_range };
 struct WordNumber {
     float real = 0;
     int integer = 0;
+    bool integer_held = false;  // the integer part lay beyond 32 bits: integer is the nearer end
     int unit_power = 0;  // the power of ten of the mantissa's last digit, exponent included
     std::string digits;  // the mantissa's significant digits, leading zeros left out
 };
@@ -86,8 +88,8 @@ bool read_exponent(std::string_view text, int& exponent) {
 }
 
 // The mantissa's digits are placed by the first point alone and read as one
-// whole number times the last digit's power of ten; the integer part wraps
-// modulo 2^32 like the 32-bit arithmetic it was read with.
+// whole number times the last digit's power of ten; an integer part beyond
+// the 32-bit range is held at its nearer end.
 WordReading read_number_word(std::string_view word, WordNumber& number) {
     std::size_t point = 0, exponent_at = 0;
     if (!scan_word(word, point, exponent_at)) return WordReading::bad_character;
@@ -97,14 +99,16 @@ WordReading read_number_word(std::string_view word, WordNumber& number) {
     int place = static_cast<int>(point == word.size() ? mantissa_end : point) - static_cast<int>(start) - 1;
     std::string& digits = number.digits;
     digits.clear();
-    std::uint32_t integer = 0;
+    // Counted up to just past 2^31, the magnitude of the range's lower end.
+    constexpr std::int64_t beyond = std::int64_t{1} << 31 | 1;
+    std::int64_t integer = 0;
     for (std::size_t i = start; i < mantissa_end; ++i) {
         const char c = word[i];
         if (c == '.') continue;
         if (!is_digit(c)) return WordReading::bad_digit;
         const int digit = c - '0';
         if (digit != 0 || !digits.empty()) digits += c;
-        if (place >= 0) integer = integer * 10u + static_cast<std::uint32_t>(digit);
+        if (place >= 0) integer = std::min(integer * 10 + digit, beyond);
         --place;
     }
     int exponent = 0;
@@ -114,7 +118,11 @@ WordReading read_number_word(std::string_view word, WordNumber& number) {
     float real = 0;
     if (!to_single(digits, number.unit_power, real)) return WordReading::out_of_range;
     number.real = negative ? -real : real;
-    number.integer = static_cast<int>(negative ? 0u - integer : integer);
+    const std::int64_t signed_integer = negative ? -integer : integer;
+    const std::int64_t held = std::clamp<std::int64_t>(signed_integer, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max());
+    number.integer = static_cast<int>(held);
+    number.integer_held = held != signed_integer;
     return WordReading::number;
 }
 
@@ -173,6 +181,9 @@ void getnum(std::string_view line, std::vector<float>& vet, std::vector<int>& iv
             set_err_string(getnum_message(reading, word));
             return;
         }
+        // The first word whose integer part is held is named; the words after it are still read.
+        if (number.integer_held && !err_string)
+            set_err_string(fmt::format("The integer part of {} lies beyond the 32-bit range in GETNUM", word));
         vet.push_back(number.real);
         ivet.push_back(number.integer);
         ++iv;

@@ -19,7 +19,9 @@ namespace zorb_string_utilities {
 // single-precision number nearest to the word's value (zero whatever the
 // exponent for zero digits, 0 or a subnormal for tiny values). Clears
 // err_string on entry and sets it at the first word that is not a number or
-// whose value lies beyond the single-precision range.
+// whose value lies beyond the single-precision range, and stops there. An
+// integer part beyond the 32-bit range is held at the nearer end of it and
+// the first such word named in err_string, the reading going on.
 void getnum(std::string_view line, std::vector<float>& vet, std::vector<int>& ivet, int& iv);
 
 // Reads numbers that may carry a standard uncertainty, "1.234(5)" giving the

@@ -1,19 +1,21 @@
 #include "orbilab/symmetry/fixed_operators.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
+#include "orbilab/symmetry/operator_table_closure.hpp"
+#include "orbilab/symmetry/operator_text.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
 namespace {
-
-constexpr std::string_view lattice_letters = "PABCIRFZ";
-
 
 Vec3<int> unreduced_twelfths(const Vec3<float>& t) {
   Vec3<int> tt{};
@@ -91,7 +93,77 @@ std::vector<Mat3<int>> reduced_rotations(std::span<const Mat3<int>> rots) {
   return reduced;
 }
 
+std::string text_of(const Twelfths_Op& op) {
+  const Sym_Oper_Type o = from_twelfths_op(op);
+  return get_symsymbi(o.Rotation, o.Translation);
+}
+
+bool in_order(const Twelfths_Op& a, const Twelfths_Op& b) { return a.e < b.e; }
+
+// Position of the first operator equal to an earlier one, or none.
+std::optional<std::size_t> first_repeat(std::span<const Twelfths_Op> ops) {
+  for (std::size_t i = 1; i < ops.size(); ++i) {
+    const std::span<const Twelfths_Op> earlier = ops.first(i);
+    if (std::find(earlier.begin(), earlier.end(), ops[i]) != earlier.end()) return i;
+  }
+  return std::nullopt;
+}
+
+// The first product a b (b first) that the list lacks, as "a * b = ab".
+std::optional<std::string> missing_product(std::span<const Twelfths_Op> ops) {
+  std::vector<Twelfths_Op> sorted(ops.begin(), ops.end());
+  std::sort(sorted.begin(), sorted.end(), in_order);
+  for (const Twelfths_Op& a : ops)
+    for (const Twelfths_Op& b : ops) {
+      const Twelfths_Op ab = twelfths_product(a, b);
+      if (!std::binary_search(sorted.begin(), sorted.end(), ab, in_order))
+        return text_of(a) + " * " + text_of(b) + " = " + text_of(ab);
+    }
+  return std::nullopt;
+}
+
+// Moves entry k to the front, the entries before it keeping their order.
+template <class T>
+void move_to_front(std::vector<T>& list, std::size_t k) {
+  const auto at = list.begin() + static_cast<std::ptrdiff_t>(k);
+  std::rotate(list.begin(), at, at + 1);
+}
+
 }  // namespace
+
+bool check_fixed_list(int num_ops, std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations) {
+  const auto n = static_cast<std::size_t>(std::max(num_ops, 0));
+  if (n > rots.size() || n > translations.size()) {
+    set_err_symm(" Number of operators larger than the lists holding them");
+    return false;
+  }
+  // A rotation of no finite order belongs to no finite group (and keeps the products below exact).
+  if (const auto fault = twelfths_fault(std::span(rots).first(n), std::span(translations).first(n), "An operator")) {
+    set_err_symm(*fault);
+    return false;
+  }
+  std::vector<Twelfths_Op> ops(n);
+  for (std::size_t i = 0; i < n; ++i) ops[i] = to_twelfths_op(rots[i], translations[i]);
+  if (const auto repeat = first_repeat(ops)) {
+    set_err_symm(" An operator is given twice (modulo whole cells): " +
+                 get_symsymbi(rots[*repeat], translations[*repeat]));
+    return false;
+  }
+  const auto identity = std::find(ops.begin(), ops.end(), Twelfths_Op::identity());
+  if (identity == ops.end()) {
+    set_err_symm(" The operators hold no identity (x,y,z)");
+    return false;
+  }
+  const auto k = static_cast<std::size_t>(identity - ops.begin());
+  move_to_front(ops, k);
+  move_to_front(rots, k);
+  move_to_front(translations, k);
+  if (const auto product = missing_product(ops)) {
+    set_err_symm(" The operators are no group: " + *product + " is not among them");
+    return false;
+  }
+  return true;
+}
 
 void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int num_ops,
                      const std::vector<Mat3<int>>& rots, const std::vector<Vec3<float>>& translations,
@@ -118,7 +190,7 @@ void get_so_from_fix(int& system_code, int& centric_code, int& lattice_code, int
     return;
   }
   lattice_text = std::string(1, letter);
-  lattice_code = static_cast<int>(lattice_letters.find(letter)) + 1;
+  lattice_code = static_cast<int>(lattice_table_letters.find(letter)) + 1;
   latsym(lattice_text, static_cast<int>(latc.size()), latc);
   find_centre(ops, trs, centric_code, centre);
   const std::vector<Mat3<int>> classified = reduced_rotations(ops);

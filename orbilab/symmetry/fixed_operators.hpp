@@ -1,5 +1,6 @@
 #pragma once
-// A complete operator list given by the user: classified, never changed.
+// A complete operator list given by the user: checked to be a group, then
+// classified.
 
 #include <string>
 #include <vector>
@@ -7,6 +8,15 @@
 #include "orbilab/symmetry/space_group_record.hpp"
 
 namespace zorb_crystallographic_symmetry {
+
+// Checks that the first num_ops operators of rots/translations form a group
+// as a complete list, modulo whole cells (the list holds its centring
+// translations as operators): every rotation crystallographic and every
+// translation a multiple of 1/12, no operator twice, the identity among them
+// and every product of two of them in the list. The identity is moved to the
+// front, the others keeping their order. False, with err_symm raised naming
+// the operator or the missing product, when the list is no group.
+bool check_fixed_list(int num_ops, std::vector<Mat3<int>>& rots, std::vector<Vec3<float>>& translations);
 
 // Finds the lattice among the identity-rotation operators and sets it up in the
 // module (latsym), the centre among the inversions, and the crystal system and

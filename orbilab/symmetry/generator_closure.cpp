@@ -111,7 +111,6 @@ bool check_generator(std::string_view generator, std::string* label) {
 
 namespace {
 
-constexpr std::string_view lattice_letters = "PABCIRFZ";
 const Mat3<int> identity_rotation = Mat3<int>::identity();
 
 const Mat3<int> inversion_rotation = negated(identity_rotation);
@@ -200,7 +199,7 @@ bool set_up_lattice(std::vector<Vec3<float>>& latc, int& lattice_code, std::stri
     if (err_symm && !raised_before) return false;
     latc.resize(static_cast<std::size_t>(count));
   }
-  const std::size_t code = letter.empty() ? std::string_view::npos : lattice_letters.find(letter[0]);
+  const std::size_t code = letter.empty() ? std::string_view::npos : lattice_table_letters.find(letter[0]);
   lattice_code = code == std::string_view::npos ? 8 : static_cast<int>(code) + 1;
   lattice_text = letter;
   if (code == std::string_view::npos) {
@@ -283,16 +282,6 @@ void write_generators(std::span<const Sym_Oper_Type> kept, std::size_t size, std
   }
 }
 
-// A translation the closure can hold exactly: within the tolerance of a
-// multiple of 1/12 in every component.
-bool is_in_twelfths(const Vec3<float>& t) {
-  const double tolerance = 12.0 * static_cast<double>(zorb_math_general::epss_val());
-  return std::all_of(t.begin(), t.end(), [tolerance](float c) {
-    const double x = 12.0 * static_cast<double>(c);
-    return std::isfinite(x) && std::fabs(x - std::round(x)) <= tolerance;
-  });
-}
-
 }  // namespace
 
 void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, int& num_ops,
@@ -317,14 +306,9 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
   const std::size_t n = static_cast<std::size_t>(num_ops);
   // The closure holds translations in twelfths: any other would be snapped to
   // one and the generator lost; a rotation of no finite order never closes.
-  for (std::size_t g = 0; g < n; ++g) {
-    const char* fault = !is_crystallographic_rotation(rots[g]) ? " A generator is no crystallographic rotation: "
-                        : !is_in_twelfths(translations[g])     ? " A generator translation is no multiple of 1/12: "
-                                                               : nullptr;
-    if (fault != nullptr) {
-      set_err_symm(fault + get_symsymbi(rots[g], translations[g]));
-      return;
-    }
+  if (const auto fault = twelfths_fault(std::span(rots).first(n), std::span(translations).first(n), "A generator")) {
+    set_err_symm(*fault);
+    return;
   }
   std::vector<Sym_Oper_Type> gens(n);
   for (std::size_t g = 0; g < n; ++g) gens[g] = {rots[g], translations[g]};
@@ -379,7 +363,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
 
   char family = ' ';
   get_crystal_system_r_op(std::span<const Mat3<int>>(rots.data(), rots.size()), system_code, family);
-  lattice_symbol = lattice_symbol_of(family, lattice_letters[static_cast<std::size_t>(lattice_code - 1)], rots);
+  lattice_symbol = lattice_symbol_of(family, lattice_table_letters[static_cast<std::size_t>(lattice_code - 1)], rots);
 }
 
 }  // namespace zorb_crystallographic_symmetry

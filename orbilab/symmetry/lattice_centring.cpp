@@ -243,6 +243,11 @@ void latsym(std::string_view symbol, int num_centring, std::span<const Vec3<floa
   nlat = static_cast<int>(count) + 1;
 }
 
+std::span<const Vec3<float>> conventional_centring_vectors(char letter) {
+  const Conventional_Lattice* row = find_conventional(letter);
+  return row == nullptr ? std::span<const Vec3<float>>() : row->vectors;
+}
+
 bool lattice_trans(const Vec3<float>& vec, std::string_view lattice_letter) {
   if (zbelongv(vec)) return true;
   const char letter = single_letter(lattice_letter);

@@ -14,6 +14,9 @@
 
 namespace zorb_crystallographic_symmetry {
 
+// The letter of each lattice code 1..8 (inlat, the rows of the lattice table latt).
+inline constexpr std::string_view lattice_table_letters = "PABCIRFZ";
+
 // The centring vectors in twelfths of the cell edges, the order that names them:
 // A, B, C, I, then the two R vectors (hexagonal axes).
 inline constexpr std::array<Vec3<int>, 6> lattice{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
@@ -32,6 +35,11 @@ struct Lattice_Centring_Type {
 // capacity of ltr) follow the null vector in ltr.
 void latsym(std::string_view symbol);
 void latsym(std::string_view symbol, int num_centring, std::span<const Vec3<float>> centring);
+
+// The centring vectors of a conventional lattice letter (P A B C I R F, either
+// case) after the null vector, in the order latsym gives them; empty for any
+// other letter.
+std::span<const Vec3<float>> conventional_centring_vectors(char letter);
 
 // vec is integral, or a centring vector of the lattice named by lattice_letter
 // plus integers. "Z" tests the current vectors in ltr.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/expressions.hpp"
@@ -320,19 +321,20 @@ std::optional<std::vector<Collected_Operator>> new_operators(const Setting& s, c
   return ops;
 }
 
-void change_setting(std::string_view setting, const Magnetic_Space_Group_Type& group,
-                    Magnetic_Space_Group_Type& new_group, const std::optional<bool>& inverse) {
-  new_group = Magnetic_Space_Group_Type{};
-  init_err_symm();
+// The group in the new setting, or nothing with err_symm raised.
+std::optional<Magnetic_Space_Group_Type> changed_group(std::string_view setting,
+                                                       const Magnetic_Space_Group_Type& group,
+                                                       const std::optional<bool>& inverse) {
   std::optional<Setting> s = read_setting(setting);
-  if (!s) return;
+  if (!s) return std::nullopt;
+  Magnetic_Space_Group_Type new_group;
   record_transformations(setting, inverse, *s, new_group);
 
   std::string letter;
   const std::optional<std::vector<Vec3<float>>> list = new_centring(*s, group, letter);
   if (!list) {
     set_err_symm(" => Error! The new cell needs more centring vectors than the lattice can hold (191)");
-    return;
+    return std::nullopt;
   }
   new_group.Lattice_Type = letter;
   new_group.Lattice_Symbol = letter;
@@ -345,19 +347,29 @@ void change_setting(std::string_view setting, const Magnetic_Space_Group_Type& g
 
   if (!holds_its_operators(group)) {
     set_err_symm(" => Error! The magnetic group holds fewer operators than its multiplicity");
-    return;
+    return std::nullopt;
   }
-  if (!has_integral_rotations(*s, group)) return;
+  if (!has_integral_rotations(*s, group)) return std::nullopt;
   const auto ops = new_operators(*s, group, *list, static_cast<std::size_t>(std::max(expected, 0L)));
   if (!ops) {
     set_err_symm(" => Error! The total multiplicity has not been recovered");
-    return;
+    return std::nullopt;
   }
   store_operators(*ops, new_group);
   copy_identity(group, new_group);
   set_centrosymmetry(new_group);
   new_group.Reduced_Ops = group.Reduced_Ops;
   set_texts(new_group);
+  return new_group;
+}
+
+// A refused change leaves new_group as reset: a multiplicity or lattice
+// without the operators would describe no group.
+void change_setting(std::string_view setting, const Magnetic_Space_Group_Type& group,
+                    Magnetic_Space_Group_Type& new_group, const std::optional<bool>& inverse) {
+  init_err_symm();
+  std::optional<Magnetic_Space_Group_Type> changed = changed_group(setting, group, inverse);
+  new_group = changed ? std::move(*changed) : Magnetic_Space_Group_Type{};
 }
 
 }  // namespace

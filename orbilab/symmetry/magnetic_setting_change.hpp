@@ -14,7 +14,8 @@ namespace zorb_crystallographic_symmetry {
 // with inverse true the inverse of the text is applied and the two
 // transformation texts swap roles. Fails through err_symm, cleared on entry;
 // a setting in which an operator's rotation is not integral is refused with
-// that operator named, new_group then holding no operators.
+// that operator named. A refused change leaves new_group as reset
+// (Multiplicity 0, no operators, no lattice or transformation texts).
 void setting_change_maggroup(std::string_view setting, const Magnetic_Space_Group_Type& group,
                              Magnetic_Space_Group_Type& new_group);
 void setting_change_maggroup(std::string_view setting, const Magnetic_Space_Group_Type& group,

@@ -147,6 +147,14 @@ int to_twelfths(float t) {
   return std::isfinite(whole) ? static_cast<int>(whole < 0 ? whole + 12.0 : whole) : 0;
 }
 
+bool is_in_twelfths(const Vec3<float>& t) {
+  const double tolerance = 12.0 * static_cast<double>(zorb_math_general::epss_val());
+  return std::all_of(t.begin(), t.end(), [tolerance](float c) {
+    const double x = 12.0 * static_cast<double>(c);
+    return std::isfinite(x) && std::fabs(x - std::round(x)) <= tolerance;
+  });
+}
+
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   Vec3<float> r{};
   for (std::size_t i = 0; i < 3; ++i) r[i] = twelfth_values[static_cast<std::size_t>(to_twelfths(t[i]))];

@@ -57,6 +57,10 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op);
 // (n + 48) mod 12 is for every t from -4 up; a NaN or infinite t gives 0.
 int to_twelfths(float t);
 
+// Every component lies within the tolerance (epss) of a multiple of 1/12: a
+// translation that tables in twelfths hold exactly.
+bool is_in_twelfths(const Vec3<float>& t);
+
 // The translation in [0, 1), each component at its nearest twelfth: operators
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);

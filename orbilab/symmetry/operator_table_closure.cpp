@@ -213,6 +213,17 @@ Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m) {
   return op;
 }
 
+std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
+                                          std::string_view what) {
+  for (std::size_t i = 0; i < rots.size() && i < translations.size(); ++i) {
+    const char* fault = !is_crystallographic_rotation(rots[i]) ? " is no crystallographic rotation: "
+                        : !is_in_twelfths(translations[i])     ? " translation is no multiple of 1/12: "
+                                                               : nullptr;
+    if (fault != nullptr) return " " + std::string(what) + fault + get_symsymbi(rots[i], translations[i]);
+  }
+  return std::nullopt;
+}
+
 bool is_crystallographic_rotation(const Mat3<int>& rot) {
   using Matrix = std::array<std::int64_t, 9>;
   constexpr Matrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -5,7 +5,10 @@
 // centring. The generator closure and the Hall-symbol builder share it.
 
 #include <array>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
@@ -36,6 +39,13 @@ inline constexpr int max_rotation_entry = 100;
 // determinant is +1 or -1), with rot and each of those powers inside
 // max_rotation_entry. Computed in 64 bits: any int matrix may be given.
 bool is_crystallographic_rotation(const Mat3<int>& rot);
+
+// Why the first operator that cannot enter a table in twelfths cannot: " " +
+// what + " is no crystallographic rotation: " or " translation is no multiple
+// of 1/12: ", then the operator (what: "A generator", "An operator"); nothing
+// when every one can.
+std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
+                                          std::string_view what);
 
 // A closure table holds 24 entries; a caller that keeps the inversion inside
 // the table (class m-3m without an inversion generator) may give it room for 48.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
@@ -31,36 +33,80 @@ int letter_column(char c) {
   }
 }
 
+// A decimal number as written: its digits as one integer and the count of
+// those after the point; too_long once the digits no longer fit 64 bits.
+struct Written_Number {
+  std::int64_t digits = 0;
+  int decimals = 0;
+  bool point = false;
+  bool too_long = false;
+
+  void add_digit(int d) {
+    too_long = too_long || __builtin_mul_overflow(digits, 10, &digits) || __builtin_add_overflow(digits, d, &digits);
+    if (point) ++decimals;
+  }
+};
+
+// 10^n, or nothing beyond 64 bits.
+std::optional<std::int64_t> power_of_ten(int n) {
+  std::int64_t p = 1;
+  for (int k = 0; k < n; ++k)
+    if (__builtin_mul_overflow(p, 10, &p)) return std::nullopt;
+  return p;
+}
+
+// Whole part beyond which a single-precision translation no longer keeps its
+// fraction within the 0.0002 of the writers.
+constexpr std::int64_t largest_whole_cells = 1023;
+
+enum class Translation_Fault { none, zero_denominator, too_long, too_large };
+
 // The state of one expression of a triplet while it is scanned.
 struct Expression_Reader {
-  float value = 0.f;        // numerator, or the whole translation without a slash
-  int denominator = 0;      // digits after the slash, read as one number
+  Written_Number numerator;
+  Written_Number denominator;  // the digits after the slash
   int sign = 1;
   int coefficient = 1;
-  bool decimal_point = false;
   bool slash = false;
-  int decimals = 0;
   int translation_sign = 1;
   bool anything_read = false;
 
+  Written_Number& number() { return slash ? denominator : numerator; }
   void add_translation_digit(int d) {
     translation_sign = sign;
-    if (slash) {
-      // No crystallographic denominator comes near the bound; a longer run of
-      // digits only must not overflow.
-      constexpr int largest_denominator = 1'000'000;
-      denominator = std::min(10 * denominator + d, largest_denominator);
-    } else if (decimal_point) {
-      value += static_cast<float>(d / std::pow(10.0, ++decimals));
-    } else {
-      value = 10.f * value + static_cast<float>(d);
-    }
+    number().add_digit(d);
   }
-  float translation() const {
-    const float v = slash && denominator != 0 ? value / static_cast<float>(denominator) : value;
-    return v * static_cast<float>(translation_sign);
+
+  // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) in 64-bit
+  // integers, its whole part and remainder kept apart until the conversion.
+  Translation_Fault translation(float& t) const {
+    if (numerator.too_long || denominator.too_long) return Translation_Fault::too_long;
+    std::int64_t p = numerator.digits, q = 1;
+    if (slash) {
+      if (denominator.digits == 0) return Translation_Fault::zero_denominator;
+      const auto scale = power_of_ten(denominator.decimals);
+      if (!scale || __builtin_mul_overflow(p, *scale, &p)) return Translation_Fault::too_long;
+      q = denominator.digits;
+    }
+    const auto places = power_of_ten(numerator.decimals);
+    if (!places || __builtin_mul_overflow(q, *places, &q)) return Translation_Fault::too_long;
+    const std::int64_t whole = p / q;
+    if (whole > largest_whole_cells) return Translation_Fault::too_large;
+    const double value = static_cast<double>(whole) + static_cast<double>(p % q) / static_cast<double>(q);
+    t = static_cast<float>(value * translation_sign);
+    return Translation_Fault::none;
   }
 };
+
+const char* translation_fault_message(Translation_Fault fault) {
+  switch (fault) {
+    case Translation_Fault::zero_denominator: return " Missing or zero denominator in operator string: ";
+    case Translation_Fault::too_long: return " Number too long for 64-bit integers in operator string: ";
+    case Translation_Fault::too_large: return " Translation of 1024 cells or more in operator string: ";
+    case Translation_Fault::none: break;
+  }
+  return nullptr;
+}
 
 enum class Scan_End { separator, text_end, invalid_character };
 
@@ -81,7 +127,7 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
     } else if (ch == '+' || ch == '-') {
       e.sign = ch == '+' ? 1 : -1;
     } else if (ch == '.') {
-      e.decimal_point = true;
+      e.number().point = true;
     } else if (ch == '/') {
       e.slash = true;
     } else if (is_digit(ch)) {
@@ -195,12 +241,13 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
       set_err_symm(std::string(" Invalid character... ") + body[pos] + " in operator string");
       return;
     }
-    if (e.slash && e.denominator == 0) {
-      set_err_symm(std::string(" Missing or zero denominator in operator string: ") + std::string(text));
+    float t = 0.f;
+    if (const char* fault = translation_fault_message(e.translation(t))) {
+      set_err_symm(fault + std::string(text));
       return;
     }
     if (end == Scan_End::text_end) pos = begin;
-    if (tr != nullptr) (*tr)[i] = e.translation();
+    if (tr != nullptr) (*tr)[i] = t;
     if (!e.anything_read) {
       set_err_symm(" Blank operator field");
       return;

@@ -28,9 +28,6 @@ constexpr std::size_t symbol_length = 20;
 constexpr std::size_t hm_length = 12;
 constexpr std::size_t hall_length = 16;
 
-constexpr std::array<std::string_view, 3> centro{"Centric (-1 not at origin)", "Acentric",
-                                                 "Centric (-1 at origin)"};
-
 // Settings whose Hermann-Mauguin symbol the symbol builder reads at another
 // origin: they are always built from their Hall symbols, in mode "HMS" too.
 constexpr std::array<int, 7> hall_forced_entries{210, 212, 214, 374, 428, 456, 462};
@@ -311,7 +308,8 @@ std::optional<std::span<const std::string>> given_operators(const std::vector<st
 
 bool run_fix(std::string_view spg_text, std::span<const std::string> texts, Space_Group_Type& g,
              Builder_Result& b) {
-  if (!read_operators(texts)) return false;
+  if (!read_operators(texts) || !check_fixed_list(static_cast<int>(texts.size()), work_rots, work_translations))
+    return false;
   std::string_view label = without_leading_blanks(spg_text);
   char letter = label.empty() ? 'Z' : label.front();
   b.num_ops = static_cast<int>(texts.size());
@@ -454,7 +452,7 @@ void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
                           : std::string();
   g.Centric_Code = b.centric_code;
   g.Centrosymmetry = b.centric_code >= 0 && b.centric_code <= 2
-                         ? std::string(centro[static_cast<std::size_t>(b.centric_code)])
+                         ? std::string(centrosymmetry_names[static_cast<std::size_t>(b.centric_code)])
                          : std::string();
   g.Centre_At = b.centre;
   g.Reduced_Ops = b.num_ops;

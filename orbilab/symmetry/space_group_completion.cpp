@@ -110,9 +110,7 @@ const std::string* inversion_text(const Space_Group_Type& g, Build_Route route) 
 void write_centrosymmetry(Space_Group_Type& g, Build_Route route) {
   if (g.Centric_Code != centre_off_origin) return;
   const std::string* text = inversion_text(g, route);
-  g.Centrosymmetry += "  Gen(-1):";
-  if (text != nullptr) g.Centrosymmetry += *text;
-  if (g.Centrosymmetry.size() > 80) g.Centrosymmetry.resize(80);
+  g.Centrosymmetry = centrosymmetry_text(g.Centric_Code, text != nullptr ? std::string_view(*text) : std::string_view());
 }
 
 // The Wyckoff row of the group: the one of its own symbol, else the one of

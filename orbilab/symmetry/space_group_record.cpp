@@ -9,6 +9,15 @@ void init_err_symm() { orbilab::clear_error(err_symm, err_symm_mess); }
 
 void set_err_symm(std::string_view message) { orbilab::raise_error(err_symm, err_symm_mess, message); }
 
+std::string centrosymmetry_text(int centric_code, std::string_view inversion_text) {
+  if (centric_code < 0 || centric_code > 2) return {};
+  std::string text(centrosymmetry_names[static_cast<std::size_t>(centric_code)]);
+  if (centric_code != centre_off_origin) return text;
+  text += "  Gen(-1):";
+  text += inversion_text;
+  return text.substr(0, 80);
+}
+
 bool spgr_equal(const Space_Group_Type& spg_a, const Space_Group_Type& spg_b) {
   if (spg_a.Multiplicity == 0 || spg_b.Multiplicity == 0) return false;
   if (spg_a.Multiplicity != spg_b.Multiplicity) return false;

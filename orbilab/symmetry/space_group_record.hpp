@@ -80,6 +80,15 @@ struct Space_Group_Type {
 // Codes returned by the operator builders and kept in the record.
 enum Centric_Codes : int { centre_off_origin = 0, acentric = 1, centre_at_origin = 2 };
 
+// The name of each centric code, in code order.
+inline constexpr std::array<std::string_view, 3> centrosymmetry_names{"Centric (-1 not at origin)", "Acentric",
+                                                                      "Centric (-1 at origin)"};
+// The Centrosymmetry text of a complete record: the name of its centric code
+// (empty for a code that is none of the three) and, for a centre away from the
+// origin, "  Gen(-1):" and the text of the inversion through it, cut to 80
+// characters.
+std::string centrosymmetry_text(int centric_code, std::string_view inversion_text);
+
 // ---- Module state (one instance per process; the system is single-threaded) ----
 
 inline bool err_symm = false;

@@ -17,8 +17,14 @@ namespace zorb_crystallographic_symmetry {
 // that second transformation ("x,y,z" otherwise). Every transformation is
 // applied exactly: a cell change whose new basis vectors are not translations
 // of the group's lattice, or that gives a non-integer rotation, raises
-// err_symm and leaves the operators unchanged. Lattice, symbols and Wyckoff
-// part keep their values.
+// err_symm and leaves the operators unchanged. A transformation that keeps
+// the cell (an integral rotation of determinant +1 or -1) changes only the
+// operators, their texts and the description. One that changes the cell
+// keeps one operator of each coset of the new cell's translations, laid out
+// as set_spacegroup lays out its operators, and takes the new cell's
+// Reduced_Ops, Multiplicity, lattice letter and symbol, centring vectors,
+// Bravais lattice and centre (centric code, Centre_At, Centrosymmetry).
+// Symbols, Wyckoff part and asymmetric unit keep their values.
 void setting_change_conv(std::string_view code1, std::string_view code2, Space_Group_Type& spg,
                          std::string& transformation_text, std::string& inverse_text);
 

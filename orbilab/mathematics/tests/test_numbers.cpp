@@ -120,6 +120,40 @@ TEST(Numbers, GetnumStopsAtTheFirstWordThatIsNotANumber) {
     EXPECT_FALSE(err_string);
 }
 
+// Worked by hand: the integer part of the mantissa beyond -2^31 .. 2^31 - 1 is
+// held at the nearer end and named; the real and the words after it are read.
+TEST(Numbers, GetnumHoldsAnIntegerPartBeyond32BitsAtTheEndOfTheRange) {
+    struct Case {
+        const char* line;
+        std::vector<float> reals;
+        std::vector<int> ints;
+        const char* word;  // the word named, none when every integer part fits
+    };
+    constexpr int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {"99999999999", {99999999999.0f}, {top}, "99999999999"},
+        {"2147483648", {2147483648.0f}, {top}, "2147483648"},
+        {"-2147483649", {-2147483649.0f}, {bottom}, "-2147483649"},
+        {"1 2147483648 -3", {1, 2147483648.0f, -3}, {1, top, -3}, "2147483648"},
+        {"12345678901.5E-10 7", {1.23456789015f, 7}, {top, 7}, "12345678901.5E-10"},
+        {"2147483647 -2147483648", {2147483647.0f, -2147483648.0f}, {top, bottom}, nullptr},
+        {"4.2949672961E9", {4294967296.1f}, {4}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto n = read_numbers(c.line);
+        EXPECT_EQ(err_string, c.word != nullptr) << c.line;
+        if (c.word != nullptr) {
+            EXPECT_EQ(err_string_mess, std::string("The integer part of ") + c.word +
+                                           " lies beyond the 32-bit range in GETNUM")
+                << c.line;
+        }
+        EXPECT_EQ(n.count, static_cast<int>(c.reals.size())) << c.line;
+        ASSERT_EQ(n.reals.size(), c.reals.size()) << c.line;
+        for (std::size_t i = 0; i < c.reals.size(); ++i) EXPECT_FLOAT_EQ(n.reals[i], c.reals[i]) << c.line;
+        EXPECT_EQ(n.second, c.ints) << c.line;
+    }
+}
+
 // A line with more words than any fixed array once held.
 TEST(Numbers, GetnumKeepsEveryNumberOfALongLine) {
     std::string line;

@@ -75,6 +75,21 @@ const Bad_Input bad_inputs[] = {
     {"", std::string("GEN"), {"-x,y,-z", "x+1/7,y,z"}, "x+1/7,y,z"},
     {"my group", {}, {"-x,-y,-z", "x,y,z+1/5"}, "x,y,z+1/5"},
     {"", std::string("GEN"), {"x+y,y,z"}, "x+y,y,z"},
+    // Complete lists that are no group: a product missing modulo whole cells (the list holds
+    // its centring translations), a translation off twelfths, an operator given twice, no identity.
+    {"", std::string("FIX"), {"x,y,z", "-x,y,z+1/3"}, "-x,y,z+1/3 * -x,y,z+1/3 = x,y,z+2/3 "},
+    {"", std::string("FIX"), {"x,y,z", "x+1/2,y+1/2,z", "x+1/2,y,z+1/2"}, "x+1/2,y+1/2,z * x+1/2,y,z+1/2 = x,y+1/2,z+1/2 "},
+    {"", std::string("FIX"), {"x,y,z", "y,x,z", "-x,y,z"}, "y,x,z * -x,y,z = y,-x,z "},
+    {"", std::string("FIX"), {"x,y,z", "x+y,y,z"}, "no crystallographic rotation: x+y,y,z"},
+    {"", std::string("FIX"), {"x,y,z", "x+1/7,y,z"}, "multiple of 1/12: x+1/7,y,z"},
+    {"", std::string("FIX"), {"x,y,z", "x,y,z+0.1"}, "multiple of 1/12: x,y,z+1/10"},
+    {"", std::string("FIX"), {"x,y,z", "x,y,z"}, "twice (modulo whole cells): x,y,z"},
+    {"", std::string("FIX"), {"x,y,z", "-x,-y,z", "-x,-y,z+1"}, "twice (modulo whole cells): -x,-y,z+1"},
+    {"", std::string("FIX"), {"-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"}, "no identity"},
+    // Translations that no single-precision number holds with their fraction.
+    {"", std::string("FIX"), {"x,y,z", "-x+100000001/2,-y,z"}, "-x+100000001/2,-y,z"},
+    {"", std::string("GEN"), {"-x+33554433/2,-y,z+1/2"}, "-x+33554433/2,-y,z+1/2"},
+    {"", std::string("FIX"), {"x,y,z", "-x,-y,z+99999999999999999999"}, "-x,-y,z+99999999999999999999"},
 };
 
 }  // namespace

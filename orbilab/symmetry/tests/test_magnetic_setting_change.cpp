@@ -77,6 +77,23 @@ Magnetic_Space_Group_Type changed(const std::string& setting, const Magnetic_Spa
   return out;
 }
 
+// A refused change leaves the record as reset: no lattice, texts or count of operators that
+// the change never finished.
+void expect_reset(const Magnetic_Space_Group_Type& g, const std::string& where) {
+  const Magnetic_Space_Group_Type reset;
+  EXPECT_EQ(g.Multiplicity, 0) << where;
+  EXPECT_TRUE(g.Operators.empty()) << where;
+  EXPECT_TRUE(g.Mag_Operators.empty()) << where;
+  EXPECT_TRUE(g.Operator_Texts.empty()) << where;
+  EXPECT_EQ(g.Num_Centring, 0) << where;
+  EXPECT_TRUE(g.Centring_Vectors.empty()) << where;
+  EXPECT_EQ(g.Lattice_Type, reset.Lattice_Type) << where;
+  EXPECT_EQ(g.Mag_Point_Group, reset.Mag_Point_Group) << where;
+  EXPECT_EQ(g.Trans_To_Standard, reset.Trans_To_Standard) << where;
+  EXPECT_EQ(g.Trans_From_Standard, reset.Trans_From_Standard) << where;
+  EXPECT_EQ(g.Moment_Notation, reset.Moment_Notation) << where;
+}
+
 const char* const groups[] = {"1.3", "2.7", "11.57", "63.462", "148.20", "194.270", "222.99", "230.149"};
 
 }  // namespace
@@ -214,8 +231,7 @@ TEST(MagneticSettingChange, RefusedSettings) {
     setting_change_maggroup(c.setting, *c.group, n);
     EXPECT_TRUE(err_symm) << c.setting;
     EXPECT_EQ(err_symm_mess, c.message) << c.setting;
-    EXPECT_TRUE(n.Operators.empty()) << c.setting;
-    EXPECT_TRUE(n.Mag_Operators.empty()) << c.setting;
+    expect_reset(n, c.setting);
   }
   Magnetic_Space_Group_Type n;
   setting_change_maggroup("b,a,-c;0,0,0", p1bar, n);
@@ -233,6 +249,5 @@ TEST(MagneticSettingChange, ShrunkCellMustKeepItsMultiplicity) {
   setting_change_maggroup("2a,b,c;0,0,0", doubled, back, true);
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(err_symm_mess, " => Error! The total multiplicity has not been recovered");
-  EXPECT_EQ(back.Multiplicity, 2);
-  EXPECT_TRUE(back.Operators.empty());
+  expect_reset(back, "2a,b,c;0,0,0 back");
 }

@@ -61,6 +61,14 @@ TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
       {"x,y,z   ", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
       // A run of digits after the slash, however long, gives a vanishing part (found by fuzzing).
       {"x+1/22222222222222222,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1e-6f, 0, 0}},
+      // Fractions formed from the whole numerator and denominator, a point in either
+      // placing its digits (by hand: 3000000/4000000 = 3/4, 1/2.0 = 1.5/3 = 0.25/0.5 = 1/2).
+      {"x+3000000/4000000,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.75f, 0, 0}},
+      {"x+1/2.0,y+1.5/3,z+0.25/0.5", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0.5f, 0.5f}},
+      {"x+9223372036854775807/9223372036854775807,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0}},
+      {"x+100000001/200000000,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      // The value as written, up to the last whole cell below 1024.
+      {"x+3/2,y-1023.75,z+2047/2", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1.5f, -1023.75f, 1023.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -104,6 +112,22 @@ TEST(OperatorText, ReadXsymReportsBadTriplets) {
       {"x,x,z", " The above operator is wrong: x,x,z", {1, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}},
       {"x+1/0,y,z", " Missing or zero denominator in operator string: x+1/0,y,z", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
       {"x,y+1/,z", " Missing or zero denominator in operator string: x,y+1/,z", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}},
+      {"x+1/0.0,y,z", " Missing or zero denominator in operator string: x+1/0.0,y,z", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      // A translation of 1024 cells or more keeps no fraction within 0.0002 in single precision.
+      {"-x+100000001/2,-y,z", " Translation of 1024 cells or more in operator string: -x+100000001/2,-y,z",
+       {-1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      {"-x+1/2,-y,z+33554433/2", " Translation of 1024 cells or more in operator string: -x+1/2,-y,z+33554433/2",
+       {-1, 0, 0, 0, -1, 0, 0, 0, 1}, {0.5f, 0, 0}},
+      {"x,y-1024,z", " Translation of 1024 cells or more in operator string: x,y-1024,z", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}},
+      // Numbers whose integers (digits, or the power of ten of their decimals) exceed 64 bits.
+      {"x+99999999999999999999,y,z", " Number too long for 64-bit integers in operator string: x+99999999999999999999,y,z",
+       {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+      {"x,y,z+0.00000000000000000001",
+       " Number too long for 64-bit integers in operator string: x,y,z+0.00000000000000000001",
+       {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"x+1/3.0000000000000000000,y,z",
+       " Number too long for 64-bit integers in operator string: x+1/3.0000000000000000000,y,z",
+       {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -313,13 +313,39 @@ TEST(SpaceGroupBuilder, FixedOperatorsAreKeptAsGiven) {
 }
 
 // Translations given outside the cell, or a residue below a whole period,
-// are reduced into [0, 1) (worked by hand).
+// are reduced into [0, 1) (worked by hand; a group of order 4 modulo whole cells).
 TEST(SpaceGroupBuilder, FixedOperatorsAreReducedIntoTheCell) {
-  const std::vector<std::string> ops{"x,y,z", "-x,-y,z+1", "-x+3/2,y,-z-1/4", "x+0.999999,-y,-z"};
+  const std::vector<std::string> ops{"x,y,z", "-x,-y,z+1", "-x+3/2,y,-z-1/4", "x+0.499999,-y,-z+3/4"};
   zcs::Space_Group_Type g = build_from_operators("P", ops, "FIX");
   ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
-  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,z", "-x+1/2,y,-z+3/4", "x,-y,-z"}));
-  EXPECT_EQ(g.Operators[3].Translation[0], 0.0f);
+  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,z", "-x+1/2,y,-z+3/4", "x+1/2,-y,-z+3/4"}));
+  const std::vector<std::string> whole{"x,y,z", "-x+2,-y,z", "x+0.999999,-y,-z", "-x,y-1,-z"};
+  g = build_from_operators("P", whole, "FIX");
+  ASSERT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}));
+  EXPECT_EQ(g.Operators[2].Translation[0], 0.0f);
+}
+
+// Every reader takes operator 1 as the identity: a complete list that holds it
+// elsewhere gets it first, the others keeping their order; it is no centring
+// vector (C 2 by hand: one centring vector, 1/2,1/2,0).
+TEST(SpaceGroupBuilder, FixedOperatorsGetTheirIdentityFirst) {
+  const struct {
+    std::vector<std::string> ops, texts;
+    int num_centring;
+  } cases[] = {
+      {{"-x,-y,z", "x,y,z"}, {"x,y,z", "-x,-y,z"}, 1},
+      {{"-x,-y,z", "x+1/2,y+1/2,z", "x,y,z", "-x+1/2,-y+1/2,z"},
+       {"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"}, 2},
+  };
+  for (const auto& c : cases) {
+    const zcs::Space_Group_Type g = build_from_operators("", c.ops, "FIX");
+    ASSERT_FALSE(zcs::err_symm) << c.ops[0] << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(g.Operator_Texts, c.texts) << c.ops[1];
+    ASSERT_EQ(g.Num_Centring, c.num_centring) << c.ops[1];
+    for (int k = 1; k < g.Num_Centring; ++k)
+      EXPECT_EQ(g.Centring_Vectors[static_cast<std::size_t>(k)], (zcs::Vec3<float>{0.5f, 0.5f, 0.0f})) << c.ops[1];
+  }
 }
 
 // A complete list classes by its distinct rotations, whatever centring copies

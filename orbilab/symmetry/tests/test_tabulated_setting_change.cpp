@@ -1,5 +1,7 @@
 // Expected values: tests/data/setting_equivalence_changes.txt (the tabulated
-// transformations applied with cctbx) and the documented cases of the change.
+// transformations applied with cctbx), tests/data/setting_change_reflections.txt
+// (absences and multiplicities of the groups whose cell the change changes,
+// from cctbx) and the documented cases of the change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "built_groups.hpp"
+#include "orbilab/reflections/absences.hpp"
+#include "orbilab/reflections/reflection_arithmetic.hpp"
 #include "orbilab/symmetry/tabulated_setting_change.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
@@ -136,6 +140,8 @@ TEST(TabulatedSettingChange, EveryTabulatedTransformationFromTheInternationalTab
     const auto keys = keys_of(r.spg.Operators, ref.centring);
     EXPECT_EQ(keys, ref.operators) << ref.number << " " << ref.code;
     EXPECT_EQ(keys_of(r.spg.Operators, {{0, 0, 0}}).size(), ref.order) << ref.number << " " << ref.code;
+    EXPECT_EQ(r.spg.Multiplicity, static_cast<int>(ref.order)) << ref.number << " " << ref.code;
+    EXPECT_EQ(r.spg.Operators.size(), ref.order) << ref.number << " " << ref.code;
     EXPECT_EQ(r.spg.Operator_Texts[1], zcs::get_symsymbi(r.spg.Operators[1].Rotation, r.spg.Operators[1].Translation));
   }
 }
@@ -250,5 +256,158 @@ TEST(TabulatedSettingChange, FailuresLeaveTheOperatorsAlone) {
     EXPECT_EQ(zcs::err_symm_mess, c.message) << c.number << " " << c.from << " " << c.to;
     EXPECT_EQ(r.spg.Setting_Type, c.description) << c.number << " " << c.from << " " << c.to;
     EXPECT_EQ(r.spg.Operator_Texts, spg.Operator_Texts) << c.number << " " << c.from << " " << c.to;
+  }
+}
+
+namespace {
+
+namespace zru = zorb_reflections_utilities;
+
+// What cctbx gives for one reflection: absent, multiplicity with Friedel pairs
+// equivalent and without.
+struct Reflection_Token {
+  bool absent = false;
+  int friedel = 0, anomalous = 0;
+};
+
+struct Reference_Lattice {
+  std::string letter;
+  int points = 0, order = 0;
+};
+
+struct Reflection_Reference {
+  int number = 0;
+  std::string code;
+  bool centric = false;
+  Reference_Lattice after, it;
+  std::vector<Reflection_Token> after_tokens, it_tokens;
+};
+
+constexpr int reflection_limit = 3;
+
+zcs::Vec3<int> triple_of(std::size_t i) {
+  const int n = 2 * reflection_limit + 1;
+  const int k = static_cast<int>(i);
+  return {k / (n * n) - reflection_limit, k / n % n - reflection_limit, k % n - reflection_limit};
+}
+
+std::vector<Reflection_Token> parse_tokens(const std::string& text) {
+  std::vector<Reflection_Token> out;
+  std::istringstream words(text);
+  for (std::string w; words >> w;) {
+    const auto comma = w.find(',');
+    out.push_back({w[0] == 'a', std::stoi(w.substr(1, comma - 1)), std::stoi(w.substr(comma + 1))});
+  }
+  return out;
+}
+
+Reference_Lattice parse_lattice(const std::string& text) {
+  Reference_Lattice l;
+  std::istringstream words(text);
+  words >> l.letter >> l.points >> l.order;
+  return l;
+}
+
+const std::vector<Reflection_Reference>& reflection_references() {
+  static const std::vector<Reflection_Reference> refs = [] {
+    std::vector<Reflection_Reference> out;
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/setting_change_reflections.txt");
+    for (std::string line; std::getline(file, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> cols;
+      std::stringstream in(line);
+      for (std::string part; std::getline(in, part, '|');) cols.push_back(trimmed(part));
+      out.push_back({std::stoi(cols.at(0)), cols.at(2), cols.at(4) == "1", parse_lattice(cols.at(5)),
+                     parse_lattice(cols.at(6)), parse_tokens(cols.at(7)), parse_tokens(cols.at(8))});
+    }
+    return out;
+  }();
+  return refs;
+}
+
+bool same_in_cell(const zcs::Sym_Oper_Type& a, const zcs::Mat3<int>& rotation, const zcs::Vec3<float>& translation) {
+  for (int i = 0; i < 3; ++i)
+    if (reduced_24ths(in_24ths(a.Translation[i]) - in_24ths(translation[i])) != 0) return false;
+  return a.Rotation == rotation;
+}
+
+// The layout of a built record: Reduced_Ops operators of distinct rotations,
+// their inversion partners (-R, 2c - t) when the group is centric, then for
+// each further centring vector v the operators so far with t + v.
+void expect_record_layout(const zcs::Space_Group_Type& g, bool centric, const std::string& where) {
+  const auto r = static_cast<std::size_t>(g.Reduced_Ops);
+  const std::size_t m = centric ? 2 * r : r;
+  ASSERT_EQ(g.Operators.size(), m * g.Centring_Vectors.size()) << where;
+  EXPECT_EQ(g.Centric_Code != zcs::acentric, centric) << where;
+  EXPECT_EQ(g.Operators[0].Rotation, zcs::Mat3<int>::identity()) << where;
+  for (std::size_t k = 0; k < r; ++k) {
+    zcs::Mat3<int> minus = g.Operators[k].Rotation;
+    for (int& e : minus.e) e = -e;
+    for (std::size_t j = 0; j < k; ++j) {
+      EXPECT_NE(g.Operators[j].Rotation, g.Operators[k].Rotation) << where << " " << k;
+      EXPECT_FALSE(centric && g.Operators[j].Rotation == minus) << where << " " << k;
+    }
+    if (!centric) continue;
+    zcs::Vec3<float> t{};
+    for (int i = 0; i < 3; ++i) t[i] = 2 * g.Centre_At[i] - g.Operators[k].Translation[i];
+    EXPECT_TRUE(same_in_cell(g.Operators[r + k], minus, t)) << where << " inversion partner " << k;
+  }
+  for (std::size_t l = 1; l < g.Centring_Vectors.size(); ++l)
+    for (std::size_t k = 0; k < m; ++k) {
+      zcs::Vec3<float> t{};
+      for (int i = 0; i < 3; ++i) t[i] = g.Operators[k].Translation[i] + g.Centring_Vectors[l][i];
+      EXPECT_TRUE(same_in_cell(g.Operators[m * l + k], g.Operators[k].Rotation, t)) << where << " centring " << l;
+    }
+}
+
+// The record against cctbx: its lattice, one operator per coset of the cell's
+// translations, and the absences and multiplicities that the reflection
+// functions compute from it (without Friedel pairs only for the acentric
+// groups).
+void expect_reflections(const zcs::Space_Group_Type& g, const Reference_Lattice& lattice, bool centric,
+                        const std::vector<Reflection_Token>& tokens, const std::string& where) {
+  EXPECT_EQ(g.Lattice_Letter, lattice.letter) << where;
+  EXPECT_EQ(g.Num_Centring, lattice.points) << where;
+  EXPECT_EQ(static_cast<int>(g.Centring_Vectors.size()), lattice.points) << where;
+  EXPECT_EQ(g.Multiplicity, lattice.order) << where;
+  EXPECT_EQ(g.Operators.size(), static_cast<std::size_t>(lattice.order)) << where;
+  EXPECT_EQ(keys_of(g.Operators, {{0, 0, 0}}).size(), static_cast<std::size_t>(lattice.order)) << where;
+  ASSERT_EQ(tokens.size(), 343u) << where;
+  expect_record_layout(g, centric, where);
+  const zru::Operator_Absences absences(g);
+  const zru::Multiplicity_Counter with_friedel(g, true);
+  std::vector<std::string> disagreements;
+  const auto check = [&disagreements](bool agree, const zcs::Vec3<int>& h, const char* what) {
+    if (!agree)
+      disagreements.push_back(std::string(what) + " of " + std::to_string(h[0]) + "," + std::to_string(h[1]) +
+                              "," + std::to_string(h[2]));
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const zcs::Vec3<int> h = triple_of(i);
+    const Reflection_Token& t = tokens[i];
+    check(zru::hkl_absenti(h, g) == t.absent && absences.absent(h) == t.absent, h, "absence");
+    check(t.absent || !zru::hkl_lat_absent(h, g.Centring_Vectors, g.Num_Centring), h, "lattice absence");
+    if (h == zcs::Vec3<int>{}) continue;
+    check(zru::hkl_multi(h, g, true) == t.friedel && with_friedel(h) == t.friedel, h, "multiplicity");
+    check(centric || zru::hkl_multi(h, g, false) == t.anomalous, h, "multiplicity without Friedel pairs");
+  }
+  disagreements.resize(std::min<std::size_t>(disagreements.size(), 5));
+  EXPECT_TRUE(disagreements.empty()) << where << ": " << disagreements.front() << " ...";
+}
+
+}  // namespace
+
+// The 81 changes to the primitive cells of the centred groups, and back.
+TEST(TabulatedSettingChange, CellChangingRecordGivesTheReflectionsOfTheNewCell) {
+  const auto& refs = reflection_references();
+  ASSERT_EQ(refs.size(), 81u);
+  for (const auto& ref : refs) {
+    const std::string where = std::to_string(ref.number) + " " + ref.code;
+    const auto there = changed(built(std::to_string(ref.number)), "IT", ref.code);
+    ASSERT_FALSE(zcs::err_symm) << where << ": " << zcs::err_symm_mess;
+    expect_reflections(there.spg, ref.after, ref.centric, ref.after_tokens, where);
+    const auto back = changed(there.spg, ref.code, "IT");
+    ASSERT_FALSE(zcs::err_symm) << where << " back: " << zcs::err_symm_mess;
+    expect_reflections(back.spg, ref.it, ref.centric, ref.it_tokens, where + " back");
   }
 }
