@@ -55,6 +55,13 @@ const std::vector<Bad_Input> bad_inputs = {
     // A coordinate beyond the range of a single-precision real is no number to the reader.
     {"AtomCoordinateTooLargeForAReal", p_minus_1_at_gamma + "ATOM Fe Fe 1e39 0.2 0.3\n",
      " => Error reading the position (decimal numbers expected) on the line: ATOM Fe Fe 1e39 0.2 0.3"},
+    // An ATOM line that gives no coordinate at all places no atom at the origin.
+    {"AtomWithoutCoordinates", p_minus_1_at_gamma + "ATOM Mn Mn\n",
+     " => No coordinate of the position given on the line: ATOM Mn Mn\n"},
+    {"AtomWithLabelOnly", p_minus_1_at_gamma + "ATOM Mn\n",
+     " => No coordinate of the position given on the line: ATOM Mn\n"},
+    {"BareAtomKeyword", p_minus_1_at_gamma + "  atom  \n",
+     " => No coordinate of the position given on the line: atom\n"},
     {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
      beyond_limit + "-0.1 -0.2 -3e5"},
     {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},

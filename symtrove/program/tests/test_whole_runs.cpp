@@ -349,6 +349,39 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     expect_independent_checks(0);
 }
 
+std::string with_line_ends(const std::vector<std::string>& lines, const std::string& line_end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + line_end;
+    return text;
+}
+
+// A lone CR ends a line as LF and CR LF do, and the rewrite at a database
+// request keeps the line end of the file: P-1 at Gamma, counted as above.
+TEST_F(Whole_Run, EveryKindOfLineEndIsReadAndKeptByTheRewrite) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::vector<std::string> head = {"SPGR P -1", "KVEC 0 0 0 GM"};
+    const std::vector<std::string> site = {"TROVE AXI", "ATOM Fe Fe 0.1 0.2 0.3"};
+    std::vector<std::string> requested = head, answered = head;
+    requested.push_back("FULL_GROUP_IR");
+    for (const char* line : {"! Put the number of operators, irreps and dimensions of each irrep   P -1",
+                             "FULL_GROUP_IR    2   2  1  1", "SG_SYMM: x,y,z", "IRREPR#1(GM1+):    1",
+                             "IRREPR#2(GM1-):    1", "SG_SYMM: -x,-y,-z", "IRREPR#1(GM1+):    1",
+                             "IRREPR#2(GM1-):   -1"})
+        answered.push_back(line);
+    std::vector<std::string> plain = head;
+    for (auto* lines : {&plain, &requested, &answered}) lines->insert(lines->end(), site.begin(), site.end());
+    for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+        for (const auto& [input, rewritten] : {std::pair{plain, plain}, std::pair{requested, answered}}) {
+            const Run_Result r = run(with_line_ends(input, line_end));
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(holds(r.out, " => Normal End")) << r.out;
+            EXPECT_EQ(file_text(folder_ / "run.qvl"), with_line_ends(rewritten, line_end));
+            expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
+        }
+    }
+    unsetenv("TARVIK");
+}
+
 // Runs whose representations are physically irreducible ones of the full
 // group or the extended little group, counted by hand from the irreps of
 // the little group they are made of. Each representation is counted once
