@@ -130,13 +130,13 @@ void write_entry_lines(int site) {
     listing() << '\n'
               << std::string(80, '-') << "\n\n"
               << " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: \n"
-              << "                    Calculation for SITE number: " << integer_field(site + 1, 2) << '\n'
+              << "                    Calculation for SITE number: " << site_number(site) << '\n'
               << "                (Only non-null functions are written) \n\n";
 }
 
 void write_coordinate_table(int site) {
     const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
-    block_file() << "                 X       Y       Z           for site: " << integer_field(site + 1, 2) << '\n';
+    block_file() << "                 X       Y       Z           for site: " << site_number(site) << '\n';
     for (int j = 0; j < s.mult; ++j) {
         const auto& x = s.x[static_cast<std::size_t>(j)];
         block_file() << fmt::format(" -> {}: {}  : {}\n", padded(s.atom[static_cast<std::size_t>(j)], 8),
@@ -165,7 +165,7 @@ void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
     if (irrep == 0) write_coordinate_table(site);
     block_file() << '\n' << irrep_heading(irrep, times) << '\n';
     block_file() << "    Representation number    : " << integer_field(irrep + 1, 2)
-                 << " for Site: " << integer_field(site + 1, 2) << '\n';
+                 << " for Site: " << site_number(site) << '\n';
     if (karep_proc::full_irreps) write_expected_count(irrep);
     block_file() << "    Number of basis functions: " << integer_field(basis.count, 2) << '\n';
 }

@@ -424,7 +424,7 @@ void keyword_pass(Reading& r) {
 
 void list_site(int s) {
     const sv::Site& site = sv::sites[static_cast<std::size_t>(s)];
-    listing() << "                 X       Y       Z           for site: " << su::integer_field(s + 1, 2) << '\n';
+    listing() << "                 X       Y       Z           for site: " << site_number(s) << '\n';
     const auto points = std::min({static_cast<std::size_t>(std::max(site.mult, 0)), site.x.size(),
                                   site.atom.size(), site.symstr.size()});
     for (std::size_t m = 0; m < points; ++m) {

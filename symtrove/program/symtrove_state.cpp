@@ -1,5 +1,7 @@
 #include "symtrove/program/symtrove_state.hpp"
 
+#include <fmt/format.h>
+
 #include <streambuf>
 
 #include "orbilab/symmetry/space_group_record.hpp"
@@ -86,6 +88,10 @@ void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* te
     block_unit = block_file;
     terminal_unit = terminal;
 }
+
+std::string widening_field(long long value, int width) { return fmt::format("{:{}d}", value, width); }
+
+std::string site_number(int site) { return widening_field(site + 1, 2); }
 
 void set_err_symtrove(std::string message) {
     if (err_symtrove) return;  // the first failure is the one to report

@@ -37,6 +37,13 @@ std::ostream& block_file();  // unit 4
 std::ostream& terminal();    // standard output
 void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* terminal);
 
+// An integer right-aligned in width columns, or in as many as it needs: the
+// numbers that can outgrow their fields in the outputs (site numbers from
+// 100 on, counts of basis functions) are written in full, not as asterisks.
+std::string widening_field(long long value, int width);
+// Site (from 0) as the outputs number it, in two columns or more.
+std::string site_number(int site);
+
 // What stops the run: a stage that cannot do what the input asks (a line
 // that cannot be read, a group that cannot be built, a table limit) sets the
 // flag with its " => " message and returns; the driver writes the message

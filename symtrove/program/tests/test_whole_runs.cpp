@@ -349,6 +349,41 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     expect_independent_checks(0);
 }
 
+// P 6/m m m at a general k: G_k is the identity alone, so each of the 24
+// points of a general position is an orbit of its own and five ATOM lines
+// give 120 sites of one point. Site numbers take two columns, and as many
+// as they need from 100 on; the sub-orbits are labelled 1 to 24 after the
+// label, cut to keep five characters (ABCDE: ABCDE, ABCD2 ... ABC10 ... ABC24).
+TEST_F(Whole_Run, SitesFrom100OnAreNumberedInFull) {
+    const std::vector<std::string> labels = {"Fe", "Mn", "Co", "Ni", "ABCDE"};
+    std::string input = "SPGR P 6/m m m\nKVEC 0.11 0.07 0.23 GP\nTROVE AXI\n";
+    for (std::size_t a = 0; a < labels.size(); ++a)
+        input += fmt::format("ATOM {} X 0.{}13 0.{}31 0.{}43\n", labels[a], a + 1, a + 2, a + 3);
+    const Run_Result r = run(input);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.out, " => Normal End")) << r.out;
+    EXPECT_TRUE(holds(r.stv, " => No. of sites:  120\n"));
+    for (int site = 1; site <= 120; ++site) {
+        const std::string number = site < 10 ? " " + std::to_string(site) : std::to_string(site);
+        const std::string label = labels[static_cast<std::size_t>((site - 1) / 24)];
+        const std::string suborbit = std::to_string((site - 1) % 24 + 1);
+        // The first sub-orbit's label is cut behind its number, the others in front of it.
+        const std::string point =
+            (suborbit == "1" ? (label + suborbit).substr(0, 5)
+                             : label.substr(0, std::min(label.size(), 5 - suborbit.size())) + suborbit) +
+            "_1";
+        SCOPED_TRACE(number);
+        for (const std::string& text : {"     CALCULATIONS FOR SITE :" + number + "\n",
+                                        "           X       Y       Z           for site: " + number + "\n -> " + point,
+                                        "                    Calculation for SITE number: " + number + "\n"})
+            EXPECT_TRUE(holds(r.stv, text)) << text;
+        for (const std::string& text : {"           X       Y       Z           for site: " + number + "\n -> " + point,
+                                        "    Representation number    :  1 for Site: " + number + "\n"})
+            EXPECT_TRUE(holds(r.tvk, text)) << text;
+    }
+    EXPECT_FALSE(holds(r.stv + r.tvk, "**"));
+}
+
 std::string with_line_ends(const std::vector<std::string>& lines, const std::string& line_end) {
     std::string text;
     for (const std::string& line : lines) text += line + line_end;
