@@ -167,7 +167,7 @@ void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
     block_file() << "    Representation number    : " << integer_field(irrep + 1, 2)
                  << " for Site: " << site_number(site) << '\n';
     if (karep_proc::full_irreps) write_expected_count(irrep);
-    block_file() << "    Number of basis functions: " << integer_field(basis.count, 2) << '\n';
+    block_file() << "    Number of basis functions: " << widening_field(basis.count, 2) << '\n';
 }
 
 // Only the irreps of the little group itself fix the count of functions.
@@ -228,24 +228,6 @@ void write_atomic_components(int site, const Irrep_Basis& basis) {
     const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     for (int j1 = 0; j1 < mult; j1 += atoms_per_group)
         write_atom_group(site, basis, j1, std::min(j1 + atoms_per_group, mult));
-}
-
-// The expressions of an irrep name each function and each constant with a
-// symbol of its own; past the tables of symbols they could not be written.
-bool symbols_suffice(int site, int irrep, const Irrep_Basis& basis) {
-    if (basis.count > max_basis_functions) {
-        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} has {} basis functions: "
-                                     "at most {} can be named by coefficients",
-                                     irrep + 1, site + 1, basis.count, max_basis_functions));
-        return false;
-    }
-    if (static_cast<int>(basis.realnum.size()) > max_real_constants) {
-        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} needs {} real constants: "
-                                     "at most {} can be named",
-                                     irrep + 1, site + 1, basis.realnum.size(), max_real_constants));
-        return false;
-    }
-    return true;
 }
 
 bool state_fits(int site) {
@@ -323,7 +305,6 @@ void projection_operators(int site) {
         Irrep_Basis basis = project_basis_functions(site, irrep);
         scale_basis_functions(basis);
         collect_real_constants(basis);
-        if (!symbols_suffice(site, irrep, basis)) return;
         write_irrep_heads(site, irrep, basis);
         check_count(irrep, basis);
         write_atomic_components(site, basis);
