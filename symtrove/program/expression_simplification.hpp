@@ -3,9 +3,9 @@
 // signed sum of terms, each a coefficient symbol (coefficient_symbol) with
 // an optional multiplier: a whole number or a real-constant name
 // (constant_name) followed by "." (+u-r0.v, -2w, +ra.u', "0"); a leading
-// "+" is written as a blank. A vector
-// text is "(" c1 "," c2 "," c3 ")", optionally preceded by a constant name
-// and "." (r1.(u,-v,0)). The imaginary part reads "+i" and a vector text.
+// "+" is written as a blank. A vector text is "(" c1 "," c2 "," c3 ")",
+// optionally preceded by a constant name and "." (r1.(u,-v,0)). The
+// imaginary part reads "+i" and a vector text.
 // Texts come and go without trailing blanks; leading blanks are kept.
 // Positions are 0-based.
 

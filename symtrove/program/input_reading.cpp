@@ -328,10 +328,10 @@ void read_atom(std::size_t i, Reading& r) {
     su::cutst(sv::adline);  // a word the analysis does not use
     std::optional<Vec3<float>> position = atom_position();
     if (!position) {
-        set_err_symtrove((sv::iv == 0 && !su::err_string ? " => No coordinate of the position given on the line: "
-                                                         : " => Error reading the position (decimal numbers "
-                                                           "expected) on the line: ") +
-                         trimmed_text(slin[i]));
+        const bool none_given = sv::iv == 0 && !su::err_string;
+        const std::string why = none_given ? " => No coordinate of the position given on the line: "
+                                           : " => Error reading the position (decimal numbers expected) on the line: ";
+        set_err_symtrove(why + trimmed_text(slin[i]));
         return;
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;

@@ -44,7 +44,8 @@ Complex_Matrix matrix_of(int irrep, int g) {
     const int d = kp::idim[at(irrep)];
     Complex_Matrix m(d, d);
     for (int r = 0; r < d; ++r)
-        for (int s = 0; s < d; ++s) m(r, s) = static_cast<double>(kp::repr(r, s, irrep, g)) * turns(kp::repi(r, s, irrep, g));
+        for (int s = 0; s < d; ++s)
+            m(r, s) = static_cast<double>(kp::repr(r, s, irrep, g)) * turns(kp::repi(r, s, irrep, g));
     return m;
 }
 
@@ -82,9 +83,10 @@ std::string no_representation(const std::string& why) {
     return " => The representation block is no representation: " + why;
 }
 
+zorb_crystallographic_symmetry::Sym_Oper_Type operator_held(int g) { return {kp::ir[at(g)], kp::t[at(g)]}; }
+
 std::optional<Product> product_in_block(int g1, int g2) {
-    using zorb_crystallographic_symmetry::Sym_Oper_Type;
-    const Sym_Oper_Type g1g2 = Sym_Oper_Type{kp::ir[at(g1)], kp::t[at(g1)]} * Sym_Oper_Type{kp::ir[at(g2)], kp::t[at(g2)]};
+    const auto g1g2 = operator_held(g1) * operator_held(g2);
     for (int g3 = 0; g3 < kp::ngk; ++g3) {
         if (kp::ir[at(g3)] != g1g2.Rotation) continue;
         orbilab::Vec3<float> t{};

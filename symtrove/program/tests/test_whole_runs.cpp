@@ -37,6 +37,13 @@ namespace fs = std::filesystem;
 namespace sv = symmetry_var;
 namespace kp = karep_proc;
 
+// The sanitizer build runs the sites of many functions only up to this size.
+#ifdef WHOLE_RUN_LARGEST_ORBIT
+constexpr int largest_orbit = WHOLE_RUN_LARGEST_ORBIT;
+#else
+constexpr int largest_orbit = sv::max_points;
+#endif
+
 struct Run_Result {
     int status = 0;
     std::string out, stv, tvk;
@@ -451,6 +458,7 @@ TEST_F(Whole_Run, IrrepsOfMoreFunctionsThanLettersAreAnalysedWhole) {
         int points, most_functions;
     } cases[] = {{"P 63/m m c", "0 0 0.5 A", 24, 48}, {"P n -3 n", "0.5 0.5 0.5 R", 48, 108}};
     for (const auto& c : cases) {
+        if (c.points > largest_orbit) continue;
         SCOPED_TRACE(c.group);
         const Run_Result r = run("SPGR " + c.group + "\nKVEC " + c.k + "\nTROVE AXI\nATOM A1 A 0.1234 0.2345 0.3456\n");
         ASSERT_EQ(r.status, 0) << r.out;
@@ -474,7 +482,8 @@ TEST_F(Whole_Run, IrrepsOfMoreFunctionsThanLettersAreAnalysedWhole) {
             const int functions = 3 * d * d;
             const std::string& section = sections[static_cast<std::size_t>(nu)];
             const std::string& block = blocks[static_cast<std::size_t>(nu)];
-            EXPECT_TRUE(holds(section, fmt::format("IRrep({:3d}) of dimension {:3d} contained{:3d} times", nu + 1, d, 3 * d)));
+            EXPECT_TRUE(
+                holds(section, fmt::format("IRrep({:3d}) of dimension {:3d} contained{:3d} times", nu + 1, d, 3 * d)));
             EXPECT_TRUE(holds(block, fmt::format("    Number of basis functions: {:2d}\n", functions)));
             EXPECT_TRUE(holds(block, fmt::format("{:6d}     1     1    -1{:6d}\n", c.points, functions)));
             std::set<std::string> symbols, constants;
