@@ -26,8 +26,8 @@ inline constexpr std::array<float, 11> frac{1.0f / 2, 1.0f / 3, 2.0f / 3, 1.0f /
 // The same fractions as texts of 3 characters, and the letter standing for each.
 inline constexpr std::string_view frs = "1/21/32/31/43/41/65/61/83/85/87/8";
 inline constexpr std::string_view trs = "pqrstuvwxyz";
-// The first coefficient symbols of the basis functions of an irrep and the
-// first names of its real constants, two characters each.
+// The first coefficient symbols of an irrep's basis functions, one letter
+// each, and the first names of its real constants, two characters each.
 inline constexpr std::string_view coef = "uvwpqrabcdefglmnstUVWPQRABCDEFGLMNST";
 inline constexpr std::string_view numer =
     "r0r1r2r3r4r5r6r7r8r9p0p1p2p3p4p5p6p7p8p9q0q1q2q3q4q5q6q7q8q9s0s1s2s3s4s5s6s7s8s9t0t1t2t3t4t5t6t7t8t9";
