@@ -130,13 +130,13 @@ void write_entry_lines(int site) {
     listing() << '\n'
               << std::string(80, '-') << "\n\n"
               << " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: \n"
-              << "                    Calculation for SITE number: " << integer_field(site + 1, 2) << '\n'
+              << "                    Calculation for SITE number: " << site_number(site) << '\n'
               << "                (Only non-null functions are written) \n\n";
 }
 
 void write_coordinate_table(int site) {
     const symmetry_var::Site& s = symmetry_var::sites[static_cast<std::size_t>(site)];
-    block_file() << "                 X       Y       Z           for site: " << integer_field(site + 1, 2) << '\n';
+    block_file() << "                 X       Y       Z           for site: " << site_number(site) << '\n';
     for (int j = 0; j < s.mult; ++j) {
         const auto& x = s.x[static_cast<std::size_t>(j)];
         block_file() << fmt::format(" -> {}: {}  : {}\n", padded(s.atom[static_cast<std::size_t>(j)], 8),
@@ -165,9 +165,9 @@ void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
     if (irrep == 0) write_coordinate_table(site);
     block_file() << '\n' << irrep_heading(irrep, times) << '\n';
     block_file() << "    Representation number    : " << integer_field(irrep + 1, 2)
-                 << " for Site: " << integer_field(site + 1, 2) << '\n';
+                 << " for Site: " << site_number(site) << '\n';
     if (karep_proc::full_irreps) write_expected_count(irrep);
-    block_file() << "    Number of basis functions: " << integer_field(basis.count, 2) << '\n';
+    block_file() << "    Number of basis functions: " << widening_field(basis.count, 2) << '\n';
 }
 
 // Only the irreps of the little group itself fix the count of functions.
@@ -228,24 +228,6 @@ void write_atomic_components(int site, const Irrep_Basis& basis) {
     const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     for (int j1 = 0; j1 < mult; j1 += atoms_per_group)
         write_atom_group(site, basis, j1, std::min(j1 + atoms_per_group, mult));
-}
-
-// The expressions of an irrep name each function and each constant with a
-// symbol of its own; past the tables of symbols they could not be written.
-bool symbols_suffice(int site, int irrep, const Irrep_Basis& basis) {
-    if (basis.count > max_basis_functions) {
-        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} has {} basis functions: "
-                                     "at most {} can be named by coefficients",
-                                     irrep + 1, site + 1, basis.count, max_basis_functions));
-        return false;
-    }
-    if (static_cast<int>(basis.realnum.size()) > max_real_constants) {
-        set_err_symtrove(fmt::format(" => Representation IRrep({}) of site {} needs {} real constants: "
-                                     "at most {} can be named",
-                                     irrep + 1, site + 1, basis.realnum.size(), max_real_constants));
-        return false;
-    }
-    return true;
 }
 
 bool state_fits(int site) {
@@ -323,7 +305,6 @@ void projection_operators(int site) {
         Irrep_Basis basis = project_basis_functions(site, irrep);
         scale_basis_functions(basis);
         collect_real_constants(basis);
-        if (!symbols_suffice(site, irrep, basis)) return;
         write_irrep_heads(site, irrep, basis);
         check_count(irrep, basis);
         write_atomic_components(site, basis);

@@ -13,11 +13,6 @@
 
 namespace mod_symtrove {
 
-// Coefficient symbols (coef) and names of real constants (numer) that the
-// expressions of one irrep can use.
-inline constexpr int max_basis_functions = 36;
-inline constexpr int max_real_constants = 50;
-
 // The basis functions of one irrep at one site.
 struct Irrep_Basis {
     int components = 0;  // K = 3 * points of the orbit
@@ -51,8 +46,7 @@ void collect_real_constants(Irrep_Basis& basis);
 // listing and the control-block file, then the Fourier-coefficient stage; the
 // site's section of the listing closes with a line of 80 "-". Sets epss to
 // 0.002 and leaves it so. Call after trans(site) and decomp for the same
-// site. An irrep with more basis functions or real constants than there are
-// symbols for sets err_symtrove and ends the site there.
+// site.
 void projection_operators(int site);
 
 }  // namespace mod_symtrove

@@ -1,5 +1,7 @@
 #include "symtrove/program/expression_simplification.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <numeric>
 
 #include "orbilab/mathematics/text_words.hpp"
@@ -29,27 +31,37 @@ std::string bracketed(const std::array<std::string, 3>& c) {
            std::string(trimmed(c[2])) + ")";
 }
 
-// Every term of the component holds the factor: the terms start at position
-// 0 and at each sign after it. A component without a sign passes when it
-// holds the factor or is "0".
+bool is_name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The constant that multiplies a term: the name before its "."; none
+// without a ".".
+std::string_view multiplier_of(std::string_view term) {
+    const std::size_t dot = term.find('.');
+    return dot == std::string_view::npos ? std::string_view{} : constant_name_before(term, dot);
+}
+
+// Every term of the component is multiplied by the factor, or the
+// component is "0": the terms start at position 0 and at each sign after it.
 bool every_term_holds(std::string_view component, std::string_view factor) {
     const std::string_view text = trimmed(component);
+    if (text == "0") return true;
     std::vector<int> starts = plus_minus_sep(text);
-    if (starts.empty()) return text.find(factor) != std::string_view::npos || text == "0";
-    if (starts.front() != 0) starts.insert(starts.begin(), 0);
+    if (starts.empty() || starts.front() != 0) starts.insert(starts.begin(), 0);
     starts.push_back(static_cast<int>(text.size()));
     for (std::size_t t = 0; t + 1 < starts.size(); ++t) {
         const auto term = text.substr(static_cast<std::size_t>(starts[t]),
                                       static_cast<std::size_t>(starts[t + 1] - starts[t]));
-        if (term.find(factor) == std::string_view::npos) return false;
+        if (multiplier_of(term) != factor) return false;
     }
     return true;
 }
 
+// The component without the factor and its "." in front of each term.
 std::string without_factor(std::string_view component, std::string_view factor) {
     std::string text(trimmed(component));
-    for (int p : rep_char(text, factor))
-        blank_range(text, static_cast<std::size_t>(p), static_cast<std::size_t>(p) + factor.size());
+    for (int p : rep_char(text, std::string(factor) + "."))
+        if (p == 0 || !is_name_character(text[static_cast<std::size_t>(p) - 1]))
+            blank_range(text, static_cast<std::size_t>(p), static_cast<std::size_t>(p) + factor.size());
     return pack_string(text);
 }
 
@@ -82,6 +94,12 @@ void insert_after_first(std::string& text, char mark, std::string_view insertion
 
 }  // namespace
 
+std::string_view constant_name_before(std::string_view text, std::size_t end) {
+    std::size_t start = std::min(end, text.size());
+    while (start > 0 && is_name_character(text[start - 1])) --start;
+    return text.substr(start, std::min(end, text.size()) - start);
+}
+
 std::vector<int> rep_char(std::string_view text, std::string_view pattern) {
     if (!trimmed(pattern).empty()) return zorb_string_utilities::get_substring_positions(text, pattern);
     std::vector<int> every(trimmed(text).size() + 1);
@@ -99,10 +117,11 @@ std::vector<int> plus_minus_sep(std::string_view text) {
 std::string common_fact(std::array<std::string, 3>& components) {
     const std::string plain = bracketed(components);
     // The candidate is the constant name just before the first "."; a "."
-    // with fewer than two characters after the opening bracket names none.
+    // right after the opening bracket names none.
     const std::size_t dot = plain.find('.');
-    if (dot == std::string::npos || dot < 3) return plain;
-    const std::string factor = plain.substr(dot - 2, 2);
+    if (dot == std::string::npos) return plain;
+    const std::string factor(constant_name_before(plain, dot));
+    if (factor.empty()) return plain;
     for (const auto& c : components)
         if (!every_term_holds(c, factor)) return plain;
     for (auto& c : components) c = without_factor(c, factor);

@@ -1,10 +1,11 @@
 #pragma once
 // Shorter forms of the texts of Fourier coefficients. A component text is a
-// signed sum of terms, each a coefficient symbol of coef with an optional
-// multiplier: a whole number or a real-constant name of numer followed by
-// "." (+u-r0.v, -2w, "0"); a leading "+" is written as a blank. A vector
-// text is "(" c1 "," c2 "," c3 ")", optionally preceded by a constant name
-// and "." (r1.(u,-v,0)). The imaginary part reads "+i" and a vector text.
+// signed sum of terms, each a coefficient symbol (coefficient_symbol) with
+// an optional multiplier: a whole number or a real-constant name
+// (constant_name) followed by "." (+u-r0.v, -2w, +ra.u', "0"); a leading
+// "+" is written as a blank. A vector text is "(" c1 "," c2 "," c3 ")",
+// optionally preceded by a constant name and "." (r1.(u,-v,0)). The
+// imaginary part reads "+i" and a vector text.
 // Texts come and go without trailing blanks; leading blanks are kept.
 // Positions are 0-based.
 
@@ -14,6 +15,11 @@
 #include <vector>
 
 namespace mod_symtrove {
+
+// The real-constant name that ends just before position end of the text:
+// the letters and digits there, empty when there are none. A name of any
+// length reads as one symbol: ra is no part of rab.
+std::string_view constant_name_before(std::string_view text, std::size_t end);
 
 // The start of every occurrence of the pattern (trailing blanks of both
 // ignored) in the text, overlapping ones included, in increasing order. An

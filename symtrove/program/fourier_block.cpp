@@ -37,8 +37,6 @@ constexpr int zeros_per_line = 9;
 constexpr int constants_per_line = 10;
 constexpr float turns_per_radian = 0.15915494f;
 
-std::string constant_name(std::size_t c) { return std::string(numer.substr(2 * c, 2)); }
-
 // The first constant whose value lies within same_constant of the magnitude.
 std::optional<std::size_t> constant_of(float part, std::span<const float> realnum) {
     for (std::size_t c = 0; c < realnum.size(); ++c)
@@ -49,7 +47,7 @@ std::optional<std::size_t> constant_of(float part, std::span<const float> realnu
 // Constant c of the first m with that name.
 std::optional<std::size_t> constant_named(std::string_view name, std::size_t m) {
     for (std::size_t c = 0; c < m; ++c)
-        if (numer.substr(2 * c, 2) == name) return c;
+        if (constant_name(c) == name) return c;
     return std::nullopt;
 }
 
@@ -75,7 +73,7 @@ std::string term_of(float part, std::size_t n, std::span<const float> realnum) {
     } else {
         term += constant_name(*constant_of(part, realnum)) + ".";
     }
-    return term + coef[n];
+    return term + coefficient_symbol(n);
 }
 
 // A group of the BASR or BASI line with the blank that separates it from the next.
@@ -117,12 +115,15 @@ Part_Text part_text(const Matrix<complex_sp>& basisf, int atom, int count, std::
 // A complex factor (F1+i.F2).(X) also as the modulus-free vector and its phase.
 void append_phase(std::string& text, std::span<const float> realnum) {
     const std::size_t close = text.find(").(");
-    if (close == std::string::npos || close < 7) return;
-    const auto f1 = constant_named(std::string_view(text).substr(close - 7, 2), realnum.size());
-    const auto f2 = constant_named(std::string_view(text).substr(close - 2, 2), realnum.size());
+    if (close == std::string::npos) return;
+    const std::string_view f2_name = constant_name_before(text, close);
+    if (close < f2_name.size() + 3) return;
+    const std::size_t sign = close - f2_name.size() - 3;  // the sign of "+i." or "-i." before F2
+    const auto f1 = constant_named(constant_name_before(text, sign), realnum.size());
+    const auto f2 = constant_named(f2_name, realnum.size());
     if (!f1 || !f2) return;
     const float x = realnum[*f1];
-    const float y = text[close - 5] == '-' ? -realnum[*f2] : realnum[*f2];
+    const float y = text[sign] == '-' ? -realnum[*f2] : realnum[*f2];
     const float phi = std::atan2(y, x) * turns_per_radian;
     text += " = " + text.substr(close + 2);
     text += fmt::format(" . exp{{{}2.pi.i.{}}}", phi >= 0 ? ' ' : '-', fixed_field(std::fabs(phi), 10, 7));
@@ -200,10 +201,7 @@ std::string hand_over_fault(int site, const Matrix<complex_sp>& basisf, int coun
     if (site < 0 || static_cast<std::size_t>(site) >= symmetry_var::sites.size())
         return fmt::format(" => No site number {} for the Fourier coefficients", site + 1);
     const int points = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
-    if (count < 0 || static_cast<std::size_t>(count) > coef.size())
-        return fmt::format(" => {} basis functions: no more than {} have coefficient symbols", count, coef.size());
-    if (realnum.size() > numer.size() / 2)
-        return fmt::format(" => {} real constants: no more than {} have names", realnum.size(), numer.size() / 2);
+    if (count < 0) return fmt::format(" => {} basis functions for the Fourier coefficients", count);
     if (basisf.rows() < 3 * points || basisf.cols() < count)
         return fmt::format(" => The basis functions hold {} components and {} functions; site {} needs {} and {}",
                            basisf.rows(), basisf.cols(), site + 1, 3 * points, count);

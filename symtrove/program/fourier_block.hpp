@@ -17,11 +17,11 @@ namespace mod_symtrove {
 //   column n (n < count) the scaled basis function n; columns from count on
 //   are not read.
 // count: the basis-function count N; function n gets the coefficient
-//   symbol coef[n] (count must not exceed coef.size()).
+//   symbol coefficient_symbol(n).
 // realnum: the distinct magnitudes of the parts that are not whole numbers
 //   (closer than 0.001 count as one), in order of first appearance; value c
-//   is named numer.substr(2 * c, 2) (at most numer.size() / 2 values).
-// Arguments beyond those limits set err_symtrove and write nothing.
+//   is named constant_name(c).
+// Arguments that do not fit each other set err_symtrove and write nothing.
 void fourier_coefficients(int site, const orbilab::Matrix<orbilab::complex_sp>& basisf, int count,
                           std::span<const float> realnum);
 

@@ -275,8 +275,9 @@ std::string cut_keyword_and_label(std::string_view line) {
     return std::string(su::cut_to(su::cutst(sv::adline), label_width));
 }
 
-// The position of an ATOM line from the numbers of adline; nothing when a
-// coordinate is written in another form than a decimal number.
+// The position of an ATOM line from the numbers of adline, the coordinates
+// not given 0; nothing when none is given or a coordinate is written in
+// another form than a decimal number.
 std::optional<Vec3<float>> atom_position() {
     std::vector<float> values;
     std::vector<int> integers;
@@ -287,7 +288,7 @@ std::optional<Vec3<float>> atom_position() {
     sv::ivet = {};
     std::copy_n(values.begin(), sv::iv, sv::vet.begin());
     std::copy_n(integers.begin(), sv::iv, sv::ivet.begin());
-    if (su::err_string && count < 3) return std::nullopt;
+    if (count == 0 || (su::err_string && count < 3)) return std::nullopt;
     return Vec3<float>{sv::vet[0], sv::vet[1], sv::vet[2]};
 }
 
@@ -327,8 +328,10 @@ void read_atom(std::size_t i, Reading& r) {
     su::cutst(sv::adline);  // a word the analysis does not use
     std::optional<Vec3<float>> position = atom_position();
     if (!position) {
-        set_err_symtrove(" => Error reading the position (decimal numbers expected) on the line: " +
-                         trimmed_text(slin[i]));
+        const bool none_given = sv::iv == 0 && !su::err_string;
+        const std::string why = none_given ? " => No coordinate of the position given on the line: "
+                                           : " => Error reading the position (decimal numbers expected) on the line: ";
+        set_err_symtrove(why + trimmed_text(slin[i]));
         return;
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;
@@ -421,7 +424,7 @@ void keyword_pass(Reading& r) {
 
 void list_site(int s) {
     const sv::Site& site = sv::sites[static_cast<std::size_t>(s)];
-    listing() << "                 X       Y       Z           for site: " << su::integer_field(s + 1, 2) << '\n';
+    listing() << "                 X       Y       Z           for site: " << site_number(s) << '\n';
     const auto points = std::min({static_cast<std::size_t>(std::max(site.mult, 0)), site.x.size(),
                                   site.atom.size(), site.symstr.size()});
     for (std::size_t m = 0; m < points; ++m) {

@@ -14,6 +14,7 @@
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "symtrove/program/input_reading.hpp"
 #include "symtrove/program/irrep_listing.hpp"
+#include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_driver.hpp"
@@ -278,6 +279,10 @@ void complete_given_case(std::string_view ke1) {
     kp::write_read_irreps(listing(), symmetry_var::vk, ke1, zcs::spaceg, slin);
     stop_on_karep_error();
     if (err_symtrove) return;
+    if (const std::string fault = multiplication_law_fault(); !fault.empty()) {
+        set_err_symtrove(fault);
+        return;
+    }
     write_irreps();
     build_group_of_k();
     if (err_symtrove) return;

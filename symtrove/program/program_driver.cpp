@@ -55,16 +55,6 @@ std::string left_adjusted(std::string_view line) {
     return std::string(zsu::trimmed(zsu::without_leading_blanks(line)));
 }
 
-// The lines of the text a stream holds, one per record.
-std::vector<std::string> lines_of(std::istream& in) {
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
 // The symbol of the last SPGR line and k of the last KVEC line; false with
 // err_symtrove when a KVEC line holds no three numbers.
 bool read_group_and_k(const std::vector<std::string>& lines, std::string& spaceg) {
@@ -112,8 +102,7 @@ std::optional<std::vector<std::string>> requested_block(std::string_view key, st
         }
         write_database_failure(block, spaceg);
     }
-    std::istringstream written(block.str());
-    return lines_of(written);
+    return split_lines(block.str()).lines;
 }
 
 void write_banner(std::ostream& out) {
@@ -135,16 +124,16 @@ std::string input_code(std::span<const std::string> args, std::istream& in, std:
     return std::string(zsu::trimmed(zsu::without_leading_blanks(cut_code(typed))));
 }
 
-std::optional<std::vector<std::string>> read_input_lines(const Input_File& input, std::ostream& out) {
-    std::ifstream file(input.filinp);
-    std::vector<std::string> lines;
-    if (file) lines = lines_of(file);
+std::optional<Input_Text> read_input_text(const Input_File& input, std::ostream& out) {
+    std::ifstream file(input.filinp, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
     if (!file.is_open() || file.bad()) {
         out << "  IER: " << errno << '\n';
         set_err_symtrove(" => Error opening the input file of code: " + input.code);
         return std::nullopt;
     }
-    return lines;
+    return split_lines(text.str());
 }
 
 // A name too long for the system names no file either.
@@ -294,6 +283,22 @@ int analyse(const Input_File& input, const std::vector<std::string>& lines, std:
 
 }  // namespace
 
+Input_Text split_lines(std::string_view text) {
+    Input_Text result;
+    bool end_seen = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        result.lines.emplace_back(text.substr(start, end - start));
+        if (end == text.size()) break;
+        const std::size_t length = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        if (!end_seen) result.line_end = std::string(text.substr(end, length));
+        end_seen = true;
+        start = end + length;
+    }
+    return result;
+}
+
 std::string cut_code(std::string_view typed) { return std::string(typed.substr(0, typed.find('!'))); }
 
 std::optional<Input_File> find_input_file(std::string_view code) {
@@ -340,7 +345,7 @@ bool database_prepass(std::vector<std::string>& lines, std::string_view director
     return true;
 }
 
-bool rewrite_input_file(const fs::path& name, const std::vector<std::string>& lines) {
+bool rewrite_input_file(const fs::path& name, const std::vector<std::string>& lines, std::string_view line_end) {
     std::error_code ec;
     // A link keeps pointing at the input: the file it names is replaced.
     const fs::path file = fs::weakly_canonical(name, ec);
@@ -349,8 +354,8 @@ bool rewrite_input_file(const fs::path& name, const std::vector<std::string>& li
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return false;
     close(descriptor);
-    std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
+    std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+    for (const std::string& line : lines) out << line << line_end;
     out.close();
     if (out) fs::permissions(temporary, fs::status(file, ec).permissions(), ec);
     if (out && !ec) fs::rename(temporary, file, ec);
@@ -420,13 +425,13 @@ int symtrove_main(std::span<const std::string> args, std::istream& in, std::ostr
         out << "  => Error opening the input file of code: " << code << '\n';
         return 1;
     }
-    std::optional<std::vector<std::string>> lines = read_input_lines(*input, out);
-    if (!lines) return failed(out);
-    if (database_prepass(*lines, database_directory(symmetry_var::path_name)) &&
-        !rewrite_input_file(input->filinp, *lines))
+    std::optional<Input_Text> text = read_input_text(*input, out);
+    if (!text) return failed(out);
+    if (database_prepass(text->lines, database_directory(symmetry_var::path_name)) &&
+        !rewrite_input_file(input->filinp, text->lines, text->line_end))
         set_err_symtrove(" => Error writing the input file: " + input->filinp);
     if (err_symtrove) return failed(out);
-    return analyse(*input, *lines, out);
+    return analyse(*input, text->lines, out);
 }
 
 }  // namespace mod_symtrove

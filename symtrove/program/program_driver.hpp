@@ -14,6 +14,18 @@
 
 namespace mod_symtrove {
 
+// The lines of the text of an input file and the line end it uses.
+struct Input_Text {
+    std::vector<std::string> lines;
+    std::string line_end = "\n";
+};
+
+// A line ends at a line feed, at a carriage return followed by a line feed,
+// or at a lone carriage return; the text's line end is the first of these
+// that it holds (a line feed when it holds none). Text after the last line
+// end is a line too.
+Input_Text split_lines(std::string_view text);
+
 // The input code without what follows its first "!".
 std::string cut_code(std::string_view typed);
 
@@ -47,11 +59,13 @@ std::string database_directory(std::string_view path_name);
 // err_symtrove and leaves lines as they were.
 bool database_prepass(std::vector<std::string>& lines, std::string_view directory);
 
-// Writes lines as the new content of file: a complete new file beside it is
-// renamed into place, so a failure leaves the file as it was; through a
-// symbolic link the file it names is replaced, with its permissions. False
-// when the new file cannot be written or renamed.
-bool rewrite_input_file(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// Writes lines, each followed by line_end, as the new content of file: a
+// complete new file beside it is renamed into place, so a failure leaves the
+// file as it was; through a symbolic link the file it names is replaced,
+// with its permissions. False when the new file cannot be written or
+// renamed.
+bool rewrite_input_file(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                        std::string_view line_end = "\n");
 
 // The six head lines of the control-block file.
 void write_block_file_header(std::ostream& unit);

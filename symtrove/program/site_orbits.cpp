@@ -99,7 +99,7 @@ std::string coordinates_text(const Vec3<float>& x) { return zorb_string_utilitie
 
 void write_unmatched_report(int site, const Site& s, const std::vector<bool>& matched) {
     std::ostream& out = listing();
-    out << "\n\n Fatal error: analysis for site " << zorb_string_utilities::integer_field(site + 1, 2) << '\n';
+    out << "\n\n Fatal error: analysis for site " << site_number(site) << '\n';
     for (int m = 0; m < s.mult; ++m) {
         if (matched[static_cast<std::size_t>(m)]) continue;
         out << " => The atom at (" << coordinates_text(s.x[static_cast<std::size_t>(m)])

@@ -1,5 +1,7 @@
 #include "symtrove/program/symtrove_state.hpp"
 
+#include <fmt/format.h>
+
 #include <streambuf>
 
 #include "orbilab/symmetry/space_group_record.hpp"
@@ -86,6 +88,30 @@ void set_units(std::ostream* listing, std::ostream* block_file, std::ostream* te
     block_unit = block_file;
     terminal_unit = terminal;
 }
+
+std::string coefficient_symbol(std::size_t n) {
+    return coef[n % coef.size()] + std::string(n / coef.size(), '\'');
+}
+
+std::string constant_name(std::size_t c) {
+    constexpr std::size_t named = numer.size() / 2;
+    if (c < named) return std::string(numer.substr(2 * c, 2));
+    constexpr std::string_view families = "rpqst";
+    constexpr std::string_view letters = "abcdefghjklmnopqrstuvwxyz";
+    // m counts the names of the letters after the family letter, shortest first.
+    std::size_t m = c - named;
+    std::size_t length = 1, per_family = letters.size();
+    for (; m >= families.size() * per_family; ++length, per_family *= letters.size())
+        m -= families.size() * per_family;
+    std::string name(1 + length, families[m / per_family]);
+    for (std::size_t p = length, rest = m % per_family; p > 0; --p, rest /= letters.size())
+        name[p] = letters[rest % letters.size()];
+    return name;
+}
+
+std::string widening_field(long long value, int width) { return fmt::format("{:{}d}", value, width); }
+
+std::string site_number(int site) { return widening_field(site + 1, 2); }
 
 void set_err_symtrove(std::string message) {
     if (err_symtrove) return;  // the first failure is the one to report

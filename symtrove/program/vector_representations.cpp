@@ -100,7 +100,7 @@ void add_to_permutation_character(int g, int j, bool fixed, float phi) {
 void write_site_heading(int i) {
     std::ostream& out = listing();
     out << "\n\n" << site_rule << '\n'
-        << "     CALCULATIONS FOR SITE :" << integer_field(i + 1, 2) << '\n'
+        << "     CALCULATIONS FOR SITE :" << site_number(i) << '\n'
         << site_rule << "\n\n";
     if (!symmetry_var::long_output) return;
     out << double_rule << '\n'

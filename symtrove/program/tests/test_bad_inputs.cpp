@@ -55,6 +55,13 @@ const std::vector<Bad_Input> bad_inputs = {
     // A coordinate beyond the range of a single-precision real is no number to the reader.
     {"AtomCoordinateTooLargeForAReal", p_minus_1_at_gamma + "ATOM Fe Fe 1e39 0.2 0.3\n",
      " => Error reading the position (decimal numbers expected) on the line: ATOM Fe Fe 1e39 0.2 0.3"},
+    // An ATOM line that gives no coordinate at all places no atom at the origin.
+    {"AtomWithoutCoordinates", p_minus_1_at_gamma + "ATOM Mn Mn\n",
+     " => No coordinate of the position given on the line: ATOM Mn Mn\n"},
+    {"AtomWithLabelOnly", p_minus_1_at_gamma + "ATOM Mn\n",
+     " => No coordinate of the position given on the line: ATOM Mn\n"},
+    {"BareAtomKeyword", p_minus_1_at_gamma + "  atom  \n",
+     " => No coordinate of the position given on the line: atom\n"},
     {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
      beyond_limit + "-0.1 -0.2 -3e5"},
     {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},
@@ -86,6 +93,47 @@ const std::vector<Bad_Input> bad_inputs = {
      "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
      " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
      "Q 7 z\n"},
+    // Blocks whose matrices are no representation of their operators: the
+    // pair of operators whose product breaks the law is named.
+    {"LittleGroupBlockWithACharacterOfSeven",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: 7\n" + one_atom,
+     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
+     "2 (-x,-y,-z) and 2 (-x,-y,-z)\n"},
+    // The screw squared is the translation (0,1,0), of factor exp(2 pi i k.t) = -1 at Y.
+    {"LittleGroupBlockWithoutThePhaseOfTheTranslation",
+     "SPGR P 21\nKVEC 0 0.5 0 Y\nLITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,y+1/2,-z\nIR: 1\n" + one_atom,
+     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
+     "2 (-x,y+1/2,-z) and 2 (-x,y+1/2,-z)\n"},
+    // The one arm of Y joins k = -k: the translation can only be -1, not 1.
+    {"FullGroupBlockWithAPhaseOfNoArm",
+     "SPGR P 21\nKVEC 0 0.5 0 Y\nFULL_GROUP_IR 2 1 1\nSG_SYMM: x,y,z\nIRREPR#1(Y1): 1\nSG_SYMM: -x,y+1/2,-z\n"
+     "IRREPR#1(Y1): 1\n" + one_atom,
+     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
+     "2 (-x,y+1/2,-z) and 2 (-x,y+1/2,-z)\n"},
+    // P 4 at X, the induced X1 and X2, but X2 takes the matrix of X1 on 4+:
+    // 2z 4+ = 4-, and -[[0,1],[1,0]] is not [[0,1],[-1,0]].
+    {"FullGroupBlockWhoseMatricesDoNotMultiply",
+     "SPGR P 4\nKVEC 0 0.5 0 X\nFULL_GROUP_IR  4  2  2  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  1 0 0 1\n"
+     "SG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  -1 0 0 -1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 1 1 0\n"
+     "SG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 1 -1 0\n" + one_atom,
+     " => The representation block is no representation: irrep 2 breaks the multiplication law for its operators "
+     "2 (-x,-y,z) and 3 (-y,x,z)\n"},
+    // P 21 at (0.3,0.2,0), the irrep induced on two arms with a phase of 0.3
+    // where k.(0,1,0) = 0.2: the screw squared has a phase of no arm.
+    {"BlockOfTwoArmsWithAPhaseOfNoArm",
+     "SPGR P 21\nKVEC 0.3 0.2 0 GP\nFULL_GROUP_IR 2 1 -2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(GP1): 1 0 0 1\nPHASES:       0 0 0 0\n"
+     "SG_SYMM: -x,y+1/2,-z\nIRREPR#1(GP1): 0 1 1 0\nPHASES:       0 0.3 0 0\n" + one_atom,
+     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
+     "2 (-x,y+1/2,-z) and 2 (-x,y+1/2,-z)\n"},
+    // Without the twofold axis the square of the fourfold is none of the operators.
+    {"BlockWhoseOperatorsAreNotClosed",
+     "SPGR P 4\nKVEC 0 0.5 0 X\nFULL_GROUP_IR 2 1 1\nSG_SYMM: x,y,z\nIRREPR#1(X1): 1\nSG_SYMM: -y,x,z\n"
+     "IRREPR#1(X1): 1\n" + one_atom,
+     " => The representation block is no representation: the product of its operators 2 (-y,x,z) and 2 (-y,x,z) "
+     "is none of its operators\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

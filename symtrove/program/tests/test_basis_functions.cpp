@@ -535,25 +535,54 @@ void set_independent_projections(int d, bool constants) {
     sv::ia[0] = 3 * d;
 }
 
-void expect_refused(const std::string& message_start) {
-    Units units;
-    mod_symtrove::projection_operators(0);
-    EXPECT_TRUE(mod_symtrove::err_symtrove);
-    EXPECT_EQ(mod_symtrove::err_symtrove_mess.rfind(message_start, 0), 0u) << mod_symtrove::err_symtrove_mess;
-    EXPECT_EQ(units.block.str(), "");
+// The lines of text that begin with start.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
 }
 
-// 27 functions, whose 36 complex values give 72 distinct magnitudes.
-TEST_F(BasisFunctions, RefusesMoreConstantsThanNames) {
+// How often the text holds the part.
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++count;
+    return count;
+}
+
+// 27 functions, whose 36 complex values give 72 distinct magnitudes: more
+// than the 50 names of numer, and every one listed with its value.
+TEST_F(BasisFunctions, NamesMoreConstantsThanNumerHolds) {
     set_independent_projections(3, true);
     EXPECT_EQ(scaled_basis(0).count, 27);
-    expect_refused(" => Representation IRrep(1) of site 1 needs 72 real constants");
+    Units units;
+    mod_symtrove::projection_operators(0);
+    ASSERT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;
+    EXPECT_NE(units.block.str().find("    Number of basis functions: 27\n"), std::string::npos);
+    const std::string text = units.listing.str();
+    const std::size_t values = text.find("        Values of real constants r0,r1,...\n");
+    ASSERT_NE(values, std::string::npos);
+    EXPECT_EQ(occurrences(text.substr(values), " = "), 72);
 }
 
-// 48 functions, more than the 36 coefficient symbols.
-TEST_F(BasisFunctions, RefusesMoreFunctionsThanSymbols) {
+// 48 functions, more than the 36 letters of coef: each is listed and
+// carried on every BASR line, 48 groups of three numbers.
+TEST_F(BasisFunctions, ListsMoreFunctionsThanCoefHolds) {
     set_independent_projections(4, false);
-    expect_refused(" => Representation IRrep(1) of site 1 has 48 basis functions");
+    Units units;
+    mod_symtrove::projection_operators(0);
+    ASSERT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;
+    EXPECT_NE(units.block.str().find("    Number of basis functions: 48\n"), std::string::npos);
+    EXPECT_EQ(lines_starting(units.listing.str(), " BsV( 48,").size(), 4u);  // four groups of four atoms
+    const std::vector<std::string> basr = lines_starting(units.block.str(), "BASR");
+    ASSERT_EQ(basr.size(), 16u);
+    for (const std::string& line : basr) {
+        std::istringstream numbers(line.substr(4));
+        int count = 0;
+        for (int value; numbers >> value;) ++count;
+        EXPECT_EQ(count, 3 * 48) << line;
+    }
 }
 
 // Tables that do not belong to the site are refused, never read past.

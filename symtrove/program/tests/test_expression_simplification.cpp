@@ -43,6 +43,12 @@ TEST(ExpressionSimplification, CommonFactTakesOutTheFactorOfEveryTerm) {
         // A "." right after the bracket names no constant.
         {{".u", "0", "0"}, "(.u,0,0)", {".u", "0", "0"}},
         {{"0", "0", "0"}, "(0,0,0)", {"0", "0", "0"}},
+        // The names beyond the first 50 constants and 36 coefficients are one symbol each.
+        {{" ra.u'-ra.v", "ra.w''", "0"}, "ra.(u'-v,w'',0)", {"u'-v", "w''", "0"}},
+        {{" rab.u-rab.v", "0", "-rab.T'''"}, "rab.(u-v,0,-T''')", {"u-v", "0", "-T'''"}},
+        // A name is the whole of a multiplier: ra is not the start of rab.
+        {{" ra.u+rab.v", "0", "0"}, "( ra.u+rab.v,0,0)", {" ra.u+rab.v", "0", "0"}},
+        {{" rab.u", "-ra.v", "0"}, "( rab.u,-ra.v,0)", {" rab.u", "-ra.v", "0"}},
     };
     for (const auto& c : cases) {
         Components components = c.components;
@@ -70,6 +76,9 @@ TEST(ExpressionSimplification, PhaseFactJoinsEqualOrOppositeVectors) {
         // Multipliers of several digits and two-digit atom numbers.
         {"Sk(12):r0.(12u,-v,0)", "+ir1.(-12u,v,0)", "Sk(12): (r0-i.r1).(12u,-v,0)"},
         {"Sk(2):(0,0,0)", "+i(u,v,w)", "Sk(2):(0,0,0)+i(u,v,w)"},
+        // Names beyond the first 50 constants and 36 coefficients.
+        {"Sk(1):ra.(u',v,0)", "+irb.(u',v,0)", "Sk(1): (ra+i.rb).(u',v,0)"},
+        {"Sk(3):rab.(u'',-v,0)", "+ipq.(-u'',v,0)", "Sk(3): (rab-i.pq).(u'',-v,0)"},
     };
     for (const auto& c : cases) EXPECT_EQ(phase_fact(c[0], c[1]), c[2]) << c[0] << c[1];
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,6 +269,79 @@ TEST_F(FourierBlock, AtomNumbersOfTwoDigits) {
     EXPECT_EQ(texts[11], "Sk(12): (0,0,0)+i.(2u,0,0)");
 }
 
+// Past the 36 letters of coef and the 50 names of numer every function and
+// constant still gets a name of its own: a letter of coef with primes, and
+// a letter of the constants' families with letters after it. None holds a
+// digit, a "." or the imaginary unit i, and none is one of the first names.
+TEST(SymbolNames, EveryFunctionAndConstantHasADistinctName) {
+    using mod_symtrove::coefficient_symbol;
+    using mod_symtrove::constant_name;
+    std::set<std::string> names;
+    for (std::size_t n = 0; n < 36; ++n) {
+        EXPECT_EQ(coefficient_symbol(n), std::string(1, mod_symtrove::coef[n]));
+        names.insert(coefficient_symbol(n));
+    }
+    for (std::size_t c = 0; c < 50; ++c) {
+        EXPECT_EQ(constant_name(c), std::string(mod_symtrove::numer.substr(2 * c, 2)));
+        names.insert(constant_name(c));
+    }
+    EXPECT_EQ(names.size(), 86u);
+    EXPECT_EQ(coefficient_symbol(36), "u'");
+    EXPECT_EQ(coefficient_symbol(71), "T'");
+    EXPECT_EQ(coefficient_symbol(143), "T'''");
+    EXPECT_EQ(constant_name(50), "ra");
+    EXPECT_EQ(constant_name(58), "rj");  // i is left out
+    const auto add_new = [&](const std::string& name) {
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(name.find_first_of("0123456789.i"), std::string::npos) << name;
+    };
+    for (std::size_t n = 36; n < 144; ++n) add_new(coefficient_symbol(n));
+    for (std::size_t c = 50; c < 5000; ++c) {
+        add_new(constant_name(c));
+        EXPECT_GE(constant_name(c).size(), 2u);
+        EXPECT_EQ(constant_name(c).find('\''), std::string::npos);
+    }
+}
+
+// 40 functions, each the x component of the one atom, and 52 constants, the
+// last two the parts of a complex factor on the y and z components.
+TEST_F(FourierBlock, FunctionsAndConstantsBeyondTheFirstNames) {
+    make_site(1);
+    std::vector<Entry> entries;
+    for (int n = 0; n < 40; ++n) entries.push_back({0, 0, n, 1.0f});
+    std::vector<float> realnum;
+    for (int c = 0; c < 52; ++c) realnum.push_back(0.1f + 0.01f * static_cast<float>(c));
+    const float re = realnum[50], im = realnum[51];
+    entries.push_back({0, 1, 39, complex_sp(re, im)});
+    entries.push_back({0, 2, 39, complex_sp(-re, -im)});
+    run(1, 40, entries, realnum);
+    ASSERT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;
+    ASSERT_EQ(fourier_lines().size(), 1u);
+    // The real part u+v+...+T+u'+v'+w'+p' in x and the factor of p' in y and z.
+    const std::string x = "u+v+w+p+q+r+a+b+c+d+e+f+g+l+m+n+s+t+U+V+W+P+Q+R+A+B+C+D+E+F+G+L+M+N+S+T+u'+v'+w'+p'";
+    EXPECT_EQ(fourier_lines()[0], "Sk(1): (" + x + ",ra.p',-ra.p')+i.rb.(0,p',-p')");
+    const std::string text = listing_.str();
+    EXPECT_NE(text.find("    t9 =   0.590000\n    ra =   0.600000    rb =   0.610000\n"), std::string::npos) << text;
+    // The block carries all 40 groups on one line, the last of them real.
+    const std::string basr = basis_lines()[0];
+    EXPECT_EQ(basr.substr(basr.size() - 24), "  1.0000  0.6000 -0.6000");
+    EXPECT_EQ(basr.size(), 5 + 39 * 10 + 24u);
+}
+
+// The phase of a complex factor of two constants beyond the first 50 names.
+TEST_F(FourierBlock, PhaseOfConstantsBeyondTheFirstNames) {
+    make_site(1);
+    std::vector<float> realnum;
+    for (int c = 0; c < 50; ++c) realnum.push_back(0.013f + 0.01f * static_cast<float>(c));
+    realnum.push_back(0.866025f);  // ra
+    realnum.push_back(0.5f);       // rb
+    const complex_sp f(0.866025f, -0.5f);
+    run(1, 2, {{0, 0, 0, f}, {0, 1, 1, f}}, realnum);
+    ASSERT_EQ(fourier_lines().size(), 1u);
+    // atan2(-0.5, 0.866025) is minus one twelfth of a turn.
+    EXPECT_EQ(fourier_lines()[0].substr(0, 58), "Sk(1): (ra-i.rb).(u,v,0) = (u,v,0) . exp{-2.pi.i. 0.083333");
+}
+
 TEST_F(FourierBlock, HandOverBeyondTheTablesIsRefused) {
     make_site(1);
     struct Case {
@@ -277,8 +351,6 @@ TEST_F(FourierBlock, HandOverBeyondTheTablesIsRefused) {
     };
     const std::vector<Case> cases{
         {1, 1, 3, 1, {}, {}},                          // no such site
-        {0, 37, 3, 37, {}, {}},                        // no coefficient symbol for function 37
-        {0, 1, 3, 1, std::vector<float>(51, 0.5f), {}},  // no name for constant 51
         {0, 2, 3, 1, {}, {}},                          // fewer columns than functions
         {0, 1, 2, 1, {}, {}},                          // fewer rows than components
         {0, 1, 3, 1, {0.5f}, {{0, 1, 0, 0.25f}}},        // a value without its constant

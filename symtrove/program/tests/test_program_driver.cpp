@@ -218,6 +218,37 @@ TEST_F(Driver, RewriteReplacesTheWholeFileAndLeavesNoOtherFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
 }
 
+// A line ends at LF, at CR LF or at a lone CR; the first of them is the text's line end.
+TEST_F(Driver, LinesEndAtLineFeedsCarriageReturnsOrBoth) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+        std::string line_end;
+    } cases[] = {
+        {"SPGR P 1\nKVEC 0 0 0\n", {"SPGR P 1", "KVEC 0 0 0"}, "\n"},
+        {"SPGR P 1\r\nKVEC 0 0 0\r\n", {"SPGR P 1", "KVEC 0 0 0"}, "\r\n"},
+        {"SPGR P 1\rKVEC 0 0 0\r", {"SPGR P 1", "KVEC 0 0 0"}, "\r"},
+        {"SPGR P 1\rKVEC 0 0 0", {"SPGR P 1", "KVEC 0 0 0"}, "\r"},
+        {"a\r\rb\r\n\nc", {"a", "", "b", "", "c"}, "\r"},
+        {"\r\n", {""}, "\r\n"},
+        {"one line", {"one line"}, "\n"},
+        {"", {}, "\n"},
+    };
+    for (const auto& c : cases) {
+        const Input_Text text = split_lines(c.text);
+        EXPECT_EQ(text.lines, c.lines) << c.text;
+        EXPECT_EQ(text.line_end, c.line_end) << c.text;
+    }
+}
+
+TEST_F(Driver, RewriteEndsEveryLineWithTheLineEndGiven) {
+    const fs::path file = folder_.write_file("run1.qvl", "TITLE old\rFULL_GROUP_IR\r");
+    for (const std::string line_end : {"\r", "\r\n", "\n"}) {
+        ASSERT_TRUE(rewrite_input_file(file, {"TITLE new", "", "KVEC 0 0 0"}, line_end));
+        EXPECT_EQ(file_text(file), "TITLE new" + line_end + line_end + "KVEC 0 0 0" + line_end);
+    }
+}
+
 TEST_F(Driver, RewriteThroughALinkReplacesTheFileItNames) {
     const fs::path file = folder_.write_file("run1.qvl", "TITLE old\n");
     fs::create_symlink(file, folder_ / "link.qvl");

@@ -12,9 +12,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -34,6 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 namespace sv = symmetry_var;
 namespace kp = karep_proc;
+
+// The sanitizer build runs the sites of many functions only up to this size.
+#ifdef WHOLE_RUN_LARGEST_ORBIT
+constexpr int largest_orbit = WHOLE_RUN_LARGEST_ORBIT;
+#else
+constexpr int largest_orbit = sv::max_points;
+#endif
 
 struct Run_Result {
     int status = 0;
@@ -347,6 +356,197 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     EXPECT_TRUE(kp::iso_read);
     expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
     expect_independent_checks(0);
+}
+
+// P 6/m m m at a general k: G_k is the identity alone, so each of the 24
+// points of a general position is an orbit of its own and five ATOM lines
+// give 120 sites of one point. Site numbers take two columns, and as many
+// as they need from 100 on; the sub-orbits are labelled 1 to 24 after the
+// label, cut to keep five characters (ABCDE: ABCDE, ABCD2 ... ABC10 ... ABC24).
+TEST_F(Whole_Run, SitesFrom100OnAreNumberedInFull) {
+    const std::vector<std::string> labels = {"Fe", "Mn", "Co", "Ni", "ABCDE"};
+    std::string input = "SPGR P 6/m m m\nKVEC 0.11 0.07 0.23 GP\nTROVE AXI\n";
+    for (std::size_t a = 0; a < labels.size(); ++a)
+        input += fmt::format("ATOM {} X 0.{}13 0.{}31 0.{}43\n", labels[a], a + 1, a + 2, a + 3);
+    const Run_Result r = run(input);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.out, " => Normal End")) << r.out;
+    EXPECT_TRUE(holds(r.stv, " => No. of sites:  120\n"));
+    for (int site = 1; site <= 120; ++site) {
+        const std::string number = site < 10 ? " " + std::to_string(site) : std::to_string(site);
+        const std::string label = labels[static_cast<std::size_t>((site - 1) / 24)];
+        const std::string suborbit = std::to_string((site - 1) % 24 + 1);
+        // The first sub-orbit's label is cut behind its number, the others in front of it.
+        const std::string point =
+            (suborbit == "1" ? (label + suborbit).substr(0, 5)
+                             : label.substr(0, std::min(label.size(), 5 - suborbit.size())) + suborbit) +
+            "_1";
+        SCOPED_TRACE(number);
+        for (const std::string& text : {"     CALCULATIONS FOR SITE :" + number + "\n",
+                                        "           X       Y       Z           for site: " + number + "\n -> " + point,
+                                        "                    Calculation for SITE number: " + number + "\n"})
+            EXPECT_TRUE(holds(r.stv, text)) << text;
+        for (const std::string& text : {"           X       Y       Z           for site: " + number + "\n -> " + point,
+                                        "    Representation number    :  1 for Site: " + number + "\n"})
+            EXPECT_TRUE(holds(r.tvk, text)) << text;
+    }
+    EXPECT_FALSE(holds(r.stv + r.tvk, "**"));
+}
+
+// The parts of text that begin at each occurrence of the mark, the first
+// part (before the first mark) left out.
+std::vector<std::string> parts_from(const std::string& text, const std::string& mark) {
+    std::vector<std::string> parts;
+    for (std::size_t p = text.find(mark); p != std::string::npos;) {
+        const std::size_t next = text.find(mark, p + 1);
+        parts.push_back(text.substr(p, next == std::string::npos ? std::string::npos : next - p));
+        p = next;
+    }
+    return parts;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool is_name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '\''; }
+
+// The names of an expression Sk(j): ...: the coefficient symbols (a letter
+// and its primes, standing alone) and the constants (a name before a "."),
+// the imaginary unit and the text of the phase factor left out.
+void collect_names(const std::string& text, std::set<std::string>& symbols, std::set<std::string>& constants) {
+    const std::string expression = text.substr(text.find(':') + 1);
+    for (std::size_t p = 0; p < expression.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(expression[p]))) {
+            ++p;
+            continue;
+        }
+        std::size_t end = p;
+        while (end < expression.size() && is_name_character(expression[end])) ++end;
+        const std::string name = expression.substr(p, end - p);
+        if (end < expression.size() && expression[end] == '.') {
+            if (name != "i" && name != "pi") constants.insert(name);
+        } else if (name != "exp") {
+            symbols.insert(name);
+        }
+        p = end;
+    }
+}
+
+// The numbers of a BASR or BASI line.
+int numbers_on(const std::string& line) {
+    std::istringstream in(line.substr(4));
+    int count = 0;
+    for (double value; in >> value;) ++count;
+    return count;
+}
+
+// A general position at a point whose little group holds every rotation:
+// under G_k the orbit of the point is the regular representation (with the
+// phases of k), which holds each irrep of dimension d d times, so GAMMA,
+// three times that, holds it 3d times with 3d^2 functions; the squares of
+// the dimensions add up to the operators. P 6_3/m m c at A has an irrep of
+// dimension 4, 48 functions on 24 points; P n -3 n at R one of dimension 6,
+// 108 functions on 48 points. Every irrep is analysed, its functions get
+// names of their own and its BASR and BASI lines carry all of them.
+TEST_F(Whole_Run, IrrepsOfMoreFunctionsThanLettersAreAnalysedWhole) {
+    const struct {
+        std::string group, k;
+        int points, most_functions;
+    } cases[] = {{"P 63/m m c", "0 0 0.5 A", 24, 48}, {"P n -3 n", "0.5 0.5 0.5 R", 48, 108}};
+    for (const auto& c : cases) {
+        if (c.points > largest_orbit) continue;
+        SCOPED_TRACE(c.group);
+        const Run_Result r = run("SPGR " + c.group + "\nKVEC " + c.k + "\nTROVE AXI\nATOM A1 A 0.1234 0.2345 0.3456\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(holds(r.out, " => Normal End")) << r.out;
+        ASSERT_EQ(sv::nsites, 1);
+        int squares = 0, most = 0;
+        for (int nu = 0; nu < kp::nreps; ++nu) {
+            const int d = kp::idim[static_cast<std::size_t>(nu)];
+            squares += d * d;
+            most = std::max(most, 3 * d * d);
+        }
+        EXPECT_EQ(squares, kp::ngk);
+        EXPECT_EQ(most, c.most_functions);
+        const std::vector<std::string> sections = parts_from(r.stv, " => Basis functions of Representation IRrep(");
+        const std::vector<std::string> blocks = parts_from(r.tvk, " => Basis functions of Representation IRrep(");
+        ASSERT_EQ(sections.size(), static_cast<std::size_t>(kp::nreps));
+        ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kp::nreps));
+        std::size_t longest_line = 0;
+        for (int nu = 0; nu < kp::nreps; ++nu) {
+            const int d = kp::idim[static_cast<std::size_t>(nu)];
+            const int functions = 3 * d * d;
+            const std::string& section = sections[static_cast<std::size_t>(nu)];
+            const std::string& block = blocks[static_cast<std::size_t>(nu)];
+            EXPECT_TRUE(
+                holds(section, fmt::format("IRrep({:3d}) of dimension {:3d} contained{:3d} times", nu + 1, d, 3 * d)));
+            EXPECT_TRUE(holds(block, fmt::format("    Number of basis functions: {:2d}\n", functions)));
+            EXPECT_TRUE(holds(block, fmt::format("{:6d}     1     1    -1{:6d}\n", c.points, functions)));
+            std::set<std::string> symbols, constants;
+            int expressions = 0;
+            for (const std::string& line : lines_of(section))
+                if (line.rfind("       Sk(", 0) == 0) {
+                    collect_names(line, symbols, constants);
+                    ++expressions;
+                }
+            EXPECT_EQ(expressions, c.points);
+            // Every function is named, each by a name of its own: a letter and its primes, never i.
+            EXPECT_EQ(symbols.size(), static_cast<std::size_t>(functions));
+            for (const std::string& s : symbols) {
+                EXPECT_EQ(s.find_first_not_of("'", 1), std::string::npos) << s;
+                EXPECT_NE(s, "i");
+            }
+            // Every constant named is listed with its value, once.
+            for (const std::string& name : constants)
+                EXPECT_EQ(occurrences(section, "    " + name + " = "), 1u) << name;
+            int groups = 0;
+            for (const std::string& line : lines_of(block)) {
+                if (line.rfind("BAS", 0) != 0) continue;
+                EXPECT_EQ(numbers_on(line), 3 * functions) << line;
+                longest_line = std::max(longest_line, line.size());
+                ++groups;
+            }
+            EXPECT_EQ(groups, 2 * c.points);
+        }
+        EXPECT_GT(longest_line, 256u);
+    }
+}
+
+std::string with_line_ends(const std::vector<std::string>& lines, const std::string& line_end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + line_end;
+    return text;
+}
+
+// A lone CR ends a line as LF and CR LF do, and the rewrite at a database
+// request keeps the line end of the file: P-1 at Gamma, counted as above.
+TEST_F(Whole_Run, EveryKindOfLineEndIsReadAndKeptByTheRewrite) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::vector<std::string> head = {"SPGR P -1", "KVEC 0 0 0 GM"};
+    const std::vector<std::string> site = {"TROVE AXI", "ATOM Fe Fe 0.1 0.2 0.3"};
+    std::vector<std::string> requested = head, answered = head;
+    requested.push_back("FULL_GROUP_IR");
+    for (const char* line : {"! Put the number of operators, irreps and dimensions of each irrep   P -1",
+                             "FULL_GROUP_IR    2   2  1  1", "SG_SYMM: x,y,z", "IRREPR#1(GM1+):    1",
+                             "IRREPR#2(GM1-):    1", "SG_SYMM: -x,-y,-z", "IRREPR#1(GM1+):    1",
+                             "IRREPR#2(GM1-):   -1"})
+        answered.push_back(line);
+    std::vector<std::string> plain = head;
+    for (auto* lines : {&plain, &requested, &answered}) lines->insert(lines->end(), site.begin(), site.end());
+    for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+        for (const auto& [input, rewritten] : {std::pair{plain, plain}, std::pair{requested, answered}}) {
+            const Run_Result r = run(with_line_ends(input, line_end));
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(holds(r.out, " => Normal End")) << r.out;
+            EXPECT_EQ(file_text(folder_ / "run.qvl"), with_line_ends(rewritten, line_end));
+            expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
+        }
+    }
+    unsetenv("TARVIK");
 }
 
 // Runs whose representations are physically irreducible ones of the full

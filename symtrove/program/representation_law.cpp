@@ -1,0 +1,254 @@
+#include "symtrove/program/representation_law.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <optional>
+#include <vector>
+
+#include "orbilab/mathematics/eigen_problems.hpp"
+#include "orbilab/mathematics/lu_decomposition.hpp"
+#include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/lattice_centring.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_algebra.hpp"
+
+namespace mod_symtrove {
+
+namespace {
+
+namespace kp = karep_proc;
+using orbilab::complex_dp;
+using orbilab::complex_sp;
+using Complex_Matrix = orbilab::Matrix<complex_dp>;
+using Translation = orbilab::Vec3<double>;
+
+constexpr double two_pi = 6.283185307179586;
+constexpr double element_tolerance = 1e-3;  // the blocks carry 4 or 5 decimals
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// g1 g2 = {E|t} g3.
+struct Product {
+    int g3 = 0;
+    Translation t{};
+};
+
+complex_dp turns(double phase) { return std::polar(1.0, two_pi * phase); }
+
+Complex_Matrix matrix_of(int irrep, int g) {
+    const int d = kp::idim[at(irrep)];
+    Complex_Matrix m(d, d);
+    for (int r = 0; r < d; ++r)
+        for (int s = 0; s < d; ++s)
+            m(r, s) = static_cast<double>(kp::repr(r, s, irrep, g)) * turns(kp::repi(r, s, irrep, g));
+    return m;
+}
+
+Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b) {
+    Complex_Matrix c(a.rows(), b.cols());
+    pir_data_module::pir_data_zmatmlt(a, b, c, a.rows(), a.cols(), b.cols());
+    return c;
+}
+
+Complex_Matrix adjoint(const Complex_Matrix& a) {
+    Complex_Matrix h(a.cols(), a.rows());
+    for (int i = 0; i < a.rows(); ++i)
+        for (int j = 0; j < a.cols(); ++j) h(j, i) = std::conj(a(i, j));
+    return h;
+}
+
+bool nearly_equal(const Complex_Matrix& a, const Complex_Matrix& b) {
+    for (int i = 0; i < a.rows(); ++i)
+        for (int j = 0; j < a.cols(); ++j)
+            if (std::abs(a(i, j) - b(i, j)) > element_tolerance) return false;
+    return true;
+}
+
+bool nearly_equal(const Translation& a, const Translation& b) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::fabs(a[c] - b[c]) > element_tolerance) return false;
+    return true;
+}
+
+std::string operator_text(int g) {
+    return fmt::format("{} ({})", g + 1, zorb_string_utilities::trimmed(symmetry_var::symm_symb[at(g)]));
+}
+
+std::string no_representation(const std::string& why) {
+    return " => The representation block is no representation: " + why;
+}
+
+zorb_crystallographic_symmetry::Sym_Oper_Type operator_held(int g) { return {kp::ir[at(g)], kp::t[at(g)]}; }
+
+std::optional<Product> product_in_block(int g1, int g2) {
+    const auto g1g2 = operator_held(g1) * operator_held(g2);
+    for (int g3 = 0; g3 < kp::ngk; ++g3) {
+        if (kp::ir[at(g3)] != g1g2.Rotation) continue;
+        orbilab::Vec3<float> t{};
+        for (std::size_t c = 0; c < 3; ++c) t[c] = g1g2.Translation[c] - kp::t[at(g3)][c];
+        if (zorb_crystallographic_symmetry::lattice_trans(t, kp::spg.Lattice_Letter))
+            return Product{g3, {t[0], t[1], t[2]}};
+    }
+    return std::nullopt;
+}
+
+// k'.t in turns for the arms k' = +-k R of the rotations R held.
+std::vector<double> arm_phases(const Translation& t) {
+    std::vector<double> phases;
+    for (int g = 0; g < kp::ngk; ++g) {
+        double phase = 0;
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a < 3; ++a)
+                phase += static_cast<double>(symmetry_var::vk[at(a)]) * kp::ir[at(g)](a, c) * t[at(c)];
+        phases.push_back(phase);
+        phases.push_back(-phase);
+    }
+    return phases;
+}
+
+// The middle of the widest arc of the unit circle between the arms' phases,
+// in turns: no eigenvalue that T(t) may have lies nearer to it than half
+// that arc.
+double farthest_phase(const std::vector<double>& phases) {
+    std::vector<double> on_circle;
+    for (const double phase : phases) on_circle.push_back(phase - std::floor(phase));
+    std::sort(on_circle.begin(), on_circle.end());
+    double widest = on_circle.front() + 1 - on_circle.back(), middle = on_circle.back() + widest / 2;
+    for (std::size_t j = 1; j < on_circle.size(); ++j)
+        if (on_circle[j] - on_circle[j - 1] > widest) {
+            widest = on_circle[j] - on_circle[j - 1];
+            middle = on_circle[j - 1] + widest / 2;
+        }
+    return middle;
+}
+
+// The eigenvalues of the unitary u, none of them at exp(2 pi i far), from
+// its turned Cayley transform: with v = u exp(-2 pi i (far - 1/2)), which
+// carries exp(2 pi i far) to -1, A = i (1 - v)(1 + v)^-1 is Hermitian and
+// its eigenvalue a stands for the eigenvalue (1 + i a)/(1 - i a) of v.
+// Nothing when 1 + v is singular.
+std::optional<std::vector<complex_dp>> unitary_eigenvalues(const Complex_Matrix& u, double far) {
+    const int d = u.rows();
+    const complex_dp turn = turns(0.5 - far);
+    orbilab::Matrix<double> real_form(2 * d, 2 * d);
+    for (int i = 0; i < d; ++i)
+        for (int j = 0; j < d; ++j) {
+            const complex_dp z = (i == j ? 1.0 : 0.0) + turn * u(i, j);
+            real_form(i, j) = real_form(d + i, d + j) = z.real();
+            real_form(d + i, j) = z.imag();
+            real_form(i, d + j) = -z.imag();
+        }
+    bool singular = false;
+    const orbilab::Matrix<double> inverse_form = zorb_math_general::invert_matrix_dp(real_form, singular);
+    if (singular) return std::nullopt;
+    Complex_Matrix inverse(d, d), difference(d, d);
+    for (int i = 0; i < d; ++i)
+        for (int j = 0; j < d; ++j) {
+            inverse(i, j) = {inverse_form(i, j), inverse_form(d + i, j)};
+            difference(i, j) = complex_dp(0, 1) * ((i == j ? 1.0 : 0.0) - turn * u(i, j));
+        }
+    const Complex_Matrix a = product(difference, inverse);
+    orbilab::Matrix<complex_sp> hermitian(d, d);
+    for (int i = 0; i < d; ++i)
+        for (int j = 0; j < d; ++j) hermitian(i, j) = complex_sp((a(i, j) + std::conj(a(j, i))) / 2.0);
+    std::vector<float> values(at(d));
+    zorb_math_general::diagonalize_herm(hermitian, d, values);
+    zorb_math_general::init_err_mathgen();
+    std::vector<complex_dp> eigenvalues;
+    for (const float value : values) {
+        const complex_dp ia(0, value);
+        eigenvalues.push_back((1.0 + ia) / (1.0 - ia) / turn);
+    }
+    return eigenvalues;
+}
+
+// T(t) unitary, its eigenvalues those of arms.
+bool is_translation_matrix(const Complex_Matrix& t_matrix, const std::vector<double>& phases) {
+    const int d = t_matrix.rows();
+    if (!nearly_equal(product(t_matrix, adjoint(t_matrix)), Complex_Matrix::identity(d))) return false;
+    const auto eigenvalues = unitary_eigenvalues(t_matrix, farthest_phase(phases));
+    if (!eigenvalues) return false;
+    // Errors of 1e-3 in the elements move an eigenvalue by d times that at most.
+    const double tolerance = element_tolerance * d;
+    return std::all_of(eigenvalues->begin(), eigenvalues->end(), [&](const complex_dp& mu) {
+        return std::any_of(phases.begin(), phases.end(),
+                           [&](double phase) { return std::abs(mu - turns(phase)) <= tolerance; });
+    });
+}
+
+// The law for one irrep over all pairs of operators.
+class Irrep_Law {
+public:
+    Irrep_Law(int irrep, const std::vector<Product>& products) : products_(products) {
+        for (int g = 0; g < kp::ngk; ++g) matrices_.push_back(matrix_of(irrep, g));
+    }
+
+    // The pair (g1, g2) that breaks it first, or nothing.
+    std::optional<std::pair<int, int>> broken_pair() {
+        for (int g1 = 0; g1 < kp::ngk; ++g1)
+            for (int g2 = 0; g2 < kp::ngk; ++g2)
+                if (!holds(g1, g2)) return std::pair{g1, g2};
+        return std::nullopt;
+    }
+
+private:
+    bool holds(int g1, int g2) {
+        const Product& p = products_[at(g1 * kp::ngk + g2)];
+        const Complex_Matrix& d3 = matrices_[at(p.g3)];
+        const Complex_Matrix lhs = product(matrices_[at(g1)], matrices_[at(g2)]);
+        const std::optional<Complex_Matrix> t_matrix = translation(p.t, lhs, d3);
+        return t_matrix && nearly_equal(lhs, product(*t_matrix, d3));
+    }
+
+    // The matrix of {E|t}: known from k for the little group and for t = 0;
+    // otherwise taken from the first pair that meets t, lhs = T(t) D(g3),
+    // when it is one that a lattice translation can have.
+    std::optional<Complex_Matrix> translation(const Translation& t, const Complex_Matrix& lhs,
+                                              const Complex_Matrix& d3) {
+        const int d = d3.rows();
+        if (!kp::full_irreps && !kp::extended_little_group) {
+            double phase = 0;
+            for (std::size_t c = 0; c < 3; ++c) phase += static_cast<double>(symmetry_var::vk[c]) * t[c];
+            Complex_Matrix scalar(d, d);
+            for (int i = 0; i < d; ++i) scalar(i, i) = turns(phase);
+            return scalar;
+        }
+        if (nearly_equal(t, Translation{})) return Complex_Matrix::identity(d);
+        for (const auto& [known_t, known] : met_)
+            if (nearly_equal(known_t, t)) return known;
+        Complex_Matrix t_matrix = product(lhs, adjoint(d3));
+        if (!is_translation_matrix(t_matrix, arm_phases(t))) return std::nullopt;
+        met_.emplace_back(t, t_matrix);
+        return t_matrix;
+    }
+
+    const std::vector<Product>& products_;
+    std::vector<Complex_Matrix> matrices_;
+    std::vector<std::pair<Translation, Complex_Matrix>> met_;
+};
+
+}  // namespace
+
+std::string multiplication_law_fault() {
+    std::vector<Product> products;
+    for (int g1 = 0; g1 < kp::ngk; ++g1)
+        for (int g2 = 0; g2 < kp::ngk; ++g2) {
+            const std::optional<Product> p = product_in_block(g1, g2);
+            if (!p)
+                return no_representation(fmt::format("the product of its operators {} and {} is none of its operators",
+                                                     operator_text(g1), operator_text(g2)));
+            products.push_back(*p);
+        }
+    for (int irrep = 0; irrep < kp::nreps; ++irrep)
+        if (const auto pair = Irrep_Law(irrep, products).broken_pair())
+            return no_representation(fmt::format("irrep {} breaks the multiplication law for its operators {} and {}",
+                                                 irrep + 1, operator_text(pair->first), operator_text(pair->second)));
+    return {};
+}
+
+}  // namespace mod_symtrove
