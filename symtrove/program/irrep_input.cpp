@@ -16,6 +16,7 @@
 #include "symtrove/program/irrep_listing.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_driver.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 #include "symtrove/representations/read_irreps_listing.hpp"
@@ -278,6 +279,7 @@ void complete_given_case(std::string_view ke1) {
     kp::write_read_irreps(listing(), symmetry_var::vk, ke1, zcs::spaceg, slin);
     stop_on_karep_error();
     if (err_symtrove) return;
+    split_table_arms();
     write_irreps();
     build_group_of_k();
     if (err_symtrove) return;

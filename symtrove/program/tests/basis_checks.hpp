@@ -31,6 +31,7 @@ public:
     // Adds v when it lies outside; a null vector never does.
     void add(const Vector& v);
     int rank() const { return static_cast<int>(basis_.size()); }
+    const std::vector<Vector>& basis() const { return basis_; }
 
 private:
     Vector orthogonal_part(Vector v, int passes) const;
@@ -72,7 +73,8 @@ std::string dimension_fault(int site);
 
 // What is wrong with the functions of irrep nu at the site: a count other
 // than expected_count, dependent functions, or a span that some operator of
-// the group held does not keep. Empty when all is well.
+// the group held does not keep (of a table's representation, the functions
+// at k: some operator that leaves k in place). Empty when all is well.
 std::vector<std::string> basis_faults(int site, int nu, const mod_symtrove::Irrep_Basis& basis);
 
 }  // namespace basis_checks
