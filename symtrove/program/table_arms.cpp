@@ -308,7 +308,9 @@ Complex_Matrix split_representation(int nu, int joined, int reached) {
 
 }  // namespace
 
-bool table_representations() { return kp::full_irreps || kp::extended_little_group; }
+// A failed request of the PIR table sets its flag and leaves the irreps of
+// G_k to be computed: only a block read from the input is a table.
+bool table_representations() { return kp::iso_read && (kp::full_irreps || kp::extended_little_group); }
 
 int joined_k_vectors() { return table_arms.joined; }
 

@@ -17,7 +17,8 @@
 
 namespace mod_symtrove {
 
-// The representations held are those of a table.
+// The representations held are those of a table: a FULL_GROUP_IR or
+// EXTENDED_LITTLE_GROUP block read from the input.
 bool table_representations();
 
 // How many k-vectors the functions of each representation held are shared

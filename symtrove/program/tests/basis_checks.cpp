@@ -40,7 +40,9 @@ int determinant(const karep_proc::Mat3<int>& r) {
            r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
 }
 
-bool table_representations() { return karep_proc::full_irreps || karep_proc::extended_little_group; }
+bool table_representations() {
+    return karep_proc::iso_read && (karep_proc::full_irreps || karep_proc::extended_little_group);
+}
 
 // k.R differs from k by a vector of the reciprocal lattice.
 bool leaves_k(int g) {
@@ -140,10 +142,11 @@ Vector image(const Operator_Action& a, const Vector& v) {
 }
 
 int joined_k_vectors() {
+    if (!table_representations()) return 1;
     const auto& gk = mod_symtrove::gk;
     const int arms = karep_proc::full_irreps ? std::max(gk.nstar, 1) : 1;
     const bool minus_k_joined = karep_proc::full_irreps ? gk.k_eq_minus_k || gk.minusk_in_star : gk.k_eq_minus_k;
-    return table_representations() && !minus_k_joined ? 2 * arms : arms;
+    return minus_k_joined ? arms : 2 * arms;
 }
 
 int expected_count(int nu) {

@@ -55,11 +55,11 @@ std::optional<Operator_Action> action_of(int site, int g);
 Vector image(const Operator_Action& a, const Vector& v);
 
 // How many k-vectors the functions of a representation held are shared
-// among: the arms of the star for the full group, k itself for the
-// extended little group and the irreps of the little group, and each of
-// those again at -k for the representations of the PIR table when -k is
-// not among them (a physically irreducible representation then joins the
-// irrep of k with its conjugate at -k).
+// among: k itself for the irreps of the little group; for those of a table
+// read from the input the arms of the star (full group) or k (extended little
+// group), and each of those again at -k when -k is not among them (a
+// physically irreducible representation then joins the irrep of k with its
+// conjugate at -k).
 int joined_k_vectors();
 
 // How many independent functions irrep nu must have at the site: its

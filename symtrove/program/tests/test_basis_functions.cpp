@@ -497,6 +497,7 @@ TEST_F(BasisFunctions, ExpectedCountOfTableRepresentations) {
         kp::idim[0] = row.dimension;
         for (int r = 0; r < row.dimension; ++r) set_element(0, 0, r, r, 1);
         sv::ia[0] = row.times;
+        kp::iso_read = true;
         kp::full_irreps = row.full;
         kp::extended_little_group = !row.full;
         orbilab::Matrix<orbilab::complex_dp> first_row(row.dimension, 1);

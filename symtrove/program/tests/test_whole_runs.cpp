@@ -667,4 +667,27 @@ TEST_F(Whole_Run, TableInNoKnownArrangementIsWarnedAbout) {
     EXPECT_TRUE(holds(r.out, "Normal End"));
 }
 
+// A request the PIR test table cannot answer (it holds no P4/mmm) leaves
+// its flag set and the irreps of G_k to be computed: they are counted and
+// projected as without the request, each with count x dimension functions,
+// as many as the expected number.
+TEST_F(Whole_Run, FailedDatabaseRequestAnalysesTheComputedIrreps) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::string input = "SPGR P 4/m m m\nKVEC 0.3 0 0 DT\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+    const Run_Result computed = run(input);
+    const Run_Result requested = run("FULL_GROUP_IR\n" + input);
+    unsetenv("TARVIK");
+    ASSERT_EQ(requested.status, 0) << requested.out;
+    EXPECT_TRUE(holds(requested.out, "Normal End"));
+    EXPECT_FALSE(holds(requested.out, "basis functions than")) << requested.out;
+    const auto gamma_lines = [](const std::string& stv) {
+        std::string lines;
+        for (std::size_t at = stv.find(" -> GAMMA("); at != std::string::npos; at = stv.find(" -> GAMMA(", at + 1))
+            lines += stv.substr(at, stv.find('\n', at) - at + 1);
+        return lines;
+    };
+    EXPECT_EQ(gamma_lines(requested.stv), gamma_lines(computed.stv));
+    EXPECT_NE(gamma_lines(computed.stv), "");
+}
+
 }  // namespace
