@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 
 namespace induced_tables {
@@ -18,9 +19,7 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The inverse of an integer matrix of determinant +-1, by its adjugate.
 Mat3<int> inverse_rotation(const Mat3<int>& m) {
-    const int det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
-                    m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
-                    m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    const int det = zorb_math_3d::determ_a_i(m);
     Mat3<int> a;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {

@@ -28,6 +28,7 @@
 
 #include "basis_checks.hpp"
 #include "induced_tables.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/decomposition.hpp"
@@ -285,9 +286,7 @@ double axial_product(const Small_Irrep& alpha, const Small_Irrep& beta) {
     Complex sum = 0;
     for (std::size_t h = 0; h < alpha.operators.size(); ++h) {
         const auto& r = alpha.operators[h].r;
-        const int det = r(0, 0) * (r(1, 1) * r(2, 2) - r(1, 2) * r(2, 1)) -
-                        r(0, 1) * (r(1, 0) * r(2, 2) - r(1, 2) * r(2, 0)) +
-                        r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
+        const int det = zorb_math_3d::determ_a_i(r);
         sum += static_cast<double>(det * (r(0, 0) + r(1, 1) + r(2, 2))) * trace(alpha.matrices[h]) *
                std::conj(trace(beta.matrices[h]));
     }

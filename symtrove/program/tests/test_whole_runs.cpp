@@ -21,6 +21,7 @@
 
 #include "basis_checks.hpp"
 #include "induced_tables.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/basis_functions.hpp"
@@ -489,11 +490,7 @@ Small_Irrep small_irrep(const std::vector<Operator>& little, Complex (*value)(co
     return nu;
 }
 
-int det(const Operator& g) {
-    const auto& m = g.r;
-    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
-           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
-}
+int det(const Operator& g) { return zorb_math_3d::determ_a_i(g.r); }
 
 // The irreps of the rotations of mmm (diagonal, +-1) in the order Ag, B1g,
 // B2g, B3g, Au, B1u, B2u, B3u: B1g, B2g, B3g go as the axial components z,
