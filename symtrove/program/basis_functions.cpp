@@ -12,10 +12,10 @@
 #include "orbilab/mathematics/rank.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
-#include "symtrove/program/decomposition.hpp"
 #include "symtrove/program/fourier_block.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
@@ -41,20 +41,83 @@ std::string padded(const std::string& text, std::size_t width) {
     return s;
 }
 
-// The projection of the unit trial vector along axis l on point 0 with
-// element (r, s) of the irrep: the conjugate of the element times the phase
-// factor of the returning translation, times the image of the vector, placed
-// on the image point.
-std::vector<complex_dp> project(int irrep, int r, int s, int l, int components) {
+// An element of a matrix of the irrep being projected: modulus and phase in
+// turns.
+struct Polar {
+    float modulus;
+    float turns;
+};
+
+// How an irrep is projected: the operators summed over, its matrices there
+// (row, column) and the points that carry the trial vectors. The irreps of
+// the little group take every operator held and the site's first point,
+// whose orbit the site is. A representation of a table is projected at k:
+// through its part at k, on the operators that leave k in place, from the
+// first point of each orbit that those operators cut the site into.
+struct Projection {
+    std::vector<int> operators;
+    int dimension = 0;
+    std::vector<Polar> elements;  // (operator, row, column), rows and columns of `dimension`
+    std::vector<int> trial_points;
+    const Polar& element(std::size_t i, int r, int s) const {
+        const auto d = static_cast<std::size_t>(dimension);
+        return elements[(i * d + static_cast<std::size_t>(r)) * d + static_cast<std::size_t>(s)];
+    }
+};
+
+std::vector<int> orbit_starts(int site, const std::vector<int>& operators) {
+    const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
+    std::vector<bool> reached(static_cast<std::size_t>(mult), false);
+    std::vector<int> starts;
+    for (int p = 0; p < mult; ++p) {
+        if (reached[static_cast<std::size_t>(p)]) continue;
+        starts.push_back(p);
+        for (const int g : operators) reached[static_cast<std::size_t>(symmetry_var::iperm(g, p))] = true;
+    }
+    return starts;
+}
+
+Projection projection_of(int site, int irrep) {
+    Projection p;
+    if (!table_representations()) {
+        p.dimension = karep_proc::idim[static_cast<std::size_t>(irrep)];
+        p.trial_points = {0};
+        for (int g = 0; g < karep_proc::ngk; ++g) {
+            p.operators.push_back(g);
+            for (int r = 0; r < p.dimension; ++r)
+                for (int s = 0; s < p.dimension; ++s)
+                    p.elements.push_back({karep_proc::repr(r, s, irrep, g), karep_proc::repi(r, s, irrep, g)});
+        }
+        return p;
+    }
+    p.operators = operators_at_k();
+    for (const orbilab::Matrix<complex_dp>& m : matrices_at_k(irrep)) {
+        p.dimension = m.rows();
+        for (int r = 0; r < m.rows(); ++r)
+            for (int s = 0; s < m.cols(); ++s)
+                p.elements.push_back({static_cast<float>(std::abs(m(r, s))),
+                                      static_cast<float>(std::arg(m(r, s)) / two_pi)});
+    }
+    p.trial_points = orbit_starts(site, p.operators);
+    return p;
+}
+
+// The projection of the unit trial vector along axis l on point `point`
+// with element (r, s) of the irrep: the conjugate of the element times the
+// phase factor of the returning translation, times the image of the vector,
+// placed on the image point.
+std::vector<complex_dp> project(const Projection& p, int point, int r, int s, int l, int components) {
     std::vector<complex_dp> basis(static_cast<std::size_t>(components));
-    for (int g = 0; g < karep_proc::ngk; ++g) {
-        const int j = symmetry_var::iperm(g, 0);
-        const float rho = karep_proc::repr(r, s, irrep, g);
-        const float turns = karep_proc::repi(r, s, irrep, g) + symmetry_var::phase(g, 0);
+    for (std::size_t i = 0; i < p.operators.size(); ++i) {
+        const int g = p.operators[i];
+        const int j = symmetry_var::iperm(g, point);
+        const Polar& e = p.element(i, r, s);
+        const float turns = e.turns + symmetry_var::phase(g, point);
         const double theta = -two_pi * static_cast<double>(turns);
         const complex_dp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
         for (int q = 0; q < 3; ++q) {
-            const float amplitude = static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * rho;
+            const float amplitude =
+                static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * e.modulus;
             basis[static_cast<std::size_t>(3 * j + q)] += static_cast<double>(amplitude) * factor;
         }
     }
@@ -95,7 +158,8 @@ void keep(Irrep_Basis& basis, const std::vector<complex_sp>& candidate, bool ima
 bool site_tables_fit(int site) {
     const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     for (int g = 0; g < karep_proc::ngk; ++g)
-        if (symmetry_var::iperm(g, 0) < 0 || symmetry_var::iperm(g, 0) >= mult) return false;
+        for (int j = 0; j < mult; ++j)
+            if (symmetry_var::iperm(g, j) < 0 || symmetry_var::iperm(g, j) >= mult) return false;
     return true;
 }
 
@@ -144,13 +208,19 @@ void write_coordinate_table(int site) {
     }
 }
 
+// How many functions the irrep must have: its count times its dimension; for
+// a representation of a table that number shared among the k-vectors it
+// joins, the functions at k.
+int expected_count(int irrep) {
+    const int n = symmetry_var::ia[static_cast<std::size_t>(irrep)] * karep_proc::idim[static_cast<std::size_t>(irrep)];
+    return n / joined_k_vectors();
+}
+
 // Irreps of the full space group: every k-vector they join (the arms of
 // the star, and those of -k) carries its share of the functions.
 void write_expected_count(int irrep) {
-    const int expected = symmetry_var::ia[static_cast<std::size_t>(irrep)] *
-                         karep_proc::idim[static_cast<std::size_t>(irrep)] / joined_k_vectors();
-    const std::string line =
-        "    Expected number of basis functions (Dim*N_times/Nk_star): " + integer_field(expected, 2) + "\n\n";
+    const std::string line = "    Expected number of basis functions (Dim*N_times/Nk_star): " +
+                             integer_field(expected_count(irrep), 2) + "\n\n";
     block_file() << line;
     listing() << line;
 }
@@ -170,10 +240,8 @@ void write_irrep_heads(int site, int irrep, const Irrep_Basis& basis) {
     block_file() << "    Number of basis functions: " << widening_field(basis.count, 2) << '\n';
 }
 
-// Only the irreps of the little group itself fix the count of functions.
 void check_count(int irrep, const Irrep_Basis& basis) {
-    if (karep_proc::full_irreps || karep_proc::extended_little_group) return;
-    const int allowed = karep_proc::idim[static_cast<std::size_t>(irrep)] * symmetry_var::ia[static_cast<std::size_t>(irrep)];
+    const int allowed = expected_count(irrep);
     if (basis.count > allowed) {
         const std::string line = " => Warning! more basis functions than allowed! Look for linear dependencies ...\n";
         terminal() << line;
@@ -244,6 +312,10 @@ bool state_fits(int site) {
         set_err_symtrove(fmt::format(" => The tables of site {} do not fit its orbit: no basis functions", site + 1));
         return false;
     }
+    if (const std::string reason = table_not_split(); !reason.empty()) {
+        set_err_symtrove(reason);
+        return false;
+    }
     return true;
 }
 
@@ -253,16 +325,17 @@ Irrep_Basis project_basis_functions(int site, int irrep) {
     Irrep_Basis basis;
     basis.components = 3 * symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     basis.functions = orbilab::Matrix<complex_sp>(basis.components, basis.components);
-    const int d = karep_proc::idim[static_cast<std::size_t>(irrep)];
-    for (int r = 0; r < d; ++r)
-        for (int s = 0; s < d; ++s)
-            for (int l = 0; l < 3; ++l) {
-                const std::vector<complex_dp> projected = project(irrep, r, s, l, basis.components);
-                if (is_null(projected)) continue;
-                const std::vector<complex_sp> candidate(projected.begin(), projected.end());
-                if (basis.count > 0 && is_dependent(candidate, basis)) continue;
-                keep(basis, candidate, has_imaginary_part(projected));
-            }
+    const Projection p = projection_of(site, irrep);
+    for (const int point : p.trial_points)
+        for (int r = 0; r < p.dimension; ++r)
+            for (int s = 0; s < p.dimension; ++s)
+                for (int l = 0; l < 3; ++l) {
+                    const std::vector<complex_dp> projected = project(p, point, r, s, l, basis.components);
+                    if (is_null(projected)) continue;
+                    const std::vector<complex_sp> candidate(projected.begin(), projected.end());
+                    if (basis.count > 0 && is_dependent(candidate, basis)) continue;
+                    keep(basis, candidate, has_imaginary_part(projected));
+                }
     return basis;
 }
 

@@ -29,9 +29,12 @@ struct Irrep_Basis {
 
 // The first linearly independent projections of the unit trial vectors on
 // point 0, in the order row, column, axis of the irrep's matrices; unscaled.
-// Reads the site tables of trans (iperm, phase, ivrep) and the irrep tables.
-// A failed dependence test is reported on the terminal and the candidate
-// dropped.
+// A representation of a table is projected at k: with its matrices on its
+// part at k (table_arms.hpp), summed over the operators that leave k in
+// place, from the first point of each orbit they cut the site into (point 0
+// first). Reads the site tables of trans (iperm, phase, ivrep) and the irrep
+// tables. A failed dependence test is reported on the terminal and the
+// candidate dropped.
 Irrep_Basis project_basis_functions(int site, int irrep);
 
 // Divides each function by its largest real part in magnitude (so that part

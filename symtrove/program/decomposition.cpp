@@ -19,6 +19,7 @@
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/program/vector_representations.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
@@ -49,43 +50,54 @@ std::complex<double> irrep_character(int nu, int g) {
     return {static_cast<double>(karep_proc::chr(nu, g)), static_cast<double>(karep_proc::chi(nu, g))};
 }
 
-bool table_representations() { return karep_proc::full_irreps || karep_proc::extended_little_group; }
+// The characters by which irrep nu is counted, on the operators they are
+// summed over, and the divisor of the sums.
+struct Counted_Irrep {
+    std::vector<int> operators;
+    std::vector<std::complex<double>> characters;  // one per operator
+    double divisor = 1;
+};
 
-bool minus_k_in_star() { return gk.k_eq_minus_k || gk.minusk_in_star; }
-
-// A representation of the table whose -k lies outside the star joins the
-// irrep of k with its conjugate at -k: a physically irreducible
-// representation of complex type.
-bool joins_minus_k() { return table_representations() && !minus_k_in_star(); }
-
-// (1/ngk) sum over the operators held of the squared modulus of the
-// character of irrep nu.
-double held_norm(int nu) {
-    double sum = 0;
-    for (int g = 0; g < karep_proc::ngk; ++g) sum += std::norm(irrep_character(nu, g));
-    return sum / static_cast<double>(karep_proc::ngk);
+// For the irreps of the little group every operator held and their number.
+// A representation of a table is counted by its part at k on the operators
+// that leave k in place, over the sum of its squared characters there: by
+// Frobenius reciprocity a representation induced from an irrep of the little
+// group occurs in a site's representation as often as that irrep occurs at
+// k, and a physically irreducible one that holds two irreps there (a
+// complex pair) once for both.
+Counted_Irrep counted_irrep(int nu) {
+    Counted_Irrep c;
+    if (!table_representations()) {
+        for (int g = 0; g < karep_proc::ngk; ++g) {
+            c.operators.push_back(g);
+            c.characters.push_back(irrep_character(nu, g));
+        }
+        c.divisor = static_cast<double>(karep_proc::ngk);
+        return c;
+    }
+    c.operators = operators_at_k();
+    double norm = 0;
+    for (const auto& m : matrices_at_k(nu)) {
+        std::complex<double> trace = 0;
+        for (int r = 0; r < m.rows(); ++r) trace += m(r, r);
+        c.characters.push_back(trace);
+        norm += std::norm(trace);
+    }
+    c.divisor = norm;
+    return c;
 }
 
-// How many times representation nu of the PIR table holds itself over the
-// space group: 1, 2 or 4 for a physically irreducible representation of
-// real, complex or quaternion type. The sum over the operators held gives
-// it for representations that live at k alone; it cannot tell the vectors
-// of a representation that spans several apart, so there the type follows
-// from the star: complex when -k lies outside it, otherwise taken as real.
-// The irreps of the little group count by the number of operators alone.
-int character_norm(int nu) {
-    if (!table_representations()) return 1;
-    if (joined_k_vectors() == 1) return std::max(1, zorb_math_general::nint(held_norm(nu)));
-    return joins_minus_k() ? 2 : 1;
+std::vector<Counted_Irrep> counted_irreps() {
+    std::vector<Counted_Irrep> irreps;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) irreps.push_back(counted_irrep(nu));
+    return irreps;
 }
 
-// The number of times nu occurs in the representation of character a:
-// (1/ngk) sum over g of a(g) times the conjugate character of nu, over the
-// character norm of nu.
-std::complex<double> multiplicity(const Character& a, int nu) {
+// The number of times irrep c occurs in the representation of character a.
+std::complex<double> multiplicity(const Character& a, const Counted_Irrep& c) {
     std::complex<double> sum{};
-    for (int g = 0; g < karep_proc::ngk; ++g) sum += a[at(g)] * std::conj(irrep_character(nu, g));
-    return sum / static_cast<double>(karep_proc::ngk * character_norm(nu));
+    for (std::size_t i = 0; i < c.operators.size(); ++i) sum += a[at(c.operators[i])] * std::conj(c.characters[i]);
+    return c.divisor > 0 ? sum / c.divisor : std::complex<double>{};
 }
 
 void warn(std::string_view what, const Count_Kind& kind, double value, std::string_view tail = {}) {
@@ -191,26 +203,24 @@ void write_character_tables(const Character& gamma) {
 void write_closing_rule() { listing() << "  \n" << single_rule << '\n'; }
 
 // The product of irrep nu with the axial vector, decomposed; empty when it
-// holds no irrep. When nu joins k and -k, so does the product, and the sum
-// over the operators held counts both its halves against both halves of
-// each representation: twice the count, so the product is taken at half.
-std::string exchange_multiplet(int nu) {
-    const double share = joins_minus_k() ? 0.5 : 1.0;
+// holds no irrep.
+std::string exchange_multiplet(const std::vector<Counted_Irrep>& irreps, int nu) {
+    const Counted_Irrep& c = irreps[at(nu)];
     Character a{};
-    for (int g = 0; g < karep_proc::ngk; ++g)
-        a[at(g)] = share * static_cast<double>(symmetry_var::charv[at(g)]) * irrep_character(nu, g);
+    for (std::size_t i = 0; i < c.operators.size(); ++i)
+        a[at(c.operators[i])] = static_cast<double>(symmetry_var::charv[at(c.operators[i])]) * c.characters[i];
     std::vector<int> counts;
-    for (int mu = 0; mu < karep_proc::nreps; ++mu) counts.push_back(checked_count(multiplicity(a, mu), multiplet_count));
+    for (const Counted_Irrep& mu : irreps) counts.push_back(checked_count(multiplicity(a, mu), multiplet_count));
     return decomposition_text(counts, irep_labels());
 }
 
-void write_exchange_multiplets() {
+void write_exchange_multiplets(const std::vector<Counted_Irrep>& irreps) {
     std::ostream& out = listing();
     out << "\n => Exchange multiplets: \n";
     bool written = false;
     for (int nu = 0; nu < karep_proc::nreps; ++nu) {
         if (symmetry_var::ip[at(nu)] == 0) continue;
-        const std::string text = exchange_multiplet(nu);
+        const std::string text = exchange_multiplet(irreps, nu);
         if (text.empty()) continue;
         out << "\n    Representation Irep_k(" << integer_field(nu + 1, 2) << ") x Axial:" << text << '\n';
         written = true;
@@ -218,10 +228,10 @@ void write_exchange_multiplets() {
     if (!written) out << "    No mixing of representations allowed for isotropic exchange   \n";
 }
 
-void write_permutation_section(const std::vector<int>& perm_counts) {
+void write_permutation_section(const std::vector<int>& perm_counts, const std::vector<Counted_Irrep>& irreps) {
     listing() << "\n => Decomposition of the Permutational Representation:\n"
               << "\n -> GAMMA(Permutation):" << decomposition_text(perm_counts, irep_labels()) << '\n';
-    if (symmetry_var::ipol == 0) write_exchange_multiplets();
+    if (symmetry_var::ipol == 0) write_exchange_multiplets(irreps);
     write_closing_rule();
 }
 
@@ -234,26 +244,21 @@ std::string irreps_out_of_tables() {
 
 }  // namespace
 
-int joined_k_vectors() {
-    if (karep_proc::full_irreps) return std::max(gk.nstar, 1) * (minus_k_in_star() ? 1 : 2);
-    if (karep_proc::extended_little_group) return gk.k_eq_minus_k ? 1 : 2;
-    return 1;
-}
-
 void decomp() {
     using namespace symmetry_var;
-    for (const std::string& reason : {group_out_of_tables(), irreps_out_of_tables()})
+    for (const std::string& reason : {group_out_of_tables(), irreps_out_of_tables(), table_not_split()})
         if (!reason.empty()) {
             set_err_symtrove(reason);
             return;
         }
+    const std::vector<Counted_Irrep> irreps = counted_irreps();
     const Character gamma = site_character();
     const Character perm = permutation_character();
     std::vector<int> gamma_counts;
     std::vector<int> perm_counts;
     for (int nu = 0; nu < karep_proc::nreps; ++nu) {
-        ia[at(nu)] = checked_count(multiplicity(gamma, nu), gamma_count);
-        ip[at(nu)] = checked_count(multiplicity(perm, nu), permutation_count);
+        ia[at(nu)] = checked_count(multiplicity(gamma, irreps[at(nu)]), gamma_count);
+        ip[at(nu)] = checked_count(multiplicity(perm, irreps[at(nu)]), permutation_count);
         gamma_counts.push_back(ia[at(nu)]);
         perm_counts.push_back(ip[at(nu)]);
     }
@@ -265,7 +270,7 @@ void decomp() {
         << (ipol == 0 ? " -> GAMMA(Magnetic):" : " -> GAMMA(Mechanic):")
         << decomposition_text(gamma_counts, karep_proc::iso_read ? input_labels() : irep_labels()) << '\n';
     write_closing_rule();
-    if (long_output) write_permutation_section(perm_counts);
+    if (long_output) write_permutation_section(perm_counts, irreps);
 }
 
 }  // namespace mod_symtrove

@@ -17,6 +17,7 @@
 #include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_driver.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 #include "symtrove/representations/read_irreps_listing.hpp"
@@ -283,6 +284,7 @@ void complete_given_case(std::string_view ke1) {
         set_err_symtrove(fault);
         return;
     }
+    split_table_arms();
     write_irreps();
     build_group_of_k();
     if (err_symtrove) return;

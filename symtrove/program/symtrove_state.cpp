@@ -128,6 +128,7 @@ void reset_analysis_state() {
     slin.clear();
     lat_type = ' ';
     gk = {};
+    table_arms = {};
 }
 
 }  // namespace mod_symtrove

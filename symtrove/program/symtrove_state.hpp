@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orbilab/mathematics/arrays.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 
 namespace mod_symtrove {
@@ -20,6 +21,16 @@ namespace mod_symtrove {
 inline std::vector<std::string> slin;
 inline char lat_type = ' ';   // lattice letter of the space group
 inline zorb_propagation_vectors::Group_k_Type gk;
+
+// The representations of a table at k (table_arms.hpp): the k-vectors they
+// join, the operators of the block that leave k in place, and for each
+// representation an orthonormal basis (columns) of its part at k.
+struct Table_Arms {
+    int joined = 1;
+    std::vector<int> operators_at_k;
+    std::vector<orbilab::Matrix<orbilab::complex_dp>> parts;
+};
+inline Table_Arms table_arms;
 
 inline constexpr std::array<float, 11> frac{1.0f / 2, 1.0f / 3, 2.0f / 3, 1.0f / 4, 3.0f / 4, 1.0f / 6,
                                              5.0f / 6, 1.0f / 8, 3.0f / 8, 5.0f / 8, 7.0f / 8};

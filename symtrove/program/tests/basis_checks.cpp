@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_tables.hpp"
@@ -39,10 +40,28 @@ int determinant(const karep_proc::Mat3<int>& r) {
            r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
 }
 
+bool table_representations() {
+    return karep_proc::iso_read && (karep_proc::full_irreps || karep_proc::extended_little_group);
+}
+
+// k.R differs from k by a vector of the reciprocal lattice.
+bool leaves_k(int g) {
+    const auto& r = karep_proc::ir[static_cast<std::size_t>(g)];
+    const auto& k = symmetry_var::vk;
+    orbilab::Vec3<float> image{};
+    for (std::size_t j = 0; j < 3; ++j)
+        image[j] = k[0] * static_cast<float>(r(0, static_cast<int>(j))) + k[1] * static_cast<float>(r(1, static_cast<int>(j))) +
+                   k[2] * static_cast<float>(r(2, static_cast<int>(j)));
+    return zorb_propagation_vectors::k_equiv(image, k, karep_proc::spg);
+}
+
 // The first operator of the group held that takes a function out of the
-// span (or a point off the orbit), as a text; empty when none does.
+// span (or a point off the orbit), as a text; empty when none does. The
+// functions of a table's representation are those at k, which only the
+// operators that leave k in place keep among themselves.
 std::string span_leak(int site, const mod_symtrove::Irrep_Basis& basis, const Span& span) {
     for (int g = 0; g < karep_proc::ngk; ++g) {
+        if (table_representations() && !leaves_k(g)) continue;
         const std::optional<Operator_Action> a = action_of(site, g);
         if (!a) return fmt::format("operator {} takes a point off the orbit", g + 1);
         for (int n = 0; n < basis.count; ++n)
@@ -123,11 +142,11 @@ Vector image(const Operator_Action& a, const Vector& v) {
 }
 
 int joined_k_vectors() {
+    if (!table_representations()) return 1;
     const auto& gk = mod_symtrove::gk;
-    const bool table = karep_proc::full_irreps || karep_proc::extended_little_group;
     const int arms = karep_proc::full_irreps ? std::max(gk.nstar, 1) : 1;
     const bool minus_k_joined = karep_proc::full_irreps ? gk.k_eq_minus_k || gk.minusk_in_star : gk.k_eq_minus_k;
-    return table && !minus_k_joined ? 2 * arms : arms;
+    return minus_k_joined ? arms : 2 * arms;
 }
 
 int expected_count(int nu) {

@@ -31,6 +31,7 @@ public:
     // Adds v when it lies outside; a null vector never does.
     void add(const Vector& v);
     int rank() const { return static_cast<int>(basis_.size()); }
+    const std::vector<Vector>& basis() const { return basis_; }
 
 private:
     Vector orthogonal_part(Vector v, int passes) const;
@@ -54,11 +55,11 @@ std::optional<Operator_Action> action_of(int site, int g);
 Vector image(const Operator_Action& a, const Vector& v);
 
 // How many k-vectors the functions of a representation held are shared
-// among: the arms of the star for the full group, k itself for the
-// extended little group and the irreps of the little group, and each of
-// those again at -k for the representations of the PIR table when -k is
-// not among them (a physically irreducible representation then joins the
-// irrep of k with its conjugate at -k).
+// among: k itself for the irreps of the little group; for those of a table
+// read from the input the arms of the star (full group) or k (extended little
+// group), and each of those again at -k when -k is not among them (a
+// physically irreducible representation then joins the irrep of k with its
+// conjugate at -k).
 int joined_k_vectors();
 
 // How many independent functions irrep nu must have at the site: its
@@ -72,7 +73,8 @@ std::string dimension_fault(int site);
 
 // What is wrong with the functions of irrep nu at the site: a count other
 // than expected_count, dependent functions, or a span that some operator of
-// the group held does not keep. Empty when all is well.
+// the group held does not keep (of a table's representation, the functions
+// at k: some operator that leaves k in place). Empty when all is well.
 std::vector<std::string> basis_faults(int site, int nu, const mod_symtrove::Irrep_Basis& basis);
 
 }  // namespace basis_checks

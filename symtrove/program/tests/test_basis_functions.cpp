@@ -470,28 +470,47 @@ TEST_F(BasisFunctions, CountWarnings) {
     }
 }
 
-// Irreps of the full group: the expected count (contained times dimension
-// over the arms of the star, -k among them, truncated: 1 * 4 / 3 = 1) and
-// no warning; for the extended little group neither.
-TEST_F(BasisFunctions, ExpectedCountOfFullGroupIrreps) {
-    for (const bool full : {true, false}) {
+// Representations of a table: the expected count E (contained times
+// dimension over the k-vectors joined, truncated: 1 * 4 / 3 = 1) in the
+// listing and the block for the full group only, and the count warnings
+// against E for both kinds. One atom under the identity, whose part at k is
+// the table's first row: three functions.
+TEST_F(BasisFunctions, ExpectedCountOfTableRepresentations) {
+    struct Row {
+        bool full;
+        int dimension, joined, times;
+        std::string expected_line, block_warning;
+    };
+    const std::string more = " => Warning! more basis functions than allowed! Look for linear dependencies ...\n";
+    const std::string less = " => Warning! less basis functions than allowed! \n";
+    const std::string expected = "    Expected number of basis functions (Dim*N_times/Nk_star): ";
+    const std::vector<Row> rows{
+        {true, 2, 2, 3, expected + " 3\n\n", ""},
+        {true, 4, 3, 1, expected + " 1\n\n", more},
+        {false, 2, 2, 3, "", ""},
+        {false, 2, 2, 4, "", less},
+    };
+    for (const Row& row : rows) {
         mod_symtrove::reset_analysis_state();
         set_site({{{identity, {}}}, {{0.3f, 0.1f, 0.2f}}, {}, false});
         kp::nreps = 1;
-        kp::idim[0] = 4;
-        for (int r = 0; r < 4; ++r) set_element(0, 0, r, r, 1);
-        sv::ia[0] = 1;
-        mod_symtrove::gk.nstar = 3;
-        mod_symtrove::gk.k_eq_minus_k = true;  // -k among the arms, as at X of a cubic group
-        kp::full_irreps = full;
-        kp::extended_little_group = !full;
+        kp::idim[0] = row.dimension;
+        for (int r = 0; r < row.dimension; ++r) set_element(0, 0, r, r, 1);
+        sv::ia[0] = row.times;
+        kp::iso_read = true;
+        kp::full_irreps = row.full;
+        kp::extended_little_group = !row.full;
+        orbilab::Matrix<orbilab::complex_dp> first_row(row.dimension, 1);
+        first_row(0, 0) = 1;
+        mod_symtrove::table_arms = {row.joined, {0}, {first_row}};
         Units units;
         mod_symtrove::projection_operators(0);
-        const std::string expected = "    Expected number of basis functions (Dim*N_times/Nk_star):  1\n\n";
-        EXPECT_EQ(units.block.str().find(expected + "    Number of basis functions:  3\n") != std::string::npos, full);
-        EXPECT_EQ(units.listing.str().find(expected) != std::string::npos, full);
-        EXPECT_EQ(units.terminal.str(), "");
-        EXPECT_EQ(units.listing.str().find("Warning"), std::string::npos);
+        EXPECT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;
+        EXPECT_NE(units.block.str().find(row.expected_line + "    Number of basis functions:  3\n" + row.block_warning),
+                  std::string::npos)
+            << units.block.str();
+        EXPECT_EQ(units.listing.str().find(expected) != std::string::npos, row.full);
+        EXPECT_EQ(units.terminal.str().find("Warning") != std::string::npos, !row.block_warning.empty());
     }
 }
 

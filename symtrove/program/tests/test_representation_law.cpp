@@ -115,12 +115,11 @@ TEST(RepresentationLaw, BlockInducedOnTwoArmsKeepsIt) {
 }
 
 // The blocks of the reference set for stars of 1 to 6 arms, made with an
-// independent library of irreps (../shared/reference/symtrove-tables):
+// independent library of irreps (data/symtrove-tables):
 // symmorphic and non-symmorphic groups, full groups and extended little
 // groups, real, complex and physically irreducible forms.
 TEST(RepresentationLaw, BlocksOfTheReferenceSetKeepIt) {
-    const fs::path reference = REFERENCE_TABLES;
-    if (!fs::is_directory(reference)) GTEST_SKIP() << "The reference set " << reference << " is missing.";
+    const fs::path reference = fs::path(TEST_DATA_DIR) / "symtrove-tables";
     int cases = 0;
     for (const auto& entry : fs::directory_iterator(reference)) {
         if (!fs::is_regular_file(entry.path() / "input.qvl")) continue;

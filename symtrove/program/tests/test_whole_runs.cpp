@@ -22,6 +22,8 @@
 #include <fmt/format.h>
 
 #include "basis_checks.hpp"
+#include "induced_tables.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/basis_functions.hpp"
@@ -661,6 +663,228 @@ TEST_F(Whole_Run, PhysicallyIrreducibleRepresentationsAreCountedOncePerCopy) {
         expect_basis_spans_are_kept(0);
     }
     unsetenv("TARVIK");
+}
+
+namespace table_runs {
+
+using namespace induced_tables;
+
+std::vector<Operator> operators_of(const std::vector<std::string>& triplets) {
+    std::vector<Operator> ops;
+    for (const std::string& t : triplets) ops.push_back(operator_of(t));
+    return ops;
+}
+
+// The operators among ops that leave k in place.
+std::vector<Operator> little_group(const std::vector<Operator>& ops, const Vec3<double>& k) {
+    std::vector<Operator> little;
+    for (const Operator& g : ops)
+        if (same_k(arm(k, g), k)) little.push_back(g);
+    return little;
+}
+
+// A one-dimensional irrep of G_k by its value on each rotation.
+Small_Irrep small_irrep(const std::vector<Operator>& little, Complex (*value)(const Operator&)) {
+    Small_Irrep nu{"", little, {}};
+    for (const Operator& h : little) nu.matrices.push_back(Matrix{{value(h)}});
+    return nu;
+}
+
+int det(const Operator& g) { return zorb_math_3d::determ_a_i(g.r); }
+
+// The irreps of the rotations of mmm (diagonal, +-1) in the order Ag, B1g,
+// B2g, B3g, Au, B1u, B2u, B3u: B1g, B2g, B3g go as the axial components z,
+// y, x (det R times R_33, R_22, R_11); the u irreps are the g ones times det R.
+const std::vector<Complex (*)(const Operator&)> mmm_irreps{
+    [](const Operator&) { return Complex(1); },
+    [](const Operator& g) { return Complex(det(g) * g.r(2, 2)); },
+    [](const Operator& g) { return Complex(det(g) * g.r(1, 1)); },
+    [](const Operator& g) { return Complex(det(g) * g.r(0, 0)); },
+    [](const Operator& g) { return Complex(det(g)); },
+    [](const Operator& g) { return Complex(g.r(2, 2)); },
+    [](const Operator& g) { return Complex(g.r(1, 1)); },
+    [](const Operator& g) { return Complex(g.r(0, 0)); },
+};
+
+// The threefold rotations of P6 at K: 1 on x,y,z; w = exp(2 pi i/3) on 3+
+// (-y,x-y,z), w^2 on 3- (-x+y,-x,z).
+Complex omega(const Operator& g) {
+    const int turns = g.r(0, 0) == 1 ? 0 : g.r(1, 0) == 1 ? 1 : 2;
+    return std::polar(1.0, 2 * std::numbers::pi * turns / 3);
+}
+
+std::string block_text(const std::string& header, const std::vector<Operator>& ops,
+                       const std::vector<Table_Representation>& reps) {
+    return joined_lines(block_lines(header, ops, reps));
+}
+
+const Vec3<double> k_x{0.5, 0, 0};
+const Vec3<double> k_k{1.0 / 3, 1.0 / 3, 0};
+
+const std::vector<Operator> p4mmm = operators_of({"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "-x,y,-z", "x,-y,-z",
+                                                  "y,x,-z", "-y,-x,-z", "-x,-y,-z", "x,y,-z", "y,-x,-z", "-y,x,-z",
+                                                  "x,-y,z", "-x,y,z", "-y,-x,z", "y,x,z"});
+const std::vector<Operator> p6 = operators_of({"x,y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,z", "y,-x+y,z", "x-y,x,z"});
+
+// P4/mmm at X: the eight irreps of G_k = mmm induced over the arms X, Y.
+std::string p4mmm_block() {
+    const std::vector<Operator> little = little_group(p4mmm, k_x);
+    std::vector<Table_Representation> reps;
+    for (std::size_t nu = 0; nu < mmm_irreps.size(); ++nu)
+        reps.push_back({"X" + std::to_string(nu + 1),
+                        induced(small_irrep(little, mmm_irreps[nu]), k_x, p4mmm, coset_representatives(p4mmm, k_x))});
+    return block_text("FULL_GROUP_IR", p4mmm, reps);
+}
+
+// The two functions of K2K3 at K: the eigenvectors of 3+ for w and w^2 on
+// the a, b axes, (1, 0, 0) -+ i (1/sqrt 3, 2/sqrt 3, 0), with no moment
+// along c.
+const std::string in_plane_pair = " BsV(  1, 1: 1):Re (    1    0    0) \n                Im (-0.58-1.15 0.00) \n"
+                                  " BsV(  2, 1: 1):Re (    1    0    0) \n                Im ( 0.58 1.15 0.00) \n";
+
+// P6 at K: the trivial irrep of G_k = 3 induced over K, -K, and the real form
+// of the one induced from w (that of w^2 is its conjugate).
+std::string p6_block(const std::string& header) {
+    const std::vector<Operator> little = little_group(p6, k_k);
+    const std::vector<Operator> cosets = coset_representatives(p6, k_k);
+    const auto one = [](const Operator&) { return Complex(1); };
+    return block_text(header, p6,
+                      {{"K1", induced(small_irrep(little, one), k_k, p6, cosets)},
+                       {"K2K3", real_form(induced(small_irrep(little, omega), k_k, p6, cosets))}});
+}
+
+// The part of the listing about irrep nu of the site: from its heading to
+// the next one.
+std::string irrep_section(const std::string& stv, int nu) {
+    const std::size_t start =
+        stv.find(fmt::format(" => Basis functions of Representation IRrep({:3d})", nu));
+    if (start == std::string::npos) return {};
+    return stv.substr(start, stv.find(" => Basis functions of Representation IRrep(", start + 1) - start);
+}
+
+struct Table_Run {
+    std::string name;
+    std::string input;
+    std::vector<std::string> listing_lines;
+    std::vector<std::string> block_lines;
+    std::vector<std::pair<int, std::string>> functions;  // irrep, a text of its section of the listing
+};
+
+const std::string site_on_the_axis = "TROVE AXI\nATOM Mn Mn 0 0 0.2\n";
+const std::string site_at_the_origin = "TROVE AXI\nATOM Mn Mn 0 0 0\n";
+
+const Table_Run table_runs[] = {
+    // P4 at X = (1/2,0,0): G_k = {1, 2z}, X1 (+1 on 2z) and X2 (-1) induced
+    // over X and Y (the fourfold takes one to the other). One point on the
+    // fourfold axis, fixed by every operator: at X the axial vector has the
+    // characters (3, -1) on (1, 2z), that is X1 (mz) + 2 X2 (mx, my), so
+    // the table holds X1 once and X2 twice, with 1 x 2 / 2 = 1 and 2 x 2 / 2
+    // = 2 functions at X. The permutation (1, 1) is X1; X1 x axial = (3, -1)
+    // = X1 + 2 X2.
+    {"P4 at X, a point on the axis",
+     "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  2  2  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  1 0 0 1\n"
+     "SG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\nIRREPR#2(X2):  -1 0 0 -1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 -1 1 0\n"
+     "SG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\nIRREPR#2(X2):  0 1 -1 0\n" +
+         site_on_the_axis,
+     {" -> GAMMA(Magnetic):   1 mX1( 1) + 2 mX2( 2)\n", " -> GAMMA(Permutation):   1 Irep_k( 1)\n",
+      "    Representation Irep_k( 1) x Axial:   1 Irep_k( 1) + 2 Irep_k( 2)\n"},
+     {expected_line(1, 1, 1), "    Number of basis functions:  1\n", expected_line(2, 2, 2),
+      "    Number of basis functions:  2\n"},
+     {{1, "Sk(1): (0,0,u)"}, {2, "Sk(1): (u,v,0)"}}},
+    // P6 at K = (1/3,1/3,0): G_k = {1, 3+, 3-} with the irreps 1, w, w^2;
+    // the twofold takes K to -K. K1 is 1 induced over K, -K; K2K3 the real
+    // form of w induced, whose conjugate holds w^2 at K, so it holds w + w^2
+    // at K. A point at the origin: the axial vector has the characters
+    // (3, 0, 0) = 1 (mz) + w + w^2 (mx, my): K1 once, and K2K3 once, for
+    // (w + w^2, Gamma) / (w + w^2, w + w^2) = 2 / 2; 1 x 2 / 2 = 1 and
+    // 1 x 4 / 2 = 2 functions at K, the second pair in the plane. The
+    // permutation is K1; K1 x axial = 1 + w + w^2 = K1 + K2K3.
+    {"P6 at K, full group",
+     "SPGR P 6\nKVEC 0.333333 0.333333 0 K\n" + p6_block("FULL_GROUP_IR") + site_at_the_origin,
+     {" -> GAMMA(Magnetic):   1 mK1( 1) + 1 mK2K3( 2)\n", " -> GAMMA(Permutation):   1 Irep_k( 1)\n",
+      "    Representation Irep_k( 1) x Axial:   1 Irep_k( 1) + 1 Irep_k( 2)\n"},
+     {expected_line(1, 1, 1), "    Number of basis functions:  1\n", expected_line(2, 1, 2),
+      "    Number of basis functions:  2\n"},
+     {{1, "Sk(1): (0,0,u)"}, {2, in_plane_pair}}},
+    // The same operators are those of G_(k,-k), so the same counts; the
+    // moment along c belongs to the trivial irrep alone.
+    {"P6 at K, extended little group",
+     "SPGR P 6\nKVEC 0.333333 0.333333 0 K\n" + p6_block("EXTENDED_LITTLE_GROUP") + site_at_the_origin,
+     {" -> GAMMA(Magnetic):   1 mK1( 1) + 1 mK2K3( 2)\n"},
+     {functions_line(1, 1, 1), functions_line(2, 1, 2)},
+     {{1, "Sk(1): (0,0,u)"}, {2, in_plane_pair}}},
+    // P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au,
+    // B1u, B2u, B3u as X1 ... X8) induced over X, Y. A point at the origin,
+    // fixed by all: mz, my, mx go as B1g, B2g, B3g, so X2, X3, X4 once each,
+    // 1 x 2 / 2 = 1 function at X each: (0,0,1), (0,1,0), (1,0,0). The
+    // permutation is X1; X1 x axial = B1g + B2g + B3g.
+    {"P4/mmm at X, a point at the origin",
+     "SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + p4mmm_block() + site_at_the_origin,
+     {" -> GAMMA(Magnetic):   1 mX2( 2) + 1 mX3( 3) + 1 mX4( 4)\n", " -> GAMMA(Permutation):   1 Irep_k( 1)\n",
+      "    Representation Irep_k( 1) x Axial:   1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"},
+     {expected_line(2, 1, 1), expected_line(3, 1, 1), expected_line(4, 1, 1)},
+     {{2, "Sk(1): (0,0,u)"}, {3, "Sk(1): (0,u,0)"}, {4, "Sk(1): (u,0,0)"}}},
+};
+
+}  // namespace table_runs
+
+TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
+    for (const table_runs::Table_Run& c : table_runs::table_runs) {
+        SCOPED_TRACE(c.name);
+        const Run_Result r = run("TITLE " + c.name + "\n" + c.input);
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const std::string& line : c.listing_lines) EXPECT_TRUE(holds(r.stv, line)) << line;
+        for (const std::string& line : c.block_lines) EXPECT_TRUE(holds(r.tvk, line)) << line;
+        for (const auto& [nu, text] : c.functions)
+            EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, nu), text)) << nu << ": " << text;
+        EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+        EXPECT_EQ(basis_checks::dimension_fault(0), "");
+        expect_basis_spans_are_kept(0);
+    }
+}
+
+// X1 of P4 at X turned by a rotation of its basis (cos 0.6, sin 0.8): the
+// fourfold becomes a reflection that mixes the rows of X and Y, in none of
+// the arrangements the program reads. The run says so and takes the first
+// row for X.
+TEST_F(Whole_Run, TableInNoKnownArrangementIsWarnedAbout) {
+    const Run_Result r = run(
+        "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  1  2\n"
+        "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+        "SG_SYMM: -y,x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\n" +
+        table_runs::site_on_the_axis);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string warning =
+        " => Warning! IRrep( 1) of the input runs over its 2 k-vectors in no known arrangement: its first 1 rows are "
+        "taken for k\n";
+    EXPECT_TRUE(holds(r.out, warning)) << r.out;
+    EXPECT_TRUE(holds(r.stv, warning));
+    EXPECT_TRUE(holds(r.out, "Normal End"));
+}
+
+// A request the PIR test table cannot answer (it holds no P4/mmm) leaves
+// its flag set and the irreps of G_k to be computed: they are counted and
+// projected as without the request, each with count x dimension functions,
+// as many as the expected number.
+TEST_F(Whole_Run, FailedDatabaseRequestAnalysesTheComputedIrreps) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::string input = "SPGR P 4/m m m\nKVEC 0.3 0 0 DT\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+    const Run_Result computed = run(input);
+    const Run_Result requested = run("FULL_GROUP_IR\n" + input);
+    unsetenv("TARVIK");
+    ASSERT_EQ(requested.status, 0) << requested.out;
+    EXPECT_TRUE(holds(requested.out, "Normal End"));
+    EXPECT_FALSE(holds(requested.out, "basis functions than")) << requested.out;
+    const auto gamma_lines = [](const std::string& stv) {
+        std::string lines;
+        for (std::size_t at = stv.find(" -> GAMMA("); at != std::string::npos; at = stv.find(" -> GAMMA(", at + 1))
+            lines += stv.substr(at, stv.find('\n', at) - at + 1);
+        return lines;
+    };
+    EXPECT_EQ(gamma_lines(requested.stv), gamma_lines(computed.stv));
+    EXPECT_NE(gamma_lines(computed.stv), "");
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The representations of a table (a FULL_GROUP_IR or EXTENDED_LITTLE_GROUP
+// block) at the input's k. Such a representation runs over the arms of the
+// star of k that the block's operators reach, and over the star of -k as
+// well when -k is none of them (a physically irreducible representation
+// then joins an irrep of k with its conjugate). The moments of a site at k
+// meet only its part at k, the subspace on which a lattice translation L
+// acts as exp(2 pi i k.L), and only through the operators that leave k in
+// place. The block gives the matrices of its operators, not those of the
+// translations: these follow from how the basis of the table runs over the
+// k-vectors, which is found among the ways such tables are written.
+
+#include <string>
+#include <vector>
+
+#include "orbilab/mathematics/arrays.hpp"
+
+namespace mod_symtrove {
+
+// The representations held are those of a table: a FULL_GROUP_IR or
+// EXTENDED_LITTLE_GROUP block read from the input.
+bool table_representations();
+
+// How many k-vectors the functions of each representation held are shared
+// among: the arms of the star that the block's operators reach from k, twice
+// as many when none of them is -k; 1 for the irreps of the little group.
+int joined_k_vectors();
+
+// The operators of the block (from 0, in block order) that carry k onto
+// itself up to a vector of the reciprocal lattice.
+const std::vector<int>& operators_at_k();
+
+// Finds the part at k of every representation of the table held; nothing
+// for irreps of the little group. Call it on the block as read, before the
+// listing of the representations reduces the operators' translations: the
+// phase that the listing then puts on an operator's matrices leaves each part
+// in place. A representation written in no known arrangement is warned about
+// on the terminal and in the listing, and its leading rows are taken for its
+// part at k.
+void split_table_arms();
+
+// Why the parts at k of the representations held cannot be read: those of a
+// table that split_table_arms has not split; empty otherwise.
+std::string table_not_split();
+
+// The matrix of representation nu on its part at k for each operator of
+// operators_at_k(), from the representation tables as they stand.
+std::vector<orbilab::Matrix<orbilab::complex_dp>> matrices_at_k(int nu);
+
+}  // namespace mod_symtrove

@@ -1,0 +1,435 @@
+// Tables induced by the tests' own code (induced_tables.hpp) from the irreps
+// of G_k that Zak's method gives, in FULL_GROUP_IR and EXTENDED_LITTLE_GROUP
+// form, against the computed route of the same group, k and site (which
+// splits the site into the orbits of G_k), by Frobenius reciprocity: a
+// representation induced from nu occurs in GAMMA and in the permutation
+// representation of the whole site as often as nu does on all its orbits
+// together; nu induced x axial holds mu induced as often as nu x axial holds
+// mu on G_k; and its functions at k span what the functions of nu span on
+// the orbits. A representation that holds several irreps at k (the real form
+// of a complex pair holds nu and its partner) counts once where each occurs
+// once. The real forms that join k with -k, and the tables written pair by
+// pair of opposite arms, are the arrangements in which such tables are
+// found. Sites are in CEL mode, so the points of both routes are the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "basis_checks.hpp"
+#include "induced_tables.hpp"
+#include "orbilab/mathematics/three_vectors.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/basis_functions.hpp"
+#include "symtrove/program/decomposition.hpp"
+#include "symtrove/program/input_reading.hpp"
+#include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/vector_representations.hpp"
+#include "symtrove/representations/karep_tables.hpp"
+
+namespace {
+
+namespace sv = symmetry_var;
+namespace kp = karep_proc;
+using namespace induced_tables;
+using basis_checks::Vector;
+
+// The sanitizer build, some thirty times slower, checks the sites of at most
+// this many points.
+#ifdef SWEEP_LARGEST_ORBIT
+constexpr int largest_orbit = SWEEP_LARGEST_ORBIT;
+#else
+constexpr int largest_orbit = sv::max_points;
+#endif
+
+// How the table writes its representations: the induced ones in complex
+// form, those that join k and -k or a complex pair in real form (A -B; B A);
+// the real forms from the conjugate, (A B; -B A), which the products of a
+// non-symmorphic group tell apart; or the induced ones of real type in real
+// form, pair by pair of opposite arms (with a centre of symmetry that takes
+// k to -k).
+enum class Writing { complex, conjugate_halves, opposite_pairs };
+
+struct Frobenius_Case {
+    std::string group;
+    Vec3<double> k;
+    std::string header;
+    Writing writing;
+    std::vector<Vec3<double>> positions;
+};
+
+std::string case_name(const Frobenius_Case& c) {
+    return fmt::format("{} at ({:.4f},{:.4f},{:.4f}) {} writing {}", c.group, c.k[0], c.k[1], c.k[2], c.header,
+                       static_cast<int>(c.writing));
+}
+
+std::vector<std::string> input_lines(const Frobenius_Case& c, const Vec3<double>& x) {
+    return {"SPGR " + c.group, fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]), "TROVE AXI CEL",
+            fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2])};
+}
+
+Vector as_vector(const mod_symtrove::Irrep_Basis& basis, int n) { return basis_checks::function_of(basis, n); }
+
+// One site as the analysis leaves it: its points, the counts of each irrep
+// held and the functions of those that occur.
+struct Analysed_Site {
+    std::vector<Vec3<double>> points;
+    std::vector<int> gamma, permutation;
+    std::vector<std::vector<Vector>> functions;
+    std::string listing;
+};
+
+Analysed_Site analyse(int i) {
+    Analysed_Site a;
+    for (const auto& x : sv::sites[static_cast<std::size_t>(i)].x) a.points.push_back({x[0], x[1], x[2]});
+    std::ostringstream listing;
+    mod_symtrove::set_units(&listing, nullptr, nullptr);
+    mod_symtrove::trans(i);
+    mod_symtrove::decomp();
+    mod_symtrove::set_units(nullptr, nullptr, nullptr);
+    a.listing = listing.str();
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        a.gamma.push_back(sv::ia[static_cast<std::size_t>(nu)]);
+        a.permutation.push_back(sv::ip[static_cast<std::size_t>(nu)]);
+        std::vector<Vector> f;
+        if (a.gamma.back() > 0) {
+            const mod_symtrove::Irrep_Basis basis = mod_symtrove::project_basis_functions(i, nu);
+            for (int n = 0; n < basis.count; ++n) f.push_back(as_vector(basis, n));
+        }
+        a.functions.push_back(f);
+    }
+    return a;
+}
+
+bool read(const std::vector<std::string>& lines) {
+    mod_symtrove::reset_analysis_state();
+    mod_symtrove::set_units(nullptr, nullptr, nullptr);
+    mod_symtrove::read_sym(lines);
+    zorb_math_general::set_epsg_sp(0.002f);
+    return !mod_symtrove::err_symtrove;
+}
+
+// The computed route: Zak's irreps of G_k and the group, and the site split
+// into its orbits under G_k.
+struct Little_Group_Side {
+    std::vector<Operator> group;  // one operator per rotation, translations in [0,1)
+    std::vector<Small_Irrep> irreps;
+    std::vector<Analysed_Site> sites;
+};
+
+Complex element(int r, int s, int nu, int g) {
+    return std::polar(1.0, 2 * std::numbers::pi * kp::repi(r, s, nu, g)) * static_cast<double>(kp::repr(r, s, nu, g));
+}
+
+Little_Group_Side computed_route(const Frobenius_Case& c, const Vec3<double>& x) {
+    Little_Group_Side side;
+    if (!read(input_lines(c, x))) return side;
+    for (const auto& op : kp::spg.Operators) {
+        Operator g{op.Rotation, {}};
+        for (std::size_t i = 0; i < 3; ++i) g.t[i] = op.Translation[i] - std::floor(op.Translation[i] + 1e-6);
+        side.group.push_back(g);
+    }
+    std::vector<Operator> little;
+    for (int g = 0; g < kp::ngk; ++g) {
+        const auto& t = kp::t[static_cast<std::size_t>(g)];
+        little.push_back({kp::ir[static_cast<std::size_t>(g)], {t[0], t[1], t[2]}});
+    }
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        Small_Irrep irrep{fmt::format("N{}", nu + 1), little, {}};
+        const int d = kp::idim[static_cast<std::size_t>(nu)];
+        for (int g = 0; g < kp::ngk; ++g) {
+            Matrix m(d, d);
+            for (int r = 0; r < d; ++r)
+                for (int s = 0; s < d; ++s) m(r, s) = element(r, s, nu, g);
+            irrep.matrices.push_back(m);
+        }
+        side.irreps.push_back(irrep);
+    }
+    for (int i = 0; i < sv::nsites; ++i) side.sites.push_back(analyse(i));
+    return side;
+}
+
+Complex trace(const Matrix& m) {
+    Complex t = 0;
+    for (int r = 0; r < m.rows(); ++r) t += m(r, r);
+    return t;
+}
+
+// The irrep of G_k whose characters are chi on its operators.
+int irrep_of_characters(const std::vector<Small_Irrep>& irreps, const std::vector<Complex>& chi) {
+    for (std::size_t mu = 0; mu < irreps.size(); ++mu) {
+        bool same = true;
+        for (std::size_t h = 0; h < chi.size(); ++h) same = same && std::abs(trace(irreps[mu].matrices[h]) - chi[h]) < 1e-3;
+        if (same) return static_cast<int>(mu);
+    }
+    return -1;
+}
+
+// The irrep that the conjugate of nu induced holds at k: the conjugate of
+// nu's part at -k, nu(m^-1 h m), m an operator that takes k to -k.
+int partner_of(const std::vector<Small_Irrep>& irreps, int nu, const Operator& m, const Vec3<double>& k) {
+    std::vector<Complex> chi;
+    for (const Operator& h : irreps[static_cast<std::size_t>(nu)].operators)
+        chi.push_back(std::conj(trace(value_at(irreps[static_cast<std::size_t>(nu)], k, product(inverse(m), product(h, m))))));
+    return irrep_of_characters(irreps, chi);
+}
+
+// A representation of the table and the irreps of G_k it holds at k.
+struct Table_Entry {
+    Table_Representation representation;
+    std::vector<int> content;
+};
+
+// The block's operators: all of G/T, or those that take k to +-k.
+std::vector<Operator> block_operators(const Frobenius_Case& c, const std::vector<Operator>& group) {
+    if (c.header == "FULL_GROUP_IR") return group;
+    std::vector<Operator> ops;
+    const Vec3<double> minus{-c.k[0], -c.k[1], -c.k[2]};
+    for (const Operator& g : group)
+        if (same_k(arm(c.k, g), c.k) || same_k(arm(c.k, g), minus)) ops.push_back(g);
+    return ops;
+}
+
+// The coset representatives in pairs of opposite arms: s, then s m.
+std::vector<Operator> opposite_pairs(const std::vector<Operator>& cosets, const Operator& m, const Vec3<double>& k) {
+    std::vector<Operator> paired;
+    for (const Operator& s : cosets) {
+        bool known = false;
+        for (const Operator& p : paired) known = known || same_k(arm(k, p), arm(k, s));
+        if (known) continue;
+        paired.push_back(s);
+        paired.push_back(product(s, m));
+    }
+    return paired;
+}
+
+std::vector<Table_Entry> table_of(const Frobenius_Case& c, const Little_Group_Side& side,
+                                  std::vector<std::string>& faults) {
+    const std::vector<Operator> ops = block_operators(c, side.group);
+    std::vector<Operator> cosets = coset_representatives(ops, c.k);
+    const Vec3<double> minus{-c.k[0], -c.k[1], -c.k[2]};
+    std::optional<Operator> to_minus_k;
+    for (const Operator& s : cosets)
+        if (same_k(arm(c.k, s), minus)) to_minus_k = s;
+    const bool minus_k_reached = to_minus_k || same_k(c.k, minus);
+    const Operator m = to_minus_k.value_or(Operator{orbilab::Mat3<int>::identity(), {}});
+    if (c.writing == Writing::opposite_pairs) cosets = opposite_pairs(cosets, m, c.k);
+    std::vector<Table_Entry> table;
+    std::vector<bool> taken(side.irreps.size(), false);
+    for (std::size_t nu = 0; nu < side.irreps.size(); ++nu) {
+        if (taken[nu]) continue;
+        const std::vector<Matrix> d = induced(side.irreps[nu], c.k, ops, cosets);
+        const int partner = minus_k_reached ? partner_of(side.irreps, static_cast<int>(nu), m, c.k) : -1;
+        Table_Entry entry{{fmt::format("T{}", table.size() + 1), d}, {static_cast<int>(nu)}};
+        if (minus_k_reached && partner < 0) faults.push_back("no partner of irrep " + std::to_string(nu + 1));
+        const bool pair = partner >= 0 && partner != static_cast<int>(nu);
+        if (!minus_k_reached || pair) {
+            entry.representation.matrices = real_form(c.writing == Writing::conjugate_halves ? conjugate(d) : d);
+            if (pair) {
+                entry.content.push_back(partner);
+                taken[static_cast<std::size_t>(partner)] = true;
+            }
+        } else if (c.writing == Writing::opposite_pairs && !same_k(c.k, minus)) {
+            entry.representation.matrices = real_pairs(d, d.front().rows() / static_cast<int>(cosets.size()));
+            if (largest_imaginary_part(entry.representation.matrices) > 1e-9)
+                faults.push_back("irrep " + std::to_string(nu + 1) + " has no real form pair by pair");
+        }
+        table.push_back(entry);
+    }
+    return table;
+}
+
+// The table route on the same input with the block: one site.
+Analysed_Site table_route(const Frobenius_Case& c, const Vec3<double>& x, const std::vector<Operator>& ops,
+                          const std::vector<Table_Entry>& table, std::vector<std::string>& faults) {
+    std::vector<Table_Representation> reps;
+    for (const Table_Entry& e : table) reps.push_back(e.representation);
+    std::vector<std::string> lines = input_lines(c, x);
+    for (const std::string& line : block_lines(c.header, ops, reps)) lines.push_back(line);
+    if (!read(lines) || sv::nsites != 1) {
+        faults.push_back("the table route does not read: " + mod_symtrove::err_symtrove_mess);
+        return {};
+    }
+    return analyse(0);
+}
+
+std::map<int, int> counts_of(const std::string& text) {
+    static const std::regex item(R"((\d+) Irep_k\(\s*(\d+)\))");
+    std::map<int, int> counts;
+    for (std::sregex_iterator m(text.begin(), text.end(), item), end; m != end; ++m)
+        counts[std::stoi((*m)[2]) - 1] = std::stoi((*m)[1]);
+    return counts;
+}
+
+// The exchange multiplet of table representation t in the listing, if any.
+std::optional<std::map<int, int>> multiplet_of(const std::string& listing, int t) {
+    const std::string head = fmt::format("    Representation Irep_k({:2d}) x Axial:", t + 1);
+    const std::size_t at = listing.find(head);
+    if (at == std::string::npos) return std::nullopt;
+    return counts_of(listing.substr(at + head.size(), listing.find('\n', at) - at - head.size()));
+}
+
+// (1/|G_k|) sum over h of chi_V chi_alpha conj(chi_beta), chi_V the axial
+// character det(R) trace(R).
+double axial_product(const Small_Irrep& alpha, const Small_Irrep& beta) {
+    Complex sum = 0;
+    for (std::size_t h = 0; h < alpha.operators.size(); ++h) {
+        const auto& r = alpha.operators[h].r;
+        const int det = zorb_math_3d::determ_a_i(r);
+        sum += static_cast<double>(det * (r(0, 0) + r(1, 1) + r(2, 2))) * trace(alpha.matrices[h]) *
+               std::conj(trace(beta.matrices[h]));
+    }
+    return sum.real() / static_cast<double>(alpha.operators.size());
+}
+
+// The orbits of G_k that make up the table's site: all of them for the full
+// group, those in the orbit of G_(k,-k) for the extended little group.
+std::optional<std::size_t> point_index(const std::vector<Vec3<double>>& points, const Vec3<double>& x) {
+    for (std::size_t p = 0; p < points.size(); ++p)
+        if (std::abs(points[p][0] - x[0]) < 1e-3 && std::abs(points[p][1] - x[1]) < 1e-3 &&
+            std::abs(points[p][2] - x[2]) < 1e-3)
+            return p;
+    return std::nullopt;
+}
+
+// The functions of the irreps of G_k on the orbits in the table's site,
+// placed on its points.
+std::vector<Vector> orbit_functions(const Little_Group_Side& side, const std::vector<int>& content,
+                                    const std::vector<Vec3<double>>& points, std::vector<std::string>& faults) {
+    std::vector<Vector> placed;
+    for (const Analysed_Site& s : side.sites) {
+        if (!point_index(points, s.points.front())) continue;
+        for (const int nu : content)
+            for (const Vector& f : s.functions[static_cast<std::size_t>(nu)]) {
+                Vector v(3 * points.size());
+                for (std::size_t j = 0; j < s.points.size(); ++j) {
+                    const std::optional<std::size_t> p = point_index(points, s.points[j]);
+                    if (!p) {
+                        faults.push_back("an orbit of G_k lies partly outside the site");
+                        return {};
+                    }
+                    for (std::size_t q = 0; q < 3; ++q) v[3 * *p + q] = f[3 * j + q];
+                }
+                placed.push_back(v);
+            }
+    }
+    return placed;
+}
+
+double projector_distance(const std::vector<Vector>& a, const std::vector<Vector>& b) {
+    basis_checks::Span sa, sb;
+    for (const Vector& v : a) sa.add(v);
+    for (const Vector& v : b) sb.add(v);
+    if (sa.rank() != sb.rank()) return 1;
+    // ||Pa - Pb||^2 = ra + rb - 2 sum |<a_i, b_j>|^2
+    double overlap = 0;
+    for (const Vector& ea : sa.basis())
+        for (const Vector& eb : sb.basis()) {
+            Complex z = 0;
+            for (std::size_t i = 0; i < ea.size(); ++i) z += std::conj(ea[i]) * eb[i];
+            overlap += std::norm(z);
+        }
+    return std::sqrt(std::max(0.0, sa.rank() + sb.rank() - 2 * overlap));
+}
+
+std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<double>& x) {
+    std::vector<std::string> faults;
+    const Little_Group_Side side = computed_route(c, x);
+    if (side.irreps.empty()) return {"the computed route does not read: " + mod_symtrove::err_symtrove_mess};
+    std::size_t points = 0;
+    for (const Analysed_Site& s : side.sites) points += s.points.size();
+    if (points > static_cast<std::size_t>(largest_orbit)) return {};
+    const std::vector<Table_Entry> table = table_of(c, side, faults);
+    const Analysed_Site site = table_route(c, x, block_operators(c, side.group), table, faults);
+    if (!faults.empty()) return faults;
+    const auto summed = [&side, &site](const std::vector<int> Analysed_Site::*counts, int nu) {
+        int n = 0;
+        for (const Analysed_Site& s : side.sites)
+            if (point_index(site.points, s.points.front())) n += (s.*counts)[static_cast<std::size_t>(nu)];
+        return n;
+    };
+    for (std::size_t t = 0; t < table.size(); ++t) {
+        const std::string where = fmt::format("representation {}", t + 1);
+        for (const int nu : table[t].content) {
+            if (site.gamma[t] != summed(&Analysed_Site::gamma, nu))
+                faults.push_back(fmt::format("{}: {} times in GAMMA, irrep {} {}", where, site.gamma[t], nu + 1,
+                                             summed(&Analysed_Site::gamma, nu)));
+            if (site.permutation[t] != summed(&Analysed_Site::permutation, nu))
+                faults.push_back(fmt::format("{}: {} times in the permutation, irrep {} {}", where,
+                                             site.permutation[t], nu + 1, summed(&Analysed_Site::permutation, nu)));
+        }
+        std::map<int, int> expected;
+        for (std::size_t s = 0; s < table.size() && site.permutation[t] > 0; ++s) {
+            double n = 0;
+            for (const int alpha : table[t].content)
+                n += axial_product(side.irreps[static_cast<std::size_t>(alpha)],
+                                   side.irreps[static_cast<std::size_t>(table[s].content.front())]);
+            if (std::lround(n) != 0) expected[static_cast<int>(s)] = static_cast<int>(std::lround(n));
+        }
+        const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
+        if (multiplet.value_or(std::map<int, int>{}) != expected)
+            faults.push_back(where + ": the exchange multiplet differs");
+        const std::vector<Vector> expected_span = orbit_functions(side, table[t].content, site.points, faults);
+        if (site.functions[t].size() != expected_span.size())
+            faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
+                                         expected_span.size()));
+        else if (projector_distance(site.functions[t], expected_span) > 1e-3)
+            faults.push_back(where + ": the functions at k span another space");
+    }
+    return faults;
+}
+
+const Frobenius_Case frobenius_cases[] = {
+    // Symmorphic, -k in the star.
+    {"P 4/m m m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}, {0.25, 0.25, 0.1}}},
+    {"P 4/m m m", {0.5, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
+    {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}, {0.5, 0, 0}}},
+    {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::opposite_pairs, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 4/m m m", {0.3, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::opposite_pairs, {{0.1, 0.2, 0.3}}},
+    {"P 6/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.5, 0, 0.25}}},
+    {"P 6/m m m", {0.3, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}},
+    // Complex pairs: P6 at K (w with w^2), -k in the star.
+    {"P 6", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}, {1.0 / 3, 2.0 / 3, 0.1}}},
+    {"P 6", {1.0 / 3, 1.0 / 3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P -3", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    // -k outside the star: every representation joins k and -k.
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 2 3", {0.3, 0.3, 0.3}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    // Non-symmorphic.
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}},
+    {"P 63/m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {1.0 / 3, 2.0 / 3, 0.25}, {0.1, 0.2, 0.3}}},
+    {"P 63", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{1.0 / 3, 2.0 / 3, 0.1}, {0.1, 0.2, 0.3}}},
+    {"P 63", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}},
+    {"P 41 2 2", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0.2, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 41 2 2", {0.3, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}},
+    {"P 61 2 2", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
+    {"P b c a", {0, 0.3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 41", {0.3, 0.1, 0.2}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
+};
+
+TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {
+    int checked = 0;
+    for (const Frobenius_Case& c : frobenius_cases)
+        for (const Vec3<double>& x : c.positions) {
+            SCOPED_TRACE(case_name(c) + fmt::format(", site {:.4f} {:.4f} {:.4f}", x[0], x[1], x[2]));
+            for (const std::string& fault : frobenius_faults(c, x)) ADD_FAILURE() << fault;
+            ++checked;
+        }
+    EXPECT_GT(checked, 30);
+    zorb_math_general::set_epsg_default();
+}
+
+}  // namespace
