@@ -35,7 +35,6 @@
 #include <map>
 #include <system_error>
 
-#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/microstructure_viewer.hpp"
@@ -43,6 +42,7 @@
 #include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/program_version.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
@@ -175,7 +175,7 @@ void TfrmMain::CreateCentralWidgets() {
     side1->setMinimumWidth(DefaultSplitterPosition);
     auto* sideLayout = new QVBoxLayout(side1);
     sideLayout->setContentsMargins(2, 2, 2, 2);
-    lbFiles = new QListWidget(side1);
+    lbFiles = new TFileList(side1);
     lbFiles->setObjectName("lbFiles");
     lbFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbFiles->setDragDropMode(QAbstractItemView::InternalMove);
@@ -374,12 +374,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FPage, &QTabWidget::currentChanged, this, &TfrmMain::PageChange);
     connect(lbFiles, &QListWidget::itemDoubleClicked, this,
             [this] { acoExecute(Action("aco1")); });
-    // The list's drag keeps the mouse release to itself: a drop reads the dropped file.
-    connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] {
-        Dragging = false;
-        ShowSelectionHint();
-        ReadCurrentItemLater();
-    });
+    connect(lbFiles, &TFileList::DragEnded, this, &TfrmMain::lbFilesMouseUp);
     connect(FProfileViewer, &TProfileViewer::StatusTextChanged, this,
             [this](const QString& text) { SetStatusText(spHint, text); });
     // The profile-script window wrote its SXY file in the old axis units.
@@ -794,8 +789,15 @@ void TfrmMain::SelectAndRead(int row) {
     ReadFile(lbFiles->item(row)->text());
 }
 
-// After the list has handled the mouse, so the selection is final; one read
-// for the rows that one drop moves.
+// Whether the mouse only clicked, moved a little or dragged, with a drop or
+// without: the item selected is read.
+void TfrmMain::lbFilesMouseUp() {
+    Dragging = false;
+    ShowSelectionHint();
+    ReadCurrentItemLater();
+}
+
+// After the list has handled the mouse, so the selection is final.
 void TfrmMain::ReadCurrentItemLater() {
     if (ReadQueued) return;
     ReadQueued = true;
@@ -861,10 +863,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             if (!Dragging) ShowSelectionHint();
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
-            Dragging = false;
-            ShowSelectionHint();
-            ReadCurrentItemLater();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) lbFilesMouseUp();
             break;
         default: break;
     }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QChildEvent>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLegend>
 #include <QListWidget>
 #include <QMenu>
@@ -18,7 +21,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -332,6 +337,8 @@ TEST_F(MainWindow, PutsTheIconSizeAndChartFontsOfTheSettingsIntoEffect) {
 }
 
 // Two refinements: alpha is the example, beta the same with another phase name.
+// The window is shown with alpha read; each read of a refinement with a
+// phase and a pattern hands the script windows the new file, which counts it.
 class DraggedFileList : public testing::TMainWindowFixture {
 protected:
     void SetUp() override {
@@ -343,41 +350,148 @@ protected:
                                QString::fromStdString(text).replace("BaTiO3", "SrTiO3").toStdString());
         }
     }
+    TfrmMain& ShowWindow() {
+        TfrmMain& window = Open();
+        window.SetToolWindows(&Tools);
+        window.resize(1000, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.LoadFiles(QString::fromStdString(Dir()));
+        EXPECT_EQ(window.FileList()->count(), 2);
+        EXPECT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+        QCoreApplication::processEvents();
+        Tools.Calls.clear();
+        return window;
+    }
+    int Reads() const {
+        return static_cast<int>(std::count_if(Tools.Calls.begin(), Tools.Calls.end(), [](const std::string& call) {
+            return call.starts_with("RefreshScriptWindows");
+        }));
+    }
+    QPoint Centre(int row) const { return List()->visualItemRect(List()->item(row)).center(); }
+    QListWidget* List() const { return Window->FileList(); }
     std::string Dir() const { return Folder.Path().string() + "/"; }
+
     testing::TTemporaryFolder Folder;
+    testing::TRecordingToolWindows Tools;
 };
 
-// The list's drag runs its own event loop, which keeps the mouse release from
-// the list; the drop moves the row through the list's model.
-TEST_F(DraggedFileList, TheDroppedFileIsReadAndActedOn) {
-    TfrmMain& window = Open();
-    testing::TRecordingToolWindows tools;
-    window.SetToolWindows(&tools);
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.LoadFiles(QString::fromStdString(Dir()));
-    QListWidget* list = window.FileList();
-    ASSERT_EQ(list->count(), 2);
-    ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
-    QCoreApplication::processEvents();
+// Offscreen a drag of the list ends as soon as it begins. On a desktop it runs
+// its own event loop until the button is released: the drop, when there is
+// one, happens inside it, and the release never reaches the list. This stands
+// in for that: `drop` runs once the list has made its drag object (the first
+// object that is no widget given to the list while the drag starts), events
+// are handled as the drag's loop does, and the mouse release that follows is
+// the drag's.
+class TDesktopDrag : public QObject {
+public:
+    TDesktopDrag(QListWidget& list, std::function<void()> drop) : List(list), Drop(std::move(drop)) {
+        List.installEventFilter(this);
+        List.viewport()->installEventFilter(this);
+    }
+    bool Started = false;
 
-    // beta is pressed and dropped above alpha.
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    ASSERT_TRUE(list->model()->moveRow({}, 1, {}, 0));
-    QCoreApplication::processEvents();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &List && event->type() == QEvent::ChildAdded && !Started &&
+            !static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            Started = true;
+            if (Drop) Drop();
+            QCoreApplication::processEvents();
+        }
+        return Started && watched == List.viewport() && event->type() == QEvent::MouseButtonRelease;
+    }
 
-    EXPECT_EQ(list->item(0)->text(), "beta.pcr");
-    ASSERT_NE(list->currentItem(), nullptr);
-    EXPECT_EQ(list->currentItem()->text(), "beta.pcr");
+private:
+    QListWidget& List;
+    std::function<void()> Drop;
+};
+
+// The left button pressed at `from`, the mouse moved to `to` in two steps
+// with the button held (the list takes the first as the start of a drag and
+// the second as the drag), and released there.
+void Gesture(QListWidget& list, QPoint from, QPoint to) {
+    QWidget* viewport = list.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (const QPoint at : {from + (to - from) / 2, to}) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+}
+
+// A click, and a press that moves less than the drag distance before the
+// release, read the item again although it is shown already.
+TEST_F(DraggedFileList, AClickOnTheItemShownReadsItAgain) {
+    TfrmMain& window = ShowWindow();
+    const QPoint alpha = Centre(0);
+    const QPoint nearby = alpha + QPoint(QApplication::startDragDistance() / 2, 0);
+    for (const QPoint release : {alpha, nearby}) {
+        Tools.Calls.clear();
+        Gesture(*List(), alpha, release);
+        EXPECT_EQ(Reads(), 1) << release.x();
+        EXPECT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+        EXPECT_TRUE(window.Memo(pgPhases)->text().contains("BaTiO3"));
+    }
+}
+
+// A press on an item and a move past the drag distance start a drag, which
+// ends without moving a row: within the item pressed, over the other one, or
+// outside the list (a drag given up). The item pressed is read, once.
+TEST_F(DraggedFileList, ADragThatMovesNoRowReadsTheItemPressed) {
+    const struct {
+        const char* Name;
+        int Pressed;
+        std::function<QPoint(const QListWidget&)> End;
+        const char* Title;
+        const char* Phase;
+    } cases[] = {
+        {"within the item shown", 0,
+         [](const QListWidget& list) {
+             return list.visualItemRect(list.item(0)).center() + QPoint(2 * QApplication::startDragDistance(), 0);
+         },
+         "alpha.pcr - Velinor", "BaTiO3"},
+        {"onto the item shown", 1,
+         [](const QListWidget& list) { return list.visualItemRect(list.item(0)).center(); }, "beta.pcr - Velinor",
+         "SrTiO3"},
+        {"outside the list", 1, [](const QListWidget& list) { return QPoint(list.viewport()->width() / 2, -40); },
+         "beta.pcr - Velinor", "SrTiO3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmMain& window = ShowWindow();
+        TDesktopDrag drag(*List(), nullptr);
+        Gesture(*List(), Centre(c.Pressed), c.End(*List()));
+        ASSERT_TRUE(drag.Started);
+        EXPECT_EQ(Reads(), 1);
+        EXPECT_EQ(window.windowTitle().toStdString(), c.Title);
+        EXPECT_TRUE(window.Memo(pgPhases)->text().contains(c.Phase));
+        EXPECT_EQ(List()->item(0)->text(), "alpha.pcr");
+    }
+}
+
+// A drag whose drop moves beta above alpha reads beta once, and the actions
+// that follow act on it.
+TEST_F(DraggedFileList, TheDroppedFileIsReadOnceAndActedOn) {
+    TfrmMain& window = ShowWindow();
+    TDesktopDrag drag(*List(), [this] { ASSERT_TRUE(List()->model()->moveRow({}, 1, {}, 0)); });
+    Gesture(*List(), Centre(1), Centre(0));
+    ASSERT_TRUE(drag.Started);
+
+    EXPECT_EQ(Reads(), 1);
+    EXPECT_EQ(List()->item(0)->text(), "beta.pcr");
+    ASSERT_NE(List()->currentItem(), nullptr);
+    EXPECT_EQ(List()->currentItem()->text(), "beta.pcr");
     EXPECT_EQ(window.State().CurrentFileName, "beta");
     EXPECT_EQ(window.windowTitle().toStdString(), "beta.pcr - Velinor");
     EXPECT_TRUE(window.Memo(pgPhases)->text().contains("SrTiO3"));
     EXPECT_FALSE(window.Memo(pgPhases)->text().contains("BaTiO3"));
-    tools.Calls.clear();
+    Tools.Calls.clear();
     window.Action("aco2")->trigger();
     window.Action("aco3")->trigger();
-    EXPECT_EQ(tools.Calls,
+    EXPECT_EQ(Tools.Calls,
               (std::vector<std::string>{"OpenInEditor " + Dir() + "beta.out", "OpenInEditor " + Dir() + "beta.sum"}));
     // Delete and rename ask about the file shown (the answers are No and Cancel).
     window.Action("acDeleteFile")->trigger();
