@@ -107,10 +107,12 @@ void TfrmMain::acSavePRFPictureExecute() {
                        choice->FilterIndex <= static_cast<int>(PictureKinds.size());
     const TPictureKind& kind = PictureKinds[known ? choice->FilterIndex - 1 : 0];
     const std::string fileName = ChangeExtension(JustFileName(chosen), kind.Extension);
+    // The profile page may never have been shown: it takes the size of the page shown.
+    const bool laidOut = FProfileViewer->LayOutAt(FPage->currentWidget()->size());
     const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),
                                           FProfileViewer->BackgroundChart(),
                                           FProfileViewer->DifferenceChart()});
-    const bool saved = known && SavePicture(picture, ToQt((std::filesystem::path(chosen).parent_path() / fileName).string()),
+    const bool saved = laidOut && known && SavePicture(picture, ToQt((std::filesystem::path(chosen).parent_path() / fileName).string()),
                                       kind.Format);
     FUserInterface.Information(
         saved ? QString("Picture \"%1\" successfully saved!").arg(ToQt(fileName))

@@ -1,6 +1,7 @@
 #include "velinor/mainwindow/profile_viewer.hpp"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QChart>
 #include <QFont>
 #include <QGraphicsLayout>
@@ -8,6 +9,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QToolBar>
 #include <QToolButton>
@@ -235,6 +237,32 @@ QString TProfileViewer::CoordinateCaption() const { return FCoordinate->text(); 
 
 void TProfileViewer::ClearRefinement() { FRefinement = nullptr; }
 
+bool TProfileViewer::LayOutAt(const QSize& size) {
+    resize(size);
+    // Hidden, the page keeps the sizes its bars had before their buttons and
+    // captions changed; and its widgets get their resize events only when it
+    // is shown: the views place their viewports and hand their charts the
+    // sizes of the layout now.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->updateGeometry();
+    layout()->activate();
+    const std::array views{FMain, FBragg, FBackground, FDifference};
+    for (TChartView* view : views)
+        for (QWidget* widget : {static_cast<QWidget*>(view), view->viewport()}) {
+            QResizeEvent resized(widget->size(), widget->size());
+            QCoreApplication::sendEvent(widget, &resized);
+        }
+    const auto activateCharts = [&views] {
+        for (TChartView* view : views) view->chart()->layout()->activate();
+    };
+    activateCharts();
+    AlignSmallCharts();
+    activateCharts();  // with the strips' new margins
+    RefreshThinning();
+    return this->size() == size && std::all_of(views.begin(), views.end(), [](const TChartView* view) {
+               return view->chart()->size().toSize() == view->viewport()->size();
+           });
+}
+
 void TProfileViewer::PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files,
                                   bool pageActive) {
     DebugLog("START -> ------ PrintInfoPRF ------");
@@ -398,7 +426,8 @@ void TProfileViewer::AlignSmallCharts() {
         const QRectF own = chart.plotArea();
         const QMarginsF gaps(own.left(), own.top(), chart.size().width() - own.right(),
                              chart.size().height() - own.bottom());
-        chart.setMargins(chart.margins() + (wanted - gaps).toMargins());
+        // Rounded as a whole, so that a second pass keeps what the first one set.
+        chart.setMargins((QMarginsF(chart.margins()) + wanted - gaps).toMargins());
     }
 }
 
