@@ -15,6 +15,8 @@ namespace velinor {
 
 class TRefinement;
 
+// A control file's name: one that ends in ".pcr", in any letter case.
+bool IsControlFileName(std::string_view name);
 // Base name of a listed control file: the name without its ".pcr" extension
 // (any case), so "a.b.pcr" is "a.b" wherever it is selected from.
 std::string ControlFileBaseName(std::string_view item);

@@ -505,6 +505,42 @@ TEST_F(DraggedFileList, TheDroppedFileIsReadOnceAndActedOn) {
     for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
 
+// s.pcr and other.pcr refine the same data file dsmo.dat, whose profile CIF
+// dsmo_prof.cif they share: renaming s to t and backing t up leave it where
+// it is, and touch no other file of the folder.
+TEST_F(MainWindow, RenameAndBackupLeaveTheProfileCifOfTheDataFile) {
+    testing::TTemporaryFolder folder;
+    const std::string control = QString::fromStdString(testing::ReadText(EXAMPLES_DIR "/single.pcr"))
+                                    .replace("single.dat", "dsmo.dat")
+                                    .toStdString();
+    ASSERT_NE(control.find("DAT-file: dsmo.dat"), std::string::npos);
+    const std::map<std::string, std::string> before{
+        {"s.pcr", control}, {"other.pcr", control},
+        {"s.sum", testing::ReadText(EXAMPLES_DIR "/single.sum")}, {"dsmo_prof.cif", "data_dsmo\n"}};
+    for (const auto& [name, text] : before) testing::WriteText(folder.Path() / name, text);
+    const auto contents = [&] {
+        std::map<std::string, std::string> now;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            now[entry.path().filename().string()] = testing::ReadText(entry.path());
+        return now;
+    };
+    TfrmMain& window = Open({QString::fromStdString((folder.Path() / "s.pcr").string())});
+    ASSERT_EQ(window.Refinement().GetPattern(0).DatFile, "dsmo.dat");
+
+    UserInterface.InputAnswers.push_back(QString("t"));
+    window.Action("acRename")->trigger();
+    std::map<std::string, std::string> expected{{"t.pcr", control}, {"other.pcr", control},
+                                                {"t.sum", before.at("s.sum")}, {"dsmo_prof.cif", "data_dsmo\n"}};
+    EXPECT_EQ(contents(), expected);
+    ASSERT_EQ(window.FileList()->currentItem()->text(), "other.pcr");  // the list keeps its place
+    window.LoadFiles(QString::fromStdString((folder.Path() / "t.pcr").string()));
+    ASSERT_FALSE(window.Settings().Preferences.BackupRename);  // no question
+    window.Action("acBackUp")->trigger();
+    expected.insert({{"t-backup.pcr", control}, {"t-backup.sum", before.at("s.sum")}});
+    EXPECT_EQ(contents(), expected);
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
+}
+
 // Pictures of the window with the examples open, on the phases page and on
 // the profile viewer, kept beside the test program for a look; not blank.
 TEST_F(MainWindow, GrabsTheWindowWithTheExamplesOpen) {
