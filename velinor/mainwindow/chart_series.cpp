@@ -2,6 +2,7 @@
 
 #include <QAbstractAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
@@ -150,6 +151,50 @@ QChart* NewPlotChart() {
         chart->addAxis(axis, side);
     }
     return chart;
+}
+
+namespace {
+
+// The text in lines no wider than width, broken at blanks where it can, else within a word.
+QStringList WrappedLines(const QString& text, const QFontMetricsF& metrics, qreal width) {
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
+    QStringList lines{QString()};
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (lines.back().isEmpty() ? fits(word) : fits(lines.back() + ' ' + word)) {
+            lines.back() += (lines.back().isEmpty() ? "" : " ") + word;
+            continue;
+        }
+        if (!lines.back().isEmpty()) lines.append(QString());
+        for (const QChar character : word) {
+            if (!lines.back().isEmpty() && !fits(lines.back() + character)) lines.append(QString());
+            lines.back() += character;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+void FitLegendLabels(QChart& chart) {
+    if (chart.size().width() <= 0) return;
+    const QFontMetricsF metrics(chart.legend()->font());
+    // The legend may take 40 % of the chart's width, its marks, gaps and the
+    // margins of its texts included.
+    const qreal entryRoom = 2.5 * metrics.height() + 8;
+    const qreal line = std::max(0.35 * chart.size().width() - entryRoom, 8 * metrics.averageCharWidth());
+    for (QLegendMarker* marker : chart.legend()->markers()) {
+        const QString name = marker->series()->name();
+        QString label = name;
+        if (metrics.horizontalAdvance(name) > line) {
+            QStringList lines = WrappedLines(name, metrics, line);
+            for (QString& text : lines) text = text.toHtmlEscaped();
+            label = lines.join("<br>");
+        }
+        if (marker->label() == label) continue;
+        marker->setLabel(label);
+        // A new label alone leaves the entry with the size of the old one.
+        marker->setFont(marker->font());
+    }
 }
 
 }  // namespace velinor

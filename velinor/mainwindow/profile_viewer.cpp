@@ -143,6 +143,8 @@ void TProfileViewer::CreateCharts() {
     FBragg = CreateChartView(this, "chBragg", ctBragg, 50);
     FBackground = CreateChartView(this, "chBackgr", ctBackground, 46);
     FDifference = CreateChartView(this, "chDiff", ctDifference, 50);
+    // Beside the plot, where long phase names have room on lines of their own.
+    FMain->chart()->legend()->setAlignment(Qt::AlignRight);
     FBragg->YAxis()->setTitleText("Bragg");
     FBragg->YAxis()->setVisible(false);
     FMain->SetAxisLabelSource(&FLabels);
@@ -165,6 +167,7 @@ void TProfileViewer::CreateCharts() {
         AlignSmallCharts();
         RefreshThinning();
     });
+    connect(FMain->chart(), &QChart::geometryChanged, this, [this] { FitLegendLabels(*FMain->chart()); });
 
     auto* axisBar = new QToolBar(this);
     axisBar->setObjectName("tbAxis");
@@ -251,12 +254,8 @@ bool TProfileViewer::LayOutAt(const QSize& size) {
             QResizeEvent resized(widget->size(), widget->size());
             QCoreApplication::sendEvent(widget, &resized);
         }
-    const auto activateCharts = [&views] {
-        for (TChartView* view : views) view->chart()->layout()->activate();
-    };
-    activateCharts();
+    for (TChartView* view : views) view->chart()->layout()->activate();
     AlignSmallCharts();
-    activateCharts();  // with the strips' new margins
     RefreshThinning();
     return this->size() == size && std::all_of(views.begin(), views.end(), [](const TChartView* view) {
                return view->chart()->size().toSize() == view->viewport()->size();
@@ -370,6 +369,7 @@ void TProfileViewer::DrawSeries() {
     for (QLegendMarker* marker : FMain->chart()->legend()->markers())
         if (marker->series()->objectName() == "sExclude")
             marker->setVisible(HasPattern() && !Pattern().Excluded.empty());
+    FitLegendLabels(*FMain->chart());
 
     TChartSeries highlight = NamedSeries("sBraggHL");
     highlight.Pointer = TPointerStyle::VerticalBar;
@@ -428,6 +428,7 @@ void TProfileViewer::AlignSmallCharts() {
                              chart.size().height() - own.bottom());
         // Rounded as a whole, so that a second pass keeps what the first one set.
         chart.setMargins((QMarginsF(chart.margins()) + wanted - gaps).toMargins());
+        chart.layout()->activate();  // drawn so at once, not a turn of the event loop later
     }
 }
 
