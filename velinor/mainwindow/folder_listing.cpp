@@ -157,10 +157,9 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     TReadFileResult result;
     if (request.CurrentFileName.empty()) return result;
     result.Read = true;
-    result.ApplicationTitle = request.FileName + " - Velinor";
     result.Caption = request.CurrentCaption.find("-> new version") != std::string::npos
                          ? fmt::format("{} - Velinor -> new version exists!", request.FileName)
-                         : result.ApplicationTitle;
+                         : request.FileName + " - Velinor";
 
     DebugLog("Clean up Info and Charts");
     refinement.Clear();

@@ -686,7 +686,6 @@ void TfrmMain::ReadFile(const QString& fileName) {
         return;
     }
     if (!result.Read) return;
-    QApplication::setApplicationDisplayName(ToQt(result.ApplicationTitle));
     setWindowTitle(ToQt(result.Caption));
     ShowUserMessages(result.Messages);
     if (!result.HasPhasesAndPatterns) {
