@@ -1,9 +1,13 @@
-// The titles of the windows as the window system shows them: each window's
-// own, with nothing of the file read added to it.
+// What every window shows the user: the titles as the window system shows
+// them, each window's own, with nothing of the file read added to it; labels
+// that show their whole text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QMessageBox>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -16,6 +20,7 @@
 #include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/tools/editor_window.hpp"
 #include "velinor/tools/tools.hpp"
+#include "velinor/tools/update_window.hpp"
 
 namespace velinor {
 namespace {
@@ -46,9 +51,9 @@ QString MessageBoxTitle(const std::function<void()>& show) {
     return title;
 }
 
-using WindowTitles = testing::TMainWindowFixture;
+using WindowTexts = testing::TMainWindowFixture;
 
-TEST_F(WindowTitles, AreTheWindowsOwnAfterAFileIsRead) {
+TEST_F(WindowTexts, TitlesAreTheWindowsOwnAfterAFileIsRead) {
     testing::TTemporaryFolder folder;
     fs::copy(EXAMPLES_DIR, folder.Path(), fs::copy_options::recursive);
     TfrmMain& window = Open({QString::fromStdString((folder.Path() / "single.pcr").string())});
@@ -63,6 +68,32 @@ TEST_F(WindowTitles, AreTheWindowsOwnAfterAFileIsRead) {
     TQtUserInterface boxes(&window);
     EXPECT_EQ(MessageBoxTitle([&] { boxes.Information("Read."); }), "Velinor");
     EXPECT_TRUE(TitlesGetNothingAdded());
+}
+
+// The whole text has room in the label: on the lines it wraps to, or on its one line.
+bool ShowsWhole(const QLabel& label) {
+    if (label.wordWrap()) return label.heightForWidth(label.contentsRect().width()) <= label.contentsRect().height();
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+}
+
+// An update address that is not https:// : the window says why it checks
+// nothing, in the whole sentence, at its smallest width. A picture is kept
+// beside the test program for a look.
+TEST_F(WindowTexts, UpdateWindowShowsItsMessageWhole) {
+    TfrmMain& window = Open();
+    window.MutableSettings().Preferences.UpdateAddress = "http://127.0.0.1/insecure";
+    TTools tools(window);
+    tools.ShowUpdateWindow();
+    TfrmUpdate& update = *tools.frmUpdate;
+    update.resize(update.minimumSize());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&update));
+    QTest::mouseClick(update.btnAction, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(update.lblInfo->text().startsWith("Updates are not configured"));
+    EXPECT_TRUE(update.lblInfo->text().endsWith("must begin with \"https://\"."));
+    EXPECT_EQ(update.width(), update.minimumWidth());
+    EXPECT_TRUE(ShowsWhole(*update.lblInfo));
+    EXPECT_TRUE(update.grab().save("update_window_not_configured.png"));
 }
 
 }  // namespace
