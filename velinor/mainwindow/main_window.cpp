@@ -105,6 +105,32 @@ constexpr TNames ToolsMenu{"acMeasure", "acOpenTerminal", "acOpenCOD"};
 constexpr TNames HelpMenu{"acUpdate", "acAbout", "acWhatNew", "acTVKNews", "acTVKManual", "-", "acDebug"};
 constexpr TNames FilePopupMenu{"acDeleteFile", "acClean", "acReload", "acBackUp", "acRename"};
 
+// Menu items whose caption is not their action's.
+struct TMenuCaption {
+    std::string_view Action;
+    const char* Caption;
+};
+constexpr TMenuCaption MenuCaptions[] = {{"acPhases", "Phases info"}};
+
+// A menu item of its own caption that stands for the action: it shows the
+// action's icon, shortcut (in the menu's shortcut column, after the tab),
+// state and hint, and triggers it.
+QAction* CaptionedItem(QAction* action, const QString& caption, QObject* parent) {
+    auto* item = new QAction(parent);
+    item->setCheckable(action->isCheckable());
+    const auto follow = [item, action, caption] {
+        item->setText(caption + '\t' + action->shortcut().toString(QKeySequence::NativeText));
+        item->setIcon(action->icon());
+        item->setStatusTip(action->statusTip());
+        item->setEnabled(action->isEnabled());
+        item->setChecked(action->isChecked());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
+}
+
 
 std::string WithTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -241,6 +267,8 @@ void TfrmMain::AddActions(QWidget* menu, std::initializer_list<const char*> name
     for (const char* name : names) {
         QAction* action = std::string_view(name) == "-" ? new QAction(menu) : Action(name);
         action->setSeparator(std::string_view(name) == "-");
+        for (const TMenuCaption& caption : MenuCaptions)
+            if (caption.Action == name) action = CaptionedItem(action, caption.Caption, menu);
         menu->addAction(action);
     }
 }

@@ -13,6 +13,7 @@
 #include <QLegend>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QValueAxis>
 #include <QTabWidget>
@@ -123,6 +124,28 @@ TEST_F(MainWindow, HasTheFiftyFourActionsWithTheirShortcuts) {
             << row.Name;
         EXPECT_EQ(window.Action(row.Name)->objectName().toStdString(), row.Name);
     }
+}
+
+// The View menu's first item has a caption of its own; it shows the
+// action's shortcut and checked state and shows the phases page.
+TEST_F(MainWindow, TheViewMenuOpensWithPhasesInfo) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.pcr")});
+    QMenu* view = nullptr;
+    for (QAction* item : window.menuBar()->actions())
+        if (item->text() == "View") view = item->menu();
+    ASSERT_NE(view, nullptr);
+    QAction* first = view->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Phases info\t" + QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
+    EXPECT_EQ(window.Action("acPhases")->text(), "Structure summary");
+    EXPECT_TRUE(first->isChecked());
+    window.Action("acRef")->trigger();
+    EXPECT_FALSE(first->isChecked());
+    first->trigger();
+    EXPECT_EQ(window.Page()->currentIndex(), pgPhases);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_TRUE(window.Action("acPhases")->isChecked());
+    EXPECT_EQ(view->actions().value(1), window.Action("acProfile"));
 }
 
 // Enabled at start as the table marks them, Tarvik unknown.
