@@ -191,6 +191,8 @@ QString TfrmMain::StatusText(TStatusPanel panel) const { return FStatusPanels.at
 
 void TfrmMain::SetStatusText(TStatusPanel panel, const QString& text) {
     FStatusPanels.at(panel)->setText(text);
+    // The hints and messages can be longer than the panel that is left beside the other two.
+    if (panel == spHint) FStatusPanels[spHint]->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- widgets

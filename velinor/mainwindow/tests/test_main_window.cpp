@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QLegend>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QValueAxis>
 #include <QTabWidget>
@@ -39,6 +41,7 @@
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -146,6 +149,26 @@ TEST_F(MainWindow, TheViewMenuOpensWithPhasesInfo) {
     EXPECT_TRUE(first->isChecked());
     EXPECT_TRUE(window.Action("acPhases")->isChecked());
     EXPECT_EQ(view->actions().value(1), window.Action("acProfile"));
+}
+
+// pbso4.pcr asks for a profile file of Prf 1, which the viewer does not read:
+// at the window's smallest width the hint panel cannot hold the sentence,
+// its tooltip holds it whole. A picture of the status bar is kept for a look.
+TEST_F(MainWindow, TheHintPanelsTextIsWholeInItsTooltip) {
+    SKIP_WITHOUT_REAL_DATA();
+    TfrmMain& window = Open({QStringLiteral(REAL_DATA_DIR "/pbso4-neutron-crlf-nul/pbso4.pcr")});
+    window.resize(window.minimumSize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QString text = "At the moment supprot just for Prf=3/-3 (You have 1).";
+    ASSERT_EQ(window.StatusText(spHint), text);
+    const auto* panel = window.findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window.width(), 800);
+    const bool fits = panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width();
+    EXPECT_TRUE(fits || panel->toolTip() == text) << panel->contentsRect().width();
+    EXPECT_TRUE(window.statusBar()->grab().save("status_bar_prf_1.png"));
 }
 
 // Enabled at start as the table marks them, Tarvik unknown.
