@@ -155,19 +155,23 @@ QChart* NewPlotChart() {
 
 namespace {
 
-// The text in lines no wider than width, broken at blanks where it can, else within a word.
+// The text in lines no wider than width, broken at blanks; a word longer
+// than a line fills the line it begins on and as many after it as it needs.
 QStringList WrappedLines(const QString& text, const QFontMetricsF& metrics, qreal width) {
     const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
     QStringList lines{QString()};
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
-        if (lines.back().isEmpty() ? fits(word) : fits(lines.back() + ' ' + word)) {
-            lines.back() += (lines.back().isEmpty() ? "" : " ") + word;
-            continue;
-        }
-        if (!lines.back().isEmpty()) lines.append(QString());
-        for (const QChar character : word) {
-            if (!lines.back().isEmpty() && !fits(lines.back() + character)) lines.append(QString());
-            lines.back() += character;
+        const QString joined = lines.back().isEmpty() ? word : lines.back() + ' ' + word;
+        if (fits(joined)) {
+            lines.back() = joined;
+        } else if (fits(word)) {
+            lines.append(word);
+        } else {
+            if (!lines.back().isEmpty()) lines.back() += ' ';
+            for (const QChar character : word) {
+                if (!lines.back().trimmed().isEmpty() && !fits(lines.back() + character)) lines.append(QString());
+                lines.back() += character;
+            }
         }
     }
     return lines;
@@ -181,7 +185,7 @@ void FitLegendLabels(QChart& chart) {
     // The legend may take 40 % of the chart's width, its marks, gaps and the
     // margins of its texts included.
     const qreal entryRoom = 2.5 * metrics.height() + 8;
-    const qreal line = std::max(0.35 * chart.size().width() - entryRoom, 8 * metrics.averageCharWidth());
+    const qreal line = std::max(0.38 * chart.size().width() - entryRoom, 8 * metrics.averageCharWidth());
     for (QLegendMarker* marker : chart.legend()->markers()) {
         const QString name = marker->series()->name();
         QString label = name;

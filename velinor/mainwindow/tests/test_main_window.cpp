@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QGraphicsTextItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,6 +172,53 @@ TEST_F(MainWindow, TheHintPanelsTextIsWholeInItsTooltip) {
     const bool fits = panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width();
     EXPECT_TRUE(fits || panel->toolTip() == text) << panel->contentsRect().width();
     EXPECT_TRUE(window.statusBar()->grab().save("status_bar_prf_1.png"));
+}
+
+// The texts the legend of a chart shows, in its items' order; a text that
+// runs out of the legend's area, where it is cut, counts as "(cut)".
+QStringList ShownLegendTexts(const QChart& chart) {
+    QStringList texts;
+    const QRectF area = chart.legend()->sceneBoundingRect();
+    std::function<void(const QGraphicsItem*)> collect = [&](const QGraphicsItem* item) {
+        if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << (area.contains(text->sceneBoundingRect()) ? text->toPlainText() : QString("(cut)"));
+        for (const QGraphicsItem* child : item->childItems()) collect(child);
+    };
+    collect(chart.legend());
+    return texts;
+}
+
+// Without blanks and line breaks: a label shown on several lines is still whole.
+QString Squeezed(QString text) {
+    text.remove(QRegularExpression("\\s"));
+    return text;
+}
+
+// The magnetic phase's name runs to 80 characters: its two contributions
+// differ only in " - magnetic" and " - nuclear", which the profile chart's
+// legend shows whole in the window at its smallest as at a wide one.
+// Pictures are kept beside the test program for a look.
+TEST_F(MainWindow, TheLegendShowsThePhaseContributionsWhole) {
+    SKIP_WITHOUT_REAL_DATA();
+    TfrmMain& window = Open({QStringLiteral(REAL_DATA_DIR "/uru2si2-magnetic/1.0.2_URu0.96Rh0.04Si2.pcr")});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Action("acPRF")->trigger();
+    ASSERT_EQ(window.ProfileViewer()->ProfileChart().SubSeries.size(), 2U);
+    const QChart& chart = *window.ProfileViewer()->MainChart()->chart();
+    for (const QSize size : {window.minimumSize(), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().save(QString("legend_%1.png").arg(size.width())));
+        QStringList shown;
+        for (const QString& text : ShownLegendTexts(chart)) shown << Squeezed(text);
+        for (QLegendMarker* marker : chart.legend()->markers()) {
+            const QString name = marker->series()->name();
+            if (marker->isVisible())
+                EXPECT_TRUE(shown.contains(Squeezed(name))) << name.toStdString() << "\n" << shown.join("|").toStdString();
+        }
+    }
 }
 
 // Enabled at start as the table marks them, Tarvik unknown.

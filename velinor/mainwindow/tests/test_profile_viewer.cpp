@@ -4,11 +4,7 @@
 
 #include <QApplication>
 #include <QChart>
-#include <QGraphicsTextItem>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,13 +13,11 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <memory>
 
 #include "velinor/model/errors.hpp"
 #include "velinor/model/read_driver.hpp"
-#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -49,16 +43,13 @@ void MoveMouse(TChartView* view, QPointF pixel) {
     QApplication::sendEvent(view->viewport(), &event);
 }
 
-class ProfileViewer : public ::testing::Test {
+class ProfileViewer : public testing::Test {
 protected:
     void Show(const std::string& folder, const std::string& base, bool pageActive = true) {
-        ShowFolder(Data / folder, base, pageActive);
-    }
-    void ShowFolder(const std::filesystem::path& folder, const std::string& base, bool pageActive = true) {
-        Files = {folder, base};
+        Files = {Data / folder, base};
         TUserMessages messages;
         ReadTVK(Refinement, Files, messages, {});
-        ASSERT_GT(Refinement.PatternsCount(), 0) << folder.string();
+        ASSERT_GT(Refinement.PatternsCount(), 0) << folder;
         Viewer->resize(900, 640);
         Viewer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Viewer.get()));
@@ -278,7 +269,7 @@ TEST_F(ProfileViewer, PageIsDrawn) {
     Show("old-layout", "single");
     QApplication::processEvents();
     const QImage image = Viewer->grab().toImage();
-    image.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) /
+    image.save(QString::fromStdString((std::filesystem::path(testing::TempDir()) /
                                        "velinor-profile-page.png").string()));
     // The observed points are red circles.
     int red = 0;
@@ -333,7 +324,7 @@ std::pair<int, int> WhiteColumns(const QImage& image, const QRectF& plot) {
 // frame and grid, not only their curves).
 TEST_F(ProfileViewer, SmallChartsFollowTheMainChartAtEverySize) {
     Show("old-layout", "single");
-    const std::filesystem::path pictures = ::testing::TempDir();
+    const std::filesystem::path pictures = testing::TempDir();
     for (const QSize size : {QSize(900, 640), QSize(1300, 820), QSize(700, 500)}) {
         SCOPED_TRACE(size.width());
         Viewer->resize(size);
@@ -352,49 +343,6 @@ TEST_F(ProfileViewer, SmallChartsFollowTheMainChartAtEverySize) {
             // Within the antialiased grid line at an edge.
             EXPECT_NEAR(first, mainFirst, 2) << name;
             EXPECT_NEAR(last, mainLast, 2) << name;
-        }
-    }
-}
-
-// The texts the legend of a chart shows, in its items' order.
-QStringList ShownLegendTexts(const QChart& chart) {
-    QStringList texts;
-    std::function<void(const QGraphicsItem*)> collect = [&](const QGraphicsItem* item) {
-        if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
-            texts << text->toPlainText();
-        for (const QGraphicsItem* child : item->childItems()) collect(child);
-    };
-    collect(chart.legend());
-    return texts;
-}
-
-// Without blanks and line breaks: a label shown on several lines is still whole.
-QString Squeezed(QString text) {
-    text.remove(QRegularExpression("\\s"));
-    return text;
-}
-
-// The magnetic phase's name runs to 80 characters: its two contributions
-// differ only in " - magnetic" and " - nuclear", which the legend shows whole
-// at the window's smallest width as at a wide one.
-TEST_F(ProfileViewer, LegendShowsTheContributionsWhole) {
-    SKIP_WITHOUT_REAL_DATA();
-    ShowFolder(REAL_DATA_DIR "/uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2");
-    const QChart& chart = *Viewer->MainChart()->chart();
-    ASSERT_EQ(Viewer->ProfileChart().SubSeries.size(), 2U);
-    const std::filesystem::path pictures = ::testing::TempDir();
-    for (const QSize size : {QSize(620, 480), QSize(1300, 820)}) {
-        SCOPED_TRACE(size.width());
-        Viewer->resize(size);
-        QApplication::processEvents();
-        Viewer->grab().toImage().save(QString::fromStdString(
-            (pictures / ("velinor-legend-" + std::to_string(size.width()) + ".png")).string()));
-        QStringList shown;
-        for (const QString& text : ShownLegendTexts(chart)) shown << Squeezed(text);
-        for (QLegendMarker* marker : chart.legend()->markers()) {
-            const QString name = marker->series()->name();
-            if (marker->isVisible())
-                EXPECT_TRUE(shown.contains(Squeezed(name))) << name.toStdString() << "\n" << shown.join("|").toStdString();
         }
     }
 }
