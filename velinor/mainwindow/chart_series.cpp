@@ -182,8 +182,8 @@ QStringList WrappedLines(const QString& text, const QFontMetricsF& metrics, qrea
 void FitLegendLabels(QChart& chart) {
     if (chart.size().width() <= 0) return;
     const QFontMetricsF metrics(chart.legend()->font());
-    // The legend may take 40 % of the chart's width, its marks, gaps and the
-    // margins of its texts included.
+    // The legend may take 40 % of the chart's width: the lines stay within it
+    // with room to spare for the marks, the gaps and the margins of the texts.
     const qreal entryRoom = 2.5 * metrics.height() + 8;
     const qreal line = std::max(0.38 * chart.size().width() - entryRoom, 8 * metrics.averageCharWidth());
     for (QLegendMarker* marker : chart.legend()->markers()) {

@@ -35,6 +35,7 @@
 #include <map>
 #include <system_error>
 
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/microstructure_viewer.hpp"
@@ -42,7 +43,6 @@
 #include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/program_version.hpp"
-#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/report_pages.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"

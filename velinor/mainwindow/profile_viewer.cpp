@@ -1,8 +1,8 @@
 #include "velinor/mainwindow/profile_viewer.hpp"
 
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QMessageBox>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
