@@ -2,6 +2,7 @@
 
 #include <QAbstractAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
@@ -150,6 +151,54 @@ QChart* NewPlotChart() {
         chart->addAxis(axis, side);
     }
     return chart;
+}
+
+namespace {
+
+// The text in lines no wider than width, broken at blanks; a word longer
+// than a line fills the line it begins on and as many after it as it needs.
+QStringList WrappedLines(const QString& text, const QFontMetricsF& metrics, qreal width) {
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
+    QStringList lines{QString()};
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString joined = lines.back().isEmpty() ? word : lines.back() + ' ' + word;
+        if (fits(joined)) {
+            lines.back() = joined;
+        } else if (fits(word)) {
+            lines.append(word);
+        } else {
+            if (!lines.back().isEmpty()) lines.back() += ' ';
+            for (const QChar character : word) {
+                if (!lines.back().trimmed().isEmpty() && !fits(lines.back() + character)) lines.append(QString());
+                lines.back() += character;
+            }
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+void FitLegendLabels(QChart& chart) {
+    if (chart.size().width() <= 0) return;
+    const QFontMetricsF metrics(chart.legend()->font());
+    // The legend may take 40 % of the chart's width: the lines stay within it
+    // with room to spare for the marks, the gaps and the margins of the texts.
+    const qreal entryRoom = 2.5 * metrics.height() + 8;
+    const qreal line = std::max(0.38 * chart.size().width() - entryRoom, 8 * metrics.averageCharWidth());
+    for (QLegendMarker* marker : chart.legend()->markers()) {
+        const QString name = marker->series()->name();
+        QString label = name;
+        if (metrics.horizontalAdvance(name) > line) {
+            QStringList lines = WrappedLines(name, metrics, line);
+            for (QString& text : lines) text = text.toHtmlEscaped();
+            label = lines.join("<br>");
+        }
+        if (marker->label() == label) continue;
+        marker->setLabel(label);
+        // A new label alone leaves the entry with the size of the old one.
+        marker->setFont(marker->font());
+    }
 }
 
 }  // namespace velinor

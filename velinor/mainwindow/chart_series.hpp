@@ -62,4 +62,10 @@ void SetAxisFontSizes(QAbstractAxis& axis, int marks, int title);
 // below and on the left, their marks in the general number form.
 QChart* NewPlotChart();
 
+// Breaks the labels of a legend beside the plot into lines where they are
+// wider than the legend may be, so that every entry is shown whole (long
+// phase names end in " - nuclear" or " - magnetic"). Called again when the
+// chart's width or the legend's entries change.
+void FitLegendLabels(QChart& chart);
+
 }  // namespace velinor

@@ -152,11 +152,17 @@ bool TakesPart(const TSuppFilesGroup& group, const TSuppFilesQuery& query) {
     return query.AllGroups || (query.Mode == cmDeleteControlFiles ? group.Delete : group.Clean);
 }
 
-std::vector<TNamePattern> SearchedPatterns(const TSuppFilesGroups& table, const TSuppFilesQuery& query,
-                                           const std::string& baseName) {
+// The names searched: all of them, and apart those named after the data files.
+struct TSearchedPatterns {
+    std::vector<TNamePattern> All;
+    std::vector<TNamePattern> OfDataFiles;
+};
+
+TSearchedPatterns SearchedPatterns(const TSuppFilesGroups& table, const TSuppFilesQuery& query,
+                                   const std::string& baseName) {
     const std::vector<TNamePattern> dataFiles = DataFilePatterns(query);
-    std::vector<TNamePattern> patterns;
-    if (query.Mode == cmDeleteControlFiles) patterns.push_back({query.FileName, ""});
+    TSearchedPatterns patterns;
+    if (query.Mode == cmDeleteControlFiles) patterns.All.push_back({query.FileName, ""});
     for (const TSuppFilesGroup& group : table) {
         DebugLog(fmt::format("Searching for supplemantary files for PCR: {} Group: {}", baseName,
                              group.Mask));
@@ -164,7 +170,9 @@ std::vector<TNamePattern> SearchedPatterns(const TSuppFilesGroups& table, const 
         for (const std::string& fileTemplate : group.Templates) {
             DebugLog(fmt::format("Template search: {}",
                                  ReplaceFirst(fileTemplate, FilePlaceholder, baseName)));
-            AddExpandedTemplate(fileTemplate, {baseName, ""}, dataFiles, patterns);
+            AddExpandedTemplate(fileTemplate, {baseName, ""}, dataFiles, patterns.All);
+            if (fileTemplate.starts_with(DataFilePlaceholder))
+                AddExpandedTemplate(fileTemplate, {baseName, ""}, dataFiles, patterns.OfDataFiles);
         }
     }
     return patterns;
@@ -243,19 +251,22 @@ bool ClaimedByAnother(const std::vector<std::string>& others, const TRests& clai
 }
 
 // A file that matches a template only in another letter case is the
-// refinement's when it is the one such name of the folder; several are named
-// and none is taken.
-void AddCaseVariant(const TFolderFiles& folder, const TPatternSet& searched, const std::string& baseName,
-                    const std::string& name, TSuppFilesFound& found) {
-    std::vector<std::string> variants = folder.CaseVariants(baseName, name);
-    const auto matches = [&](const std::string& variant) { return searched.Matches(variant); };
-    if (variants == std::vector<std::string>{name}) {
-        const bool spellsBase = LowerAZ(name).starts_with(LowerAZ(baseName));
-        found.Files.push_back({folder.Folder() / name, spellsBase ? name.substr(0, baseName.size()) : ""});
+// refinement's when it is the one such name of the folder, or when every
+// letter case is asked for; else none of several is taken. Another control
+// file is a refinement of its own.
+void AddCaseVariant(const TFolderFiles& folder, const TPatternSet& searched, const TSuppFilesQuery& query,
+                    const std::string& baseName, TSuppFile file, std::vector<TSuppFile>& found) {
+    const std::string name = file.Path.filename().string();
+    if (IsControlFileName(name)) return;
+    const std::vector<std::string> variants = folder.CaseVariants(baseName, name);
+    const bool listed = std::find(variants.begin(), variants.end(), name) != variants.end();
+    if (query.EveryLetterCase ? listed : variants == std::vector<std::string>{name}) {
+        if (LowerAZ(name).starts_with(LowerAZ(baseName))) file.Base = name.substr(0, baseName.size());
+        found.push_back(std::move(file));
     } else if (variants.size() > 1 && variants.front() == name &&
-               std::none_of(variants.begin(), variants.end(), matches)) {
+               std::none_of(variants.begin(), variants.end(),
+                            [&](const std::string& variant) { return searched.Matches(variant); })) {
         DebugLog(fmt::format("Files that differ only in letter case, none taken: {}", fmt::join(variants, ", ")));
-        found.Unresolved.push_back(std::move(variants));
     }
 }
 
@@ -284,23 +295,25 @@ void BuildCleanUpTable(TSuppFilesGroups& table) {
     }
 }
 
-TSuppFilesFound FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query) {
+std::vector<TSuppFile> FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query) {
     DebugLog(fmt::format("START -> ------- GetSuppFilesList(\"{}\") -------", query.FileName));
     const std::string baseName = ControlFileBaseName(query.FileName);
     const TFolderFiles folder(query.WorkingDir);
-    const std::vector<TNamePattern> patterns = SearchedPatterns(table, query, baseName);
-    const TPatternSet searched(patterns, false), searchedInAnyCase(patterns, true);
+    const TSearchedPatterns patterns = SearchedPatterns(table, query, baseName);
+    const TPatternSet searched(patterns.All, false), searchedInAnyCase(patterns.All, true);
+    const TPatternSet dataFileNames(patterns.OfDataFiles, true);
     const std::vector<std::string> others = LongerNames(folder.ControlBases(), baseName);
     const TRests claimed = others.empty() ? TRests() : ClaimedRests(table);
-    TSuppFilesFound found;
+    std::vector<TSuppFile> found;
     for (const std::string& name : folder.Names()) {
+        TSuppFile file{query.WorkingDir / name, {}, dataFileNames.Matches(LowerAZ(name))};
         if (searched.Matches(name)) {
-            if (!ClaimedByAnother(others, claimed, name)) found.Files.push_back({query.WorkingDir / name, {}});
+            if (!ClaimedByAnother(others, claimed, name)) found.push_back(std::move(file));
         } else if (searchedInAnyCase.Matches(LowerAZ(name))) {
-            AddCaseVariant(folder, searched, baseName, name, found);
+            AddCaseVariant(folder, searched, query, baseName, std::move(file), found);
         }
     }
-    std::sort(found.Files.begin(), found.Files.end(),
+    std::sort(found.begin(), found.end(),
               [](const TSuppFile& a, const TSuppFile& b) {
                   return NameBefore(a.Path.filename().string(), b.Path.filename().string());
               });
@@ -311,7 +324,7 @@ TSuppFilesFound FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQue
 std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
                                                     const TSuppFilesQuery& query) {
     std::vector<std::filesystem::path> files;
-    for (TSuppFile& file : FindSuppFiles(table, query).Files) files.push_back(std::move(file.Path));
+    for (TSuppFile& file : FindSuppFiles(table, query)) files.push_back(std::move(file.Path));
     return files;
 }
 

@@ -44,6 +44,9 @@ struct TSuppFilesQuery {
     std::vector<std::string> DataFiles;  // DatFile of every pattern of the refinement read
     bool AllGroups = false;              // every group, whatever its choices (backup, rename)
     bool DataFileWildcard = false;       // mode 2: "$DATAFILE$" becomes "*"; else nothing
+    // Every name that matches a template in another letter case is taken,
+    // also several of one name (backup, rename).
+    bool EveryLetterCase = false;
 };
 
 // A file found for a control file. Base is how the file's name spells the
@@ -52,13 +55,8 @@ struct TSuppFilesQuery {
 struct TSuppFile {
     std::filesystem::path Path;
     std::string Base;
+    bool OfDataFile = false;  // found through "$DATAFILE$": named after a pattern's data file
     bool operator==(const TSuppFile&) const = default;
-};
-struct TSuppFilesFound {
-    std::vector<TSuppFile> Files;
-    // Names that match a template only in another letter case, several of
-    // one name and so none of them taken.
-    std::vector<std::vector<std::string>> Unresolved;
 };
 
 // The existing files (WorkingDir / name) of the control file in the query's
@@ -67,9 +65,11 @@ struct TSuppFilesFound {
 // the folder claim, one whose base name is longer and begins with this one,
 // is left out: "name_*.cif" of name.pcr must not take the files of name_2.pcr.
 // A name that matches only in another letter case (Tarvik on a case-blind
-// disk) counts as the folder's companion files do (TFolderFiles::CaseVariants).
-// A missing or unreadable folder gives an empty list.
-TSuppFilesFound FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query);
+// disk) counts as the folder's companion files do (TFolderFiles::CaseVariants),
+// several of one name none, unless the query takes every letter case;
+// another control file is never taken so. A missing or unreadable folder
+// gives an empty list.
+std::vector<TSuppFile> FindSuppFiles(const TSuppFilesGroups& table, const TSuppFilesQuery& query);
 // The paths of FindSuppFiles.
 std::vector<std::filesystem::path> GetSuppFilesList(const TSuppFilesGroups& table,
                                                     const TSuppFilesQuery& query);

@@ -83,10 +83,13 @@ int SelectedItem(const std::vector<std::string>& items, std::string_view selecte
 
 }  // namespace
 
-std::string ControlFileBaseName(std::string_view item) {
+bool IsControlFileName(std::string_view name) {
     const std::size_t size = ControlFileExtension.size();
-    if (item.size() > size && SameTextIgnoringCase(item.substr(item.size() - size), ControlFileExtension))
-        item.remove_suffix(size);
+    return name.size() > size && SameTextIgnoringCase(name.substr(name.size() - size), ControlFileExtension);
+}
+
+std::string ControlFileBaseName(std::string_view item) {
+    if (IsControlFileName(item)) item.remove_suffix(ControlFileExtension.size());
     return std::string(item);
 }
 
@@ -154,15 +157,14 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     TReadFileResult result;
     if (request.CurrentFileName.empty()) return result;
     result.Read = true;
-    result.ApplicationTitle = request.FileName + " - Velinor";
     result.Caption = request.CurrentCaption.find("-> new version") != std::string::npos
                          ? fmt::format("{} - Velinor -> new version exists!", request.FileName)
-                         : result.ApplicationTitle;
+                         : request.FileName + " - Velinor";
 
     DebugLog("Clean up Info and Charts");
     refinement.Clear();
     clearViews();
-    ReadTVK(refinement, {request.WorkingDir, request.CurrentFileName}, result.Messages,
+    ReadTVK(refinement, {request.WorkingDir, request.CurrentFileName, request.FileName}, result.Messages,
             request.Preferences);
     DebugLog("TfrmMain.ReadFile -> Structure read");
 

@@ -15,6 +15,8 @@ namespace velinor {
 
 class TRefinement;
 
+// A control file's name: one that ends in ".pcr", in any letter case.
+bool IsControlFileName(std::string_view name);
 // Base name of a listed control file: the name without its ".pcr" extension
 // (any case), so "a.b.pcr" is "a.b" wherever it is selected from.
 std::string ControlFileBaseName(std::string_view item);
@@ -61,8 +63,7 @@ struct TReadFileRequest {
 
 struct TReadFileResult {
     bool Read = false;             // false: CurrentFileName was empty, nothing changed
-    std::string ApplicationTitle;  // FileName + " - Velinor"
-    std::string Caption;           // keeps the update check's new-version notice
+    std::string Caption;           // FileName + " - Velinor"; keeps the update check's new-version notice
     TUserMessages Messages;        // what the readers ask the window to show
     // True when the record has a phase and a pattern: the window builds its
     // reports, menus and viewers and logs the end; false: they stay emptied.

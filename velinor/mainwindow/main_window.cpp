@@ -105,6 +105,32 @@ constexpr TNames ToolsMenu{"acMeasure", "acOpenTerminal", "acOpenCOD"};
 constexpr TNames HelpMenu{"acUpdate", "acAbout", "acWhatNew", "acTVKNews", "acTVKManual", "-", "acDebug"};
 constexpr TNames FilePopupMenu{"acDeleteFile", "acClean", "acReload", "acBackUp", "acRename"};
 
+// Menu items whose caption is not their action's.
+struct TMenuCaption {
+    std::string_view Action;
+    const char* Caption;
+};
+constexpr TMenuCaption MenuCaptions[] = {{"acPhases", "Phases info"}};
+
+// A menu item of its own caption that stands for the action: it shows the
+// action's icon, shortcut (in the menu's shortcut column, after the tab),
+// state and hint, and triggers it.
+QAction* CaptionedItem(QAction* action, const QString& caption, QObject* parent) {
+    auto* item = new QAction(parent);
+    item->setCheckable(action->isCheckable());
+    const auto follow = [item, action, caption] {
+        item->setText(caption + '\t' + action->shortcut().toString(QKeySequence::NativeText));
+        item->setIcon(action->icon());
+        item->setStatusTip(action->statusTip());
+        item->setEnabled(action->isEnabled());
+        item->setChecked(action->isChecked());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
+}
+
 
 std::string WithTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -165,6 +191,8 @@ QString TfrmMain::StatusText(TStatusPanel panel) const { return FStatusPanels.at
 
 void TfrmMain::SetStatusText(TStatusPanel panel, const QString& text) {
     FStatusPanels.at(panel)->setText(text);
+    // The hints and messages can be longer than the panel that is left beside the other two.
+    if (panel == spHint) FStatusPanels[spHint]->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- widgets
@@ -175,7 +203,7 @@ void TfrmMain::CreateCentralWidgets() {
     side1->setMinimumWidth(DefaultSplitterPosition);
     auto* sideLayout = new QVBoxLayout(side1);
     sideLayout->setContentsMargins(2, 2, 2, 2);
-    lbFiles = new QListWidget(side1);
+    lbFiles = new TFileList(side1);
     lbFiles->setObjectName("lbFiles");
     lbFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbFiles->setDragDropMode(QAbstractItemView::InternalMove);
@@ -241,6 +269,8 @@ void TfrmMain::AddActions(QWidget* menu, std::initializer_list<const char*> name
     for (const char* name : names) {
         QAction* action = std::string_view(name) == "-" ? new QAction(menu) : Action(name);
         action->setSeparator(std::string_view(name) == "-");
+        for (const TMenuCaption& caption : MenuCaptions)
+            if (caption.Action == name) action = CaptionedItem(action, caption.Caption, menu);
         menu->addAction(action);
     }
 }
@@ -374,12 +404,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FPage, &QTabWidget::currentChanged, this, &TfrmMain::PageChange);
     connect(lbFiles, &QListWidget::itemDoubleClicked, this,
             [this] { acoExecute(Action("aco1")); });
-    // The list's drag keeps the mouse release to itself: a drop reads the dropped file.
-    connect(lbFiles->model(), &QAbstractItemModel::rowsMoved, this, [this] {
-        Dragging = false;
-        ShowSelectionHint();
-        ReadCurrentItemLater();
-    });
+    connect(lbFiles, &TFileList::DragEnded, this, &TfrmMain::lbFilesMouseUp);
     connect(FProfileViewer, &TProfileViewer::StatusTextChanged, this,
             [this](const QString& text) { SetStatusText(spHint, text); });
     // The profile-script window wrote its SXY file in the old axis units.
@@ -691,7 +716,6 @@ void TfrmMain::ReadFile(const QString& fileName) {
         return;
     }
     if (!result.Read) return;
-    QApplication::setApplicationDisplayName(ToQt(result.ApplicationTitle));
     setWindowTitle(ToQt(result.Caption));
     ShowUserMessages(result.Messages);
     if (!result.HasPhasesAndPatterns) {
@@ -794,8 +818,15 @@ void TfrmMain::SelectAndRead(int row) {
     ReadFile(lbFiles->item(row)->text());
 }
 
-// After the list has handled the mouse, so the selection is final; one read
-// for the rows that one drop moves.
+// Whether the mouse only clicked, moved a little or dragged, with a drop or
+// without: the item selected is read.
+void TfrmMain::lbFilesMouseUp() {
+    Dragging = false;
+    ShowSelectionHint();
+    ReadCurrentItemLater();
+}
+
+// After the list has handled the mouse, so the selection is final.
 void TfrmMain::ReadCurrentItemLater() {
     if (ReadQueued) return;
     ReadQueued = true;
@@ -861,10 +892,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             if (!Dragging) ShowSelectionHint();
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
-            Dragging = false;
-            ShowSelectionHint();
-            ReadCurrentItemLater();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) lbFilesMouseUp();
             break;
         default: break;
     }

@@ -14,6 +14,7 @@
 
 #include "velinor/mainwindow/action_table.hpp"
 #include "velinor/mainwindow/axis_units.hpp"
+#include "velinor/mainwindow/file_list.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/report_document.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -21,7 +22,6 @@
 #include "velinor/model/refinement.hpp"
 
 class QLabel;
-class QListWidget;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -160,6 +160,8 @@ private:
     void WriteSettings();
     void SetStatusText(TStatusPanel panel, const QString& text);
     void SelectAndRead(int row);
+    // The left button released over the list, or a drag of its items ended.
+    void lbFilesMouseUp();
     // Reads the current item once the events in progress are handled, when it is selected.
     void ReadCurrentItemLater();
     void ShowSelectionHint();
@@ -223,7 +225,7 @@ private:
     QMenu* miRecentDir = nullptr;
     QMenu* popRecentDirs = nullptr;
     QSplitter* Splitter = nullptr;
-    QListWidget* lbFiles = nullptr;
+    TFileList* lbFiles = nullptr;
     QTabWidget* FPage = nullptr;
     std::array<TReportMemo*, 3> FMemos{};
     TProfileViewer* FProfileViewer = nullptr;

@@ -114,12 +114,14 @@ void TfrmMain::acSavePRFPictureExecute() {
                        choice->FilterIndex <= static_cast<int>(PictureKinds.size());
     const TPictureKind& kind = PictureKinds[known ? choice->FilterIndex - 1 : 0];
     const std::string fileName = ChangeExtension(JustFileName(chosen), kind.Extension);
+    // The profile page may never have been shown: it takes the size of the page shown.
+    const bool laidOut = FProfileViewer->LayOutAt(FPage->currentWidget()->size());
     const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),
                                           FProfileViewer->BackgroundChart(),
                                           FProfileViewer->DifferenceChart()});
     std::string failure;
     const bool saved =
-        known && SavePicture(picture, (std::filesystem::path(chosen).parent_path() / fileName).string(), kind.Format,
+        laidOut && known && SavePicture(picture, (std::filesystem::path(chosen).parent_path() / fileName).string(), kind.Format,
                              failure);
     FUserInterface.Information(
         ToQt(saved ? fmt::format("Picture \"{}\" successfully saved!", fileName)

@@ -75,7 +75,6 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     ReloadFolder();
     if (const std::string failure = CopyFailureText(outcome, rename); !failure.empty())
         FUserInterface.Warning(ToQt(failure));
-    if (const std::string left = UnresolvedFilesText(plan); !left.empty()) FUserInterface.Warning(ToQt(left));
 }
 
 void TfrmMain::acDeleteFileExecute(QAction* action) {

@@ -2,12 +2,14 @@
 
 #include <QActionGroup>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QToolBar>
 #include <QToolButton>
@@ -141,6 +143,8 @@ void TProfileViewer::CreateCharts() {
     FBragg = CreateChartView(this, "chBragg", ctBragg, 50);
     FBackground = CreateChartView(this, "chBackgr", ctBackground, 46);
     FDifference = CreateChartView(this, "chDiff", ctDifference, 50);
+    // Beside the plot, where long phase names have room on lines of their own.
+    FMain->chart()->legend()->setAlignment(Qt::AlignRight);
     FBragg->YAxis()->setTitleText("Bragg");
     FBragg->YAxis()->setVisible(false);
     FMain->SetAxisLabelSource(&FLabels);
@@ -163,6 +167,7 @@ void TProfileViewer::CreateCharts() {
         AlignSmallCharts();
         RefreshThinning();
     });
+    connect(FMain->chart(), &QChart::geometryChanged, this, [this] { FitLegendLabels(*FMain->chart()); });
 
     auto* axisBar = new QToolBar(this);
     axisBar->setObjectName("tbAxis");
@@ -234,6 +239,28 @@ QToolButton* TProfileViewer::PatternButton(int patternIndex) const {
 QString TProfileViewer::CoordinateCaption() const { return FCoordinate->text(); }
 
 void TProfileViewer::ClearRefinement() { FRefinement = nullptr; }
+
+bool TProfileViewer::LayOutAt(const QSize& size) {
+    resize(size);
+    // Hidden, the page keeps the sizes its bars had before their buttons and
+    // captions changed; and its widgets get their resize events only when it
+    // is shown: the views place their viewports and hand their charts the
+    // sizes of the layout now.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->updateGeometry();
+    layout()->activate();
+    const std::array views{FMain, FBragg, FBackground, FDifference};
+    for (TChartView* view : views)
+        for (QWidget* widget : {static_cast<QWidget*>(view), view->viewport()}) {
+            QResizeEvent resized(widget->size(), widget->size());
+            QCoreApplication::sendEvent(widget, &resized);
+        }
+    for (TChartView* view : views) view->chart()->layout()->activate();
+    AlignSmallCharts();
+    RefreshThinning();
+    return this->size() == size && std::all_of(views.begin(), views.end(), [](const TChartView* view) {
+               return view->chart()->size().toSize() == view->viewport()->size();
+           });
+}
 
 void TProfileViewer::PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files,
                                   bool pageActive) {
@@ -342,6 +369,7 @@ void TProfileViewer::DrawSeries() {
     for (QLegendMarker* marker : FMain->chart()->legend()->markers())
         if (marker->series()->objectName() == "sExclude")
             marker->setVisible(HasPattern() && !Pattern().Excluded.empty());
+    FitLegendLabels(*FMain->chart());
 
     TChartSeries highlight = NamedSeries("sBraggHL");
     highlight.Pointer = TPointerStyle::VerticalBar;
@@ -398,7 +426,9 @@ void TProfileViewer::AlignSmallCharts() {
         const QRectF own = chart.plotArea();
         const QMarginsF gaps(own.left(), own.top(), chart.size().width() - own.right(),
                              chart.size().height() - own.bottom());
-        chart.setMargins(chart.margins() + (wanted - gaps).toMargins());
+        // Rounded as a whole, so that a second pass keeps what the first one set.
+        chart.setMargins((QMarginsF(chart.margins()) + wanted - gaps).toMargins());
+        chart.layout()->activate();  // drawn so at once, not a turn of the event loop later
     }
 }
 

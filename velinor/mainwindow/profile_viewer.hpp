@@ -83,6 +83,10 @@ public:
     TChartView* BackgroundChart() const { return FBackground; }
     TChartView* DifferenceChart() const { return FDifference; }
     QString CoordinateCaption() const;
+    // Lays the page and its charts out at `size`, as showing the page does,
+    // so that they can be drawn before it was ever shown. True when every
+    // chart fills its view at that size.
+    bool LayOutAt(const QSize& size);
 
 signals:
     // For the third panel of the status bar.

@@ -211,25 +211,16 @@ TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const fs::pat
                                     const std::string& controlFile, const std::string& newBase,
                                     const std::vector<std::string>& dataFiles) {
     const std::string oldBase = ControlFileBaseName(controlFile);
-    const TSuppFilesQuery query{workingDir, controlFile, cmDeleteControlFiles, dataFiles, true, false};
-    TSuppFilesFound found = FindSuppFiles(table, query);
-    TRefinementCopyPlan plan{{}, std::move(found.Unresolved)};
-    for (const TSuppFile& file : found.Files) {
+    const TSuppFilesQuery query{workingDir, controlFile, cmDeleteControlFiles, dataFiles, true, false, true};
+    TRefinementCopyPlan plan;
+    for (const TSuppFile& file : FindSuppFiles(table, query)) {
+        if (file.OfDataFile) continue;
         const auto [stem, extension] = SplitExtension(file.Path.filename().string());
         // Confirming the old name keeps every file as it is, whatever its letter case.
         const std::string& spelled = file.Base.empty() || newBase == oldBase ? oldBase : file.Base;
         plan.Copies.push_back({file.Path, workingDir / (ReplaceBaseName(spelled, stem, newBase) + extension)});
     }
     return plan;
-}
-
-std::string UnresolvedFilesText(const TRefinementCopyPlan& plan) {
-    if (plan.Unresolved.empty()) return {};
-    std::string text = "These file(s) differ from the structure's file names only in letter case, "
-                       "several of one name, and were left as they are:";
-    for (const std::vector<std::string>& names : plan.Unresolved)
-        text += fmt::format("\n{}", fmt::join(names, ", "));
-    return text;
 }
 
 namespace {

@@ -80,20 +80,16 @@ struct TFileCopy {
 };
 struct TRefinementCopyPlan {
     std::vector<TFileCopy> Copies;  // in the order of the files found
-    // Names of the control file's files in another letter case, several of
-    // one name: the plan leaves them alone.
-    std::vector<std::vector<std::string>> Unresolved;
 };
-// Every file of the control file (all groups, the pattern's data files
-// named in dataFiles) with its target under newBase in the same folder. A
-// file found in another letter case gets the new base name in place of the
-// base name as it spells it: abc_g41.sum of Abc_G41.pcr becomes New.sum.
+// Every file of the control file (all groups, in every letter case) with its
+// target under newBase in the same folder. A file found in another letter
+// case gets the new base name in place of the base name as it spells it, and
+// keeps the rest: abc_g41.sum and ABC_G41.SUM of Abc_G41.pcr become New.sum
+// and New.SUM. The files named after the patterns' data files (dataFiles),
+// which other refinements may share, keep their names and are left out.
 TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const std::filesystem::path& workingDir,
                                     const std::string& controlFile, const std::string& newBase,
                                     const std::vector<std::string>& dataFiles);
-
-// The message about the files the plan leaves alone; empty without any.
-std::string UnresolvedFilesText(const TRefinementCopyPlan& plan);
 
 // The targets that exist already and are not their own source: the files a
 // backup or rename would replace.

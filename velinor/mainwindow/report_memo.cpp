@@ -58,13 +58,14 @@ QString TReportLexer::description(int style) const {
 QColor TReportLexer::defaultColor(int style) const {
     const TTextAttribute* attribute = AttributeOfStyle(style);
     if (attribute != nullptr && attribute->Foreground) return ToQColor(*attribute->Foreground);
-    return QApplication::palette().color(QPalette::WindowText);
+    return QApplication::palette().color(QPalette::Text);
 }
 
 QColor TReportLexer::defaultPaper(int style) const {
     const TTextAttribute* attribute = AttributeOfStyle(style);
     if (attribute != nullptr && attribute->Background) return ToQColor(*attribute->Background);
-    return QApplication::palette().color(QPalette::Window);
+    // The ground of an edit field, on which the phase colours stand without a background of their own.
+    return QApplication::palette().color(QPalette::Base);
 }
 
 QFont TReportLexer::MemoFont() {

@@ -212,10 +212,10 @@ bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLi
 }
 
 bool ReadPCR(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
-    const std::string fileName = files.CurrentFileName + ".pcr";
+    const std::string fileName = files.ControlFileName();
     DebugLog("START -> ReadPCR: " + Quoted(fileName));
     refinement.StructureFile = fileName;
-    const TLoadedText loaded = LoadTextFile(files.FileWith(".pcr"));
+    const TLoadedText loaded = LoadTextFile(files.WorkingDir / fileName);
     if (!loaded.Found) {
         DebugLog(loaded.ErrorText);
         throw EVelinorError(NoStepText);

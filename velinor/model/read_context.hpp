@@ -13,7 +13,10 @@ namespace velinor {
 struct TRefinementFiles {
     std::filesystem::path WorkingDir;
     std::string CurrentFileName;  // base name, without extension
+    // The control file as the folder spells it ("abc.PCR"); empty: CurrentFileName + ".pcr".
+    std::string ControlFile{};
 
+    std::string ControlFileName() const { return ControlFile.empty() ? CurrentFileName + ".pcr" : ControlFile; }
     std::filesystem::path FileWith(std::string_view extension) const {
         return WorkingDir / (CurrentFileName + std::string(extension));
     }

@@ -270,7 +270,7 @@ class TRefinement {
 public:
     std::vector<TPattern> Patterns;
     std::vector<TPhase> Phases;
-    std::string StructureFile;  // base name + ".pcr", without folder
+    std::string StructureFile;  // the control file read, without folder ("abc.pcr", "abc.PCR")
     std::string Title;
     std::int32_t ParamsCount = 0;
     std::int32_t Cry = 0;

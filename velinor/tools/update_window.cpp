@@ -77,6 +77,8 @@ TfrmUpdate::TfrmUpdate(TfrmMain& main, TTools& tools)
     pbAction = new QProgressBar(this);
     lblCurrentVersion = new QLabel("Your version: " + ToQt(FileVersionInfoStr()), this);
     lblInfo = new QLabel(CheckHint, this);
+    // The version of the server and the messages can be longer than the window is wide.
+    for (QLabel* label : {lblCurrentVersion, lblInfo}) label->setWordWrap(true);
     btnOutPut = new QPushButton(this);
     btnClose = new QPushButton(this);
     SetButton(btnAction, 0, "Check for updates", true);
@@ -306,6 +308,16 @@ void TfrmUpdate::btnOutPutClick() {
         FMain.UserInterface().Information(FServerMessage.join("\n"));
     else
         FTools.OpenFileInEditor(ToStd(ProgramFile(UpdateInfoFileName)));
+}
+
+// A message on more lines than the window has room for makes it taller.
+bool TfrmUpdate::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height()) resize(width(), needed);
+    }
+    return handled;
 }
 
 void TfrmUpdate::closeEvent(QCloseEvent* event) {

@@ -43,6 +43,7 @@ public:
     QLabel* lblInfo = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

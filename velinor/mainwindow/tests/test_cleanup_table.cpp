@@ -186,18 +186,36 @@ TEST_F(SuppFilesList, WildcardTemplatesFindTheExtensionInCapitalsToo) {
 
 // Tarvik on a case-blind disk wrote the files of Abc_G41.pcr as abc_g41.*:
 // each is the refinement's when it is the one file of its name in any letter
-// case; two such files are reported and neither is taken.
+// case; of two such files neither is taken, unless every letter case is asked for.
 TEST_F(SuppFilesList, FilesInAnotherLetterCaseBelongToTheirControlFile) {
     Create({"Abc_G41.pcr", "abc_g41.sum", "abc_g41.OUT", "ABC_G41_1.prf", "abc_g41_site.scn", "abc_g41.prf",
             "ABC_G41.PRF", "other.sum"});
     TSuppFilesQuery query = AllGroups(Query("Abc_G41.pcr", cmDeleteControlFiles));
     query.WorkingDir = folder_.Path();
-    const TSuppFilesFound found = FindSuppFiles(table_, query);
     const auto file = [&](const char* name, const char* base) { return TSuppFile{folder_.Path() / name, base}; };
-    EXPECT_EQ(found.Files, (std::vector<TSuppFile>{file("abc_g41.OUT", "abc_g41"), file("Abc_G41.pcr", ""),
-                                                    file("abc_g41.sum", "abc_g41"), file("ABC_G41_1.prf", "ABC_G41"),
-                                                    file("abc_g41_site.scn", "abc_g41")}));
-    EXPECT_EQ(found.Unresolved, (std::vector<TNames>{{"ABC_G41.PRF", "abc_g41.prf"}}));
+    std::vector<TSuppFile> expected{file("abc_g41.OUT", "abc_g41"), file("Abc_G41.pcr", ""),
+                                    file("abc_g41.sum", "abc_g41"), file("ABC_G41_1.prf", "ABC_G41"),
+                                    file("abc_g41_site.scn", "abc_g41")};
+    EXPECT_EQ(FindSuppFiles(table_, query), expected);
+    query.EveryLetterCase = true;
+    expected.insert(expected.begin() + 2, {file("ABC_G41.PRF", "ABC_G41"), file("abc_g41.prf", "abc_g41")});
+    EXPECT_EQ(FindSuppFiles(table_, query), expected);
+}
+
+// The profile CIF files are named after the patterns' data files, whatever
+// the control file's name; a name that also fits the control file's own
+// templates is still the data file's.
+TEST_F(SuppFilesList, MarksTheFilesNamedAfterTheDataFiles) {
+    Create({"dsmo.pcr", "dsmo.sum", "dsmo_prof.cif", "dsmo_x.cif", "s.pcr", "S_PROF.CIF"});
+    for (const char* controlFile : {"dsmo.pcr", "s.pcr"}) {
+        TSuppFilesQuery query = AllGroups(Query(controlFile, cmDeleteControlFiles, {"dsmo.dat", "s.dat"}));
+        query.WorkingDir = folder_.Path();
+        query.EveryLetterCase = true;
+        for (const TSuppFile& file : FindSuppFiles(table_, query)) {
+            const std::string name = file.Path.filename().string();
+            EXPECT_EQ(file.OfDataFile, name == "dsmo_prof.cif" || name == "S_PROF.CIF") << controlFile << " " << name;
+        }
+    }
 }
 
 // On a case-sensitive disk abc.pcr and ABC.pcr are two refinements.

@@ -186,7 +186,6 @@ TEST_F(ReadFileTest, ReadsTheRefinementAndNamesTheFileInTheCaptions) {
     // single.pcr: one pattern (Uni 0) and the phase BaTiO3.
     const TReadFileResult result = Read(ModelData / "old-layout", "single", "Velinor - refinements");
     EXPECT_TRUE(result.Read);
-    EXPECT_EQ(result.ApplicationTitle, "single.pcr - Velinor");
     EXPECT_EQ(result.Caption, "single.pcr - Velinor");
     EXPECT_TRUE(result.HasPhasesAndPatterns);
     EXPECT_EQ(clears, 1);

@@ -166,6 +166,27 @@ TEST_F(LetterCaseWindow, RenameAndBackupGiveTheFilesFoundTheNewName) {
     for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
 
+// A control file whose extension Tarvik wrote in capitals is read under the
+// name listed; its rename keeps the letters of every extension.
+TEST_F(LetterCaseWindow, AControlFileInCapitalsIsReadAndRenamed) {
+    TfrmMain& window = OpenWith({{"Abc_G41.pcr", "abc.PCR"}, {"abc_g41.sum", "abc.SUM"}}, "abc.PCR");
+    ASSERT_EQ(window.FileList()->currentItem()->text(), "abc.PCR");
+    EXPECT_EQ(window.windowTitle(), "abc.PCR - Velinor");
+    EXPECT_EQ(window.Refinement().StructureFile, "abc.PCR");
+    EXPECT_EQ(window.Refinement().PhasesCount(), 1);
+    EXPECT_NE(Report(pgRef).find("8.44"), std::string::npos) << Report(pgRef);  // single.sum's R-factors
+    UserInterface.InputAnswers.push_back(QString("t"));
+    window.Action("acRename")->trigger();
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"t.PCR", "t.SUM"}));
+    EXPECT_EQ(ReadText(Folder.Path() / "t.PCR"), ReadText(LetterCase / "Abc_G41.pcr"));
+    EXPECT_EQ(ReadText(Folder.Path() / "t.SUM"), ReadText(LetterCase / "abc_g41.sum"));
+    ASSERT_EQ(window.FileList()->count(), 1);
+    Select("t.PCR");
+    EXPECT_EQ(window.windowTitle(), "t.PCR - Velinor");
+    EXPECT_EQ(window.Refinement().PhasesCount(), 1);
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
+}
+
 // Pictures of the report and profile pages kept beside the test program for a look.
 TEST_F(LetterCaseWindow, GrabsTheReportAndProfilePages) {
     TfrmMain& window = OpenFixture();

@@ -4,12 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QChildEvent>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QGraphicsTextItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QValueAxis>
 #include <QTabWidget>
@@ -18,7 +27,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -33,6 +44,7 @@
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -117,6 +129,95 @@ TEST_F(MainWindow, HasTheFiftyFourActionsWithTheirShortcuts) {
                   expected == shortcuts.end() ? QKeySequence() : expected->second)
             << row.Name;
         EXPECT_EQ(window.Action(row.Name)->objectName().toStdString(), row.Name);
+    }
+}
+
+// The View menu's first item has a caption of its own; it shows the
+// action's shortcut and checked state and shows the phases page.
+TEST_F(MainWindow, TheViewMenuOpensWithPhasesInfo) {
+    TfrmMain& window = Open({QStringLiteral(EXAMPLES_DIR "/single.pcr")});
+    QMenu* view = nullptr;
+    for (QAction* item : window.menuBar()->actions())
+        if (item->text() == "View") view = item->menu();
+    ASSERT_NE(view, nullptr);
+    QAction* first = view->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Phases info\t" + QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
+    EXPECT_EQ(window.Action("acPhases")->text(), "Structure summary");
+    EXPECT_TRUE(first->isChecked());
+    window.Action("acRef")->trigger();
+    EXPECT_FALSE(first->isChecked());
+    first->trigger();
+    EXPECT_EQ(window.Page()->currentIndex(), pgPhases);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_TRUE(window.Action("acPhases")->isChecked());
+    EXPECT_EQ(view->actions().value(1), window.Action("acProfile"));
+}
+
+// pbso4.pcr asks for a profile file of Prf 1, which the viewer does not read:
+// at the window's smallest width the hint panel cannot hold the sentence,
+// its tooltip holds it whole. A picture of the status bar is kept for a look.
+TEST_F(MainWindow, TheHintPanelsTextIsWholeInItsTooltip) {
+    SKIP_WITHOUT_REAL_DATA();
+    TfrmMain& window = Open({QStringLiteral(REAL_DATA_DIR "/pbso4-neutron-crlf-nul/pbso4.pcr")});
+    window.resize(window.minimumSize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QString text = "At the moment supprot just for Prf=3/-3 (You have 1).";
+    ASSERT_EQ(window.StatusText(spHint), text);
+    const auto* panel = window.findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window.width(), 800);
+    const bool fits = panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width();
+    EXPECT_TRUE(fits || panel->toolTip() == text) << panel->contentsRect().width();
+    EXPECT_TRUE(window.statusBar()->grab().save("status_bar_prf_1.png"));
+}
+
+// The texts the legend of a chart shows, in its items' order; a text that
+// runs out of the legend's area, where it is cut, counts as "(cut)".
+QStringList ShownLegendTexts(const QChart& chart) {
+    QStringList texts;
+    const QRectF area = chart.legend()->sceneBoundingRect();
+    std::function<void(const QGraphicsItem*)> collect = [&](const QGraphicsItem* item) {
+        if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << (area.contains(text->sceneBoundingRect()) ? text->toPlainText() : QString("(cut)"));
+        for (const QGraphicsItem* child : item->childItems()) collect(child);
+    };
+    collect(chart.legend());
+    return texts;
+}
+
+// Without blanks and line breaks: a label shown on several lines is still whole.
+QString Squeezed(QString text) {
+    text.remove(QRegularExpression("\\s"));
+    return text;
+}
+
+// The magnetic phase's name runs to 80 characters: its two contributions
+// differ only in " - magnetic" and " - nuclear", which the profile chart's
+// legend shows whole in the window at its smallest as at a wide one.
+// Pictures are kept beside the test program for a look.
+TEST_F(MainWindow, TheLegendShowsThePhaseContributionsWhole) {
+    SKIP_WITHOUT_REAL_DATA();
+    TfrmMain& window = Open({QStringLiteral(REAL_DATA_DIR "/uru2si2-magnetic/1.0.2_URu0.96Rh0.04Si2.pcr")});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Action("acPRF")->trigger();
+    ASSERT_EQ(window.ProfileViewer()->ProfileChart().SubSeries.size(), 2U);
+    const QChart& chart = *window.ProfileViewer()->MainChart()->chart();
+    for (const QSize size : {window.minimumSize(), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().save(QString("legend_%1.png").arg(size.width())));
+        QStringList shown;
+        for (const QString& text : ShownLegendTexts(chart)) shown << Squeezed(text);
+        for (QLegendMarker* marker : chart.legend()->markers()) {
+            const QString name = marker->series()->name();
+            if (marker->isVisible())
+                EXPECT_TRUE(shown.contains(Squeezed(name))) << name.toStdString() << "\n" << shown.join("|").toStdString();
+        }
     }
 }
 
@@ -332,6 +433,8 @@ TEST_F(MainWindow, PutsTheIconSizeAndChartFontsOfTheSettingsIntoEffect) {
 }
 
 // Two refinements: alpha is the example, beta the same with another phase name.
+// The window is shown with alpha read; each read of a refinement with a
+// phase and a pattern hands the script windows the new file, which counts it.
 class DraggedFileList : public testing::TMainWindowFixture {
 protected:
     void SetUp() override {
@@ -343,41 +446,148 @@ protected:
                                QString::fromStdString(text).replace("BaTiO3", "SrTiO3").toStdString());
         }
     }
+    TfrmMain& ShowWindow() {
+        TfrmMain& window = Open();
+        window.SetToolWindows(&Tools);
+        window.resize(1000, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.LoadFiles(QString::fromStdString(Dir()));
+        EXPECT_EQ(window.FileList()->count(), 2);
+        EXPECT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+        QCoreApplication::processEvents();
+        Tools.Calls.clear();
+        return window;
+    }
+    int Reads() const {
+        return static_cast<int>(std::count_if(Tools.Calls.begin(), Tools.Calls.end(), [](const std::string& call) {
+            return call.starts_with("RefreshScriptWindows");
+        }));
+    }
+    QPoint Centre(int row) const { return List()->visualItemRect(List()->item(row)).center(); }
+    QListWidget* List() const { return Window->FileList(); }
     std::string Dir() const { return Folder.Path().string() + "/"; }
+
     testing::TTemporaryFolder Folder;
+    testing::TRecordingToolWindows Tools;
 };
 
-// The list's drag runs its own event loop, which keeps the mouse release from
-// the list; the drop moves the row through the list's model.
-TEST_F(DraggedFileList, TheDroppedFileIsReadAndActedOn) {
-    TfrmMain& window = Open();
-    testing::TRecordingToolWindows tools;
-    window.SetToolWindows(&tools);
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.LoadFiles(QString::fromStdString(Dir()));
-    QListWidget* list = window.FileList();
-    ASSERT_EQ(list->count(), 2);
-    ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
-    QCoreApplication::processEvents();
+// Offscreen a drag of the list ends as soon as it begins. On a desktop it runs
+// its own event loop until the button is released: the drop, when there is
+// one, happens inside it, and the release never reaches the list. This stands
+// in for that: `drop` runs once the list has made its drag object (the first
+// object that is no widget given to the list while the drag starts), events
+// are handled as the drag's loop does, and the mouse release that follows is
+// the drag's.
+class TDesktopDrag : public QObject {
+public:
+    TDesktopDrag(QListWidget& list, std::function<void()> drop) : List(list), Drop(std::move(drop)) {
+        List.installEventFilter(this);
+        List.viewport()->installEventFilter(this);
+    }
+    bool Started = false;
 
-    // beta is pressed and dropped above alpha.
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    ASSERT_TRUE(list->model()->moveRow({}, 1, {}, 0));
-    QCoreApplication::processEvents();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &List && event->type() == QEvent::ChildAdded && !Started &&
+            !static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            Started = true;
+            if (Drop) Drop();
+            QCoreApplication::processEvents();
+        }
+        return Started && watched == List.viewport() && event->type() == QEvent::MouseButtonRelease;
+    }
 
-    EXPECT_EQ(list->item(0)->text(), "beta.pcr");
-    ASSERT_NE(list->currentItem(), nullptr);
-    EXPECT_EQ(list->currentItem()->text(), "beta.pcr");
+private:
+    QListWidget& List;
+    std::function<void()> Drop;
+};
+
+// The left button pressed at `from`, the mouse moved to `to` in two steps
+// with the button held (the list takes the first as the start of a drag and
+// the second as the drag), and released there.
+void Gesture(QListWidget& list, QPoint from, QPoint to) {
+    QWidget* viewport = list.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (const QPoint at : {from + (to - from) / 2, to}) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+}
+
+// A click, and a press that moves less than the drag distance before the
+// release, read the item again although it is shown already.
+TEST_F(DraggedFileList, AClickOnTheItemShownReadsItAgain) {
+    TfrmMain& window = ShowWindow();
+    const QPoint alpha = Centre(0);
+    const QPoint nearby = alpha + QPoint(QApplication::startDragDistance() / 2, 0);
+    for (const QPoint release : {alpha, nearby}) {
+        Tools.Calls.clear();
+        Gesture(*List(), alpha, release);
+        EXPECT_EQ(Reads(), 1) << release.x();
+        EXPECT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+        EXPECT_TRUE(window.Memo(pgPhases)->text().contains("BaTiO3"));
+    }
+}
+
+// A press on an item and a move past the drag distance start a drag, which
+// ends without moving a row: within the item pressed, over the other one, or
+// outside the list (a drag given up). The item pressed is read, once.
+TEST_F(DraggedFileList, ADragThatMovesNoRowReadsTheItemPressed) {
+    const struct {
+        const char* Name;
+        int Pressed;
+        std::function<QPoint(const QListWidget&)> End;
+        const char* Title;
+        const char* Phase;
+    } cases[] = {
+        {"within the item shown", 0,
+         [](const QListWidget& list) {
+             return list.visualItemRect(list.item(0)).center() + QPoint(2 * QApplication::startDragDistance(), 0);
+         },
+         "alpha.pcr - Velinor", "BaTiO3"},
+        {"onto the item shown", 1,
+         [](const QListWidget& list) { return list.visualItemRect(list.item(0)).center(); }, "beta.pcr - Velinor",
+         "SrTiO3"},
+        {"outside the list", 1, [](const QListWidget& list) { return QPoint(list.viewport()->width() / 2, -40); },
+         "beta.pcr - Velinor", "SrTiO3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmMain& window = ShowWindow();
+        TDesktopDrag drag(*List(), nullptr);
+        Gesture(*List(), Centre(c.Pressed), c.End(*List()));
+        ASSERT_TRUE(drag.Started);
+        EXPECT_EQ(Reads(), 1);
+        EXPECT_EQ(window.windowTitle().toStdString(), c.Title);
+        EXPECT_TRUE(window.Memo(pgPhases)->text().contains(c.Phase));
+        EXPECT_EQ(List()->item(0)->text(), "alpha.pcr");
+    }
+}
+
+// A drag whose drop moves beta above alpha reads beta once, and the actions
+// that follow act on it.
+TEST_F(DraggedFileList, TheDroppedFileIsReadOnceAndActedOn) {
+    TfrmMain& window = ShowWindow();
+    TDesktopDrag drag(*List(), [this] { ASSERT_TRUE(List()->model()->moveRow({}, 1, {}, 0)); });
+    Gesture(*List(), Centre(1), Centre(0));
+    ASSERT_TRUE(drag.Started);
+
+    EXPECT_EQ(Reads(), 1);
+    EXPECT_EQ(List()->item(0)->text(), "beta.pcr");
+    ASSERT_NE(List()->currentItem(), nullptr);
+    EXPECT_EQ(List()->currentItem()->text(), "beta.pcr");
     EXPECT_EQ(window.State().CurrentFileName, "beta");
     EXPECT_EQ(window.windowTitle().toStdString(), "beta.pcr - Velinor");
     EXPECT_TRUE(window.Memo(pgPhases)->text().contains("SrTiO3"));
     EXPECT_FALSE(window.Memo(pgPhases)->text().contains("BaTiO3"));
-    tools.Calls.clear();
+    Tools.Calls.clear();
     window.Action("aco2")->trigger();
     window.Action("aco3")->trigger();
-    EXPECT_EQ(tools.Calls,
+    EXPECT_EQ(Tools.Calls,
               (std::vector<std::string>{"OpenInEditor " + Dir() + "beta.out", "OpenInEditor " + Dir() + "beta.sum"}));
     // Delete and rename ask about the file shown (the answers are No and Cancel).
     window.Action("acDeleteFile")->trigger();
@@ -388,6 +598,42 @@ TEST_F(DraggedFileList, TheDroppedFileIsReadAndActedOn) {
     const std::vector<QString> prompts = UserInterface.Texts(TKind::InputText);
     ASSERT_EQ(prompts.size(), 1U);
     EXPECT_EQ(prompts[0].toStdString(), "Give the new name for structure file \"beta.pcr\" (without extension)");
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
+}
+
+// s.pcr and other.pcr refine the same data file dsmo.dat, whose profile CIF
+// dsmo_prof.cif they share: renaming s to t and backing t up leave it where
+// it is, and touch no other file of the folder.
+TEST_F(MainWindow, RenameAndBackupLeaveTheProfileCifOfTheDataFile) {
+    testing::TTemporaryFolder folder;
+    const std::string control = QString::fromStdString(testing::ReadText(EXAMPLES_DIR "/single.pcr"))
+                                    .replace("single.dat", "dsmo.dat")
+                                    .toStdString();
+    ASSERT_NE(control.find("DAT-file: dsmo.dat"), std::string::npos);
+    const std::map<std::string, std::string> before{
+        {"s.pcr", control}, {"other.pcr", control},
+        {"s.sum", testing::ReadText(EXAMPLES_DIR "/single.sum")}, {"dsmo_prof.cif", "data_dsmo\n"}};
+    for (const auto& [name, text] : before) testing::WriteText(folder.Path() / name, text);
+    const auto contents = [&] {
+        std::map<std::string, std::string> now;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            now[entry.path().filename().string()] = testing::ReadText(entry.path());
+        return now;
+    };
+    TfrmMain& window = Open({QString::fromStdString((folder.Path() / "s.pcr").string())});
+    ASSERT_EQ(window.Refinement().GetPattern(0).DatFile, "dsmo.dat");
+
+    UserInterface.InputAnswers.push_back(QString("t"));
+    window.Action("acRename")->trigger();
+    std::map<std::string, std::string> expected{{"t.pcr", control}, {"other.pcr", control},
+                                                {"t.sum", before.at("s.sum")}, {"dsmo_prof.cif", "data_dsmo\n"}};
+    EXPECT_EQ(contents(), expected);
+    ASSERT_EQ(window.FileList()->currentItem()->text(), "other.pcr");  // the list keeps its place
+    window.LoadFiles(QString::fromStdString((folder.Path() / "t.pcr").string()));
+    ASSERT_FALSE(window.Settings().Preferences.BackupRename);  // no question
+    window.Action("acBackUp")->trigger();
+    expected.insert({{"t-backup.pcr", control}, {"t-backup.sum", before.at("s.sum")}});
+    EXPECT_EQ(contents(), expected);
     for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
 

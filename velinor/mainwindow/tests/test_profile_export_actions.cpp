@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QToolButton>
 #include <QCoreApplication>
+#include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "write_failures.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/sxy_file.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -216,6 +219,33 @@ TEST_F(ProfileExports, EverySaveOnAFullDiskKeepsTheOldFile) {
         EXPECT_EQ(ReadText(file), old) << save.Action;
         EXPECT_EQ(EntriesIn(Folder.Path()), entries) << save.Action;
     }
+}
+
+// Saved while only the report pages were seen: the charts are laid out at the
+// size of the page, as showing it does, so the picture is the one saved once
+// the page is shown, pixel for pixel.
+TEST_F(ProfileExports, PictureBeforeThePageWasShownIsDrawnAtThePagesSize) {
+    fs::copy(EXAMPLES_DIR, Folder.Path(), fs::copy_options::recursive);
+    TfrmMain& window = Open({QString::fromStdString((Folder.Path() / "single.pcr").string())});
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.Page()->currentIndex(), pgPhases);
+    ChooseFile(Folder.Path() / "unseen.png");
+    window.Action("acSavePRFPicture")->trigger();
+    EXPECT_EQ(Messages(), std::vector<QString>{"Picture \"unseen.png\" successfully saved!"});
+
+    window.Action("acPRF")->trigger();
+    QCoreApplication::processEvents();
+    ChooseFile(Folder.Path() / "seen.png");
+    window.Action("acSavePRFPicture")->trigger();
+    const QImage unseen(QString::fromStdString((Folder.Path() / "unseen.png").string()));
+    const QImage seen(QString::fromStdString((Folder.Path() / "seen.png").string()));
+    const TProfileViewer& viewer = *window.ProfileViewer();
+    EXPECT_EQ(viewer.size(), window.Memo(pgPhases)->size());
+    EXPECT_EQ(unseen.size(), StackedSize(viewer));
+    EXPECT_EQ(unseen.convertToFormat(QImage::Format_RGB32), seen.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,23 +243,70 @@ TEST(RefinementFiles, LeavesTheFilesOfALongerControlFileNameAlone) {
     EXPECT_EQ(FolderNames(folder.Path()), expected);
 }
 
-// The files of Abc_G41.pcr that Tarvik wrote as abc_g41.* take the new base
-// name in place of the base name as they spell it; two summaries that differ
-// only in letter case are left and named, and another refinement keeps its files.
-TEST(RefinementFiles, RenamesTheFilesFoundInAnotherLetterCase) {
+// Every name of the folder with what it holds (each file holds its own name when written).
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FolderNames(folder)) contents[name] = ReadText(folder / name);
+    return contents;
+}
+
+// The folder of a rename or backup: what it holds before and after, name by name.
+struct TNewNameCase {
+    const char* Name;
+    std::vector<std::string> Files;
+    const char* ControlFile;
+    const char* NewBase;
+    std::vector<std::string> DataFiles;
+    std::map<std::string, std::string> AfterRename;  // name: the file it was
+    std::map<std::string, std::string> AddedByBackup;
+};
+
+void ExpectNewName(const TNewNameCase& c, bool rename) {
+    SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
     TTemporaryFolder folder;
-    WriteFiles(folder.Path(), {"Abc_G41.pcr", "abc_g41.out", "ABC_G41_1.prf", "abc_g41.sum", "ABC_G41.SUM",
-                               "abc.pcr", "abc.out"});
-    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "Abc_G41.pcr", "New", {});
-    EXPECT_EQ(UnresolvedFilesText(plan),
-              "These file(s) differ from the structure's file names only in letter case, several of one name, "
-              "and were left as they are:\nABC_G41.SUM, abc_g41.sum");
-    const TCopyOutcome outcome = ExecuteCopyPlan(plan, true);
+    WriteFiles(folder.Path(), c.Files);
+    const TCopyOutcome outcome = NewBaseName(folder.Path(), c.ControlFile, c.NewBase, rename, c.DataFiles);
     EXPECT_TRUE(outcome.Failed.empty());
-    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"New.pcr", "New.out", "New_1.prf", "abc_g41.sum",
-                                                                 "ABC_G41.SUM", "abc.pcr", "abc.out"}));
-    EXPECT_EQ(ReadText(folder.Path() / "New_1.prf"), "ABC_G41_1.prf");
-    EXPECT_EQ(UnresolvedFilesText(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "x", {})), "");
+    EXPECT_TRUE(outcome.NotDeleted.empty());
+    std::map<std::string, std::string> expected = rename ? c.AfterRename : c.AddedByBackup;
+    if (!rename)
+        for (const std::string& file : c.Files) expected[file] = file;
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
+}
+
+// The profile CIF named after the data file stays where it is, for the other
+// refinement of that data file too; files in another letter case move with
+// the refinement, each keeping the letters of its extension, also when two
+// of them differ only in letter case; another refinement keeps its files.
+TEST(RefinementFiles, RenameAndBackupMoveWhatBelongsToTheRefinementAndNothingElse) {
+    const TNewNameCase cases[] = {
+        {"profile CIF of the data file",
+         {"s.pcr", "s.sum", "dsmo_prof.cif", "other.pcr"}, "s.pcr", "t", {"dsmo.dat"},
+         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}, {"dsmo_prof.cif", "dsmo_prof.cif"}, {"other.pcr", "other.pcr"}},
+         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}}},
+        {"control file and summary in capitals",
+         {"abc.PCR", "abc.SUM"}, "abc.PCR", "t", {},
+         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}},
+         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}}},
+        {"two summaries that differ in letter case",
+         {"abc.pcr", "abc.sum", "abc.SUM", "abc_1.prf"}, "abc.pcr", "t", {},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}}},
+        {"files of a control file written in other letter cases",
+         {"Abc_G41.pcr", "abc_g41.out", "ABC_G41_1.prf", "abc_g41.sum", "ABC_G41.SUM", "abc.pcr", "abc.out"},
+         "Abc_G41.pcr", "New", {},
+         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
+          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}, {"abc.pcr", "abc.pcr"}, {"abc.out", "abc.out"}},
+         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
+          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}}},
+        {"other control files in other letter cases",
+         {"abc.PCR", "abc.pcr", "ABC.pcr", "ABC.sum", "abc.OUT"}, "abc.PCR", "t", {},
+         {{"t.PCR", "abc.PCR"}, {"abc.pcr", "abc.pcr"}, {"ABC.pcr", "ABC.pcr"}, {"ABC.sum", "ABC.sum"},
+          {"t.OUT", "abc.OUT"}},
+         {{"t.PCR", "abc.PCR"}, {"t.OUT", "abc.OUT"}}},
+    };
+    for (const TNewNameCase& c : cases)
+        for (const bool rename : {true, false}) ExpectNewName(c, rename);
 }
 
 TEST(RefinementFiles, ConfirmingTheOldNameKeepsFilesOfAnotherLetterCase) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,29 @@ TEST_F(ReportMemoTest, PiecesAreDrawnInTheirAttributesStyles) {
     EXPECT_FALSE(lexer->font(plain).bold());
     EXPECT_TRUE(lexer->font(TReportLexer::StyleOfKind(Kinds.ItalicPhaseKinds[0], highlighter)).italic());
     EXPECT_EQ(lexer->font(0).family(), QStringLiteral("Courier New"));
+}
+
+// Text without an attribute stands on the base colour, as an edit field's
+// does; without "Use colour for font background" the phase colours colour
+// only the letters, on the same ground (the window passes its base colour).
+TEST_F(ReportMemoTest, TextStandsOnTheBaseColour) {
+    const QColor base = Memo.palette().color(QPalette::Base);
+    ASSERT_NE(base, Memo.palette().color(QPalette::Window));
+    Kinds = CreatePhaseAttributes({&Memo.Document().Highlighter, &Other[0], &Other[1]}, DefaultPhaseColours(),
+                                  false, {static_cast<std::uint8_t>(base.red()),
+                                          static_cast<std::uint8_t>(base.green()),
+                                          static_cast<std::uint8_t>(base.blue())});
+    Show({});
+    QsciLexer* lexer = Memo.lexer();
+    ASSERT_NE(lexer, nullptr);
+    EXPECT_EQ(lexer->paper(0), base);
+    EXPECT_EQ(lexer->color(0), Memo.palette().color(QPalette::Text));
+    const int phase = TReportLexer::StyleOfKind(Kinds.PhaseKinds[0], Memo.Document().Highlighter);
+    ASSERT_EQ(StyleAt(2, 0), phase);
+    EXPECT_EQ(lexer->paper(phase), base);
+    // As the memo draws it: Scintilla keeps colours as blue, green, red.
+    EXPECT_EQ(Memo.SendScintilla(QsciScintilla::SCI_STYLEGETBACK, 0),
+              static_cast<long>(base.blue() << 16 | base.green() << 8 | base.red()));
 }
 
 // Line 2 "Phase N. 1:" opens a section, line 8 (the atom header "Name   ")
