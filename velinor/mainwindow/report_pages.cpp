@@ -559,12 +559,15 @@ private:
     std::string F2(double x) const { return FromSummary(Fixed(x, 2)) + " "; }
 
     void WriteCycles() {
-        if (Refinement.OutputNotRead) {
+        const bool cyclesNotRead = Refinement.OutputNotRead || Refinement.LastCycles == MissingInt;
+        if (cyclesNotRead)
             Line(Writer, {{"Last run cycles: ", T}, {std::string(NotReadText), B}});
+        else
+            Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
+        if (Refinement.OutputNotRead) {
             Line(Writer, {{"Convergence at the last cycle: ", T}, {std::string(NotReadText), B}});
             return;
         }
-        Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
         if (!Refinement.ConvergenceReached)
             Line(Writer, {{"Convergence was ", T}, {"NOT", B}, {" reached at the last cycle.", T}});
         else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/model/number_texts.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/tests/real_data.hpp"
@@ -259,6 +260,20 @@ TEST(ReportPages, RefinementReportWithCorrelationsAndNone) {
     ASSERT_NE(heading, lines.end());
     EXPECT_EQ(*(heading + 1), "NONE");
     EXPECT_EQ(lines.back(), "List of negative FWHM points (0):");
+}
+
+// A listing without a cycle line: its count is not read, its convergence is.
+TEST(ReportPages, CyclesNotReadFromAListingWithoutCycleLines) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.LastCycles = MissingInt;
+    refinement.ConvergenceReached = true;
+    TReports reports;
+    reports.Print(refinement);
+    const auto& lines = reports.Lines(2);
+    EXPECT_EQ(lines[4], "Last run cycles: not read");
+    EXPECT_EQ(lines[5], "Convergence was reached at the last cycle.");
 }
 
 // ---- The document, its writer and highlighter ----
