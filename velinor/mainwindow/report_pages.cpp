@@ -158,8 +158,9 @@ private:
     void WriteSpaceGroup(const TPhase& phase) {
         const std::string spgNumber = OrNotRead(Refinement.SPGNumberNotRead(phase), Int(phase.SPGNumber));
         const std::string number = ShowsBNSNumber(phase) ? phase.BNSNumber : spgNumber;
+        // A magnetic phase whose control file gives no BNS number shows its symbol alone.
         Line(Writer, {{"Space group: ", S.P},
-                      {phase.SPG + " (" + number + ")", S.PB},
+                      {number.empty() ? phase.SPG : phase.SPG + " (" + number + ")", S.PB},
                       {"; general multiplicity: " + FromOutput(Int(phase.GenMult)), S.P}});
         if (phase.BNSNumber.empty()) return;
         Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + spgNumber + ")", S.PB}});

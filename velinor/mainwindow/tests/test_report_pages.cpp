@@ -152,6 +152,25 @@ TEST(ReportPages, ParentGroupNumberOfTheControlFileNeedsNoListing) {
     EXPECT_TRUE(HasLine(phases, "Parent group:  (139)"));
 }
 
+// A magnetic phase (Jbt 10) whose control file gives no BNS number: nothing
+// follows the symbol; with one, it stands in parentheses.
+TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
+    for (const auto& [bns, expected] : {std::pair{"", "Space group: F d -3 m; general multiplicity: 48"},
+                                        std::pair{"227.131", "Space group: F d -3 m (227.131); general multiplicity: 48"}}) {
+        TRefinement refinement;
+        refinement.SetPatternsCount(1);
+        refinement.SetPhasesCount(1);
+        TPhase& phase = refinement.GetPhase(0);
+        phase.Jbt = 10;
+        phase.SPG = "F d -3 m";
+        phase.BNSNumber = bns;
+        phase.GenMult = 48;
+        TReports reports;
+        reports.Print(refinement);
+        EXPECT_EQ(reports.Lines(0)[3], expected);
+    }
+}
+
 // A hand-made refinement of one integrated-intensity pattern.
 void SetUpIntegrated(TRefinement& refinement, const TScale& scales) {
     refinement.SetPatternsCount(1);
