@@ -126,7 +126,9 @@ private:
     }
     // Atoms and propagation vectors take the first pattern's factor.
     double F0() const { return F.empty() ? 1.0 : F[0]; }
-    std::string AtomValue(const TAtom& atom, TAtomParam param) const { return ToStr(atom.Params[param], F0()); }
+    std::string AtomValue(const TAtom& atom, TAtomParam param) const {
+        return ValueOrNotRead(IsNotRead(atom.Params[param]), ToStr(atom.Params[param], F0()));
+    }
     static bool ShowsBNSNumber(const TPhase& phase) { return std::abs(phase.Jbt) == 10 || phase.Jbt == -6; }
     int PatternsCount() const { return Refinement.PatternsCount(); }
 
@@ -272,11 +274,12 @@ private:
         const int e = Preferences.ErrorLength;
         // Compos. needs the general multiplicity of the listing, Frac. also the site multiplicity of the summary.
         const std::string compositionText = ValueOrNotRead(Refinement.OutputNotRead, composition.ToStr(2, false, e));
+        const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
         const std::string fractionText =
-            ValueOrNotRead(Refinement.OutputNotRead || Refinement.SummaryNotRead, fraction.ToStr(2, false, e));
+            ValueOrNotRead(Refinement.OutputNotRead || multNotRead, fraction.ToStr(2, false, e));
         Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
                             {AtomValue(atom, apZ), 13}, {AtomValue(atom, apBiso), 12},
-                            {AtomValue(atom, apOcc), 12}, {FromSummary(Int(atom.Mult)), 4},
+                            {AtomValue(atom, apOcc), 12}, {OrNotRead(multNotRead, Int(atom.Mult)), 4},
                             {compositionText, 9}, {fractionText, 11}}),
                        S.P}});
         if (!atom.Isotropic) WriteBetas(atom);

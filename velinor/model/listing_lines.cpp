@@ -33,14 +33,17 @@ TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
     return found;
 }
 
-int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
-    const int end = std::min(from + AtomNameScanLines, lines.Count());
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name) {
     std::vector<std::string_view> words;
-    for (int i = std::max(from, 0); i < end; ++i) {
+    for (int i = std::max(from, 0); i < std::min(end, lines.Count()); ++i) {
         SplitBlankWords(lines[i], words);
         if (WordOf(words, 1) == name) return i;
     }
     return -1;
+}
+
+int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
+    return FindNameLine(lines, from, from + AtomNameScanLines, name);
 }
 
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words) {

@@ -21,6 +21,8 @@ int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys,
 // Every line that holds the key.
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
 
+// The first line of [from, end) whose first word is name; -1 when none.
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name);
 // The line, among the 21 from `from` on, whose first word is the atom's
 // name; -1 when none of them starts with it.
 int FindAtomLine(const TTextLines& lines, int from, std::string_view name);

@@ -171,6 +171,30 @@ TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
     }
 }
 
+// An atom whose line the summary's atom block lacks, and a beta esd that the
+// summary does not give (GetAtomsSUM): "not read" in their cells, never -999
+// or a fraction computed with it. Cells padded by hand to the table's widths.
+TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    TPhase& phase = refinement.GetPhase(0);
+    phase.GenMult = 8;
+    TAtom& atom = phase.AddAtom();
+    atom.Name = "Mn1";
+    atom.Params[apX] = {0.5, 0};
+    atom.Params[apOcc] = {0.5, 0};
+    atom.Mult = MissingInt;
+    atom.Isotropic = false;
+    atom.Params[apB11] = {0.01, 0.001};
+    atom.Params[apB22] = {0.02, MissingReal};
+    TReports reports;
+    reports.Print(refinement);
+    const auto& phases = reports.Lines(0);
+    EXPECT_TRUE(HasLine(phases, "Mn1     0.5          0.0          0.0          0.0         0.5        not read 4.00     not read  "));
+    EXPECT_TRUE(HasLine(phases, "        0.010(1)     not read     0.0          0.0          0.0          0.0                  "));
+}
+
 // A hand-made refinement of one integrated-intensity pattern.
 void SetUpIntegrated(TRefinement& refinement, const TScale& scales) {
     refinement.SetPatternsCount(1);
