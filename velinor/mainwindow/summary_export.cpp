@@ -177,10 +177,10 @@ private:
         }
         Line(layout.Header);
         for (const TAtom& atom : phase.Atoms) {
+            const std::string mult =
+                OrNotRead(Refinement.SummaryNotRead || IsNotRead(atom.Mult), std::to_string(atom.Mult));
             const std::vector<std::string> row =
-                Concatenated({{atom.Name}, AtomValues(atom, RowParams),
-                              {OrNotRead(Refinement.SummaryNotRead || IsNotRead(atom.Mult), std::to_string(atom.Mult)),
-                               CompositionText(phase, atom)}});
+                Concatenated({{atom.Name}, AtomValues(atom, RowParams), {mult, CompositionText(phase, atom)}});
             Line(Joined(row, layout.Separator) + std::string(layout.RowEnd));
             if (!atom.Isotropic) {
                 Line(layout.BetaHeader);

@@ -264,7 +264,8 @@ void ReadMultiplicities(TPhase& phase, const TTextLines& lines, TBlock block) {
 // another atom's: the esd line is missing.
 void ReadBetaErrors(TAtom& atom, const TTextLines& lines, TBlock block) {
     const int l = FindNameLine(lines, block.First, block.End, atom.Name);
-    const bool hasErrors = l >= 0 && l + 1 < block.End && ParseReal(ExtractWord(1, lines[l + 1], Blank)) != MissingReal;
+    const bool hasErrors =
+        l >= 0 && l + 1 < block.End && ParseReal(ExtractWord(1, lines[l + 1], Blank)) != MissingReal;
     if (!hasErrors) DebugLog(fmt::format("No beta errors for atom {}: they are not read", atom.Name));
     for (int b = 0; b < 6; ++b) {
         const double e = hasErrors ? ParseReal(ExtractWord(b + 1, lines[l + 1], Blank)) : MissingReal;

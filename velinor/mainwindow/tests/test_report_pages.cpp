@@ -195,6 +195,88 @@ TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     EXPECT_TRUE(HasLine(phases, "        0.010(1)     not read     0.0          0.0          0.0          0.0                  "));
 }
 
+// A refinement as the control-file reader leaves it when the file lacks the
+// blocks of one pattern and one phase: every value of theirs is the readers'
+// mark, and the reports write "not read" for it, never -999.
+void SetUpNotRead(TRefinement& refinement) {
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    TPattern& pattern = refinement.GetPattern(0);
+    for (double* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
+                          &pattern.muR, &pattern.AsyLim, &pattern.Zero})
+        *value = MissingReal;
+    pattern.Nex = 2;
+    pattern.AddExcluded(0, 15);
+    pattern.Res = 1;
+    pattern.Nor = 1;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Name = "-";
+    phase.SPG = "-";
+    phase.Nvk = 1;
+    phase.Contributes[0] = MissingInt;
+    phase.ProfileFunction[0] = MissingInt;
+    for (TErrorArray* values : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha, &phase.CellBeta,
+                                &phase.CellGamma, &phase.Bov, &phase.Shape1, &phase.U, &phase.V, &phase.W,
+                                &phase.X, &phase.Y})
+        values->SetItem(0, MissingReal, 0.001);  // an esd of the summary beside a value not read
+    phase.SetPrefOrientation(0, -1, 1, 0, 0, 0, 0);
+    phase.SetPrefOrientation(0, 0, MissingReal, MissingReal, MissingReal, MissingReal, MissingReal);
+    phase.SetPropagationVector(-1, MissingReal, MissingReal, MissingReal);
+}
+
+TEST(ReportPages, ValuesThatTheControlFileLacksAreNotRead) {
+    TRefinement refinement;
+    SetUpNotRead(refinement);
+    TReports reports;
+    reports.Print(refinement);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-999"), std::string::npos) << r;
+    const auto& phases = reports.Lines(0);
+    EXPECT_EQ(phases[2], "Phase N. 1: not read (number of refl.: 0 <-Pat#1)");
+    EXPECT_EQ(phases[4], "not read <- Pat#1");  // contribution
+    EXPECT_EQ(phases[6], "not read <- Pat#1");  // cell
+    EXPECT_EQ(phases[7], "Unit volume:not read <-#1");
+    EXPECT_EQ(phases[8], "Overall temp. factor: not read <-#1");
+    EXPECT_EQ(phases[9], "Propagation vector 1: [k] = (not read not read not read)");
+    const std::vector<std::string> profile = {
+        "Phase name: not read",
+        "For pattern #1",
+        "Using resolution file: not read",
+        "Resulotion file type: 1",
+        "Profile: not read",
+        "Eta(p-v) or m(p-vii): not read",
+        "U: not read V: not read W: not read X: not read Y: not read",
+        "B-overall: not read",
+        "Preferred orientation \"Modified March's model\" -> HKL: not read Coeff: not read Fraction: not read",
+    };
+    EXPECT_EQ(std::vector<std::string>(reports.Lines(1).begin() + 2, reports.Lines(1).begin() + 11), profile);
+    for (const char* line : {"DAT file: not read ", "Lambda1: not read; Lambda2: not read; Ration (L2/L1): not read",
+                             "Cut-off of the peak profile tails: not read", "Absorption correction: not read",
+                             "Zero shift: not read", "Excluded regions: 0.000 -> 15.000; not read"})
+        EXPECT_TRUE(HasLine(reports.Lines(2), line)) << line;
+}
+
+// Integrated intensities whose section is missing: no ratios, no extinctions.
+TEST(ReportPages, ScalesThatTheControlFileLacksAreNotRead) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.GetPattern(0).Int = 1;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Contributes[0] = 1;
+    phase.Scales[0].fill(TErrorDouble(MissingReal));
+    phase.Extinctions[0].fill(TErrorDouble(MissingReal));
+    TReports reports;
+    reports.Print(refinement);
+    const auto& profile = reports.Lines(1);
+    const auto ratios = std::find(profile.begin(), profile.end(),
+                                  "Twin/cluster ratio:    Twin1   Twin2   Twin3   Twin4   Twin5   Twin6");
+    ASSERT_NE(ratios, profile.end());
+    EXPECT_EQ(*(ratios + 1), std::string(20, ' ') + "not read");
+    std::string extinctions(23, ' ');
+    for (int k = 0; k < 7; ++k) extinctions += "   not read";  // " not read" right-aligned in 11
+    EXPECT_EQ(*(ratios + 3), extinctions);
+}
+
 // A hand-made refinement of one integrated-intensity pattern.
 void SetUpIntegrated(TRefinement& refinement, const TScale& scales) {
     refinement.SetPatternsCount(1);
