@@ -454,8 +454,15 @@ void ExtractResolutionFiles(TRefinement& refinement, const TTextLines& lines,
         }
         TPattern& pattern = refinement.GetPattern(i);
         pattern.ResFile = TrimBlanks(LineAt(lines, header + 1));
-        if (!readResFile(refinement, i))
-            DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));
+        try {
+            if (!readResFile(refinement, i))
+                DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));
+        } catch (const EUnreadableFile& unreadable) {
+            // The refinement is read on without it, and the user told why.
+            std::string reason = unreadable.what();
+            if (reason.ends_with('.')) reason.pop_back();
+            missing.Add(fmt::format("names a resolution file for pattern {} that cannot be read ({})", i + 1, reason));
+        }
     }
 }
 

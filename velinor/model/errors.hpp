@@ -17,4 +17,10 @@ public:
     using EVelinorError::EVelinorError;
 };
 
+// A file that is missing or cannot be read; the message names it and says why.
+class EUnreadableFile : public EVelinorError {
+public:
+    using EVelinorError::EVelinorError;
+};
+
 }  // namespace velinor

@@ -68,14 +68,18 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
     try {
         const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
         if (!file.Found) {
-            messages.PhasesReportLines.push_back(fmt::format("File {}{} doesn't exist!", files.CurrentFileName,
-                                                             extension) + file.CandidatesText());
+            messages.PhasesReportLines.push_back(file.MissingText());
+            // A file that is there but cannot be read is no absent one: the user is told why.
+            if (!file.Problem.empty()) messages.Warnings.push_back(file.MissingText());
             return false;
         }
         DebugLog("-> File stream creation and file loading");
         const TLoadedText loaded = LoadTextFile(file.Path);
         DebugLog(loadedLog);
-        if (!loaded.Found) DebugLog(loaded.ErrorText);
+        if (!loaded.Found) {
+            DebugLog(loaded.ErrorText);
+            messages.Warnings.push_back(loaded.ErrorText);
+        }
         return loaded.Found && parse(loaded.Lines);
     } catch (const std::exception&) {
         return false;

@@ -34,8 +34,9 @@ std::string_view WordOf(const std::vector<std::string_view>& words, int n);
 
 // Loads the file with `extension` beside the control file (FindCompanionFile)
 // and parses it; a missing file adds "File <name><extension> doesn't exist!"
-// to the phases report, with the files that match it but for letter case.
-// Never throws; false when the file is missing or parse fails.
+// to the phases report, with the files that match it but for letter case. A
+// file that is there but cannot be read gives a warning saying why. Never
+// throws; false when the file is missing or unreadable or parse fails.
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
                            std::string_view loadedLog, TUserMessages& messages,
                            const std::function<bool(const TTextLines&)>& parse);

@@ -1,8 +1,10 @@
-// Damaged copies of the real control files opened in the main window
-// offscreen (every box recorded, never shown): a header line deleted, or the
-// file cut short. The window stays up, the user gets one warning naming the
-// first header line that is missing, or the last line of a file that ends
-// inside a block, and the reports write "not read" for what is missing.
+// Damaged copies of the real folders opened in the main window offscreen
+// (every box recorded, never shown): a header line of the control file
+// deleted, the file cut short, a companion file that cannot be read. The
+// window stays up, the user gets one warning naming the first header line that
+// is missing, or the last line of a file that ends inside a block, or the file
+// that cannot be read and why, and the reports write "not read" for what is
+// missing.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -145,6 +147,27 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
         for (const auto& [page, line] : damage.Shown)
             EXPECT_TRUE(MemoHoldsLine(window, page, line)) << line << "\n" << window.Memo(page)->text().toStdString();
     }
+}
+
+// A real folder whose summary is a folder and whose listing a symbolic link to
+// itself: one warning for each, saying why, and the reports as without them.
+TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
+    SKIP_WITHOUT_REAL_DATA();
+    TTemporaryFolder folder;
+    fs::copy(Real / "dsmo-xray", folder.Path(), fs::copy_options::recursive);
+    const fs::path sum = folder.Path() / "dsmo.sum", out = folder.Path() / "dsmo.out";
+    fs::remove(sum);
+    fs::create_directory(sum);
+    fs::remove(out);
+    fs::create_symlink("dsmo.out", out);
+    UserInterface.Calls.clear();
+    const TfrmMain& window = Open({QString::fromStdString((folder.Path() / "dsmo.pcr").string())});
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{QString::fromStdString("File \"" + sum.string() + "\" cannot be read: it is a folder."),
+                                    QString::fromStdString("File \"" + out.string() +
+                                                           "\" cannot be read: Too many levels of symbolic links.")}));
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Number of refined parameters: not read"));
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
 }
 
 // Every real folder with a control file that is not empty opens with no warning.
