@@ -260,7 +260,7 @@ private:
         }
     }
 
-    // A pattern whose contribution is not read does not give its B either.
+    // A pattern whose contribution is not read lists its B as not read too.
     void WriteOverallB(const TPhase& phase) {
         const auto shown = [&](int p) {
             return (phase.Contributes[p] == 1 || IsNotRead(phase.Contributes[p])) && phase.Bov.GetValue(p) != 0;

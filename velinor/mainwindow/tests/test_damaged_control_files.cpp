@@ -7,9 +7,7 @@
 // missing.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QImage>
 
 #include <filesystem>
 #include <fstream>
@@ -195,14 +193,7 @@ TEST_F(DamagedControlFiles, GrabsTheReportsOfACutFile) {
     SKIP_WITHOUT_REAL_DATA();
     TTemporaryFolder folder;
     TfrmMain& window = OpenDamaged({"cecual-tof", "cecual", "", 28, "", {}}, folder);
-    for (const auto& [page, file] : {std::pair{"acPhases", "cut_control_file_phases.png"},
-                                     std::pair{"acRef", "cut_control_file_ref.png"}}) {
-        window.Action(page)->trigger();
-        QCoreApplication::processEvents();
-        const QImage image = window.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(file)) << file;
-    }
+    GrabPages(window, {{"acPhases", "cut_control_file_phases.png"}, {"acRef", "cut_control_file_ref.png"}});
 }
 
 }  // namespace
