@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     refinement.GetPattern(1).Uni = 1;
     const velinor::TTextLines lines = velinor::FuzzedLines(data, size);
     velinor::TProfileChart chart;
+    velinor::TUserMessages messages;
     velinor::ReadPRFLines(refinement, lines, {"/nonexistent", "fuzz"}, static_cast<int>(size % 2),
-                          {true, {}, velinor::DefaultPhaseColours()}, chart);
+                          {true, {}, velinor::DefaultPhaseColours()}, chart, messages);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "velinor/mainwindow/report_pages.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -107,6 +108,17 @@ struct TReportBase {
     static std::string ValueOrNotRead(bool notRead, std::string valueText) {
         return notRead ? " " + std::string(NotReadText) : valueText;
     }
+    // A value(esd) with the uncertainty scaled by factor, followed by its unit.
+    std::string ValueText(const TErrorDouble& e, double factor, std::string_view unit = {}) const {
+        return ValueOrNotRead(IsNotRead(e), e.ErrorScaled(factor).ToStr(-1, false, Preferences.ErrorLength) +
+                                                std::string(unit));
+    }
+    // A number with fixed decimals followed by its unit.
+    static std::string FixedText(double x, int decimals, std::string_view unit = {}) {
+        return OrNotRead(IsNotRead(x), Fixed(x, decimals) + std::string(unit));
+    }
+    // A text of the control file.
+    static std::string Text(const std::string& text) { return OrNotRead(IsNotRead(text), text); }
 };
 
 // ---- Phases report ----
@@ -121,12 +133,9 @@ public:
     }
 
 private:
-    std::string ToStr(const TErrorDouble& e, double factor) const {
-        return e.ErrorScaled(factor).ToStr(-1, false, Preferences.ErrorLength);
-    }
     // Atoms and propagation vectors take the first pattern's factor.
     double F0() const { return F.empty() ? 1.0 : F[0]; }
-    std::string AtomValue(const TAtom& atom, TAtomParam param) const { return ToStr(atom.Params[param], F0()); }
+    std::string AtomValue(const TAtom& atom, TAtomParam param) const { return ValueText(atom.Params[param], F0()); }
     static bool ShowsBNSNumber(const TPhase& phase) { return std::abs(phase.Jbt) == 10 || phase.Jbt == -6; }
     int PatternsCount() const { return Refinement.PatternsCount(); }
 
@@ -149,7 +158,9 @@ private:
     }
 
     void WriteHeading(const TPhase& phase, int i) {
-        Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P}, {phase.Name, S.PB}, {" (number of refl.:", S.P}});
+        Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P},
+                      {Text(phase.Name), S.PB},
+                      {" (number of refl.:", S.P}});
         for (int p = 0; p < PatternsCount(); ++p)
             Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(Int(phase.GetHKL(p).HKLCount())), p + 1), S.P}});
         Append(Writer, {{")", S.P}});
@@ -158,8 +169,11 @@ private:
     void WriteSpaceGroup(const TPhase& phase) {
         const std::string spgNumber = OrNotRead(Refinement.SPGNumberNotRead(phase), Int(phase.SPGNumber));
         const std::string number = ShowsBNSNumber(phase) ? phase.BNSNumber : spgNumber;
+        // A magnetic phase whose control file gives no BNS number shows its symbol alone, as does
+        // a group of which neither symbol nor number is read.
+        const bool symbolAlone = number.empty() || (IsNotRead(phase.SPG) && number == NotReadText);
         Line(Writer, {{"Space group: ", S.P},
-                      {phase.SPG + " (" + number + ")", S.PB},
+                      {symbolAlone ? Text(phase.SPG) : Text(phase.SPG) + " (" + number + ")", S.PB},
                       {"; general multiplicity: " + FromOutput(Int(phase.GenMult)), S.P}});
         if (phase.BNSNumber.empty()) return;
         Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + spgNumber + ")", S.PB}});
@@ -167,12 +181,15 @@ private:
         Line(Writer, {{"Transformation to standard: ", S.P}, {phase.TransformToStandard, S.PB}});
     }
 
-    void WriteNoContribution(int p) {
-        Line(Writer, {{"No contribution from this phase", S.PB}, {PatternMark(p), S.P}});
+    // A phase that does not contribute to the pattern, or whose contribution is not read.
+    void WriteNoContribution(const TPhase& phase, int p) {
+        const bool notRead = IsNotRead(phase.Contributes[p]);
+        Line(Writer, {{notRead ? std::string(NotReadText) : "No contribution from this phase", S.PB},
+                      {PatternMark(p), S.P}});
     }
 
     void WriteAgreement(const TPhase& phase, int p) {
-        if (phase.Contributes[p] != 1) return WriteNoContribution(p);
+        if (phase.Contributes[p] != 1) return WriteNoContribution(phase, p);
         if (phase.PureMagnetic) {
             Line(Writer, {{"Magnetic phase", S.PB},
                           {" -> Magnetic R-factor: ", S.P},
@@ -206,45 +223,61 @@ private:
     }
 
     void WriteCell(const TPhase& phase, int p) {
-        if (phase.Contributes[p] != 1) return WriteNoContribution(p);
-        const auto cell = [&](const TErrorArray& parameter) { return ToStr(parameter.GetItem(p), F[p]); };
-        Line(Writer, {{fmt::format("a ={}Å, b ={}Å, c ={}Å, α ={}° β ={}° γ ={}°", cell(phase.CellA),
-                                   cell(phase.CellB), cell(phase.CellC), cell(phase.CellAlpha),
-                                   cell(phase.CellBeta), cell(phase.CellGamma)),
+        if (phase.Contributes[p] != 1) return WriteNoContribution(phase, p);
+        const auto cell = [&](const TErrorArray& parameter, const char* unit) {
+            return ValueText(parameter.GetItem(p), F[p], unit);
+        };
+        Line(Writer, {{fmt::format("a ={}, b ={}, c ={}, α ={} β ={} γ ={}", cell(phase.CellA, "Å"),
+                                   cell(phase.CellB, "Å"), cell(phase.CellC, "Å"), cell(phase.CellAlpha, "°"),
+                                   cell(phase.CellBeta, "°"), cell(phase.CellGamma, "°")),
                        S.PB},
                       {PatternMark(p), S.P}});
     }
 
+    static bool CellNotRead(const TPhase& phase, int p) {
+        for (const TErrorArray* parameter : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha,
+                                             &phase.CellBeta, &phase.CellGamma})
+            if (IsNotRead(parameter->GetValue(p))) return true;
+        return false;
+    }
+
     std::string VolumeText(const TPhase& phase, int i, int p) const {
         const TErrorDouble volume = phase.CellVolume.GetItem(p);
-        if (volume.Value != 0) return ToStr(volume, F[p]);
-        return TErrorDouble(CalcCellVolume(Refinement, i, p)).ToStr(Preferences.ErrorLength, false,
-                                                                    Preferences.ErrorLength);
+        if (volume.Value != 0) return ValueText(volume, F[p], "Å³");
+        const int e = Preferences.ErrorLength;
+        const std::string computed = TErrorDouble(CalcCellVolume(Refinement, i, p)).ToStr(e, false, e) + "Å³";
+        return ValueOrNotRead(CellNotRead(phase, p), computed);
     }
 
     void WriteVolumes(const TPhase& phase, int i) {
         Line(Writer, {{"Unit volume:", S.P}});
         for (int p = 0; p < PatternsCount(); ++p) {
-            const bool contributes = phase.Contributes[p] == 1;
-            Append(Writer, {{contributes ? VolumeText(phase, i, p) + "Å³" : "NA", S.PB},
-                            {ShortPatternMark(p), S.P}});
+            const std::int32_t contributes = phase.Contributes[p];
+            const std::string volume = contributes == 1          ? VolumeText(phase, i, p)
+                                       : IsNotRead(contributes) ? std::string(NotReadText)
+                                                                : "NA";
+            Append(Writer, {{volume, S.PB}, {ShortPatternMark(p), S.P}});
         }
     }
 
+    // A pattern whose contribution is not read lists its B as not read too.
     void WriteOverallB(const TPhase& phase) {
+        const auto shown = [&](int p) {
+            return (phase.Contributes[p] == 1 || IsNotRead(phase.Contributes[p])) && phase.Bov.GetValue(p) != 0;
+        };
         bool any = false;
-        for (int p = 0; p < PatternsCount(); ++p) any = any || phase.Bov.GetValue(p) != 0;
+        for (int p = 0; p < PatternsCount(); ++p) any = any || shown(p);
         if (!any) return;
         Line(Writer, {{"Overall temp. factor:", S.P}});
         for (int p = 0; p < PatternsCount(); ++p)
-            if (phase.Contributes[p] == 1 && phase.Bov.GetValue(p) != 0)
-                Append(Writer, {{ToStr(phase.Bov.GetItem(p), F[p]) + "Å²", S.PB}, {ShortPatternMark(p), S.P}});
+            if (shown(p))
+                Append(Writer, {{ValueText(phase.Bov.GetItem(p), F[p], "Å²"), S.PB}, {ShortPatternMark(p), S.P}});
     }
 
     void WritePropagationVectors(const TPhase& phase) {
         if (!phase.PureMagnetic && !phase.HasMagneticAtoms() && phase.Nvk == 0) return;
         const auto component = [&](const TErrorDouble& k) {
-            return k.ErrorScaled(F0()).ToStr(-1, true, Preferences.ErrorLength);
+            return OrNotRead(IsNotRead(k), k.ErrorScaled(F0()).ToStr(-1, true, Preferences.ErrorLength));
         };
         for (int k = 0; k < phase.PropagationVectorCount(); ++k) {
             const TPropagationVector v = phase.GetPropagationVector(k);
@@ -270,12 +303,14 @@ private:
             atom.Mult == 0 ? TErrorDouble(MissingReal) : occupancy.Scaled(static_cast<double>(phase.GenMult) / atom.Mult);
         const int e = Preferences.ErrorLength;
         // Compos. needs the general multiplicity of the listing, Frac. also the site multiplicity of the summary.
-        const std::string compositionText = ValueOrNotRead(Refinement.OutputNotRead, composition.ToStr(2, false, e));
+        const bool compositionNotRead = Refinement.OutputNotRead || IsNotRead(atom.Params[apOcc]);
+        const std::string compositionText = ValueOrNotRead(compositionNotRead, composition.ToStr(2, false, e));
+        const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
         const std::string fractionText =
-            ValueOrNotRead(Refinement.OutputNotRead || Refinement.SummaryNotRead, fraction.ToStr(2, false, e));
-        Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
+            ValueOrNotRead(compositionNotRead || multNotRead, fraction.ToStr(2, false, e));
+        Line(Writer, {{Row({{Text(atom.Name), 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
                             {AtomValue(atom, apZ), 13}, {AtomValue(atom, apBiso), 12},
-                            {AtomValue(atom, apOcc), 12}, {FromSummary(Int(atom.Mult)), 4},
+                            {AtomValue(atom, apOcc), 12}, {OrNotRead(multNotRead, Int(atom.Mult)), 4},
                             {compositionText, 9}, {fractionText, 11}}),
                        S.P}});
         if (!atom.Isotropic) WriteBetas(atom);
@@ -345,7 +380,7 @@ private:
         Line(Writer, {{EqualsRule, S.P}});
         const THeadings imaginary = ImaginaryMomentHeadings(phase);
         for (const TAtom& atom : phase.Atoms) {
-            Line(Writer, {{Row({{atom.Name, 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
+            Line(Writer, {{Row({{Text(atom.Name), 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
                                 {AtomValue(atom, apZ), 13}, {atom.mType, 6}, {fmt::format("{:2d}", atom.MVec), 6},
                                 {AtomValue(atom, apR1), 12}, {AtomValue(atom, apR2), 12},
                                 {AtomValue(atom, apR3), 12}}),
@@ -384,6 +419,7 @@ constexpr const char* ProfileFunctionNames[] = {
 
 std::string ProfileFunctionName(std::int32_t code) {
     constexpr int count = static_cast<int>(std::size(ProfileFunctionNames));
+    if (IsNotRead(code)) return std::string(NotReadText);
     return code >= 0 && code < count ? ProfileFunctionNames[code] : "";
 }
 
@@ -399,13 +435,13 @@ public:
 
 private:
     std::string Scaled(const TErrorArray& values, int p) const {
-        return values.GetItem(p).ErrorScaled(F[static_cast<std::size_t>(p)]).ToStr(-1, false, Preferences.ErrorLength);
+        return ValueText(values.GetItem(p), F[static_cast<std::size_t>(p)]);
     }
 
     void WritePhase(int i) {
         const TPhase& phase = Refinement.GetPhase(i);
         S = StyleOfPhase(Kinds, i);
-        Line(Writer, {{"Phase name: ", S.P}, {phase.Name, S.PB}});
+        Line(Writer, {{"Phase name: ", S.P}, {Text(phase.Name), S.PB}});
         for (int p = 0; p < Refinement.PatternsCount(); ++p) {
             if (phase.Contributes[p] == 0) continue;
             const std::int32_t mode = Refinement.GetPattern(p).Int;
@@ -424,20 +460,26 @@ private:
         double sum = 0;
         for (const TErrorDouble& scale : scales) sum += scale.Value;
         Line(Writer, {{std::string(20, ' '), S.P}});
-        for (const TErrorDouble& scale : scales)
-            Append(Writer, {{fmt::format("{:7.2f}%", Quotient(100 * scale.Value, sum)), S.PB}});
+        // A ratio needs all six scales.
+        if (std::any_of(scales.begin(), scales.end(), [](const TErrorDouble& scale) { return IsNotRead(scale); }))
+            Append(Writer, {{std::string(NotReadText), S.PB}});
+        else
+            for (const TErrorDouble& scale : scales)
+                Append(Writer, {{fmt::format("{:7.2f}%", Quotient(100 * scale.Value, sum)), S.PB}});
         Line(Writer, {{"Extinction parameters: ", S.P}});
         for (int k = 1; k <= 7; ++k) Append(Writer, {{fmt::format("{:>10}{}", "Ext", k), S.P}});
         Line(Writer, {{std::string(23, ' '), S.P}});
         for (const TErrorDouble& extinction : phase.Extinctions[static_cast<std::size_t>(p)])
-            Append(Writer, {{fmt::format("{:>11}", extinction.ToStr(-1, false, Preferences.ErrorLength)), S.PB}});
+            Append(Writer, {{fmt::format("{:>11}", ValueText(extinction, 1.0)), S.PB}});
     }
 
     void WritePowder(const TPhase& phase, int p) {
         const TPattern& pattern = Refinement.GetPattern(p);
         Line(Writer, {{"For pattern #" + Int(p + 1), S.PB}});
-        if (!pattern.ResFile.empty()) {
-            Line(Writer, {{"Using resolution file: ", S.P}, {pattern.ResFile, S.PB}});
+        // A pattern with Res names its resolution file in the control file.
+        if (!pattern.ResFile.empty() || pattern.Res != 0) {
+            Line(Writer,
+                 {{"Using resolution file: ", S.P}, {OrNotRead(pattern.ResFile.empty(), pattern.ResFile), S.PB}});
             Line(Writer, {{"Resulotion file type: ", S.P}, {Int(pattern.Res), S.PB}});
         }
         Line(Writer, {{"Profile: ", S.P}, {ProfileFunctionName(phase.ProfileFunction[p]), S.PB}});
@@ -477,11 +519,15 @@ private:
                       {"; Eclectic view,p=0.50: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP050)), S.PB}});
     }
 
-    void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, double fraction) {
+    // complement: the line shows the part 1 - Fraction.
+    void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, bool complement) {
+        const double fraction = complement ? 1 - po.Fraction[j] : po.Fraction[j];
+        const std::string hkl = fmt::format("{:.2f} {:.2f} {:.2f}", po.H[j], po.K[j], po.L[j]);
+        const std::string percent = Fixed(fraction * 100, 4) + "%";
         Line(Writer, {{std::move(heading), S.P},
-                      {fmt::format("{:.2f} {:.2f} {:.2f}", po.H[j], po.K[j], po.L[j]), S.PB},
-                      {" Coeff: ", S.P}, {Fixed(po.MDr[j], 4), S.PB},
-                      {" Fraction: ", S.P}, {Fixed(fraction * 100, 4) + "%", S.PB}});
+                      {OrNotRead(IsNotRead(po.H[j]), hkl), S.PB},
+                      {" Coeff: ", S.P}, {FixedText(po.MDr[j], 4), S.PB},
+                      {" Fraction: ", S.P}, {OrNotRead(IsNotRead(po.Fraction[j]), percent), S.PB}});
     }
 
     // A direction that the files did not give is left out.
@@ -490,14 +536,14 @@ private:
             return std::string("Preferred orientation \"") + name + "\" -> HKL: ";
         };
         if (nor == 0 && po.Count() > 0 && po.MDr[0] != 0)
-            WriteOrientationLine(model("exponencial model"), po, 0, 1 - po.Fraction[0]);
+            WriteOrientationLine(model("exponencial model"), po, 0, true);
         if (nor == 1 && po.Count() > 0 && po.MDr[0] != 1)
-            WriteOrientationLine(model("Modified March's model"), po, 0, 1 - po.Fraction[0]);
+            WriteOrientationLine(model("Modified March's model"), po, 0, true);
         if (nor != 2) return;
         Line(Writer, {{"Preferred orientation \"Modified March's multiaxial model\" -> number of preferred "
                        "orientaion: ", S.P},
                       {Int(po.Count()), S.PB}});
-        for (int j = 0; j < po.Count(); ++j) WriteOrientationLine("HKL: ", po, j, po.Fraction[j]);
+        for (int j = 0; j < po.Count(); ++j) WriteOrientationLine("HKL: ", po, j, false);
     }
 
     void WriteMicrostructure(const TPhase& phase, int p) {
@@ -559,12 +605,15 @@ private:
     std::string F2(double x) const { return FromSummary(Fixed(x, 2)) + " "; }
 
     void WriteCycles() {
-        if (Refinement.OutputNotRead) {
+        const bool cyclesNotRead = Refinement.OutputNotRead || Refinement.LastCycles == MissingInt;
+        if (cyclesNotRead)
             Line(Writer, {{"Last run cycles: ", T}, {std::string(NotReadText), B}});
+        else
+            Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
+        if (Refinement.OutputNotRead) {
             Line(Writer, {{"Convergence at the last cycle: ", T}, {std::string(NotReadText), B}});
             return;
         }
-        Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
         if (!Refinement.ConvergenceReached)
             Line(Writer, {{"Convergence was ", T}, {"NOT", B}, {" reached at the last cycle.", T}});
         else
@@ -583,7 +632,7 @@ private:
     void WritePattern(const TPattern& pattern, int p) {
         Line(Writer, {{"Pattern #" + Int(p + 1), B}});
         Line(Writer, {{"Relative contribution of the pattern: ", T}, {Fixed(pattern.W_PAT, 3), B}});
-        Line(Writer, {{"DAT file: ", T}, {pattern.DatFile + " ", B}});
+        Line(Writer, {{"DAT file: ", T}, {OrNotRead(pattern.DatFile.empty(), pattern.DatFile) + " ", B}});
         Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
                       {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
                       {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T}, {FromSummary(Fixed(pattern.Scor, 4)), B}});
@@ -599,31 +648,37 @@ private:
     }
 
     void WriteInstrument(const TPattern& pattern) {
+        // Dtt1 and Dtt2 add the resolution file's constants to the control file's.
+        const auto sum = [](double value, double irf) { return IsNotRead(value) ? value : value + irf; };
         if (pattern.Uni == 0)
-            Line(Writer, {{"Lambda1: ", T}, {Fixed(pattern.Lambda1, 5) + "Å; ", B},
-                          {"Lambda2: ", T}, {Fixed(pattern.Lambda2, 5) + "Å; ", B},
-                          {"Ration (L2/L1): ", T}, {Fixed(pattern.Ratio, 3), B}});
+            Line(Writer, {{"Lambda1: ", T}, {FixedText(pattern.Lambda1, 5, "Å") + "; ", B},
+                          {"Lambda2: ", T}, {FixedText(pattern.Lambda2, 5, "Å") + "; ", B},
+                          {"Ration (L2/L1): ", T}, {FixedText(pattern.Ratio, 3), B}});
         else
-            Line(Writer, {{"Dtt1: ", T}, {Fixed(pattern.Lambda1 + pattern.Lambda1IRF, 5) + "; ", B},
-                          {"Dtt2: ", T}, {Fixed(pattern.Lambda2 + pattern.Lambda2IRF, 5) + "; ", B},
-                          {"2θ-bank position: ", T}, {Fixed(pattern.Ratio, 2) + "°", B}});
-        Line(Writer, {{"Cut-off of the peak profile tails: ", T}, {Fixed(pattern.Wdt, 1) + " x FWHM", B}});
+            Line(Writer, {{"Dtt1: ", T}, {FixedText(sum(pattern.Lambda1, pattern.Lambda1IRF), 5) + "; ", B},
+                          {"Dtt2: ", T}, {FixedText(sum(pattern.Lambda2, pattern.Lambda2IRF), 5) + "; ", B},
+                          {"2θ-bank position: ", T}, {FixedText(pattern.Ratio, 2, "°"), B}});
+        Line(Writer, {{"Cut-off of the peak profile tails: ", T}, {FixedText(pattern.Wdt, 1, " x FWHM"), B}});
         if (pattern.Job >= 0)
-            Line(Writer, {{"Monochromator polarization correction: ", T}, {Fixed(pattern.Cthm, 3), B}});
-        Line(Writer, {{"Absorption correction: ", T}, {Fixed(pattern.muR, 3), B}});
-        Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {Fixed(pattern.AsyLim, 3), B}});
+            Line(Writer, {{"Monochromator polarization correction: ", T}, {FixedText(pattern.Cthm, 3), B}});
+        Line(Writer, {{"Absorption correction: ", T}, {FixedText(pattern.muR, 3), B}});
+        Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {FixedText(pattern.AsyLim, 3), B}});
         Line(Writer, {{"Zero shift: ", T},
-                      {ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
-                                       Preferences.ErrorLength),
+                      {OrNotRead(IsNotRead(pattern.Zero),
+                                 ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
+                                                 Preferences.ErrorLength)),
                        B}});
     }
 
+    // The regions read; a pattern whose control file lacks some of its Nex says so.
     void WriteExcluded(const TPattern& pattern) {
         Line(Writer, {{"Excluded regions: ", T}});
-        for (int r = 0; r < pattern.Nex; ++r) {
+        const int read = std::min(pattern.Nex, pattern.ExcludedCount());
+        for (int r = 0; r < read; ++r) {
             const TExcluded& region = pattern.GetExcluded(r);
             Append(Writer, {{fmt::format("{:.3f} -> {:.3f}; ", region.Low, region.High), B}});
         }
+        if (read < pattern.Nex) Append(Writer, {{std::string(NotReadText), B}});
     }
 
     void WriteAnalysis(const TPattern& pattern) {

@@ -145,7 +145,7 @@ private:
     std::string RFactorText(double r) const { return FromOutput(fmt::format("{:.2f}", r)); }
 
     std::string ValueText(const TErrorDouble& e, double s) const {
-        return e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength);
+        return OrNotRead(IsNotRead(e), e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength));
     }
     // Weight fractions are never scaled; percent is the text after the number.
     std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {
@@ -177,9 +177,10 @@ private:
         }
         Line(layout.Header);
         for (const TAtom& atom : phase.Atoms) {
+            const std::string mult =
+                OrNotRead(Refinement.SummaryNotRead || IsNotRead(atom.Mult), std::to_string(atom.Mult));
             const std::vector<std::string> row =
-                Concatenated({{atom.Name}, AtomValues(atom, RowParams),
-                              {FromSummary(std::to_string(atom.Mult)), CompositionText(phase, atom)}});
+                Concatenated({{atom.Name}, AtomValues(atom, RowParams), {mult, CompositionText(phase, atom)}});
             Line(Joined(row, layout.Separator) + std::string(layout.RowEnd));
             if (!atom.Isotropic) {
                 Line(layout.BetaHeader);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -20,14 +22,25 @@ std::string TCompanionFile::CandidatesText() const {
     return " Several files match it but for letter case, none was taken: " + names + ".";
 }
 
+std::string TCompanionFile::MissingText() const {
+    if (!Problem.empty()) return fmt::format("File \"{}\" cannot be read: {}.", Path.string(), Problem);
+    return fmt::format("File {} doesn't exist!", Path.filename().string()) + CandidatesText();
+}
+
 TFolderFiles::TFolderFiles(const std::filesystem::path& folder) : folder_(folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_directory(error)) continue;
         std::string name = it->path().filename().string();
+        std::error_code status;
+        if (it->is_directory(status)) {
+            unreadable_.emplace(name, "it is a folder");
+            continue;
+        }
+        const bool regular = it->is_regular_file(status);
+        if (!regular) unreadable_.emplace(name, status ? status.message() : "it is not a regular file");
         std::string lower = LowerAZ(name);
-        regular_.emplace(name, it->is_regular_file(error));
+        regular_.emplace(name, regular);
         if (name.size() > ControlFileExtension.size() && lower.ends_with(ControlFileExtension))
             controlBases_.push_back(name.substr(0, name.size() - ControlFileExtension.size()));
         byLowerName_.emplace(std::move(lower), name);
@@ -66,6 +79,9 @@ TCompanionFile TFolderFiles::Find(std::string_view controlBase, const std::vecto
         if (variants.size() == 1 && Holds(variants.front())) return {folder_ / variants.front(), true, {}};
         if (variants.size() > 1) return {folder_ / name, false, std::move(variants)};
     }
+    for (const std::string& name : names)
+        if (const auto it = unreadable_.find(name); it != unreadable_.end())
+            return {folder_ / name, false, {}, it->second};
     return {names.empty() ? folder_ : folder_ / names.back(), false, {}};
 }
 

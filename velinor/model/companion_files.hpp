@@ -17,16 +17,24 @@ namespace velinor {
 
 struct TCompanionFile {
     // The file found; when none, the name wanted whose candidates are named,
-    // else the last name wanted (what the reader reports as missing).
+    // or that is there but cannot be read, else the last name wanted (what
+    // the reader reports as missing).
     std::filesystem::path Path;
     bool Found = false;
     // The files whose names equal the wanted one but for letter case, when
     // there are several and none of them was taken.
     std::vector<std::string> Candidates;
+    // Why a wanted name that the folder holds is no file that can be read
+    // ("it is a folder", "Too many levels of symbolic links"); empty otherwise.
+    std::string Problem;
 
     // " Several files match it but for letter case, none was taken: a, b.";
     // empty without candidates. Follows the reader's "doesn't exist" text.
     std::string CandidatesText() const;
+    // What the user is told of a file not found: 'File "<path>" cannot be
+    // read: <why>.' for one that is there, else "File <name> doesn't exist!"
+    // with the candidates.
+    std::string MissingText() const;
 };
 
 // One folder, listed once: every entry but sub-folders, and among them the
@@ -53,7 +61,9 @@ public:
     // The file of the control file controlBase: the first of names that the
     // folder holds as written; when it holds none of them, the one case
     // variant of the first name that has any. Several variants of that name
-    // are all reported and none is taken.
+    // are all reported and none is taken. When none is taken, the first name
+    // that the folder holds as something else than a file that can be read
+    // (a folder, a symbolic link to nothing or to itself) is told.
     TCompanionFile Find(std::string_view controlBase, const std::vector<std::string>& names) const;
     // Find for the names controlBase followed by each of suffixes (".sum", "_1.prf", ...).
     TCompanionFile FindBeside(std::string_view controlBase, const std::vector<std::string>& suffixes) const;
@@ -62,6 +72,7 @@ private:
     std::filesystem::path folder_;
     std::vector<std::string> names_;
     std::map<std::string, bool, std::less<>> regular_;        // name: a regular file
+    std::map<std::string, std::string, std::less<>> unreadable_;  // name: why it is no file to read
     std::multimap<std::string, std::string, std::less<>> byLowerName_;
     std::vector<std::string> controlBases_;
 

@@ -43,9 +43,17 @@ private:
     int shift_;
 };
 
-void SetSignedWords(TAtom& atom, std::string_view line, std::initializer_list<std::pair<TAtomParam, int>> words) {
+using TSignedWords = std::initializer_list<std::pair<TAtomParam, int>>;
+
+void SetSignedWords(TAtom& atom, std::string_view line, TSignedWords words) {
     for (const auto& [param, word] : words)
         atom.Params[param].Value = ParseReal(ExtractSignedWord(word, line, Blank, true));
+}
+
+// The words of line i of the file; they are not read when the file ends before it.
+void SetSignedWordsOfLine(TAtom& atom, const TTextLines& lines, int i, TSignedWords words) {
+    for (const auto& [param, word] : words) atom.Params[param].Value = MissingReal;
+    SetSignedWords(atom, LineAt(lines, i), words);
 }
 
 void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
@@ -73,14 +81,14 @@ int ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c)
     int size = 2;
     if (atom.Magnetic) {
         SetMagneticType(atom, line, c);
-        SetSignedWords(atom, LineAt(lines, a + size),
-                       {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
+        SetSignedWordsOfLine(atom, lines, a + size,
+                             {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
         size += 2;
     }
     atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
     if (!atom.Isotropic) {
-        SetSignedWords(atom, LineAt(lines, a + size),
-                       {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
+        SetSignedWordsOfLine(atom, lines, a + size,
+                             {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
         size += 2;
     }
     return size;
@@ -96,15 +104,21 @@ int ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomCol
     SetMagneticType(atom, line, c);
     SetSignedWords(atom, text,
                    {{apX, 5}, {apY, 6}, {apZ, 7}, {apBiso, 8}, {apOcc, 9}, {apR1, 10}, {apR2, 11}, {apR3, 12}});
-    if (jbt != 5)
-        SetSignedWords(atom, LineAt(lines, a + 2), {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
+    if (jbt != 5) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
     return 4;
 }
 
-// False when the phase has atoms but no atom header line.
-bool ReadPhaseAtoms(TPhase& phase, const TTextLines& lines, int phaseHeader) {
+// An atom before its block is read: no name and no place.
+void MarkAtomNotRead(TAtom& atom) {
+    atom.Name = MissingText;
+    for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Value = MissingReal;
+}
+
+// False when the phase has atoms but its block no atom header line.
+bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
     if (phase.AtomCount() == 0) return true;
-    const int header = FindFirst(lines, {"Atom", "Typ"}, phaseHeader);
+    const TTextLines& lines = block.Lines;
+    const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
     if (header < 0) return false;
     const TAtomColumns columns = AtomColumns(lines[header]);
     int a = header;
@@ -123,15 +137,17 @@ bool ReadPhaseAtoms(TPhase& phase, const TTextLines& lines, int phaseHeader) {
 
 }  // namespace
 
-bool GetAtomsPCR(TRefinement& refinement, const TTextLines& lines) {
+bool GetAtomsPCR(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     DebugLog("START -> ------- GetAtomsPCR -------");
     const TiVector headers = PhaseHeaderLines(lines);
     if (headers.empty() || static_cast<int>(headers.size()) < refinement.PhasesCount()) return false;
+    for (int p = 0; p < refinement.PhasesCount(); ++p) {
+        TPhase& phase = refinement.GetPhase(p);
+        phase.SetAtomCount(CheckedCount(IntWord(lines, headers[p] + 1, 1), lines, "atoms"));
+        for (TAtom& atom : phase.Atoms) MarkAtomNotRead(atom);
+    }
     for (int p = 0; p < refinement.PhasesCount(); ++p)
-        refinement.GetPhase(p).SetAtomCount(
-            CheckedCount(IntWord(lines, headers[p] + 1, 1), lines, "atoms"));
-    for (int p = 0; p < refinement.PhasesCount(); ++p)
-        if (!ReadPhaseAtoms(refinement.GetPhase(p), lines, headers[p])) return false;
+        if (!ReadPhaseAtoms(refinement.GetPhase(p), BlockOfPhase(lines, headers, p, missing))) return false;
     DebugLog("END -> ------- GetAtomsPCR -------");
     return true;
 }

@@ -1,5 +1,6 @@
 #include "velinor/model/control_file.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -39,6 +40,40 @@ TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys
     return found;
 }
 
+int TPhaseBlock::ValueLine(const std::vector<std::string>& keys, std::string_view shown, int start, bool allKeys,
+                           int below) const {
+    const int line = FindFirst(Lines, keys, start, allKeys);
+    if (line < 0 || line >= End) {
+        Missing.Lacks(shown, Phase);
+        return -1;
+    }
+    return line + below;
+}
+
+TiVector TPhaseBlock::Every(const std::vector<std::string>& keys) const {
+    TiVector found = FindEvery(Lines, keys, Header);
+    found.erase(std::find_if(found.begin(), found.end(), [this](int line) { return line >= End; }), found.end());
+    return found;
+}
+
+int TPhaseBlock::Optional(std::string_view key) const {
+    const int line = FindFirst(Lines, {std::string(key)}, Header);
+    return line < End ? line : -1;
+}
+
+TPhaseBlock BlockOfPhase(const TTextLines& lines, const TiVector& headers, int p, TMissingBlocks& missing) {
+    const auto next = static_cast<std::size_t>(p) + 1;
+    return {lines, p, headers[static_cast<std::size_t>(p)], next < headers.size() ? headers[next] : lines.Count(),
+            missing};
+}
+
+std::string KeysLine(const std::vector<std::string>& keys) {
+    std::string line = "!";
+    for (const std::string& key : keys)
+        line += (line.size() > 1 ? " … " : " ") + (key.starts_with('@') ? key.substr(1) : key);
+    return line;
+}
+
 int CheckedCount(long long count, const TTextLines& lines, std::string_view what) {
     if (count < 0 || count > lines.Count()) {
         const std::string reason = fmt::format(
@@ -50,6 +85,28 @@ int CheckedCount(long long count, const TTextLines& lines, std::string_view what
 }
 
 }  // namespace pcr
+
+void TMissingBlocks::Lacks(std::string_view header, int phase) {
+    Add(fmt::format("lacks the line \"{}\"", header) + (phase < 0 ? "" : fmt::format(" of phase {}", phase + 1)));
+}
+
+void TMissingBlocks::Add(std::string problem) {
+    DebugLog("ReadPCR -> the control file " + problem);
+    if (first_.empty()) first_ = std::move(problem);
+}
+
+void TMissingBlocks::EndsEarly(int lastLine) {
+    DebugLog(fmt::format("ReadPCR -> the control file ends early, at line {}", lastLine));
+    lastLine_ = lastLine;
+}
+
+// The end of the file explains every block after it, so it is named first.
+std::string TMissingBlocks::Warning(std::string_view fileName) const {
+    if (Empty()) return {};
+    const std::string problem = lastLine_ > 0 ? fmt::format("ends early, at line {}", lastLine_) : first_;
+    return fmt::format("The control file \"{}\" {}: what the read missed is shown as \"not read\".", fileName,
+                       problem);
+}
 
 using namespace pcr;
 
@@ -95,20 +152,34 @@ std::string MatText(const TRefinement& refinement) {
 }
 
 // The step that a raised error is reported under, and the logging of a step
-// that did not find its headers.
+// that did not find its headers. A step that runs past the file's end ends
+// there, and the next step runs: what it did not reach keeps the mark.
 class TStepRun {
 public:
+    explicit TStepRun(const TTextLines& lines) : lines_(lines) {}
+
     void Run(std::string_view logLine, std::string failureText, const std::function<bool()>& step) {
         DebugLog(logLine);
         Message = std::move(failureText);
-        if (!step()) DebugLog(Message);
+        try {
+            if (!step()) DebugLog(Message);
+        } catch (const EEndOfFile& end) {
+            DebugLog(Message);
+            DebugLog(end.what());
+            Missing.EndsEarly(lines_.Count());
+        }
     }
     std::string Message;
+    TMissingBlocks Missing;
+
+private:
+    const TTextLines& lines_;
 };
 
 void RunSteps(TRefinement& refinement, const TTextLines& lines, const TResFileReader& readResFile,
               TStepRun& run) {
     TRefinement& r = refinement;
+    TMissingBlocks& missing = run.Missing;
     run.Run("ReadPCR -> Extract number of patterns", "Error when extracting number of patterns!",
             [&] {
                 int count = 0;
@@ -123,45 +194,47 @@ void RunSteps(TRefinement& refinement, const TTextLines& lines, const TResFileRe
             });
     run.Run("ReadPCR -> Extract Cry, Nph, Mat",
             "Error when extracting refinement specific parameters (Cry, Nph, Mat)!",
-            [&] { return ExtractRefParam(r, lines); });
+            [&] { return ExtractRefParam(r, lines, missing); });
     if (r.Cry != 3)
         run.Run("ReadPCR -> Extract data file names", "Error when extracting data files name!",
-                [&] { return ExtractDataFiles(r, lines); });
+                [&] { return ExtractDataFiles(r, lines, missing); });
     run.Run("ReadPCR -> Job Npr Nba Nex Nor Res Uni Int",
             "Error when extracting first set of pattern specific parameters\r\n"
             "(Job Npr Nba Nex Nor Res Uni Int)!",
-            [&] { return ExtractPatternParam1(r, lines); });
+            [&] { return ExtractPatternParam1(r, lines, missing); });
     run.Run("ReadPCR -> reading excluded region ", "Error when extracting excluded regions!",
             [&] {
-                ExtractExcludedRegions(r, lines);
+                ExtractExcludedRegions(r, lines, missing);
                 return true;
             });
     run.Run("ReadPCR -> " + MatText(r),
             "Error when extracting second set of pattern specific parameters\r\n(" + MatText(r) +
                 ")!",
-            [&] { return ExtractPatternParam2(r, lines); });
+            [&] { return ExtractPatternParam2(r, lines, missing); });
     if (r.Cry == 0)
         run.Run("ReadPCR -> Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 TwoThetaBank",
                 "Error when extracting first set of pattern specific profile parameters\r\n"
                 "(Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 TwoThetaBank)!",
-                [&] { return ExtractProfileParam1(r, lines); });
-    DebugLog("ReadPCR -> Reading resolution file names");
-    ExtractResolutionFiles(r, lines, readResFile, run.Message);
+                [&] { return ExtractProfileParam1(r, lines, missing); });
+    run.Run("ReadPCR -> Reading resolution file names", run.Message, [&] {
+        ExtractResolutionFiles(r, lines, readResFile, run.Message, missing);
+        return true;
+    });
     run.Run(fmt::format("Name SPG Contribution Jbt for {} phases", r.PhasesCount()),
             "Error when extracting phase specific parameters!",
-            [&] { return ExtractPhaseParam1(r, lines); });
+            [&] { return ExtractPhaseParam1(r, lines, missing); });
     run.Run("ReadPCR -> Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f",
             "Error when extracting profile parameters for each phase!",
-            [&] { return ExtractProfileParam2(r, lines); });
+            [&] { return ExtractProfileParam2(r, lines, missing); });
     run.Run("Read preferred orientation",
             "Error when extracting preffered orientation for each phase and pattern!",
-            [&] { return ExtractPrefO(r, lines); });
+            [&] { return ExtractPrefO(r, lines, missing); });
     run.Run("Read propagation vectors",
             "Error when extracting propagation vectors for each phase and pattern!",
-            [&] { return ExtractPropV(r, lines); });
+            [&] { return ExtractPropV(r, lines, missing); });
     run.Run("ReadPCR -> Nat and paremetres of each atom",
             "Error when extracting atoms parameters for each phase!",
-            [&] { return GetAtomsPCR(r, lines); });
+            [&] { return GetAtomsPCR(r, lines, missing); });
 }
 
 bool TextHolds(const TTextLines& lines, std::string_view key) {
@@ -201,12 +274,14 @@ bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLi
     DebugLog("ReadPCR -> Loading title line");
     refinement.Old = !TextHolds(lines, "NPATT");
     refinement.Title = ExtractCommTitle(lines[0]);
-    TStepRun run;
+    TStepRun run(lines);
     try {
         RunSteps(refinement, lines, readResFile, run);
     } catch (const std::exception&) {
         throw EVelinorError(run.Message.empty() ? NoStepText : run.Message);
     }
+    if (const std::string warning = run.Missing.Warning(fileName); !warning.empty())
+        messages.Warnings.push_back(warning);
     DebugLog("EXIT -> ReadPCR: " + Quoted(fileName));
     return true;
 }
@@ -242,18 +317,24 @@ void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines) {
         refinement.GetPattern(i).W_PAT = RealWord(lines, line, i + 2);
 }
 
-bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     DebugLog("START -> ExtractRefParam");
     const bool old = refinement.Old;
     const int phases = FindFirst(lines, {old ? "Job " : "Nph "});
-    if (phases < 0) return false;
+    if (phases < 0) {
+        missing.Lacks(old ? "!Job Npr Nph …" : "!Nph …");
+        return false;
+    }
     const int count = CheckedCount(IntWord(lines, phases + 1, old ? 3 : 1), lines, "phases");
     // Every phase has a section of its own for every pattern.
     CheckedCount(static_cast<long long>(count) * refinement.PatternsCount(), lines, "phase sections");
     refinement.SetPhasesCount(count);
     refinement.Cry = IntWord(lines, phases + 1, old ? 15 : 5);
     const int mat = FindFirst(lines, {old ? "Ipr " : "Mat "});
-    if (mat < 0) return false;
+    if (mat < 0) {
+        missing.Lacks(old ? "!Ipr Ppl Ioc Mat …" : "!Mat …");
+        return false;
+    }
     refinement.Mat = IntWord(lines, mat + 1, old ? 4 : 1);
     DebugLog("STOP -> ExtractRefParam");
     return true;
@@ -276,12 +357,15 @@ std::string OldDataFileName(std::string_view line) {
 
 }  // namespace
 
-bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     DebugLog("START -> ExtractDataFiles");
     if (refinement.Old) {
         DebugLog("-> Old PCR");
         const int line = FindFirst(lines, {"DAT-file:"});
-        if (line < 0) return false;
+        if (line < 0) {
+            missing.Lacks("! Files => DAT-file: …");
+            return false;
+        }
         LogDataFileLine(lines, line);
         TPattern& pattern = refinement.GetPattern(0);
         pattern.DatFile = OldDataFileName(lines[line]);
@@ -289,7 +373,10 @@ bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines) {
     } else {
         DebugLog("-> New PCR");
         const int header = FindFirst(lines, {"!File names of data(patterns) files"});
-        if (header < 0) return false;
+        if (header < 0) {
+            missing.Lacks("!File names of data(patterns) files");
+            return false;
+        }
         LogDataFileLine(lines, header);
         for (int i = 0; i < refinement.PatternsCount(); ++i) {
             TPattern& pattern = refinement.GetPattern(i);
@@ -301,11 +388,14 @@ bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines) {
     return true;
 }
 
-bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     static const char* const name = "ExtractPatternParam1 (Job Npr Nba Nex Nor Res Uni Int)";
     DebugLog(fmt::format("START -> {}", name));
     const int header = FindFirst(lines, {"Job "});
-    if (header < 0) return false;
+    if (header < 0) {
+        missing.Lacks("!Job Npr …");
+        return false;
+    }
     ReadPatternFlags(refinement, lines, header, FirstPatternFlags);
     const bool intColumn = !refinement.Old && lines[header].find("Int") != std::string_view::npos;
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
@@ -317,15 +407,18 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines) {
     return true;
 }
 
-void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines) {
+// A pattern whose regions are missing keeps fewer of them than its Nex.
+void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
         TPattern& pattern = refinement.GetPattern(i);
-        if (pattern.Nex == 0) continue;
-        const int header = FindFirst(
-            lines, {refinement.Old ? std::string("Excluded regions (LowT  HighT)")
-                                   : NumberedKey("@Excluded regions (LowT  HighT) for Pattern#  ",
-                                                 i + 1)});
-        if (header < 0) continue;
+        if (pattern.Nex <= 0) continue;
+        const std::string key = NumberedKey("@Excluded regions (LowT  HighT) for Pattern#  ", i + 1);
+        const int header = FindFirst(lines, {refinement.Old ? std::string("Excluded regions (LowT  HighT)") : key});
+        if (header < 0) {
+            // Tarvik heads them so in both layouts; the old one is searched without the number.
+            missing.Lacks(KeysLine({key}));
+            continue;
+        }
         for (int k = 0; k < pattern.Nex; ++k) {
             const std::string_view line = LineAt(lines, header + 1 + k);
             pattern.AddExcluded(StrictReal(FirstWord(line, Blank)), StrictReal(LastWord(line, Blank)));
@@ -333,30 +426,43 @@ void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines) {
     }
 }
 
-bool ExtractPatternParam2(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractPatternParam2(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     const std::string name = "ExtractPatternParam2 (" + MatText(refinement) + ")";
     DebugLog("START -> " + name);
     const int header = FindFirst(lines, {"Ipr "});
-    if (header < 0) return false;
+    if (header < 0) {
+        missing.Lacks("!Ipr …");
+        return false;
+    }
     ReadPatternFlags(refinement, lines, header, SecondPatternFlags);
     DebugLog("EXIT -> " + name);
     return true;
 }
 
 void ExtractResolutionFiles(TRefinement& refinement, const TTextLines& lines,
-                            const TResFileReader& readResFile, std::string& stepMessage) {
+                            const TResFileReader& readResFile, std::string& stepMessage,
+                            TMissingBlocks& missing) {
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
         if (refinement.GetPattern(i).Res == 0) continue;
         stepMessage = fmt::format("Wrong reading the resolution file for pattern {}", i + 1);
-        const int header = FindFirst(lines, {NumberedKey("@Resolution file for Pattern#   ", i + 1)});
+        const std::string key = NumberedKey("@Resolution file for Pattern#   ", i + 1);
+        const int header = FindFirst(lines, {key});
         if (header < 0) {
             DebugLog(stepMessage);
+            missing.Lacks(KeysLine({key}));
             continue;
         }
         TPattern& pattern = refinement.GetPattern(i);
         pattern.ResFile = TrimBlanks(LineAt(lines, header + 1));
-        if (!readResFile(refinement, i))
-            DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));
+        try {
+            if (!readResFile(refinement, i))
+                DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));
+        } catch (const EUnreadableFile& unreadable) {
+            // The refinement is read on without it, and the user told why.
+            std::string reason = unreadable.what();
+            if (reason.ends_with('.')) reason.pop_back();
+            missing.Add(fmt::format("names a resolution file for pattern {} that cannot be read ({})", i + 1, reason));
+        }
     }
 }
 

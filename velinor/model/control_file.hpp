@@ -16,12 +16,35 @@ class TRefinement;
 // Reads files.FileWith(".pcr") into a cleared record. False when the file is
 // refused (fewer than 11 lines, or neither "NPATT" nor "COMM"): the reason is
 // in messages.Warnings or messages.StatusText and the debug log. True when
-// every step ran. Throws EVelinorError with the text of the step in progress
+// every step ran; blocks that the file lacks give one warning in
+// messages.Warnings. Throws EVelinorError with the text of the step in progress
 // when a value cannot be read; values stored before stay in the record.
 bool ReadPCR(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages);
 
 // Reads the resolution file of a pattern (from 0) whose ResFile is set.
 using TResFileReader = std::function<bool(TRefinement&, int pattern)>;
+
+// What a read missed of the blocks that the file's own counts call for (the
+// excluded regions of a pattern with Nex > 0, a block for each of Nph phases,
+// ...). The values of those blocks are left at the readers' mark -999 ("-"
+// for texts); the user gets one warning per read, about the first problem,
+// or about the file's end when the file ends inside a block.
+class TMissingBlocks {
+public:
+    // header: the missing block's header line, as the file would hold it;
+    // phase (from 0): the phase whose block lacks it, -1 for none.
+    void Lacks(std::string_view header, int phase = -1);
+    // problem: the rest of "The control file ... <problem>".
+    void Add(std::string problem);
+    void EndsEarly(int lastLine);
+    bool Empty() const { return first_.empty() && lastLine_ == 0; }
+    // The warning for the file, empty when nothing is missing.
+    std::string Warning(std::string_view fileName) const;
+
+private:
+    std::string first_;
+    int lastLine_ = 0;
+};
 
 // The same on decoded lines; loadedLineCount is the line count before
 // re-encoding, fileName the control file's name for the messages.
@@ -30,23 +53,25 @@ bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLi
                   TUserMessages& messages);
 
 // The extraction steps, in the order ReadPCRLines runs them. Each answers
-// whether it found the header lines it needs; a number that cannot be read
-// throws EVelinorError.
+// whether it found the header lines it needs and adds to `missing` the blocks
+// it looks for in vain; a number that cannot be read throws EVelinorError, a
+// line asked for beyond the file's end EEndOfFile.
 bool ExtractNumberOfPatterns(const TRefinement& refinement, const TTextLines& lines, int& count);
 void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines);
-bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines);
-bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines);
-bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines);
-void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines);
-bool ExtractPatternParam2(TRefinement& refinement, const TTextLines& lines);
-bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines);
+bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractPatternParam2(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
 // Sets stepMessage to the failure text of each pattern before reading it.
 void ExtractResolutionFiles(TRefinement& refinement, const TTextLines& lines,
-                            const TResFileReader& readResFile, std::string& stepMessage);
-bool ExtractPhaseParam1(TRefinement& refinement, const TTextLines& lines);
-bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines);
-bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines);
-bool ExtractPropV(TRefinement& refinement, const TTextLines& lines);
-bool GetAtomsPCR(TRefinement& refinement, const TTextLines& lines);
+                            const TResFileReader& readResFile, std::string& stepMessage,
+                            TMissingBlocks& missing);
+bool ExtractPhaseParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool ExtractPropV(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
+bool GetAtomsPCR(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
 
 }  // namespace velinor

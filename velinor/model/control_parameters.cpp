@@ -1,5 +1,6 @@
 // Instrument values of the patterns, and what the control file says about
 // each phase apart from its atoms.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -51,16 +52,23 @@ double RealOrLastWord(const TTextLines& lines, int line, int word) {
 
 }  // namespace
 
-bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     static const char* const name =
         "ExtractProfileParam1 (Lambda1 Lambda2 Ratio Wdt Cthm muR AsyLim Zero Dtt1 Dtt2 "
         "TwoThetaBanks)";
     DebugLog(fmt::format("START -> {}", name));
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
         TPattern& pattern = refinement.GetPattern(i);
-        for (const TInstrumentLine& section : InstrumentLines(refinement, i)) {
+        const std::vector<TInstrumentLine> sections = InstrumentLines(refinement, i);
+        // What the read does not reach is not read, not the record's X-ray defaults.
+        for (const TInstrumentLine& section : sections)
+            for (const TInstrumentWord& word : section.Words) pattern.*word.Field = MissingReal;
+        for (const TInstrumentLine& section : sections) {
             const int header = FindFirst(lines, section.Keys);
-            if (header < 0) break;
+            if (header < 0) {
+                missing.Lacks(KeysLine(section.Keys));
+                break;
+            }
             for (const TInstrumentWord& word : section.Words)
                 pattern.*word.Field = RealOrLastWord(lines, header + 1, word.Word);
         }
@@ -113,6 +121,7 @@ std::string SettingAfterColon(std::string_view line) {
 }
 
 void ReadSpaceGroup(TPhase& phase, std::string_view line) {
+    phase.SPG = TPhase().SPG;  // a line naming the group in none of these forms keeps the default
     if (Contains(line, "HALL")) phase.SPG = TrimBlanks(line.substr(std::min<std::size_t>(4, line.size())));
     if (Contains(line, "Magnetic symmetry")) phase.SPG = TrimBlanks(line.substr(0, 20));
     if (Contains(line, "<-")) phase.SPG = TrimBlanks(Before(line, "<"));
@@ -128,7 +137,13 @@ void ReadParentGroup(TPhase& phase, std::string_view line) {
     phase.SPGNumberFromControlFile = true;
 }
 
-void ReadMagneticGroup(TPhase& phase, const TTextLines& lines, int header) {
+// The header lines that the phase blocks lack, as the user is told of them.
+constexpr std::string_view PhaseHeader = "!Nat …";
+constexpr std::string_view SpaceGroupHeader = "… <--Space group symbol";
+constexpr std::string_view ContributionsHeader = "!Contributions (0/1) of this phase …";
+constexpr std::string_view CellHeader = "! a b c alpha beta gamma";
+
+void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
     if (!Contains(phase.SPG, "number")) return;
     const std::string spg = phase.SPG;
     phase.BNSNumber = TrimBlanks(After(spg, spg.rfind(':')));
@@ -137,71 +152,86 @@ void ReadMagneticGroup(TPhase& phase, const TTextLines& lines, int header) {
         {"@Transform to standard:", &TPhase::TransformToStandard},
         {"@Transform from Parent:", &TPhase::TransformFromParent}};
     for (const auto& [key, field] : settings) {
-        const int line = FindFirst(lines, {key}, header);
-        if (line >= 0) phase.*field = SettingAfterColon(lines[line]);
+        const int line = block.Optional(key);
+        if (line >= 0) phase.*field = SettingAfterColon(block.Lines[line]);
     }
-    const int parent = FindFirst(lines, {"@Parent Space Group:"}, header);
-    if (parent >= 0) ReadParentGroup(phase, lines[parent]);
+    const int parent = block.Optional("@Parent Space Group:");
+    if (parent >= 0) ReadParentGroup(phase, block.Lines[parent]);
 }
 
 // The items of one phase; a missing section skips the items after it.
-void ReadPhaseParam1(TRefinement& refinement, const TTextLines& lines, TPhase& phase, int header) {
-    ReadPhaseName(phase, TrimBlanks(lines[PhaseNameLine(lines, header)]));
-    const int jbt = FindFirst(lines, {"Jbt"}, header);
+void ReadPhaseParam1(TRefinement& refinement, TPhase& phase, const TPhaseBlock& block) {
+    const TTextLines& lines = block.Lines;
+    ReadPhaseName(phase, TrimBlanks(lines[PhaseNameLine(lines, block.Header)]));
+    const int jbt = block.Find({"Jbt"}, "!… Jbt …");
     if (jbt < 0) return;
     phase.Jbt = IntBelowColumn(lines, jbt, jbt + 1, "Jbt");
     phase.PureMagnetic = phase.Jbt == 1 || phase.Jbt == -1 || phase.Jbt == 5;
     for (const auto& [key, field] : {std::pair{"Isy", &TPhase::Isy}, std::pair{"Nvk", &TPhase::Nvk}}) {
-        const int line = FindFirst(lines, {key}, header);
+        const int line = block.Find({key}, fmt::format("!… {} …", key));
         if (line < 0) return;
-        phase.*field = IntBelowColumn(lines, header, line + 1, key);
+        phase.*field = IntBelowColumn(lines, block.Header, line + 1, key);
     }
-    const int group = FindFirst(lines, {"Space group symbol", "HALL ", "Magnetic symmetry"}, header, false);
+    const int group = block.Find({"Space group symbol", "HALL ", "Magnetic symmetry"}, SpaceGroupHeader, false);
     if (group < 0) return;
     ReadSpaceGroup(phase, lines[group]);
-    ReadMagneticGroup(phase, lines, header);
+    ReadMagneticGroup(phase, block);
     if (refinement.Old) {
         phase.Contributes[0] = 1;
         return;
     }
-    const int contributions = FindFirst(lines, {"Contributions"}, header);
+    const int contributions = block.Find({"Contributions"}, ContributionsHeader);
     if (contributions < 0) return;
     for (int i = 0; i < refinement.PatternsCount(); ++i)
         phase.Contributes[i] = IntWord(lines, contributions + 1, i + 1);
 }
 
+// A phase before its block is read: its name, group and contributions are not read.
+void MarkPhaseNotRead(TPhase& phase) {
+    phase.Name = MissingText;
+    phase.SPG = MissingText;
+    for (std::int32_t& contributes : phase.Contributes.Items) contributes = MissingInt;
+}
+
+// False, with the first missing header told, when there are fewer header lines than phases.
+bool EveryPhaseHasAHeader(const TRefinement& refinement, const TiVector& headers, TMissingBlocks& missing) {
+    const int found = static_cast<int>(headers.size());
+    if (found < refinement.PhasesCount()) missing.Lacks(PhaseHeader, found);
+    return found > 0 && found >= refinement.PhasesCount();
+}
+
 }  // namespace
 
-bool ExtractPhaseParam1(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractPhaseParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     static const char* const name = "ExtractPhaseParam1 (Name SPG Contribution Jbt)";
     DebugLog(fmt::format("START -> {}", name));
+    for (TPhase& phase : refinement.Phases) MarkPhaseNotRead(phase);
     const TiVector headers = PhaseHeaderLines(lines);
-    if (headers.empty() || static_cast<int>(headers.size()) < refinement.PhasesCount()) return false;
+    if (!EveryPhaseHasAHeader(refinement, headers, missing)) return false;
     for (int p = 0; p < refinement.PhasesCount(); ++p)
-        ReadPhaseParam1(refinement, lines, refinement.GetPhase(p), headers[p]);
+        ReadPhaseParam1(refinement, refinement.GetPhase(p), BlockOfPhase(lines, headers, p, missing));
     DebugLog(fmt::format("EXIT -> {}", name));
     return true;
 }
 
 namespace {
 
-// Runs read on every phase with its header line when there is one header
-// line for every phase; false otherwise, before anything is stored.
+// Runs read on every phase with its block when there is one header line for
+// every phase; false otherwise, before anything is stored.
 bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::string_view name,
-                        const std::function<void(TPhase&, int header)>& read) {
+                        TMissingBlocks& missing, const std::function<void(TPhase&, const TPhaseBlock&)>& read) {
     DebugLog(fmt::format("START -> {}", name));
     const TiVector headers = PhaseHeaderLines(lines);
-    if (headers.empty() || static_cast<int>(headers.size()) != refinement.PhasesCount()) return false;
-    for (int p = 0; p < refinement.PhasesCount(); ++p) read(refinement.GetPhase(p), headers[p]);
+    if (!EveryPhaseHasAHeader(refinement, headers, missing)) return false;
+    if (static_cast<int>(headers.size()) != refinement.PhasesCount()) {
+        missing.Add(fmt::format("has {} phase header lines \"{}\" for {} phase(s)", headers.size(), PhaseHeader,
+                                refinement.PhasesCount()));
+        return false;
+    }
+    for (int p = 0; p < refinement.PhasesCount(); ++p)
+        read(refinement.GetPhase(p), BlockOfPhase(lines, headers, p, missing));
     DebugLog(fmt::format("EXIT -> {}", name));
     return true;
-}
-
-// The line `below` lines under the first line from start on holding the keys; -1 when none.
-int ValueLineOf(const TTextLines& lines, const std::vector<std::string>& keys, int start,
-                bool allKeys = true, int below = 1) {
-    const int line = FindFirst(lines, keys, start, allKeys);
-    return line < 0 ? -1 : line + below;
 }
 
 void SetValues(TPhase& phase, int pattern, const TTextLines& lines, int valueLine,
@@ -216,9 +246,9 @@ void SetEntries(std::array<TErrorDouble, N>& entries, const TTextLines& lines, i
         entries[k] = TErrorDouble(RealWord(lines, valueLine, static_cast<int>(k) + 1), 0);
 }
 
-void ReadScaleLine(TPhase& phase, int i, const TTextLines& lines, int start) {
-    const int v = ValueLineOf(lines, {"Scale"}, start);
-    if (v >= 0) SetValues(phase, i, lines, v, {{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}});
+void ReadScaleLine(TPhase& phase, int i, const TPhaseBlock& block, int start) {
+    const int v = block.ValueLine({"Scale"}, "! Scale …", start);
+    if (v >= 0) SetValues(phase, i, block.Lines, v, {{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}});
 }
 
 std::vector<std::string> NumberedKeys(std::string_view key, int count) {
@@ -229,28 +259,28 @@ std::vector<std::string> NumberedKeys(std::string_view key, int count) {
 
 // The section of the pattern's values after line start; false when one of the
 // headers without which the rest cannot be placed is missing.
-bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TTextLines& lines,
-                       int start) {
+bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPhaseBlock& block, int start) {
+    const TTextLines& lines = block.Lines;
     if (pattern.Uni != 0) {
-        ReadScaleLine(phase, i, lines, start);
+        ReadScaleLine(phase, i, block, start);
         const int below = pattern.Res == 1 || pattern.Res == 5 ? 2 : 1;
-        const int sig = ValueLineOf(lines, {"Sig-2", "Sigma-2"}, start, false, below);
+        const int sig = block.ValueLine({"Sig-2", "Sigma-2"}, "! Sig-2 Sig-1 Sig-0 …", start, false, below);
         if (sig < 0) return false;
         SetValues(phase, i, lines, sig, {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}});
-        const int gam = ValueLineOf(lines, {"Gam-2", "Gamma-2"}, start, false, below);
+        const int gam = block.ValueLine({"Gam-2", "Gamma-2"}, "! Gam-2 Gam-1 Gam-0 …", start, false, below);
         if (gam < 0) return false;
         SetValues(phase, i, lines, gam, {{&TPhase::X, 1}, {&TPhase::Y, 2}, {&TPhase::Gam0, 3}});
     } else if (pattern.Int == 0) {
-        ReadScaleLine(phase, i, lines, start);
-        const int uvw = ValueLineOf(lines, {"U", "V", "W"}, start);
+        ReadScaleLine(phase, i, block, start);
+        const int uvw = block.ValueLine({"U", "V", "W"}, "! U V W X Y …", start);
         if (uvw >= 0)
             SetValues(phase, i, lines, uvw,
                       {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}, {&TPhase::X, 4}, {&TPhase::Y, 5}});
     } else {
-        const int scales = ValueLineOf(lines, NumberedKeys("Sc", 6), start);
+        const int scales = block.ValueLine(NumberedKeys("Sc", 6), "! Sc1 Sc2 Sc3 Sc4 Sc5 Sc6", start);
         if (scales < 0) return false;
         SetEntries(phase.Scales[static_cast<std::size_t>(i)], lines, scales);
-        const int ext = ValueLineOf(lines, NumberedKeys("Ext", 7), start);
+        const int ext = block.ValueLine(NumberedKeys("Ext", 7), "! Ext1 Ext2 Ext3 Ext4 Ext5 Ext6 Ext7", start);
         if (ext >= 0) SetEntries(phase.Extinctions[static_cast<std::size_t>(i)], lines, ext);
     }
     return true;
@@ -267,31 +297,55 @@ std::vector<std::string> ProfileSectionKeys(const TRefinement& refinement, int i
                       : std::vector<std::string>{"Scale", "Shape1"};
 }
 
-void ReadPhasePatternProfile(const TRefinement& refinement, const TTextLines& lines, TPhase& phase,
-                             int header, int i) {
+void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const TPhaseBlock& block, int i) {
+    const TTextLines& lines = block.Lines;
     const std::vector<std::string> nprKeys{
         "Npr", refinement.Old ? std::string("More") : NumberedKey("@for Pattern#  ", i + 1)};
-    const int npr = FindFirst(lines, nprKeys, header);
+    const int npr = block.Find(nprKeys, KeysLine(nprKeys));
     if (npr < 0) return;
     phase.ProfileFunction[i] =
         ParseInt(Word(LineAt(lines, npr + 1), FindKeywordColumn("Npr", lines[npr], true)));
-    const int section = FindFirst(lines, ProfileSectionKeys(refinement, i), header);
-    if (section < 0 || !ReadProfileValues(refinement.GetPattern(i), phase, i, lines, section)) return;
-    const int cell = ValueLineOf(lines, {"a", "b", "c", "alpha", "beta", "gamma"}, section);
+    const std::vector<std::string> sectionKeys = ProfileSectionKeys(refinement, i);
+    const int section = block.Find(sectionKeys, KeysLine(sectionKeys));
+    if (section < 0 || !ReadProfileValues(refinement.GetPattern(i), phase, i, block, section)) return;
+    const int cell = block.ValueLine({"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader, section);
     if (cell >= 0)
         SetValues(phase, i, lines, cell,
                   {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3},
                    {&TPhase::CellAlpha, 4}, {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
 }
 
+// The profile values that pattern's section gives a phase, by the kind of pattern.
+std::vector<TErrorArray TPhase::*> ProfileFields(const TPattern& pattern) {
+    std::vector<TErrorArray TPhase::*> fields{&TPhase::CellA,     &TPhase::CellB,    &TPhase::CellC,
+                                              &TPhase::CellAlpha, &TPhase::CellBeta, &TPhase::CellGamma};
+    if (pattern.Uni != 0 || pattern.Int == 0)
+        fields.insert(fields.end(), {&TPhase::Bov, &TPhase::Shape1, &TPhase::U, &TPhase::V, &TPhase::W,
+                                     &TPhase::X, &TPhase::Y});
+    if (pattern.Uni != 0) fields.push_back(&TPhase::Gam0);
+    return fields;
+}
+
+// A phase's profile values for pattern i before its section is read.
+void MarkProfileNotRead(TPhase& phase, const TPattern& pattern, int i) {
+    phase.ProfileFunction[i] = MissingInt;
+    for (TErrorArray TPhase::*field : ProfileFields(pattern)) (phase.*field).SetValue(i, MissingReal);
+    if (pattern.Uni != 0 || pattern.Int == 0) return;
+    phase.Scales[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));
+    phase.Extinctions[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));
+}
+
 }  // namespace
 
-bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines) {
+bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
+    for (TPhase& phase : refinement.Phases)
+        for (int i = 0; i < refinement.PatternsCount(); ++i)
+            if (phase.Contributes[i] != 0) MarkProfileNotRead(phase, refinement.GetPattern(i), i);
     return ForEveryPhaseBlock(
-        refinement, lines, "ExtractProfileParam2 (Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f)",
-        [&](TPhase& phase, int header) {
+        refinement, lines, "ExtractProfileParam2 (Bov Shape U V W X Y Sig-2 Sig-1 Sig-0 a b c d e f)", missing,
+        [&](TPhase& phase, const TPhaseBlock& block) {
             for (int i = 0; i < refinement.PatternsCount(); ++i)
-                if (phase.Contributes[i] == 1) ReadPhasePatternProfile(refinement, lines, phase, header, i);
+                if (phase.Contributes[i] == 1) ReadPhasePatternProfile(refinement, phase, block, i);
         });
 }
 
@@ -299,17 +353,24 @@ namespace {
 
 // One direction: Pr1 Pr2 Pr3 of the phase's position-th "Pr1" header, and
 // the March-Dollase values of its position-th "Pref1" header.
-void ReadOnePrefO(TPhase& phase, int i, const TTextLines& lines, int header, int position) {
-    const TiVector pr = FindEvery(lines, {"Pr1", "Pr2", "Pr3"}, header);
-    if (static_cast<int>(pr.size()) <= position) return;
+void ReadOnePrefO(TPhase& phase, int i, const TPhaseBlock& block, int position) {
+    const TTextLines& lines = block.Lines;
+    const TiVector pr = block.Every({"Pr1", "Pr2", "Pr3"});
+    if (static_cast<int>(pr.size()) <= position) {
+        block.Missing.Lacks("! Pr1 Pr2 Pr3 …", block.Phase);
+        return;
+    }
     const int line = pr[static_cast<std::size_t>(position)];
     const int col = FindKeywordColumn("Pr1", lines[line], true);
     const double h = RealWord(lines, line + 1, col);
     const double k = RealWord(lines, line + 1, col + 1);
     const double l = RealWord(lines, line + 1, col + 2);
-    phase.SetPrefOrientation(i, 0, h, k, l, 0, 0);
-    const TiVector pref = FindEvery(lines, {"Pref1", "Pref2"}, header);
-    if (static_cast<int>(pref.size()) <= position) return;
+    phase.SetPrefOrientation(i, 0, h, k, l, MissingReal, MissingReal);
+    const TiVector pref = block.Every({"Pref1", "Pref2"});
+    if (static_cast<int>(pref.size()) <= position) {
+        block.Missing.Lacks("! Pref1 Pref2 …", block.Phase);
+        return;
+    }
     int value = pref[static_cast<std::size_t>(position)] + 1;
     if (LineAt(lines, value).starts_with('!')) ++value;
     phase.SetPrefOrientation(i, 0, h, k, l, RealWord(lines, value, 1), RealWord(lines, value, 2));
@@ -327,23 +388,34 @@ void ReadMultiAxialPrefO(TPhase& phase, int i, const TTextLines& lines, int line
     }
 }
 
-void ReadPhasePrefO(const TRefinement& refinement, const TTextLines& lines, TPhase& phase, int header) {
+constexpr std::string_view MultiAxialHeader = "… March-Dollase multi-axial …";
+
+void ReadPhasePrefO(const TRefinement& refinement, TPhase& phase, const TPhaseBlock& block) {
     int skipped = 0;  // patterns before this one that the phase has no sections for
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
         const int nor = refinement.GetPattern(i).Nor;
         const bool contributes = phase.Contributes[i] != 0;
         if (nor == 0 || nor == 1) {
             phase.SetPrefOrientation(i, -1, 1, 0, 0, 0, 0);
-            if (!contributes) ++skipped;
-            else ReadOnePrefO(phase, i, lines, header, i - skipped);
+            if (!contributes) {
+                ++skipped;
+                continue;
+            }
+            phase.SetPrefOrientation(i, 0, MissingReal, MissingReal, MissingReal, MissingReal, MissingReal);
+            ReadOnePrefO(phase, i, block, i - skipped);
         } else if (nor == 2) {
-            const TiVector multi = FindEvery(lines, {"March-Dollase multi-axial"}, header);
-            if (multi.empty()) continue;
+            const TiVector multi = block.Every({"March-Dollase multi-axial"});
+            if (multi.empty()) {
+                if (contributes) block.Missing.Lacks(MultiAxialHeader, block.Phase);
+                continue;
+            }
             if (!contributes) {
                 phase.SetPrefOrientation(i, -1, 1, 0, 0, 0, 0);
                 ++skipped;
             } else if (static_cast<int>(multi.size()) > i - skipped) {
-                ReadMultiAxialPrefO(phase, i, lines, multi[static_cast<std::size_t>(i - skipped)]);
+                ReadMultiAxialPrefO(phase, i, block.Lines, multi[static_cast<std::size_t>(i - skipped)]);
+            } else {
+                block.Missing.Lacks(MultiAxialHeader, block.Phase);
             }
         }
     }
@@ -351,9 +423,9 @@ void ReadPhasePrefO(const TRefinement& refinement, const TTextLines& lines, TPha
 
 }  // namespace
 
-bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines) {
-    return ForEveryPhaseBlock(refinement, lines, "ExtractPrefO", [&](TPhase& phase, int header) {
-        ReadPhasePrefO(refinement, lines, phase, header);
+bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
+    return ForEveryPhaseBlock(refinement, lines, "ExtractPrefO", missing, [&](TPhase& phase, const TPhaseBlock& block) {
+        ReadPhasePrefO(refinement, phase, block);
     });
 }
 
@@ -364,15 +436,21 @@ void AppendPropagationVector(TPhase& phase, double kx, double ky, double kz) {
     phase.SetPropagationVectorErrors(phase.PropagationVectorCount() - 1, 0, 0, 0);
 }
 
-void ReadPhasePropV(const TTextLines& lines, TPhase& phase, int header) {
+void ReadPhasePropV(TPhase& phase, const TPhaseBlock& block) {
     if (phase.Nvk == 0) {
         AppendPropagationVector(phase, 0, 0, 0);
         phase.PropV.Add({0, 0, 0}, {0, 0, 0});
         return;
     }
-    const int section = FindFirst(lines, {"Propagation vectors"}, header);
-    if (section < 0) return;
+    const TTextLines& lines = block.Lines;
     const long long count = std::llabs(static_cast<long long>(phase.Nvk));
+    const int section = block.Find({"Propagation vectors"}, "!-------> Propagation vectors:");
+    if (section < 0) {
+        // The vectors that the phase names, none of them read.
+        for (int j = CheckedCount(count, lines, "propagation vectors"); j > 0; --j)
+            AppendPropagationVector(phase, MissingReal, MissingReal, MissingReal);
+        return;
+    }
     for (long long j = 0; j < count; ++j) {
         // Throws at the first line beyond the file, long before the index could overflow.
         const int line = section + 1 + 2 * static_cast<int>(j);
@@ -390,9 +468,9 @@ void ReadPhasePropV(const TTextLines& lines, TPhase& phase, int header) {
 
 }  // namespace
 
-bool ExtractPropV(TRefinement& refinement, const TTextLines& lines) {
-    return ForEveryPhaseBlock(refinement, lines, "ExtractPropV",
-                              [&](TPhase& phase, int header) { ReadPhasePropV(lines, phase, header); });
+bool ExtractPropV(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
+    return ForEveryPhaseBlock(refinement, lines, "ExtractPropV", missing,
+                              [&](TPhase& phase, const TPhaseBlock& block) { ReadPhasePropV(phase, block); });
 }
 
 }  // namespace velinor

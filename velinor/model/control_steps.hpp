@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/model/control_file.hpp"
 #include "velinor/model/strict_numbers.hpp"
 #include "velinor/model/keyword_search.hpp"
 #include "velinor/model/text_lines.hpp"
@@ -29,6 +30,33 @@ TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys
 // The phase header lines: every line that holds "Nat ".
 inline TiVector PhaseHeaderLines(const TTextLines& lines) { return FindEvery(lines, {"Nat "}); }
 
+// What the phase steps look up in the block of one phase: the lines from its
+// header line up to the next phase's, so that a block lacking a section never
+// takes the next phase's.
+struct TPhaseBlock {
+    const TTextLines& Lines;
+    int Phase;   // from 0
+    int Header;  // the phase's header line, where its searches start
+    int End;     // the next phase's header line, or the end of the file
+    TMissingBlocks& Missing;
+
+    // The line `below` lines under the first line of the block from start on
+    // holding the keys; -1, with `shown` told as missing, when there is none.
+    int ValueLine(const std::vector<std::string>& keys, std::string_view shown, int start, bool allKeys = true,
+                  int below = 1) const;
+    // The first line of the block holding the keys, as ValueLine.
+    int Find(const std::vector<std::string>& keys, std::string_view shown, bool allKeys = true) const {
+        return ValueLine(keys, shown, Header, allKeys, 0);
+    }
+    // Every line of the block holding the keys.
+    TiVector Every(const std::vector<std::string>& keys) const;
+    // The first line of the block holding the key, -1 when none; for what may be missing.
+    int Optional(std::string_view key) const;
+};
+
+// The block of phase p of the phase header lines, up to the next one's.
+TPhaseBlock BlockOfPhase(const TTextLines& lines, const TiVector& headers, int p, TMissingBlocks& missing);
+
 // A count read from the file that is negative or larger than the file can
 // describe (each item needs a line of its own) is refused with EVelinorError.
 int CheckedCount(long long count, const TTextLines& lines, std::string_view what);
@@ -37,5 +65,9 @@ int CheckedCount(long long count, const TTextLines& lines, std::string_view what
 inline std::string NumberedKey(std::string_view key, int number) {
     return std::string(key) + std::to_string(number);
 }
+
+// The header line that a search for keys looks for, as the user is told of
+// it: "! Lambda1 … Patt# 1" for the keys "Lambda1" and "@Patt# 1".
+std::string KeysLine(const std::vector<std::string>& keys);
 
 }  // namespace velinor::pcr

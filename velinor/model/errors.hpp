@@ -11,4 +11,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A line asked for beyond the last line of a file: the file ends early.
+class EEndOfFile : public EVelinorError {
+public:
+    using EVelinorError::EVelinorError;
+};
+
+// A file that is missing or cannot be read; the message names it and says why.
+class EUnreadableFile : public EVelinorError {
+public:
+    using EVelinorError::EVelinorError;
+};
+
 }  // namespace velinor

@@ -26,7 +26,7 @@ bool IsBlankLine(std::string_view line) {
 
 TTextLines LoadSideFile(const std::filesystem::path& fileName) {
     TLoadedText loaded = LoadTextFile(fileName);
-    if (!loaded.Found) throw EVelinorError(loaded.ErrorText);
+    if (!loaded.Found) throw EUnreadableFile(loaded.ErrorText);
     return std::move(loaded.Lines);
 }
 

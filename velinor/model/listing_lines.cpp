@@ -33,14 +33,17 @@ TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
     return found;
 }
 
-int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
-    const int end = std::min(from + AtomNameScanLines, lines.Count());
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name) {
     std::vector<std::string_view> words;
-    for (int i = std::max(from, 0); i < end; ++i) {
+    for (int i = std::max(from, 0); i < std::min(end, lines.Count()); ++i) {
         SplitBlankWords(lines[i], words);
         if (WordOf(words, 1) == name) return i;
     }
     return -1;
+}
+
+int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
+    return FindNameLine(lines, from, from + AtomNameScanLines, name);
 }
 
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words) {
@@ -65,14 +68,18 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
     try {
         const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
         if (!file.Found) {
-            messages.PhasesReportLines.push_back(fmt::format("File {}{} doesn't exist!", files.CurrentFileName,
-                                                             extension) + file.CandidatesText());
+            messages.PhasesReportLines.push_back(file.MissingText());
+            // A file that is there but cannot be read is no absent one: the user is told why.
+            if (!file.Problem.empty()) messages.Warnings.push_back(file.MissingText());
             return false;
         }
         DebugLog("-> File stream creation and file loading");
         const TLoadedText loaded = LoadTextFile(file.Path);
         DebugLog(loadedLog);
-        if (!loaded.Found) DebugLog(loaded.ErrorText);
+        if (!loaded.Found) {
+            DebugLog(loaded.ErrorText);
+            messages.Warnings.push_back(loaded.ErrorText);
+        }
         return loaded.Found && parse(loaded.Lines);
     } catch (const std::exception&) {
         return false;

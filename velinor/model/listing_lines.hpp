@@ -21,6 +21,8 @@ int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys,
 // Every line that holds the key.
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
 
+// The first line of [from, end) whose first word is name; -1 when none.
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name);
 // The line, among the 21 from `from` on, whose first word is the atom's
 // name; -1 when none of them starts with it.
 int FindAtomLine(const TTextLines& lines, int from, std::string_view name);
@@ -32,8 +34,9 @@ std::string_view WordOf(const std::vector<std::string_view>& words, int n);
 
 // Loads the file with `extension` beside the control file (FindCompanionFile)
 // and parses it; a missing file adds "File <name><extension> doesn't exist!"
-// to the phases report, with the files that match it but for letter case.
-// Never throws; false when the file is missing or parse fails.
+// to the phases report, with the files that match it but for letter case. A
+// file that is there but cannot be read gives a warning saying why. Never
+// throws; false when the file is missing or unreadable or parse fails.
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
                            std::string_view loadedLog, TUserMessages& messages,
                            const std::function<bool(const TTextLines&)>& parse);

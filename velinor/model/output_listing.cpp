@@ -1,5 +1,6 @@
 #include "velinor/model/output_listing.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -237,12 +238,19 @@ void ReadCorrelations(TRefinement& refinement, const TTextLines& lines) {
     }
 }
 
-// Without any cycle line the count stays 0 even when convergence is reported.
+// The largest number of the "CYCLE No.: N" lines: a converged run repeats its
+// last line, so counting lines would count that cycle twice. Without a
+// readable cycle line the count is not read.
 void ReadConvergence(TRefinement& refinement, const TTextLines& lines, const TiVector& cycles) {
     DebugLog("-> Getting convergency and number of last cycles");
     refinement.ConvergenceReached = FindFirstLine(lines, {"Convergence reached at this CYCLE !!!!"}) >= 0;
-    if (!cycles.empty()) refinement.LastCycles = static_cast<int>(cycles.size());
-    if (refinement.ConvergenceReached && refinement.LastCycles > 0) --refinement.LastCycles;
+    refinement.LastCycles = MissingInt;
+    for (const int c : cycles) {
+        // The key was found without regard to case.
+        const std::size_t after = lines.Lower(c).find("cycle no.:") + 10;
+        const int n = ParseInt(FirstWord(lines[c].substr(after), Blank));
+        refinement.LastCycles = std::max(refinement.LastCycles, n);
+    }
 }
 
 void ReadNegativeFWHM(TRefinement& refinement, const TTextLines& lines) {

@@ -420,7 +420,7 @@ void StoreIntensityRange(const TChartSeries& sData, TPattern& pattern) {
 
 void ReadProfile(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
                  int currentPattern, const TProfilePreferences& preferences,
-                 TProfileChart& chart) {
+                 TProfileChart& chart, TUserMessages& messages) {
     TPattern& pattern = refinement.GetPattern(currentPattern);
     TRecordLines records(lines, 1);
     const TPrfHeader header = ReadHeader(records, pattern);
@@ -437,7 +437,7 @@ void ReadProfile(TRefinement& refinement, const TTextLines& lines, const TRefine
     StoreIntensityRange(chart.sData, pattern);
     DebugLog(fmt::format("Actual pattern: {} Ipr: {}", currentPattern, pattern.Ipr));
     if (pattern.Ipr > 1)
-        ReadSub(refinement, files, currentPattern, preferences.PhaseColours, chart);
+        ReadSub(refinement, files, currentPattern, preferences.PhaseColours, chart, messages);
     else
         chart.sCalc.LineStyle = TLineStyle::Solid;
 }
@@ -459,9 +459,9 @@ TCompanionFile ProfileFileName(const TRefinement& refinement, const TRefinementF
 
 bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
                   int currentPattern, const TProfilePreferences& preferences,
-                  TProfileChart& chart) {
+                  TProfileChart& chart, TUserMessages& messages) {
     try {
-        ReadProfile(refinement, lines, files, currentPattern, preferences, chart);
+        ReadProfile(refinement, lines, files, currentPattern, preferences, chart, messages);
     } catch (const std::exception&) {
         return EndWithout("Some troubles when reading PRF");
     }
@@ -485,8 +485,7 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
         }
         const TCompanionFile file = ProfileFileName(refinement, files, currentPattern);
         if (!file.Found) {
-            messages.StatusText =
-                fmt::format("File {} doesn't exist!", file.Path.filename().string()) + file.CandidatesText();
+            messages.StatusText = file.MissingText();
             chart.Title = messages.StatusText;
             return EndWithout(messages.StatusText);
         }
@@ -494,8 +493,13 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
     } catch (const std::exception&) {
         return EndWithout("Some troubles when reading PRF");
     }
-    if (!loaded.Found) return EndWithout("Some troubles when reading PRF");
-    return ReadPRFLines(refinement, loaded.Lines, files, currentPattern, preferences, chart);
+    // A file that is there but cannot be read is told as a missing one is, with why.
+    if (!loaded.Found) {
+        messages.StatusText = loaded.ErrorText;
+        chart.Title = messages.StatusText;
+        return EndWithout(messages.StatusText);
+    }
+    return ReadPRFLines(refinement, loaded.Lines, files, currentPattern, preferences, chart, messages);
 }
 
 bool FindReflection(const TRefinement& refinement, int phaseIndex, int currentPattern,

@@ -33,7 +33,7 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
 // for beside `files`.
 bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
                   int currentPattern, const TProfilePreferences& preferences,
-                  TProfileChart& chart);
+                  TProfileChart& chart, TUserMessages& messages);
 
 // The file ReadPRFTarvik reads: <name>_<pattern + 1>.prf, or <name>.prf for
 // a refinement of one pattern when that file exists (FindCompanionFile).

@@ -72,8 +72,14 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
         std::string text;
         for (const TElementAmount& element : ElementAmounts(p, scor))
             text += AmountText(element, style, preferences.ErrorLength);
-        // Every amount needs the general multiplicity, which only the output listing gives.
-        if (refinement.OutputNotRead && !text.empty()) text = NotReadText;
+        // Every amount needs the general multiplicity, which only the output listing gives, and the
+        // occupancies of the control file, which gives a phase whose block it lacks no atoms at all.
+        const bool occupancyNotRead = std::any_of(p.Atoms.begin(), p.Atoms.end(), [](const TAtom& atom) {
+            return IsNotRead(atom.Params[apOcc].Value);
+        });
+        const bool knownStyle = !AmountText({}, style, preferences.ErrorLength).empty();
+        if (knownStyle && (IsNotRead(p.Name) || (!text.empty() && (refinement.OutputNotRead || occupancyNotRead))))
+            text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
     } catch (const std::exception&) {

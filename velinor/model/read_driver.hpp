@@ -28,8 +28,9 @@ std::string AtomTypeFromName(std::string_view name);
 
 // Composition of phase (from 0) as "STD", "NOERRORS" or "LATEX" text; any other
 // style gives an empty text, a phase with atoms whose output listing was not
-// read NotReadText (its general multiplicity is unknown). Throws EVelinorError "Problem during composition
-// calculation for phase N" (N from 1) when the calculation fails.
+// read NotReadText (its general multiplicity is unknown), as does a phase whose
+// atoms the control file does not give. Throws EVelinorError "Problem during
+// composition calculation for phase N" (N from 1) when the calculation fails.
 std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
                                 const TReadPreferences& preferences);
 

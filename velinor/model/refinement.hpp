@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "velinor/model/number_texts.hpp"
 #include "velinor/model/values.hpp"
 
 namespace velinor {
@@ -333,6 +334,15 @@ public:
 
 // Written in place of a value that only an unread summary or output listing gives.
 inline constexpr std::string_view NotReadText = "not read";
+
+// The readers' mark of a text that its file does not hold.
+inline constexpr std::string_view MissingText = "-";
+
+// The readers' mark of a value that its file does not hold, or holds unreadably.
+inline bool IsNotRead(std::string_view text) { return text == MissingText; }
+inline bool IsNotRead(std::int32_t n) { return n == MissingInt; }
+inline bool IsNotRead(double x) { return x == MissingReal; }
+inline bool IsNotRead(const TErrorDouble& e) { return IsNotRead(e.Value) || IsNotRead(e.Error); }
 
 // text, or NotReadText when the value's file was not read.
 inline std::string OrNotRead(bool notRead, std::string text) {

@@ -10,6 +10,7 @@
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/free_format.hpp"
 #include "velinor/model/profile_file.hpp"
+#include "velinor/model/text_file.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -136,6 +137,7 @@ bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFil
     // A unit other than 2θ or time of flight has no resolution file to read.
     if (!TakesResolutionFile(pattern)) return false;
     const TCompanionFile file = ResolutionFileName(pattern, files);
+    if (!file.Found && !file.Problem.empty()) throw EUnreadableFile(file.MissingText());
     if (!file.Found) return false;
     const TResFileLog endLine{patternIndex + 1};
     DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", file.Path.string()));
@@ -253,18 +255,26 @@ void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int ph
 }
 
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
-             const TSubColors& phaseColours, TProfileChart& chart) {
+             const TSubColors& phaseColours, TProfileChart& chart, TUserMessages& messages) {
     DebugLog("START  ------- ReadSub -------- ");
     bool read = false;
     for (int i = 0; i < refinement.PhasesCount(); ++i) {
         const TCompanionFile file = PhaseFileName(refinement, files, i, currentPattern, ".sub");
         DebugLog("Checking of existence for: " + file.Path.string());
         if (!file.Found) {
-            DebugLog(fmt::format("File \"{}\" doesn't exist", file.Path.string()) + file.CandidatesText());
+            DebugLog(file.MissingText());
+            // A file that is there but cannot be read is told; the profile is drawn without it.
+            if (!file.Problem.empty()) messages.StatusText = file.MissingText();
+            continue;
+        }
+        const TLoadedText loaded = LoadTextFile(file.Path);
+        if (!loaded.Found) {
+            DebugLog(loaded.ErrorText);
+            messages.StatusText = loaded.ErrorText;
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        ReadSubLines(refinement, LoadSideFile(file.Path), i, currentPattern, phaseColours, chart);
+        ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
         read = true;
     }
     DebugLog("END ------- ReadSub --------");

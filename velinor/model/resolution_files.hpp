@@ -15,7 +15,8 @@ namespace velinor {
 // instrumental U V W X Y of every phase, for time of flight the SIGMA and
 // GAMMA terms of the pattern's block added to every phase and the zero and
 // Dtt1/Dtt2 of the pattern. False when the pattern takes no resolution file
-// or the file is missing; throws EVelinorError when a value cannot be read.
+// or the file is missing; throws EVelinorError when a value cannot be read,
+// EUnreadableFile when the file is there but cannot be read.
 bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFiles& files);
 bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines);
 
@@ -25,10 +26,11 @@ TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFile
 
 // Draws the .sub file of every phase that has one as "d_Sub" series of the
 // profile chart (a magnetic phase also gets its nuclear part); the profile
-// reader has filled sRawCalc and sRawBGR before. True when one was read.
-// Throws EVelinorError when a file cannot be read.
+// reader has filled sRawCalc and sRawBGR before. True when one was read. A
+// file that is there but cannot be read is left out, and messages.StatusText
+// says why; throws EVelinorError when a value of a file cannot be read.
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
-             const TSubColors& phaseColours, TProfileChart& chart);
+             const TSubColors& phaseColours, TProfileChart& chart, TUserMessages& messages);
 // One phase's file (phaseIndex from 0) on its decoded lines.
 void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
                   int currentPattern, const TSubColors& phaseColours, TProfileChart& chart);

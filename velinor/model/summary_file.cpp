@@ -238,33 +238,50 @@ void ReadAnalysis(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("<- END: Getting TVK rating and other analysis information");
 }
 
-// The line of the phase's first atom in the block from `from`; -1 (logged)
-// when no line of the scan starts with its name.
-int AtomBlockStart(const TTextLines& lines, int from, const TAtom& atom) {
-    const int l = FindAtomLine(lines, from, atom.Name);
-    if (l < 0) DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", atom.Name, from));
-    return l;
+// The lines of a block of the summary: from the line after its header up to
+// the next line that holds "=>" (the next block's header) or the end.
+struct TBlock {
+    int First = 0, End = 0;
+};
+
+TBlock BlockAfter(const TTextLines& lines, int header) {
+    int end = header + 1;
+    while (end < lines.Count() && !Contains(lines[end], "=>")) ++end;
+    return {header + 1, end};
 }
 
-void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int l) {
-    for (int j = 0; j < phase.AtomCount(); ++j) {
-        TAtom& atom = phase.GetAtom(j);
-        atom.Mult = ParseInt(LastWord(LineAt(lines, l + j), Blank));
+// Each atom's multiplicity is the last word of the line that begins with its name.
+void ReadMultiplicities(TPhase& phase, const TTextLines& lines, TBlock block) {
+    for (TAtom& atom : phase.Atoms) {
+        const int l = FindNameLine(lines, block.First, block.End, atom.Name);
+        atom.Mult = l < 0 ? MissingInt : ParseInt(LastWord(lines[l], Blank));
         DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));
     }
-    l += phase.AtomCount();
-    bool anisotropic = false;
-    for (const TAtom& atom : phase.Atoms) anisotropic = anisotropic || !atom.Isotropic;
-    if (!anisotropic) return;
-    l = AtomBlockStart(lines, l, phase.GetAtom(0));
-    if (l < 0) return;
-    ++l;
-    for (TAtom& atom : phase.Atoms) {
-        const std::string_view line = LineAt(lines, l);
-        for (int b = 0; b < 6; ++b)
-            atom.Params[apB11 + b].Error = ParseReal(ExtractWord(b + 1, line, Blank)) * 0.0001;
-        l += 2;
+}
+
+// The esds of an atom's betas, printed times 1E4 on the line below the line
+// that begins with its name. A next line whose first word is no number is
+// another atom's: the esd line is missing.
+void ReadBetaErrors(TAtom& atom, const TTextLines& lines, TBlock block) {
+    const int l = FindNameLine(lines, block.First, block.End, atom.Name);
+    const bool hasErrors =
+        l >= 0 && l + 1 < block.End && ParseReal(ExtractWord(1, lines[l + 1], Blank)) != MissingReal;
+    if (!hasErrors) DebugLog(fmt::format("No beta errors for atom {}: they are not read", atom.Name));
+    for (int b = 0; b < 6; ++b) {
+        const double e = hasErrors ? ParseReal(ExtractWord(b + 1, lines[l + 1], Blank)) : MissingReal;
+        atom.Params[apB11 + b].Error = e == MissingReal ? MissingReal : e * 0.0001;
     }
+}
+
+// The atom block from its header line (-1: the phase has none), then the
+// anisotropic block right after it; what neither holds is not read.
+void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int header) {
+    const TBlock atoms = header < 0 ? TBlock{} : BlockAfter(lines, header);
+    ReadMultiplicities(phase, lines, atoms);
+    const bool betasFollow = header >= 0 && atoms.End < lines.Count() && Contains(lines[atoms.End], "Anisotropic");
+    const TBlock betas = betasFollow ? BlockAfter(lines, atoms.End) : TBlock{};
+    for (TAtom& atom : phase.Atoms)
+        if (!atom.Isotropic) ReadBetaErrors(atom, lines, betas);
 }
 
 }  // namespace
@@ -282,11 +299,11 @@ bool GetAtomsSUM(TRefinement& refinement, const TTextLines& lines) {
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             TPhase& phase = refinement.GetPhase(ph);
             const int p0 = FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", ph + 1)}, 0, {}, true);
-            if (p0 < 0) continue;
-            const int a = FindFirstLine(lines, {"ATOM PARAMETERS"}, p0);
-            if (a < 0 || phase.AtomCount() == 0) continue;
-            const int l = AtomBlockStart(lines, a, phase.GetAtom(0));
-            if (l >= 0) ReadAtomsOfPhase(phase, lines, l);
+            // The atom block of this phase, never the next phase's.
+            const int a = p0 < 0 ? -1
+                                 : FindFirstLine(lines, {"ATOM PARAMETERS"}, p0,
+                                                 fmt::format("@Phase No.  {}", ph + 2));
+            ReadAtomsOfPhase(phase, lines, a);
         }
     } catch (const std::exception&) {
         DebugLog("END -> ======= Exit GetAtomsSUM with ERROR! =======");

@@ -1,5 +1,6 @@
 #include "velinor/model/text_file.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -194,18 +195,26 @@ TDecoded Decode(std::string bytes) {
     return result;
 }
 
-// Reads the whole file, or answers why it cannot.
+// Reads the whole file, or answers why it cannot, with the system's reason.
 std::string ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     const std::string shown = path.string();
+    const auto unreadable = [&](std::string_view why) {
+        return fmt::format("File \"{}\" cannot be read: {}.", shown, why);
+    };
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return fmt::format("File \"{}\" does not exist.", shown);
-    if (!std::filesystem::is_regular_file(path, error)) return fmt::format("File \"{}\" is not a regular file.", shown);
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return fmt::format("File \"{}\" does not exist.", shown);
+    if (error) return unreadable(error.message());
+    if (std::filesystem::is_directory(status)) return unreadable("it is a folder");
+    if (!std::filesystem::is_regular_file(status)) return fmt::format("File \"{}\" is not a regular file.", shown);
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return fmt::format("File \"{}\" cannot be read: {}.", shown, error.message());
+    if (error) return unreadable(error.message());
     if (size > MaxTextFileBytes)
         return fmt::format("File \"{}\" is too large to be read ({} bytes).", shown, size);
+    errno = 0;
     std::ifstream stream(path, std::ios::binary);
-    if (!stream) return fmt::format("File \"{}\" cannot be opened.", shown);
+    if (!stream) return unreadable(errno != 0 ? std::generic_category().message(errno) : "it cannot be opened");
     bytes.resize(static_cast<std::size_t>(size));
     stream.read(bytes.data(), static_cast<std::streamsize>(size));
     if (stream.gcount() != static_cast<std::streamsize>(size))

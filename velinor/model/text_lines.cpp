@@ -98,8 +98,8 @@ std::string_view TTextLines::LowerStripped(int i) const {
 }
 
 std::string_view LineAt(const TTextLines& lines, int i) {
-    if (i < 0 || i >= lines.Count())
-        throw EVelinorError(fmt::format("Line {} is beyond the end of the file", i + 1));
+    if (i >= lines.Count()) throw EEndOfFile(fmt::format("Line {} is beyond the end of the file", i + 1));
+    if (i < 0) throw EVelinorError(fmt::format("Line {} is before the start of the file", i + 1));
     return lines[i];
 }
 

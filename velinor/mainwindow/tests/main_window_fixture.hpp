@@ -3,12 +3,17 @@
 // own, no Tarvik directory and every message box recorded, never shown.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -33,6 +38,16 @@ protected:
     TfrmMain& Open(const QStringList& parameters = {}) {
         Window = std::make_unique<TfrmMain>(UserInterface, parameters);
         return *Window;
+    }
+    // Pictures of the pages that the actions show, kept beside the test program for a look.
+    static void GrabPages(TfrmMain& window, const std::vector<std::pair<const char*, const char*>>& pages) {
+        for (const auto& [action, file] : pages) {
+            window.Action(action)->trigger();
+            QCoreApplication::processEvents();
+            const QImage image = window.grab().toImage();
+            ASSERT_FALSE(image.isNull()) << file;
+            EXPECT_TRUE(image.save(file)) << file;
+        }
     }
     std::string ConfigDir() const { return Home.path().toStdString() + "/config/Velinor/"; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/model/number_texts.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/tests/real_data.hpp"
@@ -151,6 +152,131 @@ TEST(ReportPages, ParentGroupNumberOfTheControlFileNeedsNoListing) {
     EXPECT_TRUE(HasLine(phases, "Parent group:  (139)"));
 }
 
+// A magnetic phase (Jbt 10) whose control file gives no BNS number: nothing
+// follows the symbol; with one, it stands in parentheses.
+TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
+    for (const auto& [bns, expected] : {std::pair{"", "Space group: F d -3 m; general multiplicity: 48"},
+                                        std::pair{"227.131", "Space group: F d -3 m (227.131); general multiplicity: 48"}}) {
+        TRefinement refinement;
+        refinement.SetPatternsCount(1);
+        refinement.SetPhasesCount(1);
+        TPhase& phase = refinement.GetPhase(0);
+        phase.Jbt = 10;
+        phase.SPG = "F d -3 m";
+        phase.BNSNumber = bns;
+        phase.GenMult = 48;
+        TReports reports;
+        reports.Print(refinement);
+        EXPECT_EQ(reports.Lines(0)[3], expected);
+    }
+}
+
+// An atom whose line the summary's atom block lacks, and a beta esd that the
+// summary does not give (GetAtomsSUM): "not read" in their cells, never -999
+// or a fraction computed with it. Cells padded by hand to the table's widths.
+TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    TPhase& phase = refinement.GetPhase(0);
+    phase.GenMult = 8;
+    TAtom& atom = phase.AddAtom();
+    atom.Name = "Mn1";
+    atom.Params[apX] = {0.5, 0};
+    atom.Params[apOcc] = {0.5, 0};
+    atom.Mult = MissingInt;
+    atom.Isotropic = false;
+    atom.Params[apB11] = {0.01, 0.001};
+    atom.Params[apB22] = {0.02, MissingReal};
+    TReports reports;
+    reports.Print(refinement);
+    const auto& phases = reports.Lines(0);
+    EXPECT_TRUE(HasLine(phases, "Mn1     0.5          0.0          0.0          0.0         0.5        not read 4.00     not read  "));
+    EXPECT_TRUE(HasLine(phases, "        0.010(1)     not read     0.0          0.0          0.0          0.0                  "));
+}
+
+// A refinement as the control-file reader leaves it when the file lacks the
+// blocks of one pattern and one phase: every value of theirs is the readers'
+// mark, and the reports write "not read" for it, never -999.
+void SetUpNotRead(TRefinement& refinement) {
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    TPattern& pattern = refinement.GetPattern(0);
+    for (double* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
+                          &pattern.muR, &pattern.AsyLim, &pattern.Zero})
+        *value = MissingReal;
+    pattern.Nex = 2;
+    pattern.AddExcluded(0, 15);
+    pattern.Res = 1;
+    pattern.Nor = 1;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Name = "-";
+    phase.SPG = "-";
+    phase.Nvk = 1;
+    phase.Contributes[0] = MissingInt;
+    phase.ProfileFunction[0] = MissingInt;
+    for (TErrorArray* values : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha, &phase.CellBeta,
+                                &phase.CellGamma, &phase.Bov, &phase.Shape1, &phase.U, &phase.V, &phase.W,
+                                &phase.X, &phase.Y})
+        values->SetItem(0, MissingReal, 0.001);  // an esd of the summary beside a value not read
+    phase.SetPrefOrientation(0, -1, 1, 0, 0, 0, 0);
+    phase.SetPrefOrientation(0, 0, MissingReal, MissingReal, MissingReal, MissingReal, MissingReal);
+    phase.SetPropagationVector(-1, MissingReal, MissingReal, MissingReal);
+}
+
+TEST(ReportPages, ValuesThatTheControlFileLacksAreNotRead) {
+    TRefinement refinement;
+    SetUpNotRead(refinement);
+    TReports reports;
+    reports.Print(refinement);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-999"), std::string::npos) << r;
+    const auto& phases = reports.Lines(0);
+    EXPECT_EQ(phases[2], "Phase N. 1: not read (number of refl.: 0 <-Pat#1)");
+    EXPECT_EQ(phases[4], "not read <- Pat#1");  // contribution
+    EXPECT_EQ(phases[6], "not read <- Pat#1");  // cell
+    EXPECT_EQ(phases[7], "Unit volume:not read <-#1");
+    EXPECT_EQ(phases[8], "Overall temp. factor: not read <-#1");
+    EXPECT_EQ(phases[9], "Propagation vector 1: [k] = (not read not read not read)");
+    const std::vector<std::string> profile = {
+        "Phase name: not read",
+        "For pattern #1",
+        "Using resolution file: not read",
+        "Resulotion file type: 1",
+        "Profile: not read",
+        "Eta(p-v) or m(p-vii): not read",
+        "U: not read V: not read W: not read X: not read Y: not read",
+        "B-overall: not read",
+        "Preferred orientation \"Modified March's model\" -> HKL: not read Coeff: not read Fraction: not read",
+    };
+    EXPECT_EQ(std::vector<std::string>(reports.Lines(1).begin() + 2, reports.Lines(1).begin() + 11), profile);
+    for (const char* line : {"DAT file: not read ", "Lambda1: not read; Lambda2: not read; Ration (L2/L1): not read",
+                             "Cut-off of the peak profile tails: not read", "Absorption correction: not read",
+                             "Zero shift: not read", "Excluded regions: 0.000 -> 15.000; not read"})
+        EXPECT_TRUE(HasLine(reports.Lines(2), line)) << line;
+}
+
+// Integrated intensities whose section is missing: no ratios, no extinctions.
+TEST(ReportPages, ScalesThatTheControlFileLacksAreNotRead) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.GetPattern(0).Int = 1;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Contributes[0] = 1;
+    phase.Scales[0].fill(TErrorDouble(MissingReal));
+    phase.Extinctions[0].fill(TErrorDouble(MissingReal));
+    TReports reports;
+    reports.Print(refinement);
+    const auto& profile = reports.Lines(1);
+    const auto ratios = std::find(profile.begin(), profile.end(),
+                                  "Twin/cluster ratio:    Twin1   Twin2   Twin3   Twin4   Twin5   Twin6");
+    ASSERT_NE(ratios, profile.end());
+    EXPECT_EQ(*(ratios + 1), std::string(20, ' ') + "not read");
+    std::string extinctions(23, ' ');
+    for (int k = 0; k < 7; ++k) extinctions += "   not read";  // " not read" right-aligned in 11
+    EXPECT_EQ(*(ratios + 3), extinctions);
+}
+
 // A hand-made refinement of one integrated-intensity pattern.
 void SetUpIntegrated(TRefinement& refinement, const TScale& scales) {
     refinement.SetPatternsCount(1);
@@ -259,6 +385,20 @@ TEST(ReportPages, RefinementReportWithCorrelationsAndNone) {
     ASSERT_NE(heading, lines.end());
     EXPECT_EQ(*(heading + 1), "NONE");
     EXPECT_EQ(lines.back(), "List of negative FWHM points (0):");
+}
+
+// A listing without a cycle line: its count is not read, its convergence is.
+TEST(ReportPages, CyclesNotReadFromAListingWithoutCycleLines) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.LastCycles = MissingInt;
+    refinement.ConvergenceReached = true;
+    TReports reports;
+    reports.Print(refinement);
+    const auto& lines = reports.Lines(2);
+    EXPECT_EQ(lines[4], "Last run cycles: not read");
+    EXPECT_EQ(lines[5], "Convergence was reached at the last cycle.");
 }
 
 // ---- The document, its writer and highlighter ----

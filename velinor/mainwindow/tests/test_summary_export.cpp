@@ -295,6 +295,22 @@ TEST(SummaryExport, AnisotropicMagneticAtomWritesRowBetasThenMoments) {
                   "& 2.5(1)& 0.0&-1.2(1)& & & \\\\ "}));
 }
 
+// A multiplicity and a beta esd that the summary does not give are "not read", never -999.
+TEST(SummaryExport, AtomValuesThatTheSummaryDoesNotGive) {
+    TRefinement r;
+    FillSilicon(r, 1);
+    AddMagneticIron(r);
+    TAtom& iron = r.GetPhase(1).Atoms[0];
+    iron.Mult = MissingInt;
+    iron.Params[apB22].Error = MissingReal;
+    const std::string beta = " 0.0012(1)";
+    EXPECT_EQ(LinesFrom(ExportPhaseInfo(r, "TAB", Plain), "Fe1\t 0.0\t 0.0\t 0.0\t 0.30(2)\t 0.5\tnot read\t 2.00", 3),
+              (std::vector<std::string>{
+                  "Fe1\t 0.0\t 0.0\t 0.0\t 0.30(2)\t 0.5\tnot read\t 2.00",
+                  " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23",
+                  " \t" + beta + "\tnot read\t" + beta + "\t" + beta + "\t" + beta + "\t" + beta}));
+}
+
 TEST(SummaryExport, PureMagneticPhaseWritesPositionsAndMoments) {
     TRefinement r;
     FillSilicon(r, 1);

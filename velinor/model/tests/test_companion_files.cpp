@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -183,6 +185,110 @@ TEST(CompanionFiles, AFileOfAnotherControlFileIsNeverTaken) {
     EXPECT_EQ(lowerMessages.PhasesReportLines.at(0), "File abc.sum doesn't exist!");
     EXPECT_EQ(lower.GetPattern(0).Rwp, 0);
     EXPECT_DOUBLE_EQ(upper.GetPattern(0).Rwp, 8.44);
+}
+
+// ---- files that are there but cannot be read ------------------------------
+
+// How a companion file is put in its place: a folder, a symbolic link to
+// itself, or a file without read permission.
+enum class TUnreadable { Folder, LinkLoop, NoPermission };
+
+// The reason as the system gives it (glibc's texts), or ours for a folder.
+std::string ReasonOf(TUnreadable kind) {
+    switch (kind) {
+        case TUnreadable::Folder: return "it is a folder";
+        case TUnreadable::LinkLoop: return "Too many levels of symbolic links";
+        case TUnreadable::NoPermission: return "Permission denied";
+    }
+    return {};
+}
+
+void MakeUnreadable(const fs::path& path, TUnreadable kind) {
+    fs::remove(path);
+    if (kind == TUnreadable::Folder) fs::create_directory(path);
+    if (kind == TUnreadable::LinkLoop) fs::create_symlink(path.filename(), path);
+    if (kind == TUnreadable::NoPermission) {
+        WriteText(path, "x");
+        fs::permissions(path, fs::perms::none);
+    }
+}
+
+std::string CannotBeRead(const fs::path& path, TUnreadable kind) {
+    return "File \"" + path.string() + "\" cannot be read: " + ReasonOf(kind) + ".";
+}
+
+constexpr TUnreadable UnreadableKinds[] = {TUnreadable::Folder, TUnreadable::LinkLoop, TUnreadable::NoPermission};
+
+// The summary and the listing that cannot be read are named, with why, in a
+// warning; what they give is not read.
+TEST(CompanionFiles, SummaryAndListingThatCannotBeReadAreNamed) {
+    for (const TUnreadable kind : UnreadableKinds) {
+        if (kind == TUnreadable::NoPermission && ::geteuid() == 0) continue;  // the superuser reads it all the same
+        for (const char* extension : {".sum", ".out"}) {
+            SCOPED_TRACE(ReasonOf(kind) + extension);
+            TTemporaryFolder folder;
+            CopyFixture(folder.Path(), {{"Abc_G41.pcr", "abc.pcr"}, {"abc_g41.sum", "abc.sum"}, {"abc_g41.out", "abc.out"}});
+            const fs::path unreadable = folder.Path() / (std::string("abc") + extension);
+            MakeUnreadable(unreadable, kind);
+            TRefinement r;
+            TUserMessages messages;
+            ReadTVK(r, {folder.Path(), "abc"}, messages, {});
+            EXPECT_EQ(messages.Warnings, TNames{CannotBeRead(unreadable, kind)});
+            EXPECT_EQ(std::string(extension) == ".sum" ? r.SummaryNotRead : r.OutputNotRead, true);
+        }
+    }
+}
+
+// The profile that cannot be read is named in the status text and the chart
+// title as a missing one is; a contribution file is left out, with why.
+TEST(CompanionFiles, ProfileAndContributionThatCannotBeReadAreNamed) {
+    TRefinement refinement;
+    testing::SetUpTwoPatterns(refinement);
+    refinement.GetPattern(0).Ipr = 3;  // the first pattern draws its contributions
+    TProfilePreferences preferences;
+    preferences.PhaseColours = DefaultPhaseColours();
+    for (const TUnreadable kind : UnreadableKinds) {
+        if (kind == TUnreadable::NoPermission && ::geteuid() == 0) continue;
+        SCOPED_TRACE(ReasonOf(kind));
+        TTemporaryFolder folder;
+        CopyFixture(folder.Path(), {{"TwoPat.pcr", "TwoPat.pcr"}, {"twopat_1.prf", "TwoPat_1.prf"},
+                                    {"twopat1_1.sub", "TwoPat1_1.sub"}});
+        const fs::path sub = folder.Path() / "TwoPat1_1.sub";
+        MakeUnreadable(sub, kind);
+        TProfileChart chart;
+        TUserMessages messages;
+        EXPECT_TRUE(ReadPRFTarvik(refinement, {folder.Path(), "TwoPat"}, 0, preferences, chart, messages));
+        EXPECT_TRUE(chart.SubSeries.empty());
+        EXPECT_FALSE(chart.sRawData.Points.empty());
+        EXPECT_EQ(messages.StatusText, CannotBeRead(sub, kind));
+        const fs::path prf = folder.Path() / "TwoPat_1.prf";
+        MakeUnreadable(prf, kind);
+        TUserMessages prfMessages;
+        EXPECT_FALSE(ReadPRFTarvik(refinement, {folder.Path(), "TwoPat"}, 0, preferences, chart, prfMessages));
+        EXPECT_EQ(prfMessages.StatusText, CannotBeRead(prf, kind));
+        EXPECT_EQ(chart.Title, prfMessages.StatusText);
+    }
+}
+
+// A resolution file that cannot be read is told in the control file's
+// warning; the refinement is read without it.
+TEST(CompanionFiles, ResolutionFileThatCannotBeReadIsNamed) {
+    for (const TUnreadable kind : UnreadableKinds) {
+        if (kind == TUnreadable::NoPermission && ::geteuid() == 0) continue;
+        SCOPED_TRACE(ReasonOf(kind));
+        TTemporaryFolder folder;
+        fs::copy_file(Data / "tof/bank.pcr", folder.Path() / "bank.pcr");
+        const fs::path irf = folder.Path() / "bank.irf";
+        MakeUnreadable(irf, kind);
+        TRefinement r;
+        TUserMessages messages;
+        ReadTVK(r, {folder.Path(), "bank"}, messages, {});
+        EXPECT_EQ(messages.Warnings,
+                  TNames{"The control file \"bank.pcr\" names a resolution file for pattern 1 that cannot be read (" +
+                         CannotBeRead(irf, kind).substr(0, CannotBeRead(irf, kind).size() - 1) +
+                         "): what the read missed is shown as \"not read\"."});
+        EXPECT_EQ(r.PhasesCount(), 1);
+    }
 }
 
 }  // namespace

@@ -383,10 +383,13 @@ TEST(ControlFile, ShortFilesAreRefusedWithAWarning) {
     }
 }
 
+// The file stops after the wavelengths: the first block it lacks is named.
 TEST(ControlFile, ElevenLinesPassTheLineCheck) {
     const TRead read = ReadFile(Data / "bad", "eleven-lines");
     EXPECT_TRUE(read.Result);
-    EXPECT_TRUE(read.Messages.Warnings.empty());
+    EXPECT_EQ(read.Messages.Warnings,
+              std::vector<std::string>{"The control file \"eleven-lines.pcr\" lacks the line \"! Excluded regions "
+                                       "(LowT  HighT) for Pattern#  1\": what the read missed is shown as \"not read\"."});
     EXPECT_EQ(read.Refinement->Title, "BaTiO3 tetragonal, room temperature, Cu tube");
 }
 
@@ -445,7 +448,6 @@ TEST(ControlFile, UnreadableValuesRaiseTheStepText) {
         {FileText(Data / "bad/bad-number.pcr"),
          "Error when extracting first set of pattern specific parameters\r\n"
          "(Job Npr Nba Nex Nor Res Uni Int)!"},
-        {FileText(Data / "bad/truncated-atoms.pcr"), "Error when extracting atoms parameters for each phase!"},
         {Replaced(TwoPat(), "W_PAT   1.000   0.500", "W_PAT   1.000"), "Error when extracting weight of patterns!"},
         {Replaced(TwoPat(), "NPATT   2", "NPATT   100000"), "Error when extracting number of patterns!"},
         {Replaced(TwoPat(), "NPATT   2", "NPATT   -2"), "Error when extracting number of patterns!"},
@@ -476,6 +478,128 @@ TEST(ControlFile, UnreadableValuesRaiseTheStepText) {
         SCOPED_TRACE(c.message);
         const TTextRead read = ReadText(c.text);
         EXPECT_EQ(read.Error, c.message);
+    }
+}
+
+namespace {
+
+std::string WithoutLine(std::string text, const std::string& line) { return Replaced(std::move(text), line + "\n", ""); }
+std::string FirstLines(const std::string& text, int count) {
+    std::size_t end = 0;
+    for (int i = 0; i < count; ++i) end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+std::string ReadMissed(const std::string& problem) {
+    return "The control file \"case.pcr\" " + problem + ": what the read missed is shown as \"not read\".";
+}
+
+}  // namespace
+
+// A block that the file's own counts call for and that it lacks, or a file
+// that ends inside a block: one warning, naming the first header line not
+// found or the last line, and the readers' marks for what those blocks give,
+// never the record's defaults. Header lines and line numbers typed from the
+// fixtures.
+TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
+    const std::string bank = FileText(Data / "tof/bank.pcr");
+    const std::string intens = FileText(Data / "integrated/intens.pcr");
+    const struct {
+        const char* what;
+        std::string text;
+        std::string problem;
+        std::function<void(const TRefinement&)> check;
+    } cases[] = {
+        {"excluded regions", WithoutLine(Single(), "! Excluded regions (LowT  HighT) for Pattern#  1"),
+         "lacks the line \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).Nex, 2);
+             EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).CellA.GetValue(0), 3.9941);  // the rest is read
+         }},
+        {"cut in the excluded regions", FirstLines(Single(), 17), "ends early, at line 17",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).Excluded, (std::vector<TExcluded>{{0, 15}}));
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda1, 1.54056);  // above the cut
+             EXPECT_EQ(r.GetPattern(0).Zero, MissingReal);
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.Name, "-");
+             EXPECT_EQ(phase.SPG, "-");
+             EXPECT_EQ(phase.Contributes[0], MissingInt);
+             EXPECT_EQ(phase.AtomCount(), 0);
+         }},
+        {"time-of-flight constants", WithoutLine(bank, "!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1"),
+         "lacks the line \"! Zero … Patt# 1\"",
+         [](const TRefinement& r) {
+             const TPattern& p = r.GetPattern(0);
+             for (double value : {p.Zero, p.Lambda1, p.Lambda2, p.Ratio, p.Wdt, p.muR}) EXPECT_EQ(value, MissingReal);
+         }},
+        {"contributions", WithoutLine(TwoPat(), "!Contributions (0/1) of this phase to the  2 patterns"),
+         "lacks the line \"!Contributions (0/1) of this phase …\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).Contributes.Items, (std::vector<std::int32_t>{MissingInt, MissingInt}));
+             EXPECT_EQ(r.GetPhase(0).U.GetValue(0), MissingReal);
+             // MnO keeps its own line, not borrowed by SrTiO3.
+             EXPECT_EQ(r.GetPhase(1).Contributes.Items, (std::vector<std::int32_t>{0, 1}));
+         }},
+        {"space group", WithoutLine(TwoPat(), "F m -3 m                 <--Space group symbol"),
+         "lacks the line \"… <--Space group symbol\" of phase 2",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).SPG, "P m -3 m");
+             EXPECT_EQ(r.GetPhase(1).SPG, "-");
+         }},
+        {"atom header", WithoutLine(Single(), "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes"),
+         "lacks the line \"!Atom Typ …\" of phase 1",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.GetPhase(0).AtomCount(), 4);
+             for (const TAtom& atom : r.GetPhase(0).Atoms) {
+                 EXPECT_EQ(atom.Name, "-");
+                 EXPECT_EQ(atom.Params[apOcc].Value, MissingReal);
+             }
+         }},
+        {"cut in the atoms", FileText(Data / "bad/truncated-atoms.pcr"), "ends early, at line 41",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             ASSERT_EQ(phase.AtomCount(), 4);
+             EXPECT_EQ(phase.GetAtom(1).Name, "Ti1");
+             EXPECT_EQ(phase.GetAtom(1).Params[apB11].Value, MissingReal);  // its beta line is cut off
+             EXPECT_EQ(phase.GetAtom(2).Name, "-");
+         }},
+        {"cell", WithoutLine(Single(), "!     a          b         c        alpha      beta       gamma      #Cell Info"),
+         "lacks the line \"! a b c alpha beta gamma\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).CellA.GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).U.GetValue(0), 0.0215);
+         }},
+        {"scale factors", WithoutLine(intens, "!    Sc1       Sc2       Sc3       Sc4       Sc5       Sc6"),
+         "lacks the line \"! Sc1 Sc2 Sc3 Sc4 Sc5 Sc6\" of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.Scales[0][0].Value, MissingReal);
+             EXPECT_EQ(phase.Extinctions[0][6].Value, MissingReal);
+             EXPECT_EQ(phase.CellA.GetValue(0), MissingReal);
+         }},
+        {"preferred orientation", WithoutLine(Single(), "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L"),
+         "lacks the line \"! Pref1 Pref2 …\" of phase 1",
+         [](const TRefinement& r) {
+             const TPrefOrientation po = r.GetPhase(0).GetPrefOrientation(0);
+             ASSERT_EQ(po.Count(), 1);
+             EXPECT_DOUBLE_EQ(po.L[0], 1.0);
+             EXPECT_EQ(po.MDr[0], MissingReal);
+             EXPECT_EQ(po.Fraction[0], MissingReal);
+         }},
+        {"propagation vectors", WithoutLine(TwoPat(), "!-------> Propagation vectors:"),
+         "lacks the line \"!-------> Propagation vectors:\" of phase 2",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.GetPhase(1).PropagationVectorCount(), 1);
+             EXPECT_EQ(r.GetPhase(1).GetPropagationVector(0).kx.Value, MissingReal);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTextRead read = ReadText(c.text);
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{ReadMissed(c.problem)});
+        c.check(*read.Refinement);
     }
 }
 
@@ -511,6 +635,8 @@ TEST(ControlFile, MissingResolutionHeaderLeavesNoResolutionFile) {
     const TTextRead read = ReadText(Replaced(FileText(Data / "tof/bank.pcr"), "!Resolution file for Pattern#   1\n", ""));
     EXPECT_TRUE(read.Result) << read.Error;
     EXPECT_EQ(read.Refinement->GetPattern(0).ResFile, "");
+    EXPECT_EQ(read.Messages.Warnings,
+              std::vector<std::string>{ReadMissed("lacks the line \"! Resolution file for Pattern#   1\"")});
 }
 
 TEST(ControlFile, LogLinesOfARead) {
@@ -631,11 +757,16 @@ TEST(ControlFile, MorePhaseHeadersThanPhases) {
     const TTextRead read = ReadText(Single() + "! the donat value\n");
     EXPECT_TRUE(read.Result) << read.Error;
     const TPhase& phase = read.Refinement->GetPhase(0);
-    EXPECT_EQ(phase.Name, "BaTiO3");        // names and symmetry come from the first header
-    EXPECT_EQ(phase.ProfileFunction[0], 0);  // the profile, orientation and vector steps refuse
+    EXPECT_EQ(phase.Name, "BaTiO3");  // names and symmetry come from the first header
+    // the profile, orientation and vector steps refuse: their values are not read
+    EXPECT_EQ(phase.ProfileFunction[0], MissingInt);
+    EXPECT_EQ(phase.CellA.GetValue(0), MissingReal);
     EXPECT_EQ(phase.PrefOrientationCount(0), 0);
     EXPECT_EQ(phase.PropagationVectorCount(), 0);
     EXPECT_EQ(phase.AtomCount(), 4);
+    EXPECT_EQ(read.Messages.Warnings,
+              std::vector<std::string>{"The control file \"case.pcr\" has 2 phase header lines \"!Nat …\" for 1 "
+                                       "phase(s): what the read missed is shown as \"not read\"."});
 }
 
 TEST(ControlFile, AtomBlocksByAtomCode) {
@@ -651,7 +782,8 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
         "  0.001 0.002 0.003 0.0004 0.0005 -0.0006\n  codes\n"
         "O1     O       0.12500-0.02300  0.25000  0.50000   1.00000   0   0   0    0\n  codes\n"
         "Cu1    CU      0.5 0.5 0.5 0.3 0.25 0 0 1 0\n  codes\n  -1.5 0 0 0 0 0 0\n  codes\n");
-    ASSERT_TRUE(GetAtomsPCR(r, lines));
+    TMissingBlocks missing;
+    ASSERT_TRUE(GetAtomsPCR(r, lines, missing));
     const TPhase& phase = r.GetPhase(0);
     const TAtom& fe = phase.GetAtom(0);  // N_t 3: moments, then betas: 6 lines
     EXPECT_TRUE(fe.Magnetic);
@@ -683,7 +815,8 @@ TEST(ControlFile, PurelyMagneticAtoms) {
         TPhase& phase = r.GetPhase(0);
         phase.Jbt = jbt;
         phase.PureMagnetic = true;
-        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(text)));
+        TMissingBlocks missing;
+        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(text), missing));
         const TAtom& mn = phase.GetAtom(0);
         EXPECT_TRUE(mn.Magnetic);
         EXPECT_EQ(mn.mType, "MMN2");
@@ -701,10 +834,11 @@ TEST(ControlFile, AtomsNeedTheirHeader) {
     TRefinement r;
     r.SetPatternsCount(1);
     r.SetPhasesCount(1);
-    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   2   0\nno header here\n")));
+    TMissingBlocks missing;
+    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   2   0\nno header here\n"), missing));
     EXPECT_EQ(r.GetPhase(0).AtomCount(), 2);
-    EXPECT_TRUE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   0   0\n")));  // no atoms, no header needed
-    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("nothing\n")));
+    EXPECT_TRUE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   0   0\n"), missing));  // no atoms, no header needed
+    EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("nothing\n"), missing));
 }
 
 // Every real control file reads; a few values per folder as the files show them.
@@ -798,6 +932,7 @@ TEST(ControlFile, RealFolders) {
         SCOPED_TRACE(c.folder);
         const TRead read = ReadFile(Real / c.folder, c.base);
         ASSERT_TRUE(read.Result);
+        EXPECT_TRUE(read.Messages.Warnings.empty());  // every block the file's counts call for is there
         c.check(*read.Refinement);
     }
 }

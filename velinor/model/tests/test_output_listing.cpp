@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
 #include "refinement_setups.hpp"
@@ -98,7 +100,7 @@ TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
     PrepareTwoPatterns(r);
     Read(r, Data / "new-layout", "twopat");
     EXPECT_TRUE(r.ConvergenceReached);
-    EXPECT_EQ(r.LastCycles, 2);  // three cycle lines, the last one converged
+    EXPECT_EQ(r.LastCycles, 3);  // cycle lines 1 to 3, the last one converged
     EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[2].Params[apBiso].Error, 0.021);
     const TPhase& mn = r.Phases[1];
     EXPECT_DOUBLE_EQ(mn.Atoms[1].Params[apBiso].Error, 0.042);
@@ -142,18 +144,38 @@ TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
     EXPECT_EQ(hkl.Yobs[1], -999.0);
     EXPECT_TRUE(r.Correlations.empty());
     EXPECT_TRUE(r.ConvergenceReached);
-    EXPECT_EQ(r.LastCycles, 1);
+    EXPECT_EQ(r.LastCycles, 2);
     EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apBiso].Error, 0.021);
     EXPECT_EQ(r.NegativeFWHM.size(), 1U);
     EXPECT_FALSE(r.OutputNotRead);  // read, if not to its end
 }
 
-TEST(OutputListing, ConvergenceWithoutCycleLinesGivesZero) {
-    TRefinement r;
-    SetUpAtomNames(r, 1, {{"A"}});
-    ReadOUTLines(r, DecodeText(" =>  Convergence reached at this CYCLE !!!!\n"));
-    EXPECT_TRUE(r.ConvergenceReached);
-    EXPECT_EQ(r.LastCycles, 0);
+// The count is the largest cycle number: Tarvik repeats the last cycle's line
+// when it converges. Without a cycle line the count is not read.
+TEST(OutputListing, LastCyclesIsTheLargestCycleNumber) {
+    const struct {
+        std::vector<int> Cycles;
+        bool Converged;
+        int LastCycles;
+    } cases[] = {
+        {{1}, true, 1},                          // pbso4.out: one cycle, then convergence
+        {{1, 2, 3, 4, 5, 6, 7, 7}, true, 7},     // the last line repeated
+        {{1, 2, 3, 4, 4}, true, 4},
+        {{1, 2, 3, 4, 5}, true, 5},
+        {{1, 2, 3, 4, 5}, false, 5},
+        {{}, true, MissingInt},
+        {{}, false, MissingInt},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (int n : c.Cycles) text += fmt::format(" => CYCLE No.:    {}\n  some values\n", n);
+        if (c.Converged) text += " =>  Convergence reached at this CYCLE !!!!\n";
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"A"}});
+        ReadOUTLines(r, DecodeText(text));
+        EXPECT_EQ(r.ConvergenceReached, c.Converged) << text;
+        EXPECT_EQ(r.LastCycles, c.LastCycles) << text;
+    }
 }
 
 TEST(OutputListing, SpaceGroupZeroFollowsTheSymbol) {
@@ -208,7 +230,7 @@ struct TRealOut {
 };
 
 // Expected values: the space groups named in realdata/README.md (I a -3 is 206
-// with 48, P b n m and P n m a are 62 with 8), the cycle lines of each listing and
+// with 48, P b n m and P n m a are 62 with 8), the largest "CYCLE No.:" of each listing and
 // the rows of its reflection list (counted with awk). Listings before version 8
 // head the list "Phase No:", later ones "Phase No.:".
 TEST(OutputListing, RealFolders) {
@@ -216,7 +238,7 @@ TEST(OutputListing, RealFolders) {
     const std::vector<TRealOut> cases = {
         {"y2o3-xray-new-layout", "Y2O3", 206, 48, 1, 106},
         {"dsmo-xray", "dsmo", 62, 8, 1, 124},
-        {"pbso4-neutron-crlf-nul", "pbso4", 62, 8, 0, 198},
+        {"pbso4-neutron-crlf-nul", "pbso4", 62, 8, 1, 198},
         {"cvo-xray-prf-minus3", "CVOSc", 62, 8, 1, 184},
     };
     for (const TRealOut& c : cases) {

@@ -155,10 +155,11 @@ TEST(ProfileFile, OnePatternPrefersTheUnnumberedFile) {
 struct TInlineProfile {
     TRefinement Refinement;
     TProfileChart Chart;
+    TUserMessages Messages;
     bool Read(const char* text, int phases = 1) {
         testing::SetUpOnePattern(Refinement, phases, 3);
         return ReadPRFLines(Refinement, TTextLines::FromText(text), {"/nonexistent", "x"}, 0,
-                            {true, {}, DefaultPhaseColours()}, Chart);
+                            {true, {}, DefaultPhaseColours()}, Chart, Messages);
     }
 };
 
@@ -205,7 +206,7 @@ TEST(ProfileFile, DamagedFilesAreNotRead) {
         testing::SetUpOnePattern(profile.Refinement, 2, 3);
         const TLoadedText loaded = LoadTextFile(Data / "bad" / name);
         EXPECT_FALSE(ReadPRFLines(profile.Refinement, loaded.Lines, {"/nonexistent", "x"}, 0, {},
-                                  profile.Chart))
+                                  profile.Chart, profile.Messages))
             << name;
     }
     TInlineProfile oversized;

@@ -150,8 +150,9 @@ TEST(SubFiles, RealListFiles) {
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 2, -3);
     TProfileChart chart;
+    TUserMessages messages;
     ASSERT_TRUE(ReadSub(refinement, {Real / "two-phases-sub-list", "full"}, 0,
-                        DefaultPhaseColours(), chart));
+                        DefaultPhaseColours(), chart, messages));
     ASSERT_EQ(chart.SubSeries.size(), 2u);
     EXPECT_EQ(chart.SubSeries[0].Name, "d_Sub1");
     EXPECT_EQ(chart.SubSeries[0].Points.size(), 1091u);
@@ -169,8 +170,9 @@ TEST(SubFiles, RealGridFileOfMagneticPhase) {
     testing::SetUpOnePattern(refinement, 1, 3);
     refinement.GetPhase(0).Jbt = -10;
     TProfileChart chart;
+    TUserMessages messages;
     ASSERT_TRUE(ReadSub(refinement, {Real / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"}, 0,
-                        DefaultPhaseColours(), chart));
+                        DefaultPhaseColours(), chart, messages));
     ASSERT_EQ(chart.SubSeries.size(), 2u);
     EXPECT_TRUE(chart.SubSeries[0].Points.empty());  // no profile drawn: no nuclear part
     ASSERT_EQ(chart.SubSeries[1].Points.size(), 6401u);

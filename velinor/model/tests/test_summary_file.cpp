@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
 #include "refinement_setups.hpp"
@@ -135,17 +136,73 @@ TEST(SummaryFile, MissingFileGivesAReportLine) {
     EXPECT_TRUE(r.SummaryNotRead);
 }
 
-// The first atom's name is not within 21 lines: nothing is read from the
-// unrelated lines below; unreadable numbers become -999.
+// No line of the atom block begins with the atom's name: its multiplicity is
+// not read, nothing is taken from the unrelated lines; unreadable numbers
+// become -999.
 TEST(SummaryFile, UnknownAtomNameKeepsDefaults) {
     TRefinement r;
     SetUpAtomNames(r, 1, {{"Ba1"}});
     Read(r, Data / "bad", "names-not-found");
-    EXPECT_EQ(r.Phases[0].Atoms[0].Mult, 1);
+    EXPECT_EQ(r.Phases[0].Atoms[0].Mult, MissingInt);
     EXPECT_EQ(r.ParamsCount, -999);
     EXPECT_EQ(r.Patterns[0].Rp, -999.0);
     EXPECT_DOUBLE_EQ(r.Patterns[0].Rwp, 8.44);
     EXPECT_DOUBLE_EQ(r.Patterns[0].Scor, 1.5);
+}
+
+// The atom block of dsmo.sum cut down to three anisotropic atoms, each line
+// damaged as stated; the values are those printed, the betas' esds times 1E-4.
+const char* const DamagedAtomBlocks =
+    " => Phase No.  1   DSMO\n"
+    " ==> ATOM PARAMETERS:\n"
+    "\n"
+    "  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult\n"
+    " Mn1     0.00000(   0)  0.50000(   0)  0.00000(   0)  0.000(  0)  0.500(  0)    4\n"
+    " O2      0.26770(   0)  0.27740(   0)  0.03510(   0)  0.000(  0)  1.063(  0)    8\n"
+    "\n"
+    " =>   Anisotropic Betas*1E04\n"
+    "\n"
+    " Name        B11     B22     B33     B12     B13     B23  \n"
+    "            sB11    sB22    sB33    sB12    sB13    sB23  \n"
+    "\n"
+    " Mn1       -13.5    -5.1    24.4   -35.7    -7.6     5.5\n"
+    " Dy1        46.4   125.6     6.7    82.7     0.0     0.0\n"
+    "             1.0     2.0     3.0     4.0     5.0     6.0\n"
+    " O2        -29.6   165.6   -13.0    21.4    53.2   -20.8\n"
+    "             1.5     x.y     3.5     4.5     5.5     6.5\n"
+    "\n"
+    " ==> PROFILE PARAMETERS FOR PATTERN#  1\n";
+
+// Each atom takes its multiplicity from the line of the atom block that begins
+// with its name, and its beta esds from the line below its line of the
+// anisotropic block: Dy1 has no line in the atom block, Mn1 no esd line, O2 an
+// unreadable esd. What is missing is not read, and never shifts to another atom.
+TEST(SummaryFile, AtomBlocksAreReadByName) {
+    TRefinement r;
+    SetUpAtomNames(r, 1, {{"Mn1", "Dy1", "O2"}});
+    for (TAtom& atom : r.Phases[0].Atoms) atom.Isotropic = false;
+    ASSERT_TRUE(GetAtomsSUM(r, DecodeText(DamagedAtomBlocks)));
+    const std::vector<TAtom>& atoms = r.Phases[0].Atoms;
+    EXPECT_EQ(atoms[0].Mult, 4);
+    EXPECT_EQ(atoms[1].Mult, MissingInt);
+    EXPECT_EQ(atoms[2].Mult, 8);
+    for (int b = apB11; b <= apB23; ++b) EXPECT_EQ(atoms[0].Params[b].Error, MissingReal) << b;
+    const double dy1[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    const double o2[] = {1.5, MissingReal, 3.5, 4.5, 5.5, 6.5};
+    for (int b = 0; b < 6; ++b) {
+        EXPECT_DOUBLE_EQ(atoms[1].Params[apB11 + b].Error, dy1[b] * 1e-4) << b;
+        EXPECT_DOUBLE_EQ(atoms[2].Params[apB11 + b].Error, o2[b] == MissingReal ? MissingReal : o2[b] * 1e-4) << b;
+    }
+}
+
+// A summary whose phase has no atom block gives no multiplicity and no esds.
+TEST(SummaryFile, PhaseWithoutAtomBlockReadsNoMultiplicity) {
+    TRefinement r;
+    SetUpAtomNames(r, 1, {{"Mn1"}});
+    r.Phases[0].Atoms[0].Isotropic = false;
+    ASSERT_TRUE(GetAtomsSUM(r, DecodeText(" => Phase No.  1   DSMO\n ==> PROFILE PARAMETERS FOR PATTERN#  1\n")));
+    EXPECT_EQ(r.Phases[0].Atoms[0].Mult, MissingInt);
+    EXPECT_EQ(r.Phases[0].Atoms[0].Params[apB11].Error, MissingReal);
 }
 
 TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
