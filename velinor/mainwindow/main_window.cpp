@@ -740,7 +740,13 @@ void TfrmMain::ShowReports() {
     const TReportPreferences preferences{FSettings.Preferences.ErrorLength,
                                          FSettings.Preferences.ApplyScor};
     for (std::size_t i = 0; i < FMemos.size(); ++i) {
-        printers[i](*FRefinement, preferences, FPhaseKinds, FMemos[i]->Document());
+        // A record that a report cannot print whole still shows what was
+        // written up to the fault; the fault is told and the next report runs.
+        try {
+            printers[i](*FRefinement, preferences, FPhaseKinds, FMemos[i]->Document());
+        } catch (const std::exception& error) {
+            FUserInterface.Warning(QString::fromUtf8(error.what()));
+        }
         FMemos[i]->ShowDocument(FMemoInfos[i]);
     }
 }
