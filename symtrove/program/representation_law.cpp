@@ -12,10 +12,9 @@
 #include "orbilab/mathematics/lu_decomposition.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
-#include "orbilab/symmetry/lattice_centring.hpp"
+#include "symtrove/program/block_algebra.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/representations/karep_tables.hpp"
-#include "symtrove/representations/pir_algebra.hpp"
 
 namespace mod_symtrove {
 
@@ -24,43 +23,14 @@ namespace {
 namespace kp = karep_proc;
 using orbilab::complex_dp;
 using orbilab::complex_sp;
-using Complex_Matrix = orbilab::Matrix<complex_dp>;
-using Translation = orbilab::Vec3<double>;
+using Translation = orbilab::Vec3<float>;
 
 constexpr double two_pi = 6.283185307179586;
 constexpr double element_tolerance = 1e-3;  // the blocks carry 4 or 5 decimals
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// g1 g2 = {E|t} g3.
-struct Product {
-    int g3 = 0;
-    Translation t{};
-};
-
 complex_dp turns(double phase) { return std::polar(1.0, two_pi * phase); }
-
-Complex_Matrix matrix_of(int irrep, int g) {
-    const int d = kp::idim[at(irrep)];
-    Complex_Matrix m(d, d);
-    for (int r = 0; r < d; ++r)
-        for (int s = 0; s < d; ++s)
-            m(r, s) = static_cast<double>(kp::repr(r, s, irrep, g)) * turns(kp::repi(r, s, irrep, g));
-    return m;
-}
-
-Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b) {
-    Complex_Matrix c(a.rows(), b.cols());
-    pir_data_module::pir_data_zmatmlt(a, b, c, a.rows(), a.cols(), b.cols());
-    return c;
-}
-
-Complex_Matrix adjoint(const Complex_Matrix& a) {
-    Complex_Matrix h(a.cols(), a.rows());
-    for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j) h(j, i) = std::conj(a(i, j));
-    return h;
-}
 
 bool nearly_equal(const Complex_Matrix& a, const Complex_Matrix& b) {
     for (int i = 0; i < a.rows(); ++i)
@@ -81,20 +51,6 @@ std::string operator_text(int g) {
 
 std::string no_representation(const std::string& why) {
     return " => The representation block is no representation: " + why;
-}
-
-zorb_crystallographic_symmetry::Sym_Oper_Type operator_held(int g) { return {kp::ir[at(g)], kp::t[at(g)]}; }
-
-std::optional<Product> product_in_block(int g1, int g2) {
-    const auto g1g2 = operator_held(g1) * operator_held(g2);
-    for (int g3 = 0; g3 < kp::ngk; ++g3) {
-        if (kp::ir[at(g3)] != g1g2.Rotation) continue;
-        orbilab::Vec3<float> t{};
-        for (std::size_t c = 0; c < 3; ++c) t[c] = g1g2.Translation[c] - kp::t[at(g3)][c];
-        if (zorb_crystallographic_symmetry::lattice_trans(t, kp::spg.Lattice_Letter))
-            return Product{g3, {t[0], t[1], t[2]}};
-    }
-    return std::nullopt;
 }
 
 // k'.t in turns for the arms k' = +-k R of the rotations R held.
@@ -184,8 +140,8 @@ bool is_translation_matrix(const Complex_Matrix& t_matrix, const std::vector<dou
 // The law for one irrep over all pairs of operators.
 class Irrep_Law {
 public:
-    Irrep_Law(int irrep, const std::vector<Product>& products) : products_(products) {
-        for (int g = 0; g < kp::ngk; ++g) matrices_.push_back(matrix_of(irrep, g));
+    Irrep_Law(int irrep, const std::vector<Block_Product>& products) : products_(products) {
+        for (int g = 0; g < kp::ngk; ++g) matrices_.push_back(block_matrix(irrep, g));
     }
 
     // The pair (g1, g2) that breaks it first, or nothing.
@@ -198,7 +154,7 @@ public:
 
 private:
     bool holds(int g1, int g2) {
-        const Product& p = products_[at(g1 * kp::ngk + g2)];
+        const Block_Product& p = products_[at(g1 * kp::ngk + g2)];
         const Complex_Matrix& d3 = matrices_[at(p.g3)];
         const Complex_Matrix lhs = product(matrices_[at(g1)], matrices_[at(g2)]);
         const std::optional<Complex_Matrix> t_matrix = translation(p.t, lhs, d3);
@@ -227,7 +183,7 @@ private:
         return t_matrix;
     }
 
-    const std::vector<Product>& products_;
+    const std::vector<Block_Product>& products_;
     std::vector<Complex_Matrix> matrices_;
     std::vector<std::pair<Translation, Complex_Matrix>> met_;
 };
@@ -235,10 +191,10 @@ private:
 }  // namespace
 
 std::string multiplication_law_fault() {
-    std::vector<Product> products;
+    std::vector<Block_Product> products;
     for (int g1 = 0; g1 < kp::ngk; ++g1)
         for (int g2 = 0; g2 < kp::ngk; ++g2) {
-            const std::optional<Product> p = product_in_block(g1, g2);
+            const std::optional<Block_Product> p = block_product(g1, g2);
             if (!p)
                 return no_representation(fmt::format("the product of its operators {} and {} is none of its operators",
                                                      operator_text(g1), operator_text(g2)));

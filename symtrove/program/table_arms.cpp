@@ -11,8 +11,8 @@
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
-#include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
+#include "symtrove/program/block_algebra.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_tables.hpp"
@@ -24,7 +24,6 @@ namespace {
 namespace kp = karep_proc;
 using orbilab::complex_dp;
 using orbilab::Vec3;
-using Complex_Matrix = orbilab::Matrix<complex_dp>;
 
 constexpr double two_pi = 6.283185307179586;
 // Blocks carry five or six decimals; two arrangements differ by whole phases.
@@ -33,37 +32,14 @@ const complex_dp i_unit(0.0, 1.0);
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
-Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b) {
-    Complex_Matrix c(a.rows(), b.cols());
-    for (int i = 0; i < a.rows(); ++i)
-        for (int k = 0; k < a.cols(); ++k)
-            if (a(i, k) != 0.0)
-                for (int j = 0; j < b.cols(); ++j) c(i, j) += a(i, k) * b(k, j);
-    return c;
-}
-
-Complex_Matrix adjoint(const Complex_Matrix& a) {
-    Complex_Matrix h(a.cols(), a.rows());
-    for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j) h(j, i) = std::conj(a(i, j));
-    return h;
-}
-
-// The matrix of representation nu for operator g: factor times exp(2 pi i phase).
-Complex_Matrix table_matrix(int nu, int g) {
-    const int n = kp::idim[at(nu)];
-    Complex_Matrix d(n, n);
-    for (int r = 0; r < n; ++r)
-        for (int s = 0; s < n; ++s) {
-            const double turn = two_pi * static_cast<double>(kp::repi(r, s, nu, g));
-            d(r, s) = static_cast<double>(kp::repr(r, s, nu, g)) * complex_dp(std::cos(turn), std::sin(turn));
-        }
-    return d;
-}
-
 bool same_k(const Vec3<float>& a, const Vec3<float>& b) { return zorb_propagation_vectors::k_equiv(a, b, kp::spg); }
 
 Vec3<float> opposite(const Vec3<float>& q) { return {-q[0], -q[1], -q[2]}; }
+
+// A product that differs from its operator by no lattice vector tells nothing of the arms.
+bool is_null(const Vec3<float>& L) {
+    return std::abs(L[0]) < 1e-3f && std::abs(L[1]) < 1e-3f && std::abs(L[2]) < 1e-3f;
+}
 
 // The operator of the block whose rotation undoes that of g.
 std::optional<int> inverse_of(int g) {
@@ -217,43 +193,16 @@ Complex_Matrix translation(const Arrangement& a, const std::vector<Vec3<float>>&
     return t;
 }
 
-// The lattice vector L by which g1 g2 differs from the operator g3 of its
-// rotation, when g3 exists and L is no null vector.
-struct Product_Translation {
-    int g3;
-    Vec3<float> L;
-};
-
-std::optional<Product_Translation> product_translation(int g1, int g2) {
-    const orbilab::Mat3<int> r = orbilab::matmul(kp::ir[at(g1)], kp::ir[at(g2)]);
-    for (int g3 = 0; g3 < kp::ngk; ++g3) {
-        if (!(kp::ir[at(g3)] == r)) continue;
-        Vec3<float> L{};
-        bool null = true;
-        for (int i = 0; i < 3; ++i) {
-            const auto& r1 = kp::ir[at(g1)];
-            const auto& t2 = kp::t[at(g2)];
-            L[at(i)] = r1(i, 0) * t2[0] + r1(i, 1) * t2[1] + r1(i, 2) * t2[2] + kp::t[at(g1)][at(i)] -
-                       kp::t[at(g3)][at(i)];
-            null = null && std::abs(L[at(i)]) < 1e-3f;
-        }
-        if (null || !zorb_crystallographic_symmetry::lattice_trans(L, std::string_view(&lat_type, 1)))
-            return std::nullopt;
-        return Product_Translation{g3, L};
-    }
-    return std::nullopt;
-}
-
 // The translations that the block's products hold act on each cell as its
 // k-vector says: D(g1) D(g2) D(g3)^+ is T(L) up to a phase (the listing puts
 // one on the matrices of an operator whose translation it reduces).
 bool products_fit(const Arrangement& a, const std::vector<Vec3<float>>& q, const std::vector<Complex_Matrix>& d) {
     for (int g1 = 0; g1 < kp::ngk; ++g1)
         for (int g2 = 0; g2 < kp::ngk; ++g2) {
-            const std::optional<Product_Translation> p = product_translation(g1, g2);
-            if (!p) continue;
+            const std::optional<Block_Product> p = block_product(g1, g2);
+            if (!p || is_null(p->t)) continue;
             const Complex_Matrix x = product(product(d[at(g1)], d[at(g2)]), adjoint(d[at(p->g3)]));
-            const Complex_Matrix t = translation(a, q, p->L);
+            const Complex_Matrix t = translation(a, q, p->t);
             complex_dp phase = 0;
             for (int i = 0; i < x.rows(); ++i)
                 for (int j = 0; j < x.cols(); ++j) phase += std::conj(t(i, j)) * x(i, j);
@@ -291,7 +240,7 @@ Complex_Matrix leading_rows(int n, int m) { return cell(n, 0, m, 0, 0.0); }
 Complex_Matrix split_representation(int nu, int joined, int reached) {
     const int n = kp::idim[at(nu)];
     std::vector<Complex_Matrix> d;
-    for (int g = 0; g < kp::ngk; ++g) d.push_back(table_matrix(nu, g));
+    for (int g = 0; g < kp::ngk; ++g) d.push_back(block_matrix(nu, g));
     if (n % joined == 0)
         for (const Arrangement& a : arrangements(n, joined, reached))
             if (const std::optional<Complex_Matrix> part = part_at_k(a, d, n / joined)) return *part;
@@ -340,7 +289,7 @@ std::vector<Complex_Matrix> matrices_at_k(int nu) {
     const Complex_Matrix& v = table_arms.parts[at(nu)];
     const Complex_Matrix vh = adjoint(v);
     std::vector<Complex_Matrix> matrices;
-    for (const int g : table_arms.operators_at_k) matrices.push_back(product(product(vh, table_matrix(nu, g)), v));
+    for (const int g : table_arms.operators_at_k) matrices.push_back(product(product(vh, block_matrix(nu, g)), v));
     return matrices;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The representations held in the representation tables as complex matrices,
+// and the products of the tables' operators: what the check of a given block
+// and the reading of a table's arms both work with.
+#include <optional>
+
+#include "orbilab/mathematics/arrays.hpp"
+
+namespace mod_symtrove {
+
+using Complex_Matrix = orbilab::Matrix<orbilab::complex_dp>;
+
+// The matrix of representation nu for operator g (both from 0): each element
+// its factor times exp(2 pi i phase).
+Complex_Matrix block_matrix(int nu, int g);
+
+Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b);
+Complex_Matrix adjoint(const Complex_Matrix& a);
+
+// g1 g2 = {E|t} g3, with t a lattice translation of the tables' group,
+// centring included.
+struct Block_Product {
+    int g3 = 0;
+    orbilab::Vec3<float> t{};
+};
+
+// The operator of the tables that the product g1 g2 is, up to a lattice
+// translation; nothing when it is none of them.
+std::optional<Block_Product> block_product(int g1, int g2);
+
+}  // namespace mod_symtrove
