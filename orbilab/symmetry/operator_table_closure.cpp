@@ -96,34 +96,142 @@ bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const 
   return false;
 }
 
-// The entries of a table by rotation: entries with equal rotations share a
-// bucket, so an operator is looked for among the few entries of its bucket,
-// which are all those that can hold it.
-class Rotation_Index {
- public:
-  explicit Rotation_Index(const Operator_Table& table) {
-    heads_.fill(-1);
-    for (int e = 0; e < table.count; ++e) add(table, e);
+// The products step holds each row (r0, r1, r2 | t) of an entry as one word
+// of 16-bit fields, t + r0 2^16 + r1 2^32 + r2 2^48 (modulo 2^64): a row of a
+// product a b is then a(i,0) B0 + a(i,1) B1 + a(i,2) B2 + a(i,3), three
+// multiplications. Entries keep rotation entries within max_rotation_entry and
+// translations in 0..11, so a product's rotation fields stay within 3 * 100^2
+// and its translation within largest_product_translation of zero; the left
+// factor adds twelfths_offset to the translation, which keeps the field
+// positive, so that nothing borrows from the rotation fields and equal
+// rotations give equal rotation_fields.
+using Packed_Row = std::uint64_t;
+using Packed_Rows = std::array<Packed_Row, 3>;
+
+constexpr int field_bits = 16;
+constexpr Packed_Row field_mask = 0xFFFF;
+
+constexpr int largest_product_translation = 3 * max_rotation_entry * 11 + 11;
+constexpr int twelfths_offset = 12 * (largest_product_translation / 12 + 1);
+// The remainder of every translation field, offset or not.
+constexpr auto remainders_of_twelve = [] {
+  std::array<std::uint8_t, 2 * twelfths_offset> remainder{};
+  for (std::size_t k = 0; k < remainder.size(); ++k) remainder[k] = static_cast<std::uint8_t>(k % 12);
+  return remainder;
+}();
+
+// The field that a signed 16-bit number n adds to a word.
+Packed_Row field(int n, int position) { return static_cast<Packed_Row>(n) << (field_bits * position); }
+Packed_Row rotation_fields(Packed_Row w) { return w >> field_bits; }
+int translation_field(Packed_Row w) { return static_cast<int>(w & field_mask); }
+
+Packed_Rows packed_rows(const Twelfths_Op& m) {
+  Packed_Rows p{};
+  for (int i = 0; i < 3; ++i)
+    p[static_cast<std::size_t>(i)] =
+        field(m(i, translation_column), 0) + field(m(i, 0), 1) + field(m(i, 1), 2) + field(m(i, 2), 3);
+  return p;
+}
+
+// The rows with their translation fields replaced by t (0..11).
+Packed_Rows with_translation(const Packed_Rows& p, const Vec3<int>& t) {
+  Packed_Rows q{};
+  for (std::size_t i = 0; i < 3; ++i) q[i] = (p[i] & ~field_mask) + static_cast<Packed_Row>(t[i]);
+  return q;
+}
+
+// The rotation fields from the lowest up, each taken out of the word before
+// the next is read, so that a negative field's borrow is undone.
+Twelfths_Op unpacked(const Packed_Rows& p) {
+  Twelfths_Op m = Twelfths_Op::identity();
+  for (int i = 0; i < 3; ++i) {
+    Packed_Row w = rotation_fields(p[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < 3; ++j) {
+      const int value = static_cast<std::int16_t>(w & field_mask);
+      m(i, j) = value;
+      w = (w - static_cast<Packed_Row>(value)) >> field_bits;
+    }
+    m(i, translation_column) = translation_field(p[static_cast<std::size_t>(i)]);
   }
-  void add(const Operator_Table& table, int e) {
-    const std::size_t b = bucket(table.entries[static_cast<std::size_t>(e)]);
+  return m;
+}
+
+// An entry as the left factor of products: its rotation entries, and its
+// translation with twelfths_offset added.
+struct Left_Factor {
+  std::array<std::array<Packed_Row, 3>, 3> rotation;
+  std::array<Packed_Row, 3> translation;
+};
+
+Left_Factor left_factor(const Twelfths_Op& a) {
+  Left_Factor f{};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k)
+      f.rotation[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = static_cast<Packed_Row>(a(i, k));
+    f.translation[static_cast<std::size_t>(i)] = static_cast<Packed_Row>(a(i, translation_column) + twelfths_offset);
+  }
+  return f;
+}
+
+// a b with its translation fields offset; translation_of takes them into 0..11.
+Packed_Rows packed_product(const Left_Factor& a, const Packed_Rows& b) {
+  Packed_Rows p{};
+  for (std::size_t i = 0; i < 3; ++i)
+    p[i] = a.rotation[i][0] * b[0] + a.rotation[i][1] * b[1] + a.rotation[i][2] * b[2] + a.translation[i];
+  return p;
+}
+
+Vec3<int> translation_of(const Packed_Rows& p) {
+  Vec3<int> t{};
+  for (std::size_t i = 0; i < 3; ++i) t[i] = remainders_of_twelve[static_cast<std::size_t>(p[i] & field_mask)];
+  return t;
+}
+
+// The entries of a table, packed and by rotation: entries with equal
+// rotations share a bucket, so an operator is looked for among the few
+// entries of its bucket, which are all those that can hold it.
+class Packed_Table {
+ public:
+  explicit Packed_Table(const Operator_Table& table) {
+    heads_.fill(-1);
+    for (int e = 0; e < table.count; ++e) add(packed_rows(table.entries[static_cast<std::size_t>(e)]), e);
+  }
+  const Packed_Rows& entry(int e) const { return entries_[static_cast<std::size_t>(e)]; }
+  void add(const Packed_Rows& m, int e) {
+    const std::size_t b = bucket(m);
+    entries_[static_cast<std::size_t>(e)] = m;
     next_[static_cast<std::size_t>(e)] = heads_[b];
     heads_[b] = e;
   }
-  bool holds(const Twelfths_Op& m, const Operator_Table& table, const Closure_Lattice& lattice) const {
-    for (int e = heads_[bucket(m)]; e >= 0; e = next_[static_cast<std::size_t>(e)])
-      if (held_in(m, &table.entries[static_cast<std::size_t>(e)], 1, &lattice)) return true;
+  // held_in for packed rows m and the translation t (0..11) that goes with
+  // them: an entry of the same rotation whose translation is t or differs
+  // from it by a centring vector.
+  bool holds(const Packed_Rows& m, const Vec3<int>& t, const Closure_Lattice& lattice) const {
+    for (int e = heads_[bucket(m)]; e >= 0; e = next_[static_cast<std::size_t>(e)]) {
+      const Packed_Rows& entry = entries_[static_cast<std::size_t>(e)];
+      if (rotation_fields(entry[0] ^ m[0]) != 0 || rotation_fields(entry[1] ^ m[1]) != 0 ||
+          rotation_fields(entry[2] ^ m[2]) != 0)
+        continue;
+      const Vec3<int> d{t[0] - translation_field(entry[0]), t[1] - translation_field(entry[1]),
+                        t[2] - translation_field(entry[2])};
+      if (d == Vec3<int>{}) return true;
+      for (int l = 0; l < lattice.num_vectors; ++l) {
+        const Vec3<int>& v = lattice.vectors[static_cast<std::size_t>(l)];
+        if (reduce_twelfths(d[0]) == v[0] && reduce_twelfths(d[1]) == v[1] && reduce_twelfths(d[2]) == v[2])
+          return true;
+      }
+    }
     return false;
   }
 
  private:
-  static constexpr int bucket_bits = 8;
-  static std::size_t bucket(const Twelfths_Op& m) {
-    std::uint32_t h = 0;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) h = (h << 3) ^ static_cast<std::uint32_t>(m(i, j));
-    return (h * 0x9E3779B1u) >> (32 - bucket_bits);
+  static constexpr int bucket_bits = 6;
+  static std::size_t bucket(const Packed_Rows& m) {
+    const std::uint64_t h = rotation_fields(m[0]) * 0x9E3779B97F4A7C15u ^ rotation_fields(m[1]) * 0xC2B2AE3D27D4EB4Fu ^
+                            rotation_fields(m[2]) * 0x165667B19E3779F9u;
+    return static_cast<std::size_t>(h >> (64 - bucket_bits));
   }
+  std::array<Packed_Rows, max_closure_table_size> entries_;
   std::array<int, std::size_t{1} << bucket_bits> heads_;
   std::array<int, max_closure_table_size> next_;
 };
@@ -224,54 +332,93 @@ std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::
   return std::nullopt;
 }
 
-bool is_crystallographic_rotation(const Mat3<int>& rot) {
-  using Matrix = std::array<std::int64_t, 9>;
-  constexpr Matrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const auto inside = [](const Matrix& m) {
-    return std::all_of(m.begin(), m.end(), [](std::int64_t e) { return std::abs(e) <= max_rotation_entry; });
+namespace {
+
+bool has_crystallographic_order(const Mat3<int>& rot) {
+  // Powers are formed only from matrices inside the bound, so each product
+  // stays within 3 max_rotation_entry^2 and is exact in int.
+  const auto inside = [](const Mat3<int>& m) {
+    return std::all_of(m.e.begin(), m.e.end(), [](int e) { return e >= -max_rotation_entry && e <= max_rotation_entry; });
   };
-  Matrix r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(3 * i + j)] = rot(i, j);
-  Matrix power = r;
-  for (int p = 1; p <= 6 && inside(power); ++p) {
-    if (power == identity) return true;
-    Matrix next{};
-    for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j)
-        for (std::size_t k = 0; k < 3; ++k) next[3 * i + j] += power[3 * i + k] * r[3 * k + j];
-    power = next;
+  if (!inside(rot)) return false;
+  Mat3<int> power = rot;
+  for (int p = 1; p <= 6; ++p) {
+    if (power == Mat3<int>::identity()) return true;
+    power = orbilab::matmul(power, rot);
+    if (!inside(power)) return false;
   }
   return false;
 }
 
+}  // namespace
+
+bool is_crystallographic_rotation(const Mat3<int>& rot) {
+  // Closures test the same few dozen rotations over and over: those found
+  // crystallographic are kept by open addressing, up to three quarters of
+  // the slots. The null matrix, which is none, marks a free slot.
+  constexpr std::size_t slots = 128;
+  thread_local std::array<Mat3<int>, slots> known{};
+  thread_local std::size_t held = 0;
+  static constexpr auto weights = [] {
+    std::array<std::uint64_t, 9> w{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& x : w) x = p *= 0x9E3779B97F4A7C15u;
+    return w;
+  }();
+  std::uint64_t h = 0;
+  for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
+  std::size_t slot = static_cast<std::size_t>(h >> 57);
+  for (; known[slot] != Mat3<int>{}; slot = (slot + 1) % slots)
+    if (known[slot] == rot) return true;
+  if (!has_crystallographic_order(rot)) return false;
+  if (4 * held < 3 * slots) {
+    known[slot] = rot;
+    ++held;
+  }
+  return true;
+}
+
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
-  Twelfths_Op p{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      int s = 0;
-      for (int k = 0; k < 4; ++k) s += a(i, k) * b(k, j);
-      p(i, j) = j == translation_column ? reduce_twelfths(s) : s;
-    }
+  // Both last rows are (0, 0, 0, 1), and so is the product's.
+  Twelfths_Op p = Twelfths_Op::identity();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) p(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
+    p(i, translation_column) = reduce_twelfths(a(i, 0) * b(0, translation_column) + a(i, 1) * b(1, translation_column) +
+                                               a(i, 2) * b(2, translation_column) + a(i, translation_column));
+  }
   return p;
 }
 
-Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors) {
-  // Rows of `lattice` (A, B, C, I, R, R) that each conventional centring uses,
-  // in the order its reduction tries them.
+namespace {
+
+// Rows of `lattice` (A, B, C, I, R, R) that each conventional centring uses,
+// in the order its reduction tries them; held once, as the closures of every
+// call use them.
+constexpr std::array<Closure_Lattice, 7> conventional_lattices = [] {
   struct Conventional {
     int first, count;
   };
-  constexpr std::array<Conventional, 8> rows{{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {0, 3}, {0, 0}}};
+  constexpr std::array<Conventional, 7> rows{{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {0, 3}}};
+  std::array<Closure_Lattice, 7> lattices{};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    lattices[k].code = static_cast<int>(k) + 1;
+    lattices[k].num_vectors = rows[k].count;
+    for (int l = 0; l < rows[k].count; ++l)
+      lattices[k].vectors[static_cast<std::size_t>(l)] = lattice[static_cast<std::size_t>(rows[k].first + l)];
+  }
+  return lattices;
+}();
+
+}  // namespace
+
+const Closure_Lattice& conventional_closure_lattice(int lattice_code) {
+  return conventional_lattices[static_cast<std::size_t>(std::clamp(lattice_code, 1, 7) - 1)];
+}
+
+Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors) {
+  if (lattice_code >= 1 && lattice_code <= 7) return conventional_closure_lattice(lattice_code);
   Closure_Lattice result;
   result.code = lattice_code;
-  if (lattice_code >= 1 && lattice_code <= 7) {
-    const Conventional r = rows[static_cast<std::size_t>(lattice_code - 1)];
-    for (int l = 0; l < r.count; ++l)
-      result.vectors[static_cast<std::size_t>(l)] = lattice[static_cast<std::size_t>(r.first + l)];
-    result.num_vectors = r.count;
-    return result;
-  }
   if (lattice_code != 8) return result;
   for (const Vec3<float>& v : centring_vectors) {
     const Vec3<int> t{to_twelfths(v[0]), to_twelfths(v[1]), to_twelfths(v[2])};
@@ -321,20 +468,25 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report) {
   // The products of pairs that were both present at the previous sweep are all
   // held already, so each sweep forms only the pairs with a newer entry.
-  Rotation_Index index(table);
+  Packed_Table packed_table(table);
+  const bool identity_first = table.entries[0] == Twelfths_Op::identity();
   int previous = 0;
   while (table.count > 1) {
     const int n0 = table.count;
-    for (int i = 0; i < n0; ++i)
+    for (int i = 0; i < n0; ++i) {
+      const bool identity_row = i == 0 && identity_first;
+      const Left_Factor a = left_factor(table.entries[static_cast<std::size_t>(i)]);
       for (int j = i > previous ? i : previous; j < n0; ++j) {
-        Twelfths_Op m =
-            twelfths_product(table.entries[static_cast<std::size_t>(i)], table.entries[static_cast<std::size_t>(j)]);
+        const Packed_Rows m = identity_row ? packed_table.entry(j) : packed_product(a, packed_table.entry(j));
         Vec3<int> t = translation_of(m);
-        if (reduce_by_centring(t, lattice)) set_translation(m, t);
-        if (index.holds(m, table, lattice)) continue;
-        if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
-        index.add(table, table.count - 1);
+        // The identity's product is the entry itself, held unless the centring changes it.
+        if (!reduce_by_centring(t, lattice) && identity_row) continue;
+        if (packed_table.holds(m, t, lattice)) continue;
+        const Packed_Rows entry = with_translation(m, t);
+        if (!append(table, unpacked(entry), [&] { raise_products_overflow(table, report); })) return false;
+        packed_table.add(entry, table.count - 1);
       }
+    }
     if (table.count == n0) break;
     previous = n0;
   }

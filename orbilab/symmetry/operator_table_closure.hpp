@@ -62,6 +62,9 @@ struct Closure_Lattice {
 // Codes 2..7 take their conventional vectors; code 8 takes centring_vectors
 // (the null vector and vectors beyond the capacity are left out).
 Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors = {});
+// The lattice of a conventional code 1..7 (P A B C I R F) without a copy; a
+// code outside that range is read as the nearer end of it.
+const Closure_Lattice& conventional_closure_lattice(int lattice_code);
 
 // entries[0 .. count-1]; capacity (at most max_closure_table_size) bounds count.
 // The generators entered by fill_operator_table are entries 1 .. num_generators.
