@@ -238,7 +238,7 @@ bool close_generators(const Hall_Reading& r, int lattice_code, Operator_Table& t
   table.capacity = max_closure_table_size;
   if (!fill_operator_table(table, std::span<const Twelfths_Op>(generators.data(), static_cast<std::size_t>(n))))
     return false;
-  return close_by_products(table, closure_lattice(lattice_code), Overflow_Report::plain);
+  return close_by_products(table, conventional_closure_lattice(lattice_code), Overflow_Report::plain);
 }
 
 // Generators such as "P 4 -2 3" or "P 2 -2z" produce the inversion among their
@@ -255,7 +255,7 @@ void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_
     if (!at_origin)
       for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(t[k]) / 24.0f;
   }
-  keep_inversion_representatives(table, inversion, closure_lattice(lattice_code));
+  keep_inversion_representatives(table, inversion, conventional_closure_lattice(lattice_code));
 }
 
 }  // namespace
@@ -308,7 +308,8 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
     set_err_symm(" More than four generators in the Hall symbol: " + text);
     return;
   }
-  Operator_Table table;
+  // Filled afresh by every call; kept so that its 48 entries are not cleared each time.
+  thread_local Operator_Table table;
   if (!close_generators(reading, lattice_code, table)) return;
   take_table_inversion(table, lattice_code, centric_code, centre);
   if (table.count > closure_table_size) {
