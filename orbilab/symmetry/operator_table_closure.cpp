@@ -225,7 +225,7 @@ class Packed_Table {
   }
 
  private:
-  static constexpr int bucket_bits = 6;
+  static constexpr int bucket_bits = 7;
   static std::size_t bucket(const Packed_Rows& m) {
     const std::uint64_t h = rotation_fields(m[0]) * 0x9E3779B97F4A7C15u ^ rotation_fields(m[1]) * 0xC2B2AE3D27D4EB4Fu ^
                             rotation_fields(m[2]) * 0x165667B19E3779F9u;
@@ -321,6 +321,19 @@ Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m) {
   return op;
 }
 
+namespace {
+
+// k / 12 for the translations 0..11 of table entries, as from_twelfths_op divides.
+constexpr auto twelfths_values = [] {
+  std::array<float, 12> v{};
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<float>(k) / 12.0f;
+  return v;
+}();
+
+float twelfths_value(int k) { return twelfths_values[static_cast<std::size_t>(k)]; }
+
+}  // namespace
+
 std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
                                           std::string_view what) {
   for (std::size_t i = 0; i < rots.size() && i < translations.size(); ++i) {
@@ -354,10 +367,14 @@ bool has_crystallographic_order(const Mat3<int>& rot) {
 
 bool is_crystallographic_rotation(const Mat3<int>& rot) {
   // Closures test the same few dozen rotations over and over: those found
-  // crystallographic are kept by open addressing, up to three quarters of
-  // the slots. The null matrix, which is none, marks a free slot.
+  // crystallographic are kept with their hash by open addressing, up to three
+  // quarters of the slots. A hash of 0 marks a free slot.
+  struct Known {
+    std::uint64_t hash = 0;
+    Mat3<int> rotation;
+  };
   constexpr std::size_t slots = 128;
-  thread_local std::array<Mat3<int>, slots> known{};
+  thread_local std::array<Known, slots> known{};
   thread_local std::size_t held = 0;
   static constexpr auto weights = [] {
     std::array<std::uint64_t, 9> w{};
@@ -365,14 +382,15 @@ bool is_crystallographic_rotation(const Mat3<int>& rot) {
     for (std::uint64_t& x : w) x = p *= 0x9E3779B97F4A7C15u;
     return w;
   }();
-  std::uint64_t h = 0;
+  std::uint64_t h = 1;
   for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
+  h |= 1;
   std::size_t slot = static_cast<std::size_t>(h >> 57);
-  for (; known[slot] != Mat3<int>{}; slot = (slot + 1) % slots)
-    if (known[slot] == rot) return true;
+  for (; known[slot].hash != 0; slot = (slot + 1) % slots)
+    if (known[slot].hash == h && known[slot].rotation == rot) return true;
   if (!has_crystallographic_order(rot)) return false;
   if (4 * held < 3 * slots) {
-    known[slot] = rot;
+    known[slot] = {h, rot};
     ++held;
   }
   return true;
@@ -497,10 +515,12 @@ void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rot
                         std::vector<Vec3<float>>& translations) {
   rots.resize(static_cast<std::size_t>(table.count));
   translations.resize(static_cast<std::size_t>(table.count));
-  for (int e = 0; e < table.count; ++e) {
-    const Sym_Oper_Type op = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
-    rots[static_cast<std::size_t>(e)] = op.Rotation;
-    translations[static_cast<std::size_t>(e)] = op.Translation;
+  for (std::size_t e = 0; e < rots.size(); ++e) {
+    const Twelfths_Op& m = table.entries[e];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) rots[e](i, j) = m(i, j);
+      translations[e][static_cast<std::size_t>(i)] = twelfths_value(m(i, translation_column));
+    }
   }
 }
 
