@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
@@ -136,9 +140,11 @@ void attach_wyckoff_positions(Space_Group_Type& g) {
   const tab::Wyckoff_Info_Type& info = wyckoff_row(row);
   int count = std::clamp(info.num_positions, 0, max_wyckoff_positions);
   g.Wyckoff.Num_Positions = count;
-  for (int l = 0; l < count; ++l) {
-    Wyckoff_Site_Type& site = g.Wyckoff.Positions[static_cast<std::size_t>(l)];
-    site.Orbit = wyckoff_orbit(g, info.positions[static_cast<std::size_t>(l)]);
+  std::vector<std::vector<std::string>> orbits =
+      wyckoff_orbits(g, std::span(info.positions).first(static_cast<std::size_t>(count)));
+  for (std::size_t l = 0; l < orbits.size(); ++l) {
+    Wyckoff_Site_Type& site = g.Wyckoff.Positions[l];
+    site.Orbit = std::move(orbits[l]);
     site.Num_Orbit = static_cast<int>(site.Orbit.size());
     site.Multiplicity = g.Num_Centring * site.Num_Orbit;
   }
