@@ -161,9 +161,11 @@ struct Triplet_Text {
     if (size < data.size()) data[size++] = c;
   }
   // Pieces are a few characters long: copied one by one rather than through
-  // a library call.
+  // a library call, with one test of the room left.
   void add(std::string_view piece) {
-    for (const char c : piece) add(c);
+    const std::size_t n = std::min(piece.size(), data.size() - size);
+    for (std::size_t k = 0; k < n; ++k) data[size + k] = piece[k];
+    size += n;
   }
   // The first piece of a row drops its "+".
   void add_signed(std::string_view piece) {

@@ -167,7 +167,7 @@ struct Exact_Operator {
 // under addition; nothing when a group is not held exactly so.
 struct Exact_Group {
   std::vector<Exact_Operator> ops;
-  std::vector<Vec3<int>> centring;  // the null vector first
+  std::vector<Vec3<int>> centring;  // without the null vector
 };
 
 bool unit_entries(const Mat3<int>& r) {
@@ -178,15 +178,16 @@ std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::
   const float tolerance = zorb_math_general::epss_val();
   if (!(tolerance >= lowest_exact_tolerance && tolerance <= highest_exact_tolerance)) return std::nullopt;
   Exact_Group g;
-  g.centring.push_back({});
+  std::vector<Vec3<int>> vectors{{}};
   for (const Vec3<float>& v : centring) {
     const std::optional<Vec3<int>> k = in_24ths(v);
     if (!k) return std::nullopt;
-    if (std::find(g.centring.begin(), g.centring.end(), *k) == g.centring.end()) g.centring.push_back(*k);
+    if (std::find(vectors.begin(), vectors.end(), *k) == vectors.end()) vectors.push_back(*k);
   }
-  for (const Vec3<int>& a : g.centring)
-    for (const Vec3<int>& b : g.centring)
-      if (std::find(g.centring.begin(), g.centring.end(), sum_in_cell(a, b)) == g.centring.end()) return std::nullopt;
+  for (const Vec3<int>& a : vectors)
+    for (const Vec3<int>& b : vectors)
+      if (std::find(vectors.begin(), vectors.end(), sum_in_cell(a, b)) == vectors.end()) return std::nullopt;
+  g.centring.assign(vectors.begin() + 1, vectors.end());
   g.ops.reserve(ops.size());
   for (const Sym_Oper_Type& op : ops) {
     const std::optional<Vec3<int>> t = in_24ths(op.Translation);
@@ -236,12 +237,11 @@ class Exact_Orbit {
   }
 
  private:
+  static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
+
   Point point(const Packed_Rows& w, const Vec3<int>& c) const {
-    int least = parts * parts * parts;
-    for (const Vec3<int>& v : group_.centring) {
-      const Vec3<int> s = sum_in_cell(c, v);
-      least = std::min(least, (s[0] * parts + s[1]) * parts + s[2]);
-    }
+    int least = code_of(c);
+    for (const Vec3<int>& v : group_.centring) least = std::min(least, code_of(sum_in_cell(c, v)));
     return {w, c, least, key_of(w) ^ static_cast<std::uint64_t>(least)};
   }
 
