@@ -19,6 +19,15 @@ namespace {
 
 constexpr int translation_column = 3;
 
+// Every entry compared in line: the closures compare for every product,
+// where a library call costs more than the comparison.
+template <std::size_t N>
+bool same_entries(const std::array<int, N>& a, const std::array<int, N>& b) {
+  bool same = true;
+  for (std::size_t k = 0; k < N; ++k) same &= a[k] == b[k];
+  return same;
+}
+
 Vec3<int> translation_of(const Twelfths_Op& m) {
   return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
 }
@@ -201,7 +210,7 @@ class Packed_Table {
     const std::size_t b = bucket(m);
     entries_[static_cast<std::size_t>(e)] = m;
     next_[static_cast<std::size_t>(e)] = heads_[b];
-    heads_[b] = e;
+    heads_[b] = static_cast<std::int8_t>(e);
   }
   // held_in for packed rows m and the translation t (0..11) that goes with
   // them: an entry of the same rotation whose translation is t or differs
@@ -232,8 +241,9 @@ class Packed_Table {
     return static_cast<std::size_t>(h >> (64 - bucket_bits));
   }
   std::array<Packed_Rows, max_closure_table_size> entries_;
-  std::array<int, std::size_t{1} << bucket_bits> heads_;
-  std::array<int, max_closure_table_size> next_;
+  // Entries are numbered below 48: bytes keep the heads' reset short.
+  std::array<std::int8_t, std::size_t{1} << bucket_bits> heads_;
+  std::array<std::int8_t, max_closure_table_size> next_;
 };
 
 // Order of the cyclic group of a rotation kind, 0 for no crystallographic kind.
@@ -387,7 +397,7 @@ bool is_crystallographic_rotation(const Mat3<int>& rot) {
   h |= 1;
   std::size_t slot = static_cast<std::size_t>(h >> 57);
   for (; known[slot].hash != 0; slot = (slot + 1) % slots)
-    if (known[slot].hash == h && known[slot].rotation == rot) return true;
+    if (known[slot].hash == h && same_entries(known[slot].rotation.e, rot.e)) return true;
   if (!has_crystallographic_order(rot)) return false;
   if (4 * held < 3 * slots) {
     known[slot] = {h, rot};
@@ -487,7 +497,7 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
   // The products of pairs that were both present at the previous sweep are all
   // held already, so each sweep forms only the pairs with a newer entry.
   Packed_Table packed_table(table);
-  const bool identity_first = table.entries[0] == Twelfths_Op::identity();
+  const bool identity_first = same_entries(table.entries[0].e, Twelfths_Op::identity().e);
   int previous = 0;
   while (table.count > 1) {
     const int n0 = table.count;
