@@ -105,147 +105,6 @@ bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const 
   return false;
 }
 
-// The products step holds each row (r0, r1, r2 | t) of an entry as one word
-// of 16-bit fields, t + r0 2^16 + r1 2^32 + r2 2^48 (modulo 2^64): a row of a
-// product a b is then a(i,0) B0 + a(i,1) B1 + a(i,2) B2 + a(i,3), three
-// multiplications. Entries keep rotation entries within max_rotation_entry and
-// translations in 0..11, so a product's rotation fields stay within 3 * 100^2
-// and its translation within largest_product_translation of zero; the left
-// factor adds twelfths_offset to the translation, which keeps the field
-// positive, so that nothing borrows from the rotation fields and equal
-// rotations give equal rotation_fields.
-using Packed_Row = std::uint64_t;
-using Packed_Rows = std::array<Packed_Row, 3>;
-
-constexpr int field_bits = 16;
-constexpr Packed_Row field_mask = 0xFFFF;
-
-constexpr int largest_product_translation = 3 * max_rotation_entry * 11 + 11;
-constexpr int twelfths_offset = 12 * (largest_product_translation / 12 + 1);
-// The remainder of every translation field, offset or not.
-constexpr auto remainders_of_twelve = [] {
-  std::array<std::uint8_t, 2 * twelfths_offset> remainder{};
-  for (std::size_t k = 0; k < remainder.size(); ++k) remainder[k] = static_cast<std::uint8_t>(k % 12);
-  return remainder;
-}();
-
-// The field that a signed 16-bit number n adds to a word.
-Packed_Row field(int n, int position) { return static_cast<Packed_Row>(n) << (field_bits * position); }
-Packed_Row rotation_fields(Packed_Row w) { return w >> field_bits; }
-int translation_field(Packed_Row w) { return static_cast<int>(w & field_mask); }
-
-Packed_Rows packed_rows(const Twelfths_Op& m) {
-  Packed_Rows p{};
-  for (int i = 0; i < 3; ++i)
-    p[static_cast<std::size_t>(i)] =
-        field(m(i, translation_column), 0) + field(m(i, 0), 1) + field(m(i, 1), 2) + field(m(i, 2), 3);
-  return p;
-}
-
-// The rows with their translation fields replaced by t (0..11).
-Packed_Rows with_translation(const Packed_Rows& p, const Vec3<int>& t) {
-  Packed_Rows q{};
-  for (std::size_t i = 0; i < 3; ++i) q[i] = (p[i] & ~field_mask) + static_cast<Packed_Row>(t[i]);
-  return q;
-}
-
-// The rotation fields from the lowest up, each taken out of the word before
-// the next is read, so that a negative field's borrow is undone.
-Twelfths_Op unpacked(const Packed_Rows& p) {
-  Twelfths_Op m = Twelfths_Op::identity();
-  for (int i = 0; i < 3; ++i) {
-    Packed_Row w = rotation_fields(p[static_cast<std::size_t>(i)]);
-    for (int j = 0; j < 3; ++j) {
-      const int value = static_cast<std::int16_t>(w & field_mask);
-      m(i, j) = value;
-      w = (w - static_cast<Packed_Row>(value)) >> field_bits;
-    }
-    m(i, translation_column) = translation_field(p[static_cast<std::size_t>(i)]);
-  }
-  return m;
-}
-
-// An entry as the left factor of products: its rotation entries, and its
-// translation with twelfths_offset added.
-struct Left_Factor {
-  std::array<std::array<Packed_Row, 3>, 3> rotation;
-  std::array<Packed_Row, 3> translation;
-};
-
-Left_Factor left_factor(const Twelfths_Op& a) {
-  Left_Factor f{};
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < 3; ++k)
-      f.rotation[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = static_cast<Packed_Row>(a(i, k));
-    f.translation[static_cast<std::size_t>(i)] = static_cast<Packed_Row>(a(i, translation_column) + twelfths_offset);
-  }
-  return f;
-}
-
-// a b with its translation fields offset; translation_of takes them into 0..11.
-Packed_Rows packed_product(const Left_Factor& a, const Packed_Rows& b) {
-  Packed_Rows p{};
-  for (std::size_t i = 0; i < 3; ++i)
-    p[i] = a.rotation[i][0] * b[0] + a.rotation[i][1] * b[1] + a.rotation[i][2] * b[2] + a.translation[i];
-  return p;
-}
-
-Vec3<int> translation_of(const Packed_Rows& p) {
-  Vec3<int> t{};
-  for (std::size_t i = 0; i < 3; ++i) t[i] = remainders_of_twelve[static_cast<std::size_t>(p[i] & field_mask)];
-  return t;
-}
-
-// The entries of a table, packed and by rotation: entries with equal
-// rotations share a bucket, so an operator is looked for among the few
-// entries of its bucket, which are all those that can hold it.
-class Packed_Table {
- public:
-  explicit Packed_Table(const Operator_Table& table) {
-    heads_.fill(-1);
-    for (int e = 0; e < table.count; ++e) add(packed_rows(table.entries[static_cast<std::size_t>(e)]), e);
-  }
-  const Packed_Rows& entry(int e) const { return entries_[static_cast<std::size_t>(e)]; }
-  void add(const Packed_Rows& m, int e) {
-    const std::size_t b = bucket(m);
-    entries_[static_cast<std::size_t>(e)] = m;
-    next_[static_cast<std::size_t>(e)] = heads_[b];
-    heads_[b] = static_cast<std::int8_t>(e);
-  }
-  // held_in for packed rows m and the translation t (0..11) that goes with
-  // them: an entry of the same rotation whose translation is t or differs
-  // from it by a centring vector.
-  bool holds(const Packed_Rows& m, const Vec3<int>& t, const Closure_Lattice& lattice) const {
-    for (int e = heads_[bucket(m)]; e >= 0; e = next_[static_cast<std::size_t>(e)]) {
-      const Packed_Rows& entry = entries_[static_cast<std::size_t>(e)];
-      if (rotation_fields(entry[0] ^ m[0]) != 0 || rotation_fields(entry[1] ^ m[1]) != 0 ||
-          rotation_fields(entry[2] ^ m[2]) != 0)
-        continue;
-      const Vec3<int> d{t[0] - translation_field(entry[0]), t[1] - translation_field(entry[1]),
-                        t[2] - translation_field(entry[2])};
-      if (d == Vec3<int>{}) return true;
-      for (int l = 0; l < lattice.num_vectors; ++l) {
-        const Vec3<int>& v = lattice.vectors[static_cast<std::size_t>(l)];
-        if (reduce_twelfths(d[0]) == v[0] && reduce_twelfths(d[1]) == v[1] && reduce_twelfths(d[2]) == v[2])
-          return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  static constexpr int bucket_bits = 7;
-  static std::size_t bucket(const Packed_Rows& m) {
-    const std::uint64_t h = rotation_fields(m[0]) * 0x9E3779B97F4A7C15u ^ rotation_fields(m[1]) * 0xC2B2AE3D27D4EB4Fu ^
-                            rotation_fields(m[2]) * 0x165667B19E3779F9u;
-    return static_cast<std::size_t>(h >> (64 - bucket_bits));
-  }
-  std::array<Packed_Rows, max_closure_table_size> entries_;
-  // Entries are numbered below 48: bytes keep the heads' reset short.
-  std::array<std::int8_t, std::size_t{1} << bucket_bits> heads_;
-  std::array<std::int8_t, max_closure_table_size> next_;
-};
-
 // Order of the cyclic group of a rotation kind, 0 for no crystallographic kind.
 int rotation_order(const Twelfths_Op& m) {
   const int kind = axes_rotation(rotation_of(m));
@@ -375,35 +234,78 @@ bool has_crystallographic_order(const Mat3<int>& rot) {
 
 }  // namespace
 
-bool is_crystallographic_rotation(const Mat3<int>& rot) {
-  // Closures test the same few dozen rotations over and over: those found
-  // crystallographic are kept with their hash by open addressing, up to three
-  // quarters of the slots. A hash of 0 marks a free slot.
-  struct Known {
-    std::uint64_t hash = 0;
-    Mat3<int> rotation;
-  };
-  constexpr std::size_t slots = 128;
-  thread_local std::array<Known, slots> known{};
-  thread_local std::size_t held = 0;
-  static constexpr auto weights = [] {
-    std::array<std::uint64_t, 9> w{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& x : w) x = p *= 0x9E3779B97F4A7C15u;
-    return w;
-  }();
-  std::uint64_t h = 1;
-  for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
-  h |= 1;
-  std::size_t slot = static_cast<std::size_t>(h >> 57);
-  for (; known[slot].hash != 0; slot = (slot + 1) % slots)
-    if (known[slot].hash == h && same_entries(known[slot].rotation.e, rot.e)) return true;
-  if (!has_crystallographic_order(rot)) return false;
-  if (4 * held < 3 * slots) {
-    known[slot] = {h, rot};
-    ++held;
+namespace {
+
+// The rotations found crystallographic in this thread, numbered in the order
+// met, with the numbers of the products of numbered pairs as they are first
+// formed: closures meet the same few dozen rotations over and over, so that
+// after its first time the rotation of a product is looked up.
+class Rotation_Register {
+ public:
+  static constexpr int capacity = 96;
+  static constexpr int not_crystallographic = -1;
+  static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
+
+  static Rotation_Register& of_this_thread() {
+    thread_local Rotation_Register r;
+    return r;
   }
-  return true;
+
+  int room() const { return capacity - count_; }
+  void clear() { *this = Rotation_Register{}; }
+
+  // The number of rot, registering a crystallographic one that is new.
+  int number_of(const Mat3<int>& rot) {
+    const std::uint64_t h = hash_of(rot);
+    std::size_t slot = static_cast<std::size_t>(h >> 57);
+    for (; hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
+      if (hashes_[slot] == h && same_entries(rotation(numbers_[slot]).e, rot.e)) return numbers_[slot];
+    if (!has_crystallographic_order(rot)) return not_crystallographic;
+    if (count_ == capacity) return unnumbered;
+    hashes_[slot] = h;
+    numbers_[slot] = static_cast<std::uint8_t>(count_);
+    rotations_[static_cast<std::size_t>(count_)] = rot;
+    return count_++;
+  }
+
+  const Mat3<int>& rotation(int number) const { return rotations_[static_cast<std::size_t>(number)]; }
+
+  // The number of rotation(a) rotation(b), as number_of gives it.
+  int product(int a, int b) {
+    std::uint8_t& known = products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    if (known == 0)
+      known = static_cast<std::uint8_t>(number_of(orbilab::matmul(rotation(a), rotation(b))) - unnumbered + 1);
+    return known + unnumbered - 1;
+  }
+
+ private:
+  // Entry k weighs with the (k+1)-th power of an odd constant, so that the
+  // products are independent; the last bit set, as 0 marks a free slot.
+  static std::uint64_t hash_of(const Mat3<int>& rot) {
+    static constexpr auto weights = [] {
+      std::array<std::uint64_t, 9> w{};
+      std::uint64_t p = 1;
+      for (std::uint64_t& x : w) x = p *= 0x9E3779B97F4A7C15u;
+      return w;
+    }();
+    std::uint64_t h = 0;
+    for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
+    return h | 1;
+  }
+
+  // Open addressing: a quarter of the slots stays free.
+  std::array<std::uint64_t, 128> hashes_{};
+  std::array<std::uint8_t, 128> numbers_{};
+  std::array<Mat3<int>, capacity> rotations_{};
+  // 0 while not formed; then the product's number - unnumbered + 1.
+  std::array<std::array<std::uint8_t, capacity>, capacity> products_{};
+  int count_ = 0;
+};
+
+}  // namespace
+
+bool is_crystallographic_rotation(const Mat3<int>& rot) {
+  return Rotation_Register::of_this_thread().number_of(rot) != Rotation_Register::not_crystallographic;
 }
 
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
@@ -493,26 +395,144 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
   return true;
 }
 
+namespace {
+
+// A product's translation field lies within largest_product_translation of
+// zero; twelfths_offset, a multiple of 12, keeps it positive, and its
+// remainder is read from a table.
+constexpr int largest_product_translation = 3 * max_rotation_entry * 11 + 11;
+constexpr int twelfths_offset = 12 * (largest_product_translation / 12 + 1);
+constexpr auto remainders_of_twelve = [] {
+  std::array<std::uint8_t, 2 * twelfths_offset> remainder{};
+  for (std::size_t k = 0; k < remainder.size(); ++k) remainder[k] = static_cast<std::uint8_t>(k % 12);
+  return remainder;
+}();
+
+// Three numbers as the 16-bit fields of one word, n0 + n1 2^16 + n2 2^32
+// (modulo 2^64); negative numbers borrow from the fields above them.
+using Packed_Triple = std::uint64_t;
+constexpr int field_bits = 16;
+constexpr Packed_Triple field_mask = 0xFFFF;
+
+Packed_Triple packed(int n0, int n1, int n2) {
+  return static_cast<Packed_Triple>(n0) + (static_cast<Packed_Triple>(n1) << field_bits) +
+         (static_cast<Packed_Triple>(n2) << (2 * field_bits));
+}
+Packed_Triple packed(const Vec3<int>& v) { return packed(v[0], v[1], v[2]); }
+
+// An entry as the products step uses it: the register's number of its
+// rotation, its translation packed, and the columns of its rotation packed,
+// so that the translation of a product a b, Ra tb + ta, is tb0 Ca0 + tb1 Ca1
+// + tb2 Ca2 + Ta: three multiplications. With rotation entries within
+// max_rotation_entry and translations in 0..11, each field of that sum stays
+// within largest_product_translation of zero.
+struct Product_Factor {
+  int number;
+  Vec3<int> t;
+  Packed_Triple packed_t;
+  std::array<Packed_Triple, 3> columns;
+};
+
+Product_Factor product_factor(const Twelfths_Op& m, int number) {
+  Product_Factor f{number, translation_of(m), 0, {}};
+  f.packed_t = packed(f.t);
+  for (int k = 0; k < 3; ++k) f.columns[static_cast<std::size_t>(k)] = packed(m(0, k), m(1, k), m(2, k));
+  return f;
+}
+
+// The translation of a b, in 0..11.
+Vec3<int> product_translation(const Product_Factor& a, const Product_Factor& b) {
+  const Packed_Triple offset = packed(twelfths_offset, twelfths_offset, twelfths_offset);
+  const Packed_Triple sum = static_cast<Packed_Triple>(b.t[0]) * a.columns[0] +
+                            static_cast<Packed_Triple>(b.t[1]) * a.columns[1] +
+                            static_cast<Packed_Triple>(b.t[2]) * a.columns[2] + a.packed_t + offset;
+  Vec3<int> t{};
+  for (std::size_t i = 0; i < 3; ++i) t[i] = remainders_of_twelve[(sum >> (field_bits * i)) & field_mask];
+  return t;
+}
+
+// The translation t (0..11) equals the entry's or differs from it by a
+// centring vector: the test of held_in for an entry of the same rotation.
+bool same_coset(const Vec3<int>& t, const Vec3<int>& entry, const Closure_Lattice& lattice) {
+  for (int l = 0; l < lattice.num_vectors; ++l) {
+    const Vec3<int>& v = lattice.vectors[static_cast<std::size_t>(l)];
+    if (reduce_twelfths(t[0] - entry[0]) == v[0] && reduce_twelfths(t[1] - entry[1]) == v[1] &&
+        reduce_twelfths(t[2] - entry[2]) == v[2])
+      return true;
+  }
+  return false;
+}
+
+// The entries of a table by the number of their rotation: the entries that
+// can hold a product are those of the product's number.
+class Numbered_Table {
+ public:
+  Numbered_Table(const Operator_Table& table, Rotation_Register& numbers) {
+    first_.fill(-1);
+    for (int e = 0; e < table.count; ++e) {
+      const Twelfths_Op& m = table.entries[static_cast<std::size_t>(e)];
+      add(product_factor(m, numbers.number_of(rotation_of(m))));
+    }
+  }
+  const Product_Factor& entry(int e) const { return entries_[static_cast<std::size_t>(e)]; }
+  void add(const Product_Factor& f) {
+    entries_[static_cast<std::size_t>(count_)] = f;
+    if (f.number >= 0) {
+      next_[static_cast<std::size_t>(count_)] = first_[static_cast<std::size_t>(f.number)];
+      first_[static_cast<std::size_t>(f.number)] = static_cast<std::int8_t>(count_);
+    }
+    ++count_;
+  }
+  // held_in for a product of rotation number and translation t (0..11).
+  bool holds(int number, const Vec3<int>& t, const Closure_Lattice& lattice) const {
+    const Packed_Triple packed_t = packed(t);
+    for (int e = first_[static_cast<std::size_t>(number)]; e >= 0; e = next_[static_cast<std::size_t>(e)]) {
+      const Product_Factor& entry = entries_[static_cast<std::size_t>(e)];
+      if (entry.packed_t == packed_t || same_coset(t, entry.t, lattice)) return true;
+    }
+    return false;
+  }
+
+ private:
+  // Entries are numbered below 48: bytes keep the heads' reset short.
+  std::array<Product_Factor, max_closure_table_size> entries_;
+  std::array<std::int8_t, Rotation_Register::capacity> first_;
+  std::array<std::int8_t, max_closure_table_size> next_;
+  int count_ = 0;
+};
+
+}  // namespace
+
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report) {
+  // Every rotation of one closure gets a number: a closure meets no more
+  // rotations than its table holds entries, and a product beyond.
+  Rotation_Register& numbers = Rotation_Register::of_this_thread();
+  if (numbers.room() <= max_closure_table_size) numbers.clear();
+  Numbered_Table numbered(table, numbers);
+  const bool identity_first = same_entries(table.entries[0].e, Twelfths_Op::identity().e);
   // The products of pairs that were both present at the previous sweep are all
   // held already, so each sweep forms only the pairs with a newer entry.
-  Packed_Table packed_table(table);
-  const bool identity_first = same_entries(table.entries[0].e, Twelfths_Op::identity().e);
   int previous = 0;
   while (table.count > 1) {
     const int n0 = table.count;
     for (int i = 0; i < n0; ++i) {
+      const Product_Factor a = numbered.entry(i);
       const bool identity_row = i == 0 && identity_first;
-      const Left_Factor a = left_factor(table.entries[static_cast<std::size_t>(i)]);
       for (int j = i > previous ? i : previous; j < n0; ++j) {
-        const Packed_Rows m = identity_row ? packed_table.entry(j) : packed_product(a, packed_table.entry(j));
-        Vec3<int> t = translation_of(m);
+        const Product_Factor& b = numbered.entry(j);
+        Vec3<int> t = product_translation(a, b);
         // The identity's product is the entry itself, held unless the centring changes it.
         if (!reduce_by_centring(t, lattice) && identity_row) continue;
-        if (packed_table.holds(m, t, lattice)) continue;
-        const Packed_Rows entry = with_translation(m, t);
-        if (!append(table, unpacked(entry), [&] { raise_products_overflow(table, report); })) return false;
-        packed_table.add(entry, table.count - 1);
+        const int number = a.number >= 0 && b.number >= 0 ? numbers.product(a.number, b.number)
+                                                           : Rotation_Register::not_crystallographic;
+        if (number >= 0 && numbered.holds(number, t, lattice)) continue;
+        // A product that is no crystallographic rotation is formed to be named.
+        const Twelfths_Op m = number >= 0 ? twelfths_op(numbers.rotation(number), t)
+                                          : twelfths_op(orbilab::matmul(rotation_of(table.entries[static_cast<std::size_t>(i)]),
+                                                                        rotation_of(table.entries[static_cast<std::size_t>(j)])),
+                                                        t);
+        if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
+        numbered.add(product_factor(m, number));
       }
     }
     if (table.count == n0) break;
