@@ -242,7 +242,7 @@ namespace {
 // after its first time the rotation of a product is looked up.
 class Rotation_Register {
  public:
-  static constexpr int capacity = 96;
+  static constexpr int capacity = 128;
   static constexpr int not_crystallographic = -1;
   static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
 
@@ -257,7 +257,7 @@ class Rotation_Register {
   // The number of rot, registering a crystallographic one that is new.
   int number_of(const Mat3<int>& rot) {
     const std::uint64_t h = hash_of(rot);
-    std::size_t slot = static_cast<std::size_t>(h >> 57);
+    std::size_t slot = static_cast<std::size_t>(h >> 56);
     for (; hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
       if (hashes_[slot] == h && same_entries(rotation(numbers_[slot]).e, rot.e)) return numbers_[slot];
     if (!has_crystallographic_order(rot)) return not_crystallographic;
@@ -293,9 +293,9 @@ class Rotation_Register {
     return h | 1;
   }
 
-  // Open addressing: a quarter of the slots stays free.
-  std::array<std::uint64_t, 128> hashes_{};
-  std::array<std::uint8_t, 128> numbers_{};
+  // Open addressing: half of the slots stays free.
+  std::array<std::uint64_t, 2 * capacity> hashes_{};
+  std::array<std::uint8_t, 2 * capacity> numbers_{};
   std::array<Mat3<int>, capacity> rotations_{};
   // 0 while not formed; then the product's number - unnumbered + 1.
   std::array<std::array<std::uint8_t, capacity>, capacity> products_{};
