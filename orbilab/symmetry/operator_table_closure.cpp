@@ -28,9 +28,6 @@ bool same_entries(const std::array<int, N>& a, const std::array<int, N>& b) {
   return same;
 }
 
-Vec3<int> translation_of(const Twelfths_Op& m) {
-  return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
-}
 
 void set_translation(Twelfths_Op& m, const Vec3<int>& t) {
   for (int i = 0; i < 3; ++i) m(i, translation_column) = t[i];
@@ -164,6 +161,10 @@ bool enter_generator(Operator_Table& table, Twelfths_Op m, const Closure_Lattice
 int reduce_twelfths(int n) {
   const int r = n % 12;
   return r < 0 ? r + 12 : r;
+}
+
+Vec3<int> translation_twelfths(const Twelfths_Op& m) {
+  return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
 }
 
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths) {
@@ -384,7 +385,7 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
       // gave with a translation differing by a centring vector is the same
       // coset, and holding both would count it twice.
       if (held_in(power, table.entries.data(), table.count, &lattice)) continue;
-      Vec3<int> t = translation_of(power);
+      Vec3<int> t = translation_twelfths(power);
       if (reduce_by_centring(t, lattice)) {
         if (null_after_reduction(t, lattice.code)) continue;
         set_translation(power, t);
@@ -434,7 +435,7 @@ struct Product_Factor {
 };
 
 Product_Factor product_factor(const Twelfths_Op& m, int number) {
-  Product_Factor f{number, translation_of(m), 0, {}};
+  Product_Factor f{number, translation_twelfths(m), 0, {}};
   f.packed_t = packed(f.t);
   for (int k = 0; k < 3; ++k) f.columns[static_cast<std::size_t>(k)] = packed(m(0, k), m(1, k), m(2, k));
   return f;
@@ -569,7 +570,7 @@ void keep_inversion_representatives(Operator_Table& table, int inversion, const 
   for (int e = 0; e < table.count; ++e) {
     const Twelfths_Op entry = table.entries[static_cast<std::size_t>(e)];
     Twelfths_Op partner = twelfths_product(centre, entry);
-    Vec3<int> t = translation_of(partner);
+    Vec3<int> t = translation_twelfths(partner);
     if (reduce_by_centring(t, lattice)) set_translation(partner, t);
     if (held_in(partner, table.entries.data(), kept, &lattice)) continue;
     table.entries[static_cast<std::size_t>(kept++)] = entry;

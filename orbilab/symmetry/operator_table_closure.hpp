@@ -24,6 +24,7 @@ using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
 // n taken into 0..11 (the remainder of n + 48 for every n from -48 up).
 int reduce_twelfths(int n);
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths);
+Vec3<int> translation_twelfths(const Twelfths_Op& m);
 Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr);
 Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
 // Rotation and translation (twelfths / 12, single precision) of an entry.
