@@ -19,6 +19,14 @@ constexpr std::string_view rotation_orders = "12346";
 constexpr std::string_view axis_symbols = "XYZ'\"*";
 enum Axis : int { axis_x, axis_y, axis_z, axis_prime, axis_double_prime, axis_star };
 
+// The place of c in a short list of characters, npos for none: a loop, as a
+// library call costs more than the few comparisons.
+constexpr std::size_t place_in(std::string_view list, char c) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k] == c) return k;
+  return std::string_view::npos;
+}
+
 // Axis names of axis_matrices, in the order of axis_symbols.
 constexpr std::string_view axis_names = "xyz'\"*";
 
@@ -83,13 +91,13 @@ bool read_generator(std::string_view token, int place, Hall_Reading& r) {
   std::size_t i = 0;
   g.improper = i < token.size() && token[i] == '-';
   if (g.improper) ++i;
-  if (i >= token.size() || rotation_orders.find(token[i]) == std::string_view::npos) return false;
+  if (i >= token.size() || place_in(rotation_orders, token[i]) == std::string_view::npos) return false;
   g.order = token[i] - '0';
   const int fallback_axis = default_axis(place, g.order, r);
   int axis = -1;
   for (++i; i < token.size(); ++i) {
     const char c = token[i];
-    if (const std::size_t a = axis_symbols.find(c); a != std::string_view::npos) {
+    if (const std::size_t a = place_in(axis_symbols, c); a != std::string_view::npos) {
       axis = static_cast<int>(a);
     } else if (c >= '1' && c <= '5') {
       // A screw digit replaces the translation read so far.
@@ -171,8 +179,8 @@ void remove_generator(Hall_Reading& r, int place) {
 bool read_tokens(std::string_view text, Hall_Reading& r) {
   std::size_t pos = static_cast<std::size_t>(r.lattice_pos) + 2;
   while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != ' ') ++end;
     const std::string_view token = text.substr(pos, end - pos);
     if (!token.empty() && token[0] == '(') {
       Vec3<int> v{};
@@ -298,7 +306,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
   const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size()
                           ? text[static_cast<std::size_t>(reading.lattice_pos)]
                           : ' ';
-  const std::size_t lattice_row = lattice_letters.find(letter);
+  const std::size_t lattice_row = place_in(lattice_letters, letter);
   if (lattice_row == std::string_view::npos) {
     set_err_symm(" IBRAVL is Equal Zero");
     return;

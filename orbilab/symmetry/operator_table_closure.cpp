@@ -129,17 +129,22 @@ void raise_no_finite_group(const Twelfths_Op& m) {
 // otherwise raises err_symm (report_full names a full table) and gives false.
 // Holding crystallographic rotations only keeps every product exact.
 template <class Report_Full>
-bool append(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
-  if (!is_crystallographic_rotation(rotation_of(m))) {
-    raise_no_finite_group(m);
-    return false;
-  }
+bool append_crystallographic(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
   if (table.count >= std::min(table.capacity, max_closure_table_size)) {
     report_full();
     return false;
   }
   table.entries[static_cast<std::size_t>(table.count++)] = m;
   return true;
+}
+
+template <class Report_Full>
+bool append(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
+  if (!is_crystallographic_rotation(rotation_of(m))) {
+    raise_no_finite_group(m);
+    return false;
+  }
+  return append_crystallographic(table, m, report_full);
 }
 
 void start_table(Operator_Table& table) {
@@ -527,12 +532,19 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
         const int number = a.number >= 0 && b.number >= 0 ? numbers.product(a.number, b.number)
                                                            : Rotation_Register::not_crystallographic;
         if (number >= 0 && numbered.holds(number, t, lattice)) continue;
-        // A product that is no crystallographic rotation is formed to be named.
-        const Twelfths_Op m = number >= 0 ? twelfths_op(numbers.rotation(number), t)
-                                          : twelfths_op(orbilab::matmul(rotation_of(table.entries[static_cast<std::size_t>(i)]),
-                                                                        rotation_of(table.entries[static_cast<std::size_t>(j)])),
-                                                        t);
-        if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
+        const auto full = [&] { raise_products_overflow(table, report); };
+        if (number < 0) {
+          // Only a product that is no crystallographic rotation has no number:
+          // it is formed to be named.
+          append(table,
+                 twelfths_op(orbilab::matmul(rotation_of(table.entries[static_cast<std::size_t>(i)]),
+                                             rotation_of(table.entries[static_cast<std::size_t>(j)])),
+                             t),
+                 full);
+          return false;
+        }
+        const Twelfths_Op m = twelfths_op(numbers.rotation(number), t);
+        if (!append_crystallographic(table, m, full)) return false;
         numbered.add(product_factor(m, number));
       }
     }
