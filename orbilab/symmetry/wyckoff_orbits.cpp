@@ -208,6 +208,16 @@ struct Exact_Point {
 };
 
 class Exact_Orbit {
+  // A constant of an image, t + r c with entries of r within one, lies in
+  // -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
+  // its remainder is read from a table.
+  static constexpr int sum_offset = 3 * parts;
+  static constexpr auto remainders = [] {
+    std::array<std::uint8_t, 8 * parts> r{};
+    for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
+    return r;
+  }();
+
  public:
   using Point = Exact_Point;
   Exact_Orbit(const Exact_Group& group, const Mat3<int>& w, const Vec3<int>& c)
@@ -219,10 +229,9 @@ class Exact_Orbit {
     const Exact_Operator& op = group_.ops[j];
     Vec3<int> c{};
     for (int i = 0; i < 3; ++i) {
-      // The sum is at least -3 * 23, so the offset keeps it positive.
-      int sum = op.translation[static_cast<std::size_t>(i)] + 3 * parts;
+      int sum = op.translation[static_cast<std::size_t>(i)] + sum_offset;
       for (std::size_t k = 0; k < 3; ++k) sum += op.rotation(i, static_cast<int>(k)) * first_.c[k];
-      c[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<unsigned>(sum) % parts);
+      c[static_cast<std::size_t>(i)] = remainders[static_cast<std::size_t>(sum)];
     }
     return point(rows_image(op.rotation, first_.w), c);
   }
