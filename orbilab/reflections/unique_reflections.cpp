@@ -268,9 +268,10 @@ void hkl_uni_refllist(const Unit_Cell_Type& cell, const Space_Group_Type& spg, b
                       const Unique_Options& options) {
   const std::vector<Found_Reflection> found =
       unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
-  // Each entry written once, as found, with every other field 0.
-  init_reflist(list, 0);
+  // Each entry written once, as found, with every other field 0; the list's
+  // storage serves again when it has room.
   list.NumRef = static_cast<int>(found.size());
+  list.Refs.clear();
   list.Refs.reserve(found.size());
   for (const Found_Reflection& f : found) write_found(f, list.Refs.emplace_back());
 }
