@@ -127,24 +127,23 @@ constexpr float exact_within = 1.0e-7f;
 constexpr float lowest_exact_tolerance = 5.0e-6f;
 constexpr float highest_exact_tolerance = 0.02f;
 
-// v in 24ths of the cell, taken into 0..23, when it lies within exact_within of one.
-std::optional<int> in_24ths(float v) {
-  const double x = parts * static_cast<double>(v);
-  if (!(std::abs(x) < 1.0e6)) return std::nullopt;
-  // The nearest integer, halves away from zero (the conversion truncates).
-  const auto k = static_cast<int>(x >= 0 ? x + 0.5 : x - 0.5);
-  if (std::abs(x - k) > parts * static_cast<double>(exact_within)) return std::nullopt;
-  const int n = k % parts;
-  return n < 0 ? n + parts : n;
-}
-
+// v in 24ths of the cell, each component taken into 0..23, when every one
+// lies within exact_within of a multiple of 1/24. The components are all
+// tested, without a branch each.
 std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
   Vec3<int> k{};
+  bool exact = true;
   for (std::size_t i = 0; i < 3; ++i) {
-    const std::optional<int> n = in_24ths(v[i]);
-    if (!n) return std::nullopt;
-    k[i] = *n;
+    const double x = parts * static_cast<double>(v[i]);
+    // A million cells and more, or NaN, stand in as a half: no multiple.
+    const double bounded = std::abs(x) < 1.0e6 ? x : 0.5;
+    // The nearest integer, halves away from zero (the conversion truncates).
+    const auto n = static_cast<int>(bounded >= 0 ? bounded + 0.5 : bounded - 0.5);
+    exact &= std::abs(bounded - n) <= parts * static_cast<double>(exact_within);
+    const int r = n % parts;
+    k[i] = r < 0 ? r + parts : r;
   }
+  if (!exact) return std::nullopt;
   return k;
 }
 
