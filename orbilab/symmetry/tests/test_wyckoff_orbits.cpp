@@ -148,7 +148,9 @@ TEST(WyckoffOrbits, TwentyFourthsAndSinglePrecisionAgreeOnEveryTabulatedSetting)
     zcs::Space_Group_Type g;
     zcs::set_spacegroup(e.hall_symbol, g, nullptr, std::nullopt, "HAL");
     ASSERT_FALSE(zcs::err_symm) << e.hall_symbol;
-    const tab::Wyckoff_Info_Type& row = zcs::wyckoff_row(zcs::wyckoff_row_of_setting(static_cast<int>(i)));
+    const int row_number = zcs::wyckoff_row_of_setting(static_cast<int>(i));
+    if (row_number < 0) continue;  // a setting the Wyckoff table does not hold
+    const tab::Wyckoff_Info_Type& row = zcs::wyckoff_row(row_number);
     for (int l = 0; l < g.Wyckoff.Num_Positions; ++l, ++positions) {
       const std::string_view position = row.positions[static_cast<std::size_t>(l)];
       zorb_math_general::set_epsg_sp(4.0e-6f);
