@@ -28,7 +28,6 @@ bool same_entries(const std::array<int, N>& a, const std::array<int, N>& b) {
   return same;
 }
 
-
 void set_translation(Twelfths_Op& m, const Vec3<int>& t) {
   for (int i = 0; i < 3; ++i) m(i, translation_column) = t[i];
 }
@@ -237,10 +236,6 @@ bool has_crystallographic_order(const Mat3<int>& rot) {
   }
   return false;
 }
-
-}  // namespace
-
-namespace {
 
 // The rotations found crystallographic in this thread, numbered in the order
 // met, with the numbers of the products of numbered pairs as they are first
