@@ -1,18 +1,17 @@
 #!/usr/bin/python3
-"""Times our benchmark programs and two reference libraries on the same work, in one run,
-and prints each ratio. Run by hand (never by test.sh), with Debian's interpreter and its
-python3-gemmi and python3-cctbx packages:
+"""Times our reflection-list benchmark and cctbx on the same lists, in one run, and prints
+each ratio with its target. Run by hand (never by test.sh), with Debian's interpreter and its
+python3-cctbx package:
     /usr/bin/python3 bench/compare_with_peers.py [--build build] [--taskset 2-7] [--repetitions 5]
-The benchmark programs bench_orbilab_symmetry and bench_orbilab_reflections must be built in
-the build folder. The work:
-  - the 612 settings of orbilab/tables/data/space_group_settings.txt built from their Hall
-    symbols: ours by set_spacegroup, the peer by gemmi.symops_from_hall and the list of all
-    its operators;
-  - the unique-reflection lists of bench/data/unique_reflection_cases.txt: ours by
-    hkl_uni_refllist on a group built beforehand, the peer by cctbx's miller.build_set
-    without anomalous pairs on a crystal symmetry built beforehand (and used once before
-    the timing, which fills its caches); the two counts and the one of the file must agree.
-Each side's time is its best CPU time per run of the work over the repetitions.
+The benchmark program bench_orbilab_reflections must be built in the build folder. The work:
+the unique-reflection lists of bench/data/unique_reflection_cases.txt, ours by hkl_uni_refllist
+on a group built beforehand, the peer by cctbx's miller.build_set without anomalous pairs on a
+crystal symmetry built beforehand (and used once before the timing, which fills its caches);
+the two counts and the one of the file must agree. Each side's time is its best CPU time per
+list over the repetitions.
+The lists of one group and cell at several spacings make a scan: the time per reflection of
+each side at each spacing, and how much ours grows from the largest spacing to the smallest.
+(The settings from Hall symbols are compared with gemmi's C++ by bench_hall_against_gemmi.)
 """
 
 import argparse
@@ -20,17 +19,15 @@ import functools
 import time
 from pathlib import Path
 
-import gemmi
 from cctbx import crystal, miller
 
 import bench_runs
 
 ROOT = Path(__file__).resolve().parent.parent
-SETTINGS_TABLE = ROOT / "orbilab/tables/data/space_group_settings.txt"
 REFLECTION_CASES = ROOT / "bench/data/unique_reflection_cases.txt"
 
-# Largest ratio ours/peer that each work is held to: at most the peer's time.
-TARGETS = {"settings": 1.0, "reflections": 1.0}
+# Largest ratio ours/peer of each list, and largest growth of our time per reflection over a scan.
+TARGETS = {"reflections": 1.0, "growth": 1.5}
 
 
 def data_lines(path):
@@ -38,10 +35,6 @@ def data_lines(path):
     for line in path.read_text().splitlines():
         if line.strip() and not line.startswith("#"):
             yield [field.strip() for field in line.split("|")]
-
-
-def hall_symbols():
-    return [fields[3] for fields in data_lines(SETTINGS_TABLE)]
 
 
 def reflection_cases():
@@ -70,10 +63,6 @@ def best_peer_seconds(work, repetitions, least_seconds=0.2):
     return min(batches)
 
 
-def all_operators(symbols):
-    return [list(gemmi.symops_from_hall(hall)) for hall in symbols]
-
-
 def unique_set(symmetry, case):
     return miller.build_set(symmetry, anomalous_flag=False, d_min=case["d_min"])
 
@@ -88,19 +77,14 @@ def row(work, kind, ours, peer):
     return [work, bench_runs.time_text(ours), bench_runs.time_text(peer), f"{ratio:.3g}", target_text(kind, ratio)]
 
 
-def settings_row(build, repetitions):
-    symbols = hall_symbols()
-    ours = bench_runs.run_benchmarks(build, "bench_orbilab_symmetry", "^BM_AllSettingsFromHallSymbols$",
-                                     repetitions)["BM_AllSettingsFromHallSymbols"]
-    operators = sum(len(ops) for ops in all_operators(symbols))
-    print(f"Settings: {len(symbols)} Hall symbols; the peer's operators, centring included: {operators}")
-    peer = best_peer_seconds(lambda: all_operators(symbols), repetitions)
-    return row(f"{len(symbols)} settings from Hall symbols", "settings", ours["seconds"], peer)
+def cell_text(case):
+    return f"{case['symbol']} {' '.join(f'{x:g}' for x in case['cell'])}"
 
 
-def reflection_rows(build, repetitions):
+def timed_lists(build, repetitions):
+    """Every case with the best time of each side ("ours", "peer"), once the counts agree."""
     ours = bench_runs.run_benchmarks(build, "bench_orbilab_reflections", "^BM_UniqueReflections/", repetitions)
-    rows = []
+    timed = []
     for case in reflection_cases():
         mine = ours[f"BM_UniqueReflections/{case['name']}"]
         # Built once, as our group is: its first list also fills the caches of its space group.
@@ -110,8 +94,35 @@ def reflection_rows(build, repetitions):
         if not our_count == peer_count == case["count"]:
             raise SystemExit(f"{case['name']}: the counts differ")
         peer = best_peer_seconds(functools.partial(unique_set, symmetry, case), repetitions)
-        work = f"{case['symbol']} {' '.join(f'{x:g}' for x in case['cell'])} to d {case['d_min']:g} ({our_count})"
-        rows.append(row(work, "reflections", mine["seconds"], peer))
+        timed.append({**case, "ours": mine["seconds"], "peer": peer})
+    return timed
+
+
+def list_rows(timed):
+    return [row(f"{cell_text(c)} to d {c['d_min']:g} ({c['count']})", "reflections", c["ours"], c["peer"])
+            for c in timed]
+
+
+def scans(timed):
+    """The lists of one group and cell at more than one spacing, the largest spacing first."""
+    series = {}
+    for case in timed:
+        series.setdefault((case["symbol"], case["cell"]), []).append(case)
+    return [sorted(s, key=lambda c: -c["d_min"]) for s in series.values() if len(s) > 1]
+
+
+def per_reflection(case, side):
+    return case[side] / case["count"]
+
+
+def scan_rows(scan):
+    rows = [[cell_text(scan[0]) if i == 0 else "", f"{c['d_min']:g}", str(c["count"]),
+             bench_runs.time_text(per_reflection(c, "ours")), bench_runs.time_text(per_reflection(c, "peer")), ""]
+            for i, c in enumerate(scan)]
+    first, last = scan[0], scan[-1]
+    growth = {side: per_reflection(last, side) / per_reflection(first, side) for side in ("ours", "peer")}
+    rows.append(["", f"growth {first['d_min']:g} to {last['d_min']:g}", "", f"{growth['ours']:.3g}",
+                 f"{growth['peer']:.3g}", target_text("growth", growth["ours"])])
     return rows
 
 
@@ -123,10 +134,15 @@ def main():
     args = parser.parse_args()
     if args.taskset:
         bench_runs.pin_to_cpus(args.taskset)
-    rows = [settings_row(args.build, args.repetitions), *reflection_rows(args.build, args.repetitions)]
+    timed = timed_lists(args.build, args.repetitions)
     print(f"\nBest CPU time of {args.repetitions} repetitions on each side"
           f"{f', CPUs {args.taskset}' if args.taskset else ''}")
-    bench_runs.print_table(["work", "ours", "peer", "ratio (ours/peer)", "target met?"], rows)
+    bench_runs.print_table(["unique reflections", "ours", "peer", "ratio (ours/peer)", "target met?"],
+                           list_rows(timed))
+    print("\nTime per reflection over a scan of the smallest spacing d (Angstrom); growth: the time per"
+          "\nreflection at the smallest d over that at the largest")
+    bench_runs.print_table(["group and cell", "d", "reflections", "ours", "peer", "target met?"],
+                           [r for scan in scans(timed) for r in scan_rows(scan)])
 
 
 if __name__ == "__main__":

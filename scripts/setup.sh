@@ -8,7 +8,7 @@
 # needs its OpenGL module. scripts/check_install_list.py checks the list
 # against what a configured build found.
 packages=(
-  cmake ninja-build g++ libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build g++ libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqscintilla2-qt6-dev libgl1-mesa-dev
   xvfb xauth clang-14 libclang-rt-14-dev
   python3 python3-matplotlib libssl3

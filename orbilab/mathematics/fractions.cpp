@@ -98,32 +98,37 @@ std::string written_fraction(float v, const FractionLayout& layout) {
 
 // Operator and orbit texts write the same few values over and over: the
 // last text of each slot is kept with everything it depends on (the value's
-// bits, the tolerance's bits and the layout), so a kept text is the text.
+// bits, the tolerance's bits and the layout), so a kept text is the text. A
+// text has at most 11 characters (a sign and a field); the slots hold it in
+// place, so that the table needs no construction in each thread.
 struct Written_Fraction {
     std::uint32_t value_bits = 0, tolerance_bits = 0;
     const FractionLayout* layout = nullptr;
-    std::string text;
+    std::array<char, 23> chars{};
+    std::uint8_t size = 0;
 };
 
-const std::string& fraction_text(float v, const FractionLayout& layout) {
+std::string_view fraction_text(float v, const FractionLayout& layout) {
     constexpr int slot_bits = 8;
-    thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written;
+    thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written{};
     const auto value_bits = std::bit_cast<std::uint32_t>(v);
     const auto tolerance_bits = std::bit_cast<std::uint32_t>(zorb_math_general::epss);
     Written_Fraction& slot = written[(value_bits * 0x9E3779B1u) >> (32 - slot_bits)];
     if (slot.layout != &layout || slot.value_bits != value_bits || slot.tolerance_bits != tolerance_bits) {
-        slot.text = written_fraction(v, layout);
+        const std::string text = written_fraction(v, layout);
+        slot.size = static_cast<std::uint8_t>(std::min(text.size(), slot.chars.size()));
+        std::copy_n(text.begin(), slot.size, slot.chars.begin());
         slot.value_bits = value_bits;
         slot.tolerance_bits = tolerance_bits;
         slot.layout = &layout;
     }
-    return slot.text;
+    return {slot.chars.data(), slot.size};
 }
 
 std::string translation_text(std::span<const float, 3> v, const FractionLayout& layout) {
     std::string text = "(";
     for (std::size_t i = 0; i < 3; ++i) {
-        std::string component = fraction_text(v[i], layout);
+        std::string component(fraction_text(v[i], layout));
         if (const auto plus = component.find('+'); plus != std::string::npos) component.erase(plus, 1);
         text += component;
         text += i < 2 ? ',' : ')';
@@ -168,8 +173,8 @@ float illegal_symbol(std::string_view part) {
 
 }  // namespace
 
-std::string get_fraction_1dig(float v) { return fraction_text(v, one_digit); }
-std::string get_fraction_2dig(float v) { return fraction_text(v, two_digits); }
+std::string get_fraction_1dig(float v) { return std::string(fraction_text(v, one_digit)); }
+std::string get_fraction_2dig(float v) { return std::string(fraction_text(v, two_digits)); }
 std::string_view get_fraction_2dig_view(float v) { return fraction_text(v, two_digits); }
 std::string frac_trans_1dig(std::span<const float, 3> v) { return translation_text(v, one_digit); }
 std::string frac_trans_2dig(std::span<const float, 3> v) { return translation_text(v, two_digits); }

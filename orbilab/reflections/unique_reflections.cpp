@@ -125,7 +125,13 @@ class Unique_Walk {
               const Index_Box& box, int capacity)
       : cell_(cell), spg_(spg), friedel_(friedel), range_(range), box_(box),
         capacity_(static_cast<std::size_t>(std::max(capacity, 0))), asu_(spg), absences_(spg),
-        multiplicity_(spg, friedel) {}
+        multiplicity_(spg, friedel) {
+    // Room for the capacity, or for the points of the box where they are
+    // fewer: the list then seldom moves while it grows.
+    std::size_t points = 1;
+    for (int i = 0; i < 3; ++i) points *= static_cast<std::size_t>(std::max(box_(i, 1) - box_(i, 0) + 1, 0));
+    found_.reserve(std::min(capacity_, points));
+  }
 
   // False when the capacity ran out before the box was walked. The box has
   // passed check_box_size, so no index comes near the end of the int range.
@@ -194,24 +200,18 @@ class Unique_Walk {
   Triple_Set seen_;   // the representatives kept, where the region does more than choose a sign
 };
 
-std::vector<Found_Reflection> in_sin_order(const std::vector<Found_Reflection>& found) {
-  const int n = static_cast<int>(found.size());
-  std::vector<float> s(found.size());
-  std::vector<int> order(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) s[i] = found[i].S;
-  zorb_math_general::sort_r(s, n, order);
-  std::vector<Found_Reflection> sorted;
-  sorted.reserve(found.size());
-  for (int position : order) sorted.push_back(found[static_cast<std::size_t>(position)]);
-  return sorted;
+// In ascending order of sin(theta)/lambda, by the index sort's algorithm on
+// the reflections themselves: each ends where sort_r puts its position, and
+// the list is not gathered again through an index.
+void put_in_sin_order(std::vector<Found_Reflection>& found) {
+  zorb_math_general::sort_by_key(std::span(found), [](const Found_Reflection& f) { return f.S; });
 }
 
 // The one algorithm behind the three generators: the unique reflections of
 // the range, at most capacity of them, in the order asked for.
 std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
-                                                 bool friedel, float value1, float value2,
-                                                 std::string_view code, int capacity,
-                                                 const Unique_Options& options) {
+                                                 bool friedel, float value1, float value2, std::string_view code,
+                                                 int capacity, const Unique_Options& options) {
   if (options.complete != nullptr) *options.complete = true;
   const std::optional<Sin_Range> range = sin_range(value1, value2, code);
   if (!range) return {};
@@ -223,8 +223,8 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
     set_err_refl("Unique reflections: the list is full at " + std::to_string(std::max(capacity, 0)) +
                  " reflections; the range holds more");
   }
-  if (options.keep_order) return std::move(walk.found());
-  return in_sin_order(walk.found());
+  if (!options.keep_order) put_in_sin_order(walk.found());
+  return std::move(walk.found());
 }
 
 int list_capacity(std::size_t size) {
@@ -268,8 +268,12 @@ void hkl_uni_refllist(const Unit_Cell_Type& cell, const Space_Group_Type& spg, b
                       const Unique_Options& options) {
   const std::vector<Found_Reflection> found =
       unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
-  init_reflist(list, static_cast<int>(found.size()));
-  write_all_found(found, std::span<Reflection_Type>(list.Refs));
+  // Each entry written once, as found, with every other field 0; the list's
+  // storage serves again when it has room.
+  list.NumRef = static_cast<int>(found.size());
+  list.Refs.clear();
+  list.Refs.reserve(found.size());
+  for (const Found_Reflection& f : found) write_found(f, list.Refs.emplace_back());
 }
 
 // ---- The reflection report ----

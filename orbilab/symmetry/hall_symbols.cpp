@@ -19,6 +19,14 @@ constexpr std::string_view rotation_orders = "12346";
 constexpr std::string_view axis_symbols = "XYZ'\"*";
 enum Axis : int { axis_x, axis_y, axis_z, axis_prime, axis_double_prime, axis_star };
 
+// The place of c in a short list of characters, npos for none: a loop, as a
+// library call costs more than the few comparisons.
+constexpr std::size_t place_in(std::string_view list, char c) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k] == c) return k;
+  return std::string_view::npos;
+}
+
 // Axis names of axis_matrices, in the order of axis_symbols.
 constexpr std::string_view axis_names = "xyz'\"*";
 
@@ -27,20 +35,22 @@ constexpr std::string_view axis_names = "xyz'\"*";
 constexpr int max_generators = 4;
 constexpr int max_tokens = max_generators + 1;
 
+// A generator token as read; its operator is held beside it.
 struct Hall_Generator {
-  Mat3<int> rot{};
-  Vec3<int> t{};  // twelfths, not reduced
-  int order = 1;
-  bool improper = false;
-  int axis = axis_z;
+  int order;
+  bool improper;
+  int axis;
 };
 
+// The generators' operators are kept in twelfths, translations not reduced,
+// as the closure takes them; only the first count of each list are read.
 struct Hall_Reading {
-  int lattice_pos = 0;
-  bool centric_prefix = false;
-  std::array<Hall_Generator, max_tokens> gens{};
-  int count = 0;
-  Vec3<int> origin_shift{};  // twelfths
+  int lattice_pos;
+  bool centric_prefix;
+  int count;
+  Vec3<int> origin_shift;  // twelfths
+  std::array<Hall_Generator, max_tokens> gens;
+  std::array<Twelfths_Op, max_tokens> ops;
 };
 
 bool is_inversion_token(const Hall_Generator& g) { return g.improper && g.order == 1; }
@@ -76,38 +86,41 @@ bool generator_rotation(int order, int axis, int first_axis, Mat3<int>& rot) {
 
 // One generator token ("-4bw", "2\"", "61"); false when it breaks the grammar.
 bool read_generator(std::string_view token, int place, Hall_Reading& r) {
-  Hall_Generator g;
+  Hall_Generator g{};
+  Vec3<int> t{};
   std::size_t i = 0;
   g.improper = i < token.size() && token[i] == '-';
   if (g.improper) ++i;
-  if (i >= token.size() || rotation_orders.find(token[i]) == std::string_view::npos) return false;
+  if (i >= token.size() || place_in(rotation_orders, token[i]) == std::string_view::npos) return false;
   g.order = token[i] - '0';
   const int fallback_axis = default_axis(place, g.order, r);
   int axis = -1;
   for (++i; i < token.size(); ++i) {
     const char c = token[i];
-    if (const std::size_t a = axis_symbols.find(c); a != std::string_view::npos) {
+    if (const std::size_t a = place_in(axis_symbols, c); a != std::string_view::npos) {
       axis = static_cast<int>(a);
     } else if (c >= '1' && c <= '5') {
       // A screw digit replaces the translation read so far.
       if (g.order < 3) return false;
       const int along = axis >= 0 ? axis : fallback_axis;
-      g.t = {};
-      if (along <= axis_z) g.t[static_cast<std::size_t>(along)] = 12 * (c - '0') / g.order;
+      t = {};
+      if (along <= axis_z) t[static_cast<std::size_t>(along)] = 12 * (c - '0') / g.order;
     } else {
       // The symbol has been upper-cased; the table's letters are lower case.
       for (const auto& [letter, twelfths] : translation_letters)
         if (static_cast<char>(letter - 'a' + 'A') == c)
-          for (int k = 0; k < 3; ++k) g.t[k] += twelfths[k];
+          for (int k = 0; k < 3; ++k) t[k] += twelfths[k];
     }
   }
   g.axis = axis >= 0 ? axis : fallback_axis;
   if (place == 0 && (g.axis == axis_prime || g.axis == axis_double_prime)) return false;
   const int first_axis = place == 0 ? g.axis : r.gens[0].axis;
-  if (!generator_rotation(g.order, g.axis, first_axis, g.rot)) return false;
+  Mat3<int> rot{};
+  if (!generator_rotation(g.order, g.axis, first_axis, rot)) return false;
   if (g.improper)
-    for (int& e : g.rot.e) e = -e;
+    for (int& e : rot.e) e = -e;
   r.gens[static_cast<std::size_t>(place)] = g;
+  r.ops[static_cast<std::size_t>(place)] = twelfths_op(rot, t);
   return true;
 }
 
@@ -139,11 +152,11 @@ bool read_origin_shift(std::string_view token, Vec3<int>& v) {
 }
 
 // t + v - R v: the generator seen from the origin moved by v.
-void shift_origin(Hall_Generator& g, const Vec3<int>& v) {
+void shift_origin(Twelfths_Op& op, const Vec3<int>& v) {
   for (int i = 0; i < 3; ++i) {
     int rv = 0;
-    for (int j = 0; j < 3; ++j) rv += g.rot(i, j) * v[j];
-    g.t[i] += v[i] - rv;
+    for (int j = 0; j < 3; ++j) rv += op(i, j) * v[static_cast<std::size_t>(j)];
+    op(i, 3) += v[static_cast<std::size_t>(i)] - rv;
   }
 }
 
@@ -155,8 +168,10 @@ bool lattice_translation(const Vec3<int>& twelfths, char lattice_letter) {
 }
 
 void remove_generator(Hall_Reading& r, int place) {
-  for (int p = place; p + 1 < r.count; ++p)
-    r.gens[static_cast<std::size_t>(p)] = r.gens[static_cast<std::size_t>(p + 1)];
+  for (auto p = static_cast<std::size_t>(place); p + 1 < static_cast<std::size_t>(r.count); ++p) {
+    r.gens[p] = r.gens[p + 1];
+    r.ops[p] = r.ops[p + 1];
+  }
   --r.count;
 }
 
@@ -164,8 +179,8 @@ void remove_generator(Hall_Reading& r, int place) {
 bool read_tokens(std::string_view text, Hall_Reading& r) {
   std::size_t pos = static_cast<std::size_t>(r.lattice_pos) + 2;
   while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != ' ') ++end;
     const std::string_view token = text.substr(pos, end - pos);
     if (!token.empty() && token[0] == '(') {
       Vec3<int> v{};
@@ -173,7 +188,7 @@ bool read_tokens(std::string_view text, Hall_Reading& r) {
         set_err_symm(" Illegal change of origin in the Hall symbol: " + std::string(text));
         return false;
       }
-      for (int g = 0; g < r.count; ++g) shift_origin(r.gens[static_cast<std::size_t>(g)], v);
+      for (int g = 0; g < r.count; ++g) shift_origin(r.ops[static_cast<std::size_t>(g)], v);
       r.origin_shift = v;
       return true;
     }
@@ -212,9 +227,8 @@ void take_centre(Hall_Reading& r, char lattice_letter, int& centric_code, Vec3<f
     place_centre({2 * v[0], 2 * v[1], 2 * v[2]}, lattice_letter, centric_code, centre);
   } else {
     for (int g = r.count - 1; g >= 0; --g) {
-      const Hall_Generator& c = r.gens[static_cast<std::size_t>(g)];
-      if (!is_inversion_token(c)) continue;
-      place_centre(c.t, lattice_letter, centric_code, centre);
+      if (!is_inversion_token(r.gens[static_cast<std::size_t>(g)])) continue;
+      place_centre(translation_twelfths(r.ops[static_cast<std::size_t>(g)]), lattice_letter, centric_code, centre);
       remove_generator(r, g);
       break;
     }
@@ -222,23 +236,17 @@ void take_centre(Hall_Reading& r, char lattice_letter, int& centric_code, Vec3<f
   if (centric_code != centre_at_origin) return;
   for (int g = r.count - 1; g >= 0; --g)
     if (is_inversion_token(r.gens[static_cast<std::size_t>(g)]) &&
-        lattice_translation(r.gens[static_cast<std::size_t>(g)].t, lattice_letter))
+        lattice_translation(translation_twelfths(r.ops[static_cast<std::size_t>(g)]), lattice_letter))
       remove_generator(r, g);
 }
 
 // Closes the generators into the operator table; a single generator of order
 // one stands for the identity alone.
 bool close_generators(const Hall_Reading& r, int lattice_code, Operator_Table& table) {
-  std::array<Twelfths_Op, max_tokens> generators{};
   const int n = r.count == 1 && r.gens[0].order == 1 ? 0 : r.count;
-  for (int g = 0; g < n; ++g) {
-    const Hall_Generator& h = r.gens[static_cast<std::size_t>(g)];
-    generators[static_cast<std::size_t>(g)] = twelfths_op(h.rot, h.t);
-  }
   table.capacity = max_closure_table_size;
-  if (!fill_operator_table(table, std::span<const Twelfths_Op>(generators.data(), static_cast<std::size_t>(n))))
-    return false;
-  return close_by_products(table, closure_lattice(lattice_code), Overflow_Report::plain);
+  if (!fill_operator_table(table, std::span(r.ops).first(static_cast<std::size_t>(n)))) return false;
+  return close_by_products(table, conventional_closure_lattice(lattice_code), Overflow_Report::plain);
 }
 
 // Generators such as "P 4 -2 3" or "P 2 -2z" produce the inversion among their
@@ -248,14 +256,13 @@ void take_table_inversion(Operator_Table& table, int lattice_code, int& centric_
   const int inversion = find_inversion(table);
   if (inversion < 0) return;
   if (centric_code == acentric) {
-    const Twelfths_Op& entry = table.entries[static_cast<std::size_t>(inversion)];
-    const Vec3<int> t{entry(0, 3), entry(1, 3), entry(2, 3)};
+    const Vec3<int> t = translation_twelfths(table.entries[static_cast<std::size_t>(inversion)]);
     const bool at_origin = lattice_translation(t, lattice_letters[static_cast<std::size_t>(lattice_code - 1)]);
     centric_code = at_origin ? centre_at_origin : centre_off_origin;
     if (!at_origin)
       for (int k = 0; k < 3; ++k) centre[k] = static_cast<float>(t[k]) / 24.0f;
   }
-  keep_inversion_representatives(table, inversion, closure_lattice(lattice_code));
+  keep_inversion_representatives(table, inversion, conventional_closure_lattice(lattice_code));
 }
 
 }  // namespace
@@ -289,13 +296,17 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   const std::string text = zorb_string_utilities::u_case(
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
-  Hall_Reading reading;
+  // Filled afresh by every call, as the operator table below: kept, so that
+  // neither is cleared each time.
+  thread_local Hall_Reading reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
+  reading.count = 0;
+  reading.origin_shift = {};
   const char letter = static_cast<std::size_t>(reading.lattice_pos) < text.size()
                           ? text[static_cast<std::size_t>(reading.lattice_pos)]
                           : ' ';
-  const std::size_t lattice_row = lattice_letters.find(letter);
+  const std::size_t lattice_row = place_in(lattice_letters, letter);
   if (lattice_row == std::string_view::npos) {
     set_err_symm(" IBRAVL is Equal Zero");
     return;
@@ -308,7 +319,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
     set_err_symm(" More than four generators in the Hall symbol: " + text);
     return;
   }
-  Operator_Table table;
+  thread_local Operator_Table table;
   if (!close_generators(reading, lattice_code, table)) return;
   take_table_inversion(table, lattice_code, centric_code, centre);
   if (table.count > closure_table_size) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "orbilab/mathematics/integer_arithmetic.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
-#include "orbilab/mathematics/vector_matrix.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 
 namespace zorb_crystallographic_symmetry {
@@ -64,7 +64,8 @@ Mat3<int> proper_part(const Mat3<int>& rot) { return zorb_math_3d::determ_a_i(ro
 
 int axes_rotation(const Mat3<int>& rot) {
   const int d = zorb_math_3d::determ_a_i(rot);
-  const int s = zorb_math_general::trace_i(rot);
+  // The trace as trace_i forms it (in 64 bits), without its general view.
+  const auto s = static_cast<int>(std::int64_t{rot(0, 0)} + rot(1, 1) + rot(2, 2));
   if ((d != 1 && d != -1) || s < -3 || s > 3) return 0;
   const auto row = static_cast<std::size_t>(s + 3);
   return d == 1 ? proper_kind_by_trace[row] : improper_kind_by_trace[row];

@@ -19,8 +19,13 @@ namespace {
 
 constexpr int translation_column = 3;
 
-Vec3<int> translation_of(const Twelfths_Op& m) {
-  return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
+// Every entry compared in line: the closures compare for every product,
+// where a library call costs more than the comparison.
+template <std::size_t N>
+bool same_entries(const std::array<int, N>& a, const std::array<int, N>& b) {
+  bool same = true;
+  for (std::size_t k = 0; k < N; ++k) same &= a[k] == b[k];
+  return same;
 }
 
 void set_translation(Twelfths_Op& m, const Vec3<int>& t) {
@@ -96,38 +101,6 @@ bool held_in(const Twelfths_Op& m, const Twelfths_Op* entries, int count, const 
   return false;
 }
 
-// The entries of a table by rotation: entries with equal rotations share a
-// bucket, so an operator is looked for among the few entries of its bucket,
-// which are all those that can hold it.
-class Rotation_Index {
- public:
-  explicit Rotation_Index(const Operator_Table& table) {
-    heads_.fill(-1);
-    for (int e = 0; e < table.count; ++e) add(table, e);
-  }
-  void add(const Operator_Table& table, int e) {
-    const std::size_t b = bucket(table.entries[static_cast<std::size_t>(e)]);
-    next_[static_cast<std::size_t>(e)] = heads_[b];
-    heads_[b] = e;
-  }
-  bool holds(const Twelfths_Op& m, const Operator_Table& table, const Closure_Lattice& lattice) const {
-    for (int e = heads_[bucket(m)]; e >= 0; e = next_[static_cast<std::size_t>(e)])
-      if (held_in(m, &table.entries[static_cast<std::size_t>(e)], 1, &lattice)) return true;
-    return false;
-  }
-
- private:
-  static constexpr int bucket_bits = 8;
-  static std::size_t bucket(const Twelfths_Op& m) {
-    std::uint32_t h = 0;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) h = (h << 3) ^ static_cast<std::uint32_t>(m(i, j));
-    return (h * 0x9E3779B1u) >> (32 - bucket_bits);
-  }
-  std::array<int, std::size_t{1} << bucket_bits> heads_;
-  std::array<int, max_closure_table_size> next_;
-};
-
 // Order of the cyclic group of a rotation kind, 0 for no crystallographic kind.
 int rotation_order(const Twelfths_Op& m) {
   const int kind = axes_rotation(rotation_of(m));
@@ -155,17 +128,22 @@ void raise_no_finite_group(const Twelfths_Op& m) {
 // otherwise raises err_symm (report_full names a full table) and gives false.
 // Holding crystallographic rotations only keeps every product exact.
 template <class Report_Full>
-bool append(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
-  if (!is_crystallographic_rotation(rotation_of(m))) {
-    raise_no_finite_group(m);
-    return false;
-  }
+bool append_crystallographic(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
   if (table.count >= std::min(table.capacity, max_closure_table_size)) {
     report_full();
     return false;
   }
   table.entries[static_cast<std::size_t>(table.count++)] = m;
   return true;
+}
+
+template <class Report_Full>
+bool append(Operator_Table& table, const Twelfths_Op& m, Report_Full report_full) {
+  if (!is_crystallographic_rotation(rotation_of(m))) {
+    raise_no_finite_group(m);
+    return false;
+  }
+  return append_crystallographic(table, m, report_full);
 }
 
 void start_table(Operator_Table& table) {
@@ -187,6 +165,10 @@ bool enter_generator(Operator_Table& table, Twelfths_Op m, const Closure_Lattice
 int reduce_twelfths(int n) {
   const int r = n % 12;
   return r < 0 ? r + 12 : r;
+}
+
+Vec3<int> translation_twelfths(const Twelfths_Op& m) {
+  return {m(0, translation_column), m(1, translation_column), m(2, translation_column)};
 }
 
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths) {
@@ -213,6 +195,19 @@ Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m) {
   return op;
 }
 
+namespace {
+
+// k / 12 for the translations 0..11 of table entries, as from_twelfths_op divides.
+constexpr auto twelfths_values = [] {
+  std::array<float, 12> v{};
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<float>(k) / 12.0f;
+  return v;
+}();
+
+float twelfths_value(int k) { return twelfths_values[static_cast<std::size_t>(k)]; }
+
+}  // namespace
+
 std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::span<const Vec3<float>> translations,
                                           std::string_view what) {
   for (std::size_t i = 0; i < rots.size() && i < translations.size(); ++i) {
@@ -224,54 +219,137 @@ std::optional<std::string> twelfths_fault(std::span<const Mat3<int>> rots, std::
   return std::nullopt;
 }
 
-bool is_crystallographic_rotation(const Mat3<int>& rot) {
-  using Matrix = std::array<std::int64_t, 9>;
-  constexpr Matrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const auto inside = [](const Matrix& m) {
-    return std::all_of(m.begin(), m.end(), [](std::int64_t e) { return std::abs(e) <= max_rotation_entry; });
+namespace {
+
+bool has_crystallographic_order(const Mat3<int>& rot) {
+  // Powers are formed only from matrices inside the bound, so each product
+  // stays within 3 max_rotation_entry^2 and is exact in int.
+  const auto inside = [](const Mat3<int>& m) {
+    return std::all_of(m.e.begin(), m.e.end(), [](int e) { return e >= -max_rotation_entry && e <= max_rotation_entry; });
   };
-  Matrix r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(3 * i + j)] = rot(i, j);
-  Matrix power = r;
-  for (int p = 1; p <= 6 && inside(power); ++p) {
-    if (power == identity) return true;
-    Matrix next{};
-    for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j)
-        for (std::size_t k = 0; k < 3; ++k) next[3 * i + j] += power[3 * i + k] * r[3 * k + j];
-    power = next;
+  if (!inside(rot)) return false;
+  Mat3<int> power = rot;
+  for (int p = 1; p <= 6; ++p) {
+    if (power == Mat3<int>::identity()) return true;
+    power = orbilab::matmul(power, rot);
+    if (!inside(power)) return false;
   }
   return false;
 }
 
+// The rotations found crystallographic in this thread, numbered in the order
+// met, with the numbers of the products of numbered pairs as they are first
+// formed: closures meet the same few dozen rotations over and over, so that
+// after its first time the rotation of a product is looked up.
+class Rotation_Register {
+ public:
+  static constexpr int capacity = 128;
+  static constexpr int not_crystallographic = -1;
+  static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
+
+  static Rotation_Register& of_this_thread() {
+    thread_local Rotation_Register r;
+    return r;
+  }
+
+  int room() const { return capacity - count_; }
+  void clear() { *this = Rotation_Register{}; }
+
+  // The number of rot, registering a crystallographic one that is new.
+  int number_of(const Mat3<int>& rot) {
+    const std::uint64_t h = hash_of(rot);
+    std::size_t slot = static_cast<std::size_t>(h >> 56);
+    for (; hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
+      if (hashes_[slot] == h && same_entries(rotation(numbers_[slot]).e, rot.e)) return numbers_[slot];
+    if (!has_crystallographic_order(rot)) return not_crystallographic;
+    if (count_ == capacity) return unnumbered;
+    hashes_[slot] = h;
+    numbers_[slot] = static_cast<std::uint8_t>(count_);
+    rotations_[static_cast<std::size_t>(count_)] = rot;
+    return count_++;
+  }
+
+  const Mat3<int>& rotation(int number) const { return rotations_[static_cast<std::size_t>(number)]; }
+
+  // The number of rotation(a) rotation(b), as number_of gives it.
+  int product(int a, int b) {
+    std::uint8_t& known = products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    if (known == 0)
+      known = static_cast<std::uint8_t>(number_of(orbilab::matmul(rotation(a), rotation(b))) - unnumbered + 1);
+    return known + unnumbered - 1;
+  }
+
+ private:
+  // Entry k weighs with the (k+1)-th power of an odd constant, so that the
+  // products are independent; the last bit set, as 0 marks a free slot.
+  static std::uint64_t hash_of(const Mat3<int>& rot) {
+    static constexpr auto weights = [] {
+      std::array<std::uint64_t, 9> w{};
+      std::uint64_t p = 1;
+      for (std::uint64_t& x : w) x = p *= 0x9E3779B97F4A7C15u;
+      return w;
+    }();
+    std::uint64_t h = 0;
+    for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
+    return h | 1;
+  }
+
+  // Open addressing: half of the slots stays free.
+  std::array<std::uint64_t, 2 * capacity> hashes_{};
+  std::array<std::uint8_t, 2 * capacity> numbers_{};
+  std::array<Mat3<int>, capacity> rotations_{};
+  // 0 while not formed; then the product's number - unnumbered + 1.
+  std::array<std::array<std::uint8_t, capacity>, capacity> products_{};
+  int count_ = 0;
+};
+
+}  // namespace
+
+bool is_crystallographic_rotation(const Mat3<int>& rot) {
+  return Rotation_Register::of_this_thread().number_of(rot) != Rotation_Register::not_crystallographic;
+}
+
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
-  Twelfths_Op p{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      int s = 0;
-      for (int k = 0; k < 4; ++k) s += a(i, k) * b(k, j);
-      p(i, j) = j == translation_column ? reduce_twelfths(s) : s;
-    }
+  // Both last rows are (0, 0, 0, 1), and so is the product's.
+  Twelfths_Op p = Twelfths_Op::identity();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) p(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
+    p(i, translation_column) = reduce_twelfths(a(i, 0) * b(0, translation_column) + a(i, 1) * b(1, translation_column) +
+                                               a(i, 2) * b(2, translation_column) + a(i, translation_column));
+  }
   return p;
 }
 
-Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors) {
-  // Rows of `lattice` (A, B, C, I, R, R) that each conventional centring uses,
-  // in the order its reduction tries them.
+namespace {
+
+// Rows of `lattice` (A, B, C, I, R, R) that each conventional centring uses,
+// in the order its reduction tries them; held once, as the closures of every
+// call use them.
+constexpr std::array<Closure_Lattice, 7> conventional_lattices = [] {
   struct Conventional {
     int first, count;
   };
-  constexpr std::array<Conventional, 8> rows{{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {0, 3}, {0, 0}}};
+  constexpr std::array<Conventional, 7> rows{{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {0, 3}}};
+  std::array<Closure_Lattice, 7> lattices{};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    lattices[k].code = static_cast<int>(k) + 1;
+    lattices[k].num_vectors = rows[k].count;
+    for (int l = 0; l < rows[k].count; ++l)
+      lattices[k].vectors[static_cast<std::size_t>(l)] = lattice[static_cast<std::size_t>(rows[k].first + l)];
+  }
+  return lattices;
+}();
+
+}  // namespace
+
+const Closure_Lattice& conventional_closure_lattice(int lattice_code) {
+  return conventional_lattices[static_cast<std::size_t>(std::clamp(lattice_code, 1, 7) - 1)];
+}
+
+Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors) {
+  if (lattice_code >= 1 && lattice_code <= 7) return conventional_closure_lattice(lattice_code);
   Closure_Lattice result;
   result.code = lattice_code;
-  if (lattice_code >= 1 && lattice_code <= 7) {
-    const Conventional r = rows[static_cast<std::size_t>(lattice_code - 1)];
-    for (int l = 0; l < r.count; ++l)
-      result.vectors[static_cast<std::size_t>(l)] = lattice[static_cast<std::size_t>(r.first + l)];
-    result.num_vectors = r.count;
-    return result;
-  }
   if (lattice_code != 8) return result;
   for (const Vec3<float>& v : centring_vectors) {
     const Vec3<int> t{to_twelfths(v[0]), to_twelfths(v[1]), to_twelfths(v[2])};
@@ -307,7 +385,7 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
       // gave with a translation differing by a centring vector is the same
       // coset, and holding both would count it twice.
       if (held_in(power, table.entries.data(), table.count, &lattice)) continue;
-      Vec3<int> t = translation_of(power);
+      Vec3<int> t = translation_twelfths(power);
       if (reduce_by_centring(t, lattice)) {
         if (null_after_reduction(t, lattice.code)) continue;
         set_translation(power, t);
@@ -318,23 +396,153 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice) {
   return true;
 }
 
+namespace {
+
+// A product's translation field lies within largest_product_translation of
+// zero; twelfths_offset, a multiple of 12, keeps it positive, and its
+// remainder is read from a table.
+constexpr int largest_product_translation = 3 * max_rotation_entry * 11 + 11;
+constexpr int twelfths_offset = 12 * (largest_product_translation / 12 + 1);
+constexpr auto remainders_of_twelve = [] {
+  std::array<std::uint8_t, 2 * twelfths_offset> remainder{};
+  for (std::size_t k = 0; k < remainder.size(); ++k) remainder[k] = static_cast<std::uint8_t>(k % 12);
+  return remainder;
+}();
+
+// Three numbers as the 16-bit fields of one word, n0 + n1 2^16 + n2 2^32
+// (modulo 2^64); negative numbers borrow from the fields above them.
+using Packed_Triple = std::uint64_t;
+constexpr int field_bits = 16;
+constexpr Packed_Triple field_mask = 0xFFFF;
+
+Packed_Triple packed(int n0, int n1, int n2) {
+  return static_cast<Packed_Triple>(n0) + (static_cast<Packed_Triple>(n1) << field_bits) +
+         (static_cast<Packed_Triple>(n2) << (2 * field_bits));
+}
+Packed_Triple packed(const Vec3<int>& v) { return packed(v[0], v[1], v[2]); }
+
+// An entry as the products step uses it: the register's number of its
+// rotation, its translation packed, and the columns of its rotation packed,
+// so that the translation of a product a b, Ra tb + ta, is tb0 Ca0 + tb1 Ca1
+// + tb2 Ca2 + Ta: three multiplications. With rotation entries within
+// max_rotation_entry and translations in 0..11, each field of that sum stays
+// within largest_product_translation of zero.
+struct Product_Factor {
+  int number;
+  Vec3<int> t;
+  Packed_Triple packed_t;
+  std::array<Packed_Triple, 3> columns;
+};
+
+Product_Factor product_factor(const Twelfths_Op& m, int number) {
+  Product_Factor f{number, translation_twelfths(m), 0, {}};
+  f.packed_t = packed(f.t);
+  for (int k = 0; k < 3; ++k) f.columns[static_cast<std::size_t>(k)] = packed(m(0, k), m(1, k), m(2, k));
+  return f;
+}
+
+// The translation of a b, in 0..11.
+Vec3<int> product_translation(const Product_Factor& a, const Product_Factor& b) {
+  const Packed_Triple offset = packed(twelfths_offset, twelfths_offset, twelfths_offset);
+  const Packed_Triple sum = static_cast<Packed_Triple>(b.t[0]) * a.columns[0] +
+                            static_cast<Packed_Triple>(b.t[1]) * a.columns[1] +
+                            static_cast<Packed_Triple>(b.t[2]) * a.columns[2] + a.packed_t + offset;
+  Vec3<int> t{};
+  for (std::size_t i = 0; i < 3; ++i) t[i] = remainders_of_twelve[(sum >> (field_bits * i)) & field_mask];
+  return t;
+}
+
+// The translation t (0..11) equals the entry's or differs from it by a
+// centring vector: the test of held_in for an entry of the same rotation.
+bool same_coset(const Vec3<int>& t, const Vec3<int>& entry, const Closure_Lattice& lattice) {
+  for (int l = 0; l < lattice.num_vectors; ++l) {
+    const Vec3<int>& v = lattice.vectors[static_cast<std::size_t>(l)];
+    if (reduce_twelfths(t[0] - entry[0]) == v[0] && reduce_twelfths(t[1] - entry[1]) == v[1] &&
+        reduce_twelfths(t[2] - entry[2]) == v[2])
+      return true;
+  }
+  return false;
+}
+
+// The entries of a table by the number of their rotation: the entries that
+// can hold a product are those of the product's number.
+class Numbered_Table {
+ public:
+  Numbered_Table(const Operator_Table& table, Rotation_Register& numbers) {
+    first_.fill(-1);
+    for (int e = 0; e < table.count; ++e) {
+      const Twelfths_Op& m = table.entries[static_cast<std::size_t>(e)];
+      add(product_factor(m, numbers.number_of(rotation_of(m))));
+    }
+  }
+  const Product_Factor& entry(int e) const { return entries_[static_cast<std::size_t>(e)]; }
+  void add(const Product_Factor& f) {
+    entries_[static_cast<std::size_t>(count_)] = f;
+    if (f.number >= 0) {
+      next_[static_cast<std::size_t>(count_)] = first_[static_cast<std::size_t>(f.number)];
+      first_[static_cast<std::size_t>(f.number)] = static_cast<std::int8_t>(count_);
+    }
+    ++count_;
+  }
+  // held_in for a product of rotation number and translation t (0..11).
+  bool holds(int number, const Vec3<int>& t, const Closure_Lattice& lattice) const {
+    const Packed_Triple packed_t = packed(t);
+    for (int e = first_[static_cast<std::size_t>(number)]; e >= 0; e = next_[static_cast<std::size_t>(e)]) {
+      const Product_Factor& entry = entries_[static_cast<std::size_t>(e)];
+      if (entry.packed_t == packed_t || same_coset(t, entry.t, lattice)) return true;
+    }
+    return false;
+  }
+
+ private:
+  // Entries are numbered below 48: bytes keep the heads' reset short.
+  std::array<Product_Factor, max_closure_table_size> entries_;
+  std::array<std::int8_t, Rotation_Register::capacity> first_;
+  std::array<std::int8_t, max_closure_table_size> next_;
+  int count_ = 0;
+};
+
+}  // namespace
+
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report) {
+  // Every rotation of one closure gets a number: a closure meets no more
+  // rotations than its table holds entries, and a product beyond.
+  Rotation_Register& numbers = Rotation_Register::of_this_thread();
+  if (numbers.room() <= max_closure_table_size) numbers.clear();
+  Numbered_Table numbered(table, numbers);
+  const bool identity_first = same_entries(table.entries[0].e, Twelfths_Op::identity().e);
   // The products of pairs that were both present at the previous sweep are all
   // held already, so each sweep forms only the pairs with a newer entry.
-  Rotation_Index index(table);
   int previous = 0;
   while (table.count > 1) {
     const int n0 = table.count;
-    for (int i = 0; i < n0; ++i)
+    for (int i = 0; i < n0; ++i) {
+      const Product_Factor a = numbered.entry(i);
+      const bool identity_row = i == 0 && identity_first;
       for (int j = i > previous ? i : previous; j < n0; ++j) {
-        Twelfths_Op m =
-            twelfths_product(table.entries[static_cast<std::size_t>(i)], table.entries[static_cast<std::size_t>(j)]);
-        Vec3<int> t = translation_of(m);
-        if (reduce_by_centring(t, lattice)) set_translation(m, t);
-        if (index.holds(m, table, lattice)) continue;
-        if (!append(table, m, [&] { raise_products_overflow(table, report); })) return false;
-        index.add(table, table.count - 1);
+        const Product_Factor& b = numbered.entry(j);
+        Vec3<int> t = product_translation(a, b);
+        // The identity's product is the entry itself, held unless the centring changes it.
+        if (!reduce_by_centring(t, lattice) && identity_row) continue;
+        const int number = a.number >= 0 && b.number >= 0 ? numbers.product(a.number, b.number)
+                                                           : Rotation_Register::not_crystallographic;
+        if (number >= 0 && numbered.holds(number, t, lattice)) continue;
+        const auto full = [&] { raise_products_overflow(table, report); };
+        if (number < 0) {
+          // Only a product that is no crystallographic rotation has no number:
+          // it is formed to be named.
+          append(table,
+                 twelfths_op(orbilab::matmul(rotation_of(table.entries[static_cast<std::size_t>(i)]),
+                                             rotation_of(table.entries[static_cast<std::size_t>(j)])),
+                             t),
+                 full);
+          return false;
+        }
+        const Twelfths_Op m = twelfths_op(numbers.rotation(number), t);
+        if (!append_crystallographic(table, m, full)) return false;
+        numbered.add(product_factor(m, number));
       }
+    }
     if (table.count == n0) break;
     previous = n0;
   }
@@ -345,10 +553,12 @@ void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rot
                         std::vector<Vec3<float>>& translations) {
   rots.resize(static_cast<std::size_t>(table.count));
   translations.resize(static_cast<std::size_t>(table.count));
-  for (int e = 0; e < table.count; ++e) {
-    const Sym_Oper_Type op = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
-    rots[static_cast<std::size_t>(e)] = op.Rotation;
-    translations[static_cast<std::size_t>(e)] = op.Translation;
+  for (std::size_t e = 0; e < rots.size(); ++e) {
+    const Twelfths_Op& m = table.entries[e];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) rots[e](i, j) = m(i, j);
+      translations[e][static_cast<std::size_t>(i)] = twelfths_value(m(i, translation_column));
+    }
   }
 }
 
@@ -367,7 +577,7 @@ void keep_inversion_representatives(Operator_Table& table, int inversion, const 
   for (int e = 0; e < table.count; ++e) {
     const Twelfths_Op entry = table.entries[static_cast<std::size_t>(e)];
     Twelfths_Op partner = twelfths_product(centre, entry);
-    Vec3<int> t = translation_of(partner);
+    Vec3<int> t = translation_twelfths(partner);
     if (reduce_by_centring(t, lattice)) set_translation(partner, t);
     if (held_in(partner, table.entries.data(), kept, &lattice)) continue;
     table.entries[static_cast<std::size_t>(kept++)] = entry;

@@ -24,6 +24,7 @@ using Twelfths_Op = orbilab::FixedMatrix<int, 4, 4>;
 // n taken into 0..11 (the remainder of n + 48 for every n from -48 up).
 int reduce_twelfths(int n);
 Twelfths_Op twelfths_op(const Mat3<int>& rot, const Vec3<int>& twelfths);
+Vec3<int> translation_twelfths(const Twelfths_Op& m);
 Twelfths_Op to_twelfths_op(const Mat3<int>& rot, const Vec3<float>& tr);
 Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
 // Rotation and translation (twelfths / 12, single precision) of an entry.
@@ -62,6 +63,9 @@ struct Closure_Lattice {
 // Codes 2..7 take their conventional vectors; code 8 takes centring_vectors
 // (the null vector and vectors beyond the capacity are left out).
 Closure_Lattice closure_lattice(int lattice_code, std::span<const Vec3<float>> centring_vectors = {});
+// The lattice of a conventional code 1..7 (P A B C I R F) without a copy; a
+// code outside that range is read as the nearer end of it.
+const Closure_Lattice& conventional_closure_lattice(int lattice_code);
 
 // entries[0 .. count-1]; capacity (at most max_closure_table_size) bounds count.
 // The generators entered by fill_operator_table are entries 1 .. num_generators.

@@ -153,20 +153,22 @@ struct Triplet_Text {
   std::size_t size = 0;
   std::size_t row_start = 0;
 
-  void start_row(int row) {
+  constexpr void start_row(int row) {
     if (row > 0) add(',');
     row_start = size;
   }
-  void add(char c) {
+  constexpr void add(char c) {
     if (size < data.size()) data[size++] = c;
   }
   // Pieces are a few characters long: copied one by one rather than through
-  // a library call.
-  void add(std::string_view piece) {
-    for (const char c : piece) add(c);
+  // a library call, with one test of the room left.
+  constexpr void add(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), data.size() - size);
+    for (std::size_t k = 0; k < n; ++k) data[size + k] = piece[k];
+    size += n;
   }
   // The first piece of a row drops its "+".
-  void add_signed(std::string_view piece) {
+  constexpr void add_signed(std::string_view piece) {
     if (size == row_start && !piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     add(piece);
   }
@@ -184,6 +186,52 @@ void append_coefficient(Triplet_Text& t, int r) {
   if (r > 0) *p++ = '+';
   p = std::to_chars(p, buf + sizeof buf, r).ptr;
   t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+}
+
+// The terms of a row of an integral rotation: "-x+y", "2z", "+***x".
+constexpr void append_integral_terms(Triplet_Text& s, const Vec3<int>& row) {
+  for (std::size_t j = 0; j < 3; ++j) {
+    const int r = row[j];
+    if (r == 0) continue;
+    if (r == -1) {
+      s.add('-');
+    } else if (r == 1) {
+      if (s.size != s.row_start) s.add('+');
+    } else {
+      append_coefficient(s, r);
+    }
+    s.add(coordinate_letters[j]);
+  }
+}
+
+// The terms of the rows whose entries lie in -1..1, by the code
+// (r0 + 1) + 3 (r1 + 1) + 9 (r2 + 1): every operator of a tabulated setting
+// has only such rows.
+struct Row_Terms {
+  std::array<char, 8> chars;
+  std::size_t size;
+  constexpr std::string_view view() const { return {chars.data(), size}; }
+};
+
+constexpr std::array<Row_Terms, 27> unit_row_terms = [] {
+  std::array<Row_Terms, 27> rows{};
+  for (int code = 0; code < 27; ++code) {
+    Triplet_Text t{};
+    append_integral_terms(t, {code % 3 - 1, code / 3 % 3 - 1, code / 9 - 1});
+    Row_Terms& row = rows[static_cast<std::size_t>(code)];
+    row.size = t.size;
+    for (std::size_t k = 0; k < t.size; ++k) row.chars[k] = t.data[k];
+  }
+  return rows;
+}();
+
+// The code of a row whose entries lie in -1..1, or none.
+template <class T>
+std::optional<std::size_t> unit_row_code(T r0, T r1, T r2) {
+  const auto unit = [](T r) { return r == T(-1) || r == T(0) || r == T(1); };
+  if (!unit(r0) || !unit(r1) || !unit(r2)) return std::nullopt;
+  return static_cast<std::size_t>((static_cast<int>(r0) + 1) + 3 * (static_cast<int>(r1) + 1) +
+                                  9 * (static_cast<int>(r2) + 1));
 }
 
 std::string_view without_leading_plus(std::string_view s) {
@@ -261,18 +309,10 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
-    for (int j = 0; j < 3; ++j) {
-      const int r = rot(i, j);
-      if (r == 0) continue;
-      if (r == -1) {
-        s.add('-');
-      } else if (r == 1) {
-        if (s.size != s.row_start) s.add('+');
-      } else {
-        append_coefficient(s, r);
-      }
-      s.add(coordinate_letters[static_cast<std::size_t>(j)]);
-    }
+    if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
+      s.add(unit_row_terms[*code].view());
+    else
+      append_integral_terms(s, {rot(i, 0), rot(i, 1), rot(i, 2)});
     if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
   return s.str();
@@ -284,12 +324,18 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
     s.start_row(i);
     bool has_term = false;
     float rotation_size = 0.f;
-    for (int j = 0; j < 3; ++j) {
-      const float r = rot(i, j);
-      rotation_size += std::fabs(r);
-      if (r == 0.f) continue;
-      append_real_term(s, r, coordinate_letters[static_cast<std::size_t>(j)], !has_term);
-      has_term = true;
+    for (int j = 0; j < 3; ++j) rotation_size += std::fabs(rot(i, j));
+    // Entries of exactly 0 or 1 in size write as the integral ones do.
+    if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2))) {
+      s.add(unit_row_terms[*code].view());
+      has_term = unit_row_terms[*code].size > 0;
+    } else {
+      for (int j = 0; j < 3; ++j) {
+        const float r = rot(i, j);
+        if (r == 0.f) continue;
+        append_real_term(s, r, coordinate_letters[static_cast<std::size_t>(j)], !has_term);
+        has_term = true;
+      }
     }
     if (std::fabs(tr[i]) <= negligible && has_term) continue;
     std::string_view t = zorb_string_utilities::get_fraction_2dig_view(tr[i]);

@@ -31,13 +31,6 @@ constexpr Key_Index<N> sorted_keys(Key_Of key_of) {
   return index;
 }
 
-template <std::size_t N>
-int row_of(const Key_Index<N>& index, std::string_view key) {
-  const auto it = std::lower_bound(index.begin(), index.end(), key,
-                                   [](const auto& entry, std::string_view k) { return entry.first < k; });
-  return it != index.end() && it->first == key ? it->second : -1;
-}
-
 // A Hall symbol in upper case, held in place; the table's longest has 16 characters.
 struct Upper_Text {
   std::array<char, 24> chars{};
@@ -87,6 +80,44 @@ constexpr Number_Index by_number = [] {
   return index;
 }();
 
+template <std::size_t N>
+constexpr int row_of(const Key_Index<N>& index, std::string_view key) {
+  const auto it = std::lower_bound(index.begin(), index.end(), key,
+                                   [](const auto& entry, std::string_view k) { return entry.first < k; });
+  return it != index.end() && it->first == key ? it->second : -1;
+}
+
+constexpr std::span<const int> rows_of_number(int number) {
+  if (!is_number(number)) return {};
+  const auto n = static_cast<std::size_t>(number);
+  return std::span<const int>(by_number.rows).subspan(by_number.first[n], by_number.first[n + 1] - by_number.first[n]);
+}
+
+constexpr std::size_t wyckoff_symbol_length = 12;
+
+constexpr int wyckoff_row_of_names(std::string_view hm_symbol, std::string_view hall_symbol, int number) {
+  const int own = row_of(wyckoff_by_hm, zorb_string_utilities::trimmed(hm_symbol.substr(
+                                             0, std::min(hm_symbol.size(), wyckoff_symbol_length))));
+  if (own >= 0) return own;
+  for (const int entry : rows_of_number(number)) {
+    const tab::Spgr_Info_Type& e = tab::spgr_info_entries[static_cast<std::size_t>(entry)];
+    if (e.hall_symbol != hall_symbol) continue;
+    const int row = row_of(wyckoff_by_hm, e.hm_symbol);
+    if (row >= 0) return row;
+  }
+  return -1;
+}
+
+// The Wyckoff row of every setting, found when the program is compiled.
+constexpr std::array<int, setting_count> wyckoff_rows_of_settings = [] {
+  std::array<int, setting_count> rows{};
+  for (std::size_t i = 0; i < setting_count; ++i) {
+    const tab::Spgr_Info_Type& e = tab::spgr_info_entries[i];
+    rows[i] = wyckoff_row_of_names(e.hm_symbol, e.hall_symbol, e.number);
+  }
+  return rows;
+}();
+
 }  // namespace
 
 void fill_fixed_tables() {
@@ -104,13 +135,15 @@ int setting_of_hall_symbol(std::string_view hall) { return row_of(by_hall, zorb_
 
 int setting_of_upper_hall_symbol(std::string_view upper_hall) { return row_of(by_upper_hall, upper_hall); }
 
-std::span<const int> settings_of_number(int number) {
-  if (!is_number(number)) return {};
-  const auto n = static_cast<std::size_t>(number);
-  return std::span<const int>(by_number.rows).subspan(by_number.first[n], by_number.first[n + 1] - by_number.first[n]);
-}
+std::span<const int> settings_of_number(int number) { return rows_of_number(number); }
 
 int wyckoff_row_of_symbol(std::string_view hm_symbol) { return row_of(wyckoff_by_hm, hm_symbol); }
+
+int wyckoff_row_of_setting(std::string_view hm_symbol, std::string_view hall_symbol, int number) {
+  return wyckoff_row_of_names(hm_symbol, hall_symbol, number);
+}
+
+int wyckoff_row_of_setting(int entry) { return wyckoff_rows_of_settings[static_cast<std::size_t>(entry)]; }
 
 const tab::Wyckoff_Info_Type& wyckoff_row(int row) { return tab::wyckoff_info_entries[static_cast<std::size_t>(row)]; }
 

@@ -31,6 +31,13 @@ std::span<const int> settings_of_number(int number);
 
 // Row (0-based) of the Wyckoff table whose symbol is hm_symbol exactly, or -1.
 int wyckoff_row_of_symbol(std::string_view hm_symbol);
+// The Wyckoff row of a group of these names: the one of its own symbol (its
+// first 12 characters, blanks around them ignored), else the one of another
+// tabulated name of the same setting (the same Hall symbol and number), so
+// that "14", "P 1 21/c 1" and "P 21/c" get the same positions; or -1. The
+// second form gives it for a row of the settings table, found once.
+int wyckoff_row_of_setting(std::string_view hm_symbol, std::string_view hall_symbol, int number);
+int wyckoff_row_of_setting(int entry);
 const zorb_symmetry_tables::Wyckoff_Info_Type& wyckoff_row(int row);
 
 }  // namespace zorb_crystallographic_symmetry

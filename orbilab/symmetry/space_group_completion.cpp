@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
@@ -18,8 +22,6 @@ namespace zorb_crystallographic_symmetry {
 namespace {
 
 namespace tab = zorb_symmetry_tables;
-
-constexpr std::size_t wyckoff_symbol_length = 12;
 
 // Some operator other than the identity maps the a or the b axis onto a
 // combination of axes.
@@ -113,32 +115,19 @@ void write_centrosymmetry(Space_Group_Type& g, Build_Route route) {
   g.Centrosymmetry = centrosymmetry_text(g.Centric_Code, text != nullptr ? std::string_view(*text) : std::string_view());
 }
 
-// The Wyckoff row of the group: the one of its own symbol, else the one of
-// another tabulated name of the same setting (same Hall symbol), so that
-// "14", "P 1 21/c 1" and "P 21/c" get the same positions.
-int wyckoff_row_of(const Space_Group_Type& g) {
-  std::string_view own = zorb_string_utilities::trimmed(
-      std::string_view(g.HM_Symbol).substr(0, std::min(g.HM_Symbol.size(), wyckoff_symbol_length)));
-  int row = wyckoff_row_of_symbol(own);
-  if (row >= 0) return row;
-  for (const int entry : settings_of_number(g.Number)) {
-    const tab::Spgr_Info_Type& e = setting_row(entry);
-    if (e.hall_symbol != g.Hall_Symbol) continue;
-    row = wyckoff_row_of_symbol(e.hm_symbol);
-    if (row >= 0) return row;
-  }
-  return -1;
-}
-
-void attach_wyckoff_positions(Space_Group_Type& g) {
-  int row = wyckoff_row_of(g);
+// A tabulated setting's row is known; a group built otherwise is looked up by its names.
+void attach_wyckoff_positions(Space_Group_Type& g, int entry) {
+  const int row = entry >= 0 ? wyckoff_row_of_setting(entry)
+                             : wyckoff_row_of_setting(g.HM_Symbol, g.Hall_Symbol, g.Number);
   if (row < 0) return;
   const tab::Wyckoff_Info_Type& info = wyckoff_row(row);
   int count = std::clamp(info.num_positions, 0, max_wyckoff_positions);
   g.Wyckoff.Num_Positions = count;
-  for (int l = 0; l < count; ++l) {
-    Wyckoff_Site_Type& site = g.Wyckoff.Positions[static_cast<std::size_t>(l)];
-    site.Orbit = wyckoff_orbit(g, info.positions[static_cast<std::size_t>(l)]);
+  std::vector<std::vector<std::string>> orbits =
+      wyckoff_orbits(g, std::span(info.positions).first(static_cast<std::size_t>(count)));
+  for (std::size_t l = 0; l < orbits.size(); ++l) {
+    Wyckoff_Site_Type& site = g.Wyckoff.Positions[l];
+    site.Orbit = std::move(orbits[l]);
     site.Num_Orbit = static_cast<int>(site.Orbit.size());
     site.Multiplicity = g.Num_Centring * site.Num_Orbit;
   }
@@ -178,7 +167,7 @@ void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> 
   write_centrosymmetry(sp_group, route);
   if (route == Build_Route::GEN) get_hallsymb_from_gener(sp_group);
   if (sp_group.HM_Symbol.empty()) return;
-  attach_wyckoff_positions(sp_group);
+  attach_wyckoff_positions(sp_group, entry);
   print_case(sp_group.HM_Symbol);
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 
@@ -14,78 +17,314 @@ namespace zorb_crystallographic_symmetry {
 
 namespace {
 
-// A point of an orbit: the free coordinates (x, y, z) -> w (x, y, z) + c,
-// w by rows as in Mat3. Equal matrices w have equal keys, so the key tells
-// most points apart. No member initialisers: a list of 48 points is only
-// filled as far as it is used.
-struct Orbit_Point {
-  std::array<float, 9> w;
+// The linear part w of a point (x, y, z) -> w (x, y, z) + c, each row held
+// as one word of three 21-bit fields, w(i,0) + w(i,1) 2^21 + w(i,2) 2^42
+// (modulo 2^64): the image r w of a row is then r(i,0) W0 + r(i,1) W1 +
+// r(i,2) W2, and equal matrices are equal words. A position's entries are
+// single digits and a group's rotation entries lie within max_rotation_entry,
+// so an image's entries stay far inside the fields.
+using Packed_Rows = std::array<std::uint64_t, 3>;
+
+constexpr int field_bits = 21;
+constexpr std::uint64_t field_mask = (std::uint64_t{1} << field_bits) - 1;
+
+Packed_Rows packed_rows(const Mat3<int>& w) {
+  Packed_Rows p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 2; j >= 0; --j) p[static_cast<std::size_t>(i)] = (p[static_cast<std::size_t>(i)] << field_bits) + static_cast<std::uint64_t>(w(i, j));
+  return p;
+}
+
+// The fields from the lowest up, each taken out of the word before the next
+// is read, so that a negative field's borrow is undone.
+Mat3<float> unpacked(const Packed_Rows& p) {
+  Mat3<float> w{};
+  for (int i = 0; i < 3; ++i) {
+    std::uint64_t word = p[static_cast<std::size_t>(i)];
+    for (int j = 0; j < 3; ++j) {
+      const auto low = static_cast<std::int64_t>(word & field_mask);
+      const std::int64_t value = low - ((low >> (field_bits - 1)) << field_bits);
+      w(i, j) = static_cast<float>(value);
+      word = (word - static_cast<std::uint64_t>(value)) >> field_bits;
+    }
+  }
+  return w;
+}
+
+std::uint64_t key_of(const Packed_Rows& w) { return w[0] * 0x9E3779B97F4A7C15u + w[1] * 0xC2B2AE3D27D4EB4Fu + w[2]; }
+
+bool same_rows(const Packed_Rows& a, const Packed_Rows& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// The image rows r w of the position's rows.
+Packed_Rows rows_image(const Mat3<int>& r, const Packed_Rows& w) {
+  Packed_Rows image{};
+  for (int i = 0; i < 3; ++i)
+    for (std::size_t k = 0; k < 3; ++k)
+      image[static_cast<std::size_t>(i)] += static_cast<std::uint64_t>(r(i, static_cast<int>(k))) * w[k];
+  return image;
+}
+
+// ---- Orbits in single precision, for any constants ----
+
+// A point of an orbit; equal w have equal keys, so the key tells most points
+// apart at once.
+struct Real_Point {
+  Packed_Rows w;
   Vec3<float> c;
-  std::uint64_t w_key;
+  std::uint64_t key;
 };
 
-std::uint64_t key_of(const std::array<float, 9>& w) {
-  std::uint64_t key = 0;
-  // Adding zero turns -0 into +0, the one pair of equal values with other bits.
-  for (const float e : w) key = (key << 7 | key >> 57) ^ std::bit_cast<std::uint32_t>(e + 0.0f);
-  return key;
+class Real_Orbit {
+ public:
+  using Point = Real_Point;
+  Real_Orbit(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring, const Mat3<int>& w,
+             const Vec3<float>& c)
+      : ops_(ops), centring_(centring), first_{packed_rows(w), c, key_of(packed_rows(w))} {}
+
+  const Point& first() const { return first_; }
+
+  Point image(std::size_t j) const {
+    const Sym_Oper_Type& op = ops_[j];
+    Point image{rows_image(op.Rotation, first_.w), op.Translation, 0};
+    for (int i = 0; i < 3; ++i)
+      for (std::size_t k = 0; k < 3; ++k)
+        image.c[static_cast<std::size_t>(i)] += static_cast<float>(op.Rotation(i, static_cast<int>(k))) * first_.c[k];
+    image.c = reduced_to_cell(image.c);
+    image.key = key_of(image.w);
+    return image;
+  }
+
+  // Points of equal keys: the same w, and constants that differ by a lattice
+  // translation, centring included (within epss).
+  bool same(const Point& a, const Point& b) const {
+    if (!same_rows(a.w, b.w)) return false;
+    // Equal constants, the common case, differ by the null vector: integral
+    // whenever zero is (for any tolerance but a negative one).
+    if (a.c == b.c && zorb_math_general::zbelongn(0.0f)) return true;
+    int which = -1;
+    return is_lattice_vec({a.c[0] - b.c[0], a.c[1] - b.c[1], a.c[2] - b.c[2]}, centring_,
+                          static_cast<int>(centring_.size()), which);
+  }
+
+  std::string text(const Point& p) const { return get_symsymbr(unpacked(p.w), p.c); }
+
+ private:
+  std::span<const Sym_Oper_Type> ops_;
+  std::span<const Vec3<float>> centring_;
+  Point first_;
+};
+
+// ---- Orbits in 24ths ----
+//
+// The constants of tabulated positions, operators and centrings are multiples
+// of 1/24. Where every one of them lies within exact_within of one and the
+// rotations' entries are 0 or +-1, the images in single precision lie within
+// 1e-6 of the exact ones, and distinct multiples of 1/24 are farther apart
+// than any tolerance of exact_tolerances: the orbit is then formed exactly, in
+// integers, and finds the points that the single-precision one finds.
+constexpr int parts = 24;
+constexpr float exact_within = 1.0e-7f;
+constexpr float lowest_exact_tolerance = 5.0e-6f;
+constexpr float highest_exact_tolerance = 0.02f;
+
+// v in 24ths of the cell, each component taken into 0..23, when every one
+// lies within exact_within of a multiple of 1/24. The components are all
+// tested, without a branch each.
+std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
+  Vec3<int> k{};
+  bool exact = true;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double x = parts * static_cast<double>(v[i]);
+    // A million cells and more, or NaN, stand in as a half: no multiple.
+    const double bounded = std::abs(x) < 1.0e6 ? x : 0.5;
+    // The nearest integer, halves away from zero (the conversion truncates).
+    const auto n = static_cast<int>(bounded >= 0 ? bounded + 0.5 : bounded - 0.5);
+    exact &= std::abs(bounded - n) <= parts * static_cast<double>(exact_within);
+    const int r = n % parts;
+    k[i] = r < 0 ? r + parts : r;
+  }
+  if (!exact) return std::nullopt;
+  return k;
 }
 
-// The same point once lattice translations, centring included, are allowed
-// (constants within epss).
-bool same_point(const Orbit_Point& a, const Orbit_Point& b, std::span<const Vec3<float>> centring) {
-  if (a.w_key != b.w_key || a.w != b.w) return false;
-  int which = -1;
-  return is_lattice_vec({a.c[0] - b.c[0], a.c[1] - b.c[1], a.c[2] - b.c[2]}, centring,
-                        static_cast<int>(centring.size()), which);
+// a + b for constants in 0..23, taken into 0..23.
+Vec3<int> sum_in_cell(const Vec3<int>& a, const Vec3<int>& b) {
+  Vec3<int> s{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    s[i] = a[i] + b[i];
+    s[i] -= s[i] >= parts ? parts : 0;
+  }
+  return s;
 }
 
-Orbit_Point image_of(const Sym_Oper_Type& op, const Orbit_Point& p) {
-  Orbit_Point image{{}, op.Translation, 0};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t k = 0; k < 3; ++k) {
-      const auto rik = static_cast<float>(op.Rotation(static_cast<int>(i), static_cast<int>(k)));
-      image.c[i] += rik * p.c[k];
-      for (std::size_t l = 0; l < 3; ++l) image.w[3 * i + l] += rik * p.w[3 * k + l];
+struct Exact_Operator {
+  Mat3<int> rotation;
+  Vec3<int> translation;  // 24ths
+};
+
+// The operators and centring vectors of a group in 24ths, the vectors a group
+// under addition; nothing when a group is not held exactly so.
+struct Exact_Group {
+  std::vector<Exact_Operator> ops;
+  std::vector<Vec3<int>> centring;  // without the null vector
+};
+
+bool unit_entries(const Mat3<int>& r) {
+  return std::all_of(r.e.begin(), r.e.end(), [](int e) { return e >= -1 && e <= 1; });
+}
+
+std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring) {
+  const float tolerance = zorb_math_general::epss_val();
+  if (!(tolerance >= lowest_exact_tolerance && tolerance <= highest_exact_tolerance)) return std::nullopt;
+  Exact_Group g;
+  std::vector<Vec3<int>> vectors{{}};
+  for (const Vec3<float>& v : centring) {
+    const std::optional<Vec3<int>> k = in_24ths(v);
+    if (!k) return std::nullopt;
+    if (std::find(vectors.begin(), vectors.end(), *k) == vectors.end()) vectors.push_back(*k);
+  }
+  for (const Vec3<int>& a : vectors)
+    for (const Vec3<int>& b : vectors)
+      if (std::find(vectors.begin(), vectors.end(), sum_in_cell(a, b)) == vectors.end()) return std::nullopt;
+  g.centring.assign(vectors.begin() + 1, vectors.end());
+  g.ops.reserve(ops.size());
+  for (const Sym_Oper_Type& op : ops) {
+    const std::optional<Vec3<int>> t = in_24ths(op.Translation);
+    if (!t || !unit_entries(op.Rotation)) return std::nullopt;
+    g.ops.push_back({op.Rotation, *t});
+  }
+  return g;
+}
+
+// A point in 24ths: its own constants, for its text, and the least of its
+// constants over the centring translations, which points related by a
+// lattice translation share.
+struct Exact_Point {
+  Packed_Rows w;
+  Vec3<int> c;
+  int least;
+  std::uint64_t key;
+};
+
+class Exact_Orbit {
+  // A constant of an image, t + r c with entries of r within one, lies in
+  // -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
+  // its remainder is read from a table.
+  static constexpr int sum_offset = 3 * parts;
+  static constexpr auto remainders = [] {
+    std::array<std::uint8_t, 8 * parts> r{};
+    for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
+    return r;
+  }();
+
+ public:
+  using Point = Exact_Point;
+  Exact_Orbit(const Exact_Group& group, const Mat3<int>& w, const Vec3<int>& c)
+      : group_(group), first_(point(packed_rows(w), c)) {}
+
+  const Point& first() const { return first_; }
+
+  Point image(std::size_t j) const {
+    const Exact_Operator& op = group_.ops[j];
+    Vec3<int> c{};
+    for (int i = 0; i < 3; ++i) {
+      int sum = op.translation[static_cast<std::size_t>(i)] + sum_offset;
+      for (std::size_t k = 0; k < 3; ++k) sum += op.rotation(i, static_cast<int>(k)) * first_.c[k];
+      c[static_cast<std::size_t>(i)] = remainders[static_cast<std::size_t>(sum)];
     }
-  image.c = reduced_to_cell(image.c);
-  image.w_key = key_of(image.w);
-  return image;
+    return point(rows_image(op.rotation, first_.w), c);
+  }
+
+  // Points of equal keys.
+  static bool same(const Point& a, const Point& b) { return a.least == b.least && same_rows(a.w, b.w); }
+
+  static std::string text(const Point& p) {
+    const Vec3<float> c{static_cast<float>(p.c[0]) / parts, static_cast<float>(p.c[1]) / parts,
+                        static_cast<float>(p.c[2]) / parts};
+    return get_symsymbr(unpacked(p.w), c);
+  }
+
+ private:
+  static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
+
+  Point point(const Packed_Rows& w, const Vec3<int>& c) const {
+    int least = code_of(c);
+    for (const Vec3<int>& v : group_.centring) least = std::min(least, code_of(sum_in_cell(c, v)));
+    return {w, c, least, key_of(w) ^ static_cast<std::uint64_t>(least)};
+  }
+
+  const Exact_Group& group_;
+  Point first_;
+};
+
+// The distinct images in the order the operators make them, at most
+// max_orbit_points: the position's text, then the text of each further point.
+template <class Orbit>
+std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text) {
+  using Point = typename Orbit::Point;
+  // No initialisers: the points are only filled as far as they are used.
+  std::array<Point, max_orbit_points> points;
+  points[0] = orbit.first();
+  std::size_t held = 1;
+  for (std::size_t j = 1; j < ops && held < points.size(); ++j) {
+    const Point image = orbit.image(j);
+    // The keys are compared here, in the loop; same only where they agree.
+    if (std::none_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held),
+                     [&](const Point& p) { return p.key == image.key && orbit.same(p, image); }))
+      points[held++] = image;
+  }
+  std::vector<std::string> texts;
+  texts.reserve(held);
+  texts.emplace_back(text);
+  for (std::size_t k = 1; k < held; ++k) texts.push_back(orbit.text(points[k]));
+  return texts;
+}
+
+// The operators without centring translations and the centring vectors that the orbits use.
+struct Orbit_Operators {
+  std::span<const Sym_Oper_Type> ops;
+  std::span<const Vec3<float>> centring;
+};
+
+Orbit_Operators orbit_operators(const Space_Group_Type& group) {
+  const int centrings = std::max(group.Num_Centring, 1);
+  const auto ops =
+      static_cast<std::size_t>(std::clamp(group.Multiplicity / centrings, 0, static_cast<int>(group.Operators.size())));
+  const auto vectors = std::min(static_cast<std::size_t>(centrings), group.Centring_Vectors.size());
+  return {std::span(group.Operators).first(ops), std::span(group.Centring_Vectors).first(vectors)};
+}
+
+std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact,
+                                  std::string_view position) {
+  init_err_symm();
+  const std::string_view text =
+      zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(position));
+  if (text.empty()) return {};
+  Mat3<int> w{};
+  Vec3<float> c{};
+  read_xsym(text, 0, w, &c, false);
+  init_err_symm();
+  if (exact)
+    if (const std::optional<Vec3<int>> c24 = in_24ths(c))
+      return orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text);
+  return orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text);
 }
 
 }  // namespace
 
 std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position) {
-  init_err_symm();
-  std::vector<std::string> orbit;
-  std::string_view text = zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(position));
-  if (text.empty()) return orbit;
+  const Orbit_Operators ops = orbit_operators(group);
+  return orbit_of(ops, exact_group(ops.ops, ops.centring), position);
+}
 
-  Mat3<int> w_int{};
-  Orbit_Point first{};
-  read_xsym(text, 0, w_int, &first.c, false);
-  init_err_symm();
-  for (std::size_t i = 0; i < 9; ++i) first.w[i] = static_cast<float>(w_int.e[i]);
-  first.w_key = key_of(first.w);
-  // The orbit never holds more than max_orbit_points points.
-  std::array<Orbit_Point, max_orbit_points> points;
-  points[0] = first;
-  std::size_t held = 1;
-
-  int centrings = std::max(group.Num_Centring, 1);
-  auto ops = static_cast<std::size_t>(std::clamp(group.Multiplicity / centrings, 0, static_cast<int>(group.Operators.size())));
-  auto vectors = std::min(static_cast<std::size_t>(centrings), group.Centring_Vectors.size());
-  std::span<const Vec3<float>> centring(group.Centring_Vectors.data(), vectors);
-  for (std::size_t j = 1; j < ops && held < points.size(); ++j) {
-    const Orbit_Point image = image_of(group.Operators[j], first);
-    if (std::none_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held),
-                     [&](const Orbit_Point& p) { return same_point(p, image, centring); }))
-      points[held++] = image;
-  }
-  orbit.reserve(held);
-  orbit.emplace_back(text);
-  for (std::size_t k = 1; k < held; ++k) orbit.push_back(get_symsymbr(Mat3<float>{points[k].w}, points[k].c));
-  return orbit;
+std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
+                                                     std::span<const std::string_view> positions) {
+  const Orbit_Operators ops = orbit_operators(group);
+  const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring);
+  std::vector<std::vector<std::string>> orbits;
+  orbits.reserve(positions.size());
+  for (const std::string_view position : positions) orbits.push_back(orbit_of(ops, exact, position));
+  return orbits;
 }
 
 }  // namespace zorb_crystallographic_symmetry

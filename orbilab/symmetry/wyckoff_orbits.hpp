@@ -1,6 +1,7 @@
 #pragma once
 // The orbit of a special Wyckoff position under the operators of a space group.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +18,9 @@ namespace zorb_crystallographic_symmetry {
 // no points. group must hold Operators, Multiplicity and Num_Centring. At most
 // max_orbit_points points are kept. Clears the error state; reports nothing.
 std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position);
+// The orbits of several positions of one group, as wyckoff_orbit gives each:
+// what the group's operators give every orbit is prepared once.
+std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
+                                                     std::span<const std::string_view> positions);
 
 }  // namespace zorb_crystallographic_symmetry

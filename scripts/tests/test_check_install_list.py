@@ -50,6 +50,7 @@ class WholeAndShortenedLists(unittest.TestCase):
             ("libfmt-dev", "/fmt/fmt-config.cmake"),
             ("python3-matplotlib", "/matplotlib/__init__.py"),
             ("ninja-build", "/usr/bin/ninja"),
+            ("gemmi-dev", "/gemmi/symmetry.hpp"),
         ]
         for package, file in cases:
             with self.subTest(package=package):

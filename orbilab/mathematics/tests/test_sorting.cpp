@@ -9,6 +9,7 @@
 #include <numeric>
 #include <pthread.h>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ std::vector<int> sorted_positions(const std::vector<int>& keys) {
     std::vector<int> index(keys.size(), -1);
     sort_i(keys, static_cast<int>(keys.size()), index);
     return index;
+}
+
+// The positions of the keys, carried by items that sort_by_key sorts.
+template <class Key>
+std::vector<int> positions_sorted_by_key(const std::vector<Key>& keys) {
+    struct Item {
+        Key key;
+        int position;
+    };
+    std::vector<Item> items;
+    for (std::size_t p = 0; p < keys.size(); ++p) items.push_back({keys[p], static_cast<int>(p)});
+    EXPECT_TRUE(sort_by_key(std::span(items), [](const Item& item) { return item.key; }));
+    std::vector<int> positions;
+    for (const Item& item : items) positions.push_back(item.position);
+    return positions;
 }
 
 TEST(Sorting, DocumentedTieOrders) {
@@ -43,6 +59,25 @@ TEST(Sorting, DocumentedTieOrders) {
         std::vector<int> index(c.keys.size());
         sort_r(real_keys, static_cast<int>(real_keys.size()), index);
         EXPECT_EQ(index, c.index) << c.keys.size() << " real keys";
+        EXPECT_EQ(positions_sorted_by_key(c.keys), c.index) << c.keys.size() << " items";
+    }
+}
+
+// Items sorted by their keys take the places that the index sorts give their
+// positions, ties and NaN keys included.
+TEST(Sorting, ItemsSortedByKeyTakeThePlacesOfTheIndexSort) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(13);
+    for (int range : {2, 50, 100000}) {
+        std::uniform_int_distribution<int> pick(0, range);
+        std::vector<float> keys(30000);
+        for (float& k : keys) {
+            const int u = pick(random);
+            k = u == 0 ? nan : static_cast<float>(u % 997);
+        }
+        std::vector<int> index(keys.size());
+        sort_r(keys, static_cast<int>(keys.size()), index);
+        EXPECT_EQ(positions_sorted_by_key(keys), index) << range;
     }
 }
 

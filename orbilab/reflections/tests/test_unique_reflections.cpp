@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -284,6 +285,30 @@ TEST(UniqueReflections, RefllistHoldsExactlyTheReflectionsFound) {
   EXPECT_EQ(list.NumRef, 4);
   expect_entries(list.Refs, static_cast<int>(list.Refs.size()), cubic_four);
   for (const auto& ref : list.Refs) EXPECT_EQ(ref.Fobs, 0.0f);
+}
+
+// A list that held a longer list, its entries filled by the caller, holds
+// the new reflections alone, every field but H, Mult and S 0.
+TEST(UniqueReflections, RefllistFilledBeforeHoldsOnlyTheNewReflections) {
+  const auto group = reflection_reference::built("P m -3 m");
+  zru::Reflection_List_Type list;
+  zru::hkl_uni_refllist(orthogonal_cell(2, 2, 2), group, true, 0.0f, 1.0f, "S", 100, list);
+  ASSERT_GT(list.NumRef, 4);
+  for (auto& ref : list.Refs) {
+    ref.Fobs = 1.0f;
+    ref.Fc = 2.0f;
+    ref.SFobs = 3.0f;
+    ref.Extra = {1, 2, 3, 4, 5, 6};
+  }
+  zru::hkl_uni_refllist(orthogonal_cell(2, 2, 2), group, true, 0.0f, 0.5f, "S", 10, list);
+  EXPECT_EQ(list.NumRef, 4);
+  expect_entries(list.Refs, static_cast<int>(list.Refs.size()), cubic_four);
+  for (const auto& ref : list.Refs) {
+    EXPECT_EQ(ref.Fobs, 0.0f);
+    EXPECT_EQ(ref.Fc, 0.0f);
+    EXPECT_EQ(ref.SFobs, 0.0f);
+    EXPECT_EQ(ref.Extra, (std::array<float, 6>{}));
+  }
 }
 
 TEST(UniqueReflections, RefllistCapacityOfZeroOrLessHoldsNothing) {

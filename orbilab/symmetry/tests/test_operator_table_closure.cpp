@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orbilab/symmetry/operator_table_closure.hpp"
@@ -209,6 +210,41 @@ TEST(OperatorTableClosure, InversionRepresentativesInTableOrder) {
   keep_inversion_representatives(table, inversion, closure_lattice(1));
   EXPECT_EQ(texts_of(table), (std::vector<std::string>{"x,y,z", "-y,x,z", "x,y,-z", "y,-x,z"}));
   EXPECT_EQ(table.num_generators, 2);
+}
+
+// Closures remember the rotations met in their thread; however many others
+// the thread met before (200 twofold rotations [[1,n,0],[0,-1,0],[0,0,-1]]
+// and [[-1,0,0],[n,1,0],[0,0,-1]], n = 1..100, at most), the table of 4/m is
+// the one worked above, and that of m-3m the same as in a fresh thread.
+TEST(OperatorTableClosure, RotationsMetBeforeInTheThreadChangeNoTable) {
+  const std::vector<std::string> four_over_m{"x,y,z",  "-y,x,z",  "x,y,-z",   "-x,-y,z",
+                                             "y,-x,z", "-y,x,-z", "-x,-y,-z", "y,-x,-z"};
+  auto closed = [](const std::vector<std::string>& generators) {
+    Operator_Table table = filled(generators, max_closure_table_size);
+    EXPECT_TRUE(close_by_powers(table, closure_lattice(1)));
+    EXPECT_TRUE(close_by_products(table, closure_lattice(1), Overflow_Report::with_count));
+    return texts_of(table);
+  };
+  std::vector<std::string> cubic;
+  std::thread([&] { cubic = closed({"-y,x,z", "z,x,y", "x,y,-z"}); }).join();
+  ASSERT_EQ(cubic.size(), 48u);
+  for (int met : {0, 40, 79, 80, 81, 127, 128, 129, 200}) {
+    std::thread([&] {
+      for (int k = 0; k < met; ++k) {
+        const int n = k / 2 + 1;
+        Mat3<int> rot{};
+        rot(2, 2) = -1;
+        if (k % 2 == 0) {
+          rot(0, 0) = 1, rot(0, 1) = n, rot(1, 1) = -1;
+        } else {
+          rot(0, 0) = -1, rot(1, 0) = n, rot(1, 1) = 1;
+        }
+        EXPECT_TRUE(is_crystallographic_rotation(rot)) << k;
+      }
+      EXPECT_EQ(closed({"-y,x,z", "x,y,-z"}), four_over_m) << met;
+      EXPECT_EQ(closed({"-y,x,z", "z,x,y", "x,y,-z"}), cubic) << met;
+    }).join();
+  }
 }
 
 // A shear has no finite order: the table refuses it. Two generators of order

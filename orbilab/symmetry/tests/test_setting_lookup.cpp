@@ -82,6 +82,34 @@ TEST(SettingLookup, EveryWyckoffSymbolFindsItsRow) {
   }
 }
 
+// The Wyckoff row of a setting: the row of its own symbol (its first 12
+// characters, blanks around them dropped), else the first row of a symbol of
+// another setting of the same number and Hall symbol, scanned in table order.
+TEST(SettingLookup, EverySettingFindsTheWyckoffRowOfItsNames) {
+  const auto& wyckoff = tab::wyckoff_info_entries;
+  auto scanned_wyckoff = [&](std::string_view hm) {
+    return first_row_scanned(wyckoff, [&](const tab::Wyckoff_Info_Type& w) { return w.hm_symbol == hm; });
+  };
+  int by_other_names = 0;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const tab::Spgr_Info_Type& e = settings[i];
+    std::string own(e.hm_symbol.substr(0, 12));
+    own.erase(own.find_last_not_of(' ') + 1);
+    own.erase(0, own.find_first_not_of(' '));
+    int expected = scanned_wyckoff(own);
+    if (expected < 0) {
+      ++by_other_names;
+      for (const tab::Spgr_Info_Type& other : settings)
+        if (expected < 0 && other.number == e.number && other.hall_symbol == e.hall_symbol)
+          expected = scanned_wyckoff(other.hm_symbol);
+    }
+    SCOPED_TRACE(std::string(e.hm_symbol));
+    EXPECT_EQ(sym::wyckoff_row_of_setting(static_cast<int>(i)), expected);
+    EXPECT_EQ(sym::wyckoff_row_of_setting(e.hm_symbol, e.hall_symbol, e.number), expected);
+  }
+  EXPECT_GT(by_other_names, 0);
+}
+
 TEST(SettingLookup, KeysThatNoRowHoldsFindNone) {
   for (std::string_view key : {"", " ", "P", "P 7", "p 1", "ZZZ", "P 1 ", "\x7f"}) {
     EXPECT_EQ(sym::setting_of_hm_symbol(key), -1) << key;

@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/setting_lookup.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
 #include "orbilab/symmetry/wyckoff_orbits.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
+namespace tab = zorb_symmetry_tables;
 
 namespace {
 
@@ -120,4 +127,37 @@ TEST(WyckoffOrbits, ImagesDifferingByALatticeTranslationWithinTheToleranceAreOne
       for (int i = 0; i < 3; ++i) g.Operators[k].Translation[i] += c.residues[k][i];
     EXPECT_EQ(zcs::wyckoff_orbit(g, c.position), c.orbit) << c.position;
   }
+}
+
+TEST(WyckoffOrbits, SeveralPositionsAtOnceAreEachOnItsOwn) {
+  const zcs::Space_Group_Type g = group_of(p2_m, {{0.5f, 0.5f, 0.f}});
+  const std::vector<std::string_view> positions{"0,0,0", "", "1/4,1/4,0", "x,0,z", "q,?,1", "0.1,y,0"};
+  const std::vector<std::vector<std::string>> orbits = zcs::wyckoff_orbits(g, positions);
+  ASSERT_EQ(orbits.size(), positions.size());
+  for (std::size_t k = 0; k < positions.size(); ++k) EXPECT_EQ(orbits[k], zcs::wyckoff_orbit(g, positions[k])) << k;
+}
+
+// The tabulated settings hold their constants in 24ths, and their orbits are
+// formed exactly at the usual tolerance; at a tolerance below 5e-6 they are
+// formed in single precision, and must be the same points in the same order.
+// (A tolerance above 0.02 would also write the constants otherwise.)
+TEST(WyckoffOrbits, TwentyFourthsAndSinglePrecisionAgreeOnEveryTabulatedSetting) {
+  int positions = 0;
+  for (std::size_t i = 0; i < tab::spgr_info_entries.size(); ++i) {
+    const tab::Spgr_Info_Type& e = tab::spgr_info_entries[i];
+    zcs::Space_Group_Type g;
+    zcs::set_spacegroup(e.hall_symbol, g, nullptr, std::nullopt, "HAL");
+    ASSERT_FALSE(zcs::err_symm) << e.hall_symbol;
+    const int row_number = zcs::wyckoff_row_of_setting(static_cast<int>(i));
+    if (row_number < 0) continue;  // a setting the Wyckoff table does not hold
+    const tab::Wyckoff_Info_Type& row = zcs::wyckoff_row(row_number);
+    for (int l = 0; l < g.Wyckoff.Num_Positions; ++l, ++positions) {
+      const std::string_view position = row.positions[static_cast<std::size_t>(l)];
+      zorb_math_general::set_epsg_sp(4.0e-6f);
+      EXPECT_EQ(zcs::wyckoff_orbit(g, position), g.Wyckoff.Positions[static_cast<std::size_t>(l)].Orbit)
+          << e.hall_symbol << " " << position;
+      zorb_math_general::set_epsg_default();
+    }
+  }
+  EXPECT_GT(positions, 2000);
 }
