@@ -175,6 +175,8 @@ std::vector<char*> WithRepetitionDefaults(int argc, char** argv) {
     return args;
 }
 
+FreshProcessReporter::FreshProcessReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
 void FreshProcessReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;

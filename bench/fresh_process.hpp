@@ -50,6 +50,7 @@ public:
         double seconds = 0;  // the time the benchmark reports, in seconds
         double peakBytes = 0;
     };
+    FreshProcessReporter();  // coloured on a terminal only
     void ReportRuns(const std::vector<Run>& runs) override;
     // The best of a benchmark named with its arguments ("BM_Zoom/4000"), or null when it did not run.
     const Best* Find(const std::string& name) const;
