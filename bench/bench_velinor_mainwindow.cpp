@@ -8,13 +8,21 @@
 //   profile), where the readers' work is what a user waits for;
 // - rebuilding the supplementary-file menus in a folder of 40 refinements
 //   with 400 files, which runs after every read and should stay well under
-//   the 10 ms a user could notice.
+//   the 10 ms a user could notice;
+// - starting the program, in fresh processes, until the phases report is
+//   drawn: with the enlarged example folder (a million profile points)
+//   within the start without a folder plus twice the floor of reading its
+//   files (bench_velinor_model), and the window's peak memory within twice
+//   the files.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,8 +32,10 @@
 
 #include <fmt/format.h>
 
+#include "fresh_process.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/mainwindow/supplementary_files.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -98,13 +108,17 @@ void BM_ZoomRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomRedraw)->Arg(4'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const fs::path& LargeFolder() {
+const bench::SyntheticRefinementFolder& Enlarged() {
     static const bench::SyntheticRefinementFolder folder("velinor_bench_window_refinement");
-    return folder.Path();
+    return folder;
 }
 
+const fs::path& LargeFolder() { return Enlarged().Path(); }
+
+const std::string EnlargedName(bench::SyntheticRefinementFolder::BaseName);
+
 void BM_ReadersAlone(benchmark::State& state) {
-    const velinor::TRefinementFiles files{LargeFolder() / "", "bench"};
+    const velinor::TRefinementFiles files{LargeFolder() / "", EnlargedName};
     for (auto _ : state) {
         velinor::TRefinement refinement;
         velinor::TUserMessages messages;
@@ -162,35 +176,136 @@ void BM_RebuildSupplementaryMenus(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildSupplementaryMenus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time per iteration of each run besides printing it.
-class TRatioReporter : public benchmark::ConsoleReporter {
+// ---- the start in fresh processes ---------------------------------------------
+
+// Quits the application once the watched widget has been painted, after the
+// painting has reached the screen.
+class TFirstPaint : public QObject {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    explicit TFirstPaint(QWidget* watched) { watched->installEventFilter(this); }
+    bool Painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !Painted) {
+            Painted = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
     }
-    std::map<std::string, double> Times;
 };
+
+// The program's start as its main body does it, with the control file given
+// or none; reports when the phases report is on the screen.
+int StartChild(int argc, char** argv, const QStringList& parameters) {
+    QApplication application(argc, argv);
+    velinor::TRecordingUserInterface userInterface;
+    velinor::TfrmMain window(userInterface, parameters);
+    TFirstPaint painted(window.Memo(velinor::pgPhases)->viewport());
+    window.show();
+    QApplication::exec();
+    const bool readAsked =
+        parameters.isEmpty() || (window.Refinement().PhasesCount() > 0 && window.Memo(velinor::pgPhases)->length() > 0);
+    if (!painted.Painted || !readAsked || !userInterface.Calls.empty()) {
+        std::fprintf(stderr, "the start did not show the refinement as it should\n");
+        return 1;
+    }
+    bench::ReportToParent(0);
+    return 0;
+}
+
+void BM_FreshStart(benchmark::State& state, bool withFolder) {
+    for (auto _ : state) {
+        const bench::ScratchFolder config("velinor_bench_start_config");
+        std::vector<std::string> args{"start"};
+        if (withFolder) args.push_back((LargeFolder() / (EnlargedName + ".pcr")).string());
+        const bench::ChildReport report =
+            bench::RunChild(args, {"XDG_CONFIG_HOME=" + config.Path().string()});
+        state.SetIterationTime(report.processSeconds);
+        state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
+    }
+}
+BENCHMARK_CAPTURE(BM_FreshStart, empty, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreshStart, enlarged_folder, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::vector<fs::path> EnlargedFiles() {
+    std::vector<fs::path> files;
+    for (const char* extension : {".pcr", ".sum", ".out", ".prf"}) files.push_back(LargeFolder() / (EnlargedName + extension));
+    return files;
+}
+
+int FloorChild(const std::vector<fs::path>& files) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(bench::FloorPass(files));
+    bench::ReportToParent(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+}
+
+// The floor of bench_velinor_model on the same files.
+void BM_FreshFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::string> args{"floor"};
+        for (const fs::path& file : EnlargedFiles()) args.push_back(file.string());
+        const bench::ChildReport report = bench::RunChild(args);
+        state.SetIterationTime(report.seconds);
+        state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
+    }
+}
+BENCHMARK(BM_FreshFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The children's work: "start [control file]" or "floor files...".
+int ChildMain(int argc, char** argv) {
+    const std::string work = argv[2];
+    std::vector<std::string> rest(argv + 3, argv + argc);
+    if (work == "floor") return FloorChild(std::vector<fs::path>(rest.begin(), rest.end()));
+    QStringList parameters;
+    for (const std::string& parameter : rest) parameters.append(QString::fromStdString(parameter));
+    int qtArgc = 1;
+    return work == "start" ? StartChild(qtArgc, argv, parameters) : 2;
+}
+
+void PrintRatios(const bench::FreshProcessReporter& reporter) {
+    const auto printRatio = [&](const char* what, const char* slow, const char* fast, double limit) {
+        const auto* slowRun = reporter.Find(slow);
+        const auto* fastRun = reporter.Find(fast);
+        if (slowRun && fastRun) bench::PrintRatio(what, slowRun->seconds / fastRun->seconds, limit);
+    };
+    fmt::print("\nThe least time and the largest peak memory of the repetitions, on one CPU\n");
+    reporter.PrintBest();
+    printRatio("Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000", "BM_ZoomRedraw/4000", 3);
+    printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports",
+               "BM_ReadersAlone", 2);
+    const auto* empty = reporter.Find("BM_FreshStart/empty");
+    const auto* enlarged = reporter.Find("BM_FreshStart/enlarged_folder");
+    const auto* floor = reporter.Find("BM_FreshFloor");
+    if (empty && enlarged && floor) {
+        fmt::print("Start to the phases report drawn: {:.0f} ms without a folder, {:.0f} ms with the enlarged one; "
+                   "floor of its files {:.0f} ms\n",
+                   empty->seconds * 1e3, enlarged->seconds * 1e3, floor->seconds * 1e3);
+        bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
+                          enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
+    }
+    if (enlarged)
+        bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
+                          enlarged->peakBytes / double(Enlarged().ReadBytes()), 2);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && std::string_view(argv[1]) == "--child") return ChildMain(argc, argv);
+    fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    Enlarged();  // written before the clock of any benchmark starts
+    std::vector<char*> args = bench::WithRepetitionDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    bench::FreshProcessReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto printRatio = [&](const char* what, const char* slow, const char* fast, int limit) {
-        const auto slowRun = reporter.Times.find(slow);
-        const auto fastRun = reporter.Times.find(fast);
-        if (slowRun != reporter.Times.end() && fastRun != reporter.Times.end())
-            fmt::print("{}: {:.2f} times (at most {})\n", what, slowRun->second / fastRun->second, limit);
-    };
-    printRatio("Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000/real_time",
-               "BM_ZoomRedraw/4000/real_time", 3);
-    printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports/real_time",
-               "BM_ReadersAlone/real_time", 2);
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,98 +16,123 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The fixture holds one phase, BaTiO3 in P 4 m m, with atoms Ba1 Ti1 O1 O2.
-constexpr const char* kAtoms[] = {"Ba1", "Ti1", "O1", "O2"};
-constexpr double kCell = 3.9941;
+const fs::path Examples = VELINOR_EXAMPLES;
 
-void WriteCycle(std::string& out, int cycle, bool last) {
-    out += fmt::format(" => CYCLE No.:  {:3d}\n", cycle);
-    if (last) out += " =>  Convergence reached at this CYCLE !!!!\n";
-    out += " ---------------------------------------------------------------------\n";
-    out += " => Phase  1 Name:   BaTiO3\n";
-    out += " ---------------------------------------------------------------------\n";
-    out += " => New parameters, shifts, and standard deviations\n\n";
-    out += " Atom        x       dx      sx       y       dy      sy       z       dz      sz"
-           "       B       dB      sB      occ.    docc.   socc.\n\n";
-    for (const char* atom : kAtoms)
-        out += fmt::format(" {:<8}{:8.5f} {:7.5f} {:7.5f} {:8.5f} {:7.5f} {:7.5f} {:8.5f} {:7.5f}"
-                           " {:7.5f} {:8.5f} {:7.5f} {:7.5f} {:8.5f} {:7.5f} {:7.5f}\n",
-                           atom, 0.5, 0.0001 * cycle, 0.00021, 0.5, 0.0, 0.0, 0.518, 0.0002,
-                           0.00035, 0.41, 0.001, 0.012, 0.125, 0.0, 0.0);
-    // The parameter listing that every cycle prints; no key of the readers is on it.
-    for (int p = 1; p <= 200; ++p)
-        out += fmt::format("  => Parameter {:4d}  value: {:14.6f}  shift: {:12.6f}  sigma: {:12.6f}\n",
-                           p, 1.0 + p * 0.01, 1e-5 * p, 1e-3 * p);
+std::vector<std::string> ExampleLines(const char* name) {
+    std::ifstream in(Examples / name, std::ios::binary);
+    if (!in) throw std::runtime_error(fmt::format("cannot read {}", (Examples / name).string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
-void WriteReflectionRows(std::string& out, std::uintmax_t bytes) {
-    out += " --------------------------------------------------------------------------\n";
-    out += " Pattern#  1 Phase No.:   1 Phase name: BaTiO3\n";
-    out += " --------------------------------------------------------------------------\n\n";
-    const std::string header =
-        "   No.  Code     H   K   L  Mult     Hw         2theta      Icalc       Iobs      Sigma"
-        "      HwG     HwL       ETA       d-hkl        CORR\n\n";
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+struct ProfilePoint {
+    double x, yObs, yCalc, difference, background;
+};
+
+ProfilePoint Interpolated(const ProfilePoint& a, const ProfilePoint& b, double x) {
+    const double t = (x - a.x) / (b.x - a.x);
+    const auto at = [t](double u, double v) { return u + t * (v - u); };
+    return {x, at(a.yObs, b.yObs), at(a.yCalc, b.yCalc), at(a.difference, b.difference),
+            at(a.background, b.background)};
+}
+
+// Form 3: the header, the points, then one line per reflection. The points
+// are resampled linearly over the same 2θ range; the reflections stay.
+std::string EnlargedProfile(int points) {
+    const std::vector<std::string> lines = ExampleLines("single.prf");
+    const std::vector<std::string> counts = Words(lines[1]);
+    const int originalPoints = std::stoi(counts[1]);
+    const int reflections = std::stoi(Words(lines[2])[0]);
+    const std::size_t firstPoint = lines.size() - originalPoints - reflections;
+    std::vector<ProfilePoint> original;
+    for (std::size_t i = firstPoint; i < firstPoint + originalPoints; ++i) {
+        const std::vector<std::string> w = Words(lines[i]);
+        original.push_back({std::stod(w[0]), std::stod(w[1]), std::stod(w[2]), std::stod(w[3]), std::stod(w[4])});
+    }
+    std::string prf;
+    prf.reserve(static_cast<std::size_t>(points) * 50 + 100'000);
+    prf += lines[0] + "\n";
+    prf += fmt::format("  {} {:8d}", counts[0], points) + lines[1].substr(lines[1].find(counts[1]) + counts[1].size()) + "\n";
+    for (std::size_t i = 2; i < firstPoint; ++i) prf += lines[i] + "\n";
+    const double first = original.front().x, step = (original.back().x - first) / (points - 1);
+    std::size_t segment = 0;
+    for (int i = 0; i < points; ++i) {
+        const double x = i + 1 == points ? original.back().x : first + i * step;
+        while (segment + 2 < original.size() && original[segment + 1].x < x) ++segment;
+        const ProfilePoint p = Interpolated(original[segment], original[segment + 1], x);
+        prf += fmt::format("{:12.5f}\t{:8.1f}\t{:8.1f}\t{:8.1f}\t{:8.1f}\n", p.x, p.yObs, p.yCalc, p.difference,
+                           p.background);
+    }
+    for (std::size_t i = firstPoint + originalPoints; i < lines.size(); ++i) prf += lines[i] + "\n";
+    return prf;
+}
+
+// Rows numbered on from the example's, in the example's columns, with
+// indices that stay distinct and angles that rise through the pattern.
+void AppendReflectionRows(std::string& out, int first, int last) {
+    constexpr double a = 3.9941, c = 4.0338, lambda = 1.54056;
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> intensity(0.0, 5000.0);
-    const std::uintmax_t end = out.size() + bytes;
-    for (int row = 1; out.size() < end; ++row) {
-        if (row % 60 == 1) out += header;
-        const int h = row % 17, k = (row / 17) % 17, l = (row / 289) % 17;
-        const double d = kCell / std::sqrt(double(h * h + k * k + l * l) + 1.0);
-        out += fmt::format("{:7d}{:4d}{:7d}{:4d}{:4d}{:6d}  {:8.6f}  {:10.3f} {:10.1f} {:10.1f} {:10.3f}"
-                           "  {:8.6f}  {:8.6f}  {:8.6f}  {:8.6f}  {:12.6f}\n",
-                           row, 1 + row % 2, h, k, l, 8, 0.07, 10.0 + row * 1e-4, intensity(random),
-                           intensity(random), 12.5, 0.069, 0.0033, 0.06, d, 44.25);
+    for (int row = first; row <= last; ++row) {
+        const int h = row % 53, k = (row / 53) % 53, l = row / (53 * 53);
+        const double twoTheta = 10.0 + 110.0 * row / last;
+        const double d = lambda / (2 * std::sin(twoTheta / 2 * std::numbers::pi / 180));
+        const double icalc = intensity(random), iobs = intensity(random);
+        out += fmt::format("{:7d}{:4d}{:7d}{:4d}{:4d}{:6d}{:8.4f}{:12.3f}{:11.1f}{:11.1f}{:11.3f}{:15.4f}{:10.6f}{:14.6f}\n",
+                           row, 1, h, k, l, 8, 0.08 + 1e-7 * row, twoTheta, icalc, iobs, std::sqrt(iobs),
+                           icalc / (a * a * c), d, 1.0);
     }
-    out += "     -----------------------------------------------------\n";
 }
 
-std::string OutputListing(std::uintmax_t bytes) {
-    std::string out;
-    out.reserve(bytes + 100'000);
-    out += " ** PROGRAM for Rietveld refinement, benchmark listing **\n\n";
-    out += " => Phase  No. 1\n => Number of Space group:  99\n => General multiplicity:   8\n\n";
+// Thirty cycles, each listing the parameters it refined, as long as the
+// listing's size asks.
+std::string Cycles(std::uintmax_t bytes) {
     constexpr int cycles = 30;
-    for (int c = 1; c <= cycles; ++c) WriteCycle(out, c, c == cycles);
-    out += " => ---------> Pattern#  1\n => Phase:  1\n =>    Bragg R-factor:  3.77\n\n";
-    WriteReflectionRows(out, bytes - out.size() - 2'000);
-    out += "     BRAGG R-Factors and weight fractions for Pattern #  1\n"
-           "     -----------------------------------------------------\n\n"
-           " => Phase:  1       BaTiO3\n"
-           " => Bragg R-factor:   3.77       Vol:   64.349( 0.002)  Fract(%):  100.00( 0.71)\n"
-           " => Rf-factor=  2.91             ATZ:         233.192   Brindley:  1.0000\n\n";
-    out += " => Parameters with Correlation greater that 50%\n";
-    for (int c = 0; c < 10; ++c)
-        out += fmt::format(" => Correlation of parameter: Scale_ph1_pat1 {:5.1f}% > B_Ba1\n", 51.0 + c);
+    std::string out;
+    for (int c = 1; c <= cycles; ++c) {
+        out += fmt::format(" => CYCLE No.: {:4d}\n", c);
+        const std::uintmax_t end = bytes * c / cycles;
+        for (int p = 1; out.size() < end; ++p)
+            out += fmt::format("  -> Parameter {:5d}  value: {:14.6f}  shift: {:12.6f}  sigma: {:12.6f}\n", p,
+                               1.0 + p * 0.01, 1e-5 * p / c, 1e-3 * p);
+    }
     return out;
 }
 
-// Form 3: all profile lines, then one line per reflection.
-std::string ProfileFile(std::uintmax_t bytes) {
-    constexpr int reflections = 20'000;
-    constexpr double profileLineBytes = 49.0, reflectionLineBytes = 84.0;
-    const int points = int((bytes - reflections * reflectionLineBytes) / profileLineBytes);
-    std::string prf;
-    prf.reserve(bytes + 100'000);
-    prf += " BaTiO3 benchmark profile   CELL:  3.99410   3.99410   4.03380   SPGR: P 4 m m\n";
-    prf += fmt::format("  1 {:8d}     1.54056     1.54439    -0.02410     0.00000     0.00000    0\n", points);
-    prf += fmt::format("{:6d}     0     2\n", reflections);
-    prf += "       0.00000      15.00000\n     120.00000     180.00000\n";
-    prf += " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
-    std::mt19937 random(15122026);
-    std::uniform_real_distribution<double> counts(100.0, 20000.0);
-    const double step = 105.0 / points;
-    for (int i = 0; i < points; ++i) {
-        const double yobs = counts(random), ycalc = counts(random);
-        prf += fmt::format("{:12.4f}\t{:8.1f}\t{:8.1f}\t{:8.1f}\t{:8.1f}\n", 15.0 + i * step, yobs, ycalc,
-                           yobs - ycalc, 150.0);
+// The example's listing with its reflection list grown to `rows` rows and its
+// cycle lines replaced by Cycles().
+std::string EnlargedOutput(const SyntheticSizes& sizes) {
+    const std::vector<std::string> lines = ExampleLines("single.out");
+    std::size_t firstCycle = lines.size(), lastCycle = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("CYCLE No.:") != std::string::npos) {
+            firstCycle = std::min(firstCycle, i);
+            lastCycle = i;
+        }
+    std::string before, after;
+    for (std::size_t i = 0; i < firstCycle; ++i) before += lines[i] + "\n";
+    bool inList = false;
+    int rows = 0;
+    for (std::size_t i = lastCycle + 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (inList && line.find("-------------") != std::string::npos) {
+            AppendReflectionRows(after, rows + 1, sizes.reflectionRows);
+            inList = false;
+        }
+        after += line + "\n";
+        if (inList) ++rows;
+        if (line.find("No.  Code") != std::string::npos) inList = true;
     }
-    for (int r = 1; r <= reflections; ++r) {
-        const int h = r % 17, k = (r / 17) % 17, l = (r / 289) % 17;
-        prf += fmt::format("{:12.4f}\t        \t        \t        \t        \t       0\t({:3d}{:3d}{:3d})"
-                           "\t{:3d}{:3d}\n", 10.0 + r * 1e-4, h, k, l, 0, 1 + r % 2);
-    }
-    return prf;
+    const std::uintmax_t rest = before.size() + after.size();
+    return before + Cycles(sizes.outputBytes > rest ? sizes.outputBytes - rest : 0) + after;
 }
 
 void WriteText(const fs::path& file, const std::string& text) {
@@ -112,15 +141,22 @@ void WriteText(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
+void WriteEnlargedExample(const fs::path& folder, const SyntheticSizes& sizes) {
+    for (const char* copied : {"single.pcr", "single.sum", "single1.mic"}) fs::copy_file(Examples / copied, folder / copied);
+    WriteText(folder / "single.out", EnlargedOutput(sizes));
+    WriteText(folder / "single.prf", EnlargedProfile(sizes.profilePoints));
+}
+
 SyntheticRefinementFolder::SyntheticRefinementFolder(std::string_view prefix, const SyntheticSizes& sizes)
     : folder_(prefix) {
-    const fs::path& folder = folder_.Path();
-    const fs::path fixtures = fs::path(VELINOR_FIXTURES) / "old-layout";
-    fs::copy_file(fixtures / "single.pcr", folder / "bench.pcr");
-    if (fs::exists(fixtures / "single.sum"))
-        fs::copy_file(fixtures / "single.sum", folder / "bench.sum");
-    WriteText(folder / "bench.out", OutputListing(sizes.outputBytes));
-    WriteText(folder / "bench.prf", ProfileFile(sizes.profileBytes));
+    WriteEnlargedExample(folder_.Path(), sizes);
+}
+
+std::uintmax_t SyntheticRefinementFolder::ReadBytes() const {
+    std::uintmax_t bytes = 0;
+    for (const char* extension : {".pcr", ".sum", ".out", ".prf"})
+        bytes += fs::file_size(Path() / (std::string(BaseName) + extension));
+    return bytes;
 }
 
 }  // namespace bench

@@ -1,7 +1,9 @@
 #pragma once
-// A refinement folder of benchmark size: the old-layout fixture's control
-// file beside a generated output listing and profile file of the sizes that
-// long runs and fine-stepped patterns reach.
+// The bundled example refinement (examples/single.*) enlarged to the sizes
+// that long runs and fine-stepped patterns reach: its profile resampled to a
+// million points (about 50 MB) and its output listing given 142,680
+// reflection rows and longer cycles (about 20 MB); the control file, the
+// summary and the microstructure file are copied as they are.
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -11,16 +13,24 @@
 namespace bench {
 
 struct SyntheticSizes {
-    std::uintmax_t outputBytes = 50'000'000;
-    std::uintmax_t profileBytes = 20'000'000;
+    int profilePoints = 1'000'000;
+    int reflectionRows = 142'680;
+    std::uintmax_t outputBytes = 20'000'000;  // the cycles' listings fill the rest
 };
 
-// A scratch folder holding bench.pcr (copied), bench.sum (copied when the
-// fixture has one), bench.out and bench.prf; removed with them at the end.
+// Writes single.pcr, .sum, .out, .prf and single1.mic into folder.
+void WriteEnlargedExample(const std::filesystem::path& folder, const SyntheticSizes& sizes = {});
+
+// A scratch folder holding single.pcr, .sum, .out, .prf and single1.mic;
+// removed with them at the end.
 class SyntheticRefinementFolder {
 public:
+    static constexpr std::string_view BaseName = "single";
+
     explicit SyntheticRefinementFolder(std::string_view prefix, const SyntheticSizes& sizes = {});
     const std::filesystem::path& Path() const { return folder_.Path(); }
+    // The bytes of the files the readers take: control file, summary, listing, profile.
+    std::uintmax_t ReadBytes() const;
 
 private:
     ScratchFolder folder_;

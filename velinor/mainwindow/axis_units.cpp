@@ -94,25 +94,27 @@ bool IsExcludedX(const TPattern& pattern, TXAxisState state, double x, double p)
 namespace {
 
 void ConvertInPlace(TChartSeries& series, TXAxisState state, int kind, double p) {
-    for (TChartPoint& point : series.Points) point.X = AxisValueTo(state, kind, xasT, point.X, p);
+    for (TChartPoint& point : series.Points.Own()) point.X = AxisValueTo(state, kind, xasT, point.X, p);
 }
 
 // Points, labels and order reversed so that the converted x ascends; the
 // points take the series' colour.
 void ConvertReversed(TChartSeries& series, TXAxisState state, int kind, double p) {
-    std::reverse(series.Points.begin(), series.Points.end());
+    std::vector<TChartPoint>& points = series.Points.Own();
+    std::reverse(points.begin(), points.end());
     std::reverse(series.Labels.begin(), series.Labels.end());
     series.PointColours.clear();
     ConvertInPlace(series, state, kind, p);
 }
 
 // The series of the profile chart, its marks chart, the difference and
-// the background; sRawBGR keeps the file's positions.
+// the background; sRawBGR keeps the file's positions. The curves that show
+// rows of the raw curves come first: they take their points before the raw
+// ones change, which then need no copy.
 template <typename Visit>
 void ForEachXConvertedSeries(TProfileChart& chart, Visit visit) {
-    for (TChartSeries* series : {&chart.sCalc, &chart.sData, &chart.sExclude, &chart.sRawCalc,
-                                 &chart.sRawData, &chart.sRawObsCalc, &chart.sBragg,
-                                 &chart.sObsCalc, &chart.sBGR})
+    for (TChartSeries* series : {&chart.sCalc, &chart.sData, &chart.sObsCalc, &chart.sBGR, &chart.sExclude,
+                                 &chart.sRawCalc, &chart.sRawData, &chart.sRawObsCalc, &chart.sBragg})
         visit(*series);
     for (TChartSeries& series : chart.SubSeries) visit(series);
     for (TChartSeries& series : chart.BraggSeries) visit(series);
@@ -162,7 +164,7 @@ void ConvertProfileY(TProfileChart& chart, TYaxisState state) {
         [](const TChartPoint& a, const TChartPoint& b) { return a.Y < b.Y; });
     const double min = low->Y, max = high->Y;
     ForEachMainChartSeries(chart, [&](TChartSeries& series) {
-        for (TChartPoint& point : series.Points)
+        for (TChartPoint& point : series.Points.Own())
             point.Y = ConvertYValue(point.Y, yasO, state, max, min);
     });
 }

@@ -9,10 +9,17 @@ namespace {
 // The first, lowest, highest and last point of one pixel column.
 struct TColumnPoints {
     std::size_t First, Lowest, Highest, Last;
+    double Low, High;
 
-    void Take(std::span<const TChartPoint> points, std::size_t i) {
-        if (points[i].Y < points[Lowest].Y) Lowest = i;
-        if (points[i].Y > points[Highest].Y) Highest = i;
+    void Take(std::size_t i, double y) {
+        if (y < Low) {
+            Lowest = i;
+            Low = y;
+        }
+        if (y > High) {
+            Highest = i;
+            High = y;
+        }
         Last = i;
     }
 
@@ -26,8 +33,7 @@ struct TColumnPoints {
 
 }  // namespace
 
-std::vector<std::size_t> ThinToColumns(std::span<const TChartPoint> points, double xMin,
-                                       double xMax, int columns) {
+std::vector<std::size_t> ThinToColumns(const TPointList& points, double xMin, double xMax, int columns) {
     const auto byX = [](const TChartPoint& p, double x) { return p.X < x; };
     const auto lo = static_cast<std::size_t>(
         std::lower_bound(points.begin(), points.end(), xMin, byX) - points.begin());
@@ -35,21 +41,25 @@ std::vector<std::size_t> ThinToColumns(std::span<const TChartPoint> points, doub
         std::upper_bound(points.begin(), points.end(), xMax,
                          [](double x, const TChartPoint& p) { return x < p.X; }) -
         points.begin());
+    const TPointList::const_iterator point = points.begin();
     std::vector<std::size_t> kept;
     if (lo > 0) kept.push_back(lo - 1);
     const bool thin = columns > 0 && xMax > xMin && hi > lo + 4 * std::size_t(columns);
     const double perColumn = thin ? columns / (xMax - xMin) : 0;
-    const auto columnOf = [&](std::size_t i) {
-        return std::clamp(static_cast<int>((points[i].X - xMin) * perColumn), 0, columns - 1);
-    };
+    const auto columnOf = [&](double x) { return std::clamp(static_cast<int>((x - xMin) * perColumn), 0, columns - 1); };
     for (std::size_t i = lo; i < hi;) {
         if (!thin) {
             kept.push_back(i++);
             continue;
         }
-        const int column = columnOf(i);
-        TColumnPoints group{i, i, i, i};
-        for (++i; i < hi && columnOf(i) == column; ++i) group.Take(points, i);
+        const TChartPoint& start = point[static_cast<std::ptrdiff_t>(i)];
+        const int column = columnOf(start.X);
+        TColumnPoints group{i, i, i, i, start.Y, start.Y};
+        for (++i; i < hi; ++i) {
+            const TChartPoint& p = point[static_cast<std::ptrdiff_t>(i)];
+            if (columnOf(p.X) != column) break;
+            group.Take(i, p.Y);
+        }
         group.AppendTo(kept);
     }
     if (hi < points.size()) kept.push_back(hi);

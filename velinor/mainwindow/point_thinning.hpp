@@ -3,7 +3,6 @@
 // few points per column: the first, lowest, highest and last of each column
 // give the same drawn line.
 #include <cstddef>
-#include <span>
 #include <vector>
 
 #include "velinor/model/chart_data.hpp"
@@ -14,7 +13,6 @@ namespace velinor {
 // xMin..xMax over `columns` pixel columns: per column its first, lowest,
 // highest and last point, and the nearest point outside each end so the line
 // runs to the border. Fewer than four points per column are all kept.
-std::vector<std::size_t> ThinToColumns(std::span<const TChartPoint> points, double xMin,
-                                       double xMax, int columns);
+std::vector<std::size_t> ThinToColumns(const TPointList& points, double xMin, double xMax, int columns);
 
 }  // namespace velinor

@@ -8,6 +8,37 @@
 
 namespace velinor {
 
+TPointList::TPointList(std::vector<TChartPoint> points)
+    : points_(std::make_shared<std::vector<TChartPoint>>(std::move(points))) {}
+
+TPointList TPointList::Rows(const TPointList& source, std::shared_ptr<const std::vector<std::uint32_t>> rows) {
+    TPointList list;
+    list.points_ = source.points_ ? source.points_ : std::make_shared<std::vector<TChartPoint>>();
+    if (source.rows_) {
+        auto composed = std::make_shared<std::vector<std::uint32_t>>();
+        composed->reserve(rows->size());
+        for (std::uint32_t row : *rows) composed->push_back((*source.rows_)[row]);
+        rows = std::move(composed);
+    }
+    list.rows_ = std::move(rows);
+    return list;
+}
+
+std::vector<TChartPoint>& TPointList::Own() {
+    if (rows_) {
+        std::vector<TChartPoint> kept;
+        kept.reserve(rows_->size());
+        for (std::uint32_t row : *rows_) kept.push_back((*points_)[row]);
+        points_ = std::make_shared<std::vector<TChartPoint>>(std::move(kept));
+        rows_.reset();
+    } else if (!points_) {
+        points_ = std::make_shared<std::vector<TChartPoint>>();
+    } else if (points_.use_count() > 1) {
+        points_ = std::make_shared<std::vector<TChartPoint>>(*points_);
+    }
+    return *points_;
+}
+
 void TProfileChart::AddTitleLine(std::string_view line) {
     if (!Title.empty()) Title += '\n';
     Title += line;

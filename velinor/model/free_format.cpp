@@ -30,8 +30,12 @@ TTextLines LoadSideFile(const std::filesystem::path& fileName) {
     return std::move(loaded.Lines);
 }
 
+// Pointers rather than indexes: the profile reader splits five million words.
 void TFreeFormatLine::SkipBlanks() {
-    while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
+    const char* p = line_.data() + pos_;
+    const char* const end = line_.data() + line_.size();
+    while (p < end && IsBlank(*p)) ++p;
+    pos_ = static_cast<std::size_t>(p - line_.data());
 }
 
 bool TFreeFormatLine::AtEnd() {
@@ -41,9 +45,12 @@ bool TFreeFormatLine::AtEnd() {
 
 std::string_view TFreeFormatLine::NextToken() {
     if (AtEnd()) throw EVelinorError("Unexpected end of line");
-    const std::size_t start = pos_;
-    while (pos_ < line_.size() && !IsBlank(line_[pos_])) ++pos_;
-    return line_.substr(start, pos_ - start);
+    const char* const start = line_.data() + pos_;
+    const char* const end = line_.data() + line_.size();
+    const char* p = start;
+    while (p < end && !IsBlank(*p)) ++p;
+    pos_ += static_cast<std::size_t>(p - start);
+    return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 }  // namespace velinor

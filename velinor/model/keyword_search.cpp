@@ -1,5 +1,7 @@
 #include "velinor/model/keyword_search.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "velinor/model/number_texts.hpp"
@@ -10,11 +12,13 @@ namespace velinor {
 
 namespace {
 
-// A key made ready once per search, compared with the matching cached form
-// of each line.
+char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// A key made ready once per search: lower-cased unless the search is case
+// sensitive, and for an "@" key without the "@" and its blanks.
 struct TSearchKey {
     std::string text;
-    bool blankFree = false;  // an "@" key: blanks removed on both sides
+    bool blankFree = false;  // blanks removed on both sides
 };
 
 TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive) {
@@ -26,18 +30,108 @@ TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive) {
     return result;
 }
 
-bool Holds(const TTextLines& lines, int i, const TSearchKey& key, bool caseSensitive) {
-    std::string_view line;
-    if (key.blankFree) line = caseSensitive ? lines.Stripped(i) : lines.LowerStripped(i);
-    else line = caseSensitive ? lines[i] : lines.Lower(i);
-    return line.find(key.text) != std::string_view::npos;
+// The line in the form the key is compared with, made in `scratch` when the
+// line itself is not that form.
+std::string_view ComparedForm(std::string_view line, const TSearchKey& key, bool caseSensitive, std::string& scratch) {
+    if (caseSensitive && !key.blankFree) return line;
+    scratch.clear();
+    for (char c : line)
+        if (!key.blankFree || c != ' ') scratch.push_back(caseSensitive ? c : LowerCase(c));
+    return scratch;
 }
 
-bool Matches(const TTextLines& lines, int i, const std::vector<TSearchKey>& keys, bool allKeys,
-             bool caseSensitive) {
+bool Holds(std::string_view line, const TSearchKey& key, bool caseSensitive, std::string& scratch) {
+    return ComparedForm(line, key, caseSensitive, scratch).find(key.text) != std::string_view::npos;
+}
+
+bool Matches(std::string_view line, const std::vector<TSearchKey>& keys, bool allKeys, bool caseSensitive,
+             std::string& scratch) {
     for (const TSearchKey& key : keys)
-        if (Holds(lines, i, key, caseSensitive) != allKeys) return !allKeys;
+        if (Holds(line, key, caseSensitive, scratch) != allKeys) return !allKeys;
     return allKeys;
+}
+
+// How rarely a character stands in Tarvik's files, rarest first: a line
+// can only hold a key when it holds each character of it (blanks aside), so
+// the search looks at the lines with the key's rarest character only.
+constexpr std::string_view RarestFirst =
+    "#%@!$&?<>=*[]{}^~|\\;\"'`qzjxkvbywgpfmucdlhrsniotae:()/,+_.-9876543210";
+
+int Rarity(char c) {
+    const std::size_t at = RarestFirst.find(LowerCase(c));
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);  // others are rarer still
+}
+
+// The key's rarest character other than a blank; none when it has none, as
+// an empty key, which every line holds.
+std::optional<char> RarestCharacter(const TSearchKey& key) {
+    std::optional<char> rarest;
+    for (char c : key.text)
+        if (c != ' ' && (!rarest || Rarity(c) < Rarity(*rarest))) rarest = c;
+    return rarest;
+}
+
+// The lines that may hold one of the keys: those with one of the
+// characters given (in either case when the search ignores case). Without
+// characters every line is such a line.
+class TCandidateLines {
+public:
+    TCandidateLines(const TTextLines& lines, const std::vector<std::optional<char>>& characters, bool caseSensitive)
+        : lines_(lines) {
+        for (const std::optional<char>& c : characters) {
+            if (!c) {
+                everyLine_ = true;
+                return;
+            }
+            cursors_.push_back({*c});
+            const char upper = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 32) : *c;
+            if (!caseSensitive && upper != *c) cursors_.push_back({upper});
+        }
+    }
+
+    // The first candidate at or after line `from`; Count() when there is none.
+    int From(int from) {
+        if (everyLine_ || from >= lines_.Count()) return from;
+        const std::string_view text = lines_.Text();
+        const std::size_t start = lines_.Begin(from);
+        std::size_t nearest = text.size();
+        for (TCursor& cursor : cursors_) {
+            if (!cursor.looked || cursor.next < start) {
+                cursor.looked = true;
+                const void* at = std::memchr(text.data() + start, cursor.c, text.size() - start);
+                cursor.next = at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+            }
+            nearest = std::min(nearest, cursor.next);
+        }
+        return nearest == text.size() ? lines_.Count() : std::max(from, lines_.LineOfOffset(nearest));
+    }
+
+private:
+    struct TCursor {
+        char c;
+        bool looked = false;
+        std::size_t next = 0;  // offset of the character at or after the last start, or the text's end
+    };
+    const TTextLines& lines_;
+    std::vector<TCursor> cursors_;
+    bool everyLine_ = false;
+};
+
+// Every key must be held: the rarest of the keys' rarest characters; any
+// key: each key's own. The stop key's line must be seen as well.
+std::vector<std::optional<char>> CandidateCharacters(const std::vector<TSearchKey>& keys, bool allKeys,
+                                                     const std::optional<TSearchKey>& stop) {
+    std::vector<std::optional<char>> characters;
+    if (allKeys) {
+        std::optional<char> rarest;
+        for (const TSearchKey& key : keys)
+            if (const auto c = RarestCharacter(key); c && (!rarest || Rarity(*c) < Rarity(*rarest))) rarest = c;
+        characters.push_back(rarest);  // no key with a character: every line holds them all
+    } else {
+        for (const TSearchKey& key : keys) characters.push_back(RarestCharacter(key));
+    }
+    if (stop) characters.push_back(RarestCharacter(*stop));
+    return characters;
 }
 
 // The trimmed text after the first occurrence of key; empty when key is absent.
@@ -76,17 +170,26 @@ bool FindLinesWithKeywords(const std::vector<std::string>& keys, const TTextLine
     std::vector<TSearchKey> searchKeys;
     searchKeys.reserve(keys.size());
     for (const std::string& key : keys) searchKeys.push_back(MakeSearchKey(key, caseSensitive));
-    const TSearchKey stop = MakeSearchKey(stopKey, caseSensitive);
+    std::optional<TSearchKey> stop;
+    if (!stopKey.empty()) stop = MakeSearchKey(stopKey, caseSensitive);
+    TCandidateLines candidates(lines, CandidateCharacters(searchKeys, allKeys, stop), caseSensitive);
+    std::string scratch;
     int count = 0;
-    for (int i = std::max(startLine, 0); i < lines.Count(); ++i) {
-        if (!stopKey.empty() && Holds(lines, i, stop, caseSensitive)) break;
-        if (!Matches(lines, i, searchKeys, allKeys, caseSensitive)) continue;
+    for (int i = candidates.From(std::max(startLine, 0)); i < lines.Count(); i = candidates.From(i + 1)) {
+        const std::string_view line = lines[i];
+        if (stop && Holds(line, *stop, caseSensitive, scratch)) break;
+        if (!Matches(line, searchKeys, allKeys, caseSensitive, scratch)) continue;
         ++count;
         if (occurrence != -1 && count < occurrence) continue;
         found.push_back(i);
         if (firstOnly) break;
     }
     return !found.empty();
+}
+
+bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive) {
+    std::string scratch;
+    return Holds(line, MakeSearchKey(key, caseSensitive), caseSensitive, scratch);
 }
 
 int FindKeywordColumn(std::string_view key, std::string_view line, bool exact) {

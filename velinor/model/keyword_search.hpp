@@ -25,6 +25,9 @@ bool FindLinesWithKeywords(const std::vector<std::string>& keys, const TTextLine
                            int startLine = 0, int occurrence = -1,
                            std::string_view stopKey = {}, bool caseSensitive = false);
 
+// Whether the line holds the key, compared as FindLinesWithKeywords compares.
+bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive = false);
+
 // Number (from 1) of the first word after the line's first "!" that equals
 // (exact) or contains the trimmed key, both lower-cased; -1 when none does.
 int FindKeywordColumn(std::string_view key, std::string_view line, bool exact);

@@ -48,12 +48,13 @@ int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
 
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words) {
     words.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+        while (p < end && *p == ' ') ++p;
+        const char* const start = p;
+        while (p < end && *p != ' ') ++p;
+        if (p > start) words.emplace_back(start, static_cast<std::size_t>(p - start));
     }
 }
 

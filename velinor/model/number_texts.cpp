@@ -14,17 +14,17 @@ namespace velinor {
 namespace {
 
 // The number must fill the text after its leading blanks; a "+" is allowed
-// where a "-" is.
+// where a "-" is. The value comes back through a reference: an optional
+// returned from here costs a stall in the readers' inner loops.
 template <typename T, typename... Format>
-std::optional<T> ParseWhole(std::string_view text, Format... format) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return std::nullopt;
+bool ParseWhole(std::string_view text, T& value, Format... format) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i == text.size()) return false;
     if (text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-') ++i;
-    T value{};
     const char* end = text.data() + text.size();
     const auto [stop, ec] = std::from_chars(text.data() + i, end, value, format...);
-    if (ec != std::errc() || stop != end) return std::nullopt;
-    return value;
+    return ec == std::errc() && stop == end;
 }
 
 double PowerOfTen(int n) { return std::pow(10.0, n); }
@@ -103,17 +103,32 @@ std::string ValueWithErrorText(double value, double error, int errorLength,
 
 }  // namespace
 
-std::optional<int> TryParseInt(std::string_view text) { return ParseWhole<int>(text); }
+bool TryParseInt(std::string_view text, int& value) { return ParseWhole(text, value); }
 
-std::optional<double> TryParseReal(std::string_view text) {
-    const auto value = ParseWhole<double>(text, std::chars_format::general);
-    if (value && !std::isfinite(*value)) return std::nullopt;  // "nan", "inf" are no numbers here
-    return value;
+bool TryParseReal(std::string_view text, double& value) {
+    // "nan" and "inf" are no numbers here.
+    return ParseWhole(text, value, std::chars_format::general) && std::isfinite(value);
 }
 
-int ParseInt(std::string_view text) { return TryParseInt(text).value_or(MissingInt); }
+std::optional<int> TryParseInt(std::string_view text) {
+    int value = 0;
+    return TryParseInt(text, value) ? std::optional<int>(value) : std::nullopt;
+}
 
-double ParseReal(std::string_view text) { return TryParseReal(text).value_or(MissingReal); }
+std::optional<double> TryParseReal(std::string_view text) {
+    double value = 0;
+    return TryParseReal(text, value) ? std::optional<double>(value) : std::nullopt;
+}
+
+int ParseInt(std::string_view text) {
+    int value = 0;
+    return TryParseInt(text, value) ? value : MissingInt;
+}
+
+double ParseReal(std::string_view text) {
+    double value = 0;
+    return TryParseReal(text, value) ? value : MissingReal;
+}
 
 int DecimalsOfText(std::string_view text) {
     const std::size_t point = text.find('.');

@@ -19,6 +19,9 @@ double ParseReal(std::string_view text);
 // (for strict readings, and where -999 may be a real value).
 std::optional<int> TryParseInt(std::string_view text);
 std::optional<double> TryParseReal(std::string_view text);
+// The same with the value in `value` and the answer whether it was read.
+bool TryParseInt(std::string_view text, int& value);
+bool TryParseReal(std::string_view text, double& value);
 
 // Length of the text minus the position (from 1) of its first "."; the
 // whole length when it has none.

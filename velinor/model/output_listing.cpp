@@ -37,22 +37,10 @@ bool RunSection(const std::function<void()>& section) {
     }
 }
 
-// Lines whose blank-stripped lower-cased form holds `needle`, in one pass:
-// the keys asked once per pattern and phase are then tested on these only.
-TiVector CandidateLines(const TTextLines& lines, std::string_view needle) {
-    TiVector found;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (Contains(lines.LowerStripped(i), needle)) found.push_back(i);
-    return found;
-}
-
-// The first candidate that holds an "@" key (compared as the search does).
-int FirstCandidateWith(const TTextLines& lines, const TiVector& candidates, std::string_view key) {
-    std::string normal;
-    for (char c : key.substr(1))
-        if (c != ' ') normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-    for (int i : candidates)
-        if (Contains(lines.LowerStripped(i), normal)) return i;
+// The first of the lines that holds the key.
+int FirstLineWith(const TTextLines& lines, const TiVector& among, std::string_view key) {
+    for (int i : among)
+        if (LineHoldsKey(lines[i], key)) return i;
     return -1;
 }
 
@@ -206,17 +194,15 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
 
 void ReadReflectionLists(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting HKL for each phase and pattern");
-    const TiVector candidates = CandidateLines(lines, "phaseno");
+    // The keys asked once per pattern and phase are tested on these lines only.
+    const TiVector candidates = FindAllLines(lines, "@phaseno");
     for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
         if (refinement.GetPattern(pat).Ioc == 0) continue;
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             DebugLog(fmt::format("Getting info for pattern {} and phase {}", pat + 1, ph + 1));
             // Listings of older versions print "Phase No:" without the point.
-            int l = FirstCandidateWith(lines, candidates,
-                                       fmt::format("@Pattern#  {} Phase No.:   {}", pat + 1, ph + 1));
-            if (l < 0)
-                l = FirstCandidateWith(lines, candidates,
-                                       fmt::format("@Pattern#  {} Phase No:   {}", pat + 1, ph + 1));
+            int l = FirstLineWith(lines, candidates, fmt::format("@Pattern#  {} Phase No.:   {}", pat + 1, ph + 1));
+            if (l < 0) l = FirstLineWith(lines, candidates, fmt::format("@Pattern#  {} Phase No:   {}", pat + 1, ph + 1));
             if (l >= 0) ReadReflectionList(refinement.GetPhase(ph), pat, lines, l);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +23,8 @@ namespace velinor {
 
 double TPositionShift::operator()(double position) const {
     if (TimeOfFlight) return Zero;
+    // Without the two 2θ terms the sum is the zero itself (but for a zero of -0).
+    if (SySin == 0 && SyCos == 0 && Zero != 0 && std::isfinite(position)) return Zero;
     constexpr double radians = std::numbers::pi / 180.0;
     const double cosAngle = HalfAngleCos ? position / 2.0 : position;
     return Zero + SySin * std::sin(position * radians) + SyCos * std::cos(cosAngle * radians);
@@ -34,22 +37,54 @@ TPositionShift PatternShift(const TPattern& pattern, double zero, double syCos, 
 
 namespace {
 
-// The lines after the title; a blank line carries no record.
+// The lines after the title; a blank line carries no record. A line given
+// stays valid until the next one is asked for.
 class TRecordLines {
 public:
-    TRecordLines(const TTextLines& lines, int first) : lines_(lines), next_(first) {}
+    virtual ~TRecordLines() = default;
     bool AtEnd() {
-        while (next_ < lines_.Count() && IsBlankLine(lines_[next_])) ++next_;
-        return next_ >= lines_.Count();
+        while (!held_) {
+            if (!NextOfFile(line_)) return true;
+            held_ = !IsBlankLine(line_);
+        }
+        return false;
     }
     std::string_view Next() {
         if (AtEnd()) throw EVelinorError("Unexpected end of file");
-        return lines_[next_++];
+        held_ = false;
+        return line_;
     }
 
 private:
+    virtual bool NextOfFile(std::string_view& line) = 0;
+    std::string_view line_;
+    bool held_ = false;
+};
+
+class TLoadedRecords final : public TRecordLines {
+public:
+    explicit TLoadedRecords(const TTextLines& lines) : lines_(lines) {}
+
+private:
+    bool NextOfFile(std::string_view& line) override {
+        if (next_ >= lines_.Count()) return false;
+        line = lines_[next_++];
+        return true;
+    }
     const TTextLines& lines_;
-    int next_;
+    int next_ = 1;
+};
+
+class TPieceRecords final : public TRecordLines {
+public:
+    explicit TPieceRecords(TTextFilePieces& pieces) : pieces_(pieces) {
+        std::string_view title;
+        pieces_.NextLine(title);
+    }
+
+private:
+    bool NextOfFile(std::string_view& line) override { return pieces_.NextLine(line); }
+    TTextFilePieces& pieces_;
 };
 
 struct TPrfHeader {
@@ -125,11 +160,24 @@ TPrfHeader ReadHeader(TRecordLines& records, TPattern& pattern) {
     return header;
 }
 
+// The raw curves as their own points, filled straight: they carry no labels.
+struct TRawCurves {
+    explicit TRawCurves(TProfileChart& chart)
+        : Data(chart.sRawData.Points.Own()), Calc(chart.sRawCalc.Points.Own()),
+          ObsCalc(chart.sRawObsCalc.Points.Own()), Background(chart.sRawBGR.Points.Own()) {}
+    std::vector<TChartPoint>& Data;
+    std::vector<TChartPoint>& Calc;
+    std::vector<TChartPoint>& ObsCalc;
+    std::vector<TChartPoint>& Background;
+};
+
 struct TProfileReading {
     const TPattern& Pattern;
     TPositionShift Shift;
     TProfileChart& Chart;
+    TRawCurves Raw;
     std::vector<double> Levels;
+    std::vector<std::uint32_t> Kept;  // rows of the raw curves outside the excluded regions
 };
 
 void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
@@ -139,19 +187,32 @@ void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
     const double difference = line.ReadReal();
     const double background = line.ReadReal();
     const double xShifted = x - reading.Shift(x);
+    TRawCurves& raw = reading.Raw;
+    const auto row = static_cast<std::uint32_t>(raw.Data.size());
+    raw.Calc.push_back({xShifted, yCalc});
+    raw.Background.push_back({xShifted, background});
+    raw.Data.push_back({xShifted, yObs});
+    raw.ObsCalc.push_back({xShifted, difference});
+    if (reading.Pattern.IsExcluded(xShifted))
+        reading.Chart.sExclude.Add(xShifted, yObs);
+    else
+        reading.Kept.push_back(row);
+}
+
+// The curves drawn outside the excluded regions: their raw curves in the
+// rows kept, or those points appended to what a curve held before.
+void ShowKeptRows(TProfileReading& reading) {
     TProfileChart& chart = reading.Chart;
-    chart.sRawCalc.Add(xShifted, yCalc);
-    chart.sRawBGR.Add(xShifted, background);
-    chart.sRawData.Add(xShifted, yObs);
-    chart.sRawObsCalc.Add(xShifted, difference);
-    if (reading.Pattern.IsExcluded(xShifted)) {
-        chart.sExclude.Add(xShifted, yObs);
-        return;
+    const auto rows = std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Kept));
+    for (auto [drawn, raw] : {std::pair{&chart.sData, &chart.sRawData}, {&chart.sCalc, &chart.sRawCalc},
+                              {&chart.sObsCalc, &chart.sRawObsCalc}, {&chart.sBGR, &chart.sRawBGR}}) {
+        if (drawn->Points.empty()) {
+            drawn->Points = TPointList::Rows(raw->Points, rows);
+            continue;
+        }
+        std::vector<TChartPoint>& points = drawn->Points.Own();
+        for (std::uint32_t row : *rows) points.push_back(raw->Points[row]);
     }
-    chart.sBGR.Add(xShifted, background);
-    chart.sData.Add(xShifted, yObs);
-    chart.sCalc.Add(xShifted, yCalc);
-    chart.sObsCalc.Add(xShifted, difference);
 }
 
 // Position, tick level and the reflection text "( h k l) code wave"; the
@@ -168,20 +229,27 @@ void AddReflection(TProfileReading& reading, TFreeFormatLine& line) {
     if (!IsValueInList(reading.Levels, level)) reading.Levels.push_back(level);
 }
 
-std::size_t ReserveSize(std::int64_t expected, int lineCount) {
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 0, lineCount));
+// Room for the points and reflections the header announces, but never more
+// than the file can hold: `most` is an upper bound that the caller knows.
+std::size_t ReserveSize(std::int64_t expected, std::int64_t most) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 0, most));
 }
 
-void ReserveSeries(TProfileChart& chart, std::size_t points, std::size_t reflections) {
-    for (TChartSeries* series : {&chart.sRawData, &chart.sRawCalc, &chart.sRawObsCalc,
-                                 &chart.sRawBGR, &chart.sData, &chart.sCalc, &chart.sObsCalc,
-                                 &chart.sBGR})
-        series->Points.reserve(points);
+// How many records of each kind the file can hold at most.
+struct TRecordBounds {
+    std::int64_t Points, Reflections;
+};
+
+void ReserveSeries(TProfileReading& reading, std::size_t points, std::size_t reflections) {
+    TRawCurves& raw = reading.Raw;
+    for (std::vector<TChartPoint>* curve : {&raw.Data, &raw.Calc, &raw.ObsCalc, &raw.Background}) curve->reserve(points);
+    reading.Kept.reserve(points);
+    TProfileChart& chart = reading.Chart;
     chart.sBragg.Points.reserve(reflections);
     chart.sBragg.Labels.reserve(reflections);
 }
 
-void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
+void ReadLines(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
     if (header.MinusThree) {
         for (std::int64_t n = 1; !records.AtEnd(); ++n) {
             TFreeFormatLine line(records.Next());
@@ -200,6 +268,17 @@ void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader&
         TFreeFormatLine line(records.Next());
         AddReflection(reading, line);
     }
+}
+
+// The points read stay when a line cannot be read.
+void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
+    try {
+        ReadLines(reading, records, header);
+    } catch (...) {
+        ShowKeptRows(reading);
+        throw;
+    }
+    ShowKeptRows(reading);
 }
 
 void ColourExcludedPoints(const TProfilePreferences& preferences, TChartSeries& sExclude) {
@@ -227,19 +306,20 @@ struct TReflectionKeyHash {
     }
 };
 
-// First row of every (h, k, l, Code, WaveID) of one reflection list.
+// The first row of each (h, k, l, Code, WaveID) asked for in one reflection
+// list, found in one pass: the marks are few beside a list that can run to
+// a hundred thousand rows.
 class TReflectionIndex {
 public:
-    explicit TReflectionIndex(const THKL& hkl) {
-        rows_.reserve(static_cast<std::size_t>(hkl.HKLCount()));
-        for (int r = 0; r < hkl.HKLCount(); ++r)
-            rows_.emplace(TReflectionKey{hkl.h[r], hkl.k[r], hkl.l[r], hkl.Code[r], hkl.WaveID[r]},
-                          r);
+    TReflectionIndex(const THKL& hkl, const std::vector<TReflectionKey>& wanted) {
+        for (const TReflectionKey& key : wanted) rows_.emplace(key, -1);
+        for (int r = 0; r < hkl.HKLCount(); ++r) {
+            const auto found = rows_.find({hkl.h[r], hkl.k[r], hkl.l[r], hkl.Code[r], hkl.WaveID[r]});
+            if (found != rows_.end() && found->second < 0) found->second = r;
+        }
     }
-    int Find(const TReflectionKey& key) const {
-        const auto found = rows_.find(key);
-        return found == rows_.end() ? -1 : found->second;
-    }
+    // -1 when the list has no such row.
+    int Find(const TReflectionKey& key) const { return rows_.at(key); }
 
 private:
     std::unordered_map<TReflectionKey, int, TReflectionKeyHash> rows_;
@@ -340,12 +420,19 @@ TChartSeries PhaseMarks(const TPhase& phase, int phaseIndex, int currentPattern,
     DebugLog(fmt::format("-> Starting cycle for extracting Bragg reflection for phase {} ({})",
                          phaseIndex + 1, phase.Name));
     const THKL& hkl = phase.GetHKL(currentPattern);
-    const TReflectionIndex index(hkl);
-    const std::string phasePiece = PhaseHintPiece(phase.Name, colour);
+    std::vector<std::size_t> atLevel;
+    std::vector<TReflectionKey> keys;
     for (std::size_t j = 0; j < sBragg.Points.size(); ++j) {
+        if (sBragg.Points[j].Y != level) continue;
+        atLevel.push_back(j);
+        keys.push_back(KeyOfLabel(sBragg.Label(j)));
+    }
+    const TReflectionIndex index(hkl, keys);
+    const std::string phasePiece = PhaseHintPiece(phase.Name, colour);
+    for (std::size_t m = 0; m < atLevel.size(); ++m) {
+        const std::size_t j = atLevel[m];
         const TChartPoint& point = sBragg.Points[j];
-        if (point.Y != level) continue;
-        const TReflectionKey key = KeyOfLabel(sBragg.Label(j));
+        const TReflectionKey& key = keys[m];
         std::string type =
             fmt::format("<i>Type:</i> <b>{}</b>; <i> λ<sub>ID</sub>:</i> <b>{}</b><br>",
                         TypeName(phase.Jbt, key.Code), key.WaveID) +
@@ -400,7 +487,7 @@ void AddBraggSeries(const TRefinement& refinement, int currentPattern, const TPr
     DebugLog("<--- Attribution individual Bragg reflection finished");
 }
 
-int TruncatedMean(const std::vector<TChartPoint>& points) {
+int TruncatedMean(const TPointList& points) {
     if (points.empty()) return 0;
     double sum = 0;
     for (const auto& point : points) sum += point.Y;
@@ -418,16 +505,15 @@ void StoreIntensityRange(const TChartSeries& sData, TPattern& pattern) {
     pattern.Max = high->Y;
 }
 
-void ReadProfile(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
-                 int currentPattern, const TProfilePreferences& preferences,
+void ReadProfile(TRefinement& refinement, TRecordLines& records, const TRecordBounds& bounds,
+                 const TRefinementFiles& files, int currentPattern, const TProfilePreferences& preferences,
                  TProfileChart& chart, TUserMessages& messages) {
     TPattern& pattern = refinement.GetPattern(currentPattern);
-    TRecordLines records(lines, 1);
     const TPrfHeader header = ReadHeader(records, pattern);
-    TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin),
-                            chart, {}};
-    ReserveSeries(chart, ReserveSize(header.NPoints, lines.Count()),
-                  ReserveSize(header.TotalBragg, lines.Count()));
+    TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin), chart,
+                            TRawCurves(chart), {}, {}};
+    ReserveSeries(reading, ReserveSize(header.NPoints, bounds.Points),
+                  ReserveSize(header.TotalBragg, bounds.Reflections));
     ReadData(reading, records, header);
     ColourExcludedPoints(preferences, chart.sExclude);
     AddBraggSeries(refinement, currentPattern, header, std::move(reading.Levels), preferences,
@@ -448,6 +534,28 @@ bool EndWithout(std::string_view reason) {
     return false;
 }
 
+bool ReadRecords(TRefinement& refinement, TRecordLines& records, const TRecordBounds& bounds,
+                 const TRefinementFiles& files, int currentPattern, const TProfilePreferences& preferences,
+                 TProfileChart& chart, TUserMessages& messages) {
+    try {
+        ReadProfile(refinement, records, bounds, files, currentPattern, preferences, chart, messages);
+    } catch (const std::exception&) {
+        return EndWithout("Some troubles when reading PRF");
+    }
+    DebugLog("END -> ReadPRFTarvik");
+    return true;
+}
+
+// The reflection texts of the labels as the whole file decoded would give them.
+void RecodeLabels(TTextFilePieces& pieces, TChartSeries& sBragg) {
+    try {
+        if (!pieces.TakenAsWindows1252()) return;
+    } catch (const std::exception&) {
+        return;  // the rest of the file cannot be read: it decides nothing
+    }
+    for (std::string& label : sBragg.Labels) label = Cp1252TextToUtf8(label);
+}
+
 }  // namespace
 
 TCompanionFile ProfileFileName(const TRefinement& refinement, const TRefinementFiles& files,
@@ -460,13 +568,24 @@ TCompanionFile ProfileFileName(const TRefinement& refinement, const TRefinementF
 bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
                   int currentPattern, const TProfilePreferences& preferences,
                   TProfileChart& chart, TUserMessages& messages) {
-    try {
-        ReadProfile(refinement, lines, files, currentPattern, preferences, chart, messages);
-    } catch (const std::exception&) {
-        return EndWithout("Some troubles when reading PRF");
+    TLoadedRecords records(lines);
+    return ReadRecords(refinement, records, {lines.Count(), lines.Count()}, files, currentPattern, preferences,
+                       chart, messages);
+}
+
+bool ReadPRFPieces(TRefinement& refinement, TTextFilePieces& pieces, const TRefinementFiles& files,
+                   int currentPattern, const TProfilePreferences& preferences, TProfileChart& chart,
+                   TUserMessages& messages) {
+    // A profile line holds five numbers and a line end, a reflection line two numbers.
+    const auto bytes = static_cast<std::int64_t>(pieces.FileBytes());
+    bool read = false;
+    {
+        TPieceRecords records(pieces);
+        read = ReadRecords(refinement, records, {bytes / 10 + 1, bytes / 4 + 1}, files, currentPattern,
+                           preferences, chart, messages);
     }
-    DebugLog("END -> ReadPRFTarvik");
-    return true;
+    RecodeLabels(pieces, chart.sBragg);
+    return read;
 }
 
 bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
@@ -474,7 +593,7 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
                    TUserMessages& messages) {
     DebugLog("START -> ReadPRFTarvik");
     ClearCharts(chart);
-    TLoadedText loaded;
+    std::optional<TTextFilePieces> pieces;
     try {
         const TPattern& pattern = refinement.GetPattern(currentPattern);
         if (std::abs(pattern.Prf) != 3) {
@@ -489,17 +608,26 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
             chart.Title = messages.StatusText;
             return EndWithout(messages.StatusText);
         }
-        loaded = LoadTextFile(file.Path);
+        pieces.emplace(file.Path);
+        // A file that is there but cannot be read is told as a missing one is, with why.
+        if (!pieces->Found()) {
+            messages.StatusText = pieces->ErrorText();
+            chart.Title = messages.StatusText;
+            return EndWithout(messages.StatusText);
+        }
+        if (pieces->IsUtf16()) {
+            const TLoadedText loaded = LoadTextFile(file.Path);
+            if (!loaded.Found) {
+                messages.StatusText = loaded.ErrorText;
+                chart.Title = messages.StatusText;
+                return EndWithout(messages.StatusText);
+            }
+            return ReadPRFLines(refinement, loaded.Lines, files, currentPattern, preferences, chart, messages);
+        }
     } catch (const std::exception&) {
         return EndWithout("Some troubles when reading PRF");
     }
-    // A file that is there but cannot be read is told as a missing one is, with why.
-    if (!loaded.Found) {
-        messages.StatusText = loaded.ErrorText;
-        chart.Title = messages.StatusText;
-        return EndWithout(messages.StatusText);
-    }
-    return ReadPRFLines(refinement, loaded.Lines, files, currentPattern, preferences, chart, messages);
+    return ReadPRFPieces(refinement, *pieces, files, currentPattern, preferences, chart, messages);
 }
 
 bool FindReflection(const TRefinement& refinement, int phaseIndex, int currentPattern,

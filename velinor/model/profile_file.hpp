@@ -9,6 +9,7 @@
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/text_file.hpp"
 #include "velinor/model/text_lines.hpp"
 
 namespace velinor {
@@ -29,11 +30,15 @@ bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int c
                    const TProfilePreferences& preferences, TProfileChart& chart,
                    TUserMessages& messages);
 
-// The same on the decoded lines of the file; the .sub files are looked
-// for beside `files`.
+// The same on the decoded lines of the file, or on the lines of a file read
+// in pieces (ReadPRFTarvik's way; a file not in UTF-16); the .sub files are
+// looked for beside `files`.
 bool ReadPRFLines(TRefinement& refinement, const TTextLines& lines, const TRefinementFiles& files,
                   int currentPattern, const TProfilePreferences& preferences,
                   TProfileChart& chart, TUserMessages& messages);
+bool ReadPRFPieces(TRefinement& refinement, TTextFilePieces& pieces, const TRefinementFiles& files,
+                   int currentPattern, const TProfilePreferences& preferences, TProfileChart& chart,
+                   TUserMessages& messages);
 
 // The file ReadPRFTarvik reads: <name>_<pattern + 1>.prf, or <name>.prf for
 // a refinement of one pattern when that file exists (FindCompanionFile).

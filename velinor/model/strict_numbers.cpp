@@ -8,12 +8,12 @@
 namespace velinor {
 
 int StrictInt(std::string_view text) {
-    if (const auto value = TryParseInt(text)) return *value;
+    if (int value = 0; TryParseInt(text, value)) return value;
     throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
 }
 
 double StrictReal(std::string_view text) {
-    if (const auto value = TryParseReal(text)) return *value;
+    if (double value = 0; TryParseReal(text, value)) return value;
     throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
 }
 

@@ -1,6 +1,8 @@
 #include "velinor/model/text_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -8,6 +10,8 @@
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "velinor/model/errors.hpp"
 
 namespace velinor {
 
@@ -127,41 +131,20 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-struct TUnified {
-    int Lines = 0;
-    bool Ascii = true;  // no byte of 0x80 or more
-};
-
-// The lines as loaded: split at CR LF, LF or CR, NUL characters removed from
-// each, and every line followed by LF, in one pass over the text in place.
-TUnified UnifyLines(std::string& text) {
-    std::size_t out = 0;
-    int lines = 0;
-    unsigned char seen = 0;
-    bool open = false;  // characters seen since the last line end
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            text[out++] = '\n';
-            ++lines;
-            open = false;
-        } else {
-            open = true;
-            seen |= static_cast<unsigned char>(c);
-            if (c != '\0') text[out++] = c;
-        }
-    }
-    text.resize(out);
-    if (open) {
-        text.push_back('\n');
-        ++lines;
-    }
-    return {lines, (seen & 0x80) == 0};
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
+}
+
+bool AllLinesAreUtf8(const TTextLines& lines) {
+    for (int i = 0; i < lines.Count(); ++i)
+        if (!IsValidUtf8(lines[i])) return false;
+    return true;
+}
+
+TTextLines Cp1252LinesToUtf8(const TTextLines& lines) {
+    std::string text;
+    for (int i = 0; i < lines.Count(); ++i) text += Cp1252ToUtf8(lines[i]) + '\n';
+    return TTextLines::FromText(text);
 }
 
 struct TDecoded {
@@ -169,34 +152,33 @@ struct TDecoded {
     TTextLines Lines;
 };
 
-// Takes the bytes by value so that the 8-bit paths work in place.
-TDecoded Decode(std::string bytes) {
+TTextLines LinesOf(std::string_view text) {
+    bool allAscii = false;
+    return TTextLines::FromLoadedBytes(TCharBuffer::CopyOf(text), 0, text.size(), allAscii);
+}
+
+// The lines as loaded: split at CR LF, LF or CR, NUL characters removed;
+// then UTF-8 unless they are no UTF-8, when they are Windows-1252. A text
+// in UTF-16 is converted first: removing its NUL bytes would destroy it.
+TDecoded Decode(TCharBuffer bytes, std::size_t size) {
     TDecoded result;
-    const bool littleEndian = StartsWith(bytes, Utf16LeBom);
-    if (littleEndian || StartsWith(bytes, Utf16BeBom)) {
-        // Removing NUL bytes before decoding would destroy UTF-16; the lines
-        // are counted on the decoded text instead.
-        std::string text = Utf16ToUtf8(std::string_view(bytes).substr(2), !littleEndian);
-        bytes = std::string();
-        result.LoadedLineCount = UnifyLines(text).Lines;
-        result.Lines = TTextLines::FromOwnedText(std::move(text));
+    const std::string_view text(bytes.Data(), size);
+    const bool littleEndian = StartsWith(text, Utf16LeBom);
+    if (littleEndian || StartsWith(text, Utf16BeBom)) {
+        result.Lines = LinesOf(Utf16ToUtf8(text.substr(2), !littleEndian));
+        result.LoadedLineCount = result.Lines.Count();
         return result;
     }
-    if (StartsWith(bytes, Utf8Bom)) bytes.erase(0, Utf8Bom.size());
-    const TUnified unified = UnifyLines(bytes);
-    result.LoadedLineCount = unified.Lines;
-    if (unified.Ascii || IsValidUtf8(bytes)) {
-        result.Lines = TTextLines::FromOwnedText(std::move(bytes));
-    } else {
-        std::string text = Cp1252ToUtf8(bytes);
-        bytes = std::string();
-        result.Lines = TTextLines::FromOwnedText(std::move(text));
-    }
+    bool allAscii = false;
+    const std::size_t first = StartsWith(text, Utf8Bom) ? Utf8Bom.size() : 0;
+    result.Lines = TTextLines::FromLoadedBytes(std::move(bytes), first, size, allAscii);
+    result.LoadedLineCount = result.Lines.Count();
+    if (!allAscii && !AllLinesAreUtf8(result.Lines)) result.Lines = Cp1252LinesToUtf8(result.Lines);
     return result;
 }
 
-// Reads the whole file, or answers why it cannot, with the system's reason.
-std::string ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+// Opens the file for reading, or answers why it cannot, with the system's reason.
+std::string OpenTextFile(const std::filesystem::path& path, std::ifstream& stream, std::uintmax_t& fileSize) {
     const std::string shown = path.string();
     const auto unreadable = [&](std::string_view why) {
         return fmt::format("File \"{}\" cannot be read: {}.", shown, why);
@@ -208,17 +190,28 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
     if (error) return unreadable(error.message());
     if (std::filesystem::is_directory(status)) return unreadable("it is a folder");
     if (!std::filesystem::is_regular_file(status)) return fmt::format("File \"{}\" is not a regular file.", shown);
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    fileSize = std::filesystem::file_size(path, error);
     if (error) return unreadable(error.message());
-    if (size > MaxTextFileBytes)
-        return fmt::format("File \"{}\" is too large to be read ({} bytes).", shown, size);
+    if (fileSize > MaxTextFileBytes)
+        return fmt::format("File \"{}\" is too large to be read ({} bytes).", shown, fileSize);
     errno = 0;
-    std::ifstream stream(path, std::ios::binary);
+    stream.open(path, std::ios::binary);
     if (!stream) return unreadable(errno != 0 ? std::generic_category().message(errno) : "it cannot be opened");
-    bytes.resize(static_cast<std::size_t>(size));
-    stream.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (stream.gcount() != static_cast<std::streamsize>(size))
-        return fmt::format("File \"{}\" cannot be read completely.", shown);
+    return {};
+}
+
+std::string IncompleteText(const std::filesystem::path& path) {
+    return fmt::format("File \"{}\" cannot be read completely.", path.string());
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, TCharBuffer& bytes, std::size_t& size) {
+    std::ifstream stream;
+    std::uintmax_t fileSize = 0;
+    if (std::string why = OpenTextFile(path, stream, fileSize); !why.empty()) return why;
+    bytes = TCharBuffer(static_cast<std::size_t>(fileSize));
+    size = static_cast<std::size_t>(fileSize);
+    stream.read(bytes.Data(), static_cast<std::streamsize>(size));
+    if (stream.gcount() != static_cast<std::streamsize>(size)) return IncompleteText(path);
     return {};
 }
 
@@ -227,10 +220,11 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
 TLoadedText LoadTextFile(const std::filesystem::path& path) {
     TLoadedText result;
     try {
-        std::string bytes;
-        result.ErrorText = ReadWholeFile(path, bytes);
+        TCharBuffer bytes;
+        std::size_t size = 0;
+        result.ErrorText = ReadWholeFile(path, bytes, size);
         if (!result.ErrorText.empty()) return result;
-        TDecoded decoded = Decode(std::move(bytes));
+        TDecoded decoded = Decode(std::move(bytes), size);
         result.LoadedLineCount = decoded.LoadedLineCount;
         result.Lines = std::move(decoded.Lines);
         result.Found = true;
@@ -241,6 +235,121 @@ TLoadedText LoadTextFile(const std::filesystem::path& path) {
     return result;
 }
 
-TTextLines DecodeText(std::string_view bytes) { return Decode(std::string(bytes)).Lines; }
+TTextFilePieces::TTextFilePieces(const std::filesystem::path& path, std::size_t pieceBytes)
+    : path_(path), buffer_(std::max(pieceBytes, MinPieceBytes)), capacity_(std::max(pieceBytes, MinPieceBytes)) {
+    errorText_ = OpenTextFile(path, stream_, size_);
+    if (errorText_.empty()) Start();
+}
+
+TTextFilePieces TTextFilePieces::FromBytes(std::string_view bytes, std::size_t pieceBytes) {
+    return TTextFilePieces(TInMemory{}, bytes, pieceBytes);
+}
+
+TTextFilePieces::TTextFilePieces(TInMemory, std::string_view bytes, std::size_t pieceBytes)
+    : memory_(bytes), inMemory_(true), buffer_(std::max(pieceBytes, MinPieceBytes)),
+      capacity_(std::max(pieceBytes, MinPieceBytes)), size_(bytes.size()) {
+    Start();
+}
+
+// The byte-order marks are known from the first piece, which is long enough
+// to hold one: UTF-8's is passed over.
+void TTextFilePieces::Start() {
+    Refill();
+    const std::string_view first(buffer_.Data(), filled_);
+    utf16_ = StartsWith(first, Utf16LeBom) || StartsWith(first, Utf16BeBom);
+    if (StartsWith(first, Utf8Bom)) position_ = Utf8Bom.size();
+}
+
+// Keeps the bytes from position_ on, moved to the front, and reads after them
+// as far as the size the file had when it was opened; the buffer grows when
+// one line fills it.
+void TTextFilePieces::Refill() {
+    const std::size_t kept = filled_ - position_;
+    if (kept == capacity_) {
+        TCharBuffer larger(2 * capacity_);
+        std::copy(buffer_.Data() + position_, buffer_.Data() + filled_, larger.Data());
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    } else if (position_ > 0) {
+        std::copy(buffer_.Data() + position_, buffer_.Data() + filled_, buffer_.Data());
+    }
+    position_ = 0;
+    filled_ = kept;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(capacity_ - filled_, size_ - read_));
+    char* const into = buffer_.Data() + filled_;
+    std::size_t got = wanted;
+    if (inMemory_) {
+        std::copy_n(memory_.data() + read_, wanted, into);
+    } else if (wanted > 0) {
+        stream_.read(into, static_cast<std::streamsize>(wanted));
+        got = static_cast<std::size_t>(stream_.gcount());
+    }
+    if (got < wanted) throw EUnreadableFile(IncompleteText(path_));
+    const std::string_view added(into, got);
+    sawByteAbove7F_ = sawByteAbove7F_ || HasByteAbove7F(added);
+    lineFeedsOnly_ = (lineFeedsOnly_ || kept == 0) && !HoldsCrOrNul(added);
+    filled_ += got;
+    read_ += got;
+    atEnd_ = read_ == size_;
+}
+
+// A line ends at CR LF, LF or CR, as the whole file is split; a CR at the
+// end of the piece waits for the next byte. NULs are dropped.
+bool TTextFilePieces::NextLine(std::string_view& line) {
+    if (lineFeedsOnly_) {
+        char* const data = buffer_.Data();
+        if (const void* lf = std::memchr(data + position_, '\n', filled_ - position_)) {
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+            line = std::string_view(data + position_, end - position_);
+            position_ = end + 1;
+            NoteEncoding(line);
+            return true;
+        }
+    }
+    std::size_t scanned = position_;
+    bool hasNul = false;
+    for (;;) {
+        char* const data = buffer_.Data();
+        const std::size_t stop =
+            static_cast<std::size_t>(FindLineEndOrNul(data + scanned, data + filled_) - data);
+        if (stop < filled_ && data[stop] == '\0') {
+            hasNul = true;
+            scanned = stop + 1;
+            continue;
+        }
+        const bool complete = stop + 1 < filled_ || (stop < filled_ && (atEnd_ || data[stop] == '\n'));
+        if (complete || (atEnd_ && stop > position_)) {
+            std::size_t end = stop;
+            if (hasNul) end = static_cast<std::size_t>(std::remove(data + position_, data + stop, '\0') - data);
+            line = std::string_view(data + position_, end - position_);
+            position_ = stop;
+            if (stop < filled_) position_ += data[stop] == '\r' && stop + 1 < filled_ && data[stop + 1] == '\n' ? 2 : 1;
+            NoteEncoding(line);
+            return true;
+        }
+        if (atEnd_) return false;
+        const std::size_t offset = scanned - position_;
+        Refill();
+        scanned = position_ + std::min(offset, filled_);
+    }
+}
+
+// Lines of pieces below 0x80 throughout need no look.
+void TTextFilePieces::NoteEncoding(std::string_view line) {
+    if (!sawByteAbove7F_ || !HasByteAbove7F(line)) return;
+    beyondAscii_ = true;
+    if (!IsValidUtf8(line)) notUtf8_ = true;
+}
+
+bool TTextFilePieces::TakenAsWindows1252() {
+    std::string_view line;
+    while (NextLine(line)) {
+    }
+    return beyondAscii_ && notUtf8_;
+}
+
+std::string Cp1252TextToUtf8(std::string_view bytes) { return Cp1252ToUtf8(bytes); }
+
+TTextLines DecodeText(std::string_view bytes) { return Decode(TCharBuffer::CopyOf(bytes), bytes.size()).Lines; }
 
 }  // namespace velinor

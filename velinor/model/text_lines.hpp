@@ -1,8 +1,8 @@
 #pragma once
-// The lines of one loaded text file. The searches of the readers compare
-// keys with lower-cased and blank-stripped forms of every line; those forms
-// are made once per file, on first use, instead of once per search.
+// The lines of one loaded text file, held once: each line is a span of the
+// text as read, so that splitting a file of tens of megabytes moves no bytes.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,13 +10,14 @@
 
 namespace velinor {
 
-// Room for the normalised copy of a file: not zero-filled, and on Linux held
-// in huge pages when large, which spares most of the page faults that a copy
-// of tens of megabytes otherwise costs.
+// Room for a loaded file: not zero-filled, and on Linux held in huge pages
+// when large, which spares most of the page faults that tens of megabytes
+// otherwise cost.
 class TCharBuffer {
 public:
     TCharBuffer() = default;
     explicit TCharBuffer(std::size_t size);
+    static TCharBuffer CopyOf(std::string_view text);
     const char* Data() const { return data_.get(); }
     char* Data() { return data_.get(); }
 
@@ -26,6 +27,13 @@ private:
     };
     std::unique_ptr<char[], Release> data_;
 };
+
+// The first CR, LF or NUL character in [p, end), or end.
+const char* FindLineEndOrNul(const char* p, const char* end);
+// Whether the text holds a CR or a NUL: without, its lines end at LF alone.
+bool HoldsCrOrNul(std::string_view text);
+// Whether some byte of the text is 0x80 or more: it is no ASCII.
+bool HasByteAbove7F(std::string_view text);
 
 class TTextLines;
 
@@ -39,43 +47,43 @@ public:
 
     // Splits a text at CR LF, LF or CR; a final line end adds no empty line.
     static TTextLines FromText(std::string_view text);
-    // The same, reusing the text's own buffer: a loaded file is held once.
-    static TTextLines FromOwnedText(std::string&& text);
+    // The same on `size` bytes of `text` from `first` on, in place, with the
+    // NUL characters of every line dropped (a last line of NULs alone stays,
+    // empty). allAscii tells whether every byte of the lines is below 0x80.
+    static TTextLines FromLoadedBytes(TCharBuffer text, std::size_t first, std::size_t size, bool& allAscii);
 
-    int Count() const { return static_cast<int>(starts_.size()) - 1; }
-    bool Empty() const { return Count() == 0; }
+    int Count() const { return static_cast<int>(lines_.size()); }
+    bool Empty() const { return lines_.empty(); }
     std::string_view operator[](int i) const {
-        return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+        const TSpan& line = lines_[static_cast<std::size_t>(i)];
+        return std::string_view(text_.Data() + line.Begin, line.End - line.Begin);
     }
     std::string Line(int i) const { return std::string((*this)[i]); }
 
     // Lower-cased (A to Z only), blank-stripped, and both.
-    std::string_view Lower(int i) const;
-    std::string_view Stripped(int i) const;
-    std::string_view LowerStripped(int i) const;
+    std::string Lower(int i) const;
+    std::string Stripped(int i) const;
+    std::string LowerStripped(int i) const;
 
     std::vector<std::string> ToVector() const;
 
+    // For searches over the whole text at once: the bytes that hold every
+    // line in order (with what lay between them in the file), where line i
+    // begins in them, and the line at or before byte `offset`.
+    std::string_view Text() const { return std::string_view(text_.Data(), size_); }
+    std::size_t Begin(int i) const { return lines_[static_cast<std::size_t>(i)].Begin; }
+    int LineOfOffset(std::size_t offset) const;
+
 private:
-    // A normalised copy of the text; the lower-cased form keeps the line
-    // offsets of the text itself, the blank-stripped forms have their own.
-    struct Form {
-        TCharBuffer text;
-        std::vector<std::size_t> starts;
-        bool made = false;
+    struct TSpan {
+        std::uint32_t Begin, End;  // files are read up to 1 GiB
     };
+    template <bool DropNul>
+    static TTextLines Split(TCharBuffer text, std::size_t first, std::size_t size, bool& allAscii);
 
-    std::string_view Slice(const Form& form, int i) const {
-        const std::vector<std::size_t>& starts = form.starts.empty() ? starts_ : form.starts;
-        return std::string_view(form.text.Data() + starts[i], starts[i + 1] - starts[i]);
-    }
-    void Append(std::string_view line);
-    template <bool Lower, bool Strip>
-    const Form& Made(Form& form) const;
-
-    std::string text_;                      // all lines, without line ends
-    std::vector<std::size_t> starts_{0};    // line i is [starts_[i], starts_[i+1])
-    mutable Form lower_, stripped_, lowerStripped_;
+    TCharBuffer text_;
+    std::size_t size_ = 0;
+    std::vector<TSpan> lines_;
 };
 
 }  // namespace velinor

@@ -123,7 +123,7 @@ TEST_F(ProfileViewer, UnitSwitchConvertsTheRange) {
     ExpectXRange(Viewer->BraggChart(), 2.491066, 6.309732, 1e-5);
     EXPECT_EQ(Viewer->MainChart()->XAxis()->titleText(), "d (Å)");
     EXPECT_EQ(Viewer->findChild<QToolButton*>("tbxAxis")->text(), "x -> d (Å)");
-    const std::vector<TChartPoint>& d = Viewer->ProfileChart().sData.Points;
+    const TPointList& d = Viewer->ProfileChart().sData.Points;
     EXPECT_TRUE(std::is_sorted(d.begin(), d.end(),
                                [](const TChartPoint& a, const TChartPoint& b) { return a.X < b.X; }));
     // Q = 2π/d of the same bounds.
@@ -141,7 +141,7 @@ TEST_F(ProfileViewer, IntensityScaleSwitch) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(Viewer->MainChart()->YAxis()->titleText(), "Relative (%)");
     // Observed maximum 1046.4 outside the excluded region: 873 is 83.4289 %.
-    const std::vector<TChartPoint>& data = Viewer->ProfileChart().sData.Points;
+    const TPointList& data = Viewer->ProfileChart().sData.Points;
     EXPECT_NEAR(data[8].Y, 83.428899, 1e-6);
     EXPECT_NEAR(std::max_element(data.begin(), data.end(),
                                  [](const TChartPoint& a, const TChartPoint& b) { return a.Y < b.Y; })->Y,
@@ -161,7 +161,7 @@ TEST_F(ProfileViewer, TimeOfFlightBank) {
     // Q = 2π·Dtt1/t, rebuilt ascending.
     Choose(Viewer->XAxisAction(xasQ));
     ExpectXRange(Viewer->MainChart(), 2.402038, 3.902873, 1e-5);
-    const std::vector<TChartPoint>& q = Viewer->ProfileChart().sCalc.Points;
+    const TPointList& q = Viewer->ProfileChart().sCalc.Points;
     ASSERT_FALSE(q.empty());
     EXPECT_LT(q.front().X, q.back().X);
     // d = t/Dtt1; the reflection 211 at 12646.28 + 3.512 gives d 1.6966, a = 4.1569/√6.

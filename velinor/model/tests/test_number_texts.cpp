@@ -25,11 +25,21 @@ TEST(NumberTexts, ParseRealReadsTheWholeText) {
         {"1.5E-3", 0.0015}, {"  -2.25", -2.25}, {".5", 0.5}, {"3", 3.0}, {"1.5x", -999},
         {"", -999}, {"nan", -999}, {"inf", -999}, {"1e999", -999}, {"1.5 2", -999},
         {"12.", 12.0}, {"-.5", -0.5}, {"1.5e+03", 1500.0}, {"0x10", -999}, {"1,5", -999}, {".", -999},
+        // Fortran's forms and fields are no numbers: D exponents, exponents without E, overflows.
+        {"1.0D+02", -999}, {"1.234-05", -999}, {"********", -999}, {"+1.5", 1.5}, {"\t1.5", -999},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
     EXPECT_FALSE(TryParseReal("abc").has_value());
     EXPECT_EQ(TryParseReal("-999").value_or(0), -999.0);  // a real -999 stays readable
     EXPECT_EQ(TryParseInt(" 42").value_or(0), 42);
+    double real = 7;
+    EXPECT_TRUE(TryParseReal(" 2.5", real));
+    EXPECT_EQ(real, 2.5);
+    EXPECT_FALSE(TryParseReal("2.5 ", real));
+    int integer = 7;
+    EXPECT_TRUE(TryParseInt("+3", integer));
+    EXPECT_EQ(integer, 3);
+    EXPECT_FALSE(TryParseInt("3.0", integer));
 }
 
 TEST(NumberTexts, DecimalsOfText) {

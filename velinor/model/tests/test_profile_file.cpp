@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "refinement_setups.hpp"
 #include "velinor/model/control_file.hpp"
@@ -11,6 +16,8 @@
 
 namespace velinor {
 namespace {
+
+using namespace std::string_view_literals;
 
 const std::filesystem::path Data = TEST_DATA_DIR;
 const std::filesystem::path Real = REAL_DATA_DIR;
@@ -211,6 +218,93 @@ TEST(ProfileFile, DamagedFilesAreNotRead) {
     }
     TInlineProfile oversized;
     EXPECT_FALSE(oversized.Read("t\n 2000000000 2000000000 1 1 0 0 0\n 1 0 0\n"));
+}
+
+// One phase, three points with the zero 0.5 and no 2θ terms, the first in
+// the region 0..11; CR LF line ends, a NUL inside a number and a reflection
+// text with "é" in Windows-1252, as the title has it, so the whole file is
+// Windows-1252. By hand: the points at 10, 12 and 14, the mark at 20.
+constexpr std::string_view SmallProfile =
+    "t\xE9tre\r\n 1 3 1.0 1.0 0.5 0.0 0.0 0\r\n 1 0 1\r\n 0.0 11.0\r\n h\r\n"
+    " 10.5 1 2 3 4\r\n 12.5 5 6 7 8\r\n 14.5 9\0 10 11 12\r\n"
+    " 20.5 0 \t(  1  0  0)\t  0  1\xE9\r\n"sv;
+
+void ExpectSmallProfile(const TInlineProfile& profile, const std::string& how) {
+    const TProfileChart& chart = profile.Chart;
+    const auto points = [](const TChartSeries& series) {
+        std::vector<std::pair<double, double>> xy;
+        for (const TChartPoint& p : series.Points) xy.emplace_back(p.X, p.Y);
+        return xy;
+    };
+    using TPoints = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(points(chart.sRawData), (TPoints{{10, 1}, {12, 5}, {14, 9}})) << how;
+    EXPECT_EQ(points(chart.sRawBGR), (TPoints{{10, 4}, {12, 8}, {14, 12}})) << how;
+    EXPECT_EQ(points(chart.sExclude), (TPoints{{10, 1}})) << how;
+    EXPECT_EQ(points(chart.sData), (TPoints{{12, 5}, {14, 9}})) << how;
+    EXPECT_EQ(points(chart.sCalc), (TPoints{{12, 6}, {14, 10}})) << how;
+    EXPECT_EQ(points(chart.sObsCalc), (TPoints{{12, 7}, {14, 11}})) << how;
+    EXPECT_EQ(points(chart.sBGR), (TPoints{{12, 8}, {14, 12}})) << how;
+    EXPECT_EQ(chart.sObsCalc.Tag, 9) << how;  // the mean of 7 and 11
+    EXPECT_EQ(points(chart.sBragg), (TPoints{{20, 0}})) << how;
+    EXPECT_EQ(chart.sBragg.Label(0), "0:1\xC3\xA9:1:0:0") << how;
+    EXPECT_EQ(profile.Refinement.GetPattern(0).Min, 5) << how;
+    EXPECT_EQ(profile.Refinement.GetPattern(0).Max, 9) << how;
+}
+
+// Read in pieces of every size, the file gives what it gives loaded whole.
+TEST(ProfileFile, PiecesOfAnySizeGiveTheWholeFile) {
+    TInlineProfile whole;
+    testing::SetUpOnePattern(whole.Refinement, 1, 3);
+    ASSERT_TRUE(ReadPRFLines(whole.Refinement, DecodeText(SmallProfile), {"/nonexistent", "x"}, 0,
+                             {true, {}, DefaultPhaseColours()}, whole.Chart, whole.Messages));
+    ExpectSmallProfile(whole, "whole");
+    for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= SmallProfile.size() + 1; ++piece) {
+        TInlineProfile profile;
+        testing::SetUpOnePattern(profile.Refinement, 1, 3);
+        TTextFilePieces pieces = TTextFilePieces::FromBytes(SmallProfile, piece);
+        ASSERT_TRUE(ReadPRFPieces(profile.Refinement, pieces, {"/nonexistent", "x"}, 0,
+                                  {true, {}, DefaultPhaseColours()}, profile.Chart, profile.Messages));
+        ExpectSmallProfile(profile, "pieces of " + std::to_string(piece));
+    }
+}
+
+// A file cut inside its points keeps those read, recoded as the whole file
+// would be: the byte 0xE9 after the cut still decides.
+TEST(ProfileFile, APieceReadStaysWhenALineCannotBeRead) {
+    const std::string damaged = std::string(SmallProfile.substr(0, SmallProfile.find(" 12.5"))) +
+                                " 12.5 x 6 7 8\r\n 20.5 0 \t(  1  0  0)\t  0  1\xE9\r\n";
+    TInlineProfile profile;
+    testing::SetUpOnePattern(profile.Refinement, 1, 3);
+    TTextFilePieces pieces = TTextFilePieces::FromBytes(damaged, 8);
+    EXPECT_FALSE(ReadPRFPieces(profile.Refinement, pieces, {"/nonexistent", "x"}, 0, {}, profile.Chart,
+                               profile.Messages));
+    EXPECT_EQ(profile.Chart.sRawData.Points.size(), 1u);
+    EXPECT_EQ(profile.Chart.sExclude.Points.size(), 1u);
+    EXPECT_TRUE(profile.Chart.sData.Points.empty());
+}
+
+// A chart read into again without being cleared holds both files' points.
+TEST(ProfileFile, ReadingIntoAFilledChartAppends) {
+    TInlineProfile profile;
+    testing::SetUpOnePattern(profile.Refinement, 1, 3);
+    for (int read = 0; read < 2; ++read)
+        ASSERT_TRUE(ReadPRFLines(profile.Refinement, DecodeText(SmallProfile), {"/nonexistent", "x"}, 0, {},
+                                 profile.Chart, profile.Messages));
+    EXPECT_EQ(profile.Chart.sRawData.Points.size(), 6u);
+    ASSERT_EQ(profile.Chart.sData.Points.size(), 4u);
+    EXPECT_EQ(profile.Chart.sData.Points[2].X, 12);
+    EXPECT_EQ(profile.Chart.sBGR.Points[3].Y, 12);
+}
+
+// The zero alone when there are no 2θ terms; a zero of -0 takes the sum,
+// whose terms of +0 make it +0.
+TEST(ProfileFile, ShiftWithoutTwoThetaTerms) {
+    const TPositionShift shift{false, true, 0.5, 0, 0};
+    EXPECT_EQ(shift(12.5), 0.5);
+    const TPositionShift negativeZero{false, true, -0.0, 0, 0};
+    EXPECT_FALSE(std::signbit(negativeZero(30)));
+    const TPositionShift withSin{false, true, 0.5, 0, 0.25};
+    EXPECT_DOUBLE_EQ(withSin(30), 0.5 + 0.25 * std::sin(30 * std::numbers::pi / 180));
 }
 
 // The real folders: point and reflection counts are the file's own header

@@ -135,5 +135,101 @@ TEST(TextFile, ArbitraryBytesGiveCleanLines) {
     }
 }
 
+std::vector<std::string> PieceLines(std::string_view bytes, std::size_t pieceBytes) {
+    TTextFilePieces pieces = TTextFilePieces::FromBytes(bytes, pieceBytes);
+    std::vector<std::string> lines;
+    for (std::string_view line; pieces.NextLine(line);) lines.emplace_back(line);
+    return lines;
+}
+
+// The lines by hand; every piece size from the least on puts the piece ends
+// at each place once: inside a line, between CR and LF, on a NUL.
+TEST(TextFilePieces, LinesAsTheWholeFileGivesThem) {
+    struct TCase {
+        std::string_view Bytes;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
+        {"a\r\n"sv, {"a"}},
+        {"a\r\r\nb"sv, {"a", "", "b"}},
+        {"b\0c\0\r\n\0"sv, {"bc", ""}},
+        {"x\r\0\ny"sv, {"x", "", "y"}},
+        {"12.5 7\r\n-3.25E-2 8\r\n"sv, {"12.5 7", "-3.25E-2 8"}},
+        {"one\ntwo\n\nthree"sv, {"one", "two", "", "three"}},
+        {"\xEF\xBB\xBF" "caf\xC3\xA9\nx"sv, {"caf\xC3\xA9", "x"}},
+        {"a line much longer than any piece\nb"sv, {"a line much longer than any piece", "b"}},
+        {"\n\n"sv, {"", ""}},
+        {"\0\0"sv, {""}},
+        {""sv, {}},
+    };
+    for (const TCase& c : cases)
+        for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= 12; ++piece)
+            EXPECT_EQ(PieceLines(c.Bytes, piece), c.Expected) << c.Bytes << " in pieces of " << piece;
+}
+
+TEST(TextFilePieces, TheEncodingIsKnownFromTheWholeText) {
+    struct TCase {
+        std::string_view Bytes;
+        bool Windows1252;
+    } cases[] = {
+        {"plain\ntext\n"sv, false},
+        {"caf\xC3\xA9\n"sv, false},                    // UTF-8
+        {"plain\nlines\nthen caf\xE9\n"sv, true},      // é in Windows-1252, in the last piece
+        {"caf\xE9\nand caf\xC3\xA9\n"sv, true},        // one line that is no UTF-8 decides
+    };
+    for (const TCase& c : cases) {
+        TTextFilePieces pieces = TTextFilePieces::FromBytes(c.Bytes, 5);
+        std::string_view first;
+        ASSERT_TRUE(pieces.NextLine(first));
+        EXPECT_EQ(pieces.TakenAsWindows1252(), c.Windows1252) << c.Bytes;
+    }
+    EXPECT_EQ(Cp1252TextToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST(TextFilePieces, Utf16IsLeftToTheWholeFile) {
+    EXPECT_TRUE(TTextFilePieces::FromBytes("\xFF\xFE" "a\0"sv).IsUtf16());
+    EXPECT_TRUE(TTextFilePieces::FromBytes("\xFE\xFF" "\0a"sv).IsUtf16());
+    EXPECT_FALSE(TTextFilePieces::FromBytes("a\n"sv).IsUtf16());
+}
+
+TEST(TextFilePieces, FilesAreRefusedAsWhenLoadedWhole) {
+    const std::string missing = ::testing::TempDir() + "no_such_file.prf";
+    const TTextFilePieces pieces(missing);
+    EXPECT_FALSE(pieces.Found());
+    EXPECT_EQ(pieces.ErrorText(), LoadTextFile(missing).ErrorText);
+    EXPECT_EQ(TTextFilePieces(::testing::TempDir()).ErrorText(), LoadTextFile(::testing::TempDir()).ErrorText);
+}
+
+TEST(TextFilePieces, ReadsAFileInPieces) {
+    const std::string path = ::testing::TempDir() + "velinor_pieces.txt";
+    std::ofstream(path, std::ios::binary) << "first\r\nsecond\nthird";
+    TTextFilePieces pieces(path, 6);
+    ASSERT_TRUE(pieces.Found());
+    EXPECT_EQ(pieces.FileBytes(), 19u);
+    std::vector<std::string> lines;
+    for (std::string_view line; pieces.NextLine(line);) lines.emplace_back(line);
+    std::filesystem::remove(path);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+// Whatever the bytes and the piece size, the pieces give the lines of the
+// whole file, recoded from Windows-1252 when the whole file decides so.
+TEST(TextFilePieces, ArbitraryBytesGiveTheLinesOfTheWholeFile) {
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> length(0, 80), piece(4, 24);
+    const std::string alphabet("ab \t\r\n\0\xE9\xC3\xA9", 11);
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : bytes) c = alphabet[letter(random)];
+        TTextFilePieces pieces = TTextFilePieces::FromBytes(bytes, static_cast<std::size_t>(piece(random)));
+        std::vector<std::string> lines;
+        for (std::string_view line; pieces.NextLine(line);) lines.emplace_back(line);
+        if (pieces.TakenAsWindows1252())
+            for (std::string& line : lines) line = Cp1252TextToUtf8(line);
+        EXPECT_EQ(lines, DecodeText(bytes).ToVector()) << round;
+    }
+}
+
 }  // namespace
 }  // namespace velinor

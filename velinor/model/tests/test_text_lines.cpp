@@ -1,7 +1,14 @@
 #include "velinor/model/text_lines.hpp"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+using velinor::TCharBuffer;
 using velinor::TTextLines;
 
 TEST(TextLines, SplitsAtEveryKindOfLineEnd) {
@@ -19,4 +26,36 @@ TEST(TextLines, NormalisedFormsKeepLinesApart) {
     EXPECT_EQ(lines.LowerStripped(2), "abc");
     EXPECT_EQ(lines.LowerStripped(1), "");
     EXPECT_EQ(lines[2], "A b C");
+}
+
+// Text without CR or NUL is split at its line feeds alone; the split is the
+// same as for any other text.
+TEST(TextLines, LoadedBytesWithLineFeedsOnly) {
+    const auto split = [](std::string_view text) {
+        TCharBuffer buffer(text.size());
+        std::copy(text.begin(), text.end(), buffer.Data());
+        bool allAscii = false;
+        return TTextLines::FromLoadedBytes(std::move(buffer), 0, text.size(), allAscii).ToVector();
+    };
+    EXPECT_EQ(split("a\nb\n"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(split("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(split("\n"), std::vector<std::string>{""});
+    EXPECT_EQ(split(""), std::vector<std::string>{});
+    EXPECT_EQ(split(std::string_view("a\0b\r\nc", 6)), (std::vector<std::string>{"ab", "c"}));
+}
+
+TEST(TextLines, ListedLinesStayAsTheyAre) {
+    const TTextLines lines({"a\r\nb", "", "c"});
+    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[0], "a\r\nb");
+    EXPECT_EQ(lines[1], "");
+}
+
+// Offsets into the text that holds the lines: "ab\r\n\ncd" has lines at 0, 4 and 5.
+TEST(TextLines, LineOfAnOffset) {
+    const auto lines = TTextLines::FromText("ab\r\n\ncd");
+    EXPECT_EQ(lines.Text(), "ab\r\n\ncd");
+    EXPECT_EQ(lines.Begin(2), 5u);
+    const std::vector<std::pair<std::size_t, int>> cases = {{0, 0}, {1, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 2}};
+    for (const auto& [offset, line] : cases) EXPECT_EQ(lines.LineOfOffset(offset), line) << offset;
 }

@@ -1,0 +1,62 @@
+#include "velinor/model/chart_data.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace velinor {
+namespace {
+
+std::vector<double> Xs(const TPointList& points) {
+    std::vector<double> xs;
+    for (const TChartPoint& p : points) xs.push_back(p.X);
+    return xs;
+}
+
+TPointList FourPoints() { return std::vector<TChartPoint>{{1, 10}, {2, 20}, {3, 30}, {4, 40}}; }
+
+TEST(ChartData, CopiesOfPointsChangeApart) {
+    TChartSeries a;
+    a.Points = FourPoints();
+    TChartSeries b = a;
+    b.Points.Own()[0].X = 9;
+    b.Add(5, 50);
+    EXPECT_EQ(Xs(a.Points), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(Xs(b.Points), (std::vector<double>{9, 2, 3, 4, 5}));
+}
+
+TEST(ChartData, RowsOfAnotherListAndTheirChange) {
+    TPointList raw = FourPoints();
+    const auto rows = std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{1, 3});
+    TPointList kept = TPointList::Rows(raw, rows);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].Y, 20);
+    EXPECT_EQ(kept.back().Y, 40);
+    EXPECT_EQ(Xs(kept), (std::vector<double>{2, 4}));
+    EXPECT_EQ(std::max_element(kept.begin(), kept.end(),
+                               [](const TChartPoint& p, const TChartPoint& q) { return p.Y < q.Y; })->X,
+              4);
+    // Rows of rows are rows of the first list.
+    const auto first = std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{1});
+    EXPECT_EQ(TPointList::Rows(kept, first)[0].X, 4);
+    // Changing either leaves the other as it was.
+    raw.Own()[1].Y = -1;
+    EXPECT_EQ(kept[0].Y, 20);
+    kept.push_back({5, 50});
+    EXPECT_EQ(Xs(kept), (std::vector<double>{2, 4, 5}));
+    EXPECT_EQ(Xs(raw), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(raw[1].Y, -1);
+}
+
+TEST(ChartData, EmptyList) {
+    TPointList none;
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.begin(), none.end());
+    none.reserve(3);
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace velinor
