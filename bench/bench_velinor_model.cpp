@@ -4,7 +4,7 @@
 // fresh process of its own (FloorPass). Targets: the readers within twice the
 // floor, the whole read's peak memory within 1.5 times the files it reads.
 //   bench_velinor_model [benchmark options]   (nine interleaved repetitions unless told otherwise)
-//   bench_velinor_model --write-folder DIR    (writes the enlarged folder into DIR, which must exist)
+//   bench_velinor_model --write-folder DIR    (writes the enlarged folder into DIR, made if missing)
 #include <benchmark/benchmark.h>
 
 #include <chrono>

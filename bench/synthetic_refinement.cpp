@@ -142,6 +142,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 }  // namespace
 
 void WriteEnlargedExample(const fs::path& folder, const SyntheticSizes& sizes) {
+    fs::create_directories(folder);
     for (const char* copied : {"single.pcr", "single.sum", "single1.mic"}) fs::copy_file(Examples / copied, folder / copied);
     WriteText(folder / "single.out", EnlargedOutput(sizes));
     WriteText(folder / "single.prf", EnlargedProfile(sizes.profilePoints));
