@@ -299,13 +299,5 @@ int main(int argc, char** argv) {
     fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
     QApplication application(argc, argv);
     Enlarged();  // written before the clock of any benchmark starts
-    std::vector<char*> args = bench::WithRepetitionDefaults(argc, argv);
-    int count = int(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    bench::FreshProcessReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -195,13 +195,5 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "--child") return ChildMain(argv[2], argv[3]);
     fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
     Folder();
-    std::vector<char*> args = bench::WithRepetitionDefaults(argc, argv);
-    int count = int(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    bench::FreshProcessReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -166,14 +166,6 @@ double FloorPass(const std::vector<fs::path>& files) {
     return sum;
 }
 
-std::vector<char*> WithRepetitionDefaults(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=9";
-    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], repetitions, interleaving};
-    args.insert(args.end(), argv + 1, argv + argc);
-    args.push_back(nullptr);
-    return args;
-}
 
 FreshProcessReporter::FreshProcessReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
@@ -208,6 +200,22 @@ void FreshProcessReporter::PrintBest() const {
 
 void PrintRatio(std::string_view what, double ratio, double limit) {
     fmt::print("{}: {:.2f} (at most {}): {}\n", what, ratio, limit, ratio <= limit ? "met" : "NOT met");
+}
+
+int RunBenchmarks(int argc, char** argv, void (*printRatios)(const FreshProcessReporter&)) {
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], repetitions, interleaving};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    FreshProcessReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

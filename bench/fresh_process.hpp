@@ -38,10 +38,6 @@ void ReportToParent(double seconds);
 // word converted with std::from_chars. Returns the sum of the numbers.
 double FloorPass(const std::vector<std::filesystem::path>& files);
 
-// The arguments with the defaults of a fresh-process benchmark before them,
-// which the command line may override: nine repetitions, interleaved.
-std::vector<char*> WithRepetitionDefaults(int argc, char** argv);
-
 // Keeps, per benchmark, the least time and the largest peak memory of its
 // repetitions besides printing them.
 class FreshProcessReporter : public benchmark::ConsoleReporter {
@@ -60,6 +56,11 @@ public:
 private:
     std::map<std::string, Best> best_;
 };
+
+// Runs the benchmarks that the command line selects, by default with nine
+// repetitions, interleaved (the command line may override both), then prints
+// the ratios from their best runs. Returns the exit status of main.
+int RunBenchmarks(int argc, char** argv, void (*printRatios)(const FreshProcessReporter&));
 
 // One line "what: ratio (at most limit)" and whether the target is met.
 void PrintRatio(std::string_view what, double ratio, double limit);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,33 +18,34 @@ using namespace std::string_view_literals;
 
 std::vector<std::string> Lines(std::string_view bytes) { return DecodeText(bytes).ToVector(); }
 
-// Expected UTF-8 bytes from the Unicode charts (é U+00E9, € U+20AC, 𝄞 U+1D11E).
+struct TLinesCase {
+    std::string_view Bytes;
+    std::vector<std::string> Expected;
+};
+
+// Lines by hand: the ends of lines, and NULs dropped, whether read whole or in pieces.
+const TLinesCase LineEndCases[] = {
+    {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
+    {"a\r\n"sv, {"a"}},
+    {"a\r\r\nb"sv, {"a", "", "b"}},
+    {"b\0c\0\r\n\0"sv, {"bc", ""}},   // a line of NULs stays as an empty line
+    {"x\r\0\ny"sv, {"x", "", "y"}},     // NUL between CR and LF: two line ends
+    {""sv, {}},
+};
+
 TEST(TextFile, LineEndsAndNulCharacters) {
-    struct TCase {
-        std::string_view Bytes;
-        std::vector<std::string> Expected;
-    } cases[] = {
-        {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
-        {"a\r\n"sv, {"a"}},
-        {"a\r\r\nb"sv, {"a", "", "b"}},
-        {"b\0c\0\r\n\0"sv, {"bc", ""}},   // a line of NULs stays as an empty line
-        {"x\r\0\ny"sv, {"x", "", "y"}},     // NUL between CR and LF: two line ends
-        {""sv, {}},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected) << c.Bytes;
+    for (const TLinesCase& c : LineEndCases) EXPECT_EQ(Lines(c.Bytes), c.Expected) << c.Bytes;
 }
 
+// Expected UTF-8 bytes from the Unicode charts (é U+00E9, € U+20AC, 𝄞 U+1D11E).
 TEST(TextFile, ByteOrderMarksAndUtf16) {
-    struct TCase {
-        std::string_view Bytes;
-        std::vector<std::string> Expected;
-    } cases[] = {
+    const TLinesCase cases[] = {
         {"\xEF\xBB\xBF" "caf\xC3\xA9\n" "x"sv, {"caf\xC3\xA9", "x"}},
         {"\xFF\xFE" "a\0\r\0\n\0\xE9\0\xAC\x20"sv, {"a", "\xC3\xA9\xE2\x82\xAC"}},
         {"\xFE\xFF" "\0a\0\n\0\0\xD8\x34\xDD\x1E"sv, {"a", "\xF0\x9D\x84\x9E"}},
         {"\xFF\xFE" "\x00\xD8" "a"sv, {"\xEF\xBF\xBD\xEF\xBF\xBD"}},  // lone surrogate, odd byte
     };
-    for (const TCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected);
+    for (const TLinesCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected);
 }
 
 // Windows-1252 code chart: 0xE9 é, 0x80 €, 0x8A Š, 0x81 unassigned (kept as U+0081).
@@ -145,24 +147,16 @@ std::vector<std::string> PieceLines(std::string_view bytes, std::size_t pieceByt
 // The lines by hand; every piece size from the least on puts the piece ends
 // at each place once: inside a line, between CR and LF, on a NUL.
 TEST(TextFilePieces, LinesAsTheWholeFileGivesThem) {
-    struct TCase {
-        std::string_view Bytes;
-        std::vector<std::string> Expected;
-    } cases[] = {
-        {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
-        {"a\r\n"sv, {"a"}},
-        {"a\r\r\nb"sv, {"a", "", "b"}},
-        {"b\0c\0\r\n\0"sv, {"bc", ""}},
-        {"x\r\0\ny"sv, {"x", "", "y"}},
+    std::vector<TLinesCase> cases(std::begin(LineEndCases), std::end(LineEndCases));
+    cases.insert(cases.end(), {
         {"12.5 7\r\n-3.25E-2 8\r\n"sv, {"12.5 7", "-3.25E-2 8"}},
         {"one\ntwo\n\nthree"sv, {"one", "two", "", "three"}},
         {"\xEF\xBB\xBF" "caf\xC3\xA9\nx"sv, {"caf\xC3\xA9", "x"}},
         {"a line much longer than any piece\nb"sv, {"a line much longer than any piece", "b"}},
         {"\n\n"sv, {"", ""}},
         {"\0\0"sv, {""}},
-        {""sv, {}},
-    };
-    for (const TCase& c : cases)
+    });
+    for (const TLinesCase& c : cases)
         for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= 12; ++piece)
             EXPECT_EQ(PieceLines(c.Bytes, piece), c.Expected) << c.Bytes << " in pieces of " << piece;
 }
