@@ -30,6 +30,14 @@ Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation)
 
 // Doubling (from the order of Zak's matrices) keeps a matrix filled entry by
 // entry from being copied at every new row or column.
+Irrep_Entries::Square& Irrep_Entries::written(int irrep, int op) {
+    const auto i = static_cast<std::size_t>(irrep);
+    const auto g = static_cast<std::size_t>(op);
+    if (i >= matrices_.size()) matrices_.resize(i + 1);
+    if (g >= matrices_[i].size()) matrices_[i].resize(g + 1);
+    return matrices_[i][g];
+}
+
 void Irrep_Entries::enlarge(Square& m, int needed) {
     const int order = std::max({needed, std::min(2 * m.order, max_dimension), zak_max_dimension});
     Square larger{order, std::vector<float>(static_cast<std::size_t>(order) * static_cast<std::size_t>(order), 0.0f)};

@@ -70,20 +70,22 @@ inline constexpr int zak_max_generators = 5;
 // dimension 48 on up to 48 operators. The matrix of one irrep and operator
 // is stored on its first write, and only as far as the rows and columns
 // written reach, so a run pays only for the entries it holds; an entry never
-// written reads as 0. The list of matrices itself is made on the first write.
-// A matrix grows when an entry beyond it is written: a reference to one of
-// its entries holds only until the next write to the same matrix.
+// written reads as 0. The lists of matrices reach as far as the irreps and
+// operators written. A matrix grows when an entry beyond it is written: a
+// reference to one of its entries holds only until the next write to the
+// same matrix.
 class Irrep_Entries {
 public:
     float& operator()(int row, int col, int irrep, int op) {
-        if (matrices_.empty()) matrices_.resize(static_cast<std::size_t>(max_irreps) * max_operators);
-        Square& m = matrices_[matrix(irrep, op)];
+        Square& m = written(irrep, op);
         if (row >= m.order || col >= m.order) enlarge(m, std::max(row, col) + 1);
         return m.values[m.entry(row, col)];
     }
     float operator()(int row, int col, int irrep, int op) const {
-        if (matrices_.empty()) return 0.0f;
-        const Square& m = matrices_[matrix(irrep, op)];
+        const auto i = static_cast<std::size_t>(irrep);
+        const auto g = static_cast<std::size_t>(op);
+        if (i >= matrices_.size() || g >= matrices_[i].size()) return 0.0f;
+        const Square& m = matrices_[i][g];
         return row < m.order && col < m.order ? m.values[m.entry(row, col)] : 0.0f;
     }
     void clear();
@@ -97,11 +99,9 @@ private:
             return static_cast<std::size_t>(col) * static_cast<std::size_t>(order) + static_cast<std::size_t>(row);
         }
     };
-    static std::size_t matrix(int irrep, int op) {
-        return static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep);
-    }
+    Square& written(int irrep, int op);
     static void enlarge(Square& m, int needed);
-    std::vector<Square> matrices_;
+    std::vector<std::vector<Square>> matrices_;  // [irrep][operator]
 };
 
 // (irrep, operator)
