@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -12,11 +13,12 @@ namespace zorb_string_utilities {
 
 namespace {
 
-std::string right_justified(std::string text, int width) {
+std::string right_justified(std::string_view text, int width) {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
     if (text.size() > w) return std::string(w, '*');
-    text.insert(0, w - text.size(), ' ');
-    return text;
+    std::string field(w, ' ');
+    text.copy(field.data() + (w - text.size()), text.size());
+    return field;
 }
 
 std::string non_finite(double value) { return std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf"; }
@@ -75,7 +77,7 @@ std::string exponent_field(double value, int width, int digits) {
 
 std::string integer_field(long long value, int width) {
     char buffer[24];
-    return right_justified(std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr), width);
+    return right_justified(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr), width);
 }
 
 }  // namespace zorb_string_utilities

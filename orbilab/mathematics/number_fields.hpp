@@ -3,6 +3,7 @@
 // not fit. The edits are those of Fortran's F, E and I descriptors.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 namespace zorb_string_utilities {
@@ -15,6 +16,7 @@ std::string fixed_field(double value, int width, int decimals);
 template <typename Values>
 std::string fixed_fields(const Values& values, int width, int decimals) {
     std::string text;
+    text.reserve(std::size(values) * static_cast<std::size_t>(width > 0 ? width : 0));
     for (const auto value : values) text += fixed_field(static_cast<double>(value), width, decimals);
     return text;
 }
