@@ -254,6 +254,22 @@ TEST(ComplexDependenceTest, GrowingSetsAgainstNumpy) {
     EXPECT_EQ(sets, 11);
 }
 
+// v less its projection on the orthonormal vectors of basis.
+std::vector<complex_dp> off_the_span(std::vector<complex_dp> v, const std::vector<std::vector<complex_dp>>& basis) {
+    for (const auto& q : basis) {
+        complex_dp projection = 0;
+        for (std::size_t k = 0; k < v.size(); ++k) projection += std::conj(q[k]) * v[k];
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] -= projection * q[k];
+    }
+    return v;
+}
+
+double length_of(const std::vector<complex_dp>& v) {
+    double sum = 0;
+    for (const complex_dp& z : v) sum += std::norm(z);
+    return std::sqrt(sum);
+}
+
 // Random sets that grow by random vectors, combinations of the kept ones and
 // such combinations off their span by 1e-7 to 1e-1: at every step the same
 // answer as linear_dependentc on the matrix of the kept vectors.
@@ -277,20 +293,14 @@ TEST(ComplexDependenceTest, SameAnswersAsTheWholeSetDecomposition) {
             std::vector<complex_dp> v = random_vector(p);
             if (count > 0 && step % 3 != 0) {
                 // v is made a combination of the kept vectors, moved off their span by off of its length.
-                std::vector<complex_dp> outside = v;
-                for (const auto& q : basis) {
-                    complex_dp projection = 0;
-                    for (int k = 0; k < p; ++k) projection += std::conj(q[k]) * outside[k];
-                    for (int k = 0; k < p; ++k) outside[k] -= projection * q[k];
-                }
-                double norm = 0;
-                for (const complex_dp& z : outside) norm += std::norm(z);
+                const std::vector<complex_dp> outside = off_the_span(v, basis);
+                const double norm = length_of(outside);
                 const double off = step % 3 == 1 ? std::pow(10.0, exponent(random)) : 0.0;
                 const std::vector<complex_dp> coefficients = random_vector(count);
                 for (int k = 0; k < p; ++k) {
                     complex_dp inside = 0;
                     for (int j = 0; j < count; ++j) inside += complex_dp(kept(k, j)) * coefficients[j];
-                    v[k] = inside + (norm > 0 ? off * outside[k] / std::sqrt(norm) : 0.0);
+                    v[k] = inside + (norm > 0 ? off * outside[k] / norm : 0.0);
                 }
                 near_the_bound += off > 1.0e-5 && off < 1.0e-3;
             }
@@ -301,15 +311,9 @@ TEST(ComplexDependenceTest, SameAnswersAsTheWholeSetDecomposition) {
             test.keep(a);
             for (int k = 0; k < p; ++k) kept(k, count) = a[static_cast<std::size_t>(k)];
             ++count;
-            std::vector<complex_dp> q(a.begin(), a.end());
-            for (const auto& b : basis) {
-                complex_dp projection = 0;
-                for (int k = 0; k < p; ++k) projection += std::conj(b[k]) * q[k];
-                for (int k = 0; k < p; ++k) q[k] -= projection * b[k];
-            }
-            double norm = 0;
-            for (const complex_dp& z : q) norm += std::norm(z);
-            for (complex_dp& z : q) z /= std::sqrt(norm);
+            std::vector<complex_dp> q = off_the_span({a.begin(), a.end()}, basis);
+            const double norm = length_of(q);
+            for (complex_dp& z : q) z /= norm;
             basis.push_back(q);
         }
     }
