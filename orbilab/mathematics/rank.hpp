@@ -1,5 +1,6 @@
 // Numerical rank from the singular values, and whether one more vector is
-// linearly dependent on a set of vectors held in a matrix.
+// linearly dependent on a set of vectors held in a matrix or grown one vector
+// at a time.
 #pragma once
 
 #include <span>
@@ -49,7 +50,7 @@ class Complex_Dependence_Test {
 public:
     explicit Complex_Dependence_Test(int p);
     bool dependent(std::span<const complex_sp> a);
-    // Adds a to the set, which holds fewer than p vectors.
+    // Adds a (its first p elements) to the set, which holds fewer than p vectors.
     void keep(std::span<const complex_sp> a);
 
 private:
