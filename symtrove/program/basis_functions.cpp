@@ -263,7 +263,8 @@ std::string component_groups(const std::vector<float>& part, int j1, int j2) {
         text += '(';
         for (int q = 0; q < 3; ++q) {
             const float v = part[static_cast<std::size_t>(3 * j + q)];
-            text += integral ? integer_field(zm::nint(v), 5) : fixed_field(v, 5, 2);
+            if (integral) zorb_string_utilities::append_integer_field(text, zm::nint(v), 5);
+            else zorb_string_utilities::append_fixed_field(text, v, 5, 2);
         }
         text += ") ";
     }
