@@ -101,6 +101,81 @@ def tridiagonal_cases():
     case("tridiagonal_full_5x5", a=a, values=np.linalg.eigvalsh(a)[::-1])
 
 
+def single_exact_complex(shape):
+    return single_exact(shape) + 1j * single_exact(shape)
+
+
+def rounded_to_single(z):
+    return z.real.astype(np.float32).astype(np.float64) + 1j * z.imag.astype(np.float32).astype(np.float64)
+
+
+def set_is_independent(vectors):
+    """The relative rule of the complex dependence test: every vector no longer than 1e-6 is null,
+    the others are scaled to unit length, and the set is independent when its least singular value
+    is at least 1e-4 of its largest."""
+    if any(np.linalg.norm(v) <= 1.0e-6 for v in vectors):
+        return False
+    units = np.array([v / np.linalg.norm(v) for v in vectors]).T
+    s = np.linalg.svd(units, compute_uv=False)
+    return len(vectors) <= units.shape[0] and s.min() >= 1.0e-4 * s.max()
+
+
+def growing_set_case(name, vectors):
+    """Each vector is tested against the ones kept before it and kept when the set stays independent."""
+    kept, dependent = [], []
+    for v in vectors:
+        independent = set_is_independent(kept + [v])
+        dependent.append(0 if independent else 1)
+        if independent:
+            kept.append(v)
+    case(name, vectors=np.array(vectors), dependent=[dependent])
+
+
+def off_the_span(kept, ratio):
+    """A combination of the kept vectors plus a part outside their span, sized by bisection so that
+    the set with it has the given ratio of least to largest singular value once rounded to single."""
+    q, _ = np.linalg.qr(np.array(kept).T, mode="complete")
+    inside = np.array(kept).T @ single_exact_complex(len(kept))
+    outside = q[:, len(kept):] @ single_exact_complex(q.shape[1] - len(kept))
+    outside /= np.linalg.norm(outside)
+
+    def measured(size):
+        v = rounded_to_single(inside + size * np.linalg.norm(inside) * outside)
+        units = np.array([u / np.linalg.norm(u) for u in kept + [v]]).T
+        s = np.linalg.svd(units, compute_uv=False)
+        return v, s.min() / s.max()
+
+    low, high = 0.0, 1.0
+    for _ in range(80):
+        middle = (low + high) / 2
+        low, high = (middle, high) if measured(middle)[1] < ratio else (low, middle)
+    return measured(high)[0]
+
+
+def dependence_cases():
+    p = 8
+    kept = list(single_exact_complex((6, p)))
+    combinations = [rounded_to_single(np.array(kept).T @ single_exact_complex(6)) for _ in range(3)]
+    more = list(single_exact_complex((2, p)))
+    growing_set_case("dependence_random_8", kept + combinations + more + list(single_exact_complex((2, p))))
+    v = single_exact_complex(6)
+    omega = np.exp(2j * np.pi / 3)
+    multiples = [v, rounded_to_single(1j * v), rounded_to_single(omega * v), np.conj(v), rounded_to_single(1.0e-7 * v),
+                 rounded_to_single(3.0e-3 * v + 2.0e-3j * np.conj(v))]
+    growing_set_case("dependence_complex_multiples_6", multiples)
+    base = list(single_exact_complex((3, 6)))
+    for ratio in (3.0e-5, 6.0e-5, 9.5e-5, 1.05e-4, 1.5e-4, 4.0e-4, 2.0e-3, 3.0e-2):
+        growing_set_case("dependence_near_the_bound_6", base + [off_the_span(base, ratio)])
+    # A set kept near the bound, then more candidates against it.
+    chain = list(single_exact_complex((2, 10)))
+    chain.append(off_the_span(chain, 2.0e-4))
+    chain.append(off_the_span(chain, 1.2e-4))
+    chain += [off_the_span(chain, 0.8e-4), off_the_span(chain, 1.0e-2)]
+    chain += [rounded_to_single(np.array(chain[:3]).T @ single_exact_complex(3))]
+    chain += list(single_exact_complex((2, 10)))
+    growing_set_case("dependence_ill_conditioned_10", chain)
+
+
 print("# Made by tools/make_linear_algebra_reference.py (numpy %s, scipy %s)" % (np.__version__,
                                                                                 scipy.__version__))
 svd_cases()
@@ -108,3 +183,4 @@ rank_cases()
 lu_cases()
 eigen_cases()
 tridiagonal_cases()
+dependence_cases()

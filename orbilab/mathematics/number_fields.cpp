@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -12,11 +13,19 @@ namespace zorb_string_utilities {
 
 namespace {
 
-std::string right_justified(std::string text, int width) {
+void append_right_justified(std::string& text, std::string_view field_text, int width) {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
-    if (text.size() > w) return std::string(w, '*');
-    text.insert(0, w - text.size(), ' ');
-    return text;
+    if (field_text.size() > w) {
+        text.append(w, '*');
+        return;
+    }
+    text.append(w - field_text.size(), ' ').append(field_text);
+}
+
+std::string right_justified(std::string_view text, int width) {
+    std::string field;
+    append_right_justified(field, text, width);
+    return field;
 }
 
 std::string non_finite(double value) { return std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf"; }
@@ -43,14 +52,23 @@ std::string fixed_digits(double value, int d) {
 
 }  // namespace
 
-std::string fixed_field(double value, int width, int decimals) {
-    if (!std::isfinite(value)) return right_justified(non_finite(value), width);
+void append_fixed_field(std::string& text, double value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        append_right_justified(text, non_finite(value), width);
+        return;
+    }
     const int d = std::max(decimals, 0);
-    std::string text = fixed_digits(value, d);
-    if (d == 0) text += '.';
-    drop_sign_of_zero(text);
-    drop_optional_zero(text, width);
-    return right_justified(std::move(text), width);
+    std::string digits = fixed_digits(value, d);
+    if (d == 0) digits += '.';
+    drop_sign_of_zero(digits);
+    drop_optional_zero(digits, width);
+    append_right_justified(text, digits, width);
+}
+
+std::string fixed_field(double value, int width, int decimals) {
+    std::string field;
+    append_fixed_field(field, value, width, decimals);
+    return field;
 }
 
 std::string exponent_field(double value, int width, int digits) {
@@ -73,9 +91,16 @@ std::string exponent_field(double value, int width, int digits) {
     return right_justified(std::move(text), width);
 }
 
-std::string integer_field(long long value, int width) {
+void append_integer_field(std::string& text, long long value, int width) {
     char buffer[24];
-    return right_justified(std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr), width);
+    append_right_justified(text, std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr),
+                           width);
+}
+
+std::string integer_field(long long value, int width) {
+    std::string field;
+    append_integer_field(field, value, width);
+    return field;
 }
 
 }  // namespace zorb_string_utilities

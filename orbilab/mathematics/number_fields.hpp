@@ -3,6 +3,7 @@
 // not fit. The edits are those of Fortran's F, E and I descriptors.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 namespace zorb_string_utilities {
@@ -11,15 +12,19 @@ namespace zorb_string_utilities {
 // the leading zero of a value below 1 is dropped when only that makes it fit,
 // and a value that rounds to zero has no sign ("0.000", never "-0.000").
 std::string fixed_field(double value, int width, int decimals);
+// The field appended to text: long listings are written without a string per field.
+void append_fixed_field(std::string& text, double value, int width, int decimals);
 // The values one after the other, each in a field of its own.
 template <typename Values>
 std::string fixed_fields(const Values& values, int width, int decimals) {
     std::string text;
-    for (const auto value : values) text += fixed_field(static_cast<double>(value), width, decimals);
+    text.reserve(std::size(values) * static_cast<std::size_t>(width > 0 ? width : 0));
+    for (const auto value : values) append_fixed_field(text, static_cast<double>(value), width, decimals);
     return text;
 }
 // Exponent notation 0.ddd...E+xx with the given digits after the point.
 std::string exponent_field(double value, int width, int digits);
 std::string integer_field(long long value, int width);
+void append_integer_field(std::string& text, long long value, int width);
 
 }  // namespace zorb_string_utilities

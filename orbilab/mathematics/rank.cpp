@@ -61,19 +61,30 @@ constexpr bool is_complex = std::is_same_v<E, complex_sp>;
 template <class E>
 constexpr int real_forms = is_complex<E> ? 2 : 1;
 
+// The complex vector x (length n, element k from x_k) scaled to unit length
+// into unit; false, unit left alone, when x is no longer than the absolute
+// bound and so counts as null.
+template <class Element>
+bool scaled_to_unit_length(int n, Element x_k, std::vector<complex_dp>& unit) {
+    double norm = 0;
+    for (int k = 0; k < n; ++k) norm += std::norm(complex_dp(x_k(k)));
+    norm = std::sqrt(norm);
+    if (norm <= dependence_tolerance) return false;
+    unit.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) unit[static_cast<std::size_t>(k)] = complex_dp(x_k(k)) / norm;
+    return true;
+}
+
 // Writes vector x (length n, element k from x_k) into column `slot` of w. A
 // complex x = u + i·v, scaled to unit length, gives [u; v] there and the
-// real form [-v; u] of i·x in the next column; a complex vector no longer
-// than the absolute bound counts as null.
+// real form [-v; u] of i·x in the next column; a null one leaves both zero.
 template <class E, class Element>
 void put_vector(Matrix<double>& w, int slot, int n, Element x_k) {
     if constexpr (is_complex<E>) {
-        double norm = 0;
-        for (int k = 0; k < n; ++k) norm += std::norm(std::complex<double>(x_k(k)));
-        norm = std::sqrt(norm);
-        if (norm <= dependence_tolerance) return;
+        std::vector<complex_dp> unit;
+        if (!scaled_to_unit_length(n, x_k, unit)) return;
         for (int k = 0; k < n; ++k) {
-            const std::complex<double> x = std::complex<double>(x_k(k)) / norm;
+            const complex_dp x = unit[static_cast<std::size_t>(k)];
             w(k, slot) = x.real();
             w(n + k, slot) = x.imag();
             w(k, slot + 1) = -x.imag();
@@ -131,6 +142,93 @@ bool linear_dependentr(std::span<const float> a, int p, MatrixView<const float> 
 }
 bool linear_dependenti(std::span<const int> a, int p, MatrixView<const int> b, int r, int c) {
     return linear_dependent(a, p, b, r, c, "Linear_DependentI");
+}
+
+// On n unit vectors with Gram matrix G, whose eigenvalues are the squared
+// singular values (the largest between 1 and n), the relative rule reads:
+// dependent when the least eigenvalue is below t² times the largest, t the
+// relative tolerance. A factor of G - t²/2·I that cannot grow puts the least
+// below t²/2, so the set is dependent; one of G - 2t²p·I that grows puts it
+// above 2t²p >= 2t²n, so the set is independent. Rounding moves eigenvalues
+// of these sets by some 1e-12, far less than either margin.
+constexpr double squared_tolerance = relative_dependence_tolerance * relative_dependence_tolerance;
+
+Complex_Dependence_Test::Complex_Dependence_Test(int p) : p_(p) {
+    dependence_.shift = squared_tolerance / 2;
+    independence_.shift = 2 * squared_tolerance * p;
+}
+
+bool Complex_Dependence_Test::dependent(std::span<const complex_sp> a) {
+    init_err_mathgen();
+    const MatrixView<const complex_sp> kept(kept_.data(), count_, p_, p_);  // a vector a row
+    if (count_ >= p_ || a.size() < static_cast<std::size_t>(p_)) return linear_dependentc(a, p_, kept, count_, p_);
+    if (!scale(a)) return true;
+    // A pivot that is NaN decides nothing.
+    if (dependence_.holds && dependence_.next_pivot(gram_, squared_length_, row_) <= 0) return true;
+    if (independence_.holds && independence_.next_pivot(gram_, squared_length_, row_) > 0) return false;
+    return linear_dependentc(a, p_, kept, count_, p_);
+}
+
+void Complex_Dependence_Test::keep(std::span<const complex_sp> a) {
+    kept_.insert(kept_.end(), a.begin(), a.begin() + p_);
+    if (scale(a)) {
+        dependence_.grow(gram_, squared_length_);
+        independence_.grow(gram_, squared_length_);
+        units_.insert(units_.end(), unit_.begin(), unit_.end());
+    } else {
+        // With a null vector every later candidate is dependent, as linear_dependentc answers.
+        dependence_.holds = independence_.holds = false;
+        units_.resize(units_.size() + static_cast<std::size_t>(p_));
+    }
+    ++count_;
+}
+
+bool Complex_Dependence_Test::scale(std::span<const complex_sp> a) {
+    const std::span<const complex_sp> candidate = a.first(static_cast<std::size_t>(p_));
+    if (scaled_against_ == count_ && std::equal(candidate.begin(), candidate.end(), scaled_.begin(), scaled_.end()))
+        return !scaled_null_;
+    scaled_.assign(candidate.begin(), candidate.end());
+    scaled_against_ = count_;
+    scaled_null_ = !scaled_to_unit_length(p_, [a](int k) { return a[static_cast<std::size_t>(k)]; }, unit_);
+    if (scaled_null_) return false;
+    squared_length_ = 0;
+    for (const complex_dp& z : unit_) squared_length_ += std::norm(z);
+    gram_.assign(static_cast<std::size_t>(count_), 0.0);
+    for (std::size_t i = 0; i < gram_.size(); ++i) {
+        const complex_dp* u = units_.data() + i * static_cast<std::size_t>(p_);
+        double re = 0, im = 0;  // of conj(u)·unit
+        for (std::size_t k = 0; k < unit_.size(); ++k) {
+            re += u[k].real() * unit_[k].real() + u[k].imag() * unit_[k].imag();
+            im += u[k].real() * unit_[k].imag() - u[k].imag() * unit_[k].real();
+        }
+        gram_[i] = {re, im};
+    }
+    return true;
+}
+
+// Row n of the factor of the grown matrix is conj(m), where L·m = g.
+double Complex_Dependence_Test::Shifted_Factor::next_pivot(std::span<const complex_dp> g, double squared_length,
+                                                           std::vector<complex_dp>& row) const {
+    row.resize(rows.size());
+    double pivot = squared_length - shift;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        complex_dp sum = g[i];
+        for (std::size_t j = 0; j < i; ++j) sum -= rows[i][j] * std::conj(row[j]);
+        const complex_dp m = sum / rows[i][i].real();
+        row[i] = std::conj(m);
+        pivot -= std::norm(m);
+    }
+    return pivot;
+}
+
+void Complex_Dependence_Test::Shifted_Factor::grow(std::span<const complex_dp> g, double squared_length) {
+    if (!holds) return;
+    std::vector<complex_dp> row;
+    const double pivot = next_pivot(g, squared_length, row);
+    holds = pivot > 0;
+    if (!holds) return;
+    row.push_back(std::sqrt(pivot));
+    rows.push_back(std::move(row));
 }
 
 }  // namespace zorb_math_general

@@ -44,11 +44,11 @@ std::optional<std::size_t> row_of_symbol(std::string_view symbol) {
 }  // namespace
 
 void set_spgr_info() {
-  spgr_info.assign(spgr_info_entries.begin(), spgr_info_entries.end());
+  spgr_info.fill(spgr_info_entries);
 }
 
 void remove_spgr_info() {
-  std::vector<Spgr_Info_Type>().swap(spgr_info);
+  spgr_info.release();
 }
 
 void set_it_gen() {
@@ -92,11 +92,11 @@ std::string_view get_laue_class(int number) {
 }
 
 void set_system_equiv() {
-  system_equiv.assign(system_equiv_entries.begin(), system_equiv_entries.end());
+  system_equiv.fill(system_equiv_entries);
 }
 
 void remove_system_equiv() {
-  std::vector<System_Equiv_Type>().swap(system_equiv);
+  system_equiv.release();
 }
 
 }  // namespace zorb_symmetry_tables

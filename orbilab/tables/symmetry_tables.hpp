@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "orbilab/mathematics/arrays.hpp"
+#include "orbilab/tables/fixed_rows.hpp"
 
 namespace zorb_symmetry_tables {
 
@@ -39,12 +39,12 @@ struct Spgr_Info_Type {
 
 #include "orbilab/tables/symmetry_tables_data.inc"
 
-// spgr_info[p-1] is the setting at position p; empty (not allocated) until
-// set_spgr_info, which keeps the storage and reassigns every row.
-inline std::vector<Spgr_Info_Type> spgr_info;
+// spgr_info[p-1] is the setting at position p; empty until set_spgr_info,
+// which fills it with the rows (again the same ones when it is filled).
+inline Fixed_Rows<Spgr_Info_Type> spgr_info;
 
 void set_spgr_info();
-// Releases spgr_info; nothing happens when it is not allocated.
+// Releases spgr_info; nothing happens when it is not filled.
 void remove_spgr_info();
 
 inline bool err_symtab = false;
@@ -68,12 +68,12 @@ void get_generators(std::string_view space_group, std::string& gener);
 // number outside 1..230.
 std::string_view get_laue_class(int number);
 
-// system_equiv[n-1] belongs to space group n; empty (not allocated) until
-// set_system_equiv, which keeps the storage and reassigns every entry.
-inline std::vector<System_Equiv_Type> system_equiv;
+// system_equiv[n-1] belongs to space group n; empty until set_system_equiv,
+// which fills it with the entries (again the same ones when it is filled).
+inline Fixed_Rows<System_Equiv_Type> system_equiv;
 
 void set_system_equiv();
-// Releases system_equiv; nothing happens when it is not allocated.
+// Releases system_equiv; nothing happens when it is not filled.
 void remove_system_equiv();
 
 }  // namespace zorb_symmetry_tables

@@ -3,11 +3,11 @@
 namespace zorb_symmetry_tables {
 
 void set_wyckoff_info() {
-  wyckoff_info.assign(wyckoff_info_entries.begin(), wyckoff_info_entries.end());
+  wyckoff_info.fill(wyckoff_info_entries);
 }
 
 void remove_wyckoff_info() {
-  std::vector<Wyckoff_Info_Type>().swap(wyckoff_info);
+  wyckoff_info.release();
 }
 
 }  // namespace zorb_symmetry_tables

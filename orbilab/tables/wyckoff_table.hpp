@@ -5,7 +5,8 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
+
+#include "orbilab/tables/fixed_rows.hpp"
 
 namespace zorb_symmetry_tables {
 
@@ -23,12 +24,12 @@ struct Wyckoff_Info_Type {
 #include "orbilab/tables/wyckoff_table_data.inc"
 
 // wyckoff_info[k-1] is entry k, rows in ascending space-group number; empty
-// (not allocated) until set_wyckoff_info, which keeps the storage of an
-// allocated table and reassigns every entry.
-inline std::vector<Wyckoff_Info_Type> wyckoff_info;
+// until set_wyckoff_info, which fills it with the entries (again the same
+// ones when it is filled).
+inline Fixed_Rows<Wyckoff_Info_Type> wyckoff_info;
 
 void set_wyckoff_info();
-// Releases wyckoff_info; nothing happens when it is not allocated.
+// Releases wyckoff_info; nothing happens when it is not filled.
 void remove_wyckoff_info();
 
 }  // namespace zorb_symmetry_tables

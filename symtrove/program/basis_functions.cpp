@@ -136,11 +136,10 @@ bool has_imaginary_part(const std::vector<complex_dp>& v) {
     return sum > null_projection;
 }
 
-// Whether the candidate is a complex combination of the functions held; a
-// failed test is reported and counts as dependent.
-bool is_dependent(const std::vector<complex_sp>& candidate, const Irrep_Basis& basis) {
-    const int k = basis.components;
-    const bool dependent = zm::linear_dependentc(candidate, k, basis.functions, k, basis.count);
+// Whether the candidate is a complex combination of the functions held, which
+// the test holds too; a failed test is reported and counts as dependent.
+bool is_dependent(const std::vector<complex_sp>& candidate, zm::Complex_Dependence_Test& held) {
+    const bool dependent = held.dependent(candidate);
     if (zm::err_mathgen) {
         terminal() << zm::err_mathgen_mess << '\n';
         zm::init_err_mathgen();
@@ -264,7 +263,8 @@ std::string component_groups(const std::vector<float>& part, int j1, int j2) {
         text += '(';
         for (int q = 0; q < 3; ++q) {
             const float v = part[static_cast<std::size_t>(3 * j + q)];
-            text += integral ? integer_field(zm::nint(v), 5) : fixed_field(v, 5, 2);
+            if (integral) zorb_string_utilities::append_integer_field(text, zm::nint(v), 5);
+            else zorb_string_utilities::append_fixed_field(text, v, 5, 2);
         }
         text += ") ";
     }
@@ -326,6 +326,7 @@ Irrep_Basis project_basis_functions(int site, int irrep) {
     basis.components = 3 * symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     basis.functions = orbilab::Matrix<complex_sp>(basis.components, basis.components);
     const Projection p = projection_of(site, irrep);
+    zm::Complex_Dependence_Test held(basis.components);
     for (const int point : p.trial_points)
         for (int r = 0; r < p.dimension; ++r)
             for (int s = 0; s < p.dimension; ++s)
@@ -333,8 +334,9 @@ Irrep_Basis project_basis_functions(int site, int irrep) {
                     const std::vector<complex_dp> projected = project(p, point, r, s, l, basis.components);
                     if (is_null(projected)) continue;
                     const std::vector<complex_sp> candidate(projected.begin(), projected.end());
-                    if (basis.count > 0 && is_dependent(candidate, basis)) continue;
+                    if (basis.count > 0 && is_dependent(candidate, held)) continue;
                     keep(basis, candidate, has_imaginary_part(projected));
+                    held.keep(candidate);
                 }
     return basis;
 }

@@ -1,5 +1,6 @@
 #include "symtrove/program/fourier_block.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -22,6 +23,8 @@ using orbilab::complex_sp;
 using orbilab::Matrix;
 using zorb_math_general::nint;
 using zorb_math_general::zbelongn;
+using zorb_string_utilities::append_fixed_field;
+using zorb_string_utilities::append_integer_field;
 using zorb_string_utilities::fixed_field;
 using zorb_string_utilities::fixed_fields;
 using zorb_string_utilities::integer_field;
@@ -77,10 +80,13 @@ std::string term_of(float part, std::size_t n, std::span<const float> realnum) {
 }
 
 // A group of the BASR or BASI line with the blank that separates it from the next.
-std::string line_group(const Parts& p) {
-    if (zorb_math_general::zbelongv(p))
-        return integer_field(nint(p[0]), 3) + integer_field(nint(p[1]), 3) + integer_field(nint(p[2]), 3) + " ";
-    return fixed_fields(p, 8, 4) + " ";
+void append_line_group(std::string& line, const Parts& p) {
+    const bool integral = zorb_math_general::zbelongv(p);
+    for (const float part : p) {
+        if (integral) append_integer_field(line, nint(part), 3);
+        else append_fixed_field(line, part, 8, 4);
+    }
+    line += ' ';
 }
 
 struct Part_Text {
@@ -91,11 +97,12 @@ struct Part_Text {
 Part_Text part_text(const Matrix<complex_sp>& basisf, int atom, int count, std::span<const float> realnum,
                     bool imaginary) {
     Part_Text result{imaginary ? "BASI " : "BASR ", {}};
+    result.line.reserve(result.line.size() + 25 * static_cast<std::size_t>(std::max(count, 0)));
     Components symb;
     bool any_term = false;
     for (int n = 0; n < count; ++n) {
         const Parts p = parts_at(basisf, atom, n, imaginary);
-        result.line += line_group(p);
+        append_line_group(result.line, p);
         for (std::size_t c = 0; c < 3; ++c) {
             const std::string term = term_of(p[c], static_cast<std::size_t>(n), realnum);
             symb[c] += term;

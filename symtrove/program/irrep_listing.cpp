@@ -38,8 +38,16 @@ constexpr int max_symbolic_dimension = 5;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// Appends the text to line, then blanks up to width.
+void append_padded(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    if (text.size() < width) line.append(width - text.size(), ' ');
+}
+
 std::string padded(std::string_view text, std::size_t width) {
-    return text.size() >= width ? std::string(text) : std::string(text) + std::string(width - text.size(), ' ');
+    std::string s;
+    append_padded(s, text, width);
+    return s;
 }
 
 // Phases are points of a circle: 0.9995 and 0.0005 lie 0.001 apart.
@@ -301,7 +309,7 @@ void write_column_header(const std::vector<Operator_Labels>& labels) {
     std::string seitz = "    v     ";
     std::string numbers = "    v      ";
     for (int op = 0; op < kp::ngk; ++op) {
-        itsym += padded(std::string(zsu::cut_to(labels[at(op)].itsym, 26)), 26);
+        append_padded(itsym, zsu::cut_to(labels[at(op)].itsym, 26), 26);
         seitz += fmt::format("{:>26}", labels[at(op)].seitz);
         numbers += "           Symm(" + zsu::integer_field(op + 1, 2) + ")       ";
     }
@@ -338,8 +346,9 @@ std::string symbolic_text(const Element& e, const Field_Sizes& f) {
 std::string symbolic_row(int r, int i, const Field_Sizes& f) {
     const int d = kp::idim[at(r)];
     std::string row;
+    row.reserve(at(kp::ngk) * (at(d) * at(f.width) + 2));
     for (int op = 0; op < kp::ngk; ++op) {
-        for (int j = 0; j < d; ++j) row += padded(symbolic_text(element_of(i, j, r, op), f), at(f.width));
+        for (int j = 0; j < d; ++j) append_padded(row, symbolic_text(element_of(i, j, r, op), f), at(f.width));
         row += "  ";
     }
     return row;

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     _mm_setcsr(_mm_getcsr() | 0x8040u);
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return mod_symtrove::symtrove_main(args, std::cin, std::cout);
+    return mod_symtrove::run_on_initial_state(args, std::cin, std::cout);
 }

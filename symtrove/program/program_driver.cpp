@@ -415,6 +415,10 @@ void write_explanatory_text(int site) {
 
 int symtrove_main(std::span<const std::string> args, std::istream& in, std::ostream& out) {
     reset_analysis_state();
+    return run_on_initial_state(args, in, out);
+}
+
+int run_on_initial_state(std::span<const std::string> args, std::istream& in, std::ostream& out) {
     const Units_Of_Run units(out);
     if (const char* tarvik = std::getenv("TARVIK")) symmetry_var::path_name = tarvik;
     write_banner(out);

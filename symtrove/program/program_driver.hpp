@@ -78,7 +78,12 @@ void write_explanatory_text(int site);
 // program's name; only the first, the input code, is used. The code is read
 // from in when there is none. out is the terminal. Returns the exit status:
 // 0 when the run ends as its input asks, 1 when it cannot do what the input
-// asks (its reason written to out).
+// asks (its reason written to out). The analysis state is put back to its
+// initial values first, so that one process can make several runs.
 int symtrove_main(std::span<const std::string> args, std::istream& in, std::ostream& out);
+// The same run on the state as it stands: the program's, on the initial
+// state that the process starts with, which putting back would only spend
+// the time of writing its tables over.
+int run_on_initial_state(std::span<const std::string> args, std::istream& in, std::ostream& out);
 
 }  // namespace mod_symtrove

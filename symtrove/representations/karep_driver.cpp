@@ -84,8 +84,10 @@ void copy_irreps_of_operator(std::ostream& lun, const Zak_Tables& tables, const 
     for (int r = 0; r < nreps; ++r) {
         chr(r, i) = tables.ch1(r, i, z.Z1);
         chi(r, i) = tables.ch2(r, i, z.Z1) / 24.0f;
-        for (int a = 0; a < zak_max_dimension; ++a)
-            for (int b = 0; b < zak_max_dimension; ++b) {
+        // Entries beyond the dimension are never read, and read as 0 unwritten.
+        const int d = tables.drep(r, z.Z1);
+        for (int a = 0; a < d; ++a)
+            for (int b = 0; b < d; ++b) {
                 repr(a, b, r, i) = tables.rep1(a, b, r, i, z.Z1);
                 repi(a, b, r, i) = tables.rep2(a, b, r, i, z.Z1) / 24.0f;
             }
@@ -118,9 +120,12 @@ void fill_tables(std::ostream& lun, const Vec3<float>& k, const Operator_List& S
 
 // One working table serves every call; each call clears what its little group
 // uses. It is zero-initialised static storage: no allocation, and only the
-// pages that a call touches take memory.
-Zak_Tables& zak_tables() {
+// pages that a call touches take memory. The first call finds it clear.
+Zak_Tables& cleared_zak_tables(int elements) {
     static Zak_Tables tables;
+    static bool used = false;
+    if (used) tables.clear(elements);
+    used = true;
     return tables;
 }
 
@@ -147,8 +152,7 @@ void karep(std::ostream& lun, const Vec3<float>& k, int newk, std::string_view l
         little_group(lun, zorb_string_utilities::u_case(family_and_centring), label2, k, cosets.SUP,
                      orbilab::leading(spg.Centring_Vectors, spg.Num_Centring));
     if (err_karep) return;
-    Zak_Tables& tables = zak_tables();
-    tables.clear(chain.NORD);
+    Zak_Tables& tables = cleared_zak_tables(chain.NORD);
     tables.rep1(0, 0, 0, 0, 0) = 1.0f;
     const Zak_Result z = zak(k, chain, tables);
     if (err_karep) return;

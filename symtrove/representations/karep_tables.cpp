@@ -28,17 +28,24 @@ Seitz_Matrix seitz_of(const Mat3<int>& rotation, const Vec3<float>& translation)
     return s;
 }
 
-// Doubling (from the order of Zak's matrices) keeps a matrix filled entry by
-// entry from being copied at every new row or column.
-void Irrep_Entries::enlarge(Square& m, int needed) {
-    const int order = std::max({needed, std::min(2 * m.order, max_dimension), zak_max_dimension});
-    Square larger{order, std::vector<float>(static_cast<std::size_t>(order) * static_cast<std::size_t>(order), 0.0f)};
-    for (int col = 0; col < m.order; ++col)
-        for (int row = 0; row < m.order; ++row) larger.values[larger.entry(row, col)] = m.values[m.entry(row, col)];
+// Doubling keeps an irrep filled entry by entry and operator by operator from
+// being copied at every new row, column or operator.
+void Irrep_Entries::enlarge(Irrep& m, int order, int operators) {
+    const auto grown = [](int needed, int held, int bound) {
+        return needed > held ? std::max(needed, std::min(2 * held, bound)) : held;
+    };
+    Irrep larger{grown(order, m.order, max_dimension), grown(operators, m.operators, max_operators), {}};
+    larger.values.assign(static_cast<std::size_t>(larger.order) * static_cast<std::size_t>(larger.order) *
+                             static_cast<std::size_t>(larger.operators),
+                         0.0f);
+    for (int op = 0; op < m.operators; ++op)
+        for (int col = 0; col < m.order; ++col)
+            for (int row = 0; row < m.order; ++row)
+                larger.values[larger.entry(row, col, op)] = m.values[m.entry(row, col, op)];
     m = std::move(larger);
 }
 
-void Irrep_Entries::clear() { matrices_ = {}; }
+void Irrep_Entries::clear() { irreps_ = {}; }
 
 std::string operator_name(int number) { return fmt::format("SYMM_K({:2d})", number); }
 

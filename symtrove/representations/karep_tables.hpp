@@ -67,41 +67,46 @@ inline constexpr int zak_max_dimension = 6;
 inline constexpr int zak_max_generators = 5;
 
 // Matrix entries (row, column, irrep, operator) of up to 48 irreps of up to
-// dimension 48 on up to 48 operators. The matrix of one irrep and operator
-// is stored on its first write, and only as far as the rows and columns
-// written reach, so a run pays only for the entries it holds; an entry never
-// written reads as 0. The list of matrices itself is made on the first write.
-// A matrix grows when an entry beyond it is written: a reference to one of
-// its entries holds only until the next write to the same matrix.
+// dimension 48 on up to 48 operators. The matrices of one irrep are stored
+// together from the first write to one of them, only as far as the rows,
+// columns and operators written reach, so a run pays only for the entries
+// it holds; an entry never written reads as 0. An irrep's matrices grow when
+// an entry beyond them is written: a reference to one of its entries holds
+// only until the next write to the same irrep.
 class Irrep_Entries {
 public:
     float& operator()(int row, int col, int irrep, int op) {
-        if (matrices_.empty()) matrices_.resize(static_cast<std::size_t>(max_irreps) * max_operators);
-        Square& m = matrices_[matrix(irrep, op)];
-        if (row >= m.order || col >= m.order) enlarge(m, std::max(row, col) + 1);
-        return m.values[m.entry(row, col)];
+        Irrep& m = written(irrep);
+        if (row >= m.order || col >= m.order || op >= m.operators) enlarge(m, std::max(row, col) + 1, op + 1);
+        return m.values[m.entry(row, col, op)];
     }
     float operator()(int row, int col, int irrep, int op) const {
-        if (matrices_.empty()) return 0.0f;
-        const Square& m = matrices_[matrix(irrep, op)];
-        return row < m.order && col < m.order ? m.values[m.entry(row, col)] : 0.0f;
+        const auto i = static_cast<std::size_t>(irrep);
+        if (i >= irreps_.size()) return 0.0f;
+        const Irrep& m = irreps_[i];
+        return row < m.order && col < m.order && op < m.operators ? m.values[m.entry(row, col, op)] : 0.0f;
     }
     void clear();
 
 private:
-    // The leading order x order block of one matrix, column by column.
-    struct Square {
+    // The leading order x order block of the matrices of one irrep on its
+    // first operators, operator after operator, each column by column.
+    struct Irrep {
         int order = 0;
+        int operators = 0;
         std::vector<float> values;
-        std::size_t entry(int row, int col) const {
-            return static_cast<std::size_t>(col) * static_cast<std::size_t>(order) + static_cast<std::size_t>(row);
+        std::size_t entry(int row, int col, int op) const {
+            const auto n = static_cast<std::size_t>(order);
+            return (static_cast<std::size_t>(op) * n + static_cast<std::size_t>(col)) * n + static_cast<std::size_t>(row);
         }
     };
-    static std::size_t matrix(int irrep, int op) {
-        return static_cast<std::size_t>(op) * static_cast<std::size_t>(max_irreps) + static_cast<std::size_t>(irrep);
+    Irrep& written(int irrep) {
+        const auto i = static_cast<std::size_t>(irrep);
+        if (i >= irreps_.size()) irreps_.resize(i + 1);
+        return irreps_[i];
     }
-    static void enlarge(Square& m, int needed);
-    std::vector<Square> matrices_;
+    static void enlarge(Irrep& m, int order, int operators);
+    std::vector<Irrep> irreps_;
 };
 
 // (irrep, operator)

@@ -400,9 +400,14 @@ Record_Range spg_point(int s) {
     return {first_records[i], first_records[i + 1] - 1};
 }
 
+std::vector<Pir_Record>& pir_table() {
+    static std::vector<Pir_Record> table(pir_records);
+    return table;
+}
+
 bool valid_record(int n) { return n >= 1 && n <= pir_records; }
 
-const Pir_Record& pir_record(int n) { return pir_table[static_cast<std::size_t>(n - 1)]; }
+const Pir_Record& pir_record(int n) { return pir_table()[static_cast<std::size_t>(n - 1)]; }
 
 void init_err_pir() {
     err_pir = false;
@@ -430,7 +435,7 @@ bool pir_data_read(std::istream& in, std::string_view file_name) {
     std::vector<Pir_Record> table(pir_records);
     Table_Reader reader(in, file_name);
     const bool ok = reader.read(table);
-    pir_table = ok ? std::move(table) : std::vector<Pir_Record>(pir_records);
+    pir_table() = ok ? std::move(table) : std::vector<Pir_Record>(pir_records);
     if (!ok) set_err_pir(reader.failure());
     return ok;
 }
@@ -439,7 +444,7 @@ bool pir_data_read(std::optional<std::string_view> directory) {
     const std::string path = pir_file_path(directory, "PIR_data.txt");
     std::ifstream in(path);
     if (!in) {
-        pir_table.assign(pir_records, Pir_Record{});
+        pir_table().assign(pir_records, Pir_Record{});
         set_err_pir(fmt::format("Error in pir_data_read: cannot open the PIR table {}", path));
         return false;
     }

@@ -70,8 +70,9 @@ struct Pir_Record {
 };
 
 // The table read in this run: entry n - 1 is record n; a slot the file does
-// not fill is a default record.
-inline std::vector<Pir_Record> pir_table(pir_records);
+// not fill is a default record. Made on first use, so that a run that reads
+// no table does not pay for its 10294 empty records.
+std::vector<Pir_Record>& pir_table();
 // Set by the callers of the reader once the table has been read.
 inline bool data_read = false;
 

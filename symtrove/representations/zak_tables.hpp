@@ -60,11 +60,11 @@ public:
     // then behaves as a new one, without the whole of it cleared each time.
     void clear(int elements) {
         const auto n = static_cast<std::size_t>(std::clamp(elements, 1, max_group_elements));
+        for (std::size_t first = 0; first < n_entries; first += max_group_elements) {
+            std::fill_n(rep1_.begin() + static_cast<std::ptrdiff_t>(first), n, 0.0f);
+            std::fill_n(rep2_.begin() + static_cast<std::ptrdiff_t>(first), n, 0.0f);
+        }
         for (int set = 0; set < sets; ++set) {
-            const auto first_entry = static_cast<std::ptrdiff_t>(entry(0, 0, 0, 0, set));
-            const std::size_t entries = n * zak_max_irreps * zak_max_dimension * zak_max_dimension;
-            std::fill_n(rep1_.begin() + first_entry, entries, 0.0f);
-            std::fill_n(rep2_.begin() + first_entry, entries, 0.0f);
             const auto first_character = static_cast<std::ptrdiff_t>(character(0, 0, set));
             std::fill_n(ch1_.begin() + first_character, n * zak_max_irreps, 0.0f);
             std::fill_n(ch2_.begin() + first_character, n * zak_max_irreps, 0.0f);
@@ -76,11 +76,13 @@ private:
     static constexpr std::size_t n_entries =
         std::size_t{zak_max_dimension} * zak_max_dimension * zak_max_irreps * max_group_elements * sets;
     static constexpr std::size_t n_characters = std::size_t{zak_max_irreps} * max_group_elements * sets;
+    // The element runs fastest: the few rows and columns of small irreps then
+    // take few pages of the table.
     static std::size_t entry(int row, int col, int rep, int element, int set) {
         return static_cast<std::size_t>(
-            (((set * max_group_elements + element) * zak_max_irreps + rep) * zak_max_dimension + col) *
-                zak_max_dimension +
-            row);
+            (((set * zak_max_dimension + col) * zak_max_dimension + row) * zak_max_irreps + rep) *
+                max_group_elements +
+            element);
     }
     static std::size_t character(int rep, int element, int set) {
         return static_cast<std::size_t>((set * max_group_elements + element) * zak_max_irreps + rep);

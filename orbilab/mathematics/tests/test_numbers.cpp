@@ -366,6 +366,17 @@ TEST(NumberFields, FortranStyleEdits) {
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
+// The appending forms add the field behind what the text holds (edits by hand).
+TEST(NumberFields, AppendedFieldsFollowTheText) {
+    std::string line = "BASR";
+    append_integer_field(line, -1, 3);
+    append_integer_field(line, 1234, 3);
+    append_fixed_field(line, 0.70710678, 8, 4);
+    append_fixed_field(line, -0.5, 4, 2);
+    append_fixed_field(line, std::nan(""), 4, 1);
+    EXPECT_EQ(line, "BASR -1***  0.7071-.50 NaN");
+}
+
 // Ties at every precision, single-precision values, widths that fit, are
 // tight or are too narrow.
 TEST(NumberFields, FixedFieldsRoundTheExactValueTiesToEven) {

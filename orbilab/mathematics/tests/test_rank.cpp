@@ -2,7 +2,9 @@
 // worked by hand, and numpy ranks from tools/make_linear_algebra_reference.py.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ using namespace zorb_math_general;
 using linear_algebra_reference::converted;
 using linear_algebra_reference::matrix;
 using linear_algebra_reference::reference_case;
+using orbilab::complex_dp;
 using orbilab::Matrix;
 
 namespace {
@@ -216,6 +219,135 @@ TEST(Rank, RealAndIntegerMembersTestRowsOrColumns) {
     // A real test treats i as a number of its own: (1, 0) and (0, 1) stay independent.
     EXPECT_FALSE(linear_dependentr(std::vector<float>{0.0f, 1.0f}, 2, Matrix<float>{{1.0f}, {0.0f}}, 2, 1));
     EXPECT_FALSE(err_mathgen);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<complex_sp> row_of(const Matrix<complex_sp>& m, int i) {
+    std::vector<complex_sp> v(static_cast<std::size_t>(m.cols()));
+    for (int k = 0; k < m.cols(); ++k) v[static_cast<std::size_t>(k)] = m(i, k);
+    return v;
+}
+
+// Each vector is tested against those kept before it and kept when the set
+// stays independent; numpy's singular values decide (the cases near the
+// bound, 3e-5 to 3e-2 of the largest, among them).
+TEST(ComplexDependenceTest, GrowingSetsAgainstNumpy) {
+    const auto cases = general_reference::read_cases("linear_algebra");
+    int sets = 0;
+    for (const auto& c : cases) {
+        if (c.name.rfind("dependence_", 0) != 0) continue;
+        ++sets;
+        const Matrix<complex_sp> vectors = linear_algebra_reference::complex_matrix<float>(c, "vectors");
+        const std::vector<double>& expected = c["dependent"];
+        Complex_Dependence_Test test(vectors.cols());
+        for (int v = 0; v < vectors.rows(); ++v) {
+            const std::vector<complex_sp> a = row_of(vectors, v);
+            const bool dependent = test.dependent(a);
+            EXPECT_EQ(dependent, expected.at(static_cast<std::size_t>(v)) != 0) << c.name << ", vector " << v + 1;
+            EXPECT_FALSE(err_mathgen) << c.name;
+            if (!dependent) test.keep(a);
+        }
+    }
+    EXPECT_EQ(sets, 11);
+}
+
+// v less its projection on the orthonormal vectors of basis.
+std::vector<complex_dp> off_the_span(std::vector<complex_dp> v, const std::vector<std::vector<complex_dp>>& basis) {
+    for (const auto& q : basis) {
+        complex_dp projection = 0;
+        for (std::size_t k = 0; k < v.size(); ++k) projection += std::conj(q[k]) * v[k];
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] -= projection * q[k];
+    }
+    return v;
+}
+
+double length_of(const std::vector<complex_dp>& v) {
+    double sum = 0;
+    for (const complex_dp& z : v) sum += std::norm(z);
+    return std::sqrt(sum);
+}
+
+// Random sets that grow by random vectors, combinations of the kept ones and
+// such combinations off their span by 1e-7 to 1e-1: at every step the same
+// answer as linear_dependentc on the matrix of the kept vectors.
+TEST(ComplexDependenceTest, SameAnswersAsTheWholeSetDecomposition) {
+    std::mt19937 random(35);
+    std::uniform_real_distribution<float> element(-1.0f, 1.0f);
+    std::uniform_real_distribution<double> exponent(-7.0, -1.0);
+    const auto random_vector = [&](int p) {
+        std::vector<complex_dp> v(static_cast<std::size_t>(p));
+        for (complex_dp& z : v) z = {element(random), element(random)};
+        return v;
+    };
+    int near_the_bound = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        const int p = 2 + trial % 23;
+        Complex_Dependence_Test test(p);
+        Matrix<complex_sp> kept(p, p);
+        std::vector<std::vector<complex_dp>> basis;  // orthonormal, of the kept vectors' span
+        int count = 0;
+        for (int step = 0; step < 2 * p; ++step) {
+            std::vector<complex_dp> v = random_vector(p);
+            if (count > 0 && step % 3 != 0) {
+                // v is made a combination of the kept vectors, moved off their span by off of its length.
+                const std::vector<complex_dp> outside = off_the_span(v, basis);
+                const double norm = length_of(outside);
+                const double off = step % 3 == 1 ? std::pow(10.0, exponent(random)) : 0.0;
+                const std::vector<complex_dp> coefficients = random_vector(count);
+                for (int k = 0; k < p; ++k) {
+                    complex_dp inside = 0;
+                    for (int j = 0; j < count; ++j) inside += complex_dp(kept(k, j)) * coefficients[j];
+                    v[k] = inside + (norm > 0 ? off * outside[k] / norm : 0.0);
+                }
+                near_the_bound += off > 1.0e-5 && off < 1.0e-3;
+            }
+            const std::vector<complex_sp> a(v.begin(), v.end());
+            const bool expected = linear_dependentc(a, p, kept, p, count);
+            ASSERT_EQ(test.dependent(a), expected) << "trial " << trial << ", step " << step;
+            if (expected || count == p) continue;
+            test.keep(a);
+            for (int k = 0; k < p; ++k) kept(k, count) = a[static_cast<std::size_t>(k)];
+            ++count;
+            std::vector<complex_dp> q = off_the_span({a.begin(), a.end()}, basis);
+            const double norm = length_of(q);
+            for (complex_dp& z : q) z /= norm;
+            basis.push_back(q);
+        }
+    }
+    EXPECT_GT(near_the_bound, 100);
+}
+
+// What linear_dependentc answers, flag and message included, where the
+// factors cannot: a full set, a short candidate, a non-finite one, a null
+// vector kept.
+TEST(ComplexDependenceTest, EdgeCasesAnswerAsLinearDependentC) {
+    const std::vector<complex_sp> e1{1.0f, 0.0f}, e2{0.0f, i_unit};
+    Complex_Dependence_Test full(2);
+    full.keep(e1);
+    full.keep(e2);
+    EXPECT_TRUE(full.dependent(std::vector<complex_sp>{1.0f, 1.0f}));
+    EXPECT_FALSE(err_mathgen);
+
+    Complex_Dependence_Test test(2);
+    test.keep(e1);
+    EXPECT_TRUE(test.dependent(std::vector<complex_sp>{1.0f}));
+    EXPECT_EQ(err_mathgen_mess, " Linear_DependentC: Error in dimension of input matrix or vector");
+    const std::vector<complex_sp> not_finite{1.0f, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_TRUE(linear_dependentc(not_finite, 2, Matrix<complex_sp>{{1.0f}, {0.0f}}, 2, 1));
+    const std::string message = err_mathgen_mess;
+    EXPECT_TRUE(test.dependent(not_finite));
+    EXPECT_TRUE(err_mathgen);
+    EXPECT_EQ(err_mathgen_mess, message);
+    EXPECT_FALSE(test.dependent(e2));
+    EXPECT_FALSE(err_mathgen);
+
+    Complex_Dependence_Test after_null(2);
+    after_null.keep(std::vector<complex_sp>{5.0e-7f, 0.0f});
+    EXPECT_TRUE(after_null.dependent(e2));
+    EXPECT_TRUE(linear_dependentc(e2, 2, Matrix<complex_sp>{{5.0e-7f}, {0.0f}}, 2, 1));
 }
 
 }  // namespace

@@ -419,4 +419,22 @@ TEST_F(Driver, InputIsLeftUntouchedWhenTheDatabaseCannotBeRead) {
     EXPECT_FALSE(fs::exists(folder_ / "run1.stv"));
 }
 
+// The program's process runs on the state it starts with, without putting it
+// back first: it writes the listing and the control blocks that a run in a
+// process that has made another run first writes after its reset.
+TEST_F(Driver, TheProgramWritesWhatARunAfterAResetWrites) {
+    const std::string input =
+        "TITLE Fm-3m at k = 0\nSPGR F m -3 m\nKVEC 0 0 0 GM\nTROVE AXI\nATOM A1 A 0 0 0\nATOM A3 A 0.25 0.25 0.25\n";
+    folder_.write_file("process.qvl", input);
+    folder_.write_file("in_process.qvl", input);
+    folder_.write_file("before.qvl", "TITLE P-1 first\nSPGR P -1\nKVEC 0.5 0 0 X\nTROVE POL\nATOM B B 0.1 0.2 0.3\n");
+    const std::string process = (folder_ / "process").string();
+    const std::string in_process = (folder_ / "in_process").string();
+    ASSERT_EQ(std::system(("'" SYMTROVE_PROGRAM "' '" + process + "' > /dev/null").c_str()), 0);
+    ASSERT_EQ(run({(folder_ / "before").string()}).status, 0);
+    ASSERT_EQ(run({in_process}).status, 0);
+    EXPECT_EQ(file_text(process + ".stv"), file_text(in_process + ".stv"));
+    EXPECT_EQ(file_text(process + ".tvk"), file_text(in_process + ".tvk"));
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ public:
             setenv("TARVIK", saved_tarvik_->c_str(), 1);
         else
             unsetenv("TARVIK");
-        pir_data_module::pir_table = saved_table_;
+        pir_data_module::pir_table() = saved_table_;
         pir_data_module::data_read = saved_read_;
     }
     Pir_Fixture_Suite(const Pir_Fixture_Suite&) = delete;
@@ -49,6 +49,6 @@ public:
 private:
     TempFolder folder_{"pir-suite"};
     std::optional<std::string> saved_tarvik_;
-    std::vector<pir_data_module::Pir_Record> saved_table_ = pir_data_module::pir_table;
+    std::vector<pir_data_module::Pir_Record> saved_table_ = pir_data_module::pir_table();
     bool saved_read_ = pir_data_module::data_read;
 };

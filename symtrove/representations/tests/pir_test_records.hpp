@@ -72,7 +72,7 @@ public:
     int number() const { return n_; }
 
 private:
-    Pir_Record& slot() { return pir_table[static_cast<std::size_t>(n_ - 1)]; }
+    Pir_Record& slot() { return pir_table()[static_cast<std::size_t>(n_ - 1)]; }
     int n_;
     Pir_Record saved_;
 };

@@ -53,7 +53,7 @@ TEST(PirChecks, EveryRecordOfTheFixturePasses) {
         ++tested;
     }
     EXPECT_GT(tested, 10);
-    pir_table.assign(pir_records, Pir_Record{});
+    pir_table().assign(pir_records, Pir_Record{});
 }
 
 TEST(PirChecks, FailuresGiveTheirMessage) {

@@ -36,7 +36,7 @@ bool read_data_file(const std::string& name) {
 }
 
 bool table_is_empty() {
-    for (const Pir_Record& r : pir_table)
+    for (const Pir_Record& r : pir_table())
         if (!(r == Pir_Record{})) return false;
     return true;
 }
@@ -168,9 +168,9 @@ TEST(PirTables, DirectoryFromTheEnvironment) {
 // tools/make_pir_fixture.py writes them: the same table as the fixture.
 TEST(PirTables, HeaderGroupsContinueOverLines) {
     ASSERT_TRUE(read_data_file("pir_fixture.txt")) << err_pir_mess;
-    const std::vector<Pir_Record> one_line = pir_table;
+    const std::vector<Pir_Record> one_line = pir_table();
     EXPECT_TRUE(read_data_file("pir_headers_over_lines.txt")) << err_pir_mess;
-    EXPECT_TRUE(pir_table == one_line);
+    EXPECT_TRUE(pir_table() == one_line);
     // Blank lines inside the group are skipped; the rest of its last line is ignored.
     ASSERT_TRUE(read_text(heading + "10 2\n\n\"P-1\" \"GM1-\" 1\n 1 1 1 2 99 junk\n" +
                           p_1_record.substr(p_1_record.find('\n') + 1)))

@@ -57,8 +57,8 @@ Pir_Record one_operator_record(int d, std::vector<std::int8_t> matrix, std::vect
 
 // The lines written for record 1 after the header: k-vector lines, then the operator's lines.
 std::vector<std::string> record_one_lines(const Pir_Record& r) {
-    pir_table.assign(pir_records, Pir_Record{});
-    pir_table[0] = r;
+    pir_table().assign(pir_records, Pir_Record{});
+    pir_table()[0] = r;
     const auto lines = lines_of(written());
     std::vector<std::string> body;
     for (std::size_t i = 4; i < lines.size() && !lines[i].starts_with("    2   0"); ++i) body.push_back(lines[i]);
@@ -67,7 +67,7 @@ std::vector<std::string> record_one_lines(const Pir_Record& r) {
 
 // Values: the document's layout of a table written before any read.
 TEST(PirWriter, EmptyTableGivesTenThousandEmptyRecords) {
-    pir_table.assign(pir_records, Pir_Record{});
+    pir_table().assign(pir_records, Pir_Record{});
     const std::string text = written();
     const auto lines = lines_of(text);
     ASSERT_EQ(lines.size(), 3u + 2u * pir_records);
@@ -80,7 +80,7 @@ TEST(PirWriter, EmptyTableGivesTenThousandEmptyRecords) {
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(lines[lines.size() - 2], "10294   0 \"          \" \"        \"  0  0  0  0  0");
     ASSERT_TRUE(read_back(text)) << err_pir_mess;
-    for (const Pir_Record& r : pir_table) ASSERT_EQ(r, Pir_Record{});
+    for (const Pir_Record& r : pir_table()) ASSERT_EQ(r, Pir_Record{});
 }
 
 // Values: header columns 1-5, 6-9, quotes at 11/22 and 24/33, counts in 34-48 (hand layout).
@@ -88,8 +88,8 @@ TEST(PirWriter, HeaderKVectorAndOperatorLines) {
     Pir_Record r = one_operator_record(1, {2}, std::vector<Packed_Values>(3, Packed_Values{1, 0, 0, 2}));
     r.spacegroupsymbol = "P2_1/c";
     r.irsymbol = "Y1+";
-    pir_table.assign(pir_records, Pir_Record{});
-    pir_table[58] = r;
+    pir_table().assign(pir_records, Pir_Record{});
+    pir_table()[58] = r;
     const auto lines = lines_of(written());
     const auto header = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("   59"); });
     ASSERT_NE(header, lines.end());
@@ -143,14 +143,14 @@ TEST(PirWriter, TwelveByTwelveMatrixCutIntoLinesOfEightyCharacters) {
 TEST(PirWriter, RoundTripOfTheFixtureIsLossless) {
     std::ifstream in(std::string(TEST_DATA_DIR) + "/pir_fixture.txt");
     ASSERT_TRUE(pir_data_read(in, "pir_fixture.txt")) << err_pir_mess;
-    const std::vector<Pir_Record> first = pir_table;
+    const std::vector<Pir_Record> first = pir_table();
     TempFolder folder("pir-writer");
     const std::string directory = folder.path().string() + "/";
     ASSERT_TRUE(pir_data_write(directory)) << err_pir_mess;
     const std::string written_once = file_text(folder / "PIR_data2.txt");
     std::filesystem::rename(folder / "PIR_data2.txt", folder / "PIR_data.txt");
     ASSERT_TRUE(pir_data_read(directory)) << err_pir_mess;
-    EXPECT_TRUE(pir_table == first);
+    EXPECT_TRUE(pir_table() == first);
     EXPECT_FALSE(pir_record(30).kspecial);
     ASSERT_TRUE(pir_data_write(directory + "  ")) << err_pir_mess;
     EXPECT_EQ(file_text(folder / "PIR_data2.txt"), written_once);
@@ -179,8 +179,8 @@ TEST(PirWriter, ValuesAtTheirFieldLimitsReadBack) {
     r.kcount = 100;
     r.operators[0].operatormatrix = {-128, -100, 127, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     r.operators[0].irtranslation = {-100, 1000, -2147483647, 2147483647};
-    pir_table.assign(pir_records, Pir_Record{});
-    pir_table[10293] = r;
+    pir_table().assign(pir_records, Pir_Record{});
+    pir_table()[10293] = r;
     const std::string text = written();
     EXPECT_NE(text.find("\n -128 127 -10 100 99 -99  0  1 -1"), std::string::npos);
     EXPECT_NE(text.find("\n -128 -100 127  -1   0"), std::string::npos);
@@ -190,7 +190,7 @@ TEST(PirWriter, ValuesAtTheirFieldLimitsReadBack) {
 
 // Values: a failed open or write, and a record that does not hold what it counts, are errors.
 TEST(PirWriter, FailuresAreReported) {
-    pir_table.assign(pir_records, Pir_Record{});
+    pir_table().assign(pir_records, Pir_Record{});
     EXPECT_FALSE(pir_data_write(std::string("/nonexistent-folder-for-pir/")));
     EXPECT_NE(err_pir_mess.find("/nonexistent-folder-for-pir/PIR_data2.txt"), std::string::npos) << err_pir_mess;
 
@@ -214,7 +214,7 @@ TEST(PirWriter, FailuresAreReported) {
         }(),
     };
     for (const Pir_Record& bad : bad_cases) {
-        pir_table[4] = bad;
+        pir_table()[4] = bad;
         std::ostringstream out;
         EXPECT_FALSE(pir_data_write(out, "out.txt"));
         EXPECT_NE(err_pir_mess.find("record 5 is inconsistent"), std::string::npos) << err_pir_mess;
