@@ -43,13 +43,21 @@ struct Zak_Result {
 class Zak_Tables {
 public:
     static constexpr int sets = 2;
-    float& rep1(int row, int col, int rep, int element, int set) { return entries_[entry(row, col, rep, element, set)].modulus; }
-    float& rep2(int row, int col, int rep, int element, int set) { return entries_[entry(row, col, rep, element, set)].phase; }
+    float& rep1(int row, int col, int rep, int element, int set) {
+        return entries_[entry(row, col, rep, element, set)].modulus;
+    }
+    float& rep2(int row, int col, int rep, int element, int set) {
+        return entries_[entry(row, col, rep, element, set)].phase;
+    }
     float& ch1(int rep, int element, int set) { return characters_[character(rep, element, set)].modulus; }
     float& ch2(int rep, int element, int set) { return characters_[character(rep, element, set)].phase; }
     int& drep(int rep, int set) { return drep_[static_cast<std::size_t>(set * zak_max_irreps + rep)]; }
-    float rep1(int row, int col, int rep, int element, int set) const { return entries_[entry(row, col, rep, element, set)].modulus; }
-    float rep2(int row, int col, int rep, int element, int set) const { return entries_[entry(row, col, rep, element, set)].phase; }
+    float rep1(int row, int col, int rep, int element, int set) const {
+        return entries_[entry(row, col, rep, element, set)].modulus;
+    }
+    float rep2(int row, int col, int rep, int element, int set) const {
+        return entries_[entry(row, col, rep, element, set)].phase;
+    }
     float ch1(int rep, int element, int set) const { return characters_[character(rep, element, set)].modulus; }
     float ch2(int rep, int element, int set) const { return characters_[character(rep, element, set)].phase; }
     int drep(int rep, int set) const { return drep_[static_cast<std::size_t>(set * zak_max_irreps + rep)]; }
