@@ -95,9 +95,12 @@ bool counts_fit_operators(const Space_Group_Type& G) {
 }
 
 void start_star(Vec3<float> k, const Space_Group_Type& G, Group_k_Type& gk) {
-  Space_Group_Type copy = G;  // G may be gk.sg itself
-  gk = Group_k_Type{};
-  gk.sg = std::move(copy);
+  gk.sg = G;  // G may be gk.sg itself
+  // Cleared in place: a fresh record would be made on the stack first (13 KB).
+  gk.iop.fill(0);
+  gk.coset.e.fill(0);
+  gk.star.fill({});
+  gk.minusk_in_star = false;
   gk.iop[max_gk_operators - 1] = 1;
   gk.nstar = 1;
   gk.star[0] = k;

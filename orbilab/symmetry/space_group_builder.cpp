@@ -46,9 +46,10 @@ constexpr std::array<Mode_Name, 5> mode_names{{{"HMS", Build_Route::HMS},
                                                {"FIX", Build_Route::FIX},
                                                {"GEN", Build_Route::GEN}}};
 
-// The reduced operator lists that the builders fill (kept between calls).
-std::vector<Mat3<int>> work_rots(max_reduced_ops);
-std::vector<Vec3<float>> work_translations(max_reduced_ops);
+// The reduced operator lists that the builders fill (kept between calls): they
+// grow to what a group needs, so that a small group touches little of them.
+std::vector<Mat3<int>> work_rots;
+std::vector<Vec3<float>> work_translations;
 
 struct Builder_Result {
   int system_code = 0;
@@ -375,17 +376,20 @@ void run_hms(std::string_view spg_text, const Route_Choice& choice, Space_Group_
   g.Crystal_System = crystal_system_name(b.system_code);
 }
 
-// The pieces of an International Tables generator text "g1; g2; ...".
+// The pieces of an International Tables generator text "g1; g2; ...", read
+// into the work lists, which then hold just those.
 std::size_t split_generators(std::string_view gener) {
-  std::size_t count = 0;
+  work_rots.clear();
+  work_translations.clear();
   std::size_t start = 0;
   for (;;) {
     std::size_t stop = gener.find(';', start);
     std::string_view piece = gener.substr(start, stop == std::string_view::npos ? gener.size() - start : stop - start);
     piece = without_leading_blanks(piece);
-    read_xsym(piece.substr(0, std::min(piece.size(), symbol_length)), 0, work_rots[count], &work_translations[count]);
-    ++count;
-    if (stop == std::string_view::npos || count == static_cast<std::size_t>(max_reduced_ops)) return count;
+    read_xsym(piece.substr(0, std::min(piece.size(), symbol_length)), 0, work_rots.emplace_back(),
+              &work_translations.emplace_back());
+    if (stop == std::string_view::npos || work_rots.size() == static_cast<std::size_t>(max_reduced_ops))
+      return work_rots.size();
     start = stop + 1;
   }
 }
@@ -397,7 +401,6 @@ bool run_itc(std::string_view spg_text, const Route_Choice& choice, Space_Group_
     set_err_symm(" Problems in SpaceGroup: " + choice.spgm + " => the HM symbol or the number is incorrect ");
     return false;
   }
-  restore_work_capacity();
   std::size_t count = split_generators(trimmed(gener));
   close_generators(static_cast<int>(count), b);
   if (choice.entry >= 0) {

@@ -72,7 +72,7 @@ std::vector<int> orbit_starts(int site, const std::vector<int>& operators) {
     for (int p = 0; p < mult; ++p) {
         if (reached[static_cast<std::size_t>(p)]) continue;
         starts.push_back(p);
-        for (const int g : operators) reached[static_cast<std::size_t>(symmetry_var::iperm(g, p))] = true;
+        for (const int g : operators) reached[static_cast<std::size_t>(symmetry_var::images(g, p).point)] = true;
     }
     return starts;
 }
@@ -110,9 +110,9 @@ std::vector<complex_dp> project(const Projection& p, int point, int r, int s, in
     std::vector<complex_dp> basis(static_cast<std::size_t>(components));
     for (std::size_t i = 0; i < p.operators.size(); ++i) {
         const int g = p.operators[i];
-        const int j = symmetry_var::iperm(g, point);
+        const int j = symmetry_var::images(g, point).point;
         const Polar& e = p.element(i, r, s);
-        const float turns = e.turns + symmetry_var::phase(g, point);
+        const float turns = e.turns + symmetry_var::images(g, point).phase;
         const double theta = -two_pi * static_cast<double>(turns);
         const complex_dp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
         for (int q = 0; q < 3; ++q) {
@@ -158,7 +158,7 @@ bool site_tables_fit(int site) {
     const int mult = symmetry_var::sites[static_cast<std::size_t>(site)].mult;
     for (int g = 0; g < karep_proc::ngk; ++g)
         for (int j = 0; j < mult; ++j)
-            if (symmetry_var::iperm(g, j) < 0 || symmetry_var::iperm(g, j) >= mult) return false;
+            if (symmetry_var::images(g, j).point < 0 || symmetry_var::images(g, j).point >= mult) return false;
     return true;
 }
 

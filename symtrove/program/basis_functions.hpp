@@ -32,7 +32,7 @@ struct Irrep_Basis {
 // A representation of a table is projected at k: with its matrices on its
 // part at k (table_arms.hpp), summed over the operators that leave k in
 // place, from the first point of each orbit they cut the site into (point 0
-// first). Reads the site tables of trans (iperm, phase, ivrep) and the irrep
+// first). Reads the site tables of trans (images, ivrep) and the irrep
 // tables. A failed dependence test is reported on the terminal and the
 // candidate dropped.
 Irrep_Basis project_basis_functions(int site, int irrep);

@@ -62,10 +62,15 @@ struct Site {
 inline std::vector<Site> sites;
 
 // ---- Tables of the site being analysed ----
-// (g, m): operator g and point m.
-inline FixedMatrix<int, max_operators, max_points> iperm{};      // point onto which g carries m
-inline std::array<std::array<Vec3<float>, max_points>, max_operators> ret{};  // returning lattice vector
-inline FixedMatrix<float, max_operators, max_points> phase{};    // k.ret in turns
+// Where an operator carries a point of the orbit.
+struct Point_Image {
+    int point = 0;       // the point reached
+    Vec3<float> ret{};   // returning lattice vector
+    float phase = 0.0f;  // k.ret in turns
+};
+// (g, m): operator g and point m, the three together so that a small site
+// touches one page of the table.
+inline FixedMatrix<Point_Image, max_operators, max_points> images{};
 inline std::array<Mat3<int>, max_operators> ivrep{};             // matrix of g on vectors
 inline std::array<float, max_operators> charv{};                 // vector character
 inline std::array<float, max_operators> charp{};                 // permutation character, real part

@@ -45,9 +45,7 @@ void reset_symmetry_var() {
     symm_symb = {};
     idet = {};
     sites.clear();
-    iperm = {};
-    ret = {};
-    phase = {};
+    images = {};
     ivrep = {};
     charv = {};
     charp = {};

@@ -117,18 +117,16 @@ char shown_sign(int j) {
 // Three lines for the points first .. first+count-1 of operator g.
 void write_point_group(int g, int first, int count) {
     using namespace symmetry_var;
-    const auto gi = static_cast<std::size_t>(g);
-    std::string numbers = first == 0 ? "       Atoms:" + integer_field(iperm(g, first) + 1, 11)
-                                     : std::string(11, ' ') + integer_field(iperm(g, first) + 1, 13);
+    std::string numbers = first == 0 ? "       Atoms:" + integer_field(images(g, first).point + 1, 11)
+                                     : std::string(11, ' ') + integer_field(images(g, first).point + 1, 13);
     std::string phases = "       Phase:";
     if (bz) phases.append(10, ' ') += shown_sign(first);
     std::string vectors = "      Vector:";
     for (int j = first; j < first + count; ++j) {
-        const auto ji = static_cast<std::size_t>(j);
-        if (j > first) numbers += integer_field(iperm(g, j) + 1, 16);
+        if (j > first) numbers += integer_field(images(g, j).point + 1, 16);
         if (bz && j > first) phases.append(15, ' ') += shown_sign(j);
-        if (!bz) phases += fixed_field(phase(g, j), 13, 4) + "   ";
-        const Vec3<float>& r = ret[gi][ji];
+        if (!bz) phases += fixed_field(images(g, j).phase, 13, 4) + "   ";
+        const Vec3<float>& r = images(g, j).ret;
         vectors += "    " + (bz ? fixed_fields(r, 6, 1) : fixed_fields(r, 4, 1));
     }
     listing() << numbers << '\n' << phases << '\n' << vectors << '\n';
@@ -190,7 +188,6 @@ bool find_returning_point(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
 bool permute_points(int i, int g) {
     using namespace symmetry_var;
     const Site& site = sites[static_cast<std::size_t>(i)];
-    const auto gi = static_cast<std::size_t>(g);
     for (int j = 0; j < site.mult; ++j) {
         int n = 0;
         Vec3<float> r{};
@@ -202,10 +199,8 @@ bool permute_points(int i, int g) {
         if (n == j && g != 0)
             terminal() << " => Diagonal element of Perm representation /= 0 for atom #" << integer_field(j + 1, 3)
                        << '\n';
-        iperm(g, j) = n;
-        ret[gi][static_cast<std::size_t>(j)] = r;
-        phase(g, j) = phase_of(r);
-        add_to_permutation_character(g, j, n == j, phase(g, j));
+        images(g, j) = {n, r, phase_of(r)};
+        add_to_permutation_character(g, j, n == j, images(g, j).phase);
     }
     return true;
 }

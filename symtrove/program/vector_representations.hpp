@@ -25,8 +25,8 @@ void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r);
 // tables hold), or empty.
 std::string group_out_of_tables();
 
-// For site i (from 0) and every operator g of the group held: iperm, ret,
-// phase, ivrep and the characters charv, charp, charpi (cphase when bz).
+// For site i (from 0) and every operator g of the group held: images, ivrep
+// and the characters charv, charp, charpi (cphase when bz).
 // Writes the site's heading, in the long listing the block of each operator,
 // and the fixed points met on the terminal. Sets err_symtrove and returns on
 // a site or group beyond the tables, or a point that no image returns to.

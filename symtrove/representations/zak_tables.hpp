@@ -43,15 +43,23 @@ struct Zak_Result {
 class Zak_Tables {
 public:
     static constexpr int sets = 2;
-    float& rep1(int row, int col, int rep, int element, int set) { return rep1_[entry(row, col, rep, element, set)]; }
-    float& rep2(int row, int col, int rep, int element, int set) { return rep2_[entry(row, col, rep, element, set)]; }
-    float& ch1(int rep, int element, int set) { return ch1_[character(rep, element, set)]; }
-    float& ch2(int rep, int element, int set) { return ch2_[character(rep, element, set)]; }
+    float& rep1(int row, int col, int rep, int element, int set) {
+        return entries_[entry(row, col, rep, element, set)].modulus;
+    }
+    float& rep2(int row, int col, int rep, int element, int set) {
+        return entries_[entry(row, col, rep, element, set)].phase;
+    }
+    float& ch1(int rep, int element, int set) { return characters_[character(rep, element, set)].modulus; }
+    float& ch2(int rep, int element, int set) { return characters_[character(rep, element, set)].phase; }
     int& drep(int rep, int set) { return drep_[static_cast<std::size_t>(set * zak_max_irreps + rep)]; }
-    float rep1(int row, int col, int rep, int element, int set) const { return rep1_[entry(row, col, rep, element, set)]; }
-    float rep2(int row, int col, int rep, int element, int set) const { return rep2_[entry(row, col, rep, element, set)]; }
-    float ch1(int rep, int element, int set) const { return ch1_[character(rep, element, set)]; }
-    float ch2(int rep, int element, int set) const { return ch2_[character(rep, element, set)]; }
+    float rep1(int row, int col, int rep, int element, int set) const {
+        return entries_[entry(row, col, rep, element, set)].modulus;
+    }
+    float rep2(int row, int col, int rep, int element, int set) const {
+        return entries_[entry(row, col, rep, element, set)].phase;
+    }
+    float ch1(int rep, int element, int set) const { return characters_[character(rep, element, set)].modulus; }
+    float ch2(int rep, int element, int set) const { return characters_[character(rep, element, set)].phase; }
     int drep(int rep, int set) const { return drep_[static_cast<std::size_t>(set * zak_max_irreps + rep)]; }
 
     // Zeroes all that a run of Zak's method on a little group of `elements`
@@ -60,14 +68,11 @@ public:
     // then behaves as a new one, without the whole of it cleared each time.
     void clear(int elements) {
         const auto n = static_cast<std::size_t>(std::clamp(elements, 1, max_group_elements));
-        for (std::size_t first = 0; first < n_entries; first += max_group_elements) {
-            std::fill_n(rep1_.begin() + static_cast<std::ptrdiff_t>(first), n, 0.0f);
-            std::fill_n(rep2_.begin() + static_cast<std::ptrdiff_t>(first), n, 0.0f);
-        }
+        for (std::size_t first = 0; first < n_entries; first += max_group_elements)
+            std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(first), n, Polar{});
         for (int set = 0; set < sets; ++set) {
             const auto first_character = static_cast<std::ptrdiff_t>(character(0, 0, set));
-            std::fill_n(ch1_.begin() + first_character, n * zak_max_irreps, 0.0f);
-            std::fill_n(ch2_.begin() + first_character, n * zak_max_irreps, 0.0f);
+            std::fill_n(characters_.begin() + first_character, n * zak_max_irreps, Polar{});
         }
         drep_.fill(0);
     }
@@ -87,10 +92,10 @@ private:
     static std::size_t character(int rep, int element, int set) {
         return static_cast<std::size_t>((set * max_group_elements + element) * zak_max_irreps + rep);
     }
-    std::array<float, n_entries> rep1_{};
-    std::array<float, n_entries> rep2_{};
-    std::array<float, n_characters> ch1_{};
-    std::array<float, n_characters> ch2_{};
+    // Modulus and phase side by side: the first entries of a small irrep, and
+    // its characters, each take one page.
+    std::array<Polar, n_entries> entries_{};
+    std::array<Polar, n_characters> characters_{};
     std::array<int, std::size_t{zak_max_irreps} * sets> drep_{};
 };
 

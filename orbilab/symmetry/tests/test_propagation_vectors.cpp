@@ -263,6 +263,27 @@ TEST(PropagationVectors, RebuildReplacesAnEarlierStar) {
   EXPECT_EQ(gk.coset(0, 1), 0);
 }
 
+// A record used before for a larger star, rebuilt, holds what a fresh record
+// holds: every table cell and flag of the earlier star is gone.
+TEST(PropagationVectors, RebuildEqualsAFreshRecord) {
+  zpv::Group_k_Type used;
+  zpv::k_star({0.1f, 0.2f, 0.3f}, built("-F 4 2 3"), used, true);
+  ASSERT_GT(used.nstar, 1);
+  ASSERT_TRUE(used.minusk_in_star);
+  const auto group = built("P 2");
+  zpv::k_star({0.1f, 0.2f, 0.3f}, group, used);
+  zpv::Group_k_Type fresh;
+  zpv::k_star({0.1f, 0.2f, 0.3f}, group, fresh);
+  EXPECT_EQ(used.ngk, fresh.ngk);
+  EXPECT_EQ(used.nstar, fresh.nstar);
+  EXPECT_EQ(used.k_eq_minus_k, fresh.k_eq_minus_k);
+  EXPECT_EQ(used.minusk_in_star, fresh.minusk_in_star);
+  EXPECT_EQ(used.iop, fresh.iop);
+  EXPECT_EQ(used.coset, fresh.coset);
+  EXPECT_EQ(used.star, fresh.star);
+  EXPECT_EQ(used.sg.Multiplicity, fresh.sg.Multiplicity);
+}
+
 TEST(PropagationVectors, RebuildFromItsOwnCopies) {
   zpv::Group_k_Type gk;
   zpv::k_star({0, 0, 0}, built("P 2 2"), gk);

@@ -98,8 +98,9 @@ void set_site(const Case& c) {
                     lattice = lattice && std::abs(ret[i] - std::round(ret[i])) < 1e-4f;
                 }
                 if (!lattice) continue;
-                sv::iperm(g, m) = p;
-                sv::phase(g, m) = c.k[0] * std::round(ret[0]) + c.k[1] * std::round(ret[1]) + c.k[2] * std::round(ret[2]);
+                sv::images(g, m).point = p;
+                sv::images(g, m).phase =
+                    c.k[0] * std::round(ret[0]) + c.k[1] * std::round(ret[1]) + c.k[2] * std::round(ret[2]);
             }
         }
     }
@@ -204,7 +205,7 @@ TEST_F(BasisFunctions, ScrewAxisAtZoneBoundary) {
               {{0.1f, 0.6f, 0.2f}, {0.9f, 0.1f, 0.8f}},
               {0, 0.5f, 0},
               false});
-    EXPECT_FLOAT_EQ(sv::phase(1, 0), -0.5f);
+    EXPECT_FLOAT_EQ(sv::images(1, 0).phase, -0.5f);
     set_phase_irreps({{0, 0.25f}, {0, 0.75f}});
     expect_functions(scaled_basis(0), {{1, 0, 0, -i1, 0, 0}, {0, 1, 0, 0, i1, 0}, {0, 0, 1, 0, 0, -i1}});
     expect_functions(scaled_basis(1), {{1, 0, 0, i1, 0, 0}, {0, 1, 0, 0, -i1, 0}, {0, 0, 1, 0, 0, i1}});
@@ -289,13 +290,13 @@ TEST_F(BasisFunctions, RealConstants) {
 }
 
 // Applies operator g, as set_site worked it out, to a vector of the site:
-// the part on point j goes to point iperm(g, j), turned by the vector matrix
-// and multiplied by exp(-2 pi i phase(g, j)).
+// the part on point j goes to point images(g, j).point, turned by the vector matrix
+// and multiplied by exp(-2 pi i images(g, j).phase).
 basis_checks::Vector transformed(int g, const basis_checks::Vector& v, int mult) {
     basis_checks::Vector w(v.size());
     for (int j = 0; j < mult; ++j) {
-        const int m = sv::iperm(g, j);
-        const basis_checks::Complex factor = std::polar(1.0, -2 * M_PI * sv::phase(g, j));
+        const int m = sv::images(g, j).point;
+        const basis_checks::Complex factor = std::polar(1.0, -2 * M_PI * sv::images(g, j).phase);
         for (int q = 0; q < 3; ++q)
             for (int p = 0; p < 3; ++p)
                 w[static_cast<std::size_t>(3 * m + q)] += factor *
@@ -540,7 +541,7 @@ void set_independent_projections(int d, bool constants) {
         c.orbit.push_back({0.02f * static_cast<float>(g), 0, 0});
     }
     set_site(c);
-    for (int g = 0; g < atoms; ++g) sv::iperm(g, 0) = g;
+    for (int g = 0; g < atoms; ++g) sv::images(g, 0).point = g;
     kp::nreps = 1;
     kp::idim[0] = d;
     int e = 0;
@@ -612,7 +613,7 @@ TEST_F(BasisFunctions, RefusesTablesThatDoNotFitTheSite) {
         int site;
     };
     const std::vector<Row> rows{
-        {"point out of the orbit", [] { sv::iperm(1, 0) = 2; }, 0},
+        {"point out of the orbit", [] { sv::images(1, 0).point = 2; }, 0},
         {"site not read", [] {}, 1},
         {"labels missing", [] { sv::sites[0].atom.pop_back(); }, 0},
         {"too many operators", [] { kp::ngk = 49; }, 0},

@@ -20,7 +20,7 @@ std::vector<std::string> iperm_rows(int ngk, int mult) {
     std::vector<std::string> rows;
     for (int g = 0; g < ngk; ++g) {
         std::string row;
-        for (int j = 0; j < mult; ++j) row += std::to_string(sv::iperm(g, j) + 1);
+        for (int j = 0; j < mult; ++j) row += std::to_string(sv::images(g, j).point + 1);
         rows.push_back(row);
     }
     return rows;
@@ -52,11 +52,11 @@ TEST(VectorRepresentations, SiteOnTheFourfoldAxisOf4mm) {
         ASSERT_FALSE(mod_symtrove::err_symtrove);
         for (int g = 0; g < 8; ++g) {
             SCOPED_TRACE(g);
-            EXPECT_EQ(sv::iperm(g, 0), 0);
+            EXPECT_EQ(sv::images(g, 0).point, 0);
             EXPECT_EQ(sv::charv[g], c.charv[static_cast<std::size_t>(g)]);
             EXPECT_EQ(sv::charp[g], 1.0f);
             EXPECT_EQ(sv::charpi[g], 0.0f);
-            EXPECT_EQ(sv::phase(g, 0), 0.0f);
+            EXPECT_EQ(sv::images(g, 0).phase, 0.0f);
         }
         // Seven operators besides the identity leave the point in place.
         EXPECT_EQ(count_of(run.terminal.str(), " => Diagonal element of Perm representation /= 0 for atom #  1\n"), 7);
@@ -81,10 +81,10 @@ TEST(VectorRepresentations, FourPointOrbitWithReturningVectors) {
     const std::vector<float> charp{4, 0, 0, 0, 2, 2, 0, 0};
     for (int g = 0; g < 8; ++g) EXPECT_EQ(sv::charp[g], charp[static_cast<std::size_t>(g)]) << g;
     // -x,-y,z: (0.2,0,0.1) -> (-0.2,0,0.1), which is point 2 less (1,0,0).
-    EXPECT_EQ(sv::ret[1][0], (Vec3<float>{1, 0, 0}));
-    EXPECT_EQ(sv::ret[1][2], (Vec3<float>{0, 1, 0}));
-    EXPECT_EQ(sv::ret[2][2], (Vec3<float>{1, 0, 0}));  // -y,x,z: (0,0.2) -> (-0.2,0) -> point 2
-    EXPECT_EQ(sv::ret[0][3], (Vec3<float>{0, 0, 0}));
+    EXPECT_EQ(sv::images(1, 0).ret, (Vec3<float>{1, 0, 0}));
+    EXPECT_EQ(sv::images(1, 2).ret, (Vec3<float>{0, 1, 0}));
+    EXPECT_EQ(sv::images(2, 2).ret, (Vec3<float>{1, 0, 0}));  // -y,x,z: (0,0.2) -> (-0.2,0) -> point 2
+    EXPECT_EQ(sv::images(0, 3).ret, (Vec3<float>{0, 0, 0}));
 }
 
 TEST(VectorRepresentations, InversionOnAxialAndPolarVectors) {
@@ -113,9 +113,9 @@ TEST(VectorRepresentations, PhaseOfAFixedPointAtAGeneralK) {
     sv::vk = {0.3f, 0.0f, 0.0f};
     hold_site({{-0.5f, 0.0f, 0.0f}});
     trans(0);
-    EXPECT_EQ(sv::iperm(1, 0), 0);
-    EXPECT_EQ(sv::ret[1][0], (Vec3<float>{-1, 0, 0}));
-    EXPECT_FLOAT_EQ(sv::phase(1, 0), -0.3f);
+    EXPECT_EQ(sv::images(1, 0).point, 0);
+    EXPECT_EQ(sv::images(1, 0).ret, (Vec3<float>{-1, 0, 0}));
+    EXPECT_FLOAT_EQ(sv::images(1, 0).phase, -0.3f);
     EXPECT_NEAR(sv::charp[1], std::cos(0.6 * M_PI), 1e-6);
     EXPECT_NEAR(sv::charpi[1], std::sin(0.6 * M_PI), 1e-6);
     EXPECT_EQ(sv::charp[0], 1.0f);
@@ -135,7 +135,7 @@ TEST(VectorRepresentations, ZoneBoundaryKListingToTheColumn) {
     trans(0);
     EXPECT_EQ(sv::charp[1], -1.0f);
     EXPECT_EQ(sv::cphase[0], '-');
-    EXPECT_FLOAT_EQ(sv::phase(1, 0), 0.5f);
+    EXPECT_FLOAT_EQ(sv::images(1, 0).phase, 0.5f);
     const std::vector<std::string> expected{
         "",
         "",
@@ -198,7 +198,7 @@ TEST(VectorRepresentations, BodyCentringReturnsHalfVectors) {
         trans(0);
         EXPECT_EQ(mod_symtrove::err_symtrove, letter == 'P');
         if (letter == 'I') {
-            EXPECT_EQ(sv::ret[1][0], (Vec3<float>{0.5f, 0.5f, 0.5f}));
+            EXPECT_EQ(sv::images(1, 0).ret, (Vec3<float>{0.5f, 0.5f, 0.5f}));
             EXPECT_EQ(sv::charp[1], 1.0f);
             EXPECT_NE(run.listing.str().find("      Vector:     0.5 0.5 0.5\n"), std::string::npos);
         }
