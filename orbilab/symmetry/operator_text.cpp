@@ -336,20 +336,24 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   return s.str();
 }
 
-std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
+namespace {
+
+// The real writer's triplet; an integral rotation writes as the same entries held as reals.
+template <class T>
+std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     bool has_term = false;
     float rotation_size = 0.f;
-    for (int j = 0; j < 3; ++j) rotation_size += std::fabs(rot(i, j));
+    for (int j = 0; j < 3; ++j) rotation_size += std::fabs(static_cast<float>(rot(i, j)));
     // Entries of exactly 0 or 1 in size write as the integral ones do.
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2))) {
       append_row_terms(s, unit_row_terms[*code]);
       has_term = unit_row_terms[*code].size > 0;
     } else {
       for (int j = 0; j < 3; ++j) {
-        const float r = rot(i, j);
+        const auto r = static_cast<float>(rot(i, j));
         if (r == 0.f) continue;
         append_real_term(s, r, coordinate_letters[static_cast<std::size_t>(j)], !has_term);
         has_term = true;
@@ -362,6 +366,12 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
   }
   return s.str();
 }
+
+}  // namespace
+
+std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
+
+std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
 bool is_xyz(std::string_view text) {
   const std::string_view t = trimmed(text);
