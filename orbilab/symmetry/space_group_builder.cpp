@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <memory>
+#include <type_traits>
 
 #include "orbilab/mathematics/numbers.hpp"
 #include "orbilab/mathematics/text_words.hpp"
@@ -460,11 +462,16 @@ void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
 
 // The reset record; the storage of its operator lists is kept for the next
 // group, so that building group after group into one record allocates less.
+// The record is made anew in place rather than assigned a fresh one, which
+// would build and move from a temporary of every Wyckoff site; making it
+// cannot fail, so the record is never left unmade.
+static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
 void reset_keeping_storage(Space_Group_Type& g) {
   std::vector<Sym_Oper_Type> operators = std::move(g.Operators);
   std::vector<std::string> texts = std::move(g.Operator_Texts);
   std::vector<Vec3<float>> centring = std::move(g.Centring_Vectors);
-  g = Space_Group_Type{};
+  std::destroy_at(&g);
+  std::construct_at(&g);
   operators.clear();
   texts.clear();
   centring.clear();
