@@ -137,8 +137,17 @@ Sym_Oper_Type inverse(const Sym_Oper_Type& op) {
   return r;
 }
 
+// Below 2^30 in size x = 12 t (exact for a single-precision t) plus or minus
+// a half is exact too, and its truncation is the nearest integer, halves away
+// from zero, within an int.
+constexpr double int_rounding_below = 0x1p30;
+
 int to_twelfths(float t) {
   const double twelfths = 12.0 * static_cast<double>(t);
+  if (std::abs(twelfths) < int_rounding_below) {
+    const int n = static_cast<int>(twelfths >= 0 ? twelfths + 0.5 : twelfths - 0.5) % 12;
+    return n < 0 ? n + 12 : n;
+  }
   if (std::abs(twelfths) < detail::integral_from<double>) {
     const long long n = nearest_integer(twelfths) % 12;
     return static_cast<int>(n < 0 ? n + 12 : n);

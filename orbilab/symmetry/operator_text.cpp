@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
@@ -225,13 +226,30 @@ constexpr std::array<Row_Terms, 27> unit_row_terms = [] {
   return rows;
 }();
 
-// The code of a row whose entries lie in -1..1, or none.
+// The code of a row whose entries lie in -1..1, or none. An integer lies
+// there when r + 1, taken unsigned, is at most 2: one test for each entry.
 template <class T>
 std::optional<std::size_t> unit_row_code(T r0, T r1, T r2) {
-  const auto unit = [](T r) { return r == T(-1) || r == T(0) || r == T(1); };
+  const auto unit = [](T r) {
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<unsigned>(r) + 1u <= 2u;
+    else
+      return r == T(-1) || r == T(0) || r == T(1);
+  };
   if (!unit(r0) || !unit(r1) || !unit(r2)) return std::nullopt;
   return static_cast<std::size_t>((static_cast<int>(r0) + 1) + 3 * (static_cast<int>(r1) + 1) +
                                   9 * (static_cast<int>(r2) + 1));
+}
+
+// The terms' whole array is copied, a fixed size moved at once, where the
+// buffer has room for it; only their size counts.
+void append_row_terms(Triplet_Text& s, const Row_Terms& terms) {
+  if (s.data.size() - s.size < terms.chars.size()) {
+    s.add(terms.view());
+    return;
+  }
+  std::copy_n(terms.chars.begin(), terms.chars.size(), s.data.begin() + static_cast<std::ptrdiff_t>(s.size));
+  s.size += terms.size;
 }
 
 std::string_view without_leading_plus(std::string_view s) {
@@ -310,7 +328,7 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
-      s.add(unit_row_terms[*code].view());
+      append_row_terms(s, unit_row_terms[*code]);
     else
       append_integral_terms(s, {rot(i, 0), rot(i, 1), rot(i, 2)});
     if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
@@ -318,20 +336,24 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   return s.str();
 }
 
-std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
+namespace {
+
+// The real writer's triplet; an integral rotation writes as the same entries held as reals.
+template <class T>
+std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     bool has_term = false;
     float rotation_size = 0.f;
-    for (int j = 0; j < 3; ++j) rotation_size += std::fabs(rot(i, j));
+    for (int j = 0; j < 3; ++j) rotation_size += std::fabs(static_cast<float>(rot(i, j)));
     // Entries of exactly 0 or 1 in size write as the integral ones do.
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2))) {
-      s.add(unit_row_terms[*code].view());
+      append_row_terms(s, unit_row_terms[*code]);
       has_term = unit_row_terms[*code].size > 0;
     } else {
       for (int j = 0; j < 3; ++j) {
-        const float r = rot(i, j);
+        const auto r = static_cast<float>(rot(i, j));
         if (r == 0.f) continue;
         append_real_term(s, r, coordinate_letters[static_cast<std::size_t>(j)], !has_term);
         has_term = true;
@@ -344,6 +366,12 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) {
   }
   return s.str();
 }
+
+}  // namespace
+
+std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
+
+std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
 bool is_xyz(std::string_view text) {
   const std::string_view t = trimmed(text);

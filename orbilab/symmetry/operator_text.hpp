@@ -25,6 +25,8 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr);
 // The triplet of a real rotation with fractional coefficients: "x/2-y/2,x/2+y/2,z".
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr);
+// get_symsymbr's triplet of an integral rotation, without forming real entries.
+std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr);
 
 // text (trailing blanks ignored) is one of x X y Y z Z.
 bool is_xyz(std::string_view text);

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <memory>
+#include <type_traits>
 
 #include "orbilab/mathematics/numbers.hpp"
 #include "orbilab/mathematics/text_words.hpp"
@@ -461,11 +463,31 @@ void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
   g.Reduced_Ops = b.num_ops;
 }
 
+// The reset record; the storage of its operator lists is kept for the next
+// group, so that building group after group into one record allocates less.
+// The record is made anew in place rather than assigned a fresh one, which
+// would build and move from a temporary of every Wyckoff site; making it
+// cannot fail, so the record is never left unmade.
+static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
+void reset_keeping_storage(Space_Group_Type& g) {
+  std::vector<Sym_Oper_Type> operators = std::move(g.Operators);
+  std::vector<std::string> texts = std::move(g.Operator_Texts);
+  std::vector<Vec3<float>> centring = std::move(g.Centring_Vectors);
+  std::destroy_at(&g);
+  std::construct_at(&g);
+  operators.clear();
+  texts.clear();
+  centring.clear();
+  g.Operators = std::move(operators);
+  g.Operator_Texts = std::move(texts);
+  g.Centring_Vectors = std::move(centring);
+}
+
 }  // namespace
 
 void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group, const std::vector<std::string>* gen,
                     std::optional<int> num_gen, std::optional<std::string_view> mode, bool force_hall) {
-  sp_group = Space_Group_Type{};
+  reset_keeping_storage(sp_group);
   init_err_symm();
   for (int i = 0; i < 3; ++i) sp_group.Asym_Unit(i, 1) = 1.0f;
   fill_fixed_tables();

@@ -37,14 +37,14 @@ Packed_Rows packed_rows(const Mat3<int>& w) {
 
 // The fields from the lowest up, each taken out of the word before the next
 // is read, so that a negative field's borrow is undone.
-Mat3<float> unpacked(const Packed_Rows& p) {
-  Mat3<float> w{};
+Mat3<int> unpacked(const Packed_Rows& p) {
+  Mat3<int> w{};
   for (int i = 0; i < 3; ++i) {
     std::uint64_t word = p[static_cast<std::size_t>(i)];
     for (int j = 0; j < 3; ++j) {
       const auto low = static_cast<std::int64_t>(word & field_mask);
       const std::int64_t value = low - ((low >> (field_bits - 1)) << field_bits);
-      w(i, j) = static_cast<float>(value);
+      w(i, j) = static_cast<int>(value);
       word = (word - static_cast<std::uint64_t>(value)) >> field_bits;
     }
   }
@@ -106,7 +106,7 @@ class Real_Orbit {
                           static_cast<int>(centring_.size()), which);
   }
 
-  std::string text(const Point& p) const { return get_symsymbr(unpacked(p.w), p.c); }
+  std::string text(const Point& p) const { return get_symsymbr_integral(unpacked(p.w), p.c); }
 
  private:
   std::span<const Sym_Oper_Type> ops_;
@@ -241,7 +241,7 @@ class Exact_Orbit {
   static std::string text(const Point& p) {
     const Vec3<float> c{static_cast<float>(p.c[0]) / parts, static_cast<float>(p.c[1]) / parts,
                         static_cast<float>(p.c[2]) / parts};
-    return get_symsymbr(unpacked(p.w), c);
+    return get_symsymbr_integral(unpacked(p.w), c);
   }
 
  private:

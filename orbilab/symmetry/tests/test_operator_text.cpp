@@ -203,6 +203,18 @@ TEST(OperatorText, GetSymsymbrWritesFractionalCoefficients) {
   for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbr(orbilab::Mat3<float>{c.rot}, c.tr), c.text);
 }
 
+// Orbit points of special positions: integral rows, a zero row writing its constant alone.
+TEST(OperatorText, GetSymsymbrIntegralWritesOrbitPoints) {
+  const Triplet_Case<int> cases[] = {
+      {{1, 0, 0, 2, 0, 0, 0, 0, 1}, {0, 0, 0.25f}, "x,2x,z+1/4"},
+      {{-2, 1, 0, 0, 1, 0, 0, 0, 0}, {0, 0.5f, 0}, "-2x+y,y+1/2,0"},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0.5f, 0.75f, 0}, "1/2,3/4,0"},
+      {{0, -1, 0, 1, -1, 0, 0, 0, 1}, {1 / 3.f, 2 / 3.f, 5 / 6.f}, "-y+1/3,x-y+2/3,z+5/6"},
+      {{3, 0, 0, 0, -3, 0, 0, 0, 1}, {0, 0, 0}, "3x,-3y,z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbr_integral(orbilab::Mat3<int>{c.rot}, c.tr), c.text);
+}
+
 TEST(OperatorText, IsXyz) {
   for (const char* t : {"x", "X", "y", "Y", "z", "Z", "x  "}) EXPECT_TRUE(zcs::is_xyz(t)) << t;
   for (const char* t : {"", " x", "xy", "w", "-x"}) EXPECT_FALSE(zcs::is_xyz(t)) << t;
