@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -67,11 +69,52 @@ Mat3<int> vector_matrix(int g) {
     return m;
 }
 
-// How the matrix acts on (Mx, My, Mz); displacements are written V.
-std::string vector_label(const Mat3<int>& m) {
-    std::string label = padded(zorb_crystallographic_symmetry::decodmatmag(m), 19);
+// How the matrix acts on (Mx, My, Mz), from its table text; displacements are
+// written V.
+std::string vector_label(std::string_view action) {
+    std::string label = padded(action, 19);
     if (symmetry_var::ipol != 0) std::replace(label.begin(), label.end(), 'M', 'V');
     return label;
+}
+
+// The texts of an operator's rotation and of its action on a vector, which
+// every site lists again: made once for each operator while its matrices and
+// the axes' table stay.
+struct Operator_Texts {
+    Mat3<int> rotation{};
+    Mat3<int> vector{};
+    int ipol = 0;
+    bool hexa = false;
+    bool found = false;  // both matrices in the table: the routines left no error
+    std::string symcod;
+    std::string label;
+
+    bool made_for(const Mat3<int>& r, const Mat3<int>& v) const {
+        return found && rotation == r && vector == v && ipol == symmetry_var::ipol &&
+               hexa == zorb_crystallographic_symmetry::hexa;
+    }
+};
+
+Operator_Texts texts_of(const Mat3<int>& rotation, const Mat3<int>& vector) {
+    namespace zcs = zorb_crystallographic_symmetry;
+    std::string symcod = zcs::get_symkov(rotation);
+    const std::string action = zcs::decodmatmag(vector);
+    const bool found = !symcod.empty() && !action.empty();
+    return {rotation, vector, symmetry_var::ipol, zcs::hexa, found, std::move(symcod), vector_label(action)};
+}
+
+const Operator_Texts& operator_texts(int g) {
+    static std::vector<Operator_Texts> made;
+    const auto gi = static_cast<std::size_t>(g);
+    if (made.size() <= gi) made.resize(gi + 1);
+    Operator_Texts& texts = made[gi];
+    const Mat3<int>& rotation = karep_proc::ir[gi];
+    const Mat3<int>& vector = symmetry_var::ivrep[gi];
+    if (texts.made_for(rotation, vector))
+        zorb_crystallographic_symmetry::init_err_symm();  // as the table searches that found them left it
+    else
+        texts = texts_of(rotation, vector);
+    return texts;
 }
 
 float phase_of(const Vec3<float>& r) {
@@ -235,15 +278,13 @@ void trans(int i) {
     const int mult = sites[static_cast<std::size_t>(i)].mult;
     for (int g = 0; g < karep_proc::ngk; ++g) {
         const auto gi = static_cast<std::size_t>(g);
-        const Mat3<int>& rot = karep_proc::ir[gi];
-        const std::string symcod = zorb_crystallographic_symmetry::get_symkov(rot);
         ivrep[gi] = vector_matrix(g);
         charp[gi] = 0.0f;
         charpi[gi] = 0.0f;
         charv[gi] = static_cast<float>(ivrep[gi](0, 0) + ivrep[gi](1, 1) + ivrep[gi](2, 2));
-        const std::string label = vector_label(ivrep[gi]);
+        const Operator_Texts& texts = operator_texts(g);
         if (!permute_points(i, g)) return;
-        if (long_output) write_operator_block(g, mult, symcod, label);
+        if (long_output) write_operator_block(g, mult, texts.symcod, texts.label);
     }
 }
 
