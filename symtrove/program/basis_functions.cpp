@@ -102,6 +102,13 @@ Projection projection_of(int site, int irrep) {
     return p;
 }
 
+// exp(i theta) rounded to single precision; a zero phase, the common case at
+// k = 0, is exactly 1 and the signed zero without the library's sine.
+complex_dp phase_factor(double theta) {
+    if (theta == 0.0) return {1.0, theta};
+    return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
+}
+
 // The projection of the unit trial vector along axis l on point `point`
 // with element (r, s) of the irrep: the conjugate of the element times the
 // phase factor of the returning translation, times the image of the vector,
@@ -113,8 +120,7 @@ std::vector<complex_dp> project(const Projection& p, int point, int r, int s, in
         const int j = symmetry_var::images(g, point).point;
         const Polar& e = p.element(i, r, s);
         const float turns = e.turns + symmetry_var::images(g, point).phase;
-        const double theta = -two_pi * static_cast<double>(turns);
-        const complex_dp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+        const complex_dp factor = phase_factor(-two_pi * static_cast<double>(turns));
         for (int q = 0; q < 3; ++q) {
             const float amplitude =
                 static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * e.modulus;
