@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/rank.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/mathematics/trigonometry.hpp"
 #include "symtrove/program/fourier_block.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -102,13 +103,6 @@ Projection projection_of(int site, int irrep) {
     return p;
 }
 
-// exp(i theta) rounded to single precision; a zero phase, the common case at
-// k = 0, is exactly 1 and the signed zero without the library's sine.
-complex_dp phase_factor(double theta) {
-    if (theta == 0.0) return {1.0, theta};
-    return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
-}
-
 // The projection of the unit trial vector along axis l on point `point`
 // with element (r, s) of the irrep: the conjugate of the element times the
 // phase factor of the returning translation, times the image of the vector,
@@ -120,7 +114,8 @@ std::vector<complex_dp> project(const Projection& p, int point, int r, int s, in
         const int j = symmetry_var::images(g, point).point;
         const Polar& e = p.element(i, r, s);
         const float turns = e.turns + symmetry_var::images(g, point).phase;
-        const complex_dp factor = phase_factor(-two_pi * static_cast<double>(turns));
+        const zm::Cos_Sin phase = zm::cos_sin(-two_pi * static_cast<double>(turns));
+        const complex_dp factor(static_cast<float>(phase.cos), static_cast<float>(phase.sin));
         for (int q = 0; q < 3; ++q) {
             const float amplitude =
                 static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * e.modulus;

@@ -13,6 +13,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/mathematics/trigonometry.hpp"
 #include "orbilab/symmetry/operator_labels.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "symtrove/program/seitz_symbols.hpp"
@@ -103,8 +104,8 @@ struct Element {
 Element element_of(int i, int j, int r, int op) {
     const float m = kp::repr(i, j, r, op);
     const float phi = kp::repi(i, j, r, op);
-    const double angle = two_pi * static_cast<double>(phi);
-    return {m, static_cast<float>(m * std::cos(angle)), static_cast<float>(m * std::sin(angle)), phi};
+    const zmg::Cos_Sin phase = zmg::cos_sin(two_pi * static_cast<double>(phi));
+    return {m, static_cast<float>(m * phase.cos), static_cast<float>(m * phase.sin), phi};
 }
 
 // ---- Operators: translations into [0,1) and the correction of the phases ----
@@ -407,9 +408,9 @@ void compute_determinants_and_characters() {
             float im = 0.0f;
             for (int i = 0; i < kp::idim[at(r)]; ++i) {
                 const double m = kp::repr(i, i, r, op);
-                const double angle = two_pi * static_cast<double>(kp::repi(i, i, r, op));
-                re += static_cast<float>(m * std::cos(angle));
-                im += static_cast<float>(m * std::sin(angle));
+                const zmg::Cos_Sin phase = zmg::cos_sin(two_pi * static_cast<double>(kp::repi(i, i, r, op)));
+                re += static_cast<float>(m * phase.cos);
+                im += static_cast<float>(m * phase.sin);
             }
             kp::chr(at(r), at(op)) = re;
             kp::chi(at(r), at(op)) = im;
