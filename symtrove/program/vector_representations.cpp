@@ -24,7 +24,7 @@ namespace mod_symtrove {
 namespace {
 
 using symmetry_var::Mat3;
-using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::append_fixed_field;
 using zorb_string_utilities::fixed_fields;
 using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
@@ -157,8 +157,9 @@ char shown_sign(int j) {
     return c == '+' || c == '-' ? c : ' ';
 }
 
-// Three lines for the points first .. first+count-1 of operator g.
-void write_point_group(int g, int first, int count) {
+// Three lines for the points first .. first+count-1 of operator g, appended
+// to its block.
+void append_point_group(std::string& block, int g, int first, int count) {
     using namespace symmetry_var;
     std::string numbers = first == 0 ? "       Atoms:" + integer_field(images(g, first).point + 1, 11)
                                      : std::string(11, ' ') + integer_field(images(g, first).point + 1, 13);
@@ -168,36 +169,47 @@ void write_point_group(int g, int first, int count) {
     for (int j = first; j < first + count; ++j) {
         if (j > first) numbers += integer_field(images(g, j).point + 1, 16);
         if (bz && j > first) phases.append(15, ' ') += shown_sign(j);
-        if (!bz) phases += fixed_field(images(g, j).phase, 13, 4) + "   ";
-        const Vec3<float>& r = images(g, j).ret;
-        vectors += "    " + (bz ? fixed_fields(r, 6, 1) : fixed_fields(r, 4, 1));
+        if (!bz) {
+            append_fixed_field(phases, images(g, j).phase, 13, 4);
+            phases += "   ";
+        }
+        vectors += "    ";
+        for (const float c : images(g, j).ret) append_fixed_field(vectors, c, bz ? 6 : 4, 1);
     }
-    listing() << numbers << '\n' << phases << '\n' << vectors << '\n';
+    block.append(numbers).append(1, '\n').append(phases).append(1, '\n').append(vectors).append(1, '\n');
 }
 
+// The block of operator g in the long listing, made whole and written at once.
 void write_operator_block(int g, int mult, const std::string& symcod, const std::string& label) {
     using namespace symmetry_var;
     const auto gi = static_cast<std::size_t>(g);
-    std::ostream& out = listing();
-    out << ' ' << padded(karep_proc::names[gi], 10) << ": " << padded(symm_symb[gi], 30) << " : "
-        << trimmed(symcod) << '\n';
+    std::string block = ' ' + padded(karep_proc::names[gi], 10) + ": " + padded(symm_symb[gi], 30) + " : ";
+    block.append(trimmed(symcod)) += '\n';
     for (int first = 0; first < mult; first += points_per_group)
-        write_point_group(g, first, std::min(points_per_group, mult - first));
+        append_point_group(block, g, first, std::min(points_per_group, mult - first));
+    const auto field = [&block](std::string_view name, float value, int width, int decimals) {
+        block += name;
+        append_fixed_field(block, value, width, decimals);
+    };
     const float v = charv[gi];
     const float p = charp[gi];
     const float pi = charpi[gi];
     if (bz) {
-        out << (ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ") << trimmed(label)
-            << '\n'
-            << "      Ch(V): " << fixed_field(v, 6, 1) << "  Chr(P): " << fixed_field(p, 6, 1)
-            << "  Chr(T): " << fixed_field(p * v, 6, 1) << '\n';
+        block += ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ";
+        block.append(trimmed(label)) += '\n';
+        field("      Ch(V): ", v, 6, 1);
+        field("  Chr(P): ", p, 6, 1);
+        field("  Chr(T): ", p * v, 6, 1);
     } else {
-        out << "      Vector Representation: " << trimmed(label) << '\n'
-            << "      Ch(V): " << fixed_field(v, 8, 3) << " Chr(P): " << fixed_field(p, 8, 3)
-            << " Chi(P): " << fixed_field(pi, 8, 3) << " Chr(T): " << fixed_field(v * p, 8, 3)
-            << " Chi(T): " << fixed_field(v * pi, 8, 3) << '\n';
+        block.append("      Vector Representation: ").append(trimmed(label)) += '\n';
+        field("      Ch(V): ", v, 8, 3);
+        field(" Chr(P): ", p, 8, 3);
+        field(" Chi(P): ", pi, 8, 3);
+        field(" Chr(T): ", v * p, 8, 3);
+        field(" Chi(T): ", v * pi, 8, 3);
     }
-    out << single_rule << '\n';
+    block.append(1, '\n').append(single_rule) += '\n';
+    listing() << block;
 }
 
 void warn_no_returning_vector(int i, const Vec3<float>& p) {
