@@ -167,33 +167,31 @@ std::string numeric_text(const Element& e) {
     return (blank_first ? " " : "") + zsu::pack_string(text);
 }
 
-// The texts of a matrix row and the line they are laid out in; kept from row
-// to row, so that their storage is made once.
+// The texts of a matrix row and the long listing's block of the operator they
+// belong to, written at once; kept from operator to operator, so that their
+// storage is made once.
 struct Row_Texts {
     std::vector<std::string> elements;
-    std::string line;
+    std::string block;
 };
 
 // Twenty blanks, then a blank, the text and a blank per element, 19 of these
 // items to a line.
-void write_row_line(Row_Texts& row) {
+void append_row_lines(Row_Texts& row) {
     constexpr std::size_t items_per_line = 19;
-    std::string& line = row.line;
-    line.assign(20, ' ');
+    std::string& block = row.block;
+    block.append(20, ' ');
     std::size_t items = 1;
     const auto put = [&](std::string_view item) {
-        if (items++ % items_per_line == 0) {
-            listing() << line << '\n';
-            line.clear();
-        }
-        line += item;
+        if (items++ % items_per_line == 0) block += '\n';
+        block += item;
     };
     for (const std::string& e : row.elements) {
         put(" ");
         put(zsu::trimmed(e));
         put(" ");
     }
-    listing() << line << '\n';
+    block += '\n';
 }
 
 // ---- Heading ----
@@ -229,18 +227,26 @@ struct Operator_Labels {
     std::string itsym;
 };
 
-void write_operator_line(int op, const std::string& symcod, const Operator_Labels& labels) {
-    listing() << " -> " << padded(kp::names[at(op)], 10) << ":  " << padded(symmetry_var::symm_symb[at(op)], 25)
-              << ": " << padded(symcod, 30) << "  Int. symbol: " << zsu::trimmed(labels.itsym) << '\n'
-              << "    Phase factor for correcting input data:" << zsu::fixed_field(kp::ph[at(op)], 8, 4) << '\n';
+void append_operator_line(std::string& block, int op, const std::string& symcod, const Operator_Labels& labels) {
+    block += " -> ";
+    append_padded(block, kp::names[at(op)], 10);
+    block += ":  ";
+    append_padded(block, symmetry_var::symm_symb[at(op)], 25);
+    block += ": ";
+    append_padded(block, symcod, 30);
+    block.append("  Int. symbol: ").append(zsu::trimmed(labels.itsym));
+    block.append("\n    Phase factor for correcting input data:");
+    zsu::append_fixed_field(block, kp::ph[at(op)], 8, 4);
+    block += '\n';
 }
 
 // Corrects the phases of irrep r at operator op, names its complex phases and
-// writes its matrix in the long listing.
+// writes its matrix in the long listing's block.
 void treat_matrix(int r, int op, Row_Texts& row) {
-    if (long_output)
-        listing() << "    Matrix of IRrep(" << zsu::integer_field(r + 1, 2) << "):  "
-                  << zsu::trimmed(kp::iso_names[at(r)]) << '\n';
+    if (long_output) {
+        row.block.append("    Matrix of IRrep(").append(zsu::integer_field(r + 1, 2)).append("):  ");
+        row.block.append(zsu::trimmed(kp::iso_names[at(r)])) += '\n';
+    }
     const int d = kp::idim[at(r)];
     for (int i = 0; i < d; ++i) {
         row.elements.clear();
@@ -250,7 +256,7 @@ void treat_matrix(int r, int op, Row_Texts& row) {
             if (std::fabs(e.im) > phase_tolerance && !entry_of(e.phase)) add_phase(e.phase);
             row.elements.push_back(numeric_text(e));
         }
-        if (long_output) write_row_line(row);
+        if (long_output) append_row_lines(row);
     }
 }
 
@@ -263,8 +269,10 @@ std::vector<Operator_Labels> treat_operators() {
         const std::string symcod = zcs::get_symkov(kp::ir[at(op)]);
         const Seitz_Texts seitz = seitz_symb(symmetry_var::symm_symb[at(op)], symcod);
         labels.push_back({seitz.seitz, seitz.element_symbol});
-        if (long_output) write_operator_line(op, symcod, labels.back());
+        row.block.clear();
+        if (long_output) append_operator_line(row.block, op, symcod, labels.back());
         for (int r = 0; r < kp::nreps; ++r) treat_matrix(r, op, row);
+        listing() << row.block;
     }
     return labels;
 }
