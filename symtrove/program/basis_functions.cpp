@@ -113,6 +113,8 @@ std::vector<complex_dp> project(const Projection& p, int point, int r, int s, in
         const int g = p.operators[i];
         const int j = symmetry_var::images(g, point).point;
         const Polar& e = p.element(i, r, s);
+        // A zero element adds signed zeros to sums that start at +0 and so are never -0: nothing.
+        if (e.modulus == 0.0f) continue;
         const float turns = e.turns + symmetry_var::images(g, point).phase;
         const zm::Cos_Sin phase = zm::cos_sin(-two_pi * static_cast<double>(turns));
         const complex_dp factor(static_cast<float>(phase.cos), static_cast<float>(phase.sin));
