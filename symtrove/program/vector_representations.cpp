@@ -1,7 +1,9 @@
 #include "symtrove/program/vector_representations.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -157,6 +159,29 @@ char shown_sign(int j) {
     return c == '+' || c == '-' ? c : ' ';
 }
 
+// A component of a returning vector in its field. The components are lattice
+// translations, a few values over and over: the field of each of the first
+// values met is kept (by its bits, so that -0 stays apart) and reused.
+void append_component(std::string& text, float value, int width) {
+    struct Field {
+        std::uint32_t bits;
+        int width;
+        std::string text;
+    };
+    constexpr std::size_t kept_fields = 64;
+    static std::vector<Field> made;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (const Field& f : made)
+        if (f.bits == bits && f.width == width) {
+            text += f.text;
+            return;
+        }
+    std::string field;
+    append_fixed_field(field, value, width, 1);
+    text += field;
+    if (made.size() < kept_fields) made.push_back({bits, width, std::move(field)});
+}
+
 // Three lines for the points first .. first+count-1 of operator g, appended
 // to its block.
 void append_point_group(std::string& block, int g, int first, int count) {
@@ -174,7 +199,7 @@ void append_point_group(std::string& block, int g, int first, int count) {
             phases += "   ";
         }
         vectors += "    ";
-        for (const float c : images(g, j).ret) append_fixed_field(vectors, c, bz ? 6 : 4, 1);
+        for (const float c : images(g, j).ret) append_component(vectors, c, bz ? 6 : 4);
     }
     block.append(numbers).append(1, '\n').append(phases).append(1, '\n').append(vectors).append(1, '\n');
 }
