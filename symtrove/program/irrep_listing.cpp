@@ -339,15 +339,26 @@ Field_Sizes field_sizes(int d) {
     return {nc + 1, nc / 2 + 1};
 }
 
-std::string symbolic_text(const Element& e, const Field_Sizes& f) {
-    if (!zmg::negligibler(e.im)) {
-        const Phase_Entry* entry = entry_of(e.phase);
-        const std::string symbol = entry ? entry->symbol : fmt::format("{:.3f}", e.phase);
-        if (zmg::zbelongn(e.modulus)) return fmt::format("{:>{}}", symbol, f.number);
-        return zsu::fixed_field(e.modulus, 4, 1) + ":" + symbol;
-    }
-    if (zmg::zbelongn(e.re)) return zsu::integer_field(zmg::nint(e.re), f.number);
-    return zsu::fixed_field(e.re, 6, 3);
+// A complex element: its phase's symbol, after its modulus unless that is an integer.
+std::string complex_symbolic_text(const Element& e, const Field_Sizes& f) {
+    const Phase_Entry* entry = entry_of(e.phase);
+    const std::string symbol = entry ? entry->symbol : fmt::format("{:.3f}", e.phase);
+    if (zmg::zbelongn(e.modulus)) return fmt::format("{:>{}}", symbol, f.number);
+    return zsu::fixed_field(e.modulus, 4, 1) + ":" + symbol;
+}
+
+// The element's text appended to the row, then blanks up to the field's width;
+// real elements, most of them, are appended in place.
+void append_symbolic_field(std::string& row, const Element& e, const Field_Sizes& f) {
+    const std::size_t start = row.size();
+    if (!zmg::negligibler(e.im))
+        row += complex_symbolic_text(e, f);
+    else if (zmg::zbelongn(e.re))
+        zsu::append_integer_field(row, zmg::nint(e.re), f.number);
+    else
+        zsu::append_fixed_field(row, e.re, 6, 3);
+    const std::size_t written = row.size() - start;
+    if (written < at(f.width)) row.append(at(f.width) - written, ' ');
 }
 
 // Row i of irrep r for all operators side by side; a text wider than its
@@ -357,7 +368,7 @@ std::string symbolic_row(int r, int i, const Field_Sizes& f) {
     std::string row;
     row.reserve(at(kp::ngk) * (at(d) * at(f.width) + 2));
     for (int op = 0; op < kp::ngk; ++op) {
-        for (int j = 0; j < d; ++j) append_padded(row, symbolic_text(element_of(i, j, r, op), f), at(f.width));
+        for (int j = 0; j < d; ++j) append_symbolic_field(row, element_of(i, j, r, op), f);
         row += "  ";
     }
     return row;
