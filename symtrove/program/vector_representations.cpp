@@ -1,9 +1,7 @@
 #include "symtrove/program/vector_representations.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -27,6 +25,7 @@ namespace {
 
 using symmetry_var::Mat3;
 using zorb_string_utilities::append_fixed_field;
+using zorb_string_utilities::Repeated_Fields;
 using zorb_string_utilities::fixed_fields;
 using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
@@ -159,32 +158,9 @@ char shown_sign(int j) {
     return c == '+' || c == '-' ? c : ' ';
 }
 
-// A component of a returning vector in its field. The components are lattice
-// translations, a few values over and over: the field of each of the first
-// values met is kept (by its bits, so that -0 stays apart) and reused.
-void append_component(std::string& text, float value, int width) {
-    struct Field {
-        std::uint32_t bits;
-        int width;
-        std::string text;
-    };
-    constexpr std::size_t kept_fields = 64;
-    static std::vector<Field> made;
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (const Field& f : made)
-        if (f.bits == bits && f.width == width) {
-            text += f.text;
-            return;
-        }
-    std::string field;
-    append_fixed_field(field, value, width, 1);
-    text += field;
-    if (made.size() < kept_fields) made.push_back({bits, width, std::move(field)});
-}
-
 // Three lines for the points first .. first+count-1 of operator g, appended
 // to its block.
-void append_point_group(std::string& block, int g, int first, int count) {
+void append_point_group(std::string& block, int g, int first, int count, Repeated_Fields& components) {
     using namespace symmetry_var;
     std::string numbers = first == 0 ? "       Atoms:" + integer_field(images(g, first).point + 1, 11)
                                      : std::string(11, ' ') + integer_field(images(g, first).point + 1, 13);
@@ -199,19 +175,19 @@ void append_point_group(std::string& block, int g, int first, int count) {
             phases += "   ";
         }
         vectors += "    ";
-        for (const float c : images(g, j).ret) append_component(vectors, c, bz ? 6 : 4);
+        for (const float c : images(g, j).ret) components.append(vectors, c);
     }
     block.append(numbers).append(1, '\n').append(phases).append(1, '\n').append(vectors).append(1, '\n');
 }
 
 // The block of operator g in the long listing, made whole and written at once.
-void write_operator_block(int g, int mult, const std::string& symcod, const std::string& label) {
+void write_operator_block(int g, int mult, const Operator_Texts& texts, Repeated_Fields& components) {
     using namespace symmetry_var;
     const auto gi = static_cast<std::size_t>(g);
     std::string block = ' ' + padded(karep_proc::names[gi], 10) + ": " + padded(symm_symb[gi], 30) + " : ";
-    block.append(trimmed(symcod)) += '\n';
+    block.append(trimmed(texts.symcod)) += '\n';
     for (int first = 0; first < mult; first += points_per_group)
-        append_point_group(block, g, first, std::min(points_per_group, mult - first));
+        append_point_group(block, g, first, std::min(points_per_group, mult - first), components);
     const auto field = [&block](std::string_view name, float value, int width, int decimals) {
         block += name;
         append_fixed_field(block, value, width, decimals);
@@ -221,12 +197,12 @@ void write_operator_block(int g, int mult, const std::string& symcod, const std:
     const float pi = charpi[gi];
     if (bz) {
         block += ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ";
-        block.append(trimmed(label)) += '\n';
+        block.append(trimmed(texts.label)) += '\n';
         field("      Ch(V): ", v, 6, 1);
         field("  Chr(P): ", p, 6, 1);
         field("  Chr(T): ", p * v, 6, 1);
     } else {
-        block.append("      Vector Representation: ").append(trimmed(label)) += '\n';
+        block.append("      Vector Representation: ").append(trimmed(texts.label)) += '\n';
         field("      Ch(V): ", v, 8, 3);
         field(" Chr(P): ", p, 8, 3);
         field(" Chi(P): ", pi, 8, 3);
@@ -313,6 +289,7 @@ void trans(int i) {
         }
     write_site_heading(i);
     const int mult = sites[static_cast<std::size_t>(i)].mult;
+    Repeated_Fields components(bz ? 6 : 4, 1);  // of the returning vectors: a few lattice translations
     for (int g = 0; g < karep_proc::ngk; ++g) {
         const auto gi = static_cast<std::size_t>(g);
         ivrep[gi] = vector_matrix(g);
@@ -321,7 +298,7 @@ void trans(int i) {
         charv[gi] = static_cast<float>(ivrep[gi](0, 0) + ivrep[gi](1, 1) + ivrep[gi](2, 2));
         const Operator_Texts& texts = operator_texts(g);
         if (!permute_points(i, g)) return;
-        if (long_output) write_operator_block(g, mult, texts.symcod, texts.label);
+        if (long_output) write_operator_block(g, mult, texts, components);
     }
 }
 
