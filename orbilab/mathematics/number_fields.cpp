@@ -1,6 +1,7 @@
 #include "orbilab/mathematics/number_fields.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,19 @@ void append_fixed_field(std::string& text, double value, int width, int decimals
     drop_sign_of_zero(digits);
     drop_optional_zero(digits, width);
     append_right_justified(text, digits, width);
+}
+
+void Repeated_Fields::append(std::string& text, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (const auto& [made_bits, field] : made_)
+        if (made_bits == bits) {
+            text += field;
+            return;
+        }
+    std::string field;
+    append_fixed_field(field, value, width_, decimals_);
+    text += field;
+    if (made_.size() < kept_values) made_.emplace_back(bits, std::move(field));
 }
 
 std::string fixed_field(double value, int width, int decimals) {

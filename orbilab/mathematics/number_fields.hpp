@@ -3,8 +3,11 @@
 // not fit. The edits are those of Fortran's F, E and I descriptors.
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zorb_string_utilities {
 
@@ -22,6 +25,20 @@ std::string fixed_fields(const Values& values, int width, int decimals) {
     for (const auto value : values) append_fixed_field(text, static_cast<double>(value), width, decimals);
     return text;
 }
+// Fixed fields of values that come back over and over (characters, lattice
+// translations): the field of each of the first values met is kept, told
+// apart by its bits (so -0 from 0), and appended again without a conversion.
+class Repeated_Fields {
+public:
+    Repeated_Fields(int width, int decimals) : width_(width), decimals_(decimals) {}
+    void append(std::string& text, float value);
+
+private:
+    static constexpr std::size_t kept_values = 64;
+    int width_;
+    int decimals_;
+    std::vector<std::pair<std::uint32_t, std::string>> made_;
+};
 // Exponent notation 0.ddd...E+xx with the given digits after the point.
 std::string exponent_field(double value, int width, int digits);
 std::string integer_field(long long value, int width);

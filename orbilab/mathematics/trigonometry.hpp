@@ -6,7 +6,21 @@
 // to degrees in double precision.
 #pragma once
 
+#include <cmath>
+
 namespace zorb_math_general {
+
+// cos x and sin x together. Phases are often exactly zero (every one at
+// k = 0): there they are 1 and the zero itself, its sign kept, as the library
+// gives them, without its evaluation.
+struct Cos_Sin {
+    double cos = 1.0;
+    double sin = 0.0;
+};
+inline Cos_Sin cos_sin(double x) {
+    if (x == 0.0) return {1.0, x};
+    return {std::cos(x), std::sin(x)};
+}
 
 float cosd_sp(float x);
 double cosd_dp(double x);

@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/rank.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/mathematics/trigonometry.hpp"
 #include "symtrove/program/fourier_block.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -112,9 +113,11 @@ std::vector<complex_dp> project(const Projection& p, int point, int r, int s, in
         const int g = p.operators[i];
         const int j = symmetry_var::images(g, point).point;
         const Polar& e = p.element(i, r, s);
+        // A zero element adds signed zeros to sums that start at +0 and so are never -0: nothing.
+        if (e.modulus == 0.0f) continue;
         const float turns = e.turns + symmetry_var::images(g, point).phase;
-        const double theta = -two_pi * static_cast<double>(turns);
-        const complex_dp factor(static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)));
+        const zm::Cos_Sin phase = zm::cos_sin(-two_pi * static_cast<double>(turns));
+        const complex_dp factor(static_cast<float>(phase.cos), static_cast<float>(phase.sin));
         for (int q = 0; q < 3; ++q) {
             const float amplitude =
                 static_cast<float>(symmetry_var::ivrep[static_cast<std::size_t>(g)](q, l)) * e.modulus;

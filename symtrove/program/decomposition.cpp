@@ -1,15 +1,11 @@
 #include "symtrove/program/decomposition.hpp"
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -30,6 +26,7 @@ namespace {
 using Character = std::array<std::complex<double>, karep_proc::max_operators>;
 using zorb_string_utilities::fixed_field;
 using zorb_string_utilities::integer_field;
+using zorb_string_utilities::Repeated_Fields;
 
 constexpr double imaginary_limit = 0.0002;
 const std::string single_rule(80, '-');
@@ -160,22 +157,7 @@ std::string column_headings() {
     return row;
 }
 
-// The characters of the tables take few values: the field of each value is
-// made once.
-class Character_Fields {
-public:
-    void append(std::string& row, float v) {
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        auto made = std::find_if(made_.begin(), made_.end(), [bits](const auto& m) { return m.first == bits; });
-        if (made == made_.end()) made = made_.insert(made_.end(), {bits, fixed_field(v, 5, 1)});
-        row += made->second;
-    }
-
-private:
-    std::vector<std::pair<std::uint32_t, std::string>> made_;
-};
-
-std::string character_row(const Character& c, Character_Fields& fields) {
+std::string character_row(const Character& c, Repeated_Fields& fields) {
     std::string row(10, ' ');
     for (int g = 0; g < karep_proc::ngk; ++g) {
         row += ' ';
@@ -188,7 +170,7 @@ std::string character_row(const Character& c, Character_Fields& fields) {
 void write_character_tables(const Character& gamma) {
     std::ostream& out = listing();
     const std::string headings = column_headings();
-    Character_Fields fields;
+    Repeated_Fields fields(5, 1);  // the characters take few values
     out << " -> Characters of GAMMA and IRreps:\n\n"
         << "  GAMMA   " << headings << '\n'
         << character_row(gamma, fields) << '\n';

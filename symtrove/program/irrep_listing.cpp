@@ -13,6 +13,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/mathematics/trigonometry.hpp"
 #include "orbilab/symmetry/operator_labels.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "symtrove/program/seitz_symbols.hpp"
@@ -103,8 +104,8 @@ struct Element {
 Element element_of(int i, int j, int r, int op) {
     const float m = kp::repr(i, j, r, op);
     const float phi = kp::repi(i, j, r, op);
-    const double angle = two_pi * static_cast<double>(phi);
-    return {m, static_cast<float>(m * std::cos(angle)), static_cast<float>(m * std::sin(angle)), phi};
+    const zmg::Cos_Sin phase = zmg::cos_sin(two_pi * static_cast<double>(phi));
+    return {m, static_cast<float>(m * phase.cos), static_cast<float>(m * phase.sin), phi};
 }
 
 // ---- Operators: translations into [0,1) and the correction of the phases ----
@@ -166,33 +167,31 @@ std::string numeric_text(const Element& e) {
     return (blank_first ? " " : "") + zsu::pack_string(text);
 }
 
-// The texts of a matrix row and the line they are laid out in; kept from row
-// to row, so that their storage is made once.
+// The texts of a matrix row and the long listing's block of the operator they
+// belong to, written at once; kept from operator to operator, so that their
+// storage is made once.
 struct Row_Texts {
     std::vector<std::string> elements;
-    std::string line;
+    std::string block;
 };
 
 // Twenty blanks, then a blank, the text and a blank per element, 19 of these
 // items to a line.
-void write_row_line(Row_Texts& row) {
+void append_row_lines(Row_Texts& row) {
     constexpr std::size_t items_per_line = 19;
-    std::string& line = row.line;
-    line.assign(20, ' ');
+    std::string& block = row.block;
+    block.append(20, ' ');
     std::size_t items = 1;
     const auto put = [&](std::string_view item) {
-        if (items++ % items_per_line == 0) {
-            listing() << line << '\n';
-            line.clear();
-        }
-        line += item;
+        if (items++ % items_per_line == 0) block += '\n';
+        block += item;
     };
     for (const std::string& e : row.elements) {
         put(" ");
         put(zsu::trimmed(e));
         put(" ");
     }
-    listing() << line << '\n';
+    block += '\n';
 }
 
 // ---- Heading ----
@@ -228,18 +227,26 @@ struct Operator_Labels {
     std::string itsym;
 };
 
-void write_operator_line(int op, const std::string& symcod, const Operator_Labels& labels) {
-    listing() << " -> " << padded(kp::names[at(op)], 10) << ":  " << padded(symmetry_var::symm_symb[at(op)], 25)
-              << ": " << padded(symcod, 30) << "  Int. symbol: " << zsu::trimmed(labels.itsym) << '\n'
-              << "    Phase factor for correcting input data:" << zsu::fixed_field(kp::ph[at(op)], 8, 4) << '\n';
+void append_operator_line(std::string& block, int op, const std::string& symcod, const Operator_Labels& labels) {
+    block += " -> ";
+    append_padded(block, kp::names[at(op)], 10);
+    block += ":  ";
+    append_padded(block, symmetry_var::symm_symb[at(op)], 25);
+    block += ": ";
+    append_padded(block, symcod, 30);
+    block.append("  Int. symbol: ").append(zsu::trimmed(labels.itsym));
+    block.append("\n    Phase factor for correcting input data:");
+    zsu::append_fixed_field(block, kp::ph[at(op)], 8, 4);
+    block += '\n';
 }
 
 // Corrects the phases of irrep r at operator op, names its complex phases and
-// writes its matrix in the long listing.
+// writes its matrix in the long listing's block.
 void treat_matrix(int r, int op, Row_Texts& row) {
-    if (long_output)
-        listing() << "    Matrix of IRrep(" << zsu::integer_field(r + 1, 2) << "):  "
-                  << zsu::trimmed(kp::iso_names[at(r)]) << '\n';
+    if (long_output) {
+        row.block.append("    Matrix of IRrep(").append(zsu::integer_field(r + 1, 2)).append("):  ");
+        row.block.append(zsu::trimmed(kp::iso_names[at(r)])) += '\n';
+    }
     const int d = kp::idim[at(r)];
     for (int i = 0; i < d; ++i) {
         row.elements.clear();
@@ -249,7 +256,7 @@ void treat_matrix(int r, int op, Row_Texts& row) {
             if (std::fabs(e.im) > phase_tolerance && !entry_of(e.phase)) add_phase(e.phase);
             row.elements.push_back(numeric_text(e));
         }
-        if (long_output) write_row_line(row);
+        if (long_output) append_row_lines(row);
     }
 }
 
@@ -262,8 +269,10 @@ std::vector<Operator_Labels> treat_operators() {
         const std::string symcod = zcs::get_symkov(kp::ir[at(op)]);
         const Seitz_Texts seitz = seitz_symb(symmetry_var::symm_symb[at(op)], symcod);
         labels.push_back({seitz.seitz, seitz.element_symbol});
-        if (long_output) write_operator_line(op, symcod, labels.back());
+        row.block.clear();
+        if (long_output) append_operator_line(row.block, op, symcod, labels.back());
         for (int r = 0; r < kp::nreps; ++r) treat_matrix(r, op, row);
+        listing() << row.block;
     }
     return labels;
 }
@@ -330,15 +339,26 @@ Field_Sizes field_sizes(int d) {
     return {nc + 1, nc / 2 + 1};
 }
 
-std::string symbolic_text(const Element& e, const Field_Sizes& f) {
-    if (!zmg::negligibler(e.im)) {
-        const Phase_Entry* entry = entry_of(e.phase);
-        const std::string symbol = entry ? entry->symbol : fmt::format("{:.3f}", e.phase);
-        if (zmg::zbelongn(e.modulus)) return fmt::format("{:>{}}", symbol, f.number);
-        return zsu::fixed_field(e.modulus, 4, 1) + ":" + symbol;
-    }
-    if (zmg::zbelongn(e.re)) return zsu::integer_field(zmg::nint(e.re), f.number);
-    return zsu::fixed_field(e.re, 6, 3);
+// A complex element: its phase's symbol, after its modulus unless that is an integer.
+std::string complex_symbolic_text(const Element& e, const Field_Sizes& f) {
+    const Phase_Entry* entry = entry_of(e.phase);
+    const std::string symbol = entry ? entry->symbol : fmt::format("{:.3f}", e.phase);
+    if (zmg::zbelongn(e.modulus)) return fmt::format("{:>{}}", symbol, f.number);
+    return zsu::fixed_field(e.modulus, 4, 1) + ":" + symbol;
+}
+
+// The element's text appended to the row, then blanks up to the field's width;
+// real elements, most of them, are appended in place.
+void append_symbolic_field(std::string& row, const Element& e, const Field_Sizes& f) {
+    const std::size_t start = row.size();
+    if (!zmg::negligibler(e.im))
+        row += complex_symbolic_text(e, f);
+    else if (zmg::zbelongn(e.re))
+        zsu::append_integer_field(row, zmg::nint(e.re), f.number);
+    else
+        zsu::append_fixed_field(row, e.re, 6, 3);
+    const std::size_t written = row.size() - start;
+    if (written < at(f.width)) row.append(at(f.width) - written, ' ');
 }
 
 // Row i of irrep r for all operators side by side; a text wider than its
@@ -348,7 +368,7 @@ std::string symbolic_row(int r, int i, const Field_Sizes& f) {
     std::string row;
     row.reserve(at(kp::ngk) * (at(d) * at(f.width) + 2));
     for (int op = 0; op < kp::ngk; ++op) {
-        for (int j = 0; j < d; ++j) append_padded(row, symbolic_text(element_of(i, j, r, op), f), at(f.width));
+        for (int j = 0; j < d; ++j) append_symbolic_field(row, element_of(i, j, r, op), f);
         row += "  ";
     }
     return row;
@@ -407,9 +427,9 @@ void compute_determinants_and_characters() {
             float im = 0.0f;
             for (int i = 0; i < kp::idim[at(r)]; ++i) {
                 const double m = kp::repr(i, i, r, op);
-                const double angle = two_pi * static_cast<double>(kp::repi(i, i, r, op));
-                re += static_cast<float>(m * std::cos(angle));
-                im += static_cast<float>(m * std::sin(angle));
+                const zmg::Cos_Sin phase = zmg::cos_sin(two_pi * static_cast<double>(kp::repi(i, i, r, op)));
+                re += static_cast<float>(m * phase.cos);
+                im += static_cast<float>(m * phase.sin);
             }
             kp::chr(at(r), at(op)) = re;
             kp::chi(at(r), at(op)) = im;

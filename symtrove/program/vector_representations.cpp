@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -22,7 +24,8 @@ namespace mod_symtrove {
 namespace {
 
 using symmetry_var::Mat3;
-using zorb_string_utilities::fixed_field;
+using zorb_string_utilities::append_fixed_field;
+using zorb_string_utilities::Repeated_Fields;
 using zorb_string_utilities::fixed_fields;
 using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
@@ -67,11 +70,52 @@ Mat3<int> vector_matrix(int g) {
     return m;
 }
 
-// How the matrix acts on (Mx, My, Mz); displacements are written V.
-std::string vector_label(const Mat3<int>& m) {
-    std::string label = padded(zorb_crystallographic_symmetry::decodmatmag(m), 19);
+// How the matrix acts on (Mx, My, Mz), from its table text; displacements are
+// written V.
+std::string vector_label(std::string_view action) {
+    std::string label = padded(action, 19);
     if (symmetry_var::ipol != 0) std::replace(label.begin(), label.end(), 'M', 'V');
     return label;
+}
+
+// The texts of an operator's rotation and of its action on a vector, which
+// every site lists again: made once for each operator while its matrices and
+// the axes' table stay.
+struct Operator_Texts {
+    Mat3<int> rotation{};
+    Mat3<int> vector{};
+    int ipol = 0;
+    bool hexa = false;
+    bool found = false;  // both matrices in the table: the routines left no error
+    std::string symcod;
+    std::string label;
+
+    bool made_for(const Mat3<int>& r, const Mat3<int>& v) const {
+        return found && rotation == r && vector == v && ipol == symmetry_var::ipol &&
+               hexa == zorb_crystallographic_symmetry::hexa;
+    }
+};
+
+Operator_Texts texts_of(const Mat3<int>& rotation, const Mat3<int>& vector) {
+    namespace zcs = zorb_crystallographic_symmetry;
+    std::string symcod = zcs::get_symkov(rotation);
+    const std::string action = zcs::decodmatmag(vector);
+    const bool found = !symcod.empty() && !action.empty();
+    return {rotation, vector, symmetry_var::ipol, zcs::hexa, found, std::move(symcod), vector_label(action)};
+}
+
+const Operator_Texts& operator_texts(int g) {
+    static std::vector<Operator_Texts> made;
+    const auto gi = static_cast<std::size_t>(g);
+    if (made.size() <= gi) made.resize(gi + 1);
+    Operator_Texts& texts = made[gi];
+    const Mat3<int>& rotation = karep_proc::ir[gi];
+    const Mat3<int>& vector = symmetry_var::ivrep[gi];
+    if (texts.made_for(rotation, vector))
+        zorb_crystallographic_symmetry::init_err_symm();  // as the table searches that found them left it
+    else
+        texts = texts_of(rotation, vector);
+    return texts;
 }
 
 float phase_of(const Vec3<float>& r) {
@@ -114,8 +158,9 @@ char shown_sign(int j) {
     return c == '+' || c == '-' ? c : ' ';
 }
 
-// Three lines for the points first .. first+count-1 of operator g.
-void write_point_group(int g, int first, int count) {
+// Three lines for the points first .. first+count-1 of operator g, appended
+// to its block.
+void append_point_group(std::string& block, int g, int first, int count, Repeated_Fields& components) {
     using namespace symmetry_var;
     std::string numbers = first == 0 ? "       Atoms:" + integer_field(images(g, first).point + 1, 11)
                                      : std::string(11, ' ') + integer_field(images(g, first).point + 1, 13);
@@ -125,36 +170,47 @@ void write_point_group(int g, int first, int count) {
     for (int j = first; j < first + count; ++j) {
         if (j > first) numbers += integer_field(images(g, j).point + 1, 16);
         if (bz && j > first) phases.append(15, ' ') += shown_sign(j);
-        if (!bz) phases += fixed_field(images(g, j).phase, 13, 4) + "   ";
-        const Vec3<float>& r = images(g, j).ret;
-        vectors += "    " + (bz ? fixed_fields(r, 6, 1) : fixed_fields(r, 4, 1));
+        if (!bz) {
+            append_fixed_field(phases, images(g, j).phase, 13, 4);
+            phases += "   ";
+        }
+        vectors += "    ";
+        for (const float c : images(g, j).ret) components.append(vectors, c);
     }
-    listing() << numbers << '\n' << phases << '\n' << vectors << '\n';
+    block.append(numbers).append(1, '\n').append(phases).append(1, '\n').append(vectors).append(1, '\n');
 }
 
-void write_operator_block(int g, int mult, const std::string& symcod, const std::string& label) {
+// The block of operator g in the long listing, made whole and written at once.
+void write_operator_block(int g, int mult, const Operator_Texts& texts, Repeated_Fields& components) {
     using namespace symmetry_var;
     const auto gi = static_cast<std::size_t>(g);
-    std::ostream& out = listing();
-    out << ' ' << padded(karep_proc::names[gi], 10) << ": " << padded(symm_symb[gi], 30) << " : "
-        << trimmed(symcod) << '\n';
+    std::string block = ' ' + padded(karep_proc::names[gi], 10) + ": " + padded(symm_symb[gi], 30) + " : ";
+    block.append(trimmed(texts.symcod)) += '\n';
     for (int first = 0; first < mult; first += points_per_group)
-        write_point_group(g, first, std::min(points_per_group, mult - first));
+        append_point_group(block, g, first, std::min(points_per_group, mult - first), components);
+    const auto field = [&block](std::string_view name, float value, int width, int decimals) {
+        block += name;
+        append_fixed_field(block, value, width, decimals);
+    };
     const float v = charv[gi];
     const float p = charp[gi];
     const float pi = charpi[gi];
     if (bz) {
-        out << (ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ") << trimmed(label)
-            << '\n'
-            << "      Ch(V): " << fixed_field(v, 6, 1) << "  Chr(P): " << fixed_field(p, 6, 1)
-            << "  Chr(T): " << fixed_field(p * v, 6, 1) << '\n';
+        block += ipol == 0 ? "      Axial Representation: " : "      Vector Representation: ";
+        block.append(trimmed(texts.label)) += '\n';
+        field("      Ch(V): ", v, 6, 1);
+        field("  Chr(P): ", p, 6, 1);
+        field("  Chr(T): ", p * v, 6, 1);
     } else {
-        out << "      Vector Representation: " << trimmed(label) << '\n'
-            << "      Ch(V): " << fixed_field(v, 8, 3) << " Chr(P): " << fixed_field(p, 8, 3)
-            << " Chi(P): " << fixed_field(pi, 8, 3) << " Chr(T): " << fixed_field(v * p, 8, 3)
-            << " Chi(T): " << fixed_field(v * pi, 8, 3) << '\n';
+        block.append("      Vector Representation: ").append(trimmed(texts.label)) += '\n';
+        field("      Ch(V): ", v, 8, 3);
+        field(" Chr(P): ", p, 8, 3);
+        field(" Chi(P): ", pi, 8, 3);
+        field(" Chr(T): ", v * p, 8, 3);
+        field(" Chi(T): ", v * pi, 8, 3);
     }
-    out << single_rule << '\n';
+    block.append(1, '\n').append(single_rule) += '\n';
+    listing() << block;
 }
 
 void warn_no_returning_vector(int i, const Vec3<float>& p) {
@@ -233,17 +289,16 @@ void trans(int i) {
         }
     write_site_heading(i);
     const int mult = sites[static_cast<std::size_t>(i)].mult;
+    Repeated_Fields components(bz ? 6 : 4, 1);  // of the returning vectors: a few lattice translations
     for (int g = 0; g < karep_proc::ngk; ++g) {
         const auto gi = static_cast<std::size_t>(g);
-        const Mat3<int>& rot = karep_proc::ir[gi];
-        const std::string symcod = zorb_crystallographic_symmetry::get_symkov(rot);
         ivrep[gi] = vector_matrix(g);
         charp[gi] = 0.0f;
         charpi[gi] = 0.0f;
         charv[gi] = static_cast<float>(ivrep[gi](0, 0) + ivrep[gi](1, 1) + ivrep[gi](2, 2));
-        const std::string label = vector_label(ivrep[gi]);
+        const Operator_Texts& texts = operator_texts(g);
         if (!permute_points(i, g)) return;
-        if (long_output) write_operator_block(g, mult, symcod, label);
+        if (long_output) write_operator_block(g, mult, texts, components);
     }
 }
 

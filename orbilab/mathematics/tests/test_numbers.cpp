@@ -377,6 +377,24 @@ TEST(NumberFields, AppendedFieldsFollowTheText) {
     EXPECT_EQ(line, "BASR -1***  0.7071-.50 NaN");
 }
 
+// Kept fields are those fixed_field makes, for the first values and for those
+// past the kept ones alike (edits by hand for the first line).
+TEST(NumberFields, RepeatedFieldsAreTheFixedFields) {
+    Repeated_Fields fields(5, 1);
+    std::string line;
+    for (const float v : {1.5f, -1.0f, 1.5f, -0.0f, 0.0f, -1.0f}) fields.append(line, v);
+    EXPECT_EQ(line, "  1.5 -1.0  1.5  0.0  0.0 -1.0");
+    std::string expected;
+    line.clear();
+    for (int round = 0; round < 2; ++round)
+        for (int n = 0; n < 100; ++n) {
+            const float v = 0.25f * static_cast<float>(n - 50);
+            fields.append(line, v);
+            expected += fixed_field(v, 5, 1);
+        }
+    EXPECT_EQ(line, expected);
+}
+
 // Ties at every precision, single-precision values, widths that fit, are
 // tight or are too narrow.
 TEST(NumberFields, FixedFieldsRoundTheExactValueTiesToEven) {

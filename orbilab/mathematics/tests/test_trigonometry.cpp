@@ -25,6 +25,16 @@ TEST(Trigonometry, DirectFunctionsInDegrees) {
     EXPECT_GT(tand_dp(90.0), 1e15);
 }
 
+TEST(Trigonometry, CosSinAreTheLibrarysBitForBit) {
+    // The reference: std::cos and std::sin of the same angle, the signed zeros included.
+    for (const double x : {0.0, -0.0, 1e-300, -1e-300, 0.5 * pi, pi, -pi, 2.0 * pi, 0.3, -7.25}) {
+        const Cos_Sin cs = cos_sin(x);
+        EXPECT_EQ(cs.cos, std::cos(x)) << x;
+        EXPECT_EQ(cs.sin, std::sin(x)) << x;
+        EXPECT_EQ(std::signbit(cs.sin), std::signbit(std::sin(x))) << x;
+    }
+}
+
 TEST(Trigonometry, InverseFunctionsGuardTheirDomain) {
     struct Case {
         double x, acos_deg, asin_deg;
