@@ -12,6 +12,7 @@
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 
 namespace zorb_string_utilities {
@@ -100,7 +101,7 @@ std::string written_fraction(float v, const FractionLayout& layout) {
 // last text of each slot is kept with everything it depends on (the value's
 // bits, the tolerance's bits and the layout), so a kept text is the text. A
 // text has at most 11 characters (a sign and a field); the slots hold it in
-// place, so that the table needs no construction in each thread.
+// place, so that the table is made in one piece.
 struct Written_Fraction {
     std::uint32_t value_bits = 0, tolerance_bits = 0;
     const FractionLayout* layout = nullptr;
@@ -110,7 +111,7 @@ struct Written_Fraction {
 
 std::string_view fraction_text(float v, const FractionLayout& layout) {
     constexpr int slot_bits = 8;
-    thread_local std::array<Written_Fraction, std::size_t{1} << slot_bits> written{};
+    auto& written = orbilab::thread_storage<std::array<Written_Fraction, std::size_t{1} << slot_bits>>();
     const auto value_bits = std::bit_cast<std::uint32_t>(v);
     const auto tolerance_bits = std::bit_cast<std::uint32_t>(zorb_math_general::epss);
     Written_Fraction& slot = written[(value_bits * 0x9E3779B1u) >> (32 - slot_bits)];

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
@@ -298,7 +299,12 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
   // Filled afresh by every call, as the operator table below: kept, so that
   // neither is cleared each time.
-  thread_local Hall_Reading reading;
+  struct Hall_Work {
+    Hall_Reading reading;
+    Operator_Table table;
+  };
+  Hall_Work& work = orbilab::thread_storage<Hall_Work>();
+  Hall_Reading& reading = work.reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
   reading.count = 0;
@@ -319,7 +325,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
     set_err_symm(" More than four generators in the Hall symbol: " + text);
     return;
   }
-  thread_local Operator_Table table;
+  Operator_Table& table = work.table;
   if (!close_generators(reading, lattice_code, table)) return;
   take_table_inversion(table, lattice_code, centric_code, centre);
   if (table.count > closure_table_size) {

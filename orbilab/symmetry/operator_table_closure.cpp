@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
@@ -247,13 +249,14 @@ class Rotation_Register {
   static constexpr int not_crystallographic = -1;
   static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
 
-  static Rotation_Register& of_this_thread() {
-    thread_local Rotation_Register r;
-    return r;
-  }
+  static Rotation_Register& of_this_thread() { return orbilab::thread_storage<Rotation_Register>(); }
 
-  int room() const { return capacity - count_; }
-  void clear() { *this = Rotation_Register{}; }
+  int room() const { return capacity - count(); }
+  void clear() {
+    hashes_.fill(0);
+    rotations_.clear();
+    products_.clear();
+  }
 
   // The number of rot, registering a crystallographic one that is new.
   int number_of(const Mat3<int>& rot) {
@@ -262,24 +265,32 @@ class Rotation_Register {
     for (; hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
       if (hashes_[slot] == h && same_entries(rotation(numbers_[slot]).e, rot.e)) return numbers_[slot];
     if (!has_crystallographic_order(rot)) return not_crystallographic;
-    if (count_ == capacity) return unnumbered;
+    if (count() == capacity) return unnumbered;
     hashes_[slot] = h;
-    numbers_[slot] = static_cast<std::uint8_t>(count_);
-    rotations_[static_cast<std::size_t>(count_)] = rot;
-    return count_++;
+    numbers_[slot] = static_cast<std::uint8_t>(count());
+    rotations_.push_back(rot);
+    products_.emplace_back();
+    return count() - 1;
   }
 
   const Mat3<int>& rotation(int number) const { return rotations_[static_cast<std::size_t>(number)]; }
 
   // The number of rotation(a) rotation(b), as number_of gives it.
   int product(int a, int b) {
-    std::uint8_t& known = products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
-    if (known == 0)
-      known = static_cast<std::uint8_t>(number_of(orbilab::matmul(rotation(a), rotation(b))) - unnumbered + 1);
-    return known + unnumbered - 1;
+    const auto known = [&]() -> std::uint8_t& {
+      return products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    };
+    if (known() == 0) {
+      // Numbering the product may move the rows: the entry is found again.
+      const int number = number_of(orbilab::matmul(rotation(a), rotation(b)));
+      known() = static_cast<std::uint8_t>(number - unnumbered + 1);
+    }
+    return known() + unnumbered - 1;
   }
 
  private:
+  int count() const { return static_cast<int>(rotations_.size()); }
+
   // Entry k weighs with the (k+1)-th power of an odd constant, so that the
   // products are independent; the last bit set, as 0 marks a free slot.
   static std::uint64_t hash_of(const Mat3<int>& rot) {
@@ -297,10 +308,11 @@ class Rotation_Register {
   // Open addressing: half of the slots stays free.
   std::array<std::uint64_t, 2 * capacity> hashes_{};
   std::array<std::uint8_t, 2 * capacity> numbers_{};
-  std::array<Mat3<int>, capacity> rotations_{};
+  // Both grow with the numbers given: a closure of few rotations touches
+  // little of the room that capacity allows.
+  std::vector<Mat3<int>> rotations_;
   // 0 while not formed; then the product's number - unnumbered + 1.
-  std::array<std::array<std::uint8_t, capacity>, capacity> products_{};
-  int count_ = 0;
+  std::vector<std::array<std::uint8_t, capacity>> products_;
 };
 
 }  // namespace
