@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -19,6 +18,7 @@
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/decomposition.hpp"
 #include "symtrove/program/input_reading.hpp"
+#include "symtrove/program/run_files.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/vector_representations.hpp"
@@ -125,69 +125,13 @@ std::string input_code(std::span<const std::string> args, std::istream& in, std:
 }
 
 std::optional<Input_Text> read_input_text(const Input_File& input, std::ostream& out) {
-    std::ifstream file(input.filinp, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file.is_open() || file.bad()) {
+    const std::optional<std::string> text = file_content(input.filinp);
+    if (!text) {
         out << "  IER: " << errno << '\n';
         set_err_symtrove(" => Error opening the input file of code: " + input.code);
         return std::nullopt;
     }
-    return split_lines(text.str());
-}
-
-// A name too long for the system names no file either.
-bool is_input_file(const std::string& name) {
-    std::error_code ec;
-    return fs::is_regular_file(name, ec);
-}
-
-// An output that is the input file itself would destroy the input.
-bool replaces_input(const fs::path& output, const fs::path& input) {
-    std::error_code ec;
-    return fs::equivalent(output, input, ec);
-}
-
-struct Output_File {
-    std::string name;
-    std::ofstream unit{};
-    bool made = false;  // by this run: no earlier file of that name
-};
-
-bool not_created(const std::string& name) {
-    set_err_symtrove(" => Error creating the output file " + name + ": " + std::strerror(errno));
-    return false;
-}
-
-// Opens the output without emptying what an earlier run wrote into it.
-bool open_keeping(Output_File& file, const Input_File& input) {
-    if (replaces_input(file.name, input.filinp)) {
-        set_err_symtrove(" => The output file would replace the input file: " + file.name);
-        return false;
-    }
-    std::error_code ec;
-    file.made = !fs::exists(fs::symlink_status(file.name, ec));
-    file.unit.open(file.name, std::ios::out | std::ios::app);
-    return file.unit ? true : not_created(file.name);
-}
-
-// The outputs are emptied only once every one of them could be opened, so
-// that one that cannot be created leaves the others as they were.
-bool open_outputs(std::span<Output_File> files, const Input_File& input) {
-    bool opened = true;
-    for (Output_File& f : files) opened = opened && open_keeping(f, input);
-    for (Output_File& f : files) {
-        if (!f.unit.is_open()) continue;
-        f.unit.close();
-        std::error_code ec;
-        if (!opened) {
-            if (f.made) fs::remove(f.name, ec);
-            continue;
-        }
-        f.unit.open(f.name, std::ios::out | std::ios::trunc);
-        if (!f.unit) opened = not_created(f.name);
-    }
-    return opened;
+    return split_lines(*text);
 }
 
 void write_both(std::ostream& out, std::string_view message) {
@@ -251,12 +195,12 @@ int failed(std::ostream& out) {
 // Steps of the run after the input file has been read and prepared.
 int analyse(const Input_File& input, const std::vector<std::string>& lines, std::ostream& out) {
     const std::string filout = input.code + ".stv";
-    std::array<Output_File, 2> outputs{{{filout}, {input.code + ".tvk"}}};
-    if (!open_outputs(outputs, input)) return failed(out);
-    std::ofstream& stv = outputs[0].unit;
-    std::ofstream& tvk = outputs[1].unit;
-    set_units(&stv, &tvk, &out);
-    write_block_file_header(tvk);
+    std::array<Output_File, 2> outputs{Output_File{filout}, Output_File{input.code + ".tvk"}};
+    if (!open_outputs(outputs, input.filinp)) return failed(out);
+    Output_File& stv = outputs[0];
+    Output_File& tvk = outputs[1];
+    set_units(&stv.unit, &tvk.unit, &out);
+    write_block_file_header(tvk.unit);
     read_sym(lines);
     if (err_symtrove) return failed(out);
     if (!symmetry_var::kvec_read) {
@@ -273,7 +217,7 @@ int analyse(const Input_File& input, const std::vector<std::string>& lines, std:
         return failed(out);
     stv.close();
     tvk.close();
-    if (!stv || !tvk) {
+    if (!stv.unit || !tvk.unit) {
         set_err_symtrove(" => Error writing the output files of code: " + input.code);
         return failed(out);
     }
@@ -310,9 +254,9 @@ std::optional<Input_File> find_input_file(std::string_view code) {
         input.code = std::string(code.substr(0, point));
     } else {
         input.filinp = input.code + ".qvl";
-        if (!is_input_file(input.filinp)) input.filinp = input.code + ".smb";
+        if (!is_regular_file(input.filinp)) input.filinp = input.code + ".smb";
     }
-    if (input.code.empty() || !is_input_file(input.filinp)) return std::nullopt;
+    if (input.code.empty() || !is_regular_file(input.filinp)) return std::nullopt;
     return input;
 }
 
