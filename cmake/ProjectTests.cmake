@@ -16,6 +16,9 @@ function(add_folder_tests target prefix)
   # programs themselves build a third faster without it, in the sanitizer
   # build too.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
+  # GoogleTest's header took half the compile time of a test file: it is read
+  # once for the whole program.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   set(properties)
   if(ARG_ENVIRONMENT)
     set(properties PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
