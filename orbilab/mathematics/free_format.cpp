@@ -14,6 +14,10 @@
 
 namespace zorb_string_utilities {
 
+// The module state that free_format.hpp declares, in place before any start-up code runs.
+constinit int ierr_fmt = 0;
+constinit FindfmtMessages mess_findfmt;
+
 namespace {
 
 constexpr int integer_code = -1;

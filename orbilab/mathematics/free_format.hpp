@@ -20,13 +20,13 @@ namespace zorb_string_utilities {
 
 // Status of the last decoding: 0 no error, -1 end of file, below -1 a
 // reading error (-100 minus the reading status), 1 to 12 a decoding error.
-inline int ierr_fmt = 0;
+extern int ierr_fmt;
 
 struct FindfmtMessages {
     int nlines = 0;
     std::array<std::string, 5> txt;
 };
-inline FindfmtMessages mess_findfmt;
+extern FindfmtMessages mess_findfmt;
 
 // Sets line_nb to the number of lines already read and empties the messages.
 void init_findfmt(int start_line = 0);

@@ -20,7 +20,7 @@ namespace zorb_math_3d {
 using orbilab::MatrixView;
 
 // State of the random-shift generator.
-inline std::array<float, 3> plane_shift_state{32007780.0f, 23717810.0f, 52636372.0f};
+extern std::array<float, 3> plane_shift_state;
 
 // Fits a x + b y + c z + d = 0, (a, b, c) a unit vector, to the first n rows
 // of points, whose standard deviations are the rows of deviations. A mode

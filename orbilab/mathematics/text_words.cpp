@@ -6,6 +6,11 @@
 
 namespace zorb_string_utilities {
 
+// The module state that text_words.hpp declares, in place before any start-up code runs.
+constinit bool err_string = false;
+constinit std::string err_string_mess;
+constinit int line_nb = 0;
+
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -14,9 +14,9 @@
 
 namespace zorb_string_utilities {
 
-inline bool err_string = false;
-inline std::string err_string_mess;
-inline int line_nb = 0;  // line counter of the free-format decoder's messages
+extern bool err_string;
+extern std::string err_string_mess;
+extern int line_nb;  // line counter of the free-format decoder's messages
 
 void init_err_string();
 // Raises err_string with its message (cut to 150 characters).

@@ -10,6 +10,11 @@
 
 namespace zorb_math_3d {
 
+// The module state that three_vectors.hpp declares, in place before any start-up code runs.
+constinit float eps = default_eps;
+constinit bool err_math3d = false;
+constinit std::string err_math3d_mess;
+
 namespace {
 
 // Integers are multiplied and added as unsigned 32-bit values, so that they

@@ -21,9 +21,9 @@ using orbilab::Vec3;
 
 inline constexpr float default_eps = 1.0e-5f;
 
-inline float eps = default_eps;
-inline bool err_math3d = false;
-inline std::string err_math3d_mess;  // empty: the blank message
+extern float eps;
+extern bool err_math3d;
+extern std::string err_math3d_mess;  // empty: the blank message
 
 void init_err_math3d();
 // Raises err_math3d with its message (cut to 150 characters).

@@ -9,6 +9,12 @@
 
 namespace zorb_math_general {
 
+// The module state that tolerances.hpp declares, in place before any start-up code runs.
+constinit float epss = default_epss;
+constinit double ep_ss = 1.0e-12;
+constinit bool err_mathgen = false;
+constinit std::string err_mathgen_mess;
+
 using orbilab::complex_dp;
 
 namespace {

@@ -21,10 +21,10 @@ using orbilab::MatrixView;
 
 inline constexpr float default_epss = 1.0e-5f;
 
-inline float epss = default_epss;   // single-precision tolerance
-inline double ep_ss = 1.0e-12;      // double-precision tolerance
-inline bool err_mathgen = false;
-inline std::string err_mathgen_mess;
+extern float epss;    // single-precision tolerance
+extern double ep_ss;  // double-precision tolerance
+extern bool err_mathgen;
+extern std::string err_mathgen_mess;
 
 void set_epsg_sp(float e);
 void set_epsg_dp(double e);

@@ -10,6 +10,10 @@
 
 namespace zorb_reflections_utilities {
 
+// The module state that condition_reports.hpp declares, in place before any start-up code runs.
+constinit std::array<std::string, num_ref_conditions> hkl_ref_conditions{};
+constinit bool hkl_ref_cond_ini = false;
+
 namespace {
 
 constexpr std::array<std::string_view, num_ref_conditions> ref_condition_texts = {

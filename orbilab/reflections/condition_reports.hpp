@@ -28,9 +28,9 @@ inline constexpr int ref_condition_width = 80;
 
 // Row r (1-based) at index r-1, blank-padded to 80 characters: rows 1-6
 // integral, 7-39 zonal, 40-58 serial. Empty until init_ref_cond runs.
-inline std::array<std::string, num_ref_conditions> hkl_ref_conditions{};
+extern std::array<std::string, num_ref_conditions> hkl_ref_conditions;
 // Set by the search procedures once they have filled the table.
-inline bool hkl_ref_cond_ini = false;
+extern bool hkl_ref_cond_ini;
 
 void init_ref_cond();
 

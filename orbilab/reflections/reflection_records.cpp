@@ -4,6 +4,10 @@
 
 namespace zorb_reflections_utilities {
 
+// The module state that reflection_records.hpp declares, in place before any start-up code runs.
+constinit bool err_refl = false;
+constinit std::string err_refl_mess;
+
 void init_err_refl() { orbilab::clear_error(err_refl, err_refl_mess); }
 
 void set_err_refl(std::string_view message) { orbilab::raise_error(err_refl, err_refl_mess, message); }

@@ -58,8 +58,8 @@ struct Unit_Cell_Type {
 
 // ---- Module state (one instance per process; the system is single-threaded) ----
 
-inline bool err_refl = false;
-inline std::string err_refl_mess;   // empty = the blank message
+extern bool err_refl;
+extern std::string err_refl_mess;  // empty = the blank message
 
 void init_err_refl();
 // Raises err_refl with its message (cut to 150 characters).

@@ -5,6 +5,16 @@
 
 namespace zorb_crystallographic_symmetry {
 
+// The module state that space_group_record.hpp declares, in place before any start-up code runs.
+constinit bool err_symm = false;
+constinit std::string err_symm_mess;
+constinit std::string spaceg;
+constinit char lat_ch = ' ';
+constinit int inlat = 0;
+constinit int nlat = 1;
+constinit std::array<Vec3<float>, max_lattice_vectors> ltr{};
+constinit bool hexa = false;
+
 void init_err_symm() { orbilab::clear_error(err_symm, err_symm_mess); }
 
 void set_err_symm(std::string_view message) { orbilab::raise_error(err_symm, err_symm_mess, message); }

@@ -91,21 +91,21 @@ std::string centrosymmetry_text(int centric_code, std::string_view inversion_tex
 
 // ---- Module state (one instance per process; the system is single-threaded) ----
 
-inline bool err_symm = false;
-inline std::string err_symm_mess;   // empty = the blank message
+extern bool err_symm;
+extern std::string err_symm_mess;  // empty = the blank message
 
 // A space-group symbol parked here by the representation-analysis input reader.
-inline std::string spaceg;
+extern std::string spaceg;
 
 inline constexpr int max_lattice_vectors = 192;
 // The current lattice, set by latsym (and cleared by the generator closure).
-inline char lat_ch = ' ';
-inline int inlat = 0;               // 1 P, 2 A, 3 B, 4 C, 5 I, 6 R, 7 F, 8 Z
-inline int nlat = 1;                // centring vectors in ltr, the null vector included
-inline std::array<Vec3<float>, max_lattice_vectors> ltr{};
+extern char lat_ch;
+extern int inlat;  // 1 P, 2 A, 3 B, 4 C, 5 I, 6 R, 7 F, 8 Z
+extern int nlat;   // centring vectors in ltr, the null vector included
+extern std::array<Vec3<float>, max_lattice_vectors> ltr;
 
 // The last group built uses hexagonal axes: the labels take the 6/mmm tables.
-inline bool hexa = false;
+extern bool hexa;
 
 void init_err_symm();
 // Raises err_symm with its message (cut to 150 characters).

@@ -41,19 +41,19 @@ struct Spgr_Info_Type {
 
 // spgr_info[p-1] is the setting at position p; empty until set_spgr_info,
 // which fills it with the rows (again the same ones when it is filled).
-inline Fixed_Rows<Spgr_Info_Type> spgr_info;
+extern Fixed_Rows<Spgr_Info_Type> spgr_info;
 
 void set_spgr_info();
 // Releases spgr_info; nothing happens when it is not filled.
 void remove_spgr_info();
 
-inline bool err_symtab = false;
-inline std::string err_symtab_mess;
+extern bool err_symtab;
+extern std::string err_symtab_mess;
 
 // spg_gen[n-1] is the entry of space group n: the symbol padded to 10
 // characters, ": ", then the generator triplets. Empty until set_it_gen.
-inline std::array<std::string_view, 230> spg_gen{};
-inline bool it_set = false;
+extern std::array<std::string_view, 230> spg_gen;
+extern bool it_set;
 
 void set_it_gen();
 
@@ -70,7 +70,7 @@ std::string_view get_laue_class(int number);
 
 // system_equiv[n-1] belongs to space group n; empty until set_system_equiv,
 // which fills it with the entries (again the same ones when it is filled).
-inline Fixed_Rows<System_Equiv_Type> system_equiv;
+extern Fixed_Rows<System_Equiv_Type> system_equiv;
 
 void set_system_equiv();
 // Releases system_equiv; nothing happens when it is not filled.

@@ -26,7 +26,7 @@ struct Wyckoff_Info_Type {
 // wyckoff_info[k-1] is entry k, rows in ascending space-group number; empty
 // until set_wyckoff_info, which fills it with the entries (again the same
 // ones when it is filled).
-inline Fixed_Rows<Wyckoff_Info_Type> wyckoff_info;
+extern Fixed_Rows<Wyckoff_Info_Type> wyckoff_info;
 
 void set_wyckoff_info();
 // Releases wyckoff_info; nothing happens when it is not filled.

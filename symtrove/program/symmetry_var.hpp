@@ -26,29 +26,29 @@ inline constexpr int max_irreps = 48;
 inline constexpr int max_atom_numbers = 10;  // numbers read from one ATOM line
 
 // ---- Input ----
-inline std::string title;
-inline std::string path_name;         // TARVIK, the refinement suite's directory
-inline bool long_output = true;       // cleared by SHORT_OUTPUT
-inline bool kvec_read = false;
-inline bool spgr_read = false;
-inline bool gen_read = false;
-inline bool trove_read = false;
-inline bool atom_read = false;        // cleared again when there are too many sites
-inline bool too_many = false;
-inline Vec3<float> vk{};              // k along the reciprocal axes
-inline bool bz = false;               // k is equivalent to -k
-inline int ipol = 1;                  // 0 axial vectors (moments), 1 polar (displacements)
-inline std::string list_gen;          // generator list (GEN line or the tables)
-inline std::string adline;            // rest of the ATOM or SUBL line being read
-inline int nlong = 0;
-inline std::array<float, max_atom_numbers> vet{};
-inline std::array<int, max_atom_numbers> ivet{};
-inline int iv = 0;
-inline int nsites = 0;                // above max_sites when too_many (counted, not stored)
+extern std::string title;
+extern std::string path_name;  // TARVIK, the refinement suite's directory
+extern bool long_output;       // cleared by SHORT_OUTPUT
+extern bool kvec_read;
+extern bool spgr_read;
+extern bool gen_read;
+extern bool trove_read;
+extern bool atom_read;         // cleared again when there are too many sites
+extern bool too_many;
+extern Vec3<float> vk;         // k along the reciprocal axes
+extern bool bz;                // k is equivalent to -k
+extern int ipol;               // 0 axial vectors (moments), 1 polar (displacements)
+extern std::string list_gen;   // generator list (GEN line or the tables)
+extern std::string adline;     // rest of the ATOM or SUBL line being read
+extern int nlong;
+extern std::array<float, max_atom_numbers> vet;
+extern std::array<int, max_atom_numbers> ivet;
+extern int iv;
+extern int nsites;             // above max_sites when too_many (counted, not stored)
 
 // ---- Operators of the group held (one entry per operator) ----
-inline std::array<std::string, max_operators> symm_symb{};  // coordinate triplet
-inline std::array<int, max_operators> idet{};               // determinant of the rotation
+extern std::array<std::string, max_operators> symm_symb;  // coordinate triplet
+extern std::array<int, max_operators> idet;               // determinant of the rotation
 
 // ---- Sites and their orbits ----
 struct Site {
@@ -59,7 +59,7 @@ struct Site {
     std::vector<std::string> symstr;   // its label, with the lattice translation added
 };
 // At most max_sites entries: site i is sites[i].
-inline std::vector<Site> sites;
+extern std::vector<Site> sites;
 
 // ---- Tables of the site being analysed ----
 // Where an operator carries a point of the orbit.
@@ -70,13 +70,13 @@ struct Point_Image {
 };
 // (g, m): operator g and point m, the three together so that a small site
 // touches one page of the table.
-inline FixedMatrix<Point_Image, max_operators, max_points> images{};
-inline std::array<Mat3<int>, max_operators> ivrep{};             // matrix of g on vectors
-inline std::array<float, max_operators> charv{};                 // vector character
-inline std::array<float, max_operators> charp{};                 // permutation character, real part
-inline std::array<float, max_operators> charpi{};                // and imaginary part
-inline std::array<char, max_points> cphase{};                    // '+' or '-' per point
-inline std::array<int, max_irreps> ia{};   // times irrep nu is in the site's representation
-inline std::array<int, max_irreps> ip{};   // times irrep nu is in the permutation representation
+extern FixedMatrix<Point_Image, max_operators, max_points> images;
+extern std::array<Mat3<int>, max_operators> ivrep;  // matrix of g on vectors
+extern std::array<float, max_operators> charv;      // vector character
+extern std::array<float, max_operators> charp;      // permutation character, real part
+extern std::array<float, max_operators> charpi;     // and imaginary part
+extern std::array<char, max_points> cphase;         // '+' or '-' per point
+extern std::array<int, max_irreps> ia;              // times irrep nu is in the site's representation
+extern std::array<int, max_irreps> ip;              // times irrep nu is in the permutation representation
 
 }  // namespace symmetry_var

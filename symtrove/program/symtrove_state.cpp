@@ -8,7 +8,51 @@
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
+namespace symmetry_var {
+
+// The module state that symmetry_var.hpp declares, in place before any start-up code runs.
+constinit std::string title;
+constinit std::string path_name;
+constinit bool long_output = true;
+constinit bool kvec_read = false;
+constinit bool spgr_read = false;
+constinit bool gen_read = false;
+constinit bool trove_read = false;
+constinit bool atom_read = false;
+constinit bool too_many = false;
+constinit Vec3<float> vk{};
+constinit bool bz = false;
+constinit int ipol = 1;
+constinit std::string list_gen;
+constinit std::string adline;
+constinit int nlong = 0;
+constinit std::array<float, max_atom_numbers> vet{};
+constinit std::array<int, max_atom_numbers> ivet{};
+constinit int iv = 0;
+constinit int nsites = 0;
+constinit std::array<std::string, max_operators> symm_symb{};
+constinit std::array<int, max_operators> idet{};
+constinit std::vector<Site> sites;
+constinit FixedMatrix<Point_Image, max_operators, max_points> images{};
+constinit std::array<Mat3<int>, max_operators> ivrep{};
+constinit std::array<float, max_operators> charv{};
+constinit std::array<float, max_operators> charp{};
+constinit std::array<float, max_operators> charpi{};
+constinit std::array<char, max_points> cphase{};
+constinit std::array<int, max_irreps> ia{};
+constinit std::array<int, max_irreps> ip{};
+
+}  // namespace symmetry_var
+
 namespace mod_symtrove {
+
+// The module state that symtrove_state.hpp declares, in place before any start-up code runs.
+constinit std::vector<std::string> slin;
+constinit char lat_type = ' ';
+constinit zorb_propagation_vectors::Group_k_Type gk;
+constinit Table_Arms table_arms;
+constinit bool err_symtrove = false;
+constinit std::string err_symtrove_mess;
 
 namespace {
 

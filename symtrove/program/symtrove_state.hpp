@@ -18,9 +18,9 @@
 namespace mod_symtrove {
 
 // The lines of the input file, each left-adjusted.
-inline std::vector<std::string> slin;
-inline char lat_type = ' ';   // lattice letter of the space group
-inline zorb_propagation_vectors::Group_k_Type gk;
+extern std::vector<std::string> slin;
+extern char lat_type;  // lattice letter of the space group
+extern zorb_propagation_vectors::Group_k_Type gk;
 
 // The representations of a table at k (table_arms.hpp): the k-vectors they
 // join, the operators of the block that leave k in place, and for each
@@ -30,7 +30,7 @@ struct Table_Arms {
     std::vector<int> operators_at_k;
     std::vector<orbilab::Matrix<orbilab::complex_dp>> parts;
 };
-inline Table_Arms table_arms;
+extern Table_Arms table_arms;
 
 inline constexpr std::array<float, 11> frac{1.0f / 2, 1.0f / 3, 2.0f / 3, 1.0f / 4, 3.0f / 4, 1.0f / 6,
                                              5.0f / 6, 1.0f / 8, 3.0f / 8, 5.0f / 8, 7.0f / 8};
@@ -68,8 +68,8 @@ std::string site_number(int site);
 // that cannot be read, a group that cannot be built, a table limit) sets the
 // flag with its " => " message and returns; the driver writes the message
 // and ends with a failure status.
-inline bool err_symtrove = false;
-inline std::string err_symtrove_mess;
+extern bool err_symtrove;
+extern std::string err_symtrove_mess;
 void set_err_symtrove(std::string message);
 
 // Puts the state of symmetry_var, of mod_symtrove and of karep_proc, and the

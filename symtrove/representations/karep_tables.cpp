@@ -7,6 +7,27 @@
 
 namespace karep_proc {
 
+// The module state that karep_tables.hpp declares, in place before any start-up code runs.
+constinit Space_Group_Type spg;
+constinit int ngk = 0;
+constinit int nreps = 0;
+constinit std::array<int, max_irreps> idim{};
+constinit Irrep_Entries repr;
+constinit Irrep_Entries repi;
+constinit std::array<float, max_operators> ph{};
+constinit std::array<Mat3<int>, max_operators> ir{};
+constinit std::array<Vec3<float>, max_operators> t{};
+constinit Character_Table chr{};
+constinit Character_Table chi{};
+constinit std::array<std::string, max_operators> names{};
+constinit std::array<std::string, max_irreps> iso_names{};
+constinit std::array<bool, max_irreps> has_phase_lines{};
+constinit bool iso_read = false;
+constinit bool full_irreps = false;
+constinit bool extended_little_group = false;
+constinit bool err_karep = false;
+constinit std::string err_karep_mess;
+
 Mat3<int> rotation_of(const Seitz_Matrix& s) {
     Mat3<int> r{};
     for (int i = 0; i < 3; ++i)

@@ -113,33 +113,33 @@ private:
 using Character_Table = FixedMatrix<float, max_irreps, max_operators>;
 
 // The space group of the analysis.
-inline Space_Group_Type spg;
-inline int ngk = 0;      // operators of the held group
-inline int nreps = 0;    // irreps held
-inline std::array<int, max_irreps> idim{};
+extern Space_Group_Type spg;
+extern int ngk;    // operators of the held group
+extern int nreps;  // irreps held
+extern std::array<int, max_irreps> idim;
 // Each entry is repr * exp(2 pi i repi): after karep repr is the modulus and
 // repi the phase as a fraction of a turn in [0, 1); after the input reader
 // repr is the factor given (it may be negative) and repi the phase given in
 // turns (0 for an irrep without phase lines).
-inline Irrep_Entries repr;
-inline Irrep_Entries repi;
+extern Irrep_Entries repr;
+extern Irrep_Entries repi;
 // Phase (fraction of a turn) of exp(2 pi i k.(tau_i - tau_0)) of each
 // operator; karep only.
-inline std::array<float, max_operators> ph{};
-inline std::array<Mat3<int>, max_operators> ir{};
-inline std::array<Vec3<float>, max_operators> t{};
+extern std::array<float, max_operators> ph;
+extern std::array<Mat3<int>, max_operators> ir;
+extern std::array<Vec3<float>, max_operators> t;
 // Characters, encoded as repr/repi.
-inline Character_Table chr{};
-inline Character_Table chi{};
-inline std::array<std::string, max_operators> names{};
+extern Character_Table chr;
+extern Character_Table chi;
+extern std::array<std::string, max_operators> names;
 // Labels of the irreps of an input block (blank after karep).
-inline std::array<std::string, max_irreps> iso_names{};
+extern std::array<std::string, max_irreps> iso_names;
 // Set by the input reader: the irrep's dimension was given negative, so each
 // of its matrix lines is followed by a line of phases.
-inline std::array<bool, max_irreps> has_phase_lines{};
-inline bool iso_read = false;
-inline bool full_irreps = false;
-inline bool extended_little_group = false;
+extern std::array<bool, max_irreps> has_phase_lines;
+extern bool iso_read;
+extern bool full_irreps;
+extern bool extended_little_group;
 
 // "SYMM_K(" + the 1-based number in two columns + ")".
 std::string operator_name(int number);
@@ -147,8 +147,8 @@ std::string operator_name(int number);
 // ---- Module error state ----
 // karep_proc reports what stops a computation (a group that cannot be
 // built, a table limit) here; the caller tests it after each call.
-inline bool err_karep = false;
-inline std::string err_karep_mess;
+extern bool err_karep;
+extern std::string err_karep_mess;
 void init_err_karep();
 void set_err_karep(std::string message);
 

@@ -14,6 +14,11 @@
 
 namespace pir_data_module {
 
+// The module state that pir_tables.hpp declares, in place before any start-up code runs.
+constinit bool data_read = false;
+constinit bool err_pir = false;
+constinit std::string err_pir_mess;
+
 namespace {
 
 double single(double x) { return static_cast<double>(static_cast<float>(x)); }

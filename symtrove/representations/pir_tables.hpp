@@ -74,7 +74,7 @@ struct Pir_Record {
 // no table does not pay for its 10294 empty records.
 std::vector<Pir_Record>& pir_table();
 // Set by the callers of the reader once the table has been read.
-inline bool data_read = false;
+extern bool data_read;
 
 // The values a matrix element may take, as the single-precision values of
 // the numbers held in doubles; index 1..25 (positive value of a pair first).
@@ -95,8 +95,8 @@ bool valid_record(int n);
 const Pir_Record& pir_record(int n);
 
 // ---- Module error state ----
-inline bool err_pir = false;
-inline std::string err_pir_mess;
+extern bool err_pir;
+extern std::string err_pir_mess;
 void init_err_pir();
 void set_err_pir(std::string message);
 
