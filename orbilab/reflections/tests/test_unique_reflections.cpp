@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orbilab/reflections/asymmetric_units.hpp"
@@ -309,6 +310,30 @@ TEST(UniqueReflections, RefllistFilledBeforeHoldsOnlyTheNewReflections) {
     EXPECT_EQ(ref.SFobs, 0.0f);
     EXPECT_EQ(ref.Extra, (std::array<float, 6>{}));
   }
+}
+
+// Threads that build lists at the same time, each many times, get their own
+// lists: the generators' working storage is not shared between them.
+TEST(UniqueReflections, ListsBuiltInTwoThreadsAtOnceAreTheirOwn) {
+  const auto cubic = reflection_reference::built("P m -3 m");
+  const auto orthorhombic = reflection_reference::built("P 2 2 2");
+  std::vector<zru::Reflection_Entry_Type> cubic_list = entries(10), orthorhombic_list = entries(20);
+  int cubic_count = 0, orthorhombic_count = 0;
+  auto repeat = [](const std::function<void()>& build) {
+    for (int i = 0; i < 200; ++i) build();
+  };
+  std::thread other([&] {
+    repeat([&] {
+      cubic_count = zru::hkl_uni_reflect(orthogonal_cell(2, 2, 2), cubic, true, 0.0f, 0.5f, "S", cubic_list);
+    });
+  });
+  repeat([&] {
+    orthorhombic_count = zru::hkl_uni_reflect(orthogonal_cell(2.2f, 1.7f, 3.0f), orthorhombic, true, 0.0f, 0.45f,
+                                              "S", orthorhombic_list);
+  });
+  other.join();
+  expect_entries(cubic_list, cubic_count, cubic_four);
+  expect_entries(orthorhombic_list, orthorhombic_count, orthorhombic_sorted);
 }
 
 TEST(UniqueReflections, RefllistCapacityOfZeroOrLessHoldsNothing) {
