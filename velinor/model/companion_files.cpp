@@ -73,16 +73,16 @@ std::vector<std::string> TFolderFiles::CaseVariants(std::string_view controlBase
 
 TCompanionFile TFolderFiles::Find(std::string_view controlBase, const std::vector<std::string>& names) const {
     for (const std::string& name : names)
-        if (Holds(name)) return {folder_ / name, true, {}};
+        if (Holds(name)) return {folder_ / name, true, {}, {}};
     for (const std::string& name : names) {
         std::vector<std::string> variants = CaseVariants(controlBase, name);
-        if (variants.size() == 1 && Holds(variants.front())) return {folder_ / variants.front(), true, {}};
-        if (variants.size() > 1) return {folder_ / name, false, std::move(variants)};
+        if (variants.size() == 1 && Holds(variants.front())) return {folder_ / variants.front(), true, {}, {}};
+        if (variants.size() > 1) return {folder_ / name, false, std::move(variants), {}};
     }
     for (const std::string& name : names)
         if (const auto it = unreadable_.find(name); it != unreadable_.end())
             return {folder_ / name, false, {}, it->second};
-    return {names.empty() ? folder_ : folder_ / names.back(), false, {}};
+    return {names.empty() ? folder_ : folder_ / names.back(), false, {}, {}};
 }
 
 TCompanionFile TFolderFiles::FindBeside(std::string_view controlBase, const std::vector<std::string>& suffixes) const {

@@ -116,7 +116,7 @@ struct TResFileLog {
 
 TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFiles& files) {
     const std::filesystem::path named(pattern.ResFile);
-    if (pattern.ResFile.find(":\\") != std::string::npos) return {named, IsExistingFile(named), {}};
+    if (pattern.ResFile.find(":\\") != std::string::npos) return {named, IsExistingFile(named), {}, {}};
     const std::filesystem::path path = named.is_absolute() ? named : files.WorkingDir / named;
     return TFolderFiles(path.parent_path()).Find(files.CurrentFileName, {path.filename().string()});
 }
