@@ -9,14 +9,15 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/file_names.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 
 namespace zorb_string_utilities {
 
-// The module state that free_format.hpp declares, in place before any start-up code runs.
+// The module state that free_format.hpp declares, in place before other files' start-up code runs.
 constinit int ierr_fmt = 0;
-constinit FindfmtMessages mess_findfmt;
+[[gnu::init_priority(orbilab::module_state_priority)]] FindfmtMessages mess_findfmt;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 namespace zorb_math_3d {
 
-// The module state that plane_fit.hpp declares, in place before any start-up code runs.
+// The module state that plane_fit.hpp declares, in place before other files' start-up code runs.
 constinit std::array<float, 3> plane_shift_state{32007780.0f, 23717810.0f, 52636372.0f};
 
 namespace {

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 
 namespace zorb_string_utilities {
 
-// The module state that text_words.hpp declares, in place before any start-up code runs.
+// The module state that text_words.hpp declares, in place before other files' start-up code runs.
 constinit bool err_string = false;
-constinit std::string err_string_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_string_mess;
 constinit int line_nb = 0;
 
 namespace {

@@ -6,14 +6,15 @@
 #include <type_traits>
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/mathematics/trigonometry.hpp"
 
 namespace zorb_math_3d {
 
-// The module state that three_vectors.hpp declares, in place before any start-up code runs.
+// The module state that three_vectors.hpp declares, in place before other files' start-up code runs.
 constinit float eps = default_eps;
 constinit bool err_math3d = false;
-constinit std::string err_math3d_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_math3d_mess;
 
 namespace {
 

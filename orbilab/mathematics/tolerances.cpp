@@ -6,14 +6,15 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 
 namespace zorb_math_general {
 
-// The module state that tolerances.hpp declares, in place before any start-up code runs.
+// The module state that tolerances.hpp declares, in place before other files' start-up code runs.
 constinit float epss = default_epss;
 constinit double ep_ss = 1.0e-12;
 constinit bool err_mathgen = false;
-constinit std::string err_mathgen_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_mathgen_mess;
 
 using orbilab::complex_dp;
 

@@ -6,12 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/reflections/absences.hpp"
 
 namespace zorb_reflections_utilities {
 
-// The module state that condition_reports.hpp declares, in place before any start-up code runs.
-constinit std::array<std::string, num_ref_conditions> hkl_ref_conditions{};
+// The module state that condition_reports.hpp declares, in place before other files' start-up code runs.
+[[gnu::init_priority(orbilab::module_state_priority)]] std::array<std::string, num_ref_conditions> hkl_ref_conditions{};
 constinit bool hkl_ref_cond_ini = false;
 
 namespace {

@@ -1,12 +1,13 @@
 #include "orbilab/reflections/reflection_records.hpp"
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 
 namespace zorb_reflections_utilities {
 
-// The module state that reflection_records.hpp declares, in place before any start-up code runs.
+// The module state that reflection_records.hpp declares, in place before other files' start-up code runs.
 constinit bool err_refl = false;
-constinit std::string err_refl_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_refl_mess;
 
 void init_err_refl() { orbilab::clear_error(err_refl, err_refl_mess); }
 

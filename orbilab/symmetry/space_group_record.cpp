@@ -1,14 +1,15 @@
 #include "orbilab/symmetry/space_group_record.hpp"
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
-// The module state that space_group_record.hpp declares, in place before any start-up code runs.
+// The module state that space_group_record.hpp declares, in place before other files' start-up code runs.
 constinit bool err_symm = false;
-constinit std::string err_symm_mess;
-constinit std::string spaceg;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_symm_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string spaceg;
 constinit char lat_ch = ' ';
 constinit int inlat = 0;
 constinit int nlat = 1;

@@ -4,14 +4,15 @@
 #include <optional>
 
 #include "orbilab/mathematics/error_flags.hpp"
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 
 namespace zorb_symmetry_tables {
 
-// The module state that symmetry_tables.hpp declares, in place before any start-up code runs.
+// The module state that symmetry_tables.hpp declares, in place before other files' start-up code runs.
 constinit Fixed_Rows<Spgr_Info_Type> spgr_info;
 constinit bool err_symtab = false;
-constinit std::string err_symtab_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_symtab_mess;
 constinit std::array<std::string_view, 230> spg_gen{};
 constinit bool it_set = false;
 constinit Fixed_Rows<System_Equiv_Type> system_equiv;

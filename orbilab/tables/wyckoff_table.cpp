@@ -2,7 +2,7 @@
 
 namespace zorb_symmetry_tables {
 
-// The module state that wyckoff_table.hpp declares, in place before any start-up code runs.
+// The module state that wyckoff_table.hpp declares, in place before other files' start-up code runs.
 constinit Fixed_Rows<Wyckoff_Info_Type> wyckoff_info;
 
 void set_wyckoff_info() {

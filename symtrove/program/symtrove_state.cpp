@@ -4,15 +4,16 @@
 
 #include <streambuf>
 
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace symmetry_var {
 
-// The module state that symmetry_var.hpp declares, in place before any start-up code runs.
-constinit std::string title;
-constinit std::string path_name;
+// The module state that symmetry_var.hpp declares, in place before other files' start-up code runs.
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string title;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string path_name;
 constinit bool long_output = true;
 constinit bool kvec_read = false;
 constinit bool spgr_read = false;
@@ -23,14 +24,14 @@ constinit bool too_many = false;
 constinit Vec3<float> vk{};
 constinit bool bz = false;
 constinit int ipol = 1;
-constinit std::string list_gen;
-constinit std::string adline;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string list_gen;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string adline;
 constinit int nlong = 0;
 constinit std::array<float, max_atom_numbers> vet{};
 constinit std::array<int, max_atom_numbers> ivet{};
 constinit int iv = 0;
 constinit int nsites = 0;
-constinit std::array<std::string, max_operators> symm_symb{};
+[[gnu::init_priority(orbilab::module_state_priority)]] std::array<std::string, max_operators> symm_symb{};
 constinit std::array<int, max_operators> idet{};
 constinit std::vector<Site> sites;
 constinit FixedMatrix<Point_Image, max_operators, max_points> images{};
@@ -46,13 +47,13 @@ constinit std::array<int, max_irreps> ip{};
 
 namespace mod_symtrove {
 
-// The module state that symtrove_state.hpp declares, in place before any start-up code runs.
+// The module state that symtrove_state.hpp declares, in place before other files' start-up code runs.
 constinit std::vector<std::string> slin;
 constinit char lat_type = ' ';
-constinit zorb_propagation_vectors::Group_k_Type gk;
+[[gnu::init_priority(orbilab::module_state_priority)]] zorb_propagation_vectors::Group_k_Type gk;
 constinit Table_Arms table_arms;
 constinit bool err_symtrove = false;
-constinit std::string err_symtrove_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_symtrove_mess;
 
 namespace {
 

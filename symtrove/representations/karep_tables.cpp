@@ -5,10 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "orbilab/mathematics/module_state.hpp"
+
 namespace karep_proc {
 
-// The module state that karep_tables.hpp declares, in place before any start-up code runs.
-constinit Space_Group_Type spg;
+// The module state that karep_tables.hpp declares, in place before other files' start-up code runs.
+[[gnu::init_priority(orbilab::module_state_priority)]] Space_Group_Type spg;
 constinit int ngk = 0;
 constinit int nreps = 0;
 constinit std::array<int, max_irreps> idim{};
@@ -19,14 +21,14 @@ constinit std::array<Mat3<int>, max_operators> ir{};
 constinit std::array<Vec3<float>, max_operators> t{};
 constinit Character_Table chr{};
 constinit Character_Table chi{};
-constinit std::array<std::string, max_operators> names{};
-constinit std::array<std::string, max_irreps> iso_names{};
+[[gnu::init_priority(orbilab::module_state_priority)]] std::array<std::string, max_operators> names{};
+[[gnu::init_priority(orbilab::module_state_priority)]] std::array<std::string, max_irreps> iso_names{};
 constinit std::array<bool, max_irreps> has_phase_lines{};
 constinit bool iso_read = false;
 constinit bool full_irreps = false;
 constinit bool extended_little_group = false;
 constinit bool err_karep = false;
-constinit std::string err_karep_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_karep_mess;
 
 Mat3<int> rotation_of(const Seitz_Matrix& s) {
     Mat3<int> r{};

@@ -10,14 +10,15 @@
 #include <istream>
 #include <utility>
 
+#include "orbilab/mathematics/module_state.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 
 namespace pir_data_module {
 
-// The module state that pir_tables.hpp declares, in place before any start-up code runs.
+// The module state that pir_tables.hpp declares, in place before other files' start-up code runs.
 constinit bool data_read = false;
 constinit bool err_pir = false;
-constinit std::string err_pir_mess;
+[[gnu::init_priority(orbilab::module_state_priority)]] std::string err_pir_mess;
 
 namespace {
 

@@ -82,9 +82,9 @@ TEST(CompanionFiles, LookupRules) {
 }
 
 TEST(CompanionFiles, CandidatesAreNamedAfterTheMissingFile) {
-    const TCompanionFile none{"/data/Abc.sum", false, {}};
+    const TCompanionFile none{"/data/Abc.sum", false, {}, {}};
     EXPECT_EQ(none.CandidatesText(), "");
-    const TCompanionFile two{"/data/Abc.sum", false, {"ABC.SUM", "abc.sum"}};
+    const TCompanionFile two{"/data/Abc.sum", false, {"ABC.SUM", "abc.sum"}, {}};
     EXPECT_EQ(two.CandidatesText(), " Several files match it but for letter case, none was taken: ABC.SUM, abc.sum.");
 }
 
