@@ -297,8 +297,8 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   const std::string text = zorb_string_utilities::u_case(
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
-  // Filled afresh by every call, as the operator table below: kept, so that
-  // neither is cleared each time.
+  // The reading and the operator table are filled afresh by every call:
+  // kept from call to call, so that neither is cleared each time.
   struct Hall_Work {
     Hall_Reading reading;
     Operator_Table table;
