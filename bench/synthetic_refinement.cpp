@@ -187,7 +187,6 @@ std::string RepeatedReflectionRows(const fs::path& file, std::uintmax_t bytes, i
     const std::vector<std::string> lines = FileLines(file);
     std::size_t heading = 0;
     while (heading < lines.size() && !IsListHeading(lines[heading])) ++heading;
-    if (heading == lines.size()) throw std::runtime_error(file.string() + " holds no reflection list");
     std::vector<std::string> ownRows;
     std::size_t afterRows = heading;
     for (std::size_t i = heading + 1; i < lines.size() && !IsListDashes(lines[i]); ++i)
@@ -195,6 +194,7 @@ std::string RepeatedReflectionRows(const fs::path& file, std::uintmax_t bytes, i
             ownRows.push_back(lines[i]);
             afterRows = i + 1;
         }
+    if (ownRows.empty()) throw std::runtime_error(file.string() + " holds no reflection rows");
     std::string out, after;
     for (std::size_t i = 0; i < lines.size(); ++i) (i < afterRows ? out : after) += lines[i] + "\n";
     for (rows = static_cast<int>(ownRows.size()); out.size() + after.size() < bytes; ++rows) {
@@ -220,18 +220,26 @@ EnlargedRefinement WriteEnlargedExample(const fs::path& folder, const SyntheticS
 
 std::optional<fs::path> RealY2O3Folder() {
     const fs::path folder = (fs::path(REAL_DATA_DIR) / "y2o3-xray-new-layout").lexically_normal();
-    if (!fs::is_directory(folder)) return std::nullopt;
-    return folder;
+    if (fs::is_directory(folder)) return folder;
+    fmt::print("The real refinement folder {} is missing: the real-shaped Y2O3 folder is left out.\n",
+               folder.string());
+    return std::nullopt;
 }
 
-EnlargedRefinement WriteEnlargedY2O3(const fs::path& realFolder, const fs::path& folder, const RealShapedSizes& sizes) {
+EnlargedRefinement WriteEnlargedY2O3(const fs::path& realFolder, const fs::path& folder) {
+    constexpr int profileRepeats = 128;
+    constexpr std::uintmax_t outputBytes = 20'000'000;
     fs::create_directories(folder);
-    for (const char* copied : {"Y2O3.pcr", "Y2O3.sum"}) fs::copy_file(realFolder / copied, folder / copied);
+    // The real files are read-only; their copies are the user's.
+    for (const char* copied : {"Y2O3.pcr", "Y2O3.sum"}) {
+        fs::copy_file(realFolder / copied, folder / copied);
+        fs::permissions(folder / copied, fs::perms::owner_write, fs::perm_options::add);
+    }
     EnlargedRefinement refinement{folder, "Y2O3", 0, 0};
     WriteText(refinement.File(".out"),
-              RepeatedReflectionRows(realFolder / "Y2O3.out", sizes.outputBytes, refinement.reflectionRows));
-    WriteText(refinement.File(".prf"), RepeatedProfile(realFolder / "Y2O3.prf", sizes.profileRepeats));
-    refinement.profilePoints = ProfileLines(realFolder / "Y2O3.prf").points * sizes.profileRepeats;
+              RepeatedReflectionRows(realFolder / "Y2O3.out", outputBytes, refinement.reflectionRows));
+    WriteText(refinement.File(".prf"), RepeatedProfile(realFolder / "Y2O3.prf", profileRepeats));
+    refinement.profilePoints = ProfileLines(realFolder / "Y2O3.prf").points * profileRepeats;
     return refinement;
 }
 
@@ -241,16 +249,11 @@ std::unique_ptr<RefinementFolder> RefinementFolder::Synthetic(std::string_view p
     return folder;
 }
 
-std::unique_ptr<RefinementFolder> RefinementFolder::RealShaped(std::string_view prefix, const RealShapedSizes& sizes) {
+std::unique_ptr<RefinementFolder> RefinementFolder::RealShaped(std::string_view prefix) {
     const std::optional<fs::path> real = RealY2O3Folder();
-    if (!real) {
-        fmt::print("The real refinement folders {} are missing: the benchmarks on the real-shaped Y2O3 folder are "
-                   "skipped.\n",
-                   fs::path(REAL_DATA_DIR).lexically_normal().string());
-        return nullptr;
-    }
+    if (!real) return nullptr;
     auto folder = std::make_unique<RefinementFolder>(prefix);
-    folder->refinement_ = WriteEnlargedY2O3(*real, folder->folder_.Path(), sizes);
+    folder->refinement_ = WriteEnlargedY2O3(*real, folder->folder_.Path());
     return folder;
 }
 

@@ -30,11 +30,6 @@ struct SyntheticSizes {
     std::uintmax_t outputBytes = 20'000'000;  // the cycles' listings fill the rest
 };
 
-struct RealShapedSizes {
-    int profileRepeats = 128;                 // 1: the profile as Tarvik wrote it
-    std::uintmax_t outputBytes = 20'000'000;  // at most the real listing's size: as written
-};
-
 // A refinement's files in a folder and what a whole read of them must find.
 struct EnlargedRefinement {
     std::filesystem::path folder;
@@ -53,18 +48,17 @@ struct EnlargedRefinement {
 // Writes single.pcr, .sum, .out, .prf and single1.mic into folder.
 EnlargedRefinement WriteEnlargedExample(const std::filesystem::path& folder, const SyntheticSizes& sizes = {});
 
-// The real folder of Y2O3, or nothing when the shared real folders are absent.
+// The real folder of Y2O3, or nothing, after saying so, when it is absent.
 std::optional<std::filesystem::path> RealY2O3Folder();
 // Writes Y2O3.pcr, .sum, .out and .prf into folder.
-EnlargedRefinement WriteEnlargedY2O3(const std::filesystem::path& realFolder, const std::filesystem::path& folder,
-                                     const RealShapedSizes& sizes = {});
+EnlargedRefinement WriteEnlargedY2O3(const std::filesystem::path& realFolder, const std::filesystem::path& folder);
 
 // A scratch folder holding one of those refinements; removed with its files at the end.
 class RefinementFolder {
 public:
     static std::unique_ptr<RefinementFolder> Synthetic(std::string_view prefix, const SyntheticSizes& sizes = {});
-    // Null, after saying so, when the real folders are absent.
-    static std::unique_ptr<RefinementFolder> RealShaped(std::string_view prefix, const RealShapedSizes& sizes = {});
+    // Null, after saying so, when the real Y2O3 folder is absent.
+    static std::unique_ptr<RefinementFolder> RealShaped(std::string_view prefix);
 
     explicit RefinementFolder(std::string_view prefix) : folder_(prefix) {}
     const EnlargedRefinement& Refinement() const { return refinement_; }
