@@ -1,19 +1,23 @@
 // The main window's costs, offscreen:
 // - redrawing the profile page after a zoom: a pattern of a million points
-//   against one of 4,000; the thinned curves should make the long pattern cost
-//   at most three times the short one;
+//   against one of 4,000, and the real Y2O3 pattern enlarged to 940,160
+//   points against it as written (7,345 points, 45 % of them excluded); the
+//   thinned curves should make the long pattern cost at most three times the
+//   short one;
 // - opening a folder until the reports and the profile are filled, against
-//   the readers alone on the same refinement: at most twice. The folder holds
-//   a refinement of benchmark size (a long output listing and a fine-stepped
-//   profile), where the readers' work is what a user waits for;
+//   the readers alone on the same refinement: at most twice. The folders
+//   hold refinements of benchmark size (a long output listing and a
+//   fine-stepped profile), where the readers' work is what a user waits for;
 // - rebuilding the supplementary-file menus in a folder of 40 refinements
 //   with 400 files, which runs after every read and should stay well under
 //   the 10 ms a user could notice;
 // - starting the program, in fresh processes, until the phases report is
-//   drawn: with the enlarged example folder (a million profile points)
-//   within the start without a folder plus twice the floor of reading its
-//   files (bench_velinor_model), and the window's peak memory within twice
-//   the files.
+//   drawn: with each enlarged folder (the example's million profile points,
+//   the real Y2O3's 940,160) within the start without a folder plus twice
+//   the floor of reading its files (bench_velinor_model), and the window's
+//   peak memory within twice the files.
+// The benchmarks on the real-shaped Y2O3 folder are skipped, with a word,
+// when the real refinement folders are absent.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,14 +75,11 @@ void WriteProfileFolder(const fs::path& folder, int points) {
 }
 
 struct TShownProfile {
-    bench::ScratchFolder Folder{"velinor_bench_zoom"};
     velinor::TAxisLabelSource Labels;
     velinor::TRefinement Refinement;
     std::unique_ptr<velinor::TProfileViewer> Viewer;
 
-    explicit TShownProfile(int points) {
-        WriteProfileFolder(Folder.Path(), points);
-        const velinor::TRefinementFiles files{Folder.Path(), "bench"};
+    explicit TShownProfile(const velinor::TRefinementFiles& files) {
         velinor::TUserMessages messages;
         velinor::ReadTVK(Refinement, files, messages, {});
         Viewer = std::make_unique<velinor::TProfileViewer>(Labels);
@@ -91,8 +92,8 @@ struct TShownProfile {
 };
 
 // A zoom into one of two ranges in turn, then the whole page painted.
-void BM_ZoomRedraw(benchmark::State& state) {
-    TShownProfile shown(static_cast<int>(state.range(0)));
+void ZoomRedraws(benchmark::State& state, const velinor::TRefinementFiles& files) {
+    TShownProfile shown(files);
     velinor::TChartView* main = shown.Viewer->MainChart();
     const QRectF extent = main->LogicalExtent();
     bool narrow = false;
@@ -106,47 +107,48 @@ void BM_ZoomRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(page.constBits());
     }
 }
+
+void BM_ZoomRedraw(benchmark::State& state) {
+    const bench::ScratchFolder folder("velinor_bench_zoom");
+    WriteProfileFolder(folder.Path(), static_cast<int>(state.range(0)));
+    ZoomRedraws(state, {folder.Path(), "bench"});
+}
 BENCHMARK(BM_ZoomRedraw)->Arg(4'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bench::SyntheticRefinementFolder& Enlarged() {
-    static const bench::SyntheticRefinementFolder folder("velinor_bench_window_refinement");
-    return folder;
+using bench::EnlargedRefinement;
+
+velinor::TRefinementFiles FilesOf(const EnlargedRefinement& refinement) {
+    return {refinement.folder / "", refinement.baseName};
 }
 
-const fs::path& LargeFolder() { return Enlarged().Path(); }
-
-const std::string EnlargedName(bench::SyntheticRefinementFolder::BaseName);
-
-void BM_ReadersAlone(benchmark::State& state) {
-    const velinor::TRefinementFiles files{LargeFolder() / "", EnlargedName};
+void BM_ReadersAlone(benchmark::State& state, const EnlargedRefinement& refinement) {
+    const velinor::TRefinementFiles files = FilesOf(refinement);
     for (auto _ : state) {
-        velinor::TRefinement refinement;
+        velinor::TRefinement read;
         velinor::TUserMessages messages;
-        velinor::ReadTVK(refinement, files, messages, {});
+        velinor::ReadTVK(read, files, messages, {});
         velinor::TProfileChart chart;
-        velinor::ReadPRFTarvik(refinement, files, 0, {}, chart, messages);
+        velinor::ReadPRFTarvik(read, files, 0, {}, chart, messages);
         benchmark::DoNotOptimize(chart);
     }
 }
-BENCHMARK(BM_ReadersAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The folder opened as the menu does, on the profile page: listed, the
 // control file read, the reports written, the profile drawn and the settings
 // file saved.
-void BM_OpenFolderToReports(benchmark::State& state) {
+void BM_OpenFolderToReports(benchmark::State& state, const EnlargedRefinement& refinement) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     velinor::TRecordingUserInterface userInterface;
     velinor::TfrmMain window(userInterface, {});
     window.show();
     window.Page()->setCurrentIndex(velinor::pgPRF);
-    const QString folder = QString::fromStdString((LargeFolder() / "").string());
+    const QString folder = QString::fromStdString((refinement.folder / "").string());
     for (auto _ : state) {
         window.LoadFiles(folder);
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_OpenFolderToReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 40 control files name0.pcr … name39.pcr of two phases and two patterns,
 // each with the files Tarvik and its programs leave: 400 files in all.
@@ -215,25 +217,19 @@ int StartChild(int argc, char** argv, const QStringList& parameters) {
     return 0;
 }
 
-void BM_FreshStart(benchmark::State& state, bool withFolder) {
+// Without a folder when `refinement` is null.
+void BM_FreshStart(benchmark::State& state, const EnlargedRefinement* refinement) {
     for (auto _ : state) {
         const bench::ScratchFolder config("velinor_bench_start_config");
         std::vector<std::string> args{"start"};
-        if (withFolder) args.push_back((LargeFolder() / (EnlargedName + ".pcr")).string());
+        if (refinement) args.push_back(refinement->File(".pcr").string());
         const bench::ChildReport report =
             bench::RunChild(args, {"XDG_CONFIG_HOME=" + config.Path().string()});
         state.SetIterationTime(report.processSeconds);
         state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
     }
 }
-BENCHMARK_CAPTURE(BM_FreshStart, empty, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FreshStart, enlarged_folder, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-std::vector<fs::path> EnlargedFiles() {
-    std::vector<fs::path> files;
-    for (const char* extension : {".pcr", ".sum", ".out", ".prf"}) files.push_back(LargeFolder() / (EnlargedName + extension));
-    return files;
-}
+BENCHMARK_CAPTURE(BM_FreshStart, empty, nullptr)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int FloorChild(const std::vector<fs::path>& files) {
     const auto start = std::chrono::steady_clock::now();
@@ -243,16 +239,38 @@ int FloorChild(const std::vector<fs::path>& files) {
 }
 
 // The floor of bench_velinor_model on the same files.
-void BM_FreshFloor(benchmark::State& state) {
+void BM_FreshFloor(benchmark::State& state, const EnlargedRefinement& refinement) {
     for (auto _ : state) {
         std::vector<std::string> args{"floor"};
-        for (const fs::path& file : EnlargedFiles()) args.push_back(file.string());
+        for (const fs::path& file : refinement.Files({".pcr", ".sum", ".out", ".prf"})) args.push_back(file.string());
         const bench::ChildReport report = bench::RunChild(args);
         state.SetIterationTime(report.seconds);
         state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
     }
 }
-BENCHMARK(BM_FreshFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The enlarged example, and the enlarged real Y2O3 folder when the real
+// folders are there; written before the clock of any benchmark starts.
+std::vector<std::unique_ptr<bench::RefinementFolder>> Folders;
+
+template <typename Function, typename... Arguments>
+benchmark::internal::Benchmark* Register(const std::string& name, Function function, Arguments... arguments) {
+    return benchmark::RegisterBenchmark(name.c_str(), function, arguments...)->Unit(benchmark::kMillisecond);
+}
+
+void RegisterFolderBenchmarks(const EnlargedRefinement& refinement) {
+    const std::string& name = refinement.baseName;
+    Register("BM_ReadersAlone/" + name, BM_ReadersAlone, refinement)->UseRealTime();
+    Register("BM_OpenFolderToReports/" + name, BM_OpenFolderToReports, refinement)->UseRealTime();
+    Register("BM_FreshStart/" + name, BM_FreshStart, &refinement)->Iterations(1)->UseManualTime();
+    Register("BM_FreshFloor/" + name, BM_FreshFloor, refinement)->Iterations(1)->UseManualTime();
+}
+
+// The real pattern as Tarvik wrote it, read where it lies, against its enlarged copy.
+void RegisterRealShapedRedraws(const EnlargedRefinement& enlarged, const fs::path& real) {
+    Register("BM_ZoomRedraw/Y2O3_as_written", ZoomRedraws, velinor::TRefinementFiles{real / "", "Y2O3"})->UseRealTime();
+    Register("BM_ZoomRedraw/Y2O3", ZoomRedraws, FilesOf(enlarged))->UseRealTime();
+}
 
 // The children's work: "start [control file]" or "floor files...".
 int ChildMain(int argc, char** argv) {
@@ -266,7 +284,8 @@ int ChildMain(int argc, char** argv) {
 }
 
 void PrintRatios(const bench::FreshProcessReporter& reporter) {
-    const auto printRatio = [&](const char* what, const char* slow, const char* fast, double limit) {
+    const auto printRatio = [&](const std::string& what, const std::string& slow, const std::string& fast,
+                                double limit) {
         const auto* slowRun = reporter.Find(slow);
         const auto* fastRun = reporter.Find(fast);
         if (slowRun && fastRun) bench::PrintRatio(what, slowRun->seconds / fastRun->seconds, limit);
@@ -274,21 +293,28 @@ void PrintRatios(const bench::FreshProcessReporter& reporter) {
     fmt::print("\nThe least time and the largest peak memory of the repetitions, on one CPU\n");
     reporter.PrintBest();
     printRatio("Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000", "BM_ZoomRedraw/4000", 3);
-    printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports",
-               "BM_ReadersAlone", 2);
+    printRatio("Zoom redraw, Y2O3 enlarged against as written", "BM_ZoomRedraw/Y2O3", "BM_ZoomRedraw/Y2O3_as_written",
+               3);
     const auto* empty = reporter.Find("BM_FreshStart/empty");
-    const auto* enlarged = reporter.Find("BM_FreshStart/enlarged_folder");
-    const auto* floor = reporter.Find("BM_FreshFloor");
-    if (empty && enlarged && floor) {
-        fmt::print("Start to the phases report drawn: {:.0f} ms without a folder, {:.0f} ms with the enlarged one; "
-                   "floor of its files {:.0f} ms\n",
-                   empty->seconds * 1e3, enlarged->seconds * 1e3, floor->seconds * 1e3);
-        bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
-                          enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
+    for (const auto& folder : Folders) {
+        const EnlargedRefinement& refinement = folder->Refinement();
+        const std::string& name = refinement.baseName;
+        fmt::print("\n{}: {:.1f} MB of files the readers take\n", name, double(refinement.ReadBytes()) * 1e-6);
+        printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports/" + name,
+                   "BM_ReadersAlone/" + name, 2);
+        const auto* enlarged = reporter.Find("BM_FreshStart/" + name);
+        const auto* floor = reporter.Find("BM_FreshFloor/" + name);
+        if (empty && enlarged && floor) {
+            fmt::print("Start to the phases report drawn: {:.0f} ms without a folder, {:.0f} ms with the enlarged one; "
+                       "floor of its files {:.0f} ms\n",
+                       empty->seconds * 1e3, enlarged->seconds * 1e3, floor->seconds * 1e3);
+            bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
+                              enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
+        }
+        if (enlarged)
+            bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
+                              enlarged->peakBytes / double(refinement.ReadBytes()), 2);
     }
-    if (enlarged)
-        bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
-                          enlarged->peakBytes / double(Enlarged().ReadBytes()), 2);
 }
 
 }  // namespace
@@ -298,6 +324,11 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string_view(argv[1]) == "--child") return ChildMain(argc, argv);
     fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
     QApplication application(argc, argv);
-    Enlarged();  // written before the clock of any benchmark starts
+    Folders.push_back(bench::RefinementFolder::Synthetic("velinor_bench_window_refinement"));
+    if (auto real = bench::RefinementFolder::RealShaped("velinor_bench_window_real_shaped")) {
+        RegisterRealShapedRedraws(real->Refinement(), *bench::RealY2O3Folder());
+        Folders.push_back(std::move(real));
+    }
+    for (const auto& folder : Folders) RegisterFolderBenchmarks(folder->Refinement());
     return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -1,10 +1,12 @@
-// Velinor's readers on the enlarged example folder (a profile of a million
-// points, a listing of 142,680 reflection rows), each read in a fresh
-// process, against the least any reader must do with the same files in a
-// fresh process of its own (FloorPass). Targets: the readers within twice the
-// floor, the whole read's peak memory within 1.5 times the files it reads.
+// Velinor's readers on two enlarged folders, each read in a fresh process,
+// against the least any reader must do with the same files in a fresh
+// process of its own (FloorPass): the example folder (a profile of a million
+// points, a listing of 142,680 reflection rows) and the real Y2O3 folder
+// (940,160 points, 45 % of them in excluded regions, and a 20 MB listing),
+// when the real folders are there. Targets on each: the readers within twice
+// the floor, the whole read's peak memory within 1.5 times the files it reads.
 //   bench_velinor_model [benchmark options]   (nine interleaved repetitions unless told otherwise)
-//   bench_velinor_model --write-folder DIR    (writes the enlarged folder into DIR, made if missing)
+//   bench_velinor_model --write-folder DIR    (writes the enlarged folders into DIR, made if missing)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -27,20 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const bench::SyntheticSizes Sizes;
-
-const bench::SyntheticRefinementFolder& Folder() {
-    static const bench::SyntheticRefinementFolder folder("velinor_bench_refinement", Sizes);
-    return folder;
-}
-
-std::vector<fs::path> FolderFiles(const fs::path& folder, std::initializer_list<const char*> extensions) {
-    std::vector<fs::path> files;
-    for (const char* extension : extensions)
-        files.push_back(folder / (std::string(bench::SyntheticRefinementFolder::BaseName) + extension));
-    return files;
-}
+using bench::EnlargedRefinement;
 
 const std::initializer_list<const char*> ListingFiles = {".pcr", ".sum", ".out"};
 const std::initializer_list<const char*> ProfileFiles = {".prf"};
@@ -48,27 +39,26 @@ const std::initializer_list<const char*> AllFiles = {".pcr", ".sum", ".out", ".p
 
 // ---- in the child ------------------------------------------------------------
 
-velinor::TRefinementFiles RefinementFiles(const fs::path& folder) {
-    return {folder, std::string(bench::SyntheticRefinementFolder::BaseName)};
-}
+velinor::TRefinementFiles RefinementFiles(const EnlargedRefinement& files) { return {files.folder, files.baseName}; }
 
 // A read that went wrong is no measurement: every reflection row and every
 // profile point must be in the record.
-void CheckRead(const velinor::TRefinement& refinement, const velinor::TProfileChart* chart) {
+void CheckRead(const velinor::TRefinement& refinement, const velinor::TProfileChart* chart,
+               const EnlargedRefinement& files) {
     const bool listing = refinement.PhasesCount() == 1 &&
-                         refinement.GetPhase(0).GetHKL(0).HKLCount() == Sizes.reflectionRows;
-    const bool profile = !chart || chart->sRawData.Points.size() == std::size_t(Sizes.profilePoints);
+                         refinement.GetPhase(0).GetHKL(0).HKLCount() == files.reflectionRows;
+    const bool profile = !chart || chart->sRawData.Points.size() == std::size_t(files.profilePoints);
     if (!listing || !profile) throw std::runtime_error("the enlarged folder was not read whole");
 }
 
-void ReadListing(velinor::TRefinement& refinement, const fs::path& folder) {
+void ReadListing(velinor::TRefinement& refinement, const EnlargedRefinement& files) {
     velinor::TUserMessages messages;
-    velinor::ReadTVK(refinement, RefinementFiles(folder), messages, {});
+    velinor::ReadTVK(refinement, RefinementFiles(files), messages, {});
 }
 
-void ReadProfile(velinor::TRefinement& refinement, const fs::path& folder, velinor::TProfileChart& chart) {
+void ReadProfile(velinor::TRefinement& refinement, const EnlargedRefinement& files, velinor::TProfileChart& chart) {
     velinor::TUserMessages messages;
-    if (!velinor::ReadPRFTarvik(refinement, RefinementFiles(folder), 0, {}, chart, messages))
+    if (!velinor::ReadPRFTarvik(refinement, RefinementFiles(files), 0, {}, chart, messages))
         throw std::runtime_error("the profile was not read: " + messages.StatusText);
 }
 
@@ -79,55 +69,68 @@ double Seconds(const std::function<void()>& work) {
 }
 
 // What each child does; only the work inside Seconds() is timed.
-const std::map<std::string_view, std::function<double(const fs::path&)>>& ChildWorks() {
+const std::map<std::string_view, std::function<double(const EnlargedRefinement&)>>& ChildWorks() {
     using velinor::TProfileChart;
     using velinor::TRefinement;
-    static const std::map<std::string_view, std::function<double(const fs::path&)>> works = {
-        {"floor-listing", [](const fs::path& folder) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(FolderFiles(folder, ListingFiles))); });
+    static const std::map<std::string_view, std::function<double(const EnlargedRefinement&)>> works = {
+        {"floor_listing", [](const EnlargedRefinement& files) {
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(ListingFiles))); });
          }},
-        {"floor-profile", [](const fs::path& folder) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(FolderFiles(folder, ProfileFiles))); });
+        {"floor_profile", [](const EnlargedRefinement& files) {
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(ProfileFiles))); });
          }},
-        {"floor", [](const fs::path& folder) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(FolderFiles(folder, AllFiles))); });
+        {"floor", [](const EnlargedRefinement& files) {
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(AllFiles))); });
          }},
-        {"ReadTVK", [](const fs::path& folder) {
+        {"ReadTVK", [](const EnlargedRefinement& files) {
              TRefinement refinement;
-             const double seconds = Seconds([&] { ReadListing(refinement, folder); });
-             CheckRead(refinement, nullptr);
+             const double seconds = Seconds([&] { ReadListing(refinement, files); });
+             CheckRead(refinement, nullptr, files);
              return seconds;
          }},
-        {"ReadPRFTarvik", [](const fs::path& folder) {
+        {"ReadPRFTarvik", [](const EnlargedRefinement& files) {
              TRefinement refinement;
              TProfileChart chart;
-             ReadListing(refinement, folder);
-             const double seconds = Seconds([&] { ReadProfile(refinement, folder, chart); });
-             CheckRead(refinement, &chart);
+             ReadListing(refinement, files);
+             const double seconds = Seconds([&] { ReadProfile(refinement, files, chart); });
+             CheckRead(refinement, &chart, files);
              return seconds;
          }},
-        {"whole", [](const fs::path& folder) {
+        {"whole", [](const EnlargedRefinement& files) {
              TRefinement refinement;
              TProfileChart chart;
              const double seconds = Seconds([&] {
-                 ReadListing(refinement, folder);
-                 ReadProfile(refinement, folder, chart);
+                 ReadListing(refinement, files);
+                 ReadProfile(refinement, files, chart);
              });
-             CheckRead(refinement, &chart);
+             CheckRead(refinement, &chart, files);
              return seconds;
          }},
     };
     return works;
 }
 
-int ChildMain(std::string_view work, const fs::path& folder) {
+// The child's arguments: the work, the folder, the base name, and the points
+// and reflection rows a whole read finds.
+std::vector<std::string> ChildArguments(std::string_view work, const EnlargedRefinement& files) {
+    return {std::string(work), files.folder.string(), files.baseName,
+            std::to_string(files.profilePoints), std::to_string(files.reflectionRows)};
+}
+
+int ChildMain(int argc, char** argv) {
+    if (argc != 7) {
+        std::fprintf(stderr, "a child takes a work, a folder, a base name, a point count and a row count\n");
+        return 2;
+    }
+    const std::string_view work = argv[2];
     const auto found = ChildWorks().find(work);
     if (found == ChildWorks().end()) {
         std::fprintf(stderr, "no child work \"%.*s\"\n", int(work.size()), work.data());
         return 2;
     }
     try {
-        bench::ReportToParent(found->second(folder));
+        const EnlargedRefinement files{argv[3], argv[4], std::stoi(argv[5]), std::stoi(argv[6])};
+        bench::ReportToParent(found->second(files));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -137,63 +140,78 @@ int ChildMain(std::string_view work, const fs::path& folder) {
 
 // ---- in the parent -----------------------------------------------------------
 
-void BM_FreshProcess(benchmark::State& state, const char* work) {
+// The enlarged example, and the enlarged real Y2O3 folder when the real folders are there.
+std::vector<std::unique_ptr<bench::RefinementFolder>> MakeFolders() {
+    std::vector<std::unique_ptr<bench::RefinementFolder>> folders;
+    folders.push_back(bench::RefinementFolder::Synthetic("velinor_bench_refinement"));
+    if (auto real = bench::RefinementFolder::RealShaped("velinor_bench_real_shaped")) folders.push_back(std::move(real));
+    return folders;
+}
+
+std::string BenchmarkName(std::string_view work, const EnlargedRefinement& files) {
+    return fmt::format("BM_FreshProcess/{}/{}", work, files.baseName);
+}
+
+void BM_FreshProcess(benchmark::State& state, std::string_view work, const EnlargedRefinement& files) {
     for (auto _ : state) {
-        const bench::ChildReport report = bench::RunChild({work, Folder().Path().string()});
+        const bench::ChildReport report = bench::RunChild(ChildArguments(work, files));
         state.SetIterationTime(report.seconds);
         state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
     }
 }
 
-#define FRESH_PROCESS(name, work) \
-    BENCHMARK_CAPTURE(BM_FreshProcess, name, work)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-
-FRESH_PROCESS(floor_listing, "floor-listing");
-FRESH_PROCESS(floor_profile, "floor-profile");
-FRESH_PROCESS(floor, "floor");
-FRESH_PROCESS(ReadTVK, "ReadTVK");
-FRESH_PROCESS(ReadPRFTarvik, "ReadPRFTarvik");
-FRESH_PROCESS(whole, "whole");
-
-std::uintmax_t Bytes(std::initializer_list<const char*> extensions) {
-    std::uintmax_t bytes = 0;
-    for (const fs::path& file : FolderFiles(Folder().Path(), extensions)) bytes += fs::file_size(file);
-    return bytes;
+void RegisterFreshProcesses(const EnlargedRefinement& files) {
+    for (const auto& [work, unused] : ChildWorks())
+        benchmark::RegisterBenchmark(BenchmarkName(work, files).c_str(), BM_FreshProcess, work, files)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
 }
 
-void PrintRatios(const bench::FreshProcessReporter& reporter) {
-    const auto best = [&](const char* name) { return reporter.Find(std::string("BM_FreshProcess/") + name); };
-    fmt::print("\nFresh processes on one CPU, least time and largest peak memory of the repetitions; "
-               "files: listing {:.1f} MB, profile {:.1f} MB\n",
-               double(Bytes(ListingFiles)) * 1e-6, double(Bytes(ProfileFiles)) * 1e-6);
-    reporter.PrintBest();
+void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const EnlargedRefinement& files) {
+    const auto best = [&](const char* work) { return reporter.Find(BenchmarkName(work, files)); };
+    fmt::print("\n{}: listing {:.1f} MB, profile {:.1f} MB, {} profile points, {} reflection rows\n",
+               files.baseName, double(files.Bytes(ListingFiles)) * 1e-6,
+               double(files.Bytes(ProfileFiles)) * 1e-6, files.profilePoints, files.reflectionRows);
     const auto timeRatio = [&](const char* what, const char* reader, const char* floor) {
         if (best(reader) && best(floor)) bench::PrintRatio(what, best(reader)->seconds / best(floor)->seconds, 2);
     };
     timeRatio("ReadTVK against the floor on .pcr, .sum, .out", "ReadTVK", "floor_listing");
     timeRatio("ReadPRFTarvik against the floor on .prf", "ReadPRFTarvik", "floor_profile");
     timeRatio("ReadTVK + ReadPRFTarvik against the floor on all four", "whole", "floor");
-    const auto memoryRatio = [&](const char* what, const char* reader, std::initializer_list<const char*> files) {
-        if (best(reader)) bench::PrintRatio(what, best(reader)->peakBytes / double(Bytes(files)), 1.5);
-    };
-    memoryRatio("Peak memory of ReadTVK + ReadPRFTarvik against all four", "whole", AllFiles);
+    if (best("whole"))
+        bench::PrintRatio("Peak memory of ReadTVK + ReadPRFTarvik against all four",
+                          best("whole")->peakBytes / double(files.Bytes(AllFiles)), 1.5);
     // The listing is held whole while its records are made, which take about as much again.
     if (best("ReadTVK"))
         fmt::print("Peak memory of ReadTVK alone against .pcr, .sum, .out: {:.2f} (no target)\n",
-                   best("ReadTVK")->peakBytes / double(Bytes(ListingFiles)));
+                   best("ReadTVK")->peakBytes / double(files.Bytes(ListingFiles)));
+}
+
+std::vector<EnlargedRefinement> Measured;
+
+void PrintRatios(const bench::FreshProcessReporter& reporter) {
+    fmt::print("\nFresh processes on one CPU, least time and largest peak memory of the repetitions\n");
+    reporter.PrintBest();
+    for (const EnlargedRefinement& files : Measured) PrintFolderRatios(reporter, files);
 }
 
 }  // namespace
 
 // The files are written before the clock of any benchmark starts.
 int main(int argc, char** argv) {
-    // The folder for a look of one's own, e.g. opening it in Velinor.
+    // The folders for a look of one's own, e.g. opening them in Velinor.
     if (argc == 3 && std::string_view(argv[1]) == "--write-folder") {
-        bench::WriteEnlargedExample(argv[2], Sizes);
+        bench::WriteEnlargedExample(argv[2]);
+        if (const auto real = bench::RealY2O3Folder()) bench::WriteEnlargedY2O3(*real, argv[2]);
         return 0;
     }
-    if (argc == 4 && std::string_view(argv[1]) == "--child") return ChildMain(argv[2], argv[3]);
+    if (argc >= 2 && std::string_view(argv[1]) == "--child") return ChildMain(argc, argv);
     fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
-    Folder();
+    const std::vector<std::unique_ptr<bench::RefinementFolder>> folders = MakeFolders();
+    for (const auto& folder : folders) {
+        Measured.push_back(folder->Refinement());
+        RegisterFreshProcesses(Measured.back());
+    }
     return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

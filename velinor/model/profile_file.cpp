@@ -177,7 +177,8 @@ struct TProfileReading {
     TProfileChart& Chart;
     TRawCurves Raw;
     std::vector<double> Levels;
-    std::vector<std::uint32_t> Kept;  // rows of the raw curves outside the excluded regions
+    std::vector<std::uint32_t> Kept;      // rows of the raw curves outside the excluded regions
+    std::vector<std::uint32_t> Excluded;  // and inside them
 };
 
 void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
@@ -193,26 +194,32 @@ void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
     raw.Background.push_back({xShifted, background});
     raw.Data.push_back({xShifted, yObs});
     raw.ObsCalc.push_back({xShifted, difference});
-    if (reading.Pattern.IsExcluded(xShifted))
-        reading.Chart.sExclude.Add(xShifted, yObs);
-    else
-        reading.Kept.push_back(row);
+    (reading.Pattern.IsExcluded(xShifted) ? reading.Excluded : reading.Kept).push_back(row);
 }
 
-// The curves drawn outside the excluded regions: their raw curves in the
-// rows kept, or those points appended to what a curve held before.
+using TRows = std::shared_ptr<const std::vector<std::uint32_t>>;
+
+// A drawn curve as those rows of its raw curve, or those points appended to
+// what it held before.
+void ShowRows(TChartSeries& drawn, const TChartSeries& raw, const TRows& rows) {
+    if (drawn.Points.empty()) {
+        drawn.Points = TPointList::Rows(raw.Points, rows);
+        return;
+    }
+    std::vector<TChartPoint>& points = drawn.Points.Own();
+    for (std::uint32_t row : *rows) points.push_back(raw.Points[row]);
+}
+
+// The curves drawn outside the excluded regions are their raw curves in the
+// rows kept; the excluded points are the raw observed curve in the other rows.
 void ShowKeptRows(TProfileReading& reading) {
     TProfileChart& chart = reading.Chart;
-    const auto rows = std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Kept));
+    const auto kept = std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Kept));
     for (auto [drawn, raw] : {std::pair{&chart.sData, &chart.sRawData}, {&chart.sCalc, &chart.sRawCalc},
-                              {&chart.sObsCalc, &chart.sRawObsCalc}, {&chart.sBGR, &chart.sRawBGR}}) {
-        if (drawn->Points.empty()) {
-            drawn->Points = TPointList::Rows(raw->Points, rows);
-            continue;
-        }
-        std::vector<TChartPoint>& points = drawn->Points.Own();
-        for (std::uint32_t row : *rows) points.push_back(raw->Points[row]);
-    }
+                              {&chart.sObsCalc, &chart.sRawObsCalc}, {&chart.sBGR, &chart.sRawBGR}})
+        ShowRows(*drawn, *raw, kept);
+    ShowRows(chart.sExclude, chart.sRawData,
+             std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Excluded)));
 }
 
 // Position, tick level and the reflection text "( h k l) code wave"; the
@@ -240,10 +247,14 @@ struct TRecordBounds {
     std::int64_t Points, Reflections;
 };
 
+// Which of the two row lists a point joins is known only once it is read:
+// both get room for every point, and the room a list never fills is never
+// touched, so it takes no resident memory.
 void ReserveSeries(TProfileReading& reading, std::size_t points, std::size_t reflections) {
     TRawCurves& raw = reading.Raw;
     for (std::vector<TChartPoint>* curve : {&raw.Data, &raw.Calc, &raw.ObsCalc, &raw.Background}) curve->reserve(points);
     reading.Kept.reserve(points);
+    reading.Excluded.reserve(points);
     TProfileChart& chart = reading.Chart;
     chart.sBragg.Points.reserve(reflections);
     chart.sBragg.Labels.reserve(reflections);
@@ -511,7 +522,7 @@ void ReadProfile(TRefinement& refinement, TRecordLines& records, const TRecordBo
     TPattern& pattern = refinement.GetPattern(currentPattern);
     const TPrfHeader header = ReadHeader(records, pattern);
     TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin), chart,
-                            TRawCurves(chart), {}, {}};
+                            TRawCurves(chart), {}, {}, {}};
     ReserveSeries(reading, ReserveSize(header.NPoints, bounds.Points),
                   ReserveSize(header.TotalBragg, bounds.Reflections));
     ReadData(reading, records, header);

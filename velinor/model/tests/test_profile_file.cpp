@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -294,6 +295,28 @@ TEST(ProfileFile, ReadingIntoAFilledChartAppends) {
     ASSERT_EQ(profile.Chart.sData.Points.size(), 4u);
     EXPECT_EQ(profile.Chart.sData.Points[2].X, 12);
     EXPECT_EQ(profile.Chart.sBGR.Points[3].Y, 12);
+    EXPECT_EQ(profile.Chart.sExclude.Points.size(), 2u);
+}
+
+// The drawn curves, the excluded points among them, are rows of the raw
+// curves and no copies: a long profile is held once. SmallProfile by hand:
+// row 0 lies in the excluded region, rows 1 and 2 outside it.
+TEST(ProfileFile, DrawnCurvesAreRowsOfTheRawCurves) {
+    TInlineProfile profile;
+    testing::SetUpOnePattern(profile.Refinement, 1, 3);
+    ASSERT_TRUE(ReadPRFLines(profile.Refinement, DecodeText(SmallProfile), {"/nonexistent", "x"}, 0, {},
+                             profile.Chart, profile.Messages));
+    const TProfileChart& chart = profile.Chart;
+    const std::vector<std::size_t> kept{1, 2}, excluded{0};
+    const std::tuple<const TChartSeries&, const TChartSeries&, const std::vector<std::size_t>&> cases[] = {
+        {chart.sData, chart.sRawData, kept},       {chart.sCalc, chart.sRawCalc, kept},
+        {chart.sObsCalc, chart.sRawObsCalc, kept}, {chart.sBGR, chart.sRawBGR, kept},
+        {chart.sExclude, chart.sRawData, excluded}};
+    for (const auto& [drawn, raw, rows] : cases) {
+        ASSERT_EQ(drawn.Points.size(), rows.size()) << drawn.Name;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(&drawn.Points[i], &raw.Points[rows[i]]) << drawn.Name << " " << i;
+    }
 }
 
 // The zero alone when there are no 2θ terms; a zero of -0 takes the sum,
