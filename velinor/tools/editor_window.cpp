@@ -789,9 +789,7 @@ std::optional<std::string> TfrmEditor::ChooseSavePath(const std::string& folder)
     const auto choice = ui.SaveFile({"Save file as ...", EditorFileFilter, ToQt(folder), {}});
     if (!choice) return std::nullopt;
     const std::string path = ToStd(choice->FileName);
-    if (IsExistingFile(path) &&
-        !ui.Question(ToQt(fmt::format("File \"{}\" already exists. Overwrite?", JustFileName(path)))))
-        return std::nullopt;
+    if (!MayReplaceExistingFile(ui, path)) return std::nullopt;
     return path;
 }
 
@@ -800,7 +798,7 @@ void TfrmEditor::acEditorReloadExecute() {
     // A text without a file has nothing to reload from; it keeps its mark of changes.
     if (!tab || tab->FileName.empty()) return;
     if (tab->IsModified() &&
-        !FMain.UserInterface().Question(
+        !FMain.UserInterface().QuestionDefaultNo(
             ToQt(fmt::format("Discard the changes made in the file \"{}\" and reload it?", tab->FileName))))
         return;
     tab->Reload();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -652,6 +653,47 @@ TEST_F(TEditorWindow, AReloadOrOpenThatCannotReadSaysWhyAndKeepsTheTypedText) {
         EXPECT_EQ(UserInterface.Texts(TKind::Error), (std::vector<QString>{error, error}));
         EXPECT_EQ(editor.TabCount(), tabs);
         EXPECT_EQ(editor.ActiveTab(), &tab);
+    }
+}
+
+// Return in a question whose Yes loses the typed text or a file's content
+// answers No: the box has No as its default, the files keep their bytes and
+// the tab its text.
+TEST_F(TEditorWindow, ReturnInTheQuestionsThatLoseDataAnswersNo) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Prepare;
+        const char* Action;
+        std::string Question;
+    };
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    const std::string path = File("dsmo.pcr", "a = 5.4300\n");
+    const std::string other = File("other.pcr", "a = 3.9\r\n");
+    tools.OpenFileInEditor(path);
+    TfileTabSheet& tab = *editor.ActiveTab();
+    Edit(tab);
+    const TCase cases[] = {
+        {"reload", {}, "acEditorReload", "Discard the changes made in the file \"" + path + "\" and reload it?"},
+        {"save as", [&] { UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(other), 1}); },
+         "acEditorSaveAs", "File \"other.pcr\" already exists. Overwrite?"},
+        {"changed on disk", [&] { WriteText(path, "a = 5.4321\n"); }, "acEditorSave",
+         "File \"dsmo.pcr\" has been changed on disk since it was opened. Overwrite?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Prepare) c.Prepare();
+        const std::string before = ReadText(path);
+        testing::TReturnInDialogs dialogs(UserInterface);
+        Trigger(editor, c.Action);
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown,
+                  (std::vector<TShown>{{QString::fromStdString(c.Question), QMessageBox::No, QMessageBox::No}}));
+        EXPECT_EQ(ReadText(path), before);
+        EXPECT_EQ(ReadText(other), "a = 3.9\r\n");
+        EXPECT_EQ(tab.Memo->text(), "xa = 5.4300\n");
+        EXPECT_EQ(tab.Caption(), "dsmo.pcr*");
+        EXPECT_EQ(tab.FileName, path);
     }
 }
 
