@@ -114,6 +114,9 @@ void TfrmMain::acSavePRFPictureExecute() {
                        choice->FilterIndex <= static_cast<int>(PictureKinds.size());
     const TPictureKind& kind = PictureKinds[known ? choice->FilterIndex - 1 : 0];
     const std::string fileName = ChangeExtension(JustFileName(chosen), kind.Extension);
+    const std::string path = (std::filesystem::path(chosen).parent_path() / fileName).string();
+    // The dialog asked about the name as typed, not about the one with the kind's extension.
+    if (path != chosen && !MayReplaceExistingFile(FUserInterface, path)) return;
     // The profile page may never have been shown: it takes the size of the page shown.
     const bool laidOut = FProfileViewer->LayOutAt(FPage->currentWidget()->size());
     const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),
@@ -121,8 +124,7 @@ void TfrmMain::acSavePRFPictureExecute() {
                                           FProfileViewer->DifferenceChart()});
     std::string failure;
     const bool saved =
-        laidOut && known && SavePicture(picture, (std::filesystem::path(chosen).parent_path() / fileName).string(), kind.Format,
-                             failure);
+        laidOut && known && SavePicture(picture, path, kind.Format, failure);
     FUserInterface.Information(
         ToQt(saved ? fmt::format("Picture \"{}\" successfully saved!", fileName)
                    : WithReason(fmt::format("Problem occured while saving picture \"{}\"! File was not saved!",

@@ -70,7 +70,7 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     const TRefinementCopyPlan plan =
         PlanNewBaseName(FSettings.CleanUpTable, FState.WorkingDir, item, *newName, DataFiles(*FRefinement));
     const std::vector<std::filesystem::path> existing = ExistingTargets(plan);
-    if (!existing.empty() && !FUserInterface.Question(ToQt(ReplaceQuestionText(existing)))) return;
+    if (!existing.empty() && !FUserInterface.QuestionDefaultNo(ToQt(ReplaceQuestionText(existing)))) return;
     const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
     ReloadFolder();
     if (const std::string failure = CopyFailureText(outcome, rename); !failure.empty())
@@ -84,7 +84,7 @@ void TfrmMain::acDeleteFileExecute(QAction* action) {
         if (mode == cmCleanAll || lbFiles->item(row)->isSelected())
             names.push_back(lbFiles->item(row)->text().toStdString());
     if (names.empty()) return;
-    if (mode == cmDeleteControlFiles && !FUserInterface.Question(ToQt(DeleteQuestionText(names)))) return;
+    if (mode == cmDeleteControlFiles && !FUserInterface.QuestionDefaultNo(ToQt(DeleteQuestionText(names)))) return;
     TfrmClean frmClean(*this, this);
     frmClean.PrepareForRemove(names, mode);
     frmClean.exec();

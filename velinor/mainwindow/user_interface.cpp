@@ -6,7 +6,17 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <fmt/format.h>
+
+#include "velinor/model/file_utilities.hpp"
+
 namespace velinor {
+
+bool MayReplaceExistingFile(TUserInterface& ui, const std::string& path) {
+    return !IsExistingFile(path) ||
+           ui.QuestionDefaultNo(
+               QString::fromStdString(fmt::format("File \"{}\" already exists. Overwrite?", JustFileName(path))));
+}
 
 void TQtUserInterface::Information(const QString& text) {
     QMessageBox::information(parent_, QApplication::applicationName(), text);
@@ -38,6 +48,11 @@ bool TQtUserInterface::QuestionDefaultNo(const QString& text) {
 bool TQtUserInterface::OkCancel(const QString& text) {
     return QMessageBox::information(parent_, QApplication::applicationName(), text,
                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TQtUserInterface::OkCancelDefaultCancel(const QString& text) {
+    return QMessageBox::information(parent_, QApplication::applicationName(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QString TQtUserInterface::OpenFolder(const QString& title, const QString& startFolder) {
@@ -117,24 +132,36 @@ void TRecordingUserInterface::Error(const QString& text) {
     Calls.push_back({TKind::Error, text, {}});
 }
 
+template <typename TAsk>
+bool TRecordingUserInterface::Answer(std::deque<bool>& replies, TAsk askInBox) {
+    if (!ShowQuestionBoxes) return TakeFront(replies, false);
+    TQtUserInterface boxes;
+    return askInBox(boxes);
+}
+
 bool TRecordingUserInterface::TitledQuestion(const QString& title, const QString& text) {
     Calls.push_back({TKind::Question, text, title});
-    return TakeFront(QuestionAnswers, false);
+    return Answer(QuestionAnswers, [&](TUserInterface& boxes) { return boxes.TitledQuestion(title, text); });
 }
 
 bool TRecordingUserInterface::Question(const QString& text) {
     Calls.push_back({TKind::Question, text, {}});
-    return TakeFront(QuestionAnswers, false);
+    return Answer(QuestionAnswers, [&](TUserInterface& boxes) { return boxes.Question(text); });
 }
 
 bool TRecordingUserInterface::QuestionDefaultNo(const QString& text) {
     Calls.push_back({TKind::Question, text, "No"});
-    return TakeFront(QuestionAnswers, false);
+    return Answer(QuestionAnswers, [&](TUserInterface& boxes) { return boxes.QuestionDefaultNo(text); });
 }
 
 bool TRecordingUserInterface::OkCancel(const QString& text) {
     Calls.push_back({TKind::OkCancel, text, {}});
-    return TakeFront(OkCancelAnswers, false);
+    return Answer(OkCancelAnswers, [&](TUserInterface& boxes) { return boxes.OkCancel(text); });
+}
+
+bool TRecordingUserInterface::OkCancelDefaultCancel(const QString& text) {
+    Calls.push_back({TKind::OkCancel, text, "Cancel"});
+    return Answer(OkCancelAnswers, [&](TUserInterface& boxes) { return boxes.OkCancelDefaultCancel(text); });
 }
 
 QString TRecordingUserInterface::OpenFolder(const QString& title, const QString& startFolder) {

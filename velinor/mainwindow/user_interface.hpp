@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -50,6 +51,8 @@ struct TUserInterface {
     virtual bool TitledQuestion(const QString& title, const QString& text) = 0;
     // An information box with OK and Cancel; true for OK.
     virtual bool OkCancel(const QString& text) = 0;
+    // The same with Cancel as the default button, for an OK that loses data.
+    virtual bool OkCancelDefaultCancel(const QString& text) = 0;
     // The folder chosen, without trailing "/"; empty when the user cancels.
     virtual QString OpenFolder(const QString& title, const QString& startFolder) = 0;
     // The text entered; empty optional when the user cancels.
@@ -64,6 +67,11 @@ struct TUserInterface {
     virtual std::optional<QColor> ChooseColour(const QColor& initial) = 0;
 };
 
+// "File "<name>" already exists. Overwrite?" with No as default when path is an
+// existing file; true when there is none or the user answers Yes. For a name the
+// save dialog did not see, such as one that an extension was added to.
+bool MayReplaceExistingFile(TUserInterface& ui, const std::string& path);
+
 // The standard dialogs of the toolkit, modal over parent.
 class TQtUserInterface final : public TUserInterface {
 public:
@@ -77,6 +85,7 @@ public:
     bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
+    bool OkCancelDefaultCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
@@ -90,6 +99,8 @@ private:
 
 // Keeps every call and answers from queued replies: No, Cancel, a cancelled
 // folder dialog, input box, save, open and colour dialog once the queues are empty.
+// With ShowQuestionBoxes the questions show in the toolkit's boxes instead, whose
+// buttons answer them, so that a test can press keys in the boxes a user sees.
 class TRecordingUserInterface final : public TUserInterface {
 public:
     enum class TKind {
@@ -100,9 +111,11 @@ public:
         TKind Kind;
         QString Text;    // the message, the dialog title or the prompt
         // start folder, initial text, file name, the title of a titled question
-        // or "No" for a question whose default button is No
+        // or "No" ("Cancel") for a question whose default button is No (Cancel)
         QString Detail;
     };
+
+    bool ShowQuestionBoxes = false;
 
     std::vector<TCall> Calls;
     std::deque<bool> QuestionAnswers;
@@ -122,6 +135,7 @@ public:
     bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
+    bool OkCancelDefaultCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initialText) override;
@@ -131,6 +145,11 @@ public:
 
     // The texts of the calls of one kind, in order.
     std::vector<QString> Texts(TKind kind) const;
+
+private:
+    // The answer of the box askInBox shows, or else the next queued reply.
+    template <typename TAsk>
+    bool Answer(std::deque<bool>& replies, TAsk askInBox);
 };
 
 }  // namespace velinor

@@ -204,6 +204,10 @@ std::string IncompleteText(const std::filesystem::path& path) {
     return fmt::format("File \"{}\" cannot be read completely.", path.string());
 }
 
+std::string TooLargeForMemoryText(const std::filesystem::path& path) {
+    return fmt::format("File \"{}\" is too large for the memory available.", path.string());
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path, TCharBuffer& bytes, std::size_t& size) {
     std::ifstream stream;
     std::uintmax_t fileSize = 0;
@@ -230,9 +234,21 @@ TLoadedText LoadTextFile(const std::filesystem::path& path) {
         result.Found = true;
     } catch (const std::bad_alloc&) {
         result = TLoadedText();
-        result.ErrorText = fmt::format("File \"{}\" is too large for the memory available.", path.string());
+        result.ErrorText = TooLargeForMemoryText(path);
     }
     return result;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
+    try {
+        TCharBuffer buffer;
+        std::size_t size = 0;
+        if (std::string why = ReadWholeFile(path, buffer, size); !why.empty()) return why;
+        bytes.assign(buffer.Data(), size);
+    } catch (const std::bad_alloc&) {
+        return TooLargeForMemoryText(path);
+    }
+    return {};
 }
 
 TTextFilePieces::TTextFilePieces(const std::filesystem::path& path, std::size_t pieceBytes)

@@ -25,6 +25,11 @@ inline constexpr std::size_t MaxTextFileBytes = std::size_t{1} << 30;
 // Never throws: a file that cannot be read gives Found false and ErrorText.
 TLoadedText LoadTextFile(const std::filesystem::path& path);
 
+// The file's bytes as they are, for a caller that decodes them itself. Never
+// throws: for a file that cannot be read it gives the reason as LoadTextFile
+// words it (naming the file) and leaves bytes alone; empty when all was read.
+std::string ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
+
 // The same decoding on bytes in memory.
 TTextLines DecodeText(std::string_view bytes);
 

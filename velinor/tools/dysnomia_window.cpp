@@ -169,7 +169,7 @@ void TfrmDysnomia::BringToFront() {
 void TfrmDysnomia::closeEvent(QCloseEvent* event) {
     StoreFormPlacement(*this, "frmDysnomia", FMain);
     if (FRunning) {
-        if (!FMain.UserInterface().Question("Dysnomia is still running. Do you want to terminate?")) {
+        if (!FMain.UserInterface().QuestionDefaultNo("Dysnomia is still running. Do you want to terminate?")) {
             event->ignore();
             return;
         }

@@ -27,11 +27,8 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <system_error>
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
@@ -41,6 +38,7 @@
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
+#include "velinor/model/text_file.hpp"
 #include "velinor/tools/editor_completion.hpp"
 #include "velinor/tools/editor_hints.hpp"
 #include "velinor/tools/hint_highlighter.hpp"
@@ -57,7 +55,6 @@ const char* const EditorFileFilter =
 
 namespace {
 
-namespace fs = std::filesystem;
 using S = QsciScintillaBase;
 
 std::string HintFilePath(const TfrmMain& main) { return main.State().ConfigDir + "tvk-hints.txt"; }
@@ -94,26 +91,7 @@ bool HasExtension(const std::string& path, const char* extension) {
     return ToQt(JustFileName(path)).endsWith(extension, Qt::CaseInsensitive);
 }
 
-// The whole file; nothing when it cannot be read.
-std::optional<std::string> FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.is_open() || file.bad()) return std::nullopt;
-    return bytes;
-}
-
 std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
-
-// The size and time of the file, links followed, and the digest of bytes;
-// nothing when the file is gone.
-std::optional<TfileTabSheet::TDiskState> DiskState(const std::string& path, std::string_view bytes) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    const fs::file_time_type time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return TfileTabSheet::TDiskState{size, time, Digest(bytes)};
-}
 
 bool IsFoldHeader(int level) { return (level & S::SC_FOLDLEVELHEADERFLAG) != 0; }
 int FoldDepth(int level) { return level & S::SC_FOLDLEVELNUMBERMASK; }
@@ -208,16 +186,13 @@ bool TfileTabSheet::OpenFileInEditor(const std::string& path) {
         HasBOM = false;
         SetCaption(QString("New%1").arg(UnnamedTabCount()));
     } else {
-        // Measured before the read: a change while it reads shows in the time.
-        const auto unread = DiskState(path, {});
-        const std::optional<std::string> bytes = FileBytes(path);
-        if (!bytes) {
-            FEditor.Main().UserInterface().Error(ToQt(fmt::format("Cannot open file \"{}\".", path)));
+        std::string bytes;
+        if (const std::string why = ReadFileBytes(path, bytes); !why.empty()) {
+            FEditor.Main().UserInterface().Error(ToQt(why));
             return false;
         }
-        const TDecodedText decoded = DecodeText(*bytes, SystemCodePage());
-        FOnDisk = unread;
-        if (FOnDisk) FOnDisk->Digest = Digest(*bytes);
+        const TDecodedText decoded = DecodeText(bytes, SystemCodePage());
+        FOnDisk = Digest(bytes);
         ReplaceText(QString::fromStdString(decoded.Text));
         FileName = path;
         HasBOM = decoded.HasBOM;
@@ -295,20 +270,20 @@ bool TfileTabSheet::WriteEncoded(const std::string& path) {
         ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
-    FOnDisk = DiskState(path, *bytes);
+    FOnDisk = Digest(*bytes);
     const std::string& configDir = FEditor.Main().State().ConfigDir;
     if (path == UserCopyPath(configDir, TBuiltInText::TVKHints)) FEditor.LoadTVKHints();
     if (path == UserCopyPath(configDir, TBuiltInText::AutoComplete)) FEditor.LoadAutoComplete();
     return true;
 }
 
+// The content decides: a copy put back with its time kept (cp -p, a restore)
+// has the size and time of the file read. A file that is gone or cannot be
+// read has nothing to compare; writing it tells what happens.
 bool TfileTabSheet::ChangedOnDisk() const {
-    const auto now = DiskState(FileName, {});
-    // A file that is gone holds nothing to lose.
-    if (!FOnDisk || !now) return false;
-    if (now->Size == FOnDisk->Size && now->Time == FOnDisk->Time) return false;
-    const std::optional<std::string> bytes = FileBytes(FileName);
-    return bytes && Digest(*bytes) != FOnDisk->Digest;
+    std::string bytes;
+    if (!FOnDisk || !ReadFileBytes(FileName, bytes).empty()) return false;
+    return Digest(bytes) != *FOnDisk;
 }
 
 bool TfileTabSheet::MayReplaceFile() {
@@ -814,9 +789,7 @@ std::optional<std::string> TfrmEditor::ChooseSavePath(const std::string& folder)
     const auto choice = ui.SaveFile({"Save file as ...", EditorFileFilter, ToQt(folder), {}});
     if (!choice) return std::nullopt;
     const std::string path = ToStd(choice->FileName);
-    if (IsExistingFile(path) &&
-        !ui.Question(ToQt(fmt::format("File \"{}\" already exists. Overwrite?", JustFileName(path)))))
-        return std::nullopt;
+    if (!MayReplaceExistingFile(ui, path)) return std::nullopt;
     return path;
 }
 
@@ -825,7 +798,7 @@ void TfrmEditor::acEditorReloadExecute() {
     // A text without a file has nothing to reload from; it keeps its mark of changes.
     if (!tab || tab->FileName.empty()) return;
     if (tab->IsModified() &&
-        !FMain.UserInterface().Question(
+        !FMain.UserInterface().QuestionDefaultNo(
             ToQt(fmt::format("Discard the changes made in the file \"{}\" and reload it?", tab->FileName))))
         return;
     tab->Reload();

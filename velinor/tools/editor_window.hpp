@@ -9,8 +9,6 @@
 #include <QWidget>
 
 #include <cstddef>
-#include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,13 +60,6 @@ public:
     TEncodingKind Encoding = TEncodingKind::UTF8;
     std::string AnsiCodePage;
     QString HoverWord;  // the word under the pointer as last seen
-
-    // The file as the tab last read or wrote it.
-    struct TDiskState {
-        std::uintmax_t Size = 0;
-        std::filesystem::file_time_type Time;
-        std::size_t Digest = 0;  // of its bytes
-    };
 
     QString Caption() const;
     void SetCaption(const QString& caption);
@@ -126,7 +117,9 @@ private:
 
     TfrmEditor& FEditor;
     bool FReplacingText = false;  // a text put in is no edit
-    std::optional<TDiskState> FOnDisk;  // nothing for a text without a file
+    // The digest of the file's bytes as the tab last read or wrote them;
+    // nothing for a text without a file.
+    std::optional<std::size_t> FOnDisk;
 };
 
 // The window's own find dialog: text, match case, whole word, direction.

@@ -647,7 +647,7 @@ void TfrmPreferences::btnResetFormsClick() {
 void TfrmPreferences::ShowLogFilesSize() { lblLogSize->setText(ToQt(LogSizeText(FindDebugLogs(FMain.State().ConfigDir)))); }
 
 void TfrmPreferences::btnCleanLogClick() {
-    if (!FMain.UserInterface().OkCancel(ToQt(CleanLogQuestion))) return;
+    if (!FMain.UserInterface().OkCancelDefaultCancel(ToQt(CleanLogQuestion))) return;
     const TLogDeletion deletion = DeleteDebugLogs(FMain.State().ConfigDir, DebugLogPath());
     FMain.UserInterface().Information(ToQt(LogDeletionText(deletion)));
     ShowLogFilesSize();

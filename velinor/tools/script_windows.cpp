@@ -475,7 +475,7 @@ void TfrmSXYPython::cbFilesClick() {
 
 void TfrmSXYPython::btnCleanSXYClick() {
     const bool fileMode = cbFiles->isChecked();
-    if (fileMode && !FMain.UserInterface().Question("Do you want to delete all shown SXY files?"))
+    if (fileMode && !FMain.UserInterface().QuestionDefaultNo("Do you want to delete all shown SXY files?"))
         return;
     const TProgramState& state = FMain.State();
     std::vector<std::string> names;

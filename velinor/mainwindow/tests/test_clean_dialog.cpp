@@ -15,11 +15,13 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -64,6 +66,22 @@ protected:
         for (const auto& entry : fs::directory_iterator(Folder.Path()))
             names.insert(entry.path().filename().string());
         return names;
+    }
+
+    std::map<std::string, std::string> FolderBytes() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : FolderNames()) files[name] = ReadText(Folder.Path() / name);
+        return files;
+    }
+    // The files that came, went or changed a byte since the folder held `before`.
+    std::set<std::string> ChangedFiles(const std::map<std::string, std::string>& before) const {
+        const std::map<std::string, std::string> now = FolderBytes();
+        std::set<std::string> changed;
+        for (const auto& [name, bytes] : before)
+            if (!now.contains(name) || now.at(name) != bytes) changed.insert(name);
+        for (const auto& [name, bytes] : now)
+            if (!before.contains(name)) changed.insert(name);
+        return changed;
     }
 
     QStringList ListedControlFiles() const {
@@ -300,6 +318,39 @@ TEST_F(CleanDialog, RenameOntoAnExistingRefinementAsksAndKeepsItWhenRefused) {
               "Do you want to replace them?");
     EXPECT_EQ(ReadText(Folder.Path() / "single.out"), ReadText(ExamplesDir / "single.out"));
     EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
+}
+
+// Return in the question before a rename or backup replaces another
+// refinement's files, or before files are deleted, answers No: the box has No
+// as its default and every file of the folder keeps its bytes.
+TEST_F(CleanDialog, ReturnInTheReplaceAndDeleteQuestionsAnswersNo) {
+    TfrmMain& window = OpenFolder();
+    window.MutableSettings().Preferences.BackupRename = true;
+    const std::string replace = "These file(s) exist already and will be replaced:\n";
+    const struct {
+        const char* Action;
+        const char* Selected;
+        const char* NewName;  // typed into the input box
+        std::string Question;
+    } cases[] = {
+        {"acRename", "other.pcr", "single", replace + "single.out\nsingle.pcr\nDo you want to replace them?"},
+        {"acBackUp", "single.pcr", "other", replace + "other.out\nother.pcr\nDo you want to replace them?"},
+        {"acDeleteFile", "other.pcr", "",
+         "Are you want to delete the file(s)?\nother.pcr\nSelect supplementary files in next form."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        SelectControlFile(c.Selected);
+        UserInterface.InputAnswers.push_back(QString(c.NewName));
+        const std::map<std::string, std::string> before = FolderBytes();
+        testing::TReturnInDialogs dialogs(UserInterface);
+        window.Action(c.Action)->trigger();
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown,
+                  (std::vector<TShown>{{QString::fromStdString(c.Question), QMessageBox::No, QMessageBox::No}}));
+        EXPECT_EQ(ChangedFiles(before), std::set<std::string>{});
+        UserInterface.InputAnswers.clear();
+    }
 }
 
 TEST_F(CleanDialog, RefusesAnEmptyNewName) {

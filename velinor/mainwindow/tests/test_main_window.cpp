@@ -215,8 +215,9 @@ TEST_F(MainWindow, TheLegendShowsThePhaseContributionsWhole) {
         for (const QString& text : ShownLegendTexts(chart)) shown << Squeezed(text);
         for (QLegendMarker* marker : chart.legend()->markers()) {
             const QString name = marker->series()->name();
-            if (marker->isVisible())
+            if (marker->isVisible()) {
                 EXPECT_TRUE(shown.contains(Squeezed(name))) << name.toStdString() << "\n" << shown.join("|").toStdString();
+            }
         }
     }
 }

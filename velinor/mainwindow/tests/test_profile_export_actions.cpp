@@ -14,6 +14,7 @@
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
@@ -218,6 +219,51 @@ TEST_F(ProfileExports, EverySaveOnAFullDiskKeepsTheOldFile) {
         EXPECT_EQ(Messages().back(), save.Message) << save.Action;
         EXPECT_EQ(ReadText(file), old) << save.Action;
         EXPECT_EQ(EntriesIn(Folder.Path()), entries) << save.Action;
+    }
+}
+
+// A name typed without the extension that the save adds, or with another one
+// than the filter's: the dialog asked about the name as typed, so the question
+// is asked about the file that would be written, with No as its default, and
+// Return leaves that file byte for byte and says nothing of a save. Yes replaces it.
+TEST_F(ProfileExports, ASaveUnderAnotherNameThanTypedAsksAboutTheFileItWrites) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    const struct {
+        const char* Action;
+        const char* Typed;
+        int Filter;
+        const char* Written;
+    } saves[] = {
+        {"acSaveInfo", "old", 1, "old.txt"},
+        {"acSavePRFPicture", "old", 1, "old.png"},
+        {"acSavePRFPicture", "old.png", 2, "old.jpg"},
+    };
+    const std::string old = "the user's earlier file\n";
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Written);
+        const fs::path written = Folder.Path() / save.Written;
+        WriteText(written, old);
+        const auto entries = EntriesIn(Folder.Path());
+        UserInterface.Calls.clear();
+        ChooseFile(Folder.Path() / save.Typed, save.Filter);
+        {
+            testing::TReturnInDialogs dialogs(UserInterface);
+            window.Action(save.Action)->trigger();
+            using TShown = testing::TReturnInDialogs::TShown;
+            const QString question = QString("File \"%1\" already exists. Overwrite?").arg(save.Written);
+            EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{question, QMessageBox::No, QMessageBox::No}}));
+        }
+        EXPECT_EQ(ReadText(written), old);
+        EXPECT_EQ(EntriesIn(Folder.Path()), entries);
+        EXPECT_TRUE(Messages().empty());
+
+        UserInterface.QuestionAnswers.push_back(true);
+        ChooseFile(Folder.Path() / save.Typed, save.Filter);
+        window.Action(save.Action)->trigger();
+        EXPECT_NE(ReadText(written), old);
+        EXPECT_EQ(EntriesIn(Folder.Path()), entries);
+        ASSERT_EQ(Messages().size(), 1U);
+        EXPECT_TRUE(Messages()[0].endsWith(QString("\"%1\" successfully saved!").arg(save.Written)));
     }
 }
 

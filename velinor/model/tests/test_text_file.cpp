@@ -14,6 +14,7 @@
 namespace velinor {
 namespace {
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 std::vector<std::string> Lines(std::string_view bytes) { return DecodeText(bytes).ToVector(); }
@@ -66,6 +67,22 @@ TEST(TextFile, MissingFileAndFolderAreReported) {
     const TLoadedText folder = LoadTextFile(::testing::TempDir());
     EXPECT_FALSE(folder.Found);
     EXPECT_FALSE(folder.ErrorText.empty());
+}
+
+// The bytes untouched, line ends, NUL and mark included; a path that is no
+// readable file names itself and why, and leaves the bytes alone.
+TEST(TextFile, ReadsTheBytesOfAFileOrSaysWhyNot) {
+    const std::string file = ::testing::TempDir() + "bytes.pcr";
+    const std::string written = "\xEF\xBB\xBF" "a\r\n\0b"s;
+    std::ofstream(file, std::ios::binary) << written;
+    std::string bytes;
+    EXPECT_EQ(ReadFileBytes(file, bytes), "");
+    EXPECT_EQ(bytes, written);
+    const std::string missing = ::testing::TempDir() + "no_such_file.pcr";
+    EXPECT_EQ(ReadFileBytes(missing, bytes), "File \"" + missing + "\" does not exist.");
+    const std::string folder = ::testing::TempDir();
+    EXPECT_EQ(ReadFileBytes(folder, bytes), "File \"" + folder + "\" cannot be read: it is a folder.");
+    EXPECT_EQ(bytes, written);
 }
 
 TEST(TextFile, EmptyFileIsFoundWithoutLines) {

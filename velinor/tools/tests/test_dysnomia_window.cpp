@@ -14,6 +14,7 @@
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
 #include "velinor/tools/dysnomia_window.hpp"
@@ -179,8 +180,14 @@ TEST_F(DysnomiaWindow, RunningWindowRefusesASecondRunAndAsksBeforeClosing) {
     EXPECT_EQ(UserInterface.Texts(TKind::Warning),
               std::vector<QString>{"Dysnomia is still running. Wait till it finishes calculations."});
 
-    // No: the run and the window stay.
-    EXPECT_FALSE(tools.frmDysnomia->close());
+    // Return answers No, the default: the run and the window stay.
+    {
+        testing::TReturnInDialogs dialogs(UserInterface);
+        EXPECT_FALSE(tools.frmDysnomia->close());
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{"Dysnomia is still running. Do you want to terminate?",
+                                                       QMessageBox::No, QMessageBox::No}}));
+    }
     EXPECT_EQ(UserInterface.Texts(TKind::Question),
               std::vector<QString>{"Dysnomia is still running. Do you want to terminate?"});
     QTest::qWait(20);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -483,6 +484,7 @@ protected:
         Tools = std::make_unique<TTools>(Open());
         Path = File("dsmo.pcr", "a = 5.4300\n");
         Tools->OpenFileInEditor(Path);
+        Opened = fs::last_write_time(Path);
         Tools->NewEditorTab();  // Ctrl+W needs a second tab
         Editor().Page()->setCurrentIndex(0);
         Edit(Tab());
@@ -511,6 +513,7 @@ protected:
     static constexpr const char* Changed = "File \"dsmo.pcr\" has been changed on disk since it was opened. Overwrite? [No]";
     std::unique_ptr<TTools> Tools;
     std::string Path;
+    fs::file_time_type Opened;  // the file's time when the tab read it
 };
 
 TEST_F(TChangedOnDisk, SaveAsksAndNoKeepsTheFileAndTheTab) {
@@ -547,6 +550,15 @@ TEST_F(TChangedOnDisk, ATimeChangedWithoutTheContentAsksNothing) {
     Trigger(Editor(), "acEditorSave");
     EXPECT_TRUE(Questions().empty());
     EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+}
+
+// A copy of the same size put back with its time kept, as `cp -p` or a
+// restore from a backup does: only the content tells.
+TEST_F(TChangedOnDisk, ARewriteWhoseTimeWasPutBackAsks) {
+    fs::last_write_time(Path, Opened);
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    ExpectFileAndTabAsTheyWere();
 }
 
 TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
@@ -595,6 +607,94 @@ TEST_F(TEditorWindow, AFileThatCannotBeReadLeavesTheTabAsItWas) {
     // A new tab for an unreadable file does not stay.
     tools.OpenFileInEditor((Folder.Path() / "missing.txt").string());
     EXPECT_EQ(tools.Editor().TabCount(), 1);
+}
+
+// The tab's file turned into a folder, made unreadable or removed behind the
+// editor's back: Reload and Open say which file and why, the program goes on
+// and the tab keeps the typed text and its mark.
+TEST_F(TEditorWindow, AReloadOrOpenThatCannotReadSaysWhyAndKeepsTheTypedText) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const fs::path&)> Break;
+        const char* Why;  // after the quoted path
+    };
+    const TCase cases[] = {
+        {"folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         " cannot be read: it is a folder."},
+        {"unreadable", [](const fs::path& file) { fs::permissions(file, fs::perms::none); },
+         " cannot be read: Permission denied."},
+        {"gone", [](const fs::path& file) { fs::remove(file); }, " does not exist."},
+    };
+    TOrdinaryPermissions ordinary;  // the superuser would read it all the same
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = File(std::string(c.Name) + ".pcr", "a = 5.4300\n");
+        tools.OpenFileInEditor(path);
+        TfileTabSheet& tab = *editor.ActiveTab();
+        Edit(tab);
+        c.Break(path);
+        UserInterface.Calls.clear();
+        UserInterface.QuestionAnswers.push_back(true);  // discard the edit and reload
+        Trigger(editor, "acEditorReload");
+        const QString error = QString::fromStdString("File \"" + path + "\"" + c.Why);
+        EXPECT_EQ(UserInterface.Texts(TKind::Error), std::vector<QString>{error});
+        EXPECT_EQ(tab.Memo->text(), "xa = 5.4300\n");
+        EXPECT_EQ(tab.Caption(), QString(c.Name) + ".pcr*");
+        EXPECT_EQ(tab.FileName, path);
+        EXPECT_TRUE(editor.Action("acEditorSave")->isEnabled());
+        const int tabs = editor.TabCount();
+        tools.OpenFileInEditor(path);
+        EXPECT_EQ(UserInterface.Texts(TKind::Error), (std::vector<QString>{error, error}));
+        EXPECT_EQ(editor.TabCount(), tabs);
+        EXPECT_EQ(editor.ActiveTab(), &tab);
+    }
+}
+
+// Return in a question whose Yes loses the typed text or a file's content
+// answers No: the box has No as its default, the files keep their bytes and
+// the tab its text.
+TEST_F(TEditorWindow, ReturnInTheQuestionsThatLoseDataAnswersNo) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Prepare;
+        const char* Action;
+        std::string Question;
+    };
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    const std::string path = File("dsmo.pcr", "a = 5.4300\n");
+    const std::string other = File("other.pcr", "a = 3.9\r\n");
+    tools.OpenFileInEditor(path);
+    TfileTabSheet& tab = *editor.ActiveTab();
+    Edit(tab);
+    const TCase cases[] = {
+        {"reload", {}, "acEditorReload", "Discard the changes made in the file \"" + path + "\" and reload it?"},
+        {"save as", [&] { UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(other), 1}); },
+         "acEditorSaveAs", "File \"other.pcr\" already exists. Overwrite?"},
+        {"changed on disk", [&] { WriteText(path, "a = 5.4321\n"); }, "acEditorSave",
+         "File \"dsmo.pcr\" has been changed on disk since it was opened. Overwrite?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Prepare) c.Prepare();
+        const std::string before = ReadText(path);
+        testing::TReturnInDialogs dialogs(UserInterface);
+        Trigger(editor, c.Action);
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown,
+                  (std::vector<TShown>{{QString::fromStdString(c.Question), QMessageBox::No, QMessageBox::No}}));
+        EXPECT_EQ(ReadText(path), before);
+        EXPECT_EQ(ReadText(other), "a = 3.9\r\n");
+        EXPECT_EQ(tab.Memo->text(), "xa = 5.4300\n");
+        EXPECT_EQ(tab.Caption(), "dsmo.pcr*");
+        EXPECT_EQ(tab.FileName, path);
+    }
 }
 
 TEST_F(TEditorWindow, ReloadOfAnUnnamedTabKeepsItsChanges) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
@@ -319,7 +320,14 @@ TEST_F(PreferencesWindow, CleanLogAsksThenDeletesAndCounts) {
     TTools tools(main);
     TfrmPreferences& window = Show(tools);
     EXPECT_EQ(Child<QLabel>(window, "lblLogSize")->text(), "Size of 2 LOG files: 10 bytes");
-    Click(window, "btnCleanLog");  // cancelled
+    // Return answers Cancel, the default.
+    {
+        testing::TReturnInDialogs dialogs(UserInterface);
+        Click(window, "btnCleanLog");
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{"Do you really want to delete all log files?",
+                                                       QMessageBox::Cancel, QMessageBox::Cancel}}));
+    }
     EXPECT_TRUE(fs::exists(ConfigDir() + "debug_a.log"));
     UserInterface.OkCancelAnswers.push_back(true);
     Click(window, "btnCleanLog");

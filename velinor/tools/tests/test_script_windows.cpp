@@ -17,6 +17,7 @@
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/tools/resource_texts.hpp"
@@ -193,6 +194,18 @@ TEST_F(ScriptWindows, FileModeListsAndDeletesTheFolder_sSXYFiles) {
     window.clbPatterns->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(Command(window),
               "python3 sxy-plotter.py -f \"single-Pattern_1\" -l min -r max -b min -t max");
+
+    // Return in the question keeps the files: No is its default.
+    {
+        testing::TReturnInDialogs dialogs(UserInterface);
+        QTest::mouseClick(window.btnCleanSXY, Qt::LeftButton);
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{"Do you want to delete all shown SXY files?", QMessageBox::No,
+                                                       QMessageBox::No}}));
+    }
+    EXPECT_TRUE(fs::exists(Folder.Path() / "single-Pattern_1.sxy"));
+    EXPECT_EQ(window.clbPatterns->count(), 1);
+    UserInterface.Calls.clear();
 
     UserInterface.QuestionAnswers.push_back(true);
     QTest::mouseClick(window.btnCleanSXY, Qt::LeftButton);
