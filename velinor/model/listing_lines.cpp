@@ -70,10 +70,8 @@ bool EndsWithRunFinished(const TTextLines& lines) {
     return last >= 0 && LineHoldsKey(lines[last], "=> Run finished at:");
 }
 
-std::string IncompleteFileNote(std::string_view name, std::string_view more) {
-    return fmt::format("{} is incomplete (a run in progress, or one that died): what it lacks is shown as "
-                       "\"not read\"{}{}.",
-                       name, more.empty() ? "" : "; ", more);
+std::string IncompleteListingNote(std::string_view name, std::string_view more) {
+    return IncompleteFileNote(name, fmt::format("what it lacks is shown as \"not read\"{}{}", more.empty() ? "" : "; ", more));
 }
 
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,

@@ -45,9 +45,9 @@ struct TListingFile {
     bool Complete;
 };
 
-// The note on an incomplete file: it names the file, says that what it lacks
-// is not read, and adds `more` when not empty.
-std::string IncompleteFileNote(std::string_view name, std::string_view more);
+// The note on an incomplete summary or listing: what it lacks is not read,
+// and `more` when not empty.
+std::string IncompleteListingNote(std::string_view name, std::string_view more);
 
 // Loads the file with `extension` beside the control file (FindCompanionFile)
 // and parses it; a missing file adds "File <name><extension> doesn't exist!"

@@ -514,7 +514,7 @@ bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
                                                     refinement.OutputNotRead = false;
                                                     const bool read = ReadOUTLines(refinement, file.Lines, file.Complete);
                                                     if (!file.Complete)
-                                                        refinement.IncompleteNotes.push_back(IncompleteFileNote(
+                                                        refinement.IncompleteNotes.push_back(IncompleteListingNote(
                                                             file.Name, "its reflections, cycles and Bragg "
                                                                        "R-factors may be incomplete"));
                                                     return read;

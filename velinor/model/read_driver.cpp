@@ -98,8 +98,7 @@ void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
     ReadSUM(refinement, files, messages);
     ReadOUT(refinement, files, messages);
     // Said once per read, where it stops no one who reloads during a run.
-    for (const std::string& note : refinement.IncompleteNotes)
-        messages.StatusText += (messages.StatusText.empty() ? "" : " ") + note;
+    for (const std::string& note : refinement.IncompleteNotes) AddStatusText(messages, note);
     DebugLog("ReadTVK -> Extracting atoms types");
     for (TPhase& phase : refinement.Phases)
         for (TAtom& atom : phase.Atoms) atom.aType = AtomTypeFromName(atom.Name);

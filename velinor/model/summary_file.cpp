@@ -422,7 +422,7 @@ bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
                                                     refinement.SummaryNotRead = false;
                                                     const bool read = ReadSUMLines(refinement, file.Lines, file.Complete);
                                                     if (!file.Complete)
-                                                        refinement.IncompleteNotes.push_back(IncompleteFileNote(
+                                                        refinement.IncompleteNotes.push_back(IncompleteListingNote(
                                                             file.Name, ScorNotRead(refinement)
                                                                            ? "its Scor is not read, so the "
                                                                              "uncertainties are shown unscaled"
