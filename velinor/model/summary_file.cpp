@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -300,8 +301,7 @@ void MarkAgreementNotRead(TRefinement& refinement) {
 }
 
 // Everything else that only the summary gives, before an incomplete one is
-// read: what it does not hold yet stays not read. The atoms' multiplicities
-// and betas are marked by their own reading.
+// read: what it does not hold yet stays not read.
 void MarkSummaryValuesNotRead(TRefinement& refinement) {
     refinement.ParamsCount = MissingInt;
     for (TPattern& pattern : refinement.Patterns) {
@@ -313,6 +313,10 @@ void MarkSummaryValuesNotRead(TRefinement& refinement) {
     }
     for (TPhase& phase : refinement.Phases) {
         phase.Density = MissingReal;
+        for (TAtom& atom : phase.Atoms) {
+            atom.Mult = MissingInt;
+            for (int b = apB11; b <= apB23; ++b) atom.Params[b].Error = MissingReal;
+        }
         for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
             for (const TProfileRow& row : ProfileRows())
                 for (TErrorArray TPhase::*field : row.Fields) (phase.*field).SetError(pat, MissingReal);
@@ -390,28 +394,41 @@ void GetRFactorsSUM(TRefinement& refinement, const TTextLines& lines) {
 }
 
 bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines, bool complete) {
-    try {
-        MarkAgreementNotRead(refinement);
-        refinement.SummaryIncomplete = !complete;
-        if (!complete) MarkSummaryValuesNotRead(refinement);
-        const TTextLines lastBlock = complete ? TTextLines() : LastResultsBlock(lines);
-        // The densities and Scor belong to the run's conditions, before the results.
-        const TTextLines& results = complete ? lines : lastBlock;
-        ReadFittedParameters(refinement, results, complete);
-        ReadProfileParameters(refinement, results);
-        ReadZeroShifts(refinement, results);
-        DebugLog("-> Getting ATOM PARAMETERS");
-        GetAtomsSUM(refinement, results);
-        DebugLog("-> Getting BRAGG CONTRIBUTIONS FOR PATTERN");
-        GetRFactorsSUM(refinement, results);
-        ReadGlobalChi2(refinement, results);
-        ReadDensities(refinement, lines);
-        ReadScor(refinement, lines, complete);
-        ReadAnalysis(refinement, results);
-    } catch (const std::exception&) {
-        return false;
+    MarkAgreementNotRead(refinement);
+    refinement.SummaryIncomplete = !complete;
+    if (!complete) MarkSummaryValuesNotRead(refinement);
+    const TTextLines lastBlock = complete ? TTextLines() : LastResultsBlock(lines);
+    // The densities and Scor belong to the run's conditions, before the results.
+    const TTextLines& results = complete ? lines : lastBlock;
+    const std::vector<std::function<void()>> steps = {
+        [&] { ReadFittedParameters(refinement, results, complete); },
+        [&] { ReadProfileParameters(refinement, results); },
+        [&] { ReadZeroShifts(refinement, results); },
+        [&] {
+            DebugLog("-> Getting ATOM PARAMETERS");
+            GetAtomsSUM(refinement, results);
+        },
+        [&] {
+            DebugLog("-> Getting BRAGG CONTRIBUTIONS FOR PATTERN");
+            GetRFactorsSUM(refinement, results);
+        },
+        [&] { ReadGlobalChi2(refinement, results); },
+        [&] { ReadDensities(refinement, lines); },
+        [&] { ReadScor(refinement, lines, complete); },
+        [&] { ReadAnalysis(refinement, results); },
+    };
+    // An error ends the reading of a complete summary; one that ends early
+    // runs past its end in every step that it cuts, and each step reads what it holds.
+    bool read = true;
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            read = false;
+            if (complete) break;
+        }
     }
-    return true;
+    return read;
 }
 
 bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
