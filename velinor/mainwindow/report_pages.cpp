@@ -258,7 +258,7 @@ private:
     static bool CellNotRead(const TPhase& phase, int p) {
         for (const TErrorArray* parameter : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha,
                                              &phase.CellBeta, &phase.CellGamma})
-            if (IsNotRead(parameter->GetValue(p))) return true;
+            if (IsNotRead(parameter->GetItem(p))) return true;
         return false;
     }
 
