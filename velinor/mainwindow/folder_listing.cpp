@@ -151,19 +151,31 @@ std::vector<int> RecentDirMenuSlots(const TRecentDirs& recentDirs) {
     return slots;
 }
 
+std::string ReadFileCaption(const TReadFileRequest& request) {
+    return request.CurrentCaption.find("-> new version") != std::string::npos
+               ? fmt::format("{} - Velinor -> new version exists!", request.FileName)
+               : request.FileName + " - Velinor";
+}
+
 TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& request,
                          const std::function<void()>& clearViews) {
     DebugLog("START -> TfrmMain.ReadFile -> \"" + request.FileName + "\"");
     TReadFileResult result;
     if (request.CurrentFileName.empty()) return result;
     result.Read = true;
-    result.Caption = request.CurrentCaption.find("-> new version") != std::string::npos
-                         ? fmt::format("{} - Velinor -> new version exists!", request.FileName)
-                         : request.FileName + " - Velinor";
+    result.Caption = ReadFileCaption(request);
 
     DebugLog("Clean up Info and Charts");
     refinement.Clear();
     clearViews();
+    // Listed when the folder was read, and deleted since by another program.
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(request.WorkingDir) / request.FileName, error)) {
+        result.Messages.Warnings.push_back(fmt::format("The control file \"{}\" no longer exists in {}.",
+                                                       request.FileName, request.WorkingDir));
+        DebugLog(result.Messages.Warnings.back());
+        return result;
+    }
     ReadTVK(refinement, {request.WorkingDir, request.CurrentFileName, request.FileName}, result.Messages,
             request.Preferences);
     DebugLog("TfrmMain.ReadFile -> Structure read");

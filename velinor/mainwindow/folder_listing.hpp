@@ -70,9 +70,13 @@ struct TReadFileResult {
     bool HasPhasesAndPatterns = false;
 };
 
+// FileName + " - Velinor", keeping the update check's new-version notice.
+std::string ReadFileCaption(const TReadFileRequest& request);
+
 // Clears the record, calls clearViews (the window's memos and charts), reads
 // the refinement and calls clearViews again when it holds no phase or no
-// pattern. Passes on the EVelinorError of a value that cannot be read.
+// pattern. A control file that is gone gives a warning naming it and leaves
+// the record empty. Passes on the EVelinorError of a value that cannot be read.
 TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& request,
                          const std::function<void()>& clearViews);
 

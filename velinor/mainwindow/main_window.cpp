@@ -697,7 +697,7 @@ void TfrmMain::LoadFiles(const QString& path) {
     DebugLog("END -> TfrmMain.LoadFiles");
 }
 
-void TfrmMain::ReadFile(const QString& fileName) {
+bool TfrmMain::ReadFile(const QString& fileName) {
     TReadFileRequest request;
     request.WorkingDir = FState.WorkingDir;
     request.FileName = ToStd(fileName);
@@ -711,17 +711,19 @@ void TfrmMain::ReadFile(const QString& fileName) {
             ClearCharts();
         });
     } catch (const std::exception& error) {
-        // The application's error handling: the message is shown, the read ends.
+        // The application's error handling: the message is shown, the read ends. The
+        // views were emptied for this file, so the title names it.
+        if (!request.CurrentFileName.empty()) setWindowTitle(ToQt(ReadFileCaption(request)));
         FUserInterface.Warning(QString::fromUtf8(error.what()));
-        return;
+        return false;
     }
-    if (!result.Read) return;
+    if (!result.Read) return false;
     setWindowTitle(ToQt(result.Caption));
     ShowUserMessages(result.Messages);
     if (!result.HasPhasesAndPatterns) {
         FProfileViewer->SetNativeXAxisCaption(ToQt(AnyXAxisCaption));
         PrintInfoMIC();
-        return;
+        return false;
     }
     CheckAdditionalFiles();
     ShowReports();
@@ -730,7 +732,11 @@ void TfrmMain::ReadFile(const QString& fileName) {
     if (FTools) FTools->RefreshScriptWindows(FRefinement->HasMicrostructure());
     FProfileViewer->SetNativeXAxisCaption(
         ToQt(NativeXAxisCaption(*FRefinement, FProfileViewer->CurrentPattern())));
+    FReadStatus = ToQt(result.Messages.StatusText);
+    if (const QString& profile = FProfileViewer->ProfileReadStatus(); !profile.isEmpty())
+        FReadStatus += (FReadStatus.isEmpty() ? "" : " ") + profile;
     DebugLog("END -> TfrmMain.ReadFile");
+    return true;
 }
 
 void TfrmMain::ShowReports() {
@@ -793,8 +799,9 @@ void TfrmMain::ClearCharts() {
 void TfrmMain::ReloadSelectedFile() {
     const QListWidgetItem* selected = lbFiles->currentItem();
     if (!selected) return;
-    ReadFile(selected->text());
-    SetStatusText(spHint, "File reloaded!");
+    // What the read had to tell (an incomplete run, a profile it could not draw) stays in view.
+    if (ReadFile(selected->text()))
+        SetStatusText(spHint, FReadStatus.isEmpty() ? QStringLiteral("File reloaded!") : "File reloaded! " + FReadStatus);
 }
 
 void TfrmMain::UpdateRecentDirsMenu() {

@@ -91,7 +91,8 @@ public:
     // The request road: a folder (with trailing "/") or a file inside it.
     void LoadFiles(const QString& path);
     // fileName is an item of the file list; CurrentFileName holds its base name.
-    void ReadFile(const QString& fileName);
+    // True when the read worked: the record holds a phase and a pattern.
+    bool ReadFile(const QString& fileName);
     void ReloadSelectedFile();
     // Lists the folder again (the reload-folder action).
     void ReloadFolder() { acReloadFolderExecute(); }
@@ -229,6 +230,7 @@ private:
     QTabWidget* FPage = nullptr;
     std::array<TReportMemo*, 3> FMemos{};
     TProfileViewer* FProfileViewer = nullptr;
+    QString FReadStatus;  // what the last read told the status bar: its files incomplete, its profile
     TMicrostructureViewer* FMicViewer = nullptr;
     TSupplementaryMenus* FSupplementary = nullptr;
     QPointer<TfrmMeasure> frmMeasure;

@@ -314,13 +314,15 @@ void TProfileViewer::CheckAxis(int index) {
     TUserMessages messages;
     const bool read = ReadPRFTarvik(*FRefinement, FFiles, FCurrentPattern, FPreferences.Profile,
                                     FChart, messages);
-    if (!messages.StatusText.empty()) emit StatusTextChanged(ToQt(messages.StatusText));
+    FProfileReadStatus = ToQt(messages.StatusText);
+    if (!messages.StatusText.empty()) emit StatusTextChanged(FProfileReadStatus);
     const TPattern& pattern = Pattern();
-    // The reader replaces the title when the file is missing and adds a line
-    // under it for a profile form it cannot read.
+    // The reader replaces the title when it could draw nothing of a profile
+    // file, and adds lines under it for a profile form it cannot read or for
+    // files drawn in part.
     std::string title = FRefinement->Title;
     if (!FChart.Title.empty())
-        title = std::abs(pattern.Prf) != 3 ? title + "\n" + FChart.Title : FChart.Title;
+        title = read || std::abs(pattern.Prf) != 3 ? title + "\n" + FChart.Title : FChart.Title;
     // The chart title is rich text: texts from files are escaped, lines broken.
     FTitle = ToQt(title).toHtmlEscaped().replace('\n', "<br>");
     ShowTitle();

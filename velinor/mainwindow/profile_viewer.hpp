@@ -83,6 +83,8 @@ public:
     TChartView* BackgroundChart() const { return FBackground; }
     TChartView* DifferenceChart() const { return FDifference; }
     QString CoordinateCaption() const;
+    // What the last read of the profile told the status bar; empty when nothing.
+    const QString& ProfileReadStatus() const { return FProfileReadStatus; }
     // Lays the page and its charts out at `size`, as showing the page does,
     // so that they can be drawn before it was ever shown. True when every
     // chart fills its view at that size.
@@ -131,6 +133,7 @@ private:
     TRefinementFiles FFiles;
     TProfileChart FChart;
     QString FTitle;  // rich text
+    QString FProfileReadStatus;
     int FCurrentPattern = 0;
     bool FButtonsReversed = false;
     TXAxisState FXAxisState = xasT;

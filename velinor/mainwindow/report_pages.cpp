@@ -104,6 +104,19 @@ struct TReportBase {
     // The text of a value that only the output listing or only the summary gives.
     std::string FromOutput(std::string text) const { return OrNotRead(Refinement.OutputNotRead, std::move(text)); }
     std::string FromSummary(std::string text) const { return OrNotRead(Refinement.SummaryNotRead, std::move(text)); }
+    // The same for a value that its file may lack, which the readers mark.
+    template <typename T>
+    std::string FromOutput(T value, std::string text) const {
+        return OrNotRead(Refinement.OutputNotRead || IsNotRead(value), std::move(text));
+    }
+    template <typename T>
+    std::string FromSummary(T value, std::string text) const {
+        return OrNotRead(Refinement.SummaryNotRead || IsNotRead(value), std::move(text));
+    }
+    // A count or list taken from a listing that Tarvik had not finished.
+    std::string OutputListText(std::string text) const {
+        return Refinement.OutputIncomplete ? text + " (may be incomplete)" : text;
+    }
     // In place of a value(esd) text the mark keeps the blank of the value's sign, so that columns line up.
     static std::string ValueOrNotRead(bool notRead, std::string valueText) {
         return notRead ? " " + std::string(NotReadText) : valueText;
@@ -120,6 +133,11 @@ struct TReportBase {
     // A text of the control file.
     static std::string Text(const std::string& text) { return OrNotRead(IsNotRead(text), text); }
 };
+
+// The notes on files that the run had not finished, at the top of a report.
+void WriteIncompleteNotes(TReportWriter& writer, const TRefinement& refinement, const TPhaseKinds& kinds) {
+    for (const std::string& note : refinement.IncompleteNotes) Line(writer, {{note, kinds.BoldKind}});
+}
 
 // ---- Phases report ----
 
@@ -162,7 +180,9 @@ private:
                       {Text(phase.Name), S.PB},
                       {" (number of refl.:", S.P}});
         for (int p = 0; p < PatternsCount(); ++p)
-            Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(Int(phase.GetHKL(p).HKLCount())), p + 1), S.P}});
+            Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(OutputListText(Int(phase.GetHKL(p).HKLCount()))),
+                                         p + 1),
+                             S.P}});
         Append(Writer, {{")", S.P}});
     }
 
@@ -174,7 +194,7 @@ private:
         const bool symbolAlone = number.empty() || (IsNotRead(phase.SPG) && number == NotReadText);
         Line(Writer, {{"Space group: ", S.P},
                       {symbolAlone ? Text(phase.SPG) : Text(phase.SPG) + " (" + number + ")", S.PB},
-                      {"; general multiplicity: " + FromOutput(Int(phase.GenMult)), S.P}});
+                      {"; general multiplicity: " + FromOutput(phase.GenMult, Int(phase.GenMult)), S.P}});
         if (phase.BNSNumber.empty()) return;
         Line(Writer, {{"Parent group: ", S.P}, {phase.ParentSPG + " (" + spgNumber + ")", S.PB}});
         Line(Writer, {{"Transformation from parent: ", S.P}, {phase.TransformFromParent, S.PB}});
@@ -193,25 +213,25 @@ private:
         if (phase.PureMagnetic) {
             Line(Writer, {{"Magnetic phase", S.PB},
                           {" -> Magnetic R-factor: ", S.P},
-                          {FromOutput(Fixed(phase.BraggR[p], 2)), S.PB},
+                          {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
                           {PatternMark(p), S.P}});
             return;
         }
         Line(Writer, {{"Phase fraction:", S.P},
-                      {ValueOrNotRead(Refinement.OutputNotRead,
+                      {ValueOrNotRead(Refinement.OutputNotRead || IsNotRead(phase.WeightFraction.GetItem(p)),
                                       phase.WeightFraction.GetItem(p).ToStr(-1, false, Preferences.ErrorLength) + "%") +
                            " ",
                        S.PB},
                       {"Bragg R-factor: ", S.P},
-                      {FromOutput(Fixed(phase.BraggR[p], 2)), S.PB},
+                      {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
                       {" RF-factor: ", S.P},
-                      {FromOutput(Fixed(phase.RfFactor[p], 2)), S.PB},
+                      {FromOutput(phase.RfFactor[p], Fixed(phase.RfFactor[p], 2)), S.PB},
                       {PatternMark(p), S.P}});
         if (!ShowsBNSNumber(phase)) return;
         Line(Writer, {{"Nuclear R-factor: ", S.P},
-                      {FromOutput(Fixed(phase.NuclearR[p], 2)), S.PB},
+                      {FromOutput(phase.NuclearR[p], Fixed(phase.NuclearR[p], 2)), S.PB},
                       {" Magnetic R-factor: ", S.P},
-                      {FromOutput(Fixed(phase.MagneticR[p], 2)), S.PB},
+                      {FromOutput(phase.MagneticR[p], Fixed(phase.MagneticR[p], 2)), S.PB},
                       {PatternMark(p), S.P}});
     }
 
@@ -219,7 +239,8 @@ private:
         Line(Writer, {{"Composition: ", S.P}, {phase.Composition, S.PB}});
         if (phase.Z != 1) Append(Writer, {{"(Z=", S.P}, {Int(phase.Z), S.PB}, {")", S.P}});
         if (phase.Density != 0)
-            Append(Writer, {{" Theoretical density: ", S.P}, {FloatToStr(phase.Density) + " g/cm3", S.PB}});
+            Append(Writer, {{" Theoretical density: ", S.P},
+                            {OrNotRead(IsNotRead(phase.Density), FloatToStr(phase.Density) + " g/cm3"), S.PB}});
     }
 
     void WriteCell(const TPhase& phase, int p) {
@@ -237,7 +258,7 @@ private:
     static bool CellNotRead(const TPhase& phase, int p) {
         for (const TErrorArray* parameter : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha,
                                              &phase.CellBeta, &phase.CellGamma})
-            if (IsNotRead(parameter->GetValue(p))) return true;
+            if (IsNotRead(parameter->GetItem(p))) return true;
         return false;
     }
 
@@ -303,7 +324,8 @@ private:
             atom.Mult == 0 ? TErrorDouble(MissingReal) : occupancy.Scaled(static_cast<double>(phase.GenMult) / atom.Mult);
         const int e = Preferences.ErrorLength;
         // Compos. needs the general multiplicity of the listing, Frac. also the site multiplicity of the summary.
-        const bool compositionNotRead = Refinement.OutputNotRead || IsNotRead(atom.Params[apOcc]);
+        const bool compositionNotRead =
+            Refinement.OutputNotRead || IsNotRead(phase.GenMult) || IsNotRead(atom.Params[apOcc]);
         const std::string compositionText = ValueOrNotRead(compositionNotRead, composition.ToStr(2, false, e));
         const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
         const std::string fractionText =
@@ -506,17 +528,20 @@ private:
 
     void WriteAnalysis(const TPhase& phase, int p) {
         const TSharpReflection& sharp = phase.GetSharpReflection(p);
-        Line(Writer, {{"Sharpest reflection: positions -> ", S.P}, {FromSummary(Fixed(sharp.Position, 3)), S.PB},
-                      {"; FWHM -> ", S.P}, {FromSummary(Fixed(sharp.FWHM, 5)), S.PB},
-                      {"; Dd/d -> ", S.P}, {FromSummary(Fixed(sharp.DdD, 4)), S.PB}});
-        Line(Writer, {{"Number of intensity-affecting -> ", S.P}, {FromSummary(Int(phase.NPIntensity[p])), S.PB},
-                      {"; profile -> ", S.P}, {FromSummary(Int(phase.NPProfile[p])), S.PB},
+        Line(Writer, {{"Sharpest reflection: positions -> ", S.P},
+                      {FromSummary(sharp.Position, Fixed(sharp.Position, 3)), S.PB},
+                      {"; FWHM -> ", S.P}, {FromSummary(sharp.FWHM, Fixed(sharp.FWHM, 5)), S.PB},
+                      {"; Dd/d -> ", S.P}, {FromSummary(sharp.DdD, Fixed(sharp.DdD, 4)), S.PB}});
+        Line(Writer, {{"Number of intensity-affecting -> ", S.P},
+                      {FromSummary(phase.NPIntensity[p], Int(phase.NPIntensity[p])), S.PB},
+                      {"; profile -> ", S.P}, {FromSummary(phase.NPProfile[p], Int(phase.NPProfile[p])), S.PB},
                       {" refined parameters", S.P}});
         Line(Writer, {{"Effective Number of reflections / Number of intensity-affecting refined parameters -> ", S.P}});
         const TRefni& refni = phase.GetRefni(p);
-        Line(Writer, {{"Optimistic view,p=0.25: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP025)), S.PB},
-                      {"; Pessimistic view,p=1.00: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP100)), S.PB},
-                      {"; Eclectic view,p=0.50: ", S.P}, {FromSummary(FloatToStr(refni.EffRatioP050)), S.PB}});
+        const auto real = [&](double x) { return FromSummary(x, FloatToStr(x)); };
+        Line(Writer, {{"Optimistic view,p=0.25: ", S.P}, {real(refni.EffRatioP025), S.PB},
+                      {"; Pessimistic view,p=1.00: ", S.P}, {real(refni.EffRatioP100), S.PB},
+                      {"; Eclectic view,p=0.50: ", S.P}, {real(refni.EffRatioP050), S.PB}});
     }
 
     // complement: the line shows the part 1 - Fraction.
@@ -591,8 +616,9 @@ public:
         Line(Writer, {{"Title: ", T}, {Refinement.Title, B}});
         Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
         Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T},
-                      {FromSummary(FloatToStr(Refinement.GlobalChi2)), B}});
-        Line(Writer, {{"Number of refined parameters: ", T}, {FromSummary(Int(Refinement.ParamsCount)), B}});
+                      {FromSummary(Refinement.GlobalChi2, FloatToStr(Refinement.GlobalChi2)), B}});
+        Line(Writer, {{"Number of refined parameters: ", T},
+                      {FromSummary(Refinement.ParamsCount, Int(Refinement.ParamsCount)), B}});
         WriteCycles();
         Line(Writer, {{" ", T}});
         if (Refinement.Mat == 1) WriteCorrelations();
@@ -602,15 +628,17 @@ public:
 
 private:
     static constexpr TTokenKind T = TextKind;
-    std::string F2(double x) const { return FromSummary(Fixed(x, 2)) + " "; }
+    std::string F2(double x) const { return FromSummary(x, Fixed(x, 2)) + " "; }
 
     void WriteCycles() {
         const bool cyclesNotRead = Refinement.OutputNotRead || Refinement.LastCycles == MissingInt;
         if (cyclesNotRead)
             Line(Writer, {{"Last run cycles: ", T}, {std::string(NotReadText), B}});
         else
-            Line(Writer, {{"Last run was(were) performed ", T}, {Int(Refinement.LastCycles), B}, {" cycle(s).", T}});
-        if (Refinement.OutputNotRead) {
+            Line(Writer, {{"Last run was(were) performed ", T}, {OutputListText(Int(Refinement.LastCycles)), B},
+                          {" cycle(s).", T}});
+        // An unfinished listing may still come to its convergence line.
+        if (Refinement.OutputNotRead || (Refinement.OutputIncomplete && !Refinement.ConvergenceReached)) {
             Line(Writer, {{"Convergence at the last cycle: ", T}, {std::string(NotReadText), B}});
             return;
         }
@@ -625,7 +653,10 @@ private:
         for (const TCorrelation& c : Refinement.Correlations)
             Line(Writer, {{c.Param1, B}, {" with ", NoAttributeKind}, {c.Param2, B},
                           {" -> " + Fixed(c.Value, 2) + "%", B}});
-        if (Refinement.Correlations.empty()) Line(Writer, {{FromOutput("NONE"), B}});
+        if (Refinement.Correlations.empty())
+            Line(Writer, {{OrNotRead(Refinement.OutputNotRead || Refinement.OutputIncomplete, "NONE"), B}});
+        else if (Refinement.OutputIncomplete)
+            Line(Writer, {{"(the list may be incomplete)", B}});
         Line(Writer, {{" ", T}});
     }
 
@@ -635,9 +666,11 @@ private:
         Line(Writer, {{"DAT file: ", T}, {OrNotRead(pattern.DatFile.empty(), pattern.DatFile) + " ", B}});
         Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
                       {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
-                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T}, {FromSummary(Fixed(pattern.Scor, 4)), B}});
+                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T},
+                      {FromSummary(pattern.Scor, Fixed(pattern.Scor, 4)), B}});
         // An unread Scor is not applied.
-        if (Preferences.ApplyScor && !Refinement.SummaryNotRead) Append(Writer, {{" (applied!)", B}});
+        if (Preferences.ApplyScor && !Refinement.SummaryNotRead && !IsNotRead(pattern.Scor))
+            Append(Writer, {{" (applied!)", B}});
         Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {F2(pattern.cRp), B},
                       {"cRwp: ", T}, {F2(pattern.cRwp), B}, {"cRexp: ", T}, {F2(pattern.cRexp), B}});
         Line(Writer, {{"Job: ", T}, {JobText(pattern.Job), B}});
@@ -664,7 +697,7 @@ private:
         Line(Writer, {{"Absorption correction: ", T}, {FixedText(pattern.muR, 3), B}});
         Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {FixedText(pattern.AsyLim, 3), B}});
         Line(Writer, {{"Zero shift: ", T},
-                      {OrNotRead(IsNotRead(pattern.Zero),
+                      {OrNotRead(IsNotRead(pattern.Zero) || IsNotRead(pattern.Zero_e),
                                  ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
                                                  Preferences.ErrorLength)),
                        B}});
@@ -682,12 +715,12 @@ private:
     }
 
     void WriteAnalysis(const TPattern& pattern) {
-        const auto real = [&](double x) { return FromSummary(FloatToStr(x)); };
-        Line(Writer, {{"Number of global -> ", T}, {FromSummary(Int(pattern.NPGlobal)), B}, {"; profile -> ", T},
-                      {FromSummary(Int(pattern.NPProfile)), B}, {"; intensity-affecting -> ", T},
-                      {FromSummary(Int(pattern.NPIntensity)), B}, {" refined parameters", T}});
-        Line(Writer, {{"Number of \"independent\" reflectons: ", T},
-                      {FromSummary(Int(pattern.IndependentReflections)), B}});
+        const auto real = [&](double x) { return FromSummary(x, FloatToStr(x)); };
+        const auto integer = [&](std::int32_t n) { return FromSummary(n, Int(n)); };
+        Line(Writer, {{"Number of global -> ", T}, {integer(pattern.NPGlobal), B}, {"; profile -> ", T},
+                      {integer(pattern.NPProfile), B}, {"; intensity-affecting -> ", T},
+                      {integer(pattern.NPIntensity), B}, {" refined parameters", T}});
+        Line(Writer, {{"Number of \"independent\" reflectons: ", T}, {integer(pattern.IndependentReflections), B}});
         Line(Writer, {{"Effective Number of reflections -> ", T}, {"at level p=1.00: ", T},
                       {real(pattern.EffReflP100), B}, {"; p=0.50: ", T}, {real(pattern.EffReflP050), B},
                       {"; p=0.25: ", T}, {real(pattern.EffReflP025), B}});
@@ -698,11 +731,13 @@ private:
         Line(Writer, {{"Rating:", T}});
         for (const std::string& line : pattern.CorrelationAnalysis) Line(Writer, {{line, B}});
         if (Refinement.SummaryNotRead) Line(Writer, {{std::string(NotReadText), B}});
+        if (Refinement.SummaryIncomplete) Line(Writer, {{"(the list may be incomplete)", B}});
     }
 
     void WriteNegativeFWHM() {
         Line(Writer, {{"List of ", T}, {"negative FWHM ", B}, {"points (", T},
-                      {FromOutput(Int(static_cast<std::int32_t>(Refinement.NegativeFWHM.size()))), B}, {"):", T}});
+                      {FromOutput(OutputListText(Int(static_cast<std::int32_t>(Refinement.NegativeFWHM.size())))), B},
+                      {"):", T}});
         for (const std::string& line : Refinement.NegativeFWHM) Line(Writer, {{line, T}});
     }
 
@@ -714,6 +749,8 @@ void PrintReport(const char* startLog, const char* endLog, const TRefinement& re
                  const TReportPreferences& preferences, const TPhaseKinds& kinds, TReportDocument& document) {
     DebugLog(startLog);
     document.Clear();
+    TReportWriter notes(document);
+    WriteIncompleteNotes(notes, refinement, kinds);
     TReport(refinement, preferences, kinds, document).Write();
     DebugLog(endLog);
 }

@@ -111,7 +111,8 @@ public:
 
     std::string Tab() {
         Line("Title: " + Refinement.Title);
-        Line("Global user-weigthed Chi2 (Bragg contrib.): " + FromSummary(FloatToStr(Refinement.GlobalChi2)));
+        Line("Global user-weigthed Chi2 (Bragg contrib.): " +
+             FromSummary(FloatToStr(Refinement.GlobalChi2), IsNotRead(Refinement.GlobalChi2)));
         Line("");
         for (int i = 0; i < Refinement.PhasesCount(); ++i) TabPhase(i);
         return Text;
@@ -136,21 +137,26 @@ private:
         return fmt::format("Pat {} - ", j + 1) + RadiationText(Refinement.GetPattern(j));
     }
     double S(int j) const { return ScorFactor(Refinement, j, Preferences.ApplyScor); }
-    // The text of a value that only the output listing or only the summary gives.
-    std::string FromOutput(std::string text) const { return OrNotRead(Refinement.OutputNotRead, std::move(text)); }
-    std::string FromSummary(std::string text) const { return OrNotRead(Refinement.SummaryNotRead, std::move(text)); }
+    // The text of a value that only the output listing or only the summary gives, and that it may lack.
+    std::string FromOutput(std::string text, bool valueNotRead = false) const {
+        return OrNotRead(Refinement.OutputNotRead || valueNotRead, std::move(text));
+    }
+    std::string FromSummary(std::string text, bool valueNotRead = false) const {
+        return OrNotRead(Refinement.SummaryNotRead || valueNotRead, std::move(text));
+    }
     std::string SPGNumberText(const TPhase& phase) const {
         return OrNotRead(Refinement.SPGNumberNotRead(phase), std::to_string(phase.SPGNumber));
     }
-    std::string RFactorText(double r) const { return FromOutput(fmt::format("{:.2f}", r)); }
+    std::string RFactorText(double r) const { return FromOutput(fmt::format("{:.2f}", r), IsNotRead(r)); }
 
     std::string ValueText(const TErrorDouble& e, double s) const {
         return OrNotRead(IsNotRead(e), e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength));
     }
     // Weight fractions are never scaled; percent is the text after the number.
     std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {
-        return FromOutput(phase.WeightFraction.GetItem(j).ToStr(-1, false, Preferences.ErrorLength) +
-                          std::string(percent));
+        const TErrorDouble fraction = phase.WeightFraction.GetItem(j);
+        return FromOutput(fraction.ToStr(-1, false, Preferences.ErrorLength) + std::string(percent),
+                          IsNotRead(fraction));
     }
     std::string CellText(const TErrorArray& parameter, int j) const { return ValueText(parameter.GetItem(j), S(j)); }
 
@@ -163,7 +169,8 @@ private:
     }
     std::string CompositionText(const TPhase& phase, const TAtom& atom) const {
         return FromOutput(
-            atom.Params[apOcc].Scaled(phase.GenMult).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength));
+            atom.Params[apOcc].Scaled(phase.GenMult).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength),
+            IsNotRead(phase.GenMult));
     }
 
     void AtomTable(const TPhase& phase, const TAtomTableLayout& layout) {
@@ -202,7 +209,7 @@ private:
             Line(PatPrefix(j) + fmt::format("Phase N. {}: {} (number of refl.: {})", i + 1, phase.Name,
                                             FromOutput(std::to_string(phase.GetHKL(j).HKLCount()))));
         Line(fmt::format("Space group: {} ({}); general multiplicity: {}", phase.SPG, SPGNumberText(phase),
-                         FromOutput(std::to_string(phase.GenMult))));
+                         FromOutput(std::to_string(phase.GenMult), IsNotRead(phase.GenMult))));
         Line("Composition: " + phase.Composition);
         for (int j = 0; j < PatternsCount(); ++j) {
             Line(PatPrefix(j) + fmt::format("Phase fraction: {} Bragg R-factor: {} RF-factor: {}",
@@ -256,7 +263,8 @@ private:
             Line(column + PatPrefix(j) +
                  fmt::format("Bragg R-factor: {}; RF-factor: {}; Global user-weighted $\\chi^2$ (Bragg contrib.): {}",
                              RFactorText(phase.BraggR[j]), RFactorText(phase.RfFactor[j]),
-                             FromSummary(fmt::format("{:.2f}", Refinement.GlobalChi2))) +
+                             FromSummary(fmt::format("{:.2f}", Refinement.GlobalChi2),
+                                         IsNotRead(Refinement.GlobalChi2))) +
                  (IsLastPattern(j) ? R"(}\\ \hline \hline)" : R"(}\\)"));
         if (SeveralPatterns()) {
             std::string radiations;

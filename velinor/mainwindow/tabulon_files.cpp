@@ -89,7 +89,8 @@ private:
 
     void SpaceGroup() {
         Add("! Space group - number is used instead of text due to the formating");
-        Add(Phase.SPGNumber == 1 && Phase.SPG != "P" ? "SG " + Phase.SPG : fmt::format("SG {}", Phase.SPGNumber));
+        const bool symbol = Refinement.SPGNumberNotRead(Phase) || (Phase.SPGNumber == 1 && Phase.SPG != "P");
+        Add(symbol ? "SG " + Phase.SPG : fmt::format("SG {}", Phase.SPGNumber));
         Add("! More information about the space group");
         Add("!SG_INFO");
         Add("! All atoms info - Name Type x y z Biso Occ");
@@ -106,7 +107,7 @@ private:
     // formula needs the general multiplicity, which only the output listing gives.
     void Examples() {
         const bool atoms = Phase.AtomCount() > 0;
-        const bool formula = atoms && !Refinement.OutputNotRead;
+        const bool formula = atoms && !Refinement.OutputNotRead && !IsNotRead(Phase.GenMult);
         const std::string element = atoms ? Phase.Atoms.front().aType : "Mn";
         Add("! Molecular information and also the absorption for particular radiation defined above");
         Add(formula ? "CHEM " + GetPhaseComposition(Refinement, PhaseIndex, "NOERRORS", {Context.ErrorLength, false})

@@ -8,6 +8,7 @@
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
+#include "velinor/model/free_format.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/text_file.hpp"
 
@@ -63,9 +64,19 @@ std::string_view WordOf(const std::vector<std::string_view>& words, int n) {
     return words[static_cast<std::size_t>(n - 1)];
 }
 
+bool EndsWithRunFinished(const TTextLines& lines) {
+    int last = lines.Count() - 1;
+    while (last >= 0 && IsBlankLine(lines[last])) --last;
+    return last >= 0 && LineHoldsKey(lines[last], "=> Run finished at:");
+}
+
+std::string IncompleteListingNote(std::string_view name, std::string_view more) {
+    return IncompleteFileNote(name, fmt::format("what it lacks is shown as \"not read\"{}{}", more.empty() ? "" : "; ", more));
+}
+
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
                            std::string_view loadedLog, TUserMessages& messages,
-                           const std::function<bool(const TTextLines&)>& parse) {
+                           const std::function<bool(const TListingFile&)>& parse) {
     try {
         const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
         if (!file.Found) {
@@ -75,13 +86,19 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
             return false;
         }
         DebugLog("-> File stream creation and file loading");
-        const TLoadedText loaded = LoadTextFile(file.Path);
+        TLoadedText loaded = LoadTextFile(file.Path);
         DebugLog(loadedLog);
         if (!loaded.Found) {
             DebugLog(loaded.ErrorText);
             messages.Warnings.push_back(loaded.ErrorText);
+            return false;
         }
-        return loaded.Found && parse(loaded.Lines);
+        const bool complete = EndsWithRunFinished(loaded.Lines);
+        if (!complete) {
+            DebugLog("-> The file has no \"Run finished\" line: it is incomplete");
+            loaded.Lines.DropLastLine();
+        }
+        return parse({loaded.Lines, file.Path.filename().string(), complete});
     } catch (const std::exception&) {
         return false;
     }

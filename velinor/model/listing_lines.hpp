@@ -32,6 +32,23 @@ void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words
 // Word n (from 1) of the split line; empty when there is none.
 std::string_view WordOf(const std::vector<std::string_view>& words, int n);
 
+// Tarvik ends every complete summary and output listing with its
+// " => Run finished at:" line: whether the last line that is not blank holds it.
+bool EndsWithRunFinished(const TTextLines& lines);
+
+// A summary or output listing as loaded. One without its closing line is
+// incomplete, a run in progress or one that died, and its last line, which
+// may be cut, is left out.
+struct TListingFile {
+    const TTextLines& Lines;
+    std::string Name;  // without folder
+    bool Complete;
+};
+
+// The note on an incomplete summary or listing: what it lacks is not read,
+// and `more` when not empty.
+std::string IncompleteListingNote(std::string_view name, std::string_view more);
+
 // Loads the file with `extension` beside the control file (FindCompanionFile)
 // and parses it; a missing file adds "File <name><extension> doesn't exist!"
 // to the phases report, with the files that match it but for letter case. A
@@ -39,6 +56,6 @@ std::string_view WordOf(const std::vector<std::string_view>& words, int n);
 // throws; false when the file is missing or unreadable or parse fails.
 bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view extension,
                            std::string_view loadedLog, TUserMessages& messages,
-                           const std::function<bool(const TTextLines&)>& parse);
+                           const std::function<bool(const TListingFile&)>& parse);
 
 }  // namespace velinor

@@ -400,6 +400,34 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
     return true;
 }
 
+// ---- an incomplete listing ----
+
+// The agreement factors of the phases are shown only as the listing prints
+// them, never as the record's 0.
+void MarkBraggRNotRead(TRefinement& refinement) {
+    for (TPhase& phase : refinement.Phases)
+        for (TAdvDoubleArray* r : {&phase.BraggR, &phase.RfFactor, &phase.NuclearR, &phase.MagneticR})
+            r->Items.assign(r->Items.size(), MissingReal);
+}
+
+// Everything else that only the listing gives, before an incomplete one is
+// read: what it does not hold yet stays not read. A volume that it lacks is
+// computed from the cell, as for a listing that does not print it.
+void MarkListingValuesNotRead(TRefinement& refinement) {
+    static constexpr TAtomParam fromListing[] = {apX, apY, apZ, apBiso, apOcc, apR1, apR2,
+                                                 apR3, apI1, apI2, apI3, apMagPh};
+    for (TPhase& phase : refinement.Phases) {
+        for (int pat = 0; pat < phase.WeightFraction.Count(); ++pat)
+            phase.WeightFraction.SetItem(pat, MissingReal, MissingReal);
+        if (!phase.SPGNumberFromControlFile) phase.SPGNumber = MissingInt;
+        phase.GenMult = MissingInt;
+        for (TAtom& atom : phase.Atoms)
+            for (TAtomParam param : fromListing) atom.Params[param].Error = MissingReal;
+        for (int k = 0; k < phase.PropagationVectorCount(); ++k)
+            phase.SetPropagationVectorErrors(k, MissingReal, MissingReal, MissingReal);
+    }
+}
+
 }  // namespace
 
 double ValueAfterKey(std::string_view line, std::string_view key) {
@@ -459,29 +487,37 @@ bool AtomsErrorsFormOUT(TRefinement& refinement, const TTextLines& lines) {
     return AtomErrorsAfterCycle(refinement, lines, FindAllLines(lines, "CYCLE No.:"));
 }
 
-bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines) {
+bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines, bool wholeRun) {
+    MarkBraggRNotRead(refinement);
+    refinement.OutputIncomplete = !wholeRun;
+    if (!wholeRun) MarkListingValuesNotRead(refinement);
     const TiVector cycles = FindAllLines(lines, "CYCLE No.:");
-    bool complete = RunSection([&] {
+    bool everySection = RunSection([&] {
         DebugLog("-> Getting BRAGG R-Factors and weight fractions");
         GetBraggRFactorsOUT(refinement, lines);
     });
-    complete &= RunSection([&] { ReadPhaseBlocks(refinement, lines); });
-    complete &= RunSection([&] { ReadReflectionLists(refinement, lines); });
-    complete &= RunSection([&] { ReadCorrelations(refinement, lines); });
-    complete &= RunSection([&] { ReadConvergence(refinement, lines, cycles); });
+    everySection &= RunSection([&] { ReadPhaseBlocks(refinement, lines); });
+    everySection &= RunSection([&] { ReadReflectionLists(refinement, lines); });
+    everySection &= RunSection([&] { ReadCorrelations(refinement, lines); });
+    everySection &= RunSection([&] { ReadConvergence(refinement, lines, cycles); });
     DebugLog("-> Getting errors for atoms positions, Biso, occupation and magnetic parameters");
     AtomErrorsAfterCycle(refinement, lines, cycles);
-    complete &= RunSection([&] { ReadNegativeFWHM(refinement, lines); });
-    return complete;
+    everySection &= RunSection([&] { ReadNegativeFWHM(refinement, lines); });
+    return everySection;
 }
 
 bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadOUT of " + files.CurrentFileName + ".out");
     refinement.OutputNotRead = true;
     const bool complete = ReadBesideControlFile(files, ".out", "<- File was loaded from stream", messages,
-                                                [&](const TTextLines& lines) {
+                                                [&](const TListingFile& file) {
                                                     refinement.OutputNotRead = false;
-                                                    return ReadOUTLines(refinement, lines);
+                                                    const bool read = ReadOUTLines(refinement, file.Lines, file.Complete);
+                                                    if (!file.Complete)
+                                                        refinement.IncompleteNotes.push_back(IncompleteListingNote(
+                                                            file.Name, "its reflections, cycles and Bragg "
+                                                                       "R-factors may be incomplete"));
+                                                    return read;
                                                 });
     DebugLog("END -> ReadOUT");
     return complete;

@@ -25,8 +25,11 @@ using THKLColumns = std::array<int, 15>;
 // was read without an error.
 bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages);
 
-// The reading sections on already loaded lines (also the fuzzing entry).
-bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines);
+// The reading sections on already loaded lines (also the fuzzing entry). The
+// phases' R-factors that the lines do not print are not read. Lines of an
+// incomplete listing (no "Run finished" line) give only what they hold; what
+// they lack of the rest is not read.
+bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines, bool complete = true);
 
 // Bragg R-factors, weight fractions and cell volumes of every phase and pattern.
 void GetBraggRFactorsOUT(TRefinement& refinement, const TTextLines& lines);

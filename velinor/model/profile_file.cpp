@@ -260,36 +260,63 @@ void ReserveSeries(TProfileReading& reading, std::size_t points, std::size_t ref
     chart.sBragg.Labels.reserve(reflections);
 }
 
-void ReadLines(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
+// What the data lines gave of what the header announces.
+struct TDataCounts {
+    std::int64_t Points = 0, Reflections = 0;
+};
+
+void ReadLines(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header, TDataCounts& read) {
     if (header.MinusThree) {
         for (std::int64_t n = 1; !records.AtEnd(); ++n) {
             TFreeFormatLine line(records.Next());
             TFreeFormatLine reflection = line;
             for (int i = 0; i < 5 && n <= header.TotalBragg; ++i) reflection.NextToken();
-            if (n <= header.TotalBragg) AddReflection(reading, reflection);
+            if (n <= header.TotalBragg) {
+                AddReflection(reading, reflection);
+                ++read.Reflections;
+            }
             AddProfilePoint(reading, line);
+            ++read.Points;
         }
         return;
     }
     for (int n = 0; n < header.NPoints; ++n) {
         TFreeFormatLine line(records.Next());
         AddProfilePoint(reading, line);
+        ++read.Points;
     }
     for (std::int64_t n = 0; n < header.TotalBragg; ++n) {
         TFreeFormatLine line(records.Next());
         AddReflection(reading, line);
+        ++read.Reflections;
     }
 }
 
-// The points read stay when a line cannot be read.
-void ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header) {
+// A file that ends early, a run still writing it or one that died, or whose
+// lines stop making sense, is drawn for the points and reflections read up to
+// there. False when the file did not give all that its header announces.
+bool ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header, TDataCounts& read) {
+    bool ended = true;
     try {
-        ReadLines(reading, records, header);
-    } catch (...) {
-        ShowKeptRows(reading);
-        throw;
+        ReadLines(reading, records, header, read);
+    } catch (const std::exception& error) {
+        DebugLog(fmt::format("The profile's data lines end early: {}", error.what()));
+        ended = false;
     }
     ShowKeptRows(reading);
+    return ended && read.Points >= header.NPoints && read.Reflections >= header.TotalBragg;
+}
+
+// The file's name in the notes on it.
+std::string ProfileNoteName(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern) {
+    return ProfileFileName(refinement, files, currentPattern).Path.filename().string();
+}
+
+// Said in the status bar and under the chart's title.
+void TellIncomplete(const std::string& note, TProfileChart& chart, TUserMessages& messages) {
+    DebugLog(note);
+    AddStatusText(messages, note);
+    chart.AddTitleLine(note);
 }
 
 void ColourExcludedPoints(const TProfilePreferences& preferences, TChartSeries& sExclude) {
@@ -520,12 +547,26 @@ void ReadProfile(TRefinement& refinement, TRecordLines& records, const TRecordBo
                  const TRefinementFiles& files, int currentPattern, const TProfilePreferences& preferences,
                  TProfileChart& chart, TUserMessages& messages) {
     TPattern& pattern = refinement.GetPattern(currentPattern);
-    const TPrfHeader header = ReadHeader(records, pattern);
+    TPrfHeader header;
+    try {
+        header = ReadHeader(records, pattern);
+    } catch (const std::exception&) {
+        TellIncomplete(IncompleteFileNote(ProfileNoteName(refinement, files, currentPattern),
+                                          "its header cannot be read, nothing is drawn"),
+                       chart, messages);
+        throw;
+    }
     TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin), chart,
                             TRawCurves(chart), {}, {}, {}};
     ReserveSeries(reading, ReserveSize(header.NPoints, bounds.Points),
                   ReserveSize(header.TotalBragg, bounds.Reflections));
-    ReadData(reading, records, header);
+    TDataCounts read;
+    if (!ReadData(reading, records, header, read))
+        TellIncomplete(IncompleteFileNote(ProfileNoteName(refinement, files, currentPattern),
+                                          fmt::format("{} of its {} points and {} of its {} reflections are drawn",
+                                                      read.Points, header.NPoints, read.Reflections,
+                                                      header.TotalBragg)),
+                       chart, messages);
     ColourExcludedPoints(preferences, chart.sExclude);
     AddBraggSeries(refinement, currentPattern, header, std::move(reading.Levels), preferences,
                    chart);

@@ -23,9 +23,12 @@ struct TProfilePreferences {
 // Clears the chart, reads the profile file of pattern currentPattern (from
 // 0) into it, appends the file's excluded regions that the pattern does not
 // hold yet, stores Min/Max of the observed curve and draws the .sub files
-// when the pattern's Ipr asks for them. True when the file was read to its
-// end; otherwise the reason is in messages.StatusText and the log. Never
-// throws.
+// when the pattern's Ipr asks for them. True when the file's points are
+// drawn: a file that holds fewer than its header announces, or whose lines
+// stop making sense, is drawn for those before, and messages.StatusText and
+// a line of the chart title say that it is incomplete. False when nothing
+// could be drawn; the reason is then in messages.StatusText and the log.
+// Never throws.
 bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
                    const TProfilePreferences& preferences, TProfileChart& chart,
                    TUserMessages& messages);

@@ -28,4 +28,17 @@ struct TUserMessages {
     std::vector<std::string> PhasesReportLines;  // lines for the phases report page
 };
 
+// A text for the status panel after what another reader put there.
+inline void AddStatusText(TUserMessages& messages, std::string_view text) {
+    if (!messages.StatusText.empty()) messages.StatusText += ' ';
+    messages.StatusText += text;
+}
+
+// The note on a file that ends early or stops making sense, as a file does
+// that a run is still writing or that a run left when it died; `what` says
+// what the reading made of it.
+inline std::string IncompleteFileNote(std::string_view fileName, std::string_view what) {
+    return std::string(fileName) + " is incomplete (a run in progress, or one that died): " + std::string(what) + ".";
+}
+
 }  // namespace velinor

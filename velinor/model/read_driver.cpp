@@ -78,7 +78,8 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
             return IsNotRead(atom.Params[apOcc].Value);
         });
         const bool knownStyle = !AmountText({}, style, preferences.ErrorLength).empty();
-        if (knownStyle && (IsNotRead(p.Name) || (!text.empty() && (refinement.OutputNotRead || occupancyNotRead))))
+        const bool multiplicityNotRead = refinement.OutputNotRead || IsNotRead(p.GenMult);
+        if (knownStyle && (IsNotRead(p.Name) || (!text.empty() && (multiplicityNotRead || occupancyNotRead))))
             text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
@@ -96,6 +97,8 @@ void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
     }
     ReadSUM(refinement, files, messages);
     ReadOUT(refinement, files, messages);
+    // Said once per read, where it stops no one who reloads during a run.
+    for (const std::string& note : refinement.IncompleteNotes) AddStatusText(messages, note);
     DebugLog("ReadTVK -> Extracting atoms types");
     for (TPhase& phase : refinement.Phases)
         for (TAtom& atom : phase.Atoms) atom.aType = AtomTypeFromName(atom.Name);

@@ -287,6 +287,13 @@ public:
     // reports and exports write as NotReadText.
     bool SummaryNotRead = false;
     bool OutputNotRead = false;
+    // Set by ReadSUM and ReadOUT for a file without its closing "Run finished"
+    // line: a run in progress, or one that died. What such a file does not
+    // hold is marked not read, and the lists taken from it may lack their end.
+    bool SummaryIncomplete = false;
+    bool OutputIncomplete = false;
+    // One note for each incomplete file, naming it, for the user.
+    std::vector<std::string> IncompleteNotes;
 
     TRefinement();
     ~TRefinement();
@@ -325,11 +332,13 @@ public:
     bool IsFirstPatternWithMIC(int pattern, int phase) const;
 
     // The factor of pattern's uncertainties: its Scor when applied. Without the
-    // summary no Scor was read, and the uncertainties stay as read. Raises
+    // summary, or a Scor that it lacks, the uncertainties stay as read. Raises
     // "Invalid Pattern index!" when Scor is needed and there is no such pattern.
     double UncertaintyFactor(int pattern, bool applyScor) const;
     // The output listing gives a phase's SPGNumber, unless its control file's parent group did.
-    bool SPGNumberNotRead(const TPhase& phase) const { return OutputNotRead && !phase.SPGNumberFromControlFile; }
+    bool SPGNumberNotRead(const TPhase& phase) const {
+        return (OutputNotRead && !phase.SPGNumberFromControlFile) || phase.SPGNumber == MissingInt;
+    }
 };
 
 // Written in place of a value that only an unread summary or output listing gives.

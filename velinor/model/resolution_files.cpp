@@ -158,9 +158,14 @@ namespace {
 
 constexpr TColor SubPointColour{0, 0, 0};
 
+// How many points a contribution file holds and how many it should.
+struct TSubCounts {
+    std::int64_t Read = 0, Expected = 0;
+};
+
 // Grid form: "Start Step End ! comment", then the intensities of
-// x = Start + j*Step, any number per line.
-void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries& series) {
+// x = Start + j*Step, any number per line. The grid says how many there are.
+void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries& series, TSubCounts& counts) {
     TFreeFormatLine first(lines[0]);
     const double start = first.ReadReal();
     const double step = first.ReadReal();
@@ -169,7 +174,8 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
     // The grid's last value lies at End itself; a line is read while its
     // first value belongs to the grid.
     const double lastIndex = std::round((end - start) / step);
-    std::int64_t j = 0;
+    counts.Expected = std::isfinite(lastIndex) ? static_cast<std::int64_t>(lastIndex) + 1 : 0;
+    std::int64_t& j = counts.Read;
     for (int i = 1; i < lines.Count() && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
             const double x = start + static_cast<double>(j) * step;
@@ -178,8 +184,9 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
     }
 }
 
-// List form: a title line, then lines of x and intensity.
-void ReadSubList(const TPattern& pattern, const TTextLines& lines, TChartSeries& series) {
+// List form: a title line, then lines of x and intensity, as many as the
+// profile has points.
+void ReadSubList(const TPattern& pattern, const TTextLines& lines, TChartSeries& series, TSubCounts& counts) {
     const bool zeroFromIrf = pattern.Uni == 1 && pattern.Res != 0;
     series.Points.reserve(static_cast<std::size_t>(lines.Count()));
     for (int i = 1; i < lines.Count(); ++i) {
@@ -189,6 +196,7 @@ void ReadSubList(const TPattern& pattern, const TTextLines& lines, TChartSeries&
         const double y = line.ReadReal();
         if (zeroFromIrf) x -= pattern.ZeroIRF;
         series.Add(x, y, {}, SubPointColour);
+        ++counts.Read;
     }
 }
 
@@ -226,20 +234,27 @@ void FillNuclear(const TPattern& pattern, const TProfileChart& chart, const TCha
 
 }  // namespace
 
-void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
-                  int currentPattern, const TSubColors& phaseColours, TProfileChart& chart) {
+TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+                      int currentPattern, const TSubColors& phaseColours, TProfileChart& chart) {
     const TPhase& phase = refinement.GetPhase(phaseIndex);
     const TPattern& pattern = refinement.GetPattern(currentPattern);
-    if (lines.Empty()) throw EVelinorError("Unexpected end of file");
     TChartSeries contribution;
     contribution.Name = fmt::format("d_Sub{}", phaseIndex + 1);
     contribution.Title = phase.Name;
     const bool magnetic = std::abs(phase.Jbt) == 10;
     if (magnetic) contribution.Title += " - magnetic";
-    if (IsGridForm(lines[0]))
-        ReadSubGrid(pattern, lines, contribution);
-    else
-        ReadSubList(pattern, lines, contribution);
+    // A file that ends early, or whose lines stop making sense, gives the points up to there.
+    TSubCounts counts{0, static_cast<std::int64_t>(chart.sRawCalc.Points.size())};
+    bool ended = !lines.Empty();
+    try {
+        if (ended && IsGridForm(lines[0]))
+            ReadSubGrid(pattern, lines, contribution, counts);
+        else if (ended)
+            ReadSubList(pattern, lines, contribution, counts);
+    } catch (const std::exception& error) {
+        DebugLog(fmt::format("The contribution file of phase {} ends early: {}", phaseIndex + 1, error.what()));
+        ended = false;
+    }
     const TColor colour = phaseColours.PhaseColour(phaseIndex);
     if (magnetic) {
         TChartSeries nuclear;
@@ -252,6 +267,7 @@ void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int ph
     }
     contribution.Colour = colour;
     chart.SubSeries.push_back(std::move(contribution));
+    return {ended && counts.Read >= counts.Expected, counts.Read, counts.Expected};
 }
 
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
@@ -274,7 +290,14 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
+        const TSubRead sub = ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
+        if (!sub.Whole) {
+            const std::string note = IncompleteFileNote(
+                file.Path.filename().string(), fmt::format("{} of its {} points are drawn", sub.Points, sub.Expected));
+            DebugLog(note);
+            AddStatusText(messages, note);
+            chart.AddTitleLine(note);
+        }
         read = true;
     }
     DebugLog("END ------- ReadSub --------");

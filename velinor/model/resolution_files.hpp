@@ -28,12 +28,21 @@ TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFile
 // profile chart (a magnetic phase also gets its nuclear part); the profile
 // reader has filled sRawCalc and sRawBGR before. True when one was read. A
 // file that is there but cannot be read is left out, and messages.StatusText
-// says why; throws EVelinorError when a value of a file cannot be read.
+// says why. A file that holds fewer points than it should (its grid's, or
+// in the list form the profile's), or whose lines stop making sense, is
+// drawn for the points before, and the status text and the chart title say
+// that it is incomplete.
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
              const TSubColors& phaseColours, TProfileChart& chart, TUserMessages& messages);
+
+// What one contribution file gave: all its points, or Points of Expected.
+struct TSubRead {
+    bool Whole = true;
+    std::int64_t Points = 0, Expected = 0;
+};
 // One phase's file (phaseIndex from 0) on its decoded lines.
-void ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
-                  int currentPattern, const TSubColors& phaseColours, TProfileChart& chart);
+TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+                      int currentPattern, const TSubColors& phaseColours, TProfileChart& chart);
 
 // <name><phase number>_<pattern + 1><extension>, or <name><phase number>
 // <extension> for a refinement of one pattern when that file exists; the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -75,10 +76,12 @@ int PhaseHeaderLine(const TTextLines& lines, int phase) {
     return FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", phase + 1)});
 }
 
-void ReadFittedParameters(TRefinement& refinement, const TTextLines& lines) {
+// A complete summary without the line fitted none; an incomplete one keeps the mark.
+void ReadFittedParameters(TRefinement& refinement, const TTextLines& lines, bool complete) {
     DebugLog("-> Getting the number of fitted parameters");
     const int l = FindFirstLine(lines, {"No. of fitted parameters:"});
-    refinement.ParamsCount = l < 0 ? 0 : ParseInt(LastWord(lines[l], Blank));
+    if (l >= 0) refinement.ParamsCount = ParseInt(LastWord(lines[l], Blank));
+    if (l < 0 && complete) refinement.ParamsCount = 0;
 }
 
 void ReadProfileParameters(TRefinement& refinement, const TTextLines& lines) {
@@ -123,13 +126,17 @@ void ReadDensities(TRefinement& refinement, const TTextLines& lines) {
     }
 }
 
-// Patterns without a "Scor:" line of their own get 1.0 as well.
-void ReadScor(TRefinement& refinement, const TTextLines& lines) {
+// Patterns without a "Scor:" line of their own get 1.0 as well, unless the
+// summary is incomplete: their Scor may still come.
+void ReadScor(TRefinement& refinement, const TTextLines& lines, bool complete) {
     DebugLog("-> Getting SCOR");
     const TiVector found = FindAllLines(lines, "Scor:");
     for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
-        const bool has = pat < static_cast<int>(found.size());
-        refinement.GetPattern(pat).Scor = has ? ParseReal(LastWord(lines[found[pat]], TCharSet(" :"))) : 1.0;
+        double& scor = refinement.GetPattern(pat).Scor;
+        if (pat < static_cast<int>(found.size()))
+            scor = ParseReal(LastWord(lines[found[pat]], TCharSet(" :")));
+        else if (complete)
+            scor = 1.0;
     }
 }
 
@@ -284,6 +291,58 @@ void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int header) {
         if (!atom.Isotropic) ReadBetaErrors(atom, lines, betas);
 }
 
+// ---- an incomplete summary ----
+
+// The agreement factors are shown only as the summary prints them, never as
+// the record's 0.
+void MarkAgreementNotRead(TRefinement& refinement) {
+    refinement.GlobalChi2 = MissingReal;
+    for (TPattern& p : refinement.Patterns) p.Rp = p.Rwp = p.Rexp = p.Chi2 = p.cRp = p.cRwp = p.cRexp = MissingReal;
+}
+
+// Everything else that only the summary gives, before an incomplete one is
+// read: what it does not hold yet stays not read.
+void MarkSummaryValuesNotRead(TRefinement& refinement) {
+    refinement.ParamsCount = MissingInt;
+    for (TPattern& pattern : refinement.Patterns) {
+        pattern.Zero_e = MissingReal;
+        pattern.Scor = MissingReal;
+        pattern.IndependentReflections = pattern.NPGlobal = pattern.NPProfile = pattern.NPIntensity = MissingInt;
+        pattern.SetEffectiveRatios(MissingReal, MissingReal, MissingReal);
+        pattern.SetEffectiveReflections(MissingReal, MissingReal, MissingReal);
+    }
+    for (TPhase& phase : refinement.Phases) {
+        phase.Density = MissingReal;
+        for (TAtom& atom : phase.Atoms) {
+            atom.Mult = MissingInt;
+            for (int b = apB11; b <= apB23; ++b) atom.Params[b].Error = MissingReal;
+        }
+        for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
+            for (const TProfileRow& row : ProfileRows())
+                for (TErrorArray TPhase::*field : row.Fields) (phase.*field).SetError(pat, MissingReal);
+            phase.SetSharpReflection(pat, MissingReal, MissingReal, MissingReal);
+            phase.SetRefni(pat, MissingReal, MissingReal, MissingReal);
+            phase.NPIntensity[pat] = phase.NPProfile[pat] = MissingInt;
+        }
+    }
+}
+
+// The results of an incomplete summary are those of its last results block:
+// what comes before it (the run's start, earlier blocks) is no result. Without
+// such a block there are none.
+TTextLines LastResultsBlock(const TTextLines& lines) {
+    const TiVector blocks = FindAllLines(lines, "RESULTS OF REFINEMENT");
+    std::vector<std::string> block;
+    for (int i = blocks.empty() ? lines.Count() : blocks.back(); i < lines.Count(); ++i) block.emplace_back(lines[i]);
+    return TTextLines(block);
+}
+
+bool ScorNotRead(const TRefinement& refinement) {
+    for (const TPattern& pattern : refinement.Patterns)
+        if (IsNotRead(pattern.Scor)) return true;
+    return false;
+}
+
 }  // namespace
 
 double NumberAfterKey(std::string_view line, std::string_view key) {
@@ -334,32 +393,58 @@ void GetRFactorsSUM(TRefinement& refinement, const TTextLines& lines) {
     }
 }
 
-bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines) {
-    try {
-        ReadFittedParameters(refinement, lines);
-        ReadProfileParameters(refinement, lines);
-        ReadZeroShifts(refinement, lines);
-        DebugLog("-> Getting ATOM PARAMETERS");
-        GetAtomsSUM(refinement, lines);
-        DebugLog("-> Getting BRAGG CONTRIBUTIONS FOR PATTERN");
-        GetRFactorsSUM(refinement, lines);
-        ReadGlobalChi2(refinement, lines);
-        ReadDensities(refinement, lines);
-        ReadScor(refinement, lines);
-        ReadAnalysis(refinement, lines);
-    } catch (const std::exception&) {
-        return false;
+bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines, bool complete) {
+    MarkAgreementNotRead(refinement);
+    refinement.SummaryIncomplete = !complete;
+    if (!complete) MarkSummaryValuesNotRead(refinement);
+    const TTextLines lastBlock = complete ? TTextLines() : LastResultsBlock(lines);
+    // The densities and Scor belong to the run's conditions, before the results.
+    const TTextLines& results = complete ? lines : lastBlock;
+    const std::vector<std::function<void()>> steps = {
+        [&] { ReadFittedParameters(refinement, results, complete); },
+        [&] { ReadProfileParameters(refinement, results); },
+        [&] { ReadZeroShifts(refinement, results); },
+        [&] {
+            DebugLog("-> Getting ATOM PARAMETERS");
+            GetAtomsSUM(refinement, results);
+        },
+        [&] {
+            DebugLog("-> Getting BRAGG CONTRIBUTIONS FOR PATTERN");
+            GetRFactorsSUM(refinement, results);
+        },
+        [&] { ReadGlobalChi2(refinement, results); },
+        [&] { ReadDensities(refinement, lines); },
+        [&] { ReadScor(refinement, lines, complete); },
+        [&] { ReadAnalysis(refinement, results); },
+    };
+    // An error ends the reading of a complete summary; one that ends early
+    // runs past its end in every step that it cuts, and each step reads what it holds.
+    bool read = true;
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            read = false;
+            if (complete) break;
+        }
     }
-    return true;
+    return read;
 }
 
 bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadSUM of " + files.CurrentFileName + ".sum");
     refinement.SummaryNotRead = true;
     const bool complete = ReadBesideControlFile(files, ".sum", "<- File read from the stream", messages,
-                                                [&](const TTextLines& lines) {
+                                                [&](const TListingFile& file) {
                                                     refinement.SummaryNotRead = false;
-                                                    return ReadSUMLines(refinement, lines);
+                                                    const bool read = ReadSUMLines(refinement, file.Lines, file.Complete);
+                                                    if (!file.Complete)
+                                                        refinement.IncompleteNotes.push_back(IncompleteListingNote(
+                                                            file.Name, ScorNotRead(refinement)
+                                                                           ? "its Scor is not read, so the "
+                                                                             "uncertainties are shown unscaled"
+                                                                           : ""));
+                                                    return read;
                                                 });
     DebugLog("END -> ReadSUM");
     return complete;

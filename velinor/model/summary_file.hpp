@@ -17,8 +17,11 @@ class TRefinement;
 // throws; true when the file was read to the end of every step.
 bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages);
 
-// The reading steps on already loaded lines (also the fuzzing entry).
-bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines);
+// The reading steps on already loaded lines (also the fuzzing entry). The
+// agreement factors that the lines do not print are not read. Lines of an
+// incomplete summary (no "Run finished" line) give only what they hold:
+// the results of their last results block and the run's Scor and densities.
+bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines, bool complete = true);
 
 // Multiplicities and beta uncertainties of every phase's atoms; false when
 // it stopped on an error.

@@ -146,6 +146,12 @@ int TTextLines::LineOfOffset(std::size_t offset) const {
     return static_cast<int>(after - lines_.begin()) - 1;
 }
 
+void TTextLines::DropLastLine() {
+    if (lines_.empty()) return;
+    size_ = lines_.back().Begin;
+    lines_.pop_back();
+}
+
 std::string_view LineAt(const TTextLines& lines, int i) {
     if (i >= lines.Count()) throw EEndOfFile(fmt::format("Line {} is beyond the end of the file", i + 1));
     if (i < 0) throw EVelinorError(fmt::format("Line {} is before the start of the file", i + 1));

@@ -67,6 +67,9 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Forgets the last line, also for the searches over the whole text.
+    void DropLastLine();
+
     // For searches over the whole text at once: the bytes that hold every
     // line in order (with what lay between them in the file), where line i
     // begins in them, and the line at or before byte `offset`.

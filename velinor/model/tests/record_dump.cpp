@@ -183,9 +183,11 @@ std::string DumpRefinement(const TRefinement& r) {
         {"ParamsCount", &TRefinement::ParamsCount}, {"Cry", &TRefinement::Cry}, {"Mat", &TRefinement::Mat},
         {"LastCycles", &TRefinement::LastCycles}});
     out.Put("GlobalChi2", r.GlobalChi2);
-    out.PutFields<TRefinement, bool>("", r, {{"Old", &TRefinement::Old}, {"ConvergenceReached", &TRefinement::ConvergenceReached}});
+    out.PutFields<TRefinement, bool>("", r, {{"Old", &TRefinement::Old}, {"ConvergenceReached", &TRefinement::ConvergenceReached},
+        {"SummaryIncomplete", &TRefinement::SummaryIncomplete}, {"OutputIncomplete", &TRefinement::OutputIncomplete}});
     out.PutList("Correlations", r.Correlations);
     out.PutList("NegativeFWHM", r.NegativeFWHM);
+    out.PutList("IncompleteNotes", r.IncompleteNotes);
     DumpEach(out, "Patterns", r.Patterns,
              [](TDumpWriter& o, const std::string& path, const TPattern& p) { DumpPattern(o, path + ".", p); });
     DumpEach(out, "Phases", r.Phases,

@@ -60,8 +60,9 @@ TEST(OutputListing, ReadsPhaseBlocksAndBraggFactors) {
     EXPECT_DOUBLE_EQ(mn.BraggR[1], 6.05);
     EXPECT_DOUBLE_EQ(mn.NuclearR[1], 5.31);
     EXPECT_DOUBLE_EQ(mn.MagneticR[1], 7.92);
-    EXPECT_EQ(mn.BraggR[0], 0.0);       // MnO does not contribute to pattern 1
-    EXPECT_EQ(st.NuclearR[0], 0.0);
+    // The listing prints none: MnO does not contribute to pattern 1, SrTiO3 is not magnetic.
+    EXPECT_EQ(mn.BraggR[0], MissingReal);
+    EXPECT_EQ(st.NuclearR[0], MissingReal);
 }
 
 TEST(OutputListing, ReadsReflectionLists) {
@@ -134,11 +135,12 @@ TEST(OutputListing, ReadsCorrelationsAndCycles) {
 
 // A bad correlation value and a list that runs off the end: each ends its
 // own section only.
+// The reading sections on the lines of a listing cut inside its reflection list.
 TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
     TRefinement r;
     SetUpAtomNames(r, 1, {{"Ba1"}});
     r.Mat = 1;
-    EXPECT_FALSE(Read(r, Data / "bad", "truncated-reflections"));
+    EXPECT_FALSE(ReadOUTLines(r, LoadTextFile(Data / "bad" / "truncated-reflections.out").Lines));
     const THKL& hkl = r.Phases[0].GetHKL(0);
     ASSERT_EQ(hkl.HKLCount(), 2);
     EXPECT_EQ(hkl.Yobs[1], -999.0);
@@ -147,7 +149,11 @@ TEST(OutputListing, FailingSectionsDoNotStopLaterOnes) {
     EXPECT_EQ(r.LastCycles, 2);
     EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apBiso].Error, 0.021);
     EXPECT_EQ(r.NegativeFWHM.size(), 1U);
-    EXPECT_FALSE(r.OutputNotRead);  // read, if not to its end
+    TRefinement file;
+    SetUpAtomNames(file, 1, {{"Ba1"}});
+    Read(file, Data / "bad", "truncated-reflections");
+    EXPECT_FALSE(file.OutputNotRead);  // read, if not to its end
+    EXPECT_TRUE(file.OutputIncomplete);
 }
 
 // The count is the largest cycle number: Tarvik repeats the last cycle's line

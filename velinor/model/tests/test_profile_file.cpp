@@ -208,14 +208,32 @@ TEST(ProfileFile, PhaseWithoutTickLevelGetsNoMarks) {
     EXPECT_TRUE(profile.Chart.BraggSeries[1].Points.empty());
 }
 
-TEST(ProfileFile, DamagedFilesAreNotRead) {
-    for (const char* name : {"empty.prf", "truncated-header.prf", "bad-number.prf"}) {
+// A file whose header cannot be read draws nothing; one whose points stop
+// making sense draws those before. Both say so. bad-number.prf: its third
+// point reads "1O5.0"; its header announces 21 points and 6 reflections.
+TEST(ProfileFile, DamagedFilesAreDrawnForWhatTheyHold) {
+    const struct {
+        const char* Name;
+        bool Drawn;
+        std::size_t Points;
+        const char* Note;
+    } cases[] = {
+        {"empty.prf", false, 0, "its header cannot be read, nothing is drawn"},
+        {"truncated-header.prf", false, 0, "its header cannot be read, nothing is drawn"},
+        {"bad-number.prf", true, 2, "2 of its 21 points and 0 of its 6 reflections are drawn"},
+    };
+    for (const auto& c : cases) {
         TInlineProfile profile;
         testing::SetUpOnePattern(profile.Refinement, 2, 3);
-        const TLoadedText loaded = LoadTextFile(Data / "bad" / name);
-        EXPECT_FALSE(ReadPRFLines(profile.Refinement, loaded.Lines, {"/nonexistent", "x"}, 0, {},
-                                  profile.Chart, profile.Messages))
-            << name;
+        const TLoadedText loaded = LoadTextFile(Data / "bad" / c.Name);
+        EXPECT_EQ(ReadPRFLines(profile.Refinement, loaded.Lines, {"/nonexistent", "x"}, 0, {}, profile.Chart,
+                               profile.Messages),
+                  c.Drawn)
+            << c.Name;
+        EXPECT_EQ(profile.Chart.sRawData.Points.size(), c.Points) << c.Name;
+        const std::string note = IncompleteFileNote("x_1.prf", c.Note);
+        EXPECT_EQ(profile.Messages.StatusText, note) << c.Name;
+        EXPECT_EQ(profile.Chart.Title, note) << c.Name;
     }
     TInlineProfile oversized;
     EXPECT_FALSE(oversized.Read("t\n 2000000000 2000000000 1 1 0 0 0\n 1 0 0\n"));
@@ -269,19 +287,21 @@ TEST(ProfileFile, PiecesOfAnySizeGiveTheWholeFile) {
     }
 }
 
-// A file cut inside its points keeps those read, recoded as the whole file
-// would be: the byte 0xE9 after the cut still decides.
+// A file whose points stop making sense keeps those read, recoded as the
+// whole file would be: the byte 0xE9 after the damage still decides.
 TEST(ProfileFile, APieceReadStaysWhenALineCannotBeRead) {
     const std::string damaged = std::string(SmallProfile.substr(0, SmallProfile.find(" 12.5"))) +
                                 " 12.5 x 6 7 8\r\n 20.5 0 \t(  1  0  0)\t  0  1\xE9\r\n";
     TInlineProfile profile;
     testing::SetUpOnePattern(profile.Refinement, 1, 3);
     TTextFilePieces pieces = TTextFilePieces::FromBytes(damaged, 8);
-    EXPECT_FALSE(ReadPRFPieces(profile.Refinement, pieces, {"/nonexistent", "x"}, 0, {}, profile.Chart,
-                               profile.Messages));
+    EXPECT_TRUE(ReadPRFPieces(profile.Refinement, pieces, {"/nonexistent", "x"}, 0, {}, profile.Chart,
+                              profile.Messages));
     EXPECT_EQ(profile.Chart.sRawData.Points.size(), 1u);
     EXPECT_EQ(profile.Chart.sExclude.Points.size(), 1u);
     EXPECT_TRUE(profile.Chart.sData.Points.empty());
+    EXPECT_EQ(profile.Messages.StatusText,
+              IncompleteFileNote("x_1.prf", "1 of its 3 points and 0 of its 1 reflections are drawn"));
 }
 
 // A chart read into again without being cleared holds both files' points.

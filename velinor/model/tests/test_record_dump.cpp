@@ -18,7 +18,9 @@ TEST(RecordDump, ClearedRecord) {
     EXPECT_EQ(DumpRefinement(r),
               "StructureFile = \"\"\nTitle = \"\"\nParamsCount = 0\nCry = 0\nMat = 0\n"
               "LastCycles = 0\nGlobalChi2 = 0\nOld = true\nConvergenceReached = false\n"
-              "Correlations.Count = 0\nNegativeFWHM.Count = 0\nPatterns.Count = 0\nPhases.Count = 0\n");
+              "SummaryIncomplete = false\nOutputIncomplete = false\n"
+              "Correlations.Count = 0\nNegativeFWHM.Count = 0\nIncompleteNotes.Count = 0\n"
+              "Patterns.Count = 0\nPhases.Count = 0\n");
 }
 
 TEST(RecordDump, FilledRecordLines) {

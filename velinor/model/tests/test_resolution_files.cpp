@@ -210,15 +210,22 @@ TEST(SubFiles, GridLineBeyondEndCountsWhole) {
     EXPECT_EQ(chart.SubSeries[0].Points.size(), 6u);
 }
 
-TEST(SubFiles, DamagedFileRaises) {
+// bad-number.sub: a list whose second point reads "abc"; an empty file holds none.
+TEST(SubFiles, DamagedFileIsDrawnForWhatItHolds) {
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     TProfileChart chart;
+    for (double x : {2.0, 4.0, 6.0}) chart.sRawCalc.Add(x, 1);
     const TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
-    EXPECT_THROW(ReadSubLines(refinement, bad.Lines, 0, 0, DefaultPhaseColours(), chart),
-                 EVelinorError);
-    EXPECT_THROW(ReadSubLines(refinement, TTextLines{}, 0, 0, DefaultPhaseColours(), chart),
-                 EVelinorError);
+    const TSubRead damaged = ReadSubLines(refinement, bad.Lines, 0, 0, DefaultPhaseColours(), chart);
+    EXPECT_FALSE(damaged.Whole);
+    EXPECT_EQ(damaged.Points, 1);
+    EXPECT_EQ(damaged.Expected, 3);
+    ASSERT_EQ(chart.SubSeries.size(), 1u);
+    EXPECT_EQ(chart.SubSeries[0].Points.size(), 1u);
+    const TSubRead empty = ReadSubLines(refinement, TTextLines{}, 0, 0, DefaultPhaseColours(), chart);
+    EXPECT_FALSE(empty.Whole);
+    EXPECT_EQ(empty.Points, 0);
 }
 
 }  // namespace

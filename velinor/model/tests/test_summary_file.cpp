@@ -215,11 +215,12 @@ TEST(SummaryFile, StrictAnalysisNumberStopsTheAnalysis) {
     EXPECT_FALSE(r.SummaryNotRead);  // read, if not to its end
 }
 
+// The reading steps on the lines of a file that ends inside its correlation lines.
 TEST(SummaryFile, CorrelationLinesWithoutEmptyLineKeepWhatWasRead) {
     TRefinement r;
     SetUpAtomNames(r, 1, {{"Ba1"}});
     r.Patterns[0].Ana = 1;
-    EXPECT_FALSE(Read(r, Data / "bad", "no-terminator"));
+    EXPECT_FALSE(ReadSUMLines(r, LoadTextFile(Data / "bad" / "no-terminator.sum").Lines));
     EXPECT_EQ(r.Patterns[0].IndependentReflections, 58);
     EXPECT_EQ(r.Patterns[0].CorrelationAnalysis.size(), 1U);
 }

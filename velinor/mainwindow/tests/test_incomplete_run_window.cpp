@@ -1,0 +1,127 @@
+// The main window offscreen on a refinement that Tarvik has not finished
+// writing, and on a control file deleted by another program: what the
+// window shows and tells, without a message box on every reload.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QListWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "main_window_fixture.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/profile_viewer.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/read_context.hpp"
+#include "velinor/model/tests/real_data.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using TKind = TRecordingUserInterface::TKind;
+
+class RunWindow : public testing::TMainWindowFixture {
+protected:
+    TfrmMain& ShowFolder() {
+        TfrmMain& window = Open();
+        window.resize(1000, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.LoadFiles(QString::fromStdString(Folder.Path().string() + "/"));
+        QCoreApplication::processEvents();
+        return window;
+    }
+    void Copy(const fs::path& from, const std::string& base, const std::string& text) {
+        testing::WriteText(Folder.Path() / (base + from.extension().string()), text);
+    }
+    std::vector<QString> Warnings() const {
+        std::vector<QString> texts;
+        for (const auto& call : UserInterface.Calls)
+            if (call.Kind == TKind::Warning) texts.push_back(call.Text);
+        return texts;
+    }
+
+    testing::TTemporaryFolder Folder;
+};
+
+// alpha and beta are the example; beta.pcr is deleted after the folder was
+// listed, and then clicked.
+TEST_F(RunWindow, AClickOnAControlFileDeletedOutsideNamesItAsGone) {
+    for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
+        for (const char* base : {"alpha", "beta"}) {
+            const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
+            Copy(example, base, testing::ReadText(example));
+        }
+    TfrmMain& window = ShowFolder();
+    ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+    fs::remove(Folder.Path() / "beta.pcr");
+    UserInterface.Calls.clear();
+    QListWidget* list = window.FileList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCoreApplication::processEvents();
+    const QString gone = QString("The control file \"beta.pcr\" no longer exists in %1/.").arg(QString::fromStdString(Folder.Path().string()));
+    EXPECT_EQ(Warnings(), std::vector<QString>{gone});
+    // The reports are emptied for beta, whose name the title carries.
+    EXPECT_EQ(window.windowTitle(), "beta.pcr - Velinor");
+    EXPECT_TRUE(window.Memo(pgPhases)->text().isEmpty());
+    window.ReloadSelectedFile();
+    EXPECT_NE(window.StatusText(spHint), "File reloaded!");
+    EXPECT_EQ(Warnings(), (std::vector<QString>{gone, gone}));
+}
+
+// dsmo's summary just opened by Tarvik (empty) and its profile file written
+// up to its point 2854 of 5495 (line 2860: six header lines before the points).
+TEST_F(RunWindow, AnIncompleteRunIsToldInTheReportsTheStatusBarAndTheChartTitle) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "dsmo-xray";
+    for (const char* extension : {".pcr", ".out", ".sum", ".prf"}) {
+        const fs::path file = real / (std::string("dsmo") + extension);
+        std::string text = testing::ReadText(file);
+        if (file.extension() == ".sum") text.clear();
+        if (file.extension() == ".prf") {
+            std::size_t end = 0;
+            for (int line = 0; line < 2860; ++line) end = text.find('\n', end) + 1;
+            text.resize(end);
+        }
+        Copy(file, "dsmo", text);
+    }
+    TfrmMain& window = ShowFolder();
+    const std::string summaryNote = IncompleteFileNote(
+        "dsmo.sum", "what it lacks is shown as \"not read\"; its Scor is not read, so the uncertainties are "
+                    "shown unscaled");
+    const std::string profileNote =
+        IncompleteFileNote("dsmo.prf", "2854 of its 5495 points and 0 of its 362 reflections are drawn");
+    for (TPageIndex page : {pgPhases, pgProfile, pgRef})
+        EXPECT_EQ(window.Memo(page)->text().section('\n', 0, 0), QString::fromStdString(summaryNote)) << page;
+    const QString summary = window.Memo(pgRef)->text();
+    EXPECT_TRUE(summary.contains("Rp: not read Rwp: not read Rexp: not read Chi2: not read Scor: not read"));
+    EXPECT_TRUE(summary.contains("Global user-weigthed Chi2 (Bragg contrib.): not read"));
+    EXPECT_FALSE(summary.contains("0.00 "));
+    TProfileViewer& viewer = *window.ProfileViewer();
+    EXPECT_EQ(viewer.ProfileChart().sRawData.Points.size(), 2854u);
+    EXPECT_TRUE(viewer.MainChart()->chart()->title().contains(QString::fromStdString(profileNote).toHtmlEscaped()));
+    // Reloaded during the run: the notes follow "File reloaded!", and no box stops the user.
+    for (int reload = 0; reload < 3; ++reload) {
+        window.ReloadSelectedFile();
+        EXPECT_EQ(window.StatusText(spHint),
+                  QString::fromStdString("File reloaded! " + summaryNote + " " + profileNote));
+    }
+    EXPECT_TRUE(Warnings().empty());
+    // The listing cut before its results: the cell of the control file is where the run started,
+    // so neither it nor a volume computed from it is shown as the result.
+    const std::string listing = testing::ReadText(real / "dsmo.out");
+    testing::WriteText(Folder.Path() / "dsmo.out", listing.substr(0, listing.find("Convergence reached")));
+    window.ReloadSelectedFile();
+    const QString phases = window.Memo(pgPhases)->text();
+    EXPECT_TRUE(phases.contains("a = not read, b = not read, c = not read")) << phases.toStdString();
+    EXPECT_TRUE(phases.contains("Unit volume: not read")) << phases.toStdString();
+}
+
+}  // namespace
+}  // namespace velinor
