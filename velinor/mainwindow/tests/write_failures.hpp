@@ -39,14 +39,14 @@ private:
     bool set_ = false;
 };
 
-// While it lives, this thread may not write a file its mode bits forbid,
-// even as the superuser: the capability that overrides them is set aside.
+// While it lives, this thread may not read or write a file its mode bits
+// forbid, even as the superuser: the capabilities that override them are set aside.
 class TOrdinaryPermissions {
 public:
     TOrdinaryPermissions() {
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
+        reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
         set_ = ::syscall(SYS_capset, &header_, reduced) == 0;
     }
     ~TOrdinaryPermissions() {
