@@ -287,7 +287,9 @@ TRefinement::~TRefinement() {
 }
 
 double TRefinement::UncertaintyFactor(int pattern, bool applyScor) const {
-    return applyScor && !SummaryNotRead ? GetPattern(pattern).Scor : 1.0;
+    if (!applyScor || SummaryNotRead) return 1.0;
+    const double scor = GetPattern(pattern).Scor;
+    return IsNotRead(scor) ? 1.0 : scor;
 }
 
 void TRefinement::Clear() {
