@@ -377,6 +377,8 @@ double CalcCellVolume(const TRefinement& refinement, int phase, int pattern) {
     const TPhase& p = refinement.GetPhase(phase);
     if (pattern < 0 || pattern >= p.CellA.Count())
         throw EVelinorError("Invalid Pattern index!");
+    for (const TErrorArray* parameter : {&p.CellA, &p.CellB, &p.CellC, &p.CellAlpha, &p.CellBeta, &p.CellGamma})
+        if (IsNotRead(parameter->GetValue(pattern))) return MissingReal;
     const auto cosine = [pattern](const TErrorArray& angle) {
         return std::cos(angle.GetValue(pattern) * std::numbers::pi / 180.0);
     };

@@ -122,7 +122,8 @@ TProgramLaunch DysnomiaLaunch(std::string_view dysPath, std::string_view working
                               std::string_view inputFile);
 
 // Cell volume of phase in pattern (both from 0) from its cell parameters,
-// angles in degrees. Raises "Invalid Phase index!" / "Invalid Pattern index!".
+// angles in degrees; the not-read mark when one of them is not read. Raises
+// "Invalid Phase index!" / "Invalid Pattern index!".
 double CalcCellVolume(const TRefinement& refinement, int phase, int pattern);
 
 }  // namespace velinor

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <set>
 #include <system_error>
@@ -71,6 +72,13 @@ std::string FileNameLines(const std::vector<fs::path>& files) {
     return lines;
 }
 
+std::string FailureLines(const std::vector<TFileFailure>& failures) {
+    std::string lines;
+    for (const TFileFailure& failure : failures)
+        lines += "\n" + failure.Path.filename().string() + ": " + failure.Reason;
+    return lines;
+}
+
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
@@ -78,25 +86,25 @@ bool Exists(const fs::path& path) {
 
 // The copy goes to a fresh file beside the target and replaces the target
 // only when complete, so a failed copy leaves an existing target as it was.
-bool CopyKeepingTime(const TFileCopy& copy) {
+// Gives the system's reason when it fails.
+std::error_code CopyKeepingTime(const TFileCopy& copy) {
     std::string pattern = (copy.Target.parent_path() / ".velinor_copy_XXXXXX").string();
     const int handle = ::mkstemp(pattern.data());
-    if (handle < 0) return false;
+    if (handle < 0) return {errno, std::generic_category()};
     ::close(handle);
     const fs::path temporary = pattern;
     std::error_code error;
-    const bool copied = fs::copy_file(copy.Source, temporary, fs::copy_options::overwrite_existing, error);
-    if (copied) {
+    fs::copy_file(copy.Source, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error) {
         const fs::file_time_type time = fs::last_write_time(copy.Source, error);
         if (!error) fs::last_write_time(temporary, time, error);
         if (!error) fs::rename(temporary, copy.Target, error);
     }
-    if (!copied || error) {
+    if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return false;
     }
-    return true;
+    return error;
 }
 
 }  // namespace
@@ -257,11 +265,18 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
     std::set<fs::path> targets;
     TCopyOutcome outcome;
     for (const TFileCopy& copy : copies) {
-        const bool safe = !sources.contains(copy.Target) && targets.insert(copy.Target).second;
-        if (safe && CopyKeepingTime(copy))
+        const std::string target = copy.Target.filename().string();
+        std::string reason;
+        if (sources.contains(copy.Target))
+            reason = target + " is another file of the refinement";
+        else if (!targets.insert(copy.Target).second)
+            reason = target + " is the new name of another file of the refinement too";
+        else if (const std::error_code error = CopyKeepingTime(copy))
+            reason = error.message();
+        if (reason.empty())
             outcome.Copied.push_back(copy.Target);
         else
-            outcome.Failed.push_back(copy.Source);
+            outcome.Failed.push_back({copy.Source, reason});
     }
     if (!rename || !outcome.Failed.empty()) return outcome;
     for (const TFileCopy& copy : copies) {
@@ -269,14 +284,14 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
         if (fs::remove(copy.Source, error))
             outcome.Deleted.push_back(copy.Source);
         else
-            outcome.NotDeleted.push_back(copy.Source);
+            outcome.NotDeleted.push_back({copy.Source, error ? error.message() : "it no longer exists"});
     }
     // Copying such a file onto itself and deleting the source would delete it:
     // it is only renamed, and keeps its old name when that fails.
     for (const TFileCopy& copy : respellings) {
         std::error_code error;
         fs::rename(copy.Source, copy.Target, error);
-        if (error) outcome.NotDeleted.push_back(copy.Source);
+        if (error) outcome.NotDeleted.push_back({copy.Source, error.message()});
     }
     return outcome;
 }
@@ -284,11 +299,11 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename) {
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename) {
     std::string text;
     if (!outcome.Failed.empty())
-        text = "These file(s) could not be copied:" + FileNameLines(outcome.Failed) +
+        text = "These file(s) could not be copied:" + FailureLines(outcome.Failed) +
                (rename ? "\nNo file was renamed." : "");
     if (!outcome.NotDeleted.empty())
         text += (text.empty() ? "" : "\n\n") + std::string("These file(s) could not be deleted:") +
-                FileNameLines(outcome.NotDeleted);
+                FailureLines(outcome.NotDeleted);
     return text;
 }
 

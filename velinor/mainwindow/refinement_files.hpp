@@ -97,19 +97,27 @@ std::vector<std::filesystem::path> ExistingTargets(const TRefinementCopyPlan& pl
 // The question before they are replaced.
 std::string ReplaceQuestionText(const std::vector<std::filesystem::path>& targets);
 
+// A file that could not be copied or removed, and why: the system's reason
+// ("No space left on device", "Permission denied"), or the file of the
+// refinement that the copy would have destroyed.
+struct TFileFailure {
+    std::filesystem::path Path;
+    std::string Reason;
+    bool operator==(const TFileFailure&) const = default;
+};
 struct TCopyOutcome {
     std::vector<std::filesystem::path> Copied;   // targets written
-    std::vector<std::filesystem::path> Failed;   // sources that could not be copied
+    std::vector<TFileFailure> Failed;            // sources that could not be copied
     std::vector<std::filesystem::path> Deleted;  // sources removed by a rename
-    std::vector<std::filesystem::path> NotDeleted;  // sources a rename could not remove
+    std::vector<TFileFailure> NotDeleted;        // sources a rename could not remove
 };
 // Copies every file that is not its own target, keeping its modification
 // time. A copy whose target another file of the plan already takes, or
 // which is another file of the plan, fails instead of destroying it. A rename
 // then deletes the sources, but only when every copy succeeded.
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename);
-// What went wrong, one paragraph for the copies and one for the deletions;
-// empty when everything was done.
+// What went wrong, one paragraph for the copies and one for the deletions,
+// each file with its reason; empty when everything was done.
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);
 
 }  // namespace velinor

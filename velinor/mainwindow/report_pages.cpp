@@ -9,6 +9,7 @@
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/number_texts.hpp"
+#include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/words.hpp"
 
@@ -217,9 +218,10 @@ private:
                           {PatternMark(p), S.P}});
             return;
         }
+        const TErrorDouble fraction = phase.WeightFraction.GetItem(p);
         Line(Writer, {{"Phase fraction:", S.P},
-                      {ValueOrNotRead(Refinement.OutputNotRead || IsNotRead(phase.WeightFraction.GetItem(p)),
-                                      phase.WeightFraction.GetItem(p).ToStr(-1, false, Preferences.ErrorLength) + "%") +
+                      {ValueOrNotRead(Refinement.OutputNotRead || IsNotRead(fraction.Value),
+                                      WithoutUnreadError(fraction).ToStr(-1, false, Preferences.ErrorLength) + "%") +
                            " ",
                        S.PB},
                       {"Bragg R-factor: ", S.P},
@@ -266,8 +268,10 @@ private:
         const TErrorDouble volume = phase.CellVolume.GetItem(p);
         if (volume.Value != 0) return ValueText(volume, F[p], "Å³");
         const int e = Preferences.ErrorLength;
-        const std::string computed = TErrorDouble(CalcCellVolume(Refinement, i, p)).ToStr(e, false, e) + "Å³";
-        return ValueOrNotRead(CellNotRead(phase, p), computed);
+        const double computed = CalcCellVolume(Refinement, i, p);
+        // A cell shown as not read gives no volume either.
+        return ValueOrNotRead(CellNotRead(phase, p) || IsNotRead(computed),
+                              TErrorDouble(computed).ToStr(e, false, e) + "Å³");
     }
 
     void WriteVolumes(const TPhase& phase, int i) {
@@ -318,18 +322,15 @@ private:
     }
 
     void WriteNuclearAtom(const TPhase& phase, const TAtom& atom) {
-        const TErrorDouble occupancy = atom.Params[apOcc].ErrorScaled(F0());
-        const TErrorDouble composition = occupancy.Scaled(phase.GenMult);
-        const TErrorDouble fraction =
-            atom.Mult == 0 ? TErrorDouble(MissingReal) : occupancy.Scaled(static_cast<double>(phase.GenMult) / atom.Mult);
+        const TErrorDouble composition = SiteComposition(phase, atom).ErrorScaled(F0());
         const int e = Preferences.ErrorLength;
-        // Compos. needs the general multiplicity of the listing, Frac. also the site multiplicity of the summary.
-        const bool compositionNotRead =
-            Refinement.OutputNotRead || IsNotRead(phase.GenMult) || IsNotRead(atom.Params[apOcc]);
+        // Frac. also needs the site multiplicity of the summary.
+        const bool compositionNotRead = SiteCompositionNotRead(Refinement, phase, atom);
         const std::string compositionText = ValueOrNotRead(compositionNotRead, composition.ToStr(2, false, e));
         const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
-        const std::string fractionText =
-            ValueOrNotRead(compositionNotRead || multNotRead, fraction.ToStr(2, false, e));
+        const double perSite = atom.Mult == 0 ? 0 : 1.0 / atom.Mult;
+        const std::string fractionText = ValueOrNotRead(compositionNotRead || multNotRead || atom.Mult == 0,
+                                                        composition.Scaled(perSite).ToStr(2, false, e));
         Line(Writer, {{Row({{Text(atom.Name), 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
                             {AtomValue(atom, apZ), 13}, {AtomValue(atom, apBiso), 12},
                             {AtomValue(atom, apOcc), 12}, {OrNotRead(multNotRead, Int(atom.Mult)), 4},
@@ -571,15 +572,22 @@ private:
         for (int j = 0; j < po.Count(); ++j) WriteOrientationLine("HKL: ", po, j, false);
     }
 
+    // An average that is not read is told so; an anisotropy that is not read, or cannot be calculated, is left out.
+    static std::string AverageText(const TErrorDouble& average, double factor, int decimals, std::string_view unit) {
+        if (IsNotRead(average.Value)) return std::string(NotReadText);
+        const std::string anisotropy =
+            IsNotRead(average.Error) ? "" : fmt::format(" ({:.{}f})", factor * average.Error, decimals);
+        return fmt::format("{:.{}f}{} {}", factor * average.Value, decimals, anisotropy, unit);
+    }
+
     void WriteMicrostructure(const TPhase& phase, int p) {
         const TErrorDouble size = phase.MicSize.GetItem(p);
         if (size.Value != 0)
-            Line(Writer, {{"Average apparent size (anisotropy): ", S.P},
-                          {fmt::format("{:.4f} ({:.4f}) [Å]", size.Value, size.Error), S.PB}});
+            Line(Writer, {{"Average apparent size (anisotropy): ", S.P}, {AverageText(size, 1, 4, "[Å]"), S.PB}});
         const TErrorDouble strain = phase.MicStrain.GetItem(p);
         if (strain.Value != 0)
             Line(Writer, {{"Average maximum strain (anisotropy): ", S.P},
-                          {fmt::format("{:.2f} ({:.2f}) [μstrain]", 100 * strain.Value, 100 * strain.Error), S.PB}});
+                          {AverageText(strain, 100, 2, "[μstrain]"), S.PB}});
     }
 
 };

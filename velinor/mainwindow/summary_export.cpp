@@ -155,8 +155,8 @@ private:
     // Weight fractions are never scaled; percent is the text after the number.
     std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {
         const TErrorDouble fraction = phase.WeightFraction.GetItem(j);
-        return FromOutput(fraction.ToStr(-1, false, Preferences.ErrorLength) + std::string(percent),
-                          IsNotRead(fraction));
+        return FromOutput(WithoutUnreadError(fraction).ToStr(-1, false, Preferences.ErrorLength) + std::string(percent),
+                          IsNotRead(fraction.Value));
     }
     std::string CellText(const TErrorArray& parameter, int j) const { return ValueText(parameter.GetItem(j), S(j)); }
 
@@ -168,9 +168,8 @@ private:
         return values;
     }
     std::string CompositionText(const TPhase& phase, const TAtom& atom) const {
-        return FromOutput(
-            atom.Params[apOcc].Scaled(phase.GenMult).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength),
-            IsNotRead(phase.GenMult));
+        return OrNotRead(SiteCompositionNotRead(Refinement, phase, atom),
+                         SiteComposition(phase, atom).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength));
     }
 
     void AtomTable(const TPhase& phase, const TAtomTableLayout& layout) {
@@ -285,18 +284,23 @@ private:
     std::string Text;
 };
 
-// Value and uncertainty × s of each cell parameter, then of the volume.
+// Value and uncertainty × s of each cell parameter, then of the volume. A
+// number that is not read is told so in its column.
 std::vector<std::string> CellNumbers(const TRefinement& refinement, int i, int j, double s) {
     const TPhase& phase = refinement.GetPhase(i);
     std::vector<std::string> numbers;
-    const auto add = [&](const TErrorDouble& e, double factor) {
-        numbers.push_back(FloatToStr(e.Value));
-        numbers.push_back(FloatToStr(e.Error * factor));
+    const auto add = [&](const TErrorDouble& e, double factor, bool fileNotRead = false) {
+        numbers.push_back(OrNotRead(fileNotRead || IsNotRead(e.Value), FloatToStr(e.Value)));
+        numbers.push_back(OrNotRead(fileNotRead || IsNotRead(e.Error), FloatToStr(e.Error * factor)));
     };
-    add(phase.WeightFraction.GetItem(j), 1.0);
+    // Only the output listing gives the weight fractions.
+    add(phase.WeightFraction.GetItem(j), 1.0, refinement.OutputNotRead);
     for (TErrorArray TPhase::*parameter : CellParameters) add((phase.*parameter).GetItem(j), s);
     TErrorDouble volume = phase.CellVolume.GetItem(j);
-    if (volume.Value == 0) volume = {CalcCellVolume(refinement, i, j), 0};
+    if (volume.Value == 0) {
+        const double computed = CalcCellVolume(refinement, i, j);
+        volume = {computed, IsNotRead(computed) ? computed : 0};  // computed without uncertainty
+    }
     add(volume, s);
     return numbers;
 }

@@ -1,6 +1,7 @@
 #include "velinor/mainwindow/supplementary_files.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -338,7 +339,7 @@ void BuildCifFiles(const TSuppBuild& build, TSuppMenu& menu) {
     menu.Enabled = !items.empty();
 }
 
-TSuppItem DysnomiaSubmenu(const TSuppBuild& build, int p) {
+TSuppItem DysnomiaSubmenu(const TSuppBuild& build, int p, std::string& problem) {
     static const std::vector<TPhaseFileRow> run{
         {"_dys_{:02d}.prf", "Condition/preferences file", siEditorFile, TSuppAction::Edit, nullptr},
         {"_dys_{:02d}.mem", "MEM data set file", siEditorFile, TSuppAction::Edit, nullptr},
@@ -356,9 +357,12 @@ TSuppItem DysnomiaSubmenu(const TSuppBuild& build, int p) {
             PhaseFileItem(build, row, p, build.Find({fmt::format(fmt::runtime(row.FileFormat), p)}).Path.string()));
     AddPhaseFiles(build, results, p, phase.Items);
     if (p == 1 && build.Find({"_dys_01.pgrid"}).Found) {
-        PrepareDensityVestaFile(build.Context, build.Patterns());
-        phase.Items.push_back(FileItem("Density map with structure - VESTA", siVestaView, build.Is.VestaCapable,
+        const TDensityVesta vesta = PrepareDensityVestaFile(build.Context, build.Patterns());
+        // A file that could not be pointed at this density would show another one.
+        const bool opens = build.Is.VestaCapable && vesta.State != TVestaPreparation::Failed;
+        phase.Items.push_back(FileItem("Density map with structure - VESTA", siVestaView, opens,
                                        TSuppAction::CifViewer, build.Find({"_dysnomia.vesta"}).Path.string()));
+        problem = vesta.Failure;
     }
     AddPhaseFiles(build, {{"_dys_{:02d}_eps.raw", "Standard deviation histogram", siHistogram,
                            TSuppAction::Histogram, nullptr}}, p, phase.Items);
@@ -369,7 +373,7 @@ void BuildDysnomia(const TSuppBuild& build, TSuppMenu& menu) {
     for (int p = 1; p <= build.Phases(); ++p) {
         if (!build.Find({fmt::format("_dys_{:02d}.mem", p)}).Found) continue;
         menu.Enabled = build.Is.DysnomiaSet;
-        menu.Items.push_back(DysnomiaSubmenu(build, p));
+        menu.Items.push_back(DysnomiaSubmenu(build, p, menu.Problem));
     }
 }
 
@@ -394,21 +398,26 @@ void BuildCalculator(const TSuppBuild& build, TSuppMenu& menu) {
     menu.Enabled = true;
 }
 
-// Through a temporary file beside it, so a failed write leaves the old file whole.
-bool WriteLinesAtomically(const std::string& file, const std::vector<std::string>& lines) {
+// Through a temporary file beside it, so a failed write leaves the old file
+// whole; the system's reason in failure when it fails.
+bool WriteLinesAtomically(const std::string& file, const std::vector<std::string>& lines, std::string& failure) {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
-    std::string failure;
     if (WriteFileAtomically(file, text, failure)) return true;
     DebugLog("CheckAdditionalFiles - unable to write " + file + ": " + failure);
     return false;
 }
 
-std::vector<std::string> ReadLines(const std::string& file) {
+// The lines of file without their line feeds; nothing, with the system's
+// reason in failure, when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string& failure) {
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    if (in.is_open() && !in.bad()) return lines;
+    failure = std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message();
+    return std::nullopt;
 }
 
 // Replaces the line after lines[i], or appends one when lines[i] is the last.
@@ -466,24 +475,29 @@ bool PointVestaAtDensity(std::vector<std::string>& lines, std::string_view marke
     return true;
 }
 
-bool PrepareDensityVestaFile(const TSuppContext& context, int patternsCount) {
+TDensityVesta PrepareDensityVestaFile(const TSuppContext& context, int patternsCount) {
     const TFolderFiles folder(context.WorkingDir);
     // The files as the folder spells them, so that VESTA finds them on a case-sensitive disk.
     const auto find = [&](const std::string& rest) { return folder.FindBeside(context.CurrentFileName, {rest}); };
     const TCompanionFile target = find("_dysnomia.vesta");
+    const TCompanionFile source = target.Found ? target : find(".vesta");
+    if (!source.Found) return {};
+    const auto failed = [](std::string_view what, const TCompanionFile& file, const std::string& reason) {
+        return TDensityVesta{TVestaPreparation::Failed,
+                             fmt::format("Unable to {} the VESTA file \"{}\": {}. The menu item \"Density map "
+                                         "with structure - VESTA\" stays disabled.",
+                                         what, file.Path.string(), reason)};
+    };
+    std::string failure;
+    std::optional<std::vector<std::string>> lines = ReadLines(source.Path.string(), failure);
+    if (!lines) return failed("read", source, failure);
     const std::string marker = "+1.000000E+000 " + find("_dys_01.pgrid").Path.filename().string();
-    if (target.Found) {
-        std::vector<std::string> lines = ReadLines(target.Path.string());
-        const std::string structure =
-            find((patternsCount >= 2 ? "_1" : "") + std::string(".cif")).Path.filename().string();
-        if (!PointVestaAtDensity(lines, marker, structure)) return false;
-        return WriteLinesAtomically(target.Path.string(), lines);
-    }
-    const TCompanionFile structureVesta = find(".vesta");
-    if (!structureVesta.Found) return false;
-    std::vector<std::string> lines = ReadLines(structureVesta.Path.string());
-    PointVestaAtDensity(lines, marker, "");
-    return WriteLinesAtomically(target.Path.string(), lines);
+    // Only the file of its own takes the structure file; one made from W N ".vesta" keeps its structure.
+    const std::string structure =
+        target.Found ? find((patternsCount >= 2 ? "_1" : "") + std::string(".cif")).Path.filename().string() : "";
+    if (!PointVestaAtDensity(*lines, marker, structure) && target.Found) return {TVestaPreparation::Current, {}};
+    if (!WriteLinesAtomically(target.Path.string(), *lines, failure)) return failed("write", target, failure);
+    return {TVestaPreparation::Written, {}};
 }
 
 TProgramLaunch StructureViewerLaunch(const TSuppContext& context, const std::string& file) {

@@ -60,6 +60,8 @@ struct TSuppItem {
 struct TSuppMenu {
     bool Enabled = false;
     std::vector<TSuppItem> Items;
+    // What the rebuild could not do for this menu, for the user; empty when all went well.
+    std::string Problem;
 };
 
 using TSuppMenus = std::array<TSuppMenu, SuppButtonCount>;
@@ -86,7 +88,9 @@ TSuppMenus EmptySupplementaryMenus();
 
 // The menus of the current control file from the folder's content. The
 // microstructure files found give their averages to the refinement, and the
-// VESTA file of the first phase's density is prepared on the way.
+// VESTA file of the first phase's density is prepared on the way; its item
+// opens it only when it refers to the density, and the Dysnomia menu's
+// Problem says why it could not be written.
 TSuppMenus BuildSupplementaryMenus(TRefinement& refinement, const TSuppContext& context);
 
 // Points the VESTA file's density (and, for N_dysnomia.vesta, its structure)
@@ -94,9 +98,21 @@ TSuppMenus BuildSupplementaryMenus(TRefinement& refinement, const TSuppContext& 
 // stay as they are. A keyword on the last line gets its line appended.
 bool PointVestaAtDensity(std::vector<std::string>& lines, std::string_view marker,
                          std::string_view structureFile);
+// What became of W N "_dysnomia.vesta", the VESTA file of the first phase's density with the structure.
+enum class TVestaPreparation {
+    Written,   // pointed at the density now
+    Current,   // it referred to the density already and is left untouched
+    NoSource,  // neither it nor W N ".vesta" exists: nothing was written
+    Failed,    // it could not be made: what it holds, if anything, is not the density's
+};
+struct TDensityVesta {
+    TVestaPreparation State = TVestaPreparation::NoSource;
+    std::string Failure;  // why, for the user, when Failed
+    bool operator==(const TDensityVesta&) const = default;
+};
 // Writes W N "_dysnomia.vesta" from itself or from W N ".vesta" unless it
-// already refers to the first phase's density; false when nothing was written.
-bool PrepareDensityVestaFile(const TSuppContext& context, int patternsCount);
+// already refers to the first phase's density.
+TDensityVesta PrepareDensityVestaFile(const TSuppContext& context, int patternsCount);
 
 // The programs an item starts on file, in the working folder.
 TProgramLaunch StructureViewerLaunch(const TSuppContext& context, const std::string& file);

@@ -95,7 +95,21 @@ TSuppContext TSupplementaryMenus::Context() const {
             preferences.CIFAppName, preferences.DysPath,   &FWindow.Settings().CleanUpTable};
 }
 
-void TSupplementaryMenus::Rebuild() { Show(BuildSupplementaryMenus(FWindow.MutableRefinement(), Context())); }
+void TSupplementaryMenus::Rebuild() {
+    const TSuppMenus menus = BuildSupplementaryMenus(FWindow.MutableRefinement(), Context());
+    Show(menus);
+    TellProblems(menus);
+}
+
+// A problem is told once: a user who reloads every minute is not stopped each
+// time by the same one, but learns of a new one, or of one that came back.
+void TSupplementaryMenus::TellProblems(const TSuppMenus& menus) {
+    std::string problems;
+    for (const TSuppMenu& menu : menus)
+        if (!menu.Problem.empty()) problems += (problems.empty() ? "" : "\n") + menu.Problem;
+    if (!problems.empty() && problems != FToldProblems) FWindow.UserInterface().Warning(ToQt(problems));
+    FToldProblems = problems;
+}
 
 // The menus made here come after the start-up gave every menu its image size.
 void TSupplementaryMenus::Show(const TSuppMenus& menus) {

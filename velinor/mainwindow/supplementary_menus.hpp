@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <array>
+#include <string>
 
 #include "velinor/mainwindow/supplementary_files.hpp"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     void Show(const TSuppMenus& menus);
+    void TellProblems(const TSuppMenus& menus);
     void AddItems(QMenu* menu, const std::vector<TSuppItem>& items, TSuppButton button);
     // A file that vanished since the rebuild is left alone.
     void ItemTriggered(TSuppButton button, QAction* action);
@@ -37,6 +39,7 @@ private:
 
     TfrmMain& FWindow;
     std::array<QToolButton*, SuppButtonCount> FButtons{};
+    std::string FToldProblems;  // what the last rebuild told the user
 };
 
 }  // namespace velinor

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <fmt/format.h>
+#include <initializer_list>
 #include <vector>
 
 #include "velinor/mainwindow/file_replacement.hpp"
@@ -53,14 +54,25 @@ private:
         text_ += '\n';
     }
 
-    // Right-aligned value(esd) text with automatic decimals.
+    // Right-aligned value(esd) text with automatic decimals; the value alone
+    // when its uncertainty is not read.
     std::string Value(const TErrorDouble& value, int width) const {
-        return fmt::format("{:>{}}", value.ToStr(-1, false, Context.ErrorLength), width);
+        const std::string text = IsNotRead(value.Value)
+                                     ? std::string(NotReadText)
+                                     : WithoutUnreadError(value).ToStr(-1, false, Context.ErrorLength);
+        return fmt::format("{:>{}}", text, width);
     }
 
     std::string Cell(const TErrorArray& parameter, int pattern) const {
         if (pattern >= parameter.Count()) throw EVelinorError("Invalid Pattern index!");
         return Value(parameter.GetItem(pattern), 10);
+    }
+
+    // Tabulon skips a command that is commented out: one of a pattern other
+    // than the current, or one that lacks a value which is not read.
+    static std::string Commented(bool commented) { return commented ? "!" : ""; }
+    static bool AnyNotRead(std::initializer_list<double> values) {
+        return std::any_of(values.begin(), values.end(), [](double x) { return IsNotRead(x); });
     }
 
     void Header() {
@@ -74,44 +86,59 @@ private:
 
     void PatternLines(int j) {
         const TPattern& pattern = Refinement.GetPattern(j);
-        const std::string p = j == Context.CurrentPattern ? "" : "!";
+        const bool other = j != Context.CurrentPattern;
+        const std::string p = Commented(other);
         Add(fmt::format("! Info for Pattern #{} - data file: {}", j + 1, pattern.DatFile));
         const auto beam = std::find_if(Beams.begin(), Beams.end(),
                                        [&](const TBeam& b) { return b.Job == pattern.Job; });
         if (beam != Beams.end()) Add(fmt::format("{}BEAM {}", p, beam->Radiation));
         if (pattern.Job < 0) Add("! TOF neutron data has no wavelength; so there will be some limitation in the output");
-        Add(fmt::format("{}WAVE {:.5f}", p, pattern.Lambda1));
+        Add(fmt::format("{}WAVE {}", Commented(other || IsNotRead(pattern.Lambda1)),
+                        OrNotRead(IsNotRead(pattern.Lambda1), fmt::format("{:.5f}", pattern.Lambda1))));
         Add(fmt::format("! Cell parameters calculated for Pattern #{}", j + 1));
-        Add(fmt::format("{}CELL {} {} {} {} {} {}", p, Cell(Phase.CellA, j), Cell(Phase.CellB, j),
-                        Cell(Phase.CellC, j), Cell(Phase.CellAlpha, j), Cell(Phase.CellBeta, j),
-                        Cell(Phase.CellGamma, j)));
+        const std::string cell = fmt::format("CELL {} {} {} {} {} {}", Cell(Phase.CellA, j), Cell(Phase.CellB, j),
+                                             Cell(Phase.CellC, j), Cell(Phase.CellAlpha, j), Cell(Phase.CellBeta, j),
+                                             Cell(Phase.CellGamma, j));
+        const bool cellNotRead =
+            AnyNotRead({Phase.CellA.GetValue(j), Phase.CellB.GetValue(j), Phase.CellC.GetValue(j),
+                        Phase.CellAlpha.GetValue(j), Phase.CellBeta.GetValue(j), Phase.CellGamma.GetValue(j)});
+        Add(Commented(other || cellNotRead) + cell);
     }
 
     void SpaceGroup() {
         Add("! Space group - number is used instead of text due to the formating");
-        const bool symbol = Refinement.SPGNumberNotRead(Phase) || (Phase.SPGNumber == 1 && Phase.SPG != "P");
-        Add(symbol ? "SG " + Phase.SPG : fmt::format("SG {}", Phase.SPGNumber));
+        // The symbol where the number says less, or is not read.
+        const bool numberNotRead = Refinement.SPGNumberNotRead(Phase);
+        if (!IsNotRead(Phase.SPG) && Phase.SPG != "P" && (Phase.SPGNumber == 1 || numberNotRead))
+            Add("SG " + Phase.SPG);
+        else
+            Add(numberNotRead ? "!SG " + std::string(NotReadText) : fmt::format("SG {}", Phase.SPGNumber));
         Add("! More information about the space group");
         Add("!SG_INFO");
         Add("! All atoms info - Name Type x y z Biso Occ");
     }
 
     void Atoms() {
-        for (const TAtom& atom : Phase.Atoms)
-            Add(fmt::format("ATOM {:>6} {:>4} {} {} {} {} {}", atom.Name, atom.aType, Value(atom.Params[apX], 12),
-                            Value(atom.Params[apY], 12), Value(atom.Params[apZ], 12),
-                            Value(atom.Params[apBiso], 10), Value(atom.Params[apOcc], 10)));
+        for (const TAtom& atom : Phase.Atoms) {
+            const auto& v = atom.Params;
+            const bool notRead = AnyNotRead({v[apX].Value, v[apY].Value, v[apZ].Value, v[apBiso].Value,
+                                             v[apOcc].Value});
+            Add(fmt::format("{}ATOM {:>6} {:>4} {} {} {} {} {}", Commented(notRead), atom.Name, atom.aType,
+                            Value(v[apX], 12), Value(v[apY], 12), Value(v[apZ], 12), Value(v[apBiso], 10),
+                            Value(v[apOcc], 10)));
+        }
     }
 
     // The commands for the phase's own atoms, or commented examples without atoms. The
-    // formula needs the general multiplicity, which only the output listing gives.
+    // formula needs the general multiplicity, which only the output listing gives, and
+    // the occupancies.
     void Examples() {
         const bool atoms = Phase.AtomCount() > 0;
-        const bool formula = atoms && !Refinement.OutputNotRead && !IsNotRead(Phase.GenMult);
+        const std::string formula =
+            atoms ? GetPhaseComposition(Refinement, PhaseIndex, "NOERRORS", {Context.ErrorLength, false}) : "";
         const std::string element = atoms ? Phase.Atoms.front().aType : "Mn";
         Add("! Molecular information and also the absorption for particular radiation defined above");
-        Add(formula ? "CHEM " + GetPhaseComposition(Refinement, PhaseIndex, "NOERRORS", {Context.ErrorLength, false})
-                    : "!CHEM H2 S1 O4");
+        Add(atoms && formula != NotReadText ? "CHEM " + formula : "!CHEM H2 S1 O4");
         Add("! Detailed info about each atoms - positions / Baniso constrains / occupations / ...");
         Add(atoms ? "WYCKOFF" : "!WYCKOFF");
         Add("! Atomic scattering information (example for the first atom)");

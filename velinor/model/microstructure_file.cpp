@@ -66,6 +66,13 @@ double Breadth(double b6, double b7, double b8) {
     return b6 != 0 ? b6 : b7;
 }
 
+// "{:.4f}" followed by unit, or NotReadText for a number that could not be read.
+std::string HintNumber(double x, std::string_view unit) {
+    return IsNotRead(x) ? std::string(NotReadText) : fmt::format("{:.4f}{}", x, unit);
+}
+
+// A number printed as asterisks is drawn nowhere: a row whose d* is not read
+// gives no point, and each plot takes the row only when its own value is read.
 void AddTableLine(std::string_view line, double averageStrain, double averageSize,
                   TMicrostructureChart& chart) {
     const auto real = [&](int n) { return ParseReal(ExtractWord(n, line, Blank)); };
@@ -74,20 +81,21 @@ void AddTableLine(std::string_view line, double averageStrain, double averageSiz
     const double beta = Breadth(real(6), real(7), real(8));
     const double size = real(10);
     const double strain = real(11);
-    std::string hint = fmt::format("{} {} {}#", integer(12), integer(13), integer(14)) +
-                       fmt::format("d*: <b>{:.4f} Åˉ¹</b> β*: <b>{:.4f}x1000 Åˉ¹</b> <br>", dStar,
-                                   beta);
-    if (strain != 0)
+    if (IsNotRead(dStar)) return;
+    std::string hint = fmt::format("{} {} {}#d*: <b>{:.4f} Åˉ¹</b> β*: <b>{}</b> <br>", integer(12), integer(13),
+                                   integer(14), dStar, HintNumber(beta, "x1000 Åˉ¹"));
+    const bool hasStrain = strain != 0 && !IsNotRead(strain);
+    const bool hasSize = size != 99999 && !IsNotRead(size);
+    if (hasStrain)
         hint += fmt::format("<i>Max-strain:</i> <b>{:.4f}x10<sup>-4</sup></b> <br><i>Average "
-                            "strain:</i> <b>{:.4f}x10<sup>-4</sup></b> <br>",
-                            strain, averageStrain);
-    if (size != 99999)
-        hint += fmt::format("<i>App-size:</i> <b>{:.4f} Å</b> <br><i>Average size:</i> <b>{:.4f} "
-                            "Å</b> <br>",
-                            size, averageSize);
-    if (beta != 0) chart.sWHPlot.Add(dStar, beta, hint);
-    if (strain != 0) chart.sStrain.Add(dStar, strain, hint);
-    if (size != 99999) chart.sSize.Add(dStar, size, hint);
+                            "strain:</i> <b>{}</b> <br>",
+                            strain, HintNumber(averageStrain, "x10<sup>-4</sup>"));
+    if (hasSize)
+        hint += fmt::format("<i>App-size:</i> <b>{:.4f} Å</b> <br><i>Average size:</i> <b>{}</b> <br>", size,
+                            HintNumber(averageSize, " Å"));
+    if (beta != 0 && !IsNotRead(beta)) chart.sWHPlot.Add(dStar, beta, hint);
+    if (hasStrain) chart.sStrain.Add(dStar, strain, hint);
+    if (hasSize) chart.sSize.Add(dStar, size, hint);
 }
 
 }  // namespace

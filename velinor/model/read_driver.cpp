@@ -21,6 +21,14 @@ std::string AtomTypeFromName(std::string_view name) {
     return std::string(name.substr(0, secondStartsNext ? 1 : 2));
 }
 
+TErrorDouble SiteComposition(const TPhase& phase, const TAtom& atom) {
+    return WithoutUnreadError(atom.Params[apOcc]).Scaled(phase.GenMult);
+}
+
+bool SiteCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom) {
+    return refinement.OutputNotRead || IsNotRead(phase.GenMult) || IsNotRead(atom.Params[apOcc].Value);
+}
+
 namespace {
 
 // Amount of one element in the formula unit, with its uncertainty.
@@ -28,13 +36,13 @@ struct TElementAmount {
     std::string Symbol;
     double Amount = 0;
     double Variance = 0;
+    bool ErrorNotRead = false;  // the uncertainty of one of its occupancies
 };
 
 std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
     std::vector<TElementAmount> elements;
     // Atoms in no formula units have no composition: the division is refused.
     if (phase.Z == 0 && !phase.Atoms.empty()) throw EVelinorError("Z is 0");
-    const double perUnit = static_cast<double>(phase.GenMult) / phase.Z;
     for (const TAtom& atom : phase.Atoms) {
         auto element = std::find_if(elements.begin(), elements.end(),
                                     [&](const TElementAmount& e) { return e.Symbol == atom.aType; });
@@ -43,19 +51,22 @@ std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
                                       : fmt::format("-> Adding new type {} of: {}", elements.size() + 1, atom.aType));
             element = elements.insert(elements.end(), {atom.aType});
         }
-        const TErrorDouble& occ = atom.Params[apOcc];
-        element->Amount += perUnit * occ.Value;
-        element->Variance += std::pow(perUnit * occ.Error * scor, 2);
+        const TErrorDouble site = SiteComposition(phase, atom);
+        element->Amount += site.Value / phase.Z;
+        element->Variance += std::pow(site.Error * scor / phase.Z, 2);
+        element->ErrorNotRead = element->ErrorNotRead || IsNotRead(atom.Params[apOcc].Error);
     }
     return elements;
 }
 
 std::string AmountText(const TElementAmount& e, std::string_view style, int errorLength) {
+    const std::string noErrors = fmt::format("{:.2f}", e.Amount);
     const auto withError = [&] {
+        if (e.ErrorNotRead) return noErrors;
         return ValueErrorToStr(2, true, false, e.Amount, std::sqrt(e.Variance), errorLength);
     };
     if (style == "STD") return e.Symbol + withError() + " ";
-    if (style == "NOERRORS") return e.Symbol + fmt::format("{:.2f} ", e.Amount);
+    if (style == "NOERRORS") return e.Symbol + noErrors + " ";
     if (style == "LATEX") return e.Symbol + "$_{" + withError() + "}$ ";
     return {};
 }
@@ -72,15 +83,12 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
         std::string text;
         for (const TElementAmount& element : ElementAmounts(p, scor))
             text += AmountText(element, style, preferences.ErrorLength);
-        // Every amount needs the general multiplicity, which only the output listing gives, and the
-        // occupancies of the control file, which gives a phase whose block it lacks no atoms at all.
-        const bool occupancyNotRead = std::any_of(p.Atoms.begin(), p.Atoms.end(), [](const TAtom& atom) {
-            return IsNotRead(atom.Params[apOcc].Value);
+        // The control file gives a phase whose block it lacks no atoms at all.
+        const bool siteNotRead = std::any_of(p.Atoms.begin(), p.Atoms.end(), [&](const TAtom& atom) {
+            return SiteCompositionNotRead(refinement, p, atom);
         });
         const bool knownStyle = !AmountText({}, style, preferences.ErrorLength).empty();
-        const bool multiplicityNotRead = refinement.OutputNotRead || IsNotRead(p.GenMult);
-        if (knownStyle && (IsNotRead(p.Name) || (!text.empty() && (multiplicityNotRead || occupancyNotRead))))
-            text = NotReadText;
+        if (knownStyle && (IsNotRead(p.Name) || siteNotRead)) text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
     } catch (const std::exception&) {

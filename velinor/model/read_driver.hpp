@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "velinor/model/read_context.hpp"
+#include "velinor/model/values.hpp"
 
 namespace velinor {
 
 class TRefinement;
+struct TPhase;
+struct TAtom;
 
 // The preferences that the read and the composition text depend on.
 struct TReadPreferences {
@@ -26,10 +29,18 @@ void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
 // Element symbol of an atom label: Fe1 gives Fe, O12 and OW give O.
 std::string AtomTypeFromName(std::string_view name);
 
+// The atoms of a site in the cell: its occupancy × the phase's general
+// multiplicity, without uncertainty (Error 0) when the occupancy's is not read.
+TErrorDouble SiteComposition(const TPhase& phase, const TAtom& atom);
+// What SiteComposition needs is not read: the output listing, which gives the
+// general multiplicity, or the occupancy itself.
+bool SiteCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom);
+
 // Composition of phase (from 0) as "STD", "NOERRORS" or "LATEX" text; any other
-// style gives an empty text, a phase with atoms whose output listing was not
-// read NotReadText (its general multiplicity is unknown), as does a phase whose
-// atoms the control file does not give. Throws EVelinorError "Problem during
+// style gives an empty text, a phase with atoms of which a SiteComposition is
+// not read NotReadText, as does a phase whose atoms the control file does not
+// give. An amount whose uncertainty needs one that is not read is written
+// without uncertainty, with two decimals. Throws EVelinorError "Problem during
 // composition calculation for phase N" (N from 1) when the calculation fails.
 std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
                                 const TReadPreferences& preferences);

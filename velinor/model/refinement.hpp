@@ -332,7 +332,7 @@ public:
     bool IsFirstPatternWithMIC(int pattern, int phase) const;
 
     // The factor of pattern's uncertainties: its Scor when applied. Without the
-    // summary, or a Scor that it lacks, the uncertainties stay as read. Raises
+    // summary, or with a Scor that it lacks or could not read, the uncertainties stay as read. Raises
     // "Invalid Pattern index!" when Scor is needed and there is no such pattern.
     double UncertaintyFactor(int pattern, bool applyScor) const;
     // The output listing gives a phase's SPGNumber, unless its control file's parent group did.
@@ -352,6 +352,8 @@ inline bool IsNotRead(std::string_view text) { return text == MissingText; }
 inline bool IsNotRead(std::int32_t n) { return n == MissingInt; }
 inline bool IsNotRead(double x) { return x == MissingReal; }
 inline bool IsNotRead(const TErrorDouble& e) { return IsNotRead(e.Value) || IsNotRead(e.Error); }
+// e for a computation or a text that takes its value alone when its uncertainty is not read.
+inline TErrorDouble WithoutUnreadError(const TErrorDouble& e) { return {e.Value, IsNotRead(e.Error) ? 0 : e.Error}; }
 
 // text, or NotReadText when the value's file was not read.
 inline std::string OrNotRead(bool notRead, std::string text) {

@@ -136,9 +136,12 @@ bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFil
     const TPattern& pattern = refinement.GetPattern(patternIndex);
     // A unit other than 2θ or time of flight has no resolution file to read.
     if (!TakesResolutionFile(pattern)) return false;
+    if (pattern.ResFile.empty()) return false;
     const TCompanionFile file = ResolutionFileName(pattern, files);
     if (!file.Found && !file.Problem.empty()) throw EUnreadableFile(file.MissingText());
-    if (!file.Found) return false;
+    // A file that the control file names is part of the refinement: when it is not there, the user is told.
+    if (!file.Found)
+        throw EUnreadableFile(fmt::format("File \"{}\" doesn't exist.{}", file.Path.string(), file.CandidatesText()));
     const TResFileLog endLine{patternIndex + 1};
     DebugLog(fmt::format("-> File \"{}\" exists. Start reading content.", file.Path.string()));
     return ReadResFileLines(refinement, patternIndex, LoadSideFile(file.Path));

@@ -15,8 +15,8 @@ namespace velinor {
 // instrumental U V W X Y of every phase, for time of flight the SIGMA and
 // GAMMA terms of the pattern's block added to every phase and the zero and
 // Dtt1/Dtt2 of the pattern. False when the pattern takes no resolution file
-// or the file is missing; throws EVelinorError when a value cannot be read,
-// EUnreadableFile when the file is there but cannot be read.
+// or names none; throws EVelinorError when a value cannot be read,
+// EUnreadableFile when the named file is missing or cannot be read.
 bool ReadResFile(TRefinement& refinement, int patternIndex, const TRefinementFiles& files);
 bool ReadResFileLines(TRefinement& refinement, int patternIndex, const TTextLines& lines);
 

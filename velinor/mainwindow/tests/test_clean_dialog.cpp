@@ -375,7 +375,7 @@ TEST_F(CleanDialog, AFailedCopyIsReportedAndTheRenameDeletesNothing) {
     UserInterface.QuestionAnswers.push_back(true);
     window.Action("acRename")->trigger();
     EXPECT_EQ(UserInterface.Texts(TKind::Warning),
-              (std::vector<QString>{"These file(s) could not be copied:\nother.out\nNo file was renamed."}));
+              (std::vector<QString>{"These file(s) could not be copied:\nother.out: Is a directory\nNo file was renamed."}));
     EXPECT_TRUE(fs::exists(Folder.Path() / "other.pcr"));
     EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
 }

@@ -352,6 +352,14 @@ TEST(CalcCellVolume, FromTheCellParameters) {
     EXPECT_NEAR(CalcCellVolume(refinement, 0, 1), std::sqrt(0.5), 1e-12);
     EXPECT_THROW(CalcCellVolume(refinement, 1, 0), EVelinorError);
     EXPECT_THROW(CalcCellVolume(refinement, 0, 2), EVelinorError);
+    // Any one of the six not read: no volume.
+    for (TErrorArray* cell : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha, &phase.CellBeta,
+                              &phase.CellGamma}) {
+        const double kept = cell->GetValue(1);
+        cell->SetValue(1, MissingReal);
+        EXPECT_EQ(CalcCellVolume(refinement, 0, 1), MissingReal);
+        cell->SetValue(1, kept);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,12 +16,15 @@
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
+#include "write_failures.hpp"
 
 namespace velinor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadText;
+using testing::TFileSizeLimit;
+using testing::TOrdinaryPermissions;
 using testing::TTemporaryFolder;
 using testing::WriteText;
 
@@ -367,7 +371,8 @@ TEST(RefinementFiles, AFailedCopyLeavesEveryOriginalOfARename) {
     WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "abc.sum"});
     fs::create_directory(folder.Path() / "xyz.out");  // the target cannot become a file
     const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", true);
-    EXPECT_EQ(outcome.Failed, (std::vector<fs::path>{folder.Path() / "abc.out"}));
+    // rename(2) onto a folder: EISDIR.
+    EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.out", "Is a directory"}}));
     EXPECT_TRUE(outcome.Deleted.empty());
     for (const char* name : {"abc.pcr", "abc.out", "abc.sum"}) EXPECT_EQ(ReadText(folder.Path() / name), name);
     EXPECT_TRUE(fs::is_directory(folder.Path() / "xyz.out"));
@@ -381,7 +386,8 @@ TEST(RefinementFiles, NeverCopiesOverAnotherFileOfTheRefinement) {
     // abc.prf would go to abc_1.prf, which itself goes to abc_1_1.prf.
     WriteFiles(folder.Path(), {"abc.pcr", "abc.prf", "abc_1.prf"});
     const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "abc_1", true);
-    EXPECT_EQ(outcome.Failed, (std::vector<fs::path>{folder.Path() / "abc.prf"}));
+    EXPECT_EQ(outcome.Failed,
+              (std::vector<TFileFailure>{{folder.Path() / "abc.prf", "abc_1.prf is another file of the refinement"}}));
     EXPECT_TRUE(outcome.Deleted.empty());
     EXPECT_EQ(ReadText(folder.Path() / "abc.prf"), "abc.prf");
     EXPECT_EQ(ReadText(folder.Path() / "abc_1.prf"), "abc_1.prf");
@@ -418,6 +424,59 @@ TEST(RefinementFiles, CopiesKeepTheModificationTime) {
     fs::last_write_time(folder.Path() / "abc.sum", past);
     NewBaseName(folder.Path(), "abc.pcr", "abc-backup", false);
     EXPECT_EQ(fs::last_write_time(folder.Path() / "abc-backup.sum"), past);
+}
+
+// A disk that fills up and a folder that may not be written: the backup and
+// the rename copy nothing, the rename deletes nothing, and the user reads the
+// system's reason (strerror's texts) beside each file.
+TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
+    const struct {
+        const char* Name;
+        bool FullDisk;
+        const char* Reason;
+    } cases[] = {
+        {"full disk", true, "File too large"},
+        {"read-only folder", false, "Permission denied"},
+    };
+    const std::string big(200, 'x');  // beyond the file-size limit
+    for (const auto& c : cases)
+        for (const bool rename : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
+            TTemporaryFolder folder;
+            WriteText(folder.Path() / "abc.pcr", big);
+            WriteText(folder.Path() / "abc.sum", big);
+            if (!c.FullDisk) fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+            TCopyOutcome outcome;
+            {
+                TOrdinaryPermissions ordinary;
+                std::optional<TFileSizeLimit> limit;
+                if (c.FullDisk) {
+                    ASSERT_TRUE(limit.emplace().IsSet());
+                }
+                outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", rename);
+            }
+            fs::permissions(folder.Path(), fs::perms::owner_all);
+            EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.pcr", c.Reason},
+                                                                 {folder.Path() / "abc.sum", c.Reason}}));
+            EXPECT_TRUE(outcome.Deleted.empty());
+            EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.sum"}));
+            EXPECT_EQ(ReadText(folder.Path() / "abc.sum"), big);
+            EXPECT_EQ(CopyFailureText(outcome, rename),
+                      std::string("These file(s) could not be copied:\nabc.pcr: ") + c.Reason + "\nabc.sum: " +
+                          c.Reason + (rename ? "\nNo file was renamed." : ""));
+        }
+}
+
+TEST(RefinementFiles, FailureTextNamesEachFileWithItsReason) {
+    TCopyOutcome outcome;
+    outcome.NotDeleted = {{"/run/abc.pcr", "Permission denied"}, {"/run/abc.sum", "Read-only file system"}};
+    EXPECT_EQ(CopyFailureText(outcome, true),
+              "These file(s) could not be deleted:\nabc.pcr: Permission denied\nabc.sum: Read-only file system");
+    outcome.Failed = {{"/run/abc.out", "No space left on device"}};
+    EXPECT_EQ(CopyFailureText(outcome, true),
+              "These file(s) could not be copied:\nabc.out: No space left on device\nNo file was renamed.\n\n"
+              "These file(s) could not be deleted:\nabc.pcr: Permission denied\nabc.sum: Read-only file system");
+    EXPECT_EQ(CopyFailureText({}, true), "");
 }
 
 }  // namespace

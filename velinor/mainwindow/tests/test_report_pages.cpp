@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -344,6 +345,86 @@ TEST(ReportPages, VolumeComputedWhenTheListingHasNone) {
     TReports reports;
     reports.Print(refinement, {3, false});
     EXPECT_TRUE(HasLine(reports.Lines(0), "Unit volume: 24.000Å³ <-#1"));
+}
+
+// One contributing phase of general multiplicity 8: a cell of a = 5.4311(2) Å,
+// a weight fraction of 62.5(3) % and an O1 of occupancy 0.5(15) on a site of
+// multiplicity 4.
+void SetUpSite(TRefinement& refinement) {
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(1);
+    refinement.GetPattern(0).Scor = 2;
+    TPhase& phase = refinement.GetPhase(0);
+    phase.Name = "PbSO4";
+    phase.GenMult = 8;
+    phase.Contributes[0] = 1;
+    phase.WeightFraction.SetItem(0, 62.5, 0.3);
+    phase.CellA.SetItem(0, 5.4311, 0.0002);
+    TAtom& atom = phase.AddAtom();
+    atom.Name = "O1";
+    atom.Params[apOcc] = {0.5, 0.0015};
+    atom.Mult = 4;
+}
+
+std::string AtomRow(const std::vector<std::string>& lines, const std::string& name) {
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& line) { return line.starts_with(name + " "); });
+    return row == lines.end() ? "" : *row;
+}
+
+// Compos. (8 x occupancy) and Frac. (Compos. / 4) by hand: a number that could
+// not be read never enters them. An unread uncertainty leaves the value alone,
+// an unread value or multiplicity leaves "not read".
+TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
+    const struct {
+        const char* Name;
+        std::function<void(TPhase&)> Mark;
+        const char* Cells;  // Compos. in 9 characters, Frac. in 11
+    } cases[] = {
+        {"occupancy uncertainty", [](TPhase& p) { p.Atoms[0].Params[apOcc].Error = MissingReal; },
+         " 4.00     1.00      "},
+        {"occupancy", [](TPhase& p) { p.Atoms[0].Params[apOcc].Value = MissingReal; }, " not read not read  "},
+        {"general multiplicity", [](TPhase& p) { p.GenMult = MissingInt; }, " not read not read  "},
+        {"site multiplicity 0 and no uncertainty",
+         [](TPhase& p) {
+             p.Atoms[0].Mult = 0;
+             p.Atoms[0].Params[apOcc].Error = MissingReal;
+         },
+         " 4.00     not read  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRefinement refinement;
+        SetUpSite(refinement);
+        c.Mark(refinement.GetPhase(0));
+        TReports reports;
+        reports.Print(refinement);
+        const std::string row = AtomRow(reports.Lines(0), "O1");
+        ASSERT_EQ(row.size(), 94u) << row;
+        EXPECT_EQ(row.substr(74), c.Cells);
+    }
+}
+
+// The readers' mark is never written as a number, nor multiplied: a weight
+// fraction and a microstructure average that are not read say so, an
+// anisotropy that is not read is left out, and a Scor that is not read is not
+// applied (a keeps its 0.0002) and is not said to be.
+TEST(ReportPages, ReadValuesThatCouldNotBeReadEnterNoArithmetic) {
+    TRefinement refinement;
+    SetUpSite(refinement);
+    TPhase& phase = refinement.GetPhase(0);
+    phase.WeightFraction.SetItem(0, MissingReal, 0.3);
+    phase.MicSize.SetItem(0, 1234.5678, MissingReal);
+    phase.MicStrain.SetItem(0, MissingReal, 0.5);
+    refinement.GetPattern(0).Scor = MissingReal;
+    TReports reports;
+    reports.Print(refinement, {2, true});
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-99"), std::string::npos) << r;
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Phase fraction: not read Bragg R-factor: 0.00 RF-factor: 0.00 <- Pat#1"));
+    EXPECT_NE(reports.Documents[0].Text().find("a = 5.4311(2)Å"), std::string::npos);
+    EXPECT_TRUE(HasLine(reports.Lines(1), "Average apparent size (anisotropy): 1234.5678 [Å]"));
+    EXPECT_TRUE(HasLine(reports.Lines(1), "Average maximum strain (anisotropy): not read"));
+    EXPECT_EQ(reports.Documents[2].Text().find("(applied!)"), std::string::npos);
 }
 
 // Fold levels of the phases report of twopat.pcr: "Phase N." opens, the atom

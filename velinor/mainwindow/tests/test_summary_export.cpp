@@ -393,6 +393,36 @@ TEST(SummaryExport, CellLinesComputeAVolumeOfZero) {
     EXPECT_EQ(fields[16], "0\r\n");
 }
 
+// Numbers that could not be read enter no arithmetic. Compos. 0.0417 x 192 =
+// 8.0064 without its uncertainty, also with Scor applied; a fraction not read;
+// in the cell lines each such number "not read" in its own column, and the
+// volume of a cell with a value not read is not computed.
+TEST(SummaryExport, NumbersThatCouldNotBeReadEnterNoArithmetic) {
+    TRefinement r;
+    FillSilicon(r, 1);
+    TPhase& phase = r.GetPhase(0);
+    phase.Atoms[0].Params[apOcc].Error = MissingReal;
+    phase.WeightFraction.SetItem(0, MissingReal, 0.3);
+    for (const TReadPreferences& preferences : {Plain, WithScor}) {
+        const std::string tab = ExportPhaseInfo(r, "TAB", preferences);
+        EXPECT_NE(tab.find("\nSi\t 0.125\t 0.125\t 0.125\t 0.45(" + std::string(preferences.ApplyScor ? "4" : "2") +
+                           ")\tnot read\t8\t 8.01\n"),
+                  std::string::npos)
+            << tab;
+        EXPECT_NE(tab.find("\nPhase fraction: not read Bragg R-factor: 3.46 RF-factor: 2.10\n"), std::string::npos);
+        EXPECT_NE(ExportPhaseInfo(r, "LATEX", preferences).find("\nSi& 0.125& 0.125& 0.125& 0.45("), std::string::npos);
+    }
+    EXPECT_NE(ExportPhaseInfo(r, "LATEX", Plain).find("&not read&8& 8.01\\\\ \n"), std::string::npos);
+    phase.CellA.SetError(0, MissingReal);
+    phase.CellB.SetValue(0, MissingReal);
+    phase.CellVolume.SetItem(0, 0, 0);
+    EXPECT_EQ(CellLines(r, true),
+              "Si-std 1\tnot read\t0.3\t5.4311\tnot read\tnot read\t0.0004\t5.4311\t0.0004\t90\t0\t90\t0\t90\t0"
+              "\tnot read\tnot read\r\n");
+    r.OutputNotRead = true;
+    EXPECT_EQ(CellLines(r, false).substr(0, 27), "Si-std 1\tnot read\tnot read\t");
+}
+
 TEST(SummaryExport, CellLinesOfARecordWithoutPhaseOrPatternAreEmpty) {
     TRefinement r;
     EXPECT_EQ(CellLines(r, true), "");

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/supplementary_files.hpp"
 #include "velinor/model/refinement.hpp"
+#include "write_failures.hpp"
 
 namespace velinor {
 namespace {
@@ -278,7 +280,7 @@ TEST_F(SupplementaryFiles, DysnomiaVestaFileNamesTheDensityAsTheFolderSpellsIt) 
     Context.CurrentFileName = "Abc_G41";
     Touch("abc_g41.vesta", "IMPORT_DENSITY\nnone\n");
     Touch("ABC_G41_DYS_01.PGRID");
-    ASSERT_TRUE(PrepareDensityVestaFile(Context, 1));
+    ASSERT_EQ(PrepareDensityVestaFile(Context, 1).State, TVestaPreparation::Written);
     EXPECT_EQ(ReadText(W("Abc_G41_dysnomia.vesta")), "IMPORT_DENSITY\n+1.000000E+000 ABC_G41_DYS_01.PGRID\n");
 }
 
@@ -359,7 +361,7 @@ TEST_F(SupplementaryFiles, DysnomiaVestaFileWithTheMarkerIsNotRewritten) {
     Touch("name_dysnomia.vesta", text);
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     std::filesystem::last_write_time(W("name_dysnomia.vesta"), old);
-    EXPECT_FALSE(PrepareDensityVestaFile(Context, 1));
+    EXPECT_EQ(PrepareDensityVestaFile(Context, 1).State, TVestaPreparation::Current);
     EXPECT_EQ(ReadText(W("name_dysnomia.vesta")), text);
     EXPECT_EQ(std::filesystem::last_write_time(W("name_dysnomia.vesta")), old);
 }
@@ -378,12 +380,83 @@ TEST_F(SupplementaryFiles, DysnomiaVestaFileIsMadeFromTheStructureVestaFile) {
 
 TEST_F(SupplementaryFiles, DysnomiaVestaFileOfSeveralPatternsTakesTheFirstPatternsStructure) {
     Touch("name_dysnomia.vesta", "IMPORT_STRUCTURE\nold.cif\nIMPORT_DENSITY\nold\n");
-    EXPECT_TRUE(PrepareDensityVestaFile(Context, 2));
+    EXPECT_EQ(PrepareDensityVestaFile(Context, 2).State, TVestaPreparation::Written);
     EXPECT_EQ(ReadText(W("name_dysnomia.vesta")),
               "IMPORT_STRUCTURE\nname_1.cif\nIMPORT_DENSITY\n+1.000000E+000 name_dys_01.pgrid\n");
     TSuppContext other = Context;
     other.CurrentFileName = "other";
-    EXPECT_FALSE(PrepareDensityVestaFile(other, 1));  // neither file exists
+    EXPECT_EQ(PrepareDensityVestaFile(other, 1).State, TVestaPreparation::NoSource);  // neither file exists
+}
+
+// A VESTA file that cannot be pointed at the density (a full disk, a folder
+// that may not be written): the file there stays as it was and no other is
+// left, the item that would open it is disabled, and the menu says why
+// (strerror's texts).
+TEST_F(SupplementaryFiles, DysnomiaVestaFileThatCannotBeWrittenIsNotOffered) {
+    const std::string padding = "#" + std::string(100, '-') + "\n";  // beyond the file-size limit
+    const std::string stale = padding + "IMPORT_STRUCTURE\nold.cif\nIMPORT_DENSITY\n+1.000000E+000 old_dys_01.pgrid\n";
+    const struct {
+        const char* Name;
+        bool FullDisk;
+        const char* Existing;  // the file there before: a stale one, or only the structure's file
+        const char* Reason;
+    } cases[] = {
+        {"full disk, stale file", true, "name_dysnomia.vesta", "File too large"},
+        {"full disk, structure file", true, "name.vesta", "File too large"},
+        {"read-only folder, stale file", false, "name_dysnomia.vesta", "Permission denied"},
+        {"read-only folder, structure file", false, "name.vesta", "Permission denied"},
+    };
+    Touch("name_dys_01.mem");
+    Touch("name_dys_01.pgrid");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(W("name_dysnomia.vesta"));
+        std::filesystem::remove(W("name.vesta"));
+        Touch(c.Existing, stale);
+        const auto before = std::distance(std::filesystem::directory_iterator(Folder.Path()), {});
+        if (!c.FullDisk)
+            std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+        TSuppMenus menus;
+        {
+            testing::TOrdinaryPermissions ordinary;
+            std::optional<testing::TFileSizeLimit> limit;
+            if (c.FullDisk) {
+                ASSERT_TRUE(limit.emplace().IsSet());
+            }
+            menus = Build();
+        }
+        std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_all);
+        EXPECT_FALSE(Find(menus[sbDys].Items, "Density map with structure - VESTA").Enabled);
+        EXPECT_TRUE(Find(menus[sbDys].Items, "Density map - VESTA").Enabled);
+        EXPECT_EQ(menus[sbDys].Problem, "Unable to write the VESTA file \"" + W("name_dysnomia.vesta") + "\": " +
+                                            c.Reason +
+                                            ". The menu item \"Density map with structure - VESTA\" stays disabled.");
+        EXPECT_EQ(ReadText(W(c.Existing)), stale);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), before);
+    }
+    std::filesystem::remove(W("name.vesta"));
+    Touch("name_dysnomia.vesta", stale);
+    const TSuppMenus written = Build();
+    EXPECT_TRUE(Find(written[sbDys].Items, "Density map with structure - VESTA").Enabled);
+    EXPECT_EQ(written[sbDys].Problem, "");
+}
+
+// A file that cannot be read is not replaced by what could be read of it.
+TEST_F(SupplementaryFiles, DysnomiaVestaFileThatCannotBeReadStaysAsItIs) {
+    Touch("name_dysnomia.vesta", "IMPORT_DENSITY\nold\n");
+    std::filesystem::permissions(W("name_dysnomia.vesta"), std::filesystem::perms::owner_write);
+    TDensityVesta vesta;
+    {
+        testing::TOrdinaryPermissions ordinary;
+        vesta = PrepareDensityVestaFile(Context, 1);
+    }
+    std::filesystem::permissions(W("name_dysnomia.vesta"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(vesta, (TDensityVesta{TVestaPreparation::Failed,
+                                    "Unable to read the VESTA file \"" + W("name_dysnomia.vesta") +
+                                        "\": Permission denied. The menu item \"Density map with structure - "
+                                        "VESTA\" stays disabled."}));
+    EXPECT_EQ(ReadText(W("name_dysnomia.vesta")), "IMPORT_DENSITY\nold\n");
 }
 
 TEST_F(SupplementaryFiles, LaunchesRunInTheWorkingFolderWithTheFileAsArgument) {

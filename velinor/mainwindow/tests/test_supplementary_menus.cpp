@@ -18,6 +18,7 @@
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
+#include "write_failures.hpp"
 
 namespace velinor {
 namespace {
@@ -205,6 +206,35 @@ TEST_F(SupplementaryMenus, RebuildReplacesTheItemsOfTheLastOne) {
     window.CheckAdditionalFiles();
     EXPECT_EQ(Menu(window, sbDIS)->actions().size(), 2);
     EXPECT_EQ(Menu(window, sbSCN)->actions().size(), 2);
+}
+
+// In a folder that may not be written the VESTA file of the density keeps
+// pointing at another density: the user is told once, not at every reload,
+// and the item stays disabled until the file could be written.
+TEST_F(SupplementaryMenus, DysnomiaVestaFileThatCannotBeWrittenIsToldOnceAndNotOpened) {
+    const std::string stale = "IMPORT_DENSITY\n+1.000000E+000 old_dys_01.pgrid\n";
+    WriteText(Dir() / "single_dys_01.pgrid", "x\n");
+    WriteText(Dir() / "single_dysnomia.vesta", stale);
+    TfrmMain& window = Open();
+    window.MutableSettings().Preferences.CIFAppName = "/usr/bin/VESTA";
+    fs::permissions(Dir(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testing::TOrdinaryPermissions ordinary;
+        window.LoadFiles(Folder.path() + "/");
+        window.ReloadSelectedFile();
+        window.CheckAdditionalFiles();
+    }
+    fs::permissions(Dir(), fs::perms::owner_all);
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Warning),
+              (std::vector<QString>{QString::fromStdString(
+                  "Unable to write the VESTA file \"" + W("single_dysnomia.vesta") +
+                  "\": Permission denied. The menu item \"Density map with structure - VESTA\" stays disabled.")}));
+    EXPECT_FALSE(Item(Menu(window, sbDys), "Density map with structure - VESTA")->isEnabled());
+    EXPECT_EQ(ReadText(Dir() / "single_dysnomia.vesta"), stale);
+    window.CheckAdditionalFiles();
+    EXPECT_TRUE(Item(Menu(window, sbDys), "Density map with structure - VESTA")->isEnabled());
+    EXPECT_EQ(ReadText(Dir() / "single_dysnomia.vesta"), "IMPORT_DENSITY\n+1.000000E+000 single_dys_01.pgrid\n");
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Warning).size(), 1U);
 }
 
 }  // namespace

@@ -178,6 +178,9 @@ TEST(TabulonFiles, SpaceGroupLineBySymbolAndNumber) {
     };
     const TCase cases[] = {
         {1, "C 1", "SG C 1"}, {1, "P1", "SG P1"}, {1, "P", "SG 1"}, {2, "P -1", "SG 2"}, {14, "P 21/c", "SG 14"},
+        // a number or a symbol that is not read
+        {MissingInt, "P 21/c", "SG P 21/c"}, {14, "-", "SG 14"}, {MissingInt, "-", "!SG not read"},
+        {MissingInt, "P", "!SG not read"},
     };
     for (const TCase& c : cases) {
         TRefinement refinement;
@@ -186,6 +189,28 @@ TEST(TabulonFiles, SpaceGroupLineBySymbolAndNumber) {
         refinement.Phases[1].SPG = c.Symbol;
         EXPECT_TRUE(HasLine(QvlText(refinement, Context(), 1), c.Line)) << c.Symbol;
     }
+}
+
+// Tabulon computes with what it is given: a number that could not be read
+// never reaches it. A command that needs one is commented out and says "not
+// read"; an uncertainty that is not read leaves the value alone.
+TEST(TabulonFiles, NumbersThatCouldNotBeReadAreNotGivenToTabulon) {
+    TRefinement refinement;
+    BuildRefinement(refinement);
+    TPhase& phase = refinement.Phases[0];
+    phase.Atoms[0].Params[apBiso].Error = MissingReal;
+    phase.Atoms[1].Params[apOcc].Value = MissingReal;  // and with it the formula
+    phase.CellC.SetValue(1, MissingReal);
+    phase.CellB.SetError(1, MissingReal);
+    refinement.Patterns[1].Lambda1 = MissingReal;
+    const std::string text = QvlText(refinement, Context(), 0);
+    for (const char* line : {"!WAVE not read",
+                             "!CELL      5.433        7.1   not read      90.00      101.5    120.000",
+                             "ATOM    Fe1   Fe        0.125    -0.250(3)          0.5        1.2        0.5",
+                             "!ATOM     O1    O     0.300(2)          0.0          1.0        0.8   not read",
+                             "!CHEM H2 S1 O4"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(text.find("-999"), std::string::npos);
 }
 
 TEST(TabulonFiles, BeamLineAndTimeOfFlightCommentByJob) {

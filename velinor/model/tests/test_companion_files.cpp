@@ -291,5 +291,21 @@ TEST(CompanionFiles, ResolutionFileThatCannotBeReadIsNamed) {
     }
 }
 
+// A resolution file that the control file names but that is not there is told
+// the same way; the refinement is read without it.
+TEST(CompanionFiles, ResolutionFileThatIsAbsentIsNamed) {
+    TTemporaryFolder folder;
+    fs::copy_file(Data / "tof/bank.pcr", folder.Path() / "bank.pcr");
+    TRefinement r;
+    TUserMessages messages;
+    ReadTVK(r, {folder.Path(), "bank"}, messages, {});
+    // bank.pcr names "bank.irf" under "!Resolution file for Pattern#   1".
+    EXPECT_EQ(messages.Warnings,
+              TNames{"The control file \"bank.pcr\" names a resolution file for pattern 1 that cannot be read (File \"" +
+                     (folder.Path() / "bank.irf").string() +
+                     "\" doesn't exist): what the read missed is shown as \"not read\"."});
+    EXPECT_EQ(r.PhasesCount(), 1);
+}
+
 }  // namespace
 }  // namespace velinor

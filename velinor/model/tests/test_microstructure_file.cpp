@@ -74,6 +74,33 @@ TEST_F(TMicrostructure, TableFillsTheThreePlots) {
               "<i>App-size:</i> <b>739.6400 Å</b> <br><i>Average size:</i> <b>610.5412 Å</b> <br>");
 }
 
+// Rows of twopat1_1.mic with numbers printed as asterisks: no plot takes a
+// point at the readers' mark. Row 1 has no d*, row 2 no size, row 3 no
+// breadth 8 and no strain; the averages that are not read say so in the hints.
+TEST_F(TMicrostructure, NumbersOfAsterisksAreDrawnNowhere) {
+    Refinement.GetPhase(0).MicStrain.SetValue(0, MissingReal);
+    Refinement.GetPhase(0).MicSize.SetValue(0, 610.5412);
+    const std::string text =
+        "  ********   22.7522  0.0812  0.0701   0.0212   1.2034    0.4412   1.3520   0.2810   739.64    8.1203    1   0   0\n"
+        "  0.362144   32.3953  0.0875  0.0742   0.0240   1.3310    0.5121   0.0000   0.3011   *******   9.0311    1   1   0\n"
+        "  0.443534   39.9542  0.0920  0.0770   0.0271   0.0000    0.0000   *******  0.3240   541.92    *******   1   1   1\n";
+    TMicrostructureChart chart;
+    LoadMicrostructureLines(Refinement, TTextLines::FromText(text), {0, 0}, chart);
+    ASSERT_EQ(chart.sWHPlot.Points.size(), 1u);  // row 2, breadth 6
+    EXPECT_EQ(chart.sWHPlot.Points[0].Y, 1.3310);
+    ASSERT_EQ(chart.sStrain.Points.size(), 1u);  // row 2
+    EXPECT_EQ(chart.sStrain.Points[0].Y, 9.0311);
+    ASSERT_EQ(chart.sSize.Points.size(), 1u);  // row 3
+    EXPECT_EQ(chart.sSize.Points[0].Y, 541.92);
+    EXPECT_EQ(chart.sStrain.Label(0),
+              "1 1 0#d*: <b>0.3621 Åˉ¹</b> β*: <b>1.3310x1000 Åˉ¹</b> <br>"
+              "<i>Max-strain:</i> <b>9.0311x10<sup>-4</sup></b> <br>"
+              "<i>Average strain:</i> <b>not read</b> <br>");
+    EXPECT_EQ(chart.sSize.Label(0),
+              "1 1 1#d*: <b>0.4435 Åˉ¹</b> β*: <b>not read</b> <br>"
+              "<i>App-size:</i> <b>541.9200 Å</b> <br><i>Average size:</i> <b>610.5412 Å</b> <br>");
+}
+
 TEST_F(TMicrostructure, ErrorsPassToTheCaller) {
     TMicrostructureChart chart;
     EXPECT_THROW(LoadMicrostructure(Refinement, Data / "missing.mic", {0, 0}, chart),

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "velinor/model/errors.hpp"
+#include "asterisk_numbers.hpp"
 #include "expect_raises.hpp"
+#include "velinor/mainwindow/tests/temporary_folder.hpp"
+#include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 using namespace velinor;
 
@@ -207,4 +210,71 @@ TEST(ReadDriver, UnreadScorLeavesUncertaintiesAsRead) {
     SetPhase(r, {Atom("Fe1", 1, 0), Atom("O1", 0.5, 0.0015), Atom("O2", 1, 0.0015)});
     r.SummaryNotRead = true;
     EXPECT_EQ(GetPhaseComposition(r, 0, "STD", {2, true}), "Fe2 O3.0000(42) ");
+}
+
+// The documents' example with the readers' mark in place of one number that
+// could not be read. An amount whose uncertainty needs an unread one is written
+// without it, with two decimals (O: 8 * (0.5 + 1) / 4 = 3, Fe: 8 * 1 / 4 = 2);
+// one whose value needs an unread one makes the whole text "not read"; a Scor
+// that is not read is not applied, and the uncertainties stay as read.
+TEST(ReadDriver, CompositionOfNumbersThatCouldNotBeRead) {
+    const struct {
+        const char* Name;
+        std::function<void(TRefinement&)> Mark;
+        TReadPreferences Preferences;
+        const char *Std, *Latex, *NoErrors;
+    } cases[] = {
+        {"O2 occupancy uncertainty", [](TRefinement& r) { r.GetPhase(0).Atoms[2].Params[apOcc].Error = MissingReal; },
+         {}, "Fe2 O3.00 ", "Fe$_{2}$ O$_{3.00}$ ", "Fe2.00 O3.00 "},
+        {"Fe1 occupancy uncertainty", [](TRefinement& r) { r.GetPhase(0).Atoms[0].Params[apOcc].Error = MissingReal; },
+         {}, "Fe2.00 O3.0000(42) ", "Fe$_{2.00}$ O$_{3.0000(42)}$ ", "Fe2.00 O3.00 "},
+        {"O1 occupancy", [](TRefinement& r) { r.GetPhase(0).Atoms[1].Params[apOcc].Value = MissingReal; },
+         {}, "not read", "not read", "not read"},
+        {"general multiplicity", [](TRefinement& r) { r.GetPhase(0).GenMult = MissingInt; },
+         {}, "not read", "not read", "not read"},
+        {"Scor", [](TRefinement& r) { r.GetPattern(0).Scor = MissingReal; },
+         {2, true}, "Fe2 O3.0000(42) ", "Fe$_{2}$ O$_{3.0000(42)}$ ", "Fe2.00 O3.00 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRefinement r;
+        SetPhase(r, {Atom("Fe1", 1, 0), Atom("O1", 0.5, 0.0015), Atom("O2", 1, 0.0015)});
+        c.Mark(r);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "STD", c.Preferences), c.Std);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "LATEX", c.Preferences), c.Latex);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", c.Preferences), c.NoErrors);
+    }
+}
+
+// Copies of the real folders whose listing prints one atom's occupancy
+// uncertainty as asterisks. The amounts by hand from the general multiplicity
+// of the listing, the occupancies and Z 1: dsmo Mn 8 * 0.5; Y2O3 Y 48 * (0.16667
+// + 0.5) = 32.00016; CVOSc V 8 * (0.5 + 0.5); pbso4 O 8 * (0.5 + 0.5 + 1). The
+// other elements keep their exact amounts in two significant digits, as the
+// undamaged folders give them.
+TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char *Folder, *Base, *Atom, *Composition;
+    } cases[] = {
+        {"dsmo-xray", "dsmo", "Mn1", "Mn4.00 Dy2 Sr2 O13 "},
+        {"y2o3-xray-new-layout", "Y2O3", "Y2", "Y32.00 O48 "},
+        {"cvo-xray-prf-minus3", "CVOSc", "V1", "V8.00 Ca4 O16 "},
+        {"pbso4-neutron-crlf-nul", "pbso4", "O3", "Pb4 S4 O16.00 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Base);
+        velinor::testing::TTemporaryFolder folder;
+        velinor::testing::CopyFolderFiles(std::filesystem::path(REAL_DATA_DIR) / c.Folder, folder.Path());
+        ASSERT_GT(velinor::testing::PutAsterisksForOccupancyUncertainty(folder.Path() / (std::string(c.Base) + ".out"),
+                                                                         c.Atom),
+                  0);
+        TRefinement r;
+        TUserMessages messages;
+        ReadTVK(r, {folder.Path(), c.Base}, messages, {});
+        ASSERT_EQ(r.PhasesCount(), 1);
+        EXPECT_EQ(r.GetPhase(0).Composition, c.Composition);
+        for (const TAtom& atom : r.GetPhase(0).Atoms)
+            EXPECT_EQ(IsNotRead(atom.Params[apOcc].Error), atom.Name == c.Atom) << atom.Name;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "refinement_setups.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/resolution_files.hpp"
@@ -54,6 +56,44 @@ TEST(ResolutionFiles, PatternsThatTakeNoFile) {
         refinement.GetPattern(1).Uni = c.Uni;
         refinement.GetPattern(1).Res = c.Res;
         EXPECT_FALSE(ReadResFile(refinement, 1, {Data / "new-layout", "twopat"})) << c.Uni << c.Res;
+        EXPECT_EQ(refinement.GetPhase(0).U.GetValue(1), 0.0);
+    }
+}
+
+// A file the control file names but the folder lacks is told, with the name
+// looked for; where the flags or the name take no file, nothing is looked for.
+TEST(ResolutionFiles, ANamedFileThatIsAbsentIsTold) {
+    const std::filesystem::path folder = Data / "tof";  // holds bank.irf only
+    const struct {
+        int Uni, Res;
+        const char* ResFile;
+        bool Told;  // else nothing is read, and nothing told
+    } cases[] = {
+        {0, 1, "twopat.irf", true},
+        {1, 1, "sub/bank.irf", true},
+        {0, 1, "", false},
+        {0, 2, "twopat.irf", false},
+        {1, -2, "missing.irf", false},
+        {1, -6, "missing.irf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Uni << " " << c.Res << " " << c.ResFile);
+        TRefinement refinement;
+        testing::SetUpTwoPatterns(refinement);
+        TPattern& pattern = refinement.GetPattern(1);
+        pattern.Uni = c.Uni;
+        pattern.Res = c.Res;
+        pattern.ResFile = c.ResFile;
+        if (!c.Told) {
+            EXPECT_FALSE(ReadResFile(refinement, 1, {folder, "twopat"}));
+            continue;
+        }
+        try {
+            ReadResFile(refinement, 1, {folder, "twopat"});
+            ADD_FAILURE() << "nothing told";
+        } catch (const EUnreadableFile& absent) {
+            EXPECT_EQ(absent.what(), fmt::format("File \"{}\" doesn't exist.", (folder / c.ResFile).string()));
+        }
         EXPECT_EQ(refinement.GetPhase(0).U.GetValue(1), 0.0);
     }
 }
