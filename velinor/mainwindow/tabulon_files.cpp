@@ -89,7 +89,8 @@ private:
 
     void SpaceGroup() {
         Add("! Space group - number is used instead of text due to the formating");
-        Add(Phase.SPGNumber == 1 && Phase.SPG != "P" ? "SG " + Phase.SPG : fmt::format("SG {}", Phase.SPGNumber));
+        const bool byNumber = Phase.SPGNumber != MissingInt && (Phase.SPGNumber != 1 || Phase.SPG == "P");
+        Add(byNumber ? fmt::format("SG {}", Phase.SPGNumber) : "SG " + Phase.SPG);
         Add("! More information about the space group");
         Add("!SG_INFO");
         Add("! All atoms info - Name Type x y z Biso Occ");

@@ -18,6 +18,19 @@ inline std::string Word(std::string_view line, int n) { return ExtractWord(n, li
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);
 
+// The shapes of the lines: comment lines begin with "!"; a line of values or
+// codes begins with a number, a line that begins with a label (an atom's, a
+// phase name) does not. A number is also what Tarvik writes for one too wide
+// for its field: asterisks. signedWords splits before each "-" as well, as
+// the atom lines are read.
+inline bool IsComment(std::string_view line) { return line.starts_with('!'); }
+bool IsNumberWord(std::string_view word);
+// At least `words` words, the first of them a number.
+bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = false);
+bool IsLabelLine(std::string_view line);
+// Every word a number: a values or codes line, never a name.
+bool HoldsNumbersOnly(std::string_view line);
+
 // The strict integer below the header word equal to key (empty word: error).
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key);
 
@@ -39,6 +52,7 @@ struct TPhaseBlock {
     int Header;  // the phase's header line, where its searches start
     int End;     // the next phase's header line, or the end of the file
     TMissingBlocks& Missing;
+    bool CodesLines = true;  // the file writes a codes line below each line of refined values
 
     // The line `below` lines under the first line of the block from start on
     // holding the keys; -1, with `shown` told as missing, when there is none.
@@ -50,12 +64,20 @@ struct TPhaseBlock {
     }
     // Every line of the block holding the keys.
     TiVector Every(const std::vector<std::string>& keys) const;
+    // Whether the block of refined values from line `values` on fits its
+    // shape: its values line with `words` numbers and, when the file writes
+    // them, its codes line; told as damaged below line header when not.
+    bool FitsRefinedBlock(int values, int words, int header, std::string_view shown) const;
     // The first line of the block holding the key, -1 when none; for what may be missing.
     int Optional(std::string_view key) const;
 };
 
 // The block of phase p of the phase header lines, up to the next one's.
 TPhaseBlock BlockOfPhase(const TTextLines& lines, const TiVector& headers, int p, TMissingBlocks& missing);
+
+// Tarvik writes a codes line below the values line of every block of refined
+// values; a file made by hand may leave all of them out, but not some.
+bool WritesCodesLines(const TTextLines& lines);
 
 // A count read from the file that is negative or larger than the file can
 // describe (each item needs a line of its own) is refused with EVelinorError.

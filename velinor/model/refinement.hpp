@@ -329,7 +329,9 @@ public:
     // "Invalid Pattern index!" when Scor is needed and there is no such pattern.
     double UncertaintyFactor(int pattern, bool applyScor) const;
     // The output listing gives a phase's SPGNumber, unless its control file's parent group did.
-    bool SPGNumberNotRead(const TPhase& phase) const { return OutputNotRead && !phase.SPGNumberFromControlFile; }
+    bool SPGNumberNotRead(const TPhase& phase) const {
+        return (OutputNotRead && !phase.SPGNumberFromControlFile) || phase.SPGNumber == MissingInt;
+    }
 };
 
 // Written in place of a value that only an unread summary or output listing gives.
