@@ -434,11 +434,9 @@ bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissing
     DebugLog("START -> ExtractDataFiles");
     if (refinement.Old) {
         DebugLog("-> Old PCR");
+        // A comment that no count calls for: without it the data file is not read, and nothing is missing.
         const int line = FindFirst(lines, {"DAT-file:"});
-        if (line < 0) {
-            missing.Lacks("! Files => DAT-file: …");
-            return false;
-        }
+        if (line < 0) return false;
         LogDataFileLine(lines, line);
         TPattern& pattern = refinement.GetPattern(0);
         pattern.DatFile = OldDataFileName(lines[line]);

@@ -171,6 +171,19 @@ TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
 }
 
+// An old-layout control file as Tarvik 6.30 writes it, without the comment
+// that names the data file: no warning about it, the data file not read.
+TEST_F(DamagedControlFiles, OldLayoutWithoutTheDataFileCommentOpensWithoutItsWarning) {
+    TTemporaryFolder folder;
+    fs::copy(fs::path(MODEL_DATA_DIR) / "no-data-file-line", folder.Path(), fs::copy_options::recursive);
+    UserInterface.Calls.clear();
+    const TfrmMain& window = Open({QString::fromStdString((folder.Path() / "nodat.pcr").string())});
+    for (const QString& warning : UserInterface.Texts(TKind::Warning))
+        EXPECT_FALSE(warning.contains("nodat.pcr")) << warning.toStdString();
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "DAT file: not read "));
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Title: BaTiO3 tetragonal, written without the data-file comment"));
+}
+
 // Every real folder with a control file that is not empty opens with no warning.
 TEST_F(DamagedControlFiles, WholeRealFoldersGiveNoWarning) {
     SKIP_WITHOUT_REAL_DATA();

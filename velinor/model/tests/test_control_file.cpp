@@ -443,6 +443,23 @@ TEST(ControlFile, TitleAndLayout) {
     }
 }
 
+// An old-layout file as Tarvik 6.30 writes it, with "!PCR-file: nodat" as
+// its second line and no "DAT-file:" comment: that comment names the data
+// file and no count calls for it, so the read tells nothing; the data file is
+// not read, the rest is (values typed from tests/data/no-data-file-line/nodat.pcr).
+TEST(ControlFile, OldLayoutWithoutTheDataFileCommentReadsWithoutWarning) {
+    const TRead read = ReadFile(Data / "no-data-file-line", "nodat");
+    ASSERT_TRUE(read.Result);
+    EXPECT_TRUE(read.Messages.Warnings.empty());
+    const TRefinement& r = *read.Refinement;
+    EXPECT_TRUE(r.Old);
+    EXPECT_EQ(r.Title, "BaTiO3 tetragonal, written without the data-file comment");
+    EXPECT_EQ(r.GetPattern(0).DatFile, "");
+    EXPECT_EQ(r.GetPhase(0).Name, "BaTiO3");
+    EXPECT_DOUBLE_EQ(r.GetPhase(0).CellC.GetValue(0), 4.0338);
+    EXPECT_EQ(r.GetPhase(0).GetAtom(3).Name, "O2");
+}
+
 // Each value that cannot be read ends the read with the text of its step.
 TEST(ControlFile, UnreadableValuesRaiseTheStepText) {
     const struct {
