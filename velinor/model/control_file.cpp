@@ -359,8 +359,9 @@ bool ReadPCR(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
     refinement.StructureFile = fileName;
     const TLoadedText loaded = LoadTextFile(files.WorkingDir / fileName);
     if (!loaded.Found) {
+        // The message names the file and why, as those of its companions do.
         DebugLog(loaded.ErrorText);
-        throw EVelinorError(NoStepText);
+        throw EUnreadableFile(loaded.ErrorText);
     }
     const auto readResFile = [&files](TRefinement& r, int pattern) {
         return ReadResFile(r, pattern, files);

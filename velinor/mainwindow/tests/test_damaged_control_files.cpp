@@ -1,6 +1,6 @@
 // Damaged copies of the real folders opened in the main window offscreen
 // (every box recorded, never shown): a line of the control file deleted, the
-// file cut short, a companion file that cannot be read. The window
+// file cut short, a control or companion file that cannot be read. The window
 // stays up, the user gets one warning naming the first header line that is
 // missing or the block that lacks a line, or the last line of a file that ends
 // inside a block, or the file that cannot be read and why, and the reports
@@ -169,6 +169,38 @@ TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
                                                            "\" cannot be read: Too many levels of symbolic links.")}));
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Number of refined parameters: not read"));
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
+}
+
+// A listed control file that has become a folder or a link that leads
+// nowhere, read again with F5: the one warning names it and the system's
+// reason, as for its companion files.
+TEST_F(DamagedControlFiles, ControlFileThatCannotBeReadIsNamed) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const fs::path& pcr) { fs::create_directory(pcr); }, "it is a folder"},
+        {"a link to itself", [](const fs::path& pcr) { fs::create_symlink(pcr.filename(), pcr); },
+         "Too many levels of symbolic links"},
+        {"a link to a file that is gone", [](const fs::path& pcr) { fs::create_symlink("gone.pcr", pcr); },
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTemporaryFolder folder;
+        fs::copy(Real / "dsmo-xray", folder.Path(), fs::copy_options::recursive);
+        const fs::path pcr = folder.Path() / "dsmo.pcr";
+        TfrmMain& window = Open({QString::fromStdString(pcr.string())});
+        fs::remove(pcr);
+        c.make(pcr);
+        UserInterface.Calls.clear();
+        window.Action("acReload")->trigger();
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                  std::vector<QString>{QString::fromStdString("File \"" + pcr.string() + "\" cannot be read: " +
+                                                              c.reason + ".")});
+    }
 }
 
 // An old-layout control file as Tarvik 6.30 writes it, without the comment

@@ -415,8 +415,8 @@ TEST(ControlFile, MissingFileRaises) {
     try {
         ReadPCR(r, {Data / "bad", "no-such-file"}, messages);
         ADD_FAILURE() << "no error";
-    } catch (const EVelinorError& e) {
-        EXPECT_STREQ(e.what(), "Some problem during reading the PCR file!");
+    } catch (const EUnreadableFile& e) {
+        EXPECT_EQ(e.what(), "File \"" + (Data / "bad" / "no-such-file.pcr").string() + "\" does not exist.");
     }
     EXPECT_EQ(r.StructureFile, "no-such-file.pcr");
 }
@@ -458,6 +458,37 @@ TEST(ControlFile, OldLayoutWithoutTheDataFileCommentReadsWithoutWarning) {
     EXPECT_EQ(r.GetPhase(0).Name, "BaTiO3");
     EXPECT_DOUBLE_EQ(r.GetPhase(0).CellC.GetValue(0), 4.0338);
     EXPECT_EQ(r.GetPhase(0).GetAtom(3).Name, "O2");
+}
+
+// A control file that is there but cannot be read: the error names it and
+// the system's reason, as the companion files' messages do.
+TEST(ControlFile, UnreadableFileRaisesItsReason) {
+    velinor::testing::TTemporaryFolder folder;
+    const std::filesystem::path pcr = folder.Path() / "case.pcr";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(pcr); }, "it is a folder"},
+        {"a link to itself", [&] { std::filesystem::create_symlink("case.pcr", pcr); },
+         "Too many levels of symbolic links"},
+        {"a link to a file that is gone", [&] { std::filesystem::create_symlink("gone.pcr", pcr); },
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pcr);
+        c.make();
+        TRefinement r;
+        TUserMessages messages;
+        try {
+            ReadPCR(r, {folder.Path(), "case"}, messages);
+            ADD_FAILURE() << "no error";
+        } catch (const EUnreadableFile& e) {
+            EXPECT_EQ(e.what(), "File \"" + pcr.string() + "\" cannot be read: " + c.reason + ".");
+        }
+    }
 }
 
 // Each value that cannot be read ends the read with the text of its step.
