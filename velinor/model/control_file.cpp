@@ -81,7 +81,7 @@ int TPhaseBlock::ValueLine(const std::vector<std::string>& keys, std::string_vie
 
 bool TPhaseBlock::FitsRefinedBlock(int values, int words, int header, std::string_view shown) const {
     const bool fits = IsNumbersLine(LineAt(Lines, values), words) &&
-                      (!CodesLines || IsNumbersLine(LineAt(Lines, values + 1), words));
+                      (IsNumbersLine(LineAt(Lines, values + 1), words) || !CodesLines.Written());
     if (!fits) Missing.Damaged(header, shown, Phase);
     return fits;
 }
@@ -111,17 +111,19 @@ std::string KeysLine(const std::vector<std::string>& keys) {
 }
 
 bool WritesCodesLines(const TTextLines& lines) {
-    // Told by the blocks that every profile section has, by most of them: a
-    // line deleted or doubled changes one block, a header deleted joins two.
-    static const std::vector<std::string> blocks[] = {{"Scale"}, {"alpha", "beta", "gamma"}, {"Pref1", "Pref2"}};
+    // Told by the blocks that every profile section has (scale, cell and
+    // preferred orientation), by most of them: a line deleted or doubled
+    // changes one block, a header deleted joins two.
+    static const std::vector<std::string> blocks{"Scale", "gamma", "Pref1"};
+    TiVector headers;
+    FindLinesWithKeywords(blocks, lines, headers, false, false);
     int withCodes = 0, without = 0;
-    for (const std::vector<std::string>& keys : blocks)
-        for (const int header : FindEvery(lines, keys)) {
-            if (!IsComment(lines[header]) || header + 1 >= lines.Count() || !IsNumbersLine(lines[header + 1]))
-                continue;
-            const bool codes = header + 2 < lines.Count() && IsNumbersLine(lines[header + 2]);
-            ++(codes ? withCodes : without);
-        }
+    for (const int header : headers) {
+        if (!IsComment(lines[header]) || header + 1 >= lines.Count() || !IsNumbersLine(lines[header + 1]))
+            continue;
+        const bool codes = header + 2 < lines.Count() && IsNumbersLine(lines[header + 2]);
+        ++(codes ? withCodes : without);
+    }
     return withCodes >= without;
 }
 

@@ -235,12 +235,8 @@ bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::s
                                 refinement.PhasesCount()));
         return false;
     }
-    const bool codesLines = WritesCodesLines(lines);
-    for (int p = 0; p < refinement.PhasesCount(); ++p) {
-        TPhaseBlock block = BlockOfPhase(lines, headers, p, missing);
-        block.CodesLines = codesLines;
-        read(refinement.GetPhase(p), block);
-    }
+    for (int p = 0; p < refinement.PhasesCount(); ++p)
+        read(refinement.GetPhase(p), BlockOfPhase(lines, headers, p, missing));
     DebugLog(fmt::format("EXIT -> {}", name));
     return true;
 }

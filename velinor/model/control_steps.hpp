@@ -1,6 +1,7 @@
 #pragma once
 // What the control-file steps share: strict numbers, checked line access,
 // words split at blanks, and the keyword searches on the cached line forms.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,25 @@ TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys
 // The phase header lines: every line that holds "Nat ".
 inline TiVector PhaseHeaderLines(const TTextLines& lines) { return FindEvery(lines, {"Nat "}); }
 
+// Tarvik writes a codes line below the values line of every block of refined
+// values; a file made by hand may leave all of them out, but not some.
+bool WritesCodesLines(const TTextLines& lines);
+
+// WritesCodesLines, found out when first asked: only a block without its
+// codes line asks, so Tarvik's own files never do.
+class TCodesLines {
+public:
+    explicit TCodesLines(const TTextLines& lines) : lines_(lines) {}
+    bool Written() const {
+        if (!written_) written_ = WritesCodesLines(lines_);
+        return *written_;
+    }
+
+private:
+    const TTextLines& lines_;
+    mutable std::optional<bool> written_;
+};
+
 // What the phase steps look up in the block of one phase: the lines from its
 // header line up to the next phase's, so that a block lacking a section never
 // takes the next phase's.
@@ -52,7 +72,7 @@ struct TPhaseBlock {
     int Header;  // the phase's header line, where its searches start
     int End;     // the next phase's header line, or the end of the file
     TMissingBlocks& Missing;
-    bool CodesLines = true;  // the file writes a codes line below each line of refined values
+    TCodesLines CodesLines{Lines};
 
     // The line `below` lines under the first line of the block from start on
     // holding the keys; -1, with `shown` told as missing, when there is none.
@@ -74,10 +94,6 @@ struct TPhaseBlock {
 
 // The block of phase p of the phase header lines, up to the next one's.
 TPhaseBlock BlockOfPhase(const TTextLines& lines, const TiVector& headers, int p, TMissingBlocks& missing);
-
-// Tarvik writes a codes line below the values line of every block of refined
-// values; a file made by hand may leave all of them out, but not some.
-bool WritesCodesLines(const TTextLines& lines);
 
 // A count read from the file that is negative or larger than the file can
 // describe (each item needs a line of its own) is refused with EVelinorError.

@@ -983,6 +983,24 @@ TEST(ControlFile, AtomsNeedTheirHeader) {
     EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("nothing\n"), missing));
 }
 
+// The whole control files of every layout the reader takes, written by hand
+// with codes lines or without, read with no warning.
+TEST(ControlFile, WholeFixturesGiveNoWarning) {
+    const std::filesystem::path examples = EXAMPLES_DIR;
+    const std::pair<std::filesystem::path, const char*> files[] = {
+        {Data / "new-layout", "twopat"}, {Data / "old-layout", "single"},   {Data / "tof", "bank"},
+        {Data / "integrated", "intens"}, {Data / "letter-case", "TwoPat"},  {Data / "letter-case", "Abc_G41"},
+        {Data / "unread", "no-out"},     {Data / "unread", "no-sum"},       {Data / "no-data-file-line", "nodat"},
+        {examples, "single"},
+    };
+    for (const auto& [dir, base] : files) {
+        SCOPED_TRACE(base);
+        const TRead read = ReadFile(dir, base);
+        EXPECT_TRUE(read.Result);
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+    }
+}
+
 // Every real control file reads; a few values per folder as the files show them.
 TEST(ControlFile, RealFolders) {
     SKIP_WITHOUT_REAL_DATA();
