@@ -168,9 +168,12 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     DebugLog("Clean up Info and Charts");
     refinement.Clear();
     clearViews();
-    // Listed when the folder was read, and deleted since by another program.
+    // Listed when the folder was read, and deleted since by another program. A name
+    // that is still there but cannot be read (a broken link) is left to the reader,
+    // which says why.
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(request.WorkingDir) / request.FileName, error)) {
+    const std::filesystem::path controlFile = std::filesystem::path(request.WorkingDir) / request.FileName;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(controlFile, error))) {
         result.Messages.Warnings.push_back(fmt::format("The control file \"{}\" no longer exists in {}.",
                                                        request.FileName, request.WorkingDir));
         DebugLog(result.Messages.Warnings.back());

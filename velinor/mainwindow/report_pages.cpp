@@ -147,7 +147,7 @@ public:
     using TReportBase::TReportBase;
 
     void Write() {
-        Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
+        Line(Writer, {{"Title: ", TextKind}, {Text(Refinement.Title), Kinds.BoldKind}});
         for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
     }
 
@@ -451,7 +451,7 @@ public:
     using TReportBase::TReportBase;
 
     void Write() {
-        Line(Writer, {{"Title: ", TextKind}, {Refinement.Title, Kinds.BoldKind}});
+        Line(Writer, {{"Title: ", TextKind}, {Text(Refinement.Title), Kinds.BoldKind}});
         Line(Writer, {{" ", NoAttributeKind}});
         for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
     }
@@ -621,7 +621,7 @@ public:
         : TReportBase(refinement, preferences, kinds, document), B(kinds.BoldKind) {}
 
     void Write() {
-        Line(Writer, {{"Title: ", T}, {Refinement.Title, B}});
+        Line(Writer, {{"Title: ", T}, {Text(Refinement.Title), B}});
         Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
         Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T},
                       {FromSummary(Refinement.GlobalChi2, FloatToStr(Refinement.GlobalChi2)), B}});
@@ -670,7 +670,7 @@ private:
 
     void WritePattern(const TPattern& pattern, int p) {
         Line(Writer, {{"Pattern #" + Int(p + 1), B}});
-        Line(Writer, {{"Relative contribution of the pattern: ", T}, {Fixed(pattern.W_PAT, 3), B}});
+        Line(Writer, {{"Relative contribution of the pattern: ", T}, {FixedText(pattern.W_PAT, 3), B}});
         Line(Writer, {{"DAT file: ", T}, {OrNotRead(pattern.DatFile.empty(), pattern.DatFile) + " ", B}});
         Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
                       {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},

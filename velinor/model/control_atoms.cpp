@@ -114,6 +114,44 @@ void MarkAtomNotRead(TAtom& atom) {
     for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Value = MissingReal;
 }
 
+// The lines of an atom's block after its atom line: codes, moments, betas
+// and their codes, each a line of numbers.
+bool AtomBlockFits(const TTextLines& lines, int a, int size) {
+    for (int i = a + 1; i < a + size; ++i)
+        if (!IsNumbersLine(LineAt(lines, i), 1, true)) return false;
+    return true;
+}
+
+// The first line after line `a` that begins an atom, before the comment line
+// that ends the phase's atoms; -1 when there is none.
+int NextAtomLine(const TPhaseBlock& block, int a) {
+    if (IsComment(block.Lines[a])) return -1;
+    for (int i = a + 1; i < block.End && !IsComment(block.Lines[i]); ++i)
+        if (IsLabelLine(block.Lines[i])) return i;
+    return -1;
+}
+
+// Atom k from line a, when its block fits its shape: an atom line, then as
+// many lines of numbers as its codes call for. The next line after it, or -1.
+int ReadAtomBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomColumns& columns) {
+    const TTextLines& lines = block.Lines;
+    TAtom& atom = phase.GetAtom(k);
+    if (IsLabelLine(LineAt(lines, a))) {
+        const int size = phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
+                                            : ReadAtom(atom, lines, a, columns);
+        if (AtomBlockFits(lines, a, size)) {
+            DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
+            return a + size;
+        }
+    }
+    // A line deleted, doubled or cut: this atom is not read; the next one
+    // begins with the next atom line, as it does after a deleted line.
+    atom = TAtom();
+    MarkAtomNotRead(atom);
+    block.Missing.Add(fmt::format("has a damaged block for atom {} at line {}", k + 1, a + 1), block.Phase);
+    return NextAtomLine(block, a);
+}
+
 // False when the phase has atoms but its block no atom header line.
 bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
     if (phase.AtomCount() == 0) return true;
@@ -126,12 +164,7 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         do ++a;
         while (LineAt(lines, a).starts_with('!'));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
-    for (int k = 0; k < phase.AtomCount(); ++k) {
-        TAtom& atom = phase.GetAtom(k);
-        a += phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
-                                : ReadAtom(atom, lines, a, columns);
-        DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
-    }
+    for (int k = 0; k < phase.AtomCount() && a >= 0; ++k) a = ReadAtomBlock(phase, k, block, a, columns);
     return true;
 }
 

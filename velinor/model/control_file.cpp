@@ -24,6 +24,35 @@ double RealWord(const TTextLines& lines, int line, int n) {
     return StrictReal(Word(LineAt(lines, line), n));
 }
 
+bool IsNumberWord(std::string_view word) {
+    double value = 0;
+    return TryParseReal(word, value) || (!word.empty() && word.find_first_not_of('*') == std::string_view::npos);
+}
+
+namespace {
+
+std::string FirstWordOf(std::string_view line, bool signedWords) {
+    return signedWords ? ExtractSignedWord(1, line, Blank, true) : Word(line, 1);
+}
+
+}  // namespace
+
+bool IsNumbersLine(std::string_view line, int words, bool signedWords) {
+    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && WordCount(line, Blank) >= words;
+}
+
+bool IsLabelLine(std::string_view line) {
+    const std::string first = FirstWordOf(line, true);
+    return !IsComment(line) && !first.empty() && !IsNumberWord(first);
+}
+
+bool HoldsNumbersOnly(std::string_view line) {
+    const int count = WordCount(line, Blank);
+    for (int n = 1; n <= count; ++n)
+        if (!IsNumberWord(Word(line, n))) return false;
+    return count > 0;
+}
+
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key) {
     return IntWord(lines, valueLine, FindKeywordColumn(key, LineAt(lines, columnLine), true));
 }
@@ -50,6 +79,13 @@ int TPhaseBlock::ValueLine(const std::vector<std::string>& keys, std::string_vie
     return line + below;
 }
 
+bool TPhaseBlock::FitsRefinedBlock(int values, int words, int header, std::string_view shown) const {
+    const bool fits = IsNumbersLine(LineAt(Lines, values), words) &&
+                      (IsNumbersLine(LineAt(Lines, values + 1), words) || !CodesLines.Written());
+    if (!fits) Missing.Damaged(header, shown, Phase);
+    return fits;
+}
+
 TiVector TPhaseBlock::Every(const std::vector<std::string>& keys) const {
     TiVector found = FindEvery(Lines, keys, Header);
     found.erase(std::find_if(found.begin(), found.end(), [this](int line) { return line >= End; }), found.end());
@@ -74,6 +110,23 @@ std::string KeysLine(const std::vector<std::string>& keys) {
     return line;
 }
 
+bool WritesCodesLines(const TTextLines& lines) {
+    // Told by the blocks that every profile section has (scale, cell and
+    // preferred orientation), by most of them: a line deleted or doubled
+    // changes one block, a header deleted joins two.
+    static const std::vector<std::string> blocks{"Scale", "gamma", "Pref1"};
+    TiVector headers;
+    FindLinesWithKeywords(blocks, lines, headers, false, false);
+    int withCodes = 0, without = 0;
+    for (const int header : headers) {
+        if (!IsComment(lines[header]) || header + 1 >= lines.Count() || !IsNumbersLine(lines[header + 1]))
+            continue;
+        const bool codes = header + 2 < lines.Count() && IsNumbersLine(lines[header + 2]);
+        ++(codes ? withCodes : without);
+    }
+    return withCodes >= without;
+}
+
 int CheckedCount(long long count, const TTextLines& lines, std::string_view what) {
     if (count < 0 || count > lines.Count()) {
         const std::string reason = fmt::format(
@@ -87,10 +140,15 @@ int CheckedCount(long long count, const TTextLines& lines, std::string_view what
 }  // namespace pcr
 
 void TMissingBlocks::Lacks(std::string_view header, int phase) {
-    Add(fmt::format("lacks the line \"{}\"", header) + (phase < 0 ? "" : fmt::format(" of phase {}", phase + 1)));
+    Add(fmt::format("lacks the line \"{}\"", header), phase);
 }
 
-void TMissingBlocks::Add(std::string problem) {
+void TMissingBlocks::Damaged(int header, std::string_view shown, int phase) {
+    Add(fmt::format("has a damaged block below line {} \"{}\"", header + 1, shown), phase);
+}
+
+void TMissingBlocks::Add(std::string problem, int phase) {
+    if (phase >= 0) problem += fmt::format(" of phase {}", phase + 1);
     DebugLog("ReadPCR -> the control file " + problem);
     if (first_.empty()) first_ = std::move(problem);
 }
@@ -189,7 +247,7 @@ void RunSteps(TRefinement& refinement, const TTextLines& lines, const TResFileRe
             });
     run.Run("ReadPCR -> Extract weight of patterns", "Error when extracting weight of patterns!",
             [&] {
-                ExtractPatternWeights(r, lines);
+                ExtractPatternWeights(r, lines, missing);
                 return true;
             });
     run.Run("ReadPCR -> Extract Cry, Nph, Mat",
@@ -237,6 +295,17 @@ void RunSteps(TRefinement& refinement, const TTextLines& lines, const TResFileRe
             [&] { return GetAtomsPCR(r, lines, missing); });
 }
 
+// The first line is the title's; a comment or the patterns' line there tells
+// that the title line is missing.
+void ReadTitle(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
+    if (!IsComment(lines[0]) && !lines[0].starts_with("NPATT")) {
+        refinement.Title = ExtractCommTitle(lines[0]);
+        return;
+    }
+    refinement.Title = MissingText;
+    missing.Lacks("COMM …");
+}
+
 bool TextHolds(const TTextLines& lines, std::string_view key) {
     for (int i = 0; i < lines.Count(); ++i)
         if (lines[i].find(key) != std::string_view::npos) return true;
@@ -273,8 +342,8 @@ bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLi
     if (Refused(lines, messages)) return false;
     DebugLog("ReadPCR -> Loading title line");
     refinement.Old = !TextHolds(lines, "NPATT");
-    refinement.Title = ExtractCommTitle(lines[0]);
     TStepRun run(lines);
+    ReadTitle(refinement, lines, run.Missing);
     try {
         RunSteps(refinement, lines, readResFile, run);
     } catch (const std::exception&) {
@@ -292,8 +361,9 @@ bool ReadPCR(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
     refinement.StructureFile = fileName;
     const TLoadedText loaded = LoadTextFile(files.WorkingDir / fileName);
     if (!loaded.Found) {
+        // The message names the file and why, as those of its companions do.
         DebugLog(loaded.ErrorText);
-        throw EVelinorError(NoStepText);
+        throw EUnreadableFile(loaded.ErrorText);
     }
     const auto readResFile = [&files](TRefinement& r, int pattern) {
         return ReadResFile(r, pattern, files);
@@ -310,9 +380,15 @@ bool ExtractNumberOfPatterns(const TRefinement& refinement, const TTextLines& li
     return line >= 0;
 }
 
-void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines) {
+void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     const int line = FindFirst(lines, {"W_PAT"});
-    if (line < 0) return;
+    if (line < 0) {
+        // The old layout has one pattern and no weights; the new one a line of them.
+        if (refinement.Old) return;
+        for (TPattern& pattern : refinement.Patterns) pattern.W_PAT = MissingReal;
+        missing.Lacks("W_PAT …");
+        return;
+    }
     for (int i = 0; i < refinement.PatternsCount(); ++i)
         refinement.GetPattern(i).W_PAT = RealWord(lines, line, i + 2);
 }
@@ -361,11 +437,9 @@ bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissing
     DebugLog("START -> ExtractDataFiles");
     if (refinement.Old) {
         DebugLog("-> Old PCR");
+        // A comment that no count calls for: without it the data file is not read, and nothing is missing.
         const int line = FindFirst(lines, {"DAT-file:"});
-        if (line < 0) {
-            missing.Lacks("! Files => DAT-file: …");
-            return false;
-        }
+        if (line < 0) return false;
         LogDataFileLine(lines, line);
         TPattern& pattern = refinement.GetPattern(0);
         pattern.DatFile = OldDataFileName(lines[line]);
@@ -378,9 +452,15 @@ bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissing
             return false;
         }
         LogDataFileLine(lines, header);
+        // One name for each pattern, in their order: a comment among them is a line deleted.
+        for (int i = 0; i < refinement.PatternsCount(); ++i)
+            if (IsComment(LineAt(lines, header + 1 + i))) {
+                missing.Damaged(header, "!File names of data(patterns) files");
+                return true;
+            }
         for (int i = 0; i < refinement.PatternsCount(); ++i) {
             TPattern& pattern = refinement.GetPattern(i);
-            pattern.DatFile = std::string(LineAt(lines, header + 1 + i));
+            pattern.DatFile = std::string(lines[header + 1 + i]);
             DebugLog(fmt::format("-> Final DatFile[{}]: {}", i + 1, pattern.DatFile));
         }
     }
@@ -452,8 +532,12 @@ void ExtractResolutionFiles(TRefinement& refinement, const TTextLines& lines,
             missing.Lacks(KeysLine({key}));
             continue;
         }
+        if (IsComment(LineAt(lines, header + 1))) {
+            missing.Damaged(header, KeysLine({key}));
+            continue;
+        }
         TPattern& pattern = refinement.GetPattern(i);
-        pattern.ResFile = TrimBlanks(LineAt(lines, header + 1));
+        pattern.ResFile = TrimBlanks(lines[header + 1]);
         try {
             if (!readResFile(refinement, i))
                 DebugLog("Error reading Res file " + Quoted(refinement.GetPattern(i).ResFile));

@@ -26,16 +26,22 @@ using TResFileReader = std::function<bool(TRefinement&, int pattern)>;
 
 // What a read missed of the blocks that the file's own counts call for (the
 // excluded regions of a pattern with Nex > 0, a block for each of Nph phases,
-// ...). The values of those blocks are left at the readers' mark -999 ("-"
-// for texts); the user gets one warning per read, about the first problem,
-// or about the file's end when the file ends inside a block.
+// ...), and the blocks whose lines do not fit their shape (a values line and
+// its codes line, an atom line and the lines its codes call for). The values
+// of those blocks are left at the readers' mark -999 ("-" for texts); the
+// user gets one warning per read, about the first problem, or about the
+// file's end when the file ends inside a block.
 class TMissingBlocks {
 public:
     // header: the missing block's header line, as the file would hold it;
     // phase (from 0): the phase whose block lacks it, -1 for none.
     void Lacks(std::string_view header, int phase = -1);
-    // problem: the rest of "The control file ... <problem>".
-    void Add(std::string problem);
+    // The lines below the header on line `header` (from 0) do not fit the
+    // block they hold: a line deleted, doubled or cut.
+    void Damaged(int header, std::string_view shown, int phase = -1);
+    // problem: the rest of "The control file ... <problem>", of the phase
+    // (from 0) when one is given.
+    void Add(std::string problem, int phase = -1);
     void EndsEarly(int lastLine);
     bool Empty() const { return first_.empty() && lastLine_ == 0; }
     // The warning for the file, empty when nothing is missing.
@@ -57,7 +63,7 @@ bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLi
 // it looks for in vain; a number that cannot be read throws EVelinorError, a
 // line asked for beyond the file's end EEndOfFile.
 bool ExtractNumberOfPatterns(const TRefinement& refinement, const TTextLines& lines, int& count);
-void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines);
+void ExtractPatternWeights(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
 bool ExtractRefParam(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
 bool ExtractDataFiles(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);
 bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing);

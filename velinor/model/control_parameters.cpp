@@ -155,6 +155,8 @@ void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
         const int line = block.Optional(key);
         if (line >= 0) phase.*field = SettingAfterColon(block.Lines[line]);
     }
+    // Without its parent group the file gives no group number, not even the default.
+    phase.SPGNumber = MissingInt;
     const int parent = block.Optional("@Parent Space Group:");
     if (parent >= 0) ReadParentGroup(phase, block.Lines[parent]);
 }
@@ -162,7 +164,12 @@ void ReadMagneticGroup(TPhase& phase, const TPhaseBlock& block) {
 // The items of one phase; a missing section skips the items after it.
 void ReadPhaseParam1(TRefinement& refinement, TPhase& phase, const TPhaseBlock& block) {
     const TTextLines& lines = block.Lines;
-    ReadPhaseName(phase, TrimBlanks(lines[PhaseNameLine(lines, block.Header)]));
+    const std::string_view nameLine = lines[PhaseNameLine(lines, block.Header)];
+    // A line of numbers alone ends the block above: the phase's name line is missing.
+    if (HoldsNumbersOnly(nameLine))
+        block.Missing.Add("lacks the name line", block.Phase);
+    else
+        ReadPhaseName(phase, TrimBlanks(nameLine));
     const int jbt = block.Find({"Jbt"}, "!… Jbt …");
     if (jbt < 0) return;
     phase.Jbt = IntBelowColumn(lines, jbt, jbt + 1, "Jbt");
@@ -234,8 +241,9 @@ bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::s
     return true;
 }
 
-void SetValues(TPhase& phase, int pattern, const TTextLines& lines, int valueLine,
-               std::initializer_list<std::pair<TErrorArray TPhase::*, int>> targets) {
+using TValueWords = std::initializer_list<std::pair<TErrorArray TPhase::*, int>>;
+
+void SetValues(TPhase& phase, int pattern, const TTextLines& lines, int valueLine, TValueWords targets) {
     for (const auto& [field, word] : targets)
         (phase.*field).SetValue(pattern, RealWord(lines, valueLine, word));
 }
@@ -246,9 +254,33 @@ void SetEntries(std::array<TErrorDouble, N>& entries, const TTextLines& lines, i
         entries[k] = TErrorDouble(RealWord(lines, valueLine, static_cast<int>(k) + 1), 0);
 }
 
-void ReadScaleLine(TPhase& phase, int i, const TPhaseBlock& block, int start) {
-    const int v = block.ValueLine({"Scale"}, "! Scale …", start);
-    if (v >= 0) SetValues(phase, i, block.Lines, v, {{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}});
+// The header line of a block of refined values: the keys it is found by, and
+// the line as the user is told of it.
+struct TRefinedHeader {
+    std::vector<std::string> Keys;
+    std::string_view Shown;
+    bool AllKeys = true;
+};
+
+// The block `below` lines under the first line from start on holding the
+// header's keys: set(its values line) when it fits its shape; a block that
+// does not is told, and its values stay not read. False when the header line
+// is missing (told).
+bool ReadRefinedBlock(const TPhaseBlock& block, const TRefinedHeader& header, int start, int words,
+                      const std::function<void(int)>& set, int below = 1) {
+    const int values = block.ValueLine(header.Keys, header.Shown, start, header.AllKeys, below);
+    if (values < 0) return false;
+    if (block.FitsRefinedBlock(values, words, values - below, header.Shown)) set(values);
+    return true;
+}
+
+// The same for the words of the values line that go to pattern i's values of the phase.
+bool ReadRefinedValues(TPhase& phase, int i, const TPhaseBlock& block, const TRefinedHeader& header, int start,
+                       TValueWords targets, int below = 1) {
+    int words = 0;
+    for (const auto& target : targets) words = std::max(words, target.second);
+    return ReadRefinedBlock(
+        block, header, start, words, [&](int values) { SetValues(phase, i, block.Lines, values, targets); }, below);
 }
 
 std::vector<std::string> NumberedKeys(std::string_view key, int count) {
@@ -261,28 +293,28 @@ std::vector<std::string> NumberedKeys(std::string_view key, int count) {
 // headers without which the rest cannot be placed is missing.
 bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPhaseBlock& block, int start) {
     const TTextLines& lines = block.Lines;
+    const TRefinedHeader scale{{"Scale"}, "! Scale …"};
+    const TValueWords scaleWords{{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}};
     if (pattern.Uni != 0) {
-        ReadScaleLine(phase, i, block, start);
+        ReadRefinedValues(phase, i, block, scale, start, scaleWords);
         const int below = pattern.Res == 1 || pattern.Res == 5 ? 2 : 1;
-        const int sig = block.ValueLine({"Sig-2", "Sigma-2"}, "! Sig-2 Sig-1 Sig-0 …", start, false, below);
-        if (sig < 0) return false;
-        SetValues(phase, i, lines, sig, {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}});
-        const int gam = block.ValueLine({"Gam-2", "Gamma-2"}, "! Gam-2 Gam-1 Gam-0 …", start, false, below);
-        if (gam < 0) return false;
-        SetValues(phase, i, lines, gam, {{&TPhase::X, 1}, {&TPhase::Y, 2}, {&TPhase::Gam0, 3}});
-    } else if (pattern.Int == 0) {
-        ReadScaleLine(phase, i, block, start);
-        const int uvw = block.ValueLine({"U", "V", "W"}, "! U V W X Y …", start);
-        if (uvw >= 0)
-            SetValues(phase, i, lines, uvw,
-                      {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}, {&TPhase::X, 4}, {&TPhase::Y, 5}});
-    } else {
-        const int scales = block.ValueLine(NumberedKeys("Sc", 6), "! Sc1 Sc2 Sc3 Sc4 Sc5 Sc6", start);
-        if (scales < 0) return false;
-        SetEntries(phase.Scales[static_cast<std::size_t>(i)], lines, scales);
-        const int ext = block.ValueLine(NumberedKeys("Ext", 7), "! Ext1 Ext2 Ext3 Ext4 Ext5 Ext6 Ext7", start);
-        if (ext >= 0) SetEntries(phase.Extinctions[static_cast<std::size_t>(i)], lines, ext);
+        return ReadRefinedValues(phase, i, block, {{"Sig-2", "Sigma-2"}, "! Sig-2 Sig-1 Sig-0 …", false}, start,
+                                 {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}}, below) &&
+               ReadRefinedValues(phase, i, block, {{"Gam-2", "Gamma-2"}, "! Gam-2 Gam-1 Gam-0 …", false}, start,
+                                 {{&TPhase::X, 1}, {&TPhase::Y, 2}, {&TPhase::Gam0, 3}}, below);
     }
+    if (pattern.Int == 0) {
+        ReadRefinedValues(phase, i, block, scale, start, scaleWords);
+        ReadRefinedValues(phase, i, block, {{"U", "V", "W"}, "! U V W X Y …"}, start,
+                          {{&TPhase::U, 1}, {&TPhase::V, 2}, {&TPhase::W, 3}, {&TPhase::X, 4}, {&TPhase::Y, 5}});
+        return true;
+    }
+    const auto p = static_cast<std::size_t>(i);
+    if (!ReadRefinedBlock(block, {NumberedKeys("Sc", 6), "! Sc1 Sc2 Sc3 Sc4 Sc5 Sc6"}, start, 6,
+                          [&](int values) { SetEntries(phase.Scales[p], lines, values); }))
+        return false;
+    ReadRefinedBlock(block, {NumberedKeys("Ext", 7), "! Ext1 Ext2 Ext3 Ext4 Ext5 Ext6 Ext7"}, start, 7,
+                     [&](int values) { SetEntries(phase.Extinctions[p], lines, values); });
     return true;
 }
 
@@ -297,6 +329,15 @@ std::vector<std::string> ProfileSectionKeys(const TRefinement& refinement, int i
                       : std::vector<std::string>{"Scale", "Shape1"};
 }
 
+// The end of a phase's section of pattern values that begins at line section:
+// the next such section of the phase, or the end of its block.
+int SectionEnd(const TPhaseBlock& block, int section) {
+    static const std::vector<std::string> sections{"@Profile Parameters for Pattern #",
+                                                   "@Scale, Extinction and  Cell Parameters for Pattern #"};
+    const int next = FindFirst(block.Lines, sections, section + 1, false);
+    return next >= 0 && next < block.End ? next : block.End;
+}
+
 void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const TPhaseBlock& block, int i) {
     const TTextLines& lines = block.Lines;
     const std::vector<std::string> nprKeys{
@@ -307,12 +348,14 @@ void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const
         ParseInt(Word(LineAt(lines, npr + 1), FindKeywordColumn("Npr", lines[npr], true)));
     const std::vector<std::string> sectionKeys = ProfileSectionKeys(refinement, i);
     const int section = block.Find(sectionKeys, KeysLine(sectionKeys));
-    if (section < 0 || !ReadProfileValues(refinement.GetPattern(i), phase, i, block, section)) return;
-    const int cell = block.ValueLine({"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader, section);
-    if (cell >= 0)
-        SetValues(phase, i, lines, cell,
-                  {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3},
-                   {&TPhase::CellAlpha, 4}, {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
+    if (section < 0) return;
+    // A header that the section lacks is not taken from the next pattern's section.
+    TPhaseBlock inSection = block;
+    inSection.End = SectionEnd(block, section);
+    if (!ReadProfileValues(refinement.GetPattern(i), phase, i, inSection, section)) return;
+    ReadRefinedValues(phase, i, inSection, {{"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader}, section,
+                      {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3}, {&TPhase::CellAlpha, 4},
+                       {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
 }
 
 // The profile values that pattern's section gives a phase, by the kind of pattern.
@@ -351,6 +394,8 @@ bool ExtractProfileParam2(TRefinement& refinement, const TTextLines& lines, TMis
 
 namespace {
 
+constexpr std::string_view PrefHeader = "! Pref1 Pref2 …";
+
 // One direction: Pr1 Pr2 Pr3 of the phase's position-th "Pr1" header, and
 // the March-Dollase values of its position-th "Pref1" header.
 void ReadOnePrefO(TPhase& phase, int i, const TPhaseBlock& block, int position) {
@@ -368,12 +413,13 @@ void ReadOnePrefO(TPhase& phase, int i, const TPhaseBlock& block, int position) 
     phase.SetPrefOrientation(i, 0, h, k, l, MissingReal, MissingReal);
     const TiVector pref = block.Every({"Pref1", "Pref2"});
     if (static_cast<int>(pref.size()) <= position) {
-        block.Missing.Lacks("! Pref1 Pref2 …", block.Phase);
+        block.Missing.Lacks(PrefHeader, block.Phase);
         return;
     }
-    int value = pref[static_cast<std::size_t>(position)] + 1;
-    if (LineAt(lines, value).starts_with('!')) ++value;
-    phase.SetPrefOrientation(i, 0, h, k, l, RealWord(lines, value, 1), RealWord(lines, value, 2));
+    const int header = pref[static_cast<std::size_t>(position)];
+    const int value = IsComment(LineAt(lines, header + 1)) ? header + 2 : header + 1;
+    if (block.FitsRefinedBlock(value, 2, header, PrefHeader))
+        phase.SetPrefOrientation(i, 0, h, k, l, RealWord(lines, value, 1), RealWord(lines, value, 2));
 }
 
 // Several directions after the phase's position-th multi-axial header.
@@ -436,6 +482,18 @@ void AppendPropagationVector(TPhase& phase, double kx, double ky, double kz) {
     phase.SetPropagationVectorErrors(phase.PropagationVectorCount() - 1, 0, 0, 0);
 }
 
+constexpr std::string_view VectorsHeader = "!-------> Propagation vectors:";
+
+// Each vector is a line of three numbers and its codes line.
+bool VectorBlockFits(const TPhaseBlock& block, int section, long long count) {
+    for (long long i = 1; i <= 2 * count; ++i)
+        if (!IsNumbersLine(LineAt(block.Lines, section + static_cast<int>(i)), 3)) {
+            block.Missing.Damaged(section, VectorsHeader, block.Phase);
+            return false;
+        }
+    return true;
+}
+
 void ReadPhasePropV(TPhase& phase, const TPhaseBlock& block) {
     if (phase.Nvk == 0) {
         AppendPropagationVector(phase, 0, 0, 0);
@@ -444,8 +502,8 @@ void ReadPhasePropV(TPhase& phase, const TPhaseBlock& block) {
     }
     const TTextLines& lines = block.Lines;
     const long long count = std::llabs(static_cast<long long>(phase.Nvk));
-    const int section = block.Find({"Propagation vectors"}, "!-------> Propagation vectors:");
-    if (section < 0) {
+    const int section = block.Find({"Propagation vectors"}, VectorsHeader);
+    if (section < 0 || !VectorBlockFits(block, section, count)) {
         // The vectors that the phase names, none of them read.
         for (int j = CheckedCount(count, lines, "propagation vectors"); j > 0; --j)
             AppendPropagationVector(phase, MissingReal, MissingReal, MissingReal);

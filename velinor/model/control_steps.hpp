@@ -1,6 +1,7 @@
 #pragma once
 // What the control-file steps share: strict numbers, checked line access,
 // words split at blanks, and the keyword searches on the cached line forms.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,19 @@ inline std::string Word(std::string_view line, int n) { return ExtractWord(n, li
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);
 
+// The shapes of the lines: comment lines begin with "!"; a line of values or
+// codes begins with a number, a line that begins with a label (an atom's, a
+// phase name) does not. A number is also what Tarvik writes for one too wide
+// for its field: asterisks. signedWords splits before each "-" as well, as
+// the atom lines are read.
+inline bool IsComment(std::string_view line) { return line.starts_with('!'); }
+bool IsNumberWord(std::string_view word);
+// At least `words` words, the first of them a number.
+bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = false);
+bool IsLabelLine(std::string_view line);
+// Every word a number: a values or codes line, never a name.
+bool HoldsNumbersOnly(std::string_view line);
+
 // The strict integer below the header word equal to key (empty word: error).
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key);
 
@@ -30,6 +44,25 @@ TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys
 // The phase header lines: every line that holds "Nat ".
 inline TiVector PhaseHeaderLines(const TTextLines& lines) { return FindEvery(lines, {"Nat "}); }
 
+// Tarvik writes a codes line below the values line of every block of refined
+// values; a file made by hand may leave all of them out, but not some.
+bool WritesCodesLines(const TTextLines& lines);
+
+// WritesCodesLines, found out when first asked: only a block without its
+// codes line asks, so Tarvik's own files never do.
+class TCodesLines {
+public:
+    explicit TCodesLines(const TTextLines& lines) : lines_(lines) {}
+    bool Written() const {
+        if (!written_) written_ = WritesCodesLines(lines_);
+        return *written_;
+    }
+
+private:
+    const TTextLines& lines_;
+    mutable std::optional<bool> written_;
+};
+
 // What the phase steps look up in the block of one phase: the lines from its
 // header line up to the next phase's, so that a block lacking a section never
 // takes the next phase's.
@@ -39,6 +72,7 @@ struct TPhaseBlock {
     int Header;  // the phase's header line, where its searches start
     int End;     // the next phase's header line, or the end of the file
     TMissingBlocks& Missing;
+    TCodesLines CodesLines{Lines};
 
     // The line `below` lines under the first line of the block from start on
     // holding the keys; -1, with `shown` told as missing, when there is none.
@@ -50,6 +84,10 @@ struct TPhaseBlock {
     }
     // Every line of the block holding the keys.
     TiVector Every(const std::vector<std::string>& keys) const;
+    // Whether the block of refined values from line `values` on fits its
+    // shape: its values line with `words` numbers and, when the file writes
+    // them, its codes line; told as damaged below line header when not.
+    bool FitsRefinedBlock(int values, int words, int header, std::string_view shown) const;
     // The first line of the block holding the key, -1 when none; for what may be missing.
     int Optional(std::string_view key) const;
 };

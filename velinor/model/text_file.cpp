@@ -185,8 +185,12 @@ std::string OpenTextFile(const std::filesystem::path& path, std::ifstream& strea
     };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    if (status.type() == std::filesystem::file_type::not_found) {
+        // A link to a file that is gone is there, but cannot be read.
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+            return unreadable(std::generic_category().message(ENOENT));
         return fmt::format("File \"{}\" does not exist.", shown);
+    }
     if (error) return unreadable(error.message());
     if (std::filesystem::is_directory(status)) return unreadable("it is a folder");
     if (!std::filesystem::is_regular_file(status)) return fmt::format("File \"{}\" is not a regular file.", shown);

@@ -1,10 +1,10 @@
 // Damaged copies of the real folders opened in the main window offscreen
-// (every box recorded, never shown): a header line of the control file
-// deleted, the file cut short, a companion file that cannot be read. The
-// window stays up, the user gets one warning naming the first header line that
-// is missing, or the last line of a file that ends inside a block, or the file
-// that cannot be read and why, and the reports write "not read" for what is
-// missing.
+// (every box recorded, never shown): a line of the control file deleted, the
+// file cut short, a control or companion file that cannot be read. The window
+// stays up, the user gets one warning naming the first header line that is
+// missing or the block that lacks a line, or the last line of a file that ends
+// inside a block, or the file that cannot be read and why, and the reports
+// write "not read" for what is missing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,7 +19,9 @@
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
+#include "velinor/model/tests/damaged_copies.hpp"
 #include "velinor/model/tests/real_data.hpp"
+#include "velinor/model/tests/record_dump.hpp"
 
 namespace velinor {
 namespace {
@@ -31,17 +33,6 @@ using testing::WriteText;
 using TKind = TRecordingUserInterface::TKind;
 
 const fs::path Real = REAL_DATA_DIR;
-
-// The lines of a text with their line ends, so that CR LF files stay as they are.
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
 
 bool StartsWithLine(const std::string& line, const std::string& wanted) {
     return line.substr(0, line.find_first_of("\r\n")) == wanted;
@@ -59,7 +50,7 @@ std::string Damaged(const std::string& text, const TDamage& damage) {
     std::string result;
     int kept = 0;
     bool deleted = false;
-    for (const std::string& line : LinesOf(text)) {
+    for (const std::string& line : testing::LinesWithEnds(text)) {
         if (damage.Kept > 0 && kept == damage.Kept) break;
         if (!damage.Deleted.empty() && !deleted && StartsWithLine(line, damage.Deleted)) {
             deleted = true;
@@ -136,6 +127,18 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
         {"two-phases-sub-list", "full", "", 81, "lacks the line \"… <--Space group symbol\" of phase 2",
          {{pgPhases, "Phase N. 1: PbSO4 (number of refl.: not read <-Pat#1)"},
           {pgPhases, "Space group: not read; general multiplicity: not read"}}},
+        // A line of values deleted: its codes line below is no value.
+        {"dsmo-xray", "dsmo", "   5.402010   5.414940   7.628320  90.000000  90.000000  90.000000   ", 0,
+         "has a damaged block below line 66 \"! a b c alpha beta gamma\" of phase 1",
+         {{pgPhases, "a = not read, b = not read, c = not read, α = not read β = not read γ = not read <- Pat#1"}}},
+        {"cvo-xray-prf-minus3", "CVOSc", "V2     V      -0.10419 -0.41985  0.25000  0.00000   0.50000   0   0   0    0  ", 0,
+         "has a damaged block for atom 2 at line 37 of phase 1",
+         {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
+          {pgPhases, "Ca1     0.3453(2)    0.2450(2)    0.25         0.0         0.5        4    4.00     1.00      "}}},
+        {"y2o3-xray-new-layout", "Y2O3", "COMM   O3 Y2", 0, "lacks the line \"COMM …\"",
+         {{pgPhases, "Title: not read"}, {pgRef, "Title: not read"}}},
+        {"y2o3-xray-new-layout", "Y2O3", "W_PAT   1.000", 0, "lacks the line \"W_PAT …\"",
+         {{pgRef, "Relative contribution of the pattern: not read"}}},
     };
     for (const TDamage& damage : cases) {
         SCOPED_TRACE(damage.Base + " " + (damage.Deleted.empty() ? "cut at " + std::to_string(damage.Kept) : damage.Deleted));
@@ -168,23 +171,93 @@ TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
 }
 
+// A listed control file that has become a folder or a link that leads
+// nowhere, read again with F5: the one warning names it and the system's
+// reason, as for its companion files.
+TEST_F(DamagedControlFiles, ControlFileThatCannotBeReadIsNamed) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const fs::path& pcr) { fs::create_directory(pcr); }, "it is a folder"},
+        {"a link to itself", [](const fs::path& pcr) { fs::create_symlink(pcr.filename(), pcr); },
+         "Too many levels of symbolic links"},
+        {"a link to a file that is gone", [](const fs::path& pcr) { fs::create_symlink("gone.pcr", pcr); },
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTemporaryFolder folder;
+        fs::copy(Real / "dsmo-xray", folder.Path(), fs::copy_options::recursive);
+        const fs::path pcr = folder.Path() / "dsmo.pcr";
+        TfrmMain& window = Open({QString::fromStdString(pcr.string())});
+        fs::remove(pcr);
+        c.make(pcr);
+        UserInterface.Calls.clear();
+        window.Action("acReload")->trigger();
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                  std::vector<QString>{QString::fromStdString("File \"" + pcr.string() + "\" cannot be read: " +
+                                                              c.reason + ".")});
+    }
+}
+
+// An old-layout control file as Tarvik 6.30 writes it, without the comment
+// that names the data file: no warning about it, the data file not read.
+TEST_F(DamagedControlFiles, OldLayoutWithoutTheDataFileCommentOpensWithoutItsWarning) {
+    TTemporaryFolder folder;
+    fs::copy(fs::path(MODEL_DATA_DIR) / "no-data-file-line", folder.Path(), fs::copy_options::recursive);
+    UserInterface.Calls.clear();
+    const TfrmMain& window = Open({QString::fromStdString((folder.Path() / "nodat.pcr").string())});
+    for (const QString& warning : UserInterface.Texts(TKind::Warning))
+        EXPECT_FALSE(warning.contains("nodat.pcr")) << warning.toStdString();
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "DAT file: not read "));
+    EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Title: BaTiO3 tetragonal, written without the data-file comment"));
+}
+
 // Every real folder with a control file that is not empty opens with no warning.
 TEST_F(DamagedControlFiles, WholeRealFoldersGiveNoWarning) {
     SKIP_WITHOUT_REAL_DATA();
-    int opened = 0;
-    for (const auto& folder : fs::directory_iterator(Real)) {
-        if (!folder.is_directory()) continue;
-        for (const auto& file : fs::directory_iterator(folder.path())) {
-            if (file.path().extension() != ".pcr" || fs::file_size(file.path()) == 0) continue;
-            SCOPED_TRACE(file.path().string());
+    const std::vector<fs::path> files = testing::RealControlFiles();
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        UserInterface.Calls.clear();
+        const TfrmMain& window = Open({QString::fromStdString(file.string())});
+        EXPECT_GT(window.Refinement().PhasesCount(), 0);
+        EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+    }
+    EXPECT_GE(files.size(), 7u);
+}
+
+// Every single-line deletion of every real control file, opened in the window
+// as a copy edited by a slip: the user is told (a warning, or the status bar's
+// refusal), or every field of the record that differs from the whole folder's
+// is "not read". The whole folders' values are those their files hold (the
+// model's tests check them against the files' text).
+TEST_F(DamagedControlFiles, EveryDeletedLineIsToldOrNotRead) {
+    SKIP_WITHOUT_REAL_DATA();
+    for (const fs::path& file : testing::RealControlFiles()) {
+        TTemporaryFolder folder;
+        fs::copy(file.parent_path(), folder.Path(), fs::copy_options::recursive);
+        const fs::path pcr = folder.Path() / file.filename();
+        const QStringList open{QString::fromStdString(pcr.string())};
+        UserInterface.Calls.clear();
+        const std::string whole = DumpRefinement(Open(open).Refinement());
+        ASSERT_TRUE(UserInterface.Texts(TKind::Warning).empty()) << file;
+        const std::vector<std::string> lines = testing::LinesWithEnds(ReadText(file));
+        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted) {
+            WriteText(pcr, testing::WithoutLineAt(lines, deleted));
             UserInterface.Calls.clear();
-            const TfrmMain& window = Open({QString::fromStdString(file.path().string())});
-            EXPECT_GT(window.Refinement().PhasesCount(), 0);
-            EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
-            ++opened;
+            const TfrmMain& window = Open(open);
+            if (!UserInterface.Texts(TKind::Warning).empty() || !window.StatusText(spHint).isEmpty()) continue;
+            std::string fields;
+            for (const std::string& field : ChangedFieldsNotMarked(whole, DumpRefinement(window.Refinement())))
+                fields += "\n  " + field;
+            EXPECT_TRUE(fields.empty()) << file.filename() << " without line " << deleted + 1 << ": "
+                                        << lines[deleted] << fields;
         }
     }
-    EXPECT_GE(opened, 7);
 }
 
 // The phases and refinement pages of a control file cut in its background

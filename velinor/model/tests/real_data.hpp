@@ -6,11 +6,13 @@
 // fails, so that a green CI run has always read the real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velinor::testing {
 
@@ -19,6 +21,18 @@ inline std::optional<std::string> MissingRealData() {
     const std::filesystem::path folder = std::filesystem::path(REAL_DATA_DIR).lexically_normal();
     if (std::filesystem::is_directory(folder)) return std::nullopt;
     return "the real refinement folders " + folder.string() + " are missing";
+}
+
+// The control files of the real folders that are not empty, in path order.
+inline std::vector<std::filesystem::path> RealControlFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : std::filesystem::directory_iterator(REAL_DATA_DIR))
+        if (folder.is_directory())
+            for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+                if (file.path().extension() == ".pcr" && std::filesystem::file_size(file.path()) > 0)
+                    files.push_back(file.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 inline bool RunningUnderCI() {

@@ -1,6 +1,8 @@
 #include "record_dump.hpp"
 
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -193,6 +195,44 @@ std::string DumpRefinement(const TRefinement& r) {
     DumpEach(out, "Phases", r.Phases,
              [](TDumpWriter& o, const std::string& path, const TPhase& p) { DumpPhase(o, path + ".", p); });
     return out.Take();
+}
+
+namespace {
+
+std::map<std::string, std::string> FieldsOfDump(const std::string& dump) {
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find(" = ");
+        if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    return fields;
+}
+
+// "-" or nothing for a text (the reports show an empty file name as not
+// read); -999 for a number, for each part of a composite value and for the
+// value of a value(error) pair.
+bool HoldsNotReadMark(const std::string& value) {
+    if (value == "\"-\"" || value == "\"\"") return true;
+    std::istringstream parts(value);
+    bool any = false;
+    for (std::string part; parts >> part; any = true)
+        if (part != "-999" && !part.starts_with("-999(")) return false;
+    return any;
+}
+
+}  // namespace
+
+std::vector<std::string> ChangedFieldsNotMarked(const std::string& first, const std::string& second) {
+    const std::map<std::string, std::string> before = FieldsOfDump(first), after = FieldsOfDump(second);
+    std::map<std::string, std::pair<std::string, std::string>> both;
+    for (const auto& [path, value] : before) both[path] = {value, "none"};
+    for (const auto& [path, value] : after) both.try_emplace(path, "none", value).first->second.second = value;
+    std::vector<std::string> changed;
+    for (const auto& [path, values] : both)
+        if (values.first != values.second && !HoldsNotReadMark(values.second))
+            changed.push_back(fmt::format("{}: {} -> {}", path, values.first, values.second));
+    return changed;
 }
 
 std::string DumpMessages(const TUserMessages& messages) {

@@ -1,5 +1,6 @@
 #include "velinor/model/control_file.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "damaged_copies.hpp"
+#include "record_dump.hpp"
+#include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
@@ -411,8 +415,8 @@ TEST(ControlFile, MissingFileRaises) {
     try {
         ReadPCR(r, {Data / "bad", "no-such-file"}, messages);
         ADD_FAILURE() << "no error";
-    } catch (const EVelinorError& e) {
-        EXPECT_STREQ(e.what(), "Some problem during reading the PCR file!");
+    } catch (const EUnreadableFile& e) {
+        EXPECT_EQ(e.what(), "File \"" + (Data / "bad" / "no-such-file.pcr").string() + "\" does not exist.");
     }
     EXPECT_EQ(r.StructureFile, "no-such-file.pcr");
 }
@@ -436,6 +440,54 @@ TEST(ControlFile, TitleAndLayout) {
         EXPECT_TRUE(read.Result) << read.Error;
         EXPECT_EQ(read.Refinement->Title, c.title);
         EXPECT_EQ(read.Refinement->Old, c.old);
+    }
+}
+
+// An old-layout file as Tarvik 6.30 writes it, with "!PCR-file: nodat" as
+// its second line and no "DAT-file:" comment: that comment names the data
+// file and no count calls for it, so the read tells nothing; the data file is
+// not read, the rest is (values typed from tests/data/no-data-file-line/nodat.pcr).
+TEST(ControlFile, OldLayoutWithoutTheDataFileCommentReadsWithoutWarning) {
+    const TRead read = ReadFile(Data / "no-data-file-line", "nodat");
+    ASSERT_TRUE(read.Result);
+    EXPECT_TRUE(read.Messages.Warnings.empty());
+    const TRefinement& r = *read.Refinement;
+    EXPECT_TRUE(r.Old);
+    EXPECT_EQ(r.Title, "BaTiO3 tetragonal, written without the data-file comment");
+    EXPECT_EQ(r.GetPattern(0).DatFile, "");
+    EXPECT_EQ(r.GetPhase(0).Name, "BaTiO3");
+    EXPECT_DOUBLE_EQ(r.GetPhase(0).CellC.GetValue(0), 4.0338);
+    EXPECT_EQ(r.GetPhase(0).GetAtom(3).Name, "O2");
+}
+
+// A control file that is there but cannot be read: the error names it and
+// the system's reason, as the companion files' messages do.
+TEST(ControlFile, UnreadableFileRaisesItsReason) {
+    velinor::testing::TTemporaryFolder folder;
+    const std::filesystem::path pcr = folder.Path() / "case.pcr";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(pcr); }, "it is a folder"},
+        {"a link to itself", [&] { std::filesystem::create_symlink("case.pcr", pcr); },
+         "Too many levels of symbolic links"},
+        {"a link to a file that is gone", [&] { std::filesystem::create_symlink("gone.pcr", pcr); },
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pcr);
+        c.make();
+        TRefinement r;
+        TUserMessages messages;
+        try {
+            ReadPCR(r, {folder.Path(), "case"}, messages);
+            ADD_FAILURE() << "no error";
+        } catch (const EUnreadableFile& e) {
+            EXPECT_EQ(e.what(), "File \"" + pcr.string() + "\" cannot be read: " + c.reason + ".");
+        }
     }
 }
 
@@ -592,6 +644,94 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          [](const TRefinement& r) {
              ASSERT_EQ(r.GetPhase(1).PropagationVectorCount(), 1);
              EXPECT_EQ(r.GetPhase(1).GetPropagationVector(0).kx.Value, MissingReal);
+         }},
+        // A refined block is its values line and its codes line: a block short
+        // of one is not read, and the blocks around it are.
+        {"cell values line", WithoutLine(Single(), "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000"),
+         "has a damaged block below line 55 \"! a b c alpha beta gamma\" of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.CellA.GetValue(0), MissingReal);
+             EXPECT_EQ(phase.CellGamma.GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(phase.U.GetValue(0), 0.0215);
+             EXPECT_DOUBLE_EQ(phase.GetPrefOrientation(0).MDr[0], 0.92);
+         }},
+        {"U V W codes line", WithoutLine(Single(), "    151.000    161.000    171.000      0.000      0.000      0.000      0.000"),
+         "has a damaged block below line 52 \"! U V W X Y …\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).U.GetValue(0), MissingReal);
+             EXPECT_EQ(r.GetPhase(0).Y.GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).CellA.GetValue(0), 3.9941);
+         }},
+        {"scale values line of a file without codes lines",
+         WithoutLine(bank, "  12.4405       0.0000   0.0000   0.0000   0.0000   0.0000       0"),
+         "has a damaged block below line 52 \"! Scale …\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).Bov.GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).V.GetValue(0), 18.33);
+         }},
+        // A section's header is not looked for in the next pattern's section.
+        {"scale header of the first pattern",
+         WithoutLine(TwoPat(), "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model"),
+         "lacks the line \"! Scale …\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).Bov.GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).Bov.GetValue(1), 0.2);
+         }},
+        // An atom's block: its atom line, its codes line, and the lines its N_t
+        // calls for. The next atom begins with the next atom line.
+        {"atom line", WithoutLine(Single(), "Ti1    TI      0.50000  0.50000  0.51800  0.00000   0.12500   0   0   2    0"),
+         "has a damaged block for atom 2 at line 40 of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             ASSERT_EQ(phase.AtomCount(), 4);
+             EXPECT_EQ(phase.GetAtom(0).Name, "Ba1");
+             EXPECT_EQ(phase.GetAtom(1).Name, "-");
+             EXPECT_EQ(phase.GetAtom(1).Params[apZ].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(2).Name, "O1");
+             EXPECT_DOUBLE_EQ(phase.GetAtom(2).Params[apZ].Value, -0.023);
+             EXPECT_EQ(phase.GetAtom(3).Name, "O2");
+         }},
+        {"beta line", WithoutLine(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000"),
+         "has a damaged block for atom 2 at line 40 of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.GetAtom(1).Name, "-");
+             EXPECT_EQ(phase.GetAtom(1).Params[apOcc].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(2).Name, "O1");
+             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
+         }},
+        {"phase name", WithoutLine(Single(), "BaTiO3  VARY xyz"), "lacks the name line of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).Name, "-");
+             EXPECT_EQ(r.GetPhase(0).SPG, "P 4 m m");
+         }},
+        {"title", WithoutLine(TwoPat(), "COMM SrTiO3 with MnO, X-ray and neutron"), "lacks the line \"COMM …\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.Title, "-");
+             EXPECT_EQ(r.PatternsCount(), 2);
+         }},
+        {"weights", WithoutLine(TwoPat(), "W_PAT   1.000   0.500"), "lacks the line \"W_PAT …\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).W_PAT, MissingReal);
+             EXPECT_EQ(r.GetPattern(1).W_PAT, MissingReal);
+         }},
+        {"data file name", WithoutLine(TwoPat(), "xray.dat"),
+         "has a damaged block below line 11 \"!File names of data(patterns) files\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).DatFile, "");  // not neutron.dat
+             EXPECT_EQ(r.GetPattern(1).DatFile, "");
+         }},
+        {"resolution file name", WithoutLine(TwoPat(), "  twopat.irf"),
+         "has a damaged block below line 15 \"! Resolution file for Pattern#   2\"",
+         [](const TRefinement& r) { EXPECT_EQ(r.GetPattern(1).ResFile, ""); }},
+        {"propagation vector values line",
+         Replaced(Replaced(Single(), "233.1922   0   7   0", "233.1922   1   7   0"), "!  2Th1/TOF1",
+                  "!-------> Propagation vectors:\n  0.000000  0.000000  0.000000\n!  2Th1/TOF1"),
+         "has a damaged block below line 61 \"!-------> Propagation vectors:\" of phase 1",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.GetPhase(0).PropagationVectorCount(), 1);
+             EXPECT_EQ(r.GetPhase(0).GetPropagationVector(0).kx.Value, MissingReal);
          }},
     };
     for (const auto& c : cases) {
@@ -777,11 +917,12 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
         "!Nat Dis\n   3   0\n"
         "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
         "Fe1    FE      0.10000  0.20000  0.30000  0.40000   0.50000   0   0   3    0\n"
-        "  codes\n"
-        "  1.0 2.0 3.0 0.1 0.2 0.3 45.0\n  codes\n"
-        "  0.001 0.002 0.003 0.0004 0.0005 -0.0006\n  codes\n"
-        "O1     O       0.12500-0.02300  0.25000  0.50000   1.00000   0   0   0    0\n  codes\n"
-        "Cu1    CU      0.5 0.5 0.5 0.3 0.25 0 0 1 0\n  codes\n  -1.5 0 0 0 0 0 0\n  codes\n");
+        "  0.00 0.00 0.00 0.00 0.00\n"
+        "  1.0 2.0 3.0 0.1 0.2 0.3 45.0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "  0.001 0.002 0.003 0.0004 0.0005 -0.0006\n  0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "O1     O       0.12500-0.02300  0.25000  0.50000   1.00000   0   0   0    0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "Cu1    CU      0.5 0.5 0.5 0.3 0.25 0 0 1 0\n  0.00 0.00 0.00 0.00 0.00\n  -1.5 0 0 0 0 0 0\n"
+        "  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n");
     TMissingBlocks missing;
     ASSERT_TRUE(GetAtomsPCR(r, lines, missing));
     const TPhase& phase = r.GetPhase(0);
@@ -806,7 +947,8 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
 TEST(ControlFile, PurelyMagneticAtoms) {
     const std::string text =
         "!Nat Dis\n   1   0\n!Atom Typ Mag Vek X Y Z Biso Occ Rx Ry Rz\n"
-        "Mn1 MMN2 1 2 0.1 0.2 0.3 0.4 0.5 1.5 2.5 3.5\n  codes\n  0.7 0.8 0.9 0 0 0 30.0\n  codes\n";
+        "Mn1 MMN2 1 2 0.1 0.2 0.3 0.4 0.5 1.5 2.5 3.5\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "  0.7 0.8 0.9 0 0 0 30.0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n";
     for (const int jbt : {-1, 5}) {
         SCOPED_TRACE(jbt);
         TRefinement r;
@@ -839,6 +981,24 @@ TEST(ControlFile, AtomsNeedTheirHeader) {
     EXPECT_EQ(r.GetPhase(0).AtomCount(), 2);
     EXPECT_TRUE(GetAtomsPCR(r, TTextLines::FromText("!Nat Dis\n   0   0\n"), missing));  // no atoms, no header needed
     EXPECT_FALSE(GetAtomsPCR(r, TTextLines::FromText("nothing\n"), missing));
+}
+
+// The whole control files of every layout the reader takes, written by hand
+// with codes lines or without, read with no warning.
+TEST(ControlFile, WholeFixturesGiveNoWarning) {
+    const std::filesystem::path examples = EXAMPLES_DIR;
+    const std::pair<std::filesystem::path, const char*> files[] = {
+        {Data / "new-layout", "twopat"}, {Data / "old-layout", "single"},   {Data / "tof", "bank"},
+        {Data / "integrated", "intens"}, {Data / "letter-case", "TwoPat"},  {Data / "letter-case", "Abc_G41"},
+        {Data / "unread", "no-out"},     {Data / "unread", "no-sum"},       {Data / "no-data-file-line", "nodat"},
+        {examples, "single"},
+    };
+    for (const auto& [dir, base] : files) {
+        SCOPED_TRACE(base);
+        const TRead read = ReadFile(dir, base);
+        EXPECT_TRUE(read.Result);
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+    }
 }
 
 // Every real control file reads; a few values per folder as the files show them.
@@ -935,4 +1095,56 @@ TEST(ControlFile, RealFolders) {
         EXPECT_TRUE(read.Messages.Warnings.empty());  // every block the file's counts call for is there
         c.check(*read.Refinement);
     }
+}
+
+namespace {
+
+// A read that tells the user something: a refusal, a warning or an error.
+struct TToldRead {
+    std::string Dump;
+    bool Told = false;
+};
+
+TToldRead ReadAndTell(const std::filesystem::path& dir, const std::string& base) {
+    TToldRead read;
+    TRefinement refinement;
+    TUserMessages messages;
+    try {
+        read.Told = !ReadPCR(refinement, {dir, base}, messages);
+    } catch (const EVelinorError&) {
+        read.Told = true;
+    }
+    read.Told = read.Told || !messages.Warnings.empty() || !messages.StatusText.empty();
+    read.Dump = DumpRefinement(refinement);
+    return read;
+}
+
+}  // namespace
+
+// Every single-line deletion of every real control file, as a slip in the
+// editor makes it: the read tells the user, or every field of the record that
+// differs from the whole file's read holds the "not read" mark. The whole
+// files' values are those of RealFolders, typed from their text.
+TEST(ControlFile, EveryLineDeletedFromARealFileIsToldOrNotRead) {
+    SKIP_WITHOUT_REAL_DATA();
+    int deletions = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::string base = file.stem().string();
+        const TToldRead whole = ReadAndTell(file.parent_path(), base);
+        ASSERT_FALSE(whole.Told) << base;
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        velinor::testing::TTemporaryFolder folder;
+        const std::filesystem::path copy = folder.Path() / file.filename();
+        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted, ++deletions) {
+            velinor::testing::WriteText(copy, velinor::testing::WithoutLineAt(lines, deleted));
+            const TToldRead damaged = ReadAndTell(folder.Path(), base);
+            if (damaged.Told) continue;
+            const std::vector<std::string> changed = ChangedFieldsNotMarked(whole.Dump, damaged.Dump);
+            std::string fields;
+            for (const std::string& field : changed) fields += "\n  " + field;
+            EXPECT_TRUE(changed.empty()) << base << ".pcr without line " << deleted + 1 << ": " << lines[deleted]
+                                         << fields;
+        }
+    }
+    EXPECT_GE(deletions, 580);  // the lines of the seven files
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Damaged copies of a file's text for tests: its lines with their line ends,
+// so that CR LF files stay as they are, and the text without one of them.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace velinor::testing {
+
+inline std::vector<std::string> LinesWithEnds(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// The text without its line `deleted` (from 0).
+inline std::string WithoutLineAt(const std::vector<std::string>& lines, std::size_t deleted) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (i != deleted) text += lines[i];
+    return text;
+}
+
+}  // namespace velinor::testing
