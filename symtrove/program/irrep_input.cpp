@@ -285,6 +285,7 @@ void complete_given_case(std::string_view ke1) {
         return;
     }
     split_table_arms();
+    if (err_symtrove) return;
     write_irreps();
     build_group_of_k();
     if (err_symtrove) return;

@@ -134,6 +134,32 @@ const std::vector<Bad_Input> bad_inputs = {
      "IRREPR#1(X1): 1\n" + one_atom,
      " => The representation block is no representation: the product of its operators 2 (-y,x,z) and 2 (-y,x,z) "
      "is none of its operators\n"},
+    // Tables whose part at k the block does not give. P4 at X, X1 in a basis
+    // turned by (cos 0.6, sin 0.8): the fourfold becomes a reflection that
+    // mixes the rows of X and Y, and the symmorphic group has no translation
+    // to tell them apart.
+    {"TableWhoseArmsMixInItsRows",
+     "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\n" +
+         one_atom,
+     " => IRrep( 1) (X1) of the input does not fit k: none of its rows go as k under the block's operators and "
+     "translations; check the KVEC line, and write the rows of each arm together, those of k first\n"},
+    // X1 of P4 over X and Y run at Gamma: there its characters 2, 2, 0, 0 have
+    // the norm 2, and those of the squares sum to 2 x 4: two irreps of 4,
+    // each its own conjugate.
+    {"TableOfXRunAtGamma",
+     "SPGR P 4\nKVEC 0 0 0 GM\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\n" + one_atom,
+     " => IRrep( 1) (X1) of the input does not fit k: none of its rows go as k"},
+    // The same run at (0.3,0.1,0), whose star has 4 arms: 2 rows cannot be shared among them.
+    {"TableOfXRunAtAStarOfFourArms",
+     "SPGR P 4\nKVEC 0.3 0.1 0 GP\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\n" + one_atom,
+     " => IRrep( 1) (X1) of the input does not fit the star of k: its dimension 2 is no multiple of the 4 arms of k "
+     "that the block's operators reach; check the KVEC line\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

@@ -845,25 +845,6 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
     }
 }
 
-// X1 of P4 at X turned by a rotation of its basis (cos 0.6, sin 0.8): the
-// fourfold becomes a reflection that mixes the rows of X and Y, in none of
-// the arrangements the program reads. The run says so and takes the first
-// row for X.
-TEST_F(Whole_Run, TableInNoKnownArrangementIsWarnedAbout) {
-    const Run_Result r = run(
-        "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  1  2\n"
-        "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
-        "SG_SYMM: -y,x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\n" +
-        table_runs::site_on_the_axis);
-    ASSERT_EQ(r.status, 0) << r.out;
-    const std::string warning =
-        " => Warning! IRrep( 1) of the input runs over its 2 k-vectors in no known arrangement: its first 1 rows are "
-        "taken for k\n";
-    EXPECT_TRUE(holds(r.out, warning)) << r.out;
-    EXPECT_TRUE(holds(r.stv, warning));
-    EXPECT_TRUE(holds(r.out, "Normal End"));
-}
-
 // A request the PIR test table cannot answer (it holds no P4/mmm) leaves
 // its flag set and the irreps of G_k to be computed: they are counted and
 // projected as without the request, each with count x dimension functions,
