@@ -215,7 +215,7 @@ void write_coordinate_table(int site) {
 // joins, the functions at k.
 int expected_count(int irrep) {
     const int n = symmetry_var::ia[static_cast<std::size_t>(irrep)] * karep_proc::idim[static_cast<std::size_t>(irrep)];
-    return n / joined_k_vectors();
+    return n / joined_k_vectors(irrep);
 }
 
 // Irreps of the full space group: every k-vector they join (the arms of

@@ -2,7 +2,11 @@
 
 #include <complex>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+#include "orbilab/mathematics/number_fields.hpp"
+#include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 #include "symtrove/representations/karep_tables.hpp"
@@ -45,6 +49,18 @@ Complex_Matrix adjoint(const Complex_Matrix& a) {
     for (int i = 0; i < a.rows(); ++i)
         for (int j = 0; j < a.cols(); ++j) h(j, i) = std::conj(a(i, j));
     return h;
+}
+
+orbilab::complex_dp trace(const Complex_Matrix& a) {
+    orbilab::complex_dp sum = 0;
+    for (int r = 0; r < a.rows(); ++r) sum += a(r, r);
+    return sum;
+}
+
+std::string representation_name(int nu) {
+    const std::string_view label = zorb_string_utilities::trimmed(kp::iso_names[at(nu)]);
+    const std::string number = "IRrep(" + zorb_string_utilities::integer_field(nu + 1, 2) + ")";
+    return label.empty() ? number : number + " (" + std::string(label) + ")";
 }
 
 std::optional<Block_Product> block_product(int g1, int g2) {

@@ -3,6 +3,7 @@
 // and the products of the tables' operators: what the check of a given block
 // and the reading of a table's arms both work with.
 #include <optional>
+#include <string>
 
 #include "orbilab/mathematics/arrays.hpp"
 
@@ -16,6 +17,11 @@ Complex_Matrix block_matrix(int nu, int g);
 
 Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b);
 Complex_Matrix adjoint(const Complex_Matrix& a);
+orbilab::complex_dp trace(const Complex_Matrix& a);
+
+// Representation nu (from 0) as messages name it: IRrep( 1), followed by
+// its label in the input, IRrep( 1) (T1), where it has one.
+std::string representation_name(int nu);
 
 // g1 g2 = {E|t} g3, with t a lattice translation of the tables' group,
 // centring included.

@@ -13,6 +13,7 @@
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/table_arms.hpp"
@@ -29,6 +30,8 @@ using zorb_string_utilities::integer_field;
 using zorb_string_utilities::Repeated_Fields;
 
 constexpr double imaginary_limit = 0.0002;
+// The norm of the characters of the real form of a complex pair, 2, within this.
+constexpr double real_form_of_pair_tolerance = 0.1;
 const std::string single_rule(80, '-');
 
 // Which count a warning is about: the site's representation, the permutation
@@ -55,9 +58,12 @@ struct Counted_Irrep {
     double divisor = 1;
 };
 
-// For the irreps of the little group every operator held and their number.
-// A representation of a table is counted by its part at k on the operators
-// that leave k in place, over the sum of its squared characters there: by
+// For the irreps of the little group every operator held and their number,
+// twice that number for the real form of a complex pair given in the input
+// (the norm of its characters is 2): it holds both irreps of the pair and is
+// counted once for both. A representation of a table is counted by its part
+// at k on the operators that leave k in place, over the sum of its squared
+// characters there: by
 // Frobenius reciprocity a representation induced from an irrep of the little
 // group occurs in a site's representation as often as that irrep occurs at
 // k, and a physically irreducible one that holds two irreps there (a
@@ -65,11 +71,14 @@ struct Counted_Irrep {
 Counted_Irrep counted_irrep(int nu) {
     Counted_Irrep c;
     if (!table_representations()) {
+        double norm = 0;
         for (int g = 0; g < karep_proc::ngk; ++g) {
             c.operators.push_back(g);
             c.characters.push_back(irrep_character(nu, g));
+            norm += std::norm(c.characters.back());
         }
-        c.divisor = static_cast<double>(karep_proc::ngk);
+        const double order = static_cast<double>(karep_proc::ngk);
+        c.divisor = std::abs(norm / order - 2) < real_form_of_pair_tolerance ? 2 * order : order;
         return c;
     }
     c.operators = operators_at_k();
@@ -217,6 +226,19 @@ void write_permutation_section(const std::vector<int>& perm_counts, const std::v
     write_closing_rule();
 }
 
+// Where the irreps of the input leave some out: how many of the dimensions
+// of the site's representation, its character at the identity, the counted
+// irreps take up.
+void write_dimensions_covered(const Character& gamma) {
+    int covered = 0, dimensions = 0;
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) covered += symmetry_var::ia[at(nu)] * karep_proc::idim[at(nu)];
+    for (int g = 0; g < karep_proc::ngk; ++g)
+        if (karep_proc::ir[at(g)] == orbilab::Mat3<int>::identity())
+            dimensions = zorb_math_general::nint(gamma[at(g)].real());
+    listing() << fmt::format(" => The irreps of the input cover {} of the {} dimensions of the site\n", covered,
+                             dimensions);
+}
+
 std::string irreps_out_of_tables() {
     if (karep_proc::nreps < 0 || karep_proc::nreps > karep_proc::max_irreps)
         return fmt::format(" => {} irreps are held: at most {} can be analysed", karep_proc::nreps,
@@ -251,6 +273,7 @@ void decomp() {
     out << '\n'
         << (ipol == 0 ? " -> GAMMA(Magnetic):" : " -> GAMMA(Mechanic):")
         << decomposition_text(gamma_counts, karep_proc::iso_read ? input_labels() : irep_labels()) << '\n';
+    if (irreps_left_out()) write_dimensions_covered(gamma);
     write_closing_rule();
     if (long_output) write_permutation_section(perm_counts, irreps);
 }

@@ -219,6 +219,13 @@ void write_origin_of_given_irreps() {
         listing() << " => The representations of Gk are read from the input file \n";
 }
 
+// A LITTLE_GROUP block must hold representations of its operators, and
+// distinct irreps among them.
+std::string little_group_block_fault() {
+    if (std::string fault = multiplication_law_fault(); !fault.empty()) return fault;
+    return irrep_set_fault();
+}
+
 }  // namespace
 
 void read_representation_block(std::size_t header_line, std::size_t first_blank) {
@@ -280,12 +287,18 @@ void complete_given_case(std::string_view ke1) {
     kp::write_read_irreps(listing(), symmetry_var::vk, ke1, zcs::spaceg, slin);
     stop_on_karep_error();
     if (err_symtrove) return;
-    if (const std::string fault = multiplication_law_fault(); !fault.empty()) {
+    const std::string fault = table_representations() ? multiplication_law_fault() : little_group_block_fault();
+    if (!fault.empty()) {
         set_err_symtrove(fault);
         return;
     }
     split_table_arms();
+    if (err_symtrove) return;
     write_irreps();
+    if (irreps_left_out())
+        listing() << fmt::format("\n => The irreps of the input are not all those of the little group: the squares "
+                                 "of their dimensions add up to {:.0f}, the little co-group has {} operators\n",
+                                 squared_dimensions_held(), kp::ngk);
     build_group_of_k();
     if (err_symtrove) return;
     listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"

@@ -188,7 +188,96 @@ private:
     std::vector<std::pair<Translation, Complex_Matrix>> met_;
 };
 
+constexpr double unitarity_tolerance = 1e-4;
+constexpr double count_tolerance = 0.1;  // character norms and sums over the group are whole numbers
+
+std::string not_unitary(int irrep) {
+    for (int g = 0; g < kp::ngk; ++g) {
+        const Complex_Matrix d = block_matrix(irrep, g);
+        const Complex_Matrix ddh = product(d, adjoint(d));
+        double largest = 0;
+        for (int i = 0; i < d.rows(); ++i)
+            for (int j = 0; j < d.cols(); ++j) largest = std::max(largest, std::abs(ddh(i, j) - (i == j ? 1.0 : 0.0)));
+        if (largest > unitarity_tolerance)
+            return fmt::format(" => {} of the input is not unitary: D D^+ differs from the unit matrix by {:.5f} for "
+                               "its operator {}",
+                               representation_name(irrep), largest, operator_text(g));
+    }
+    return {};
+}
+
+// The real form of a complex pair nu + conj(nu): real matrices, and the sum
+// of the characters of the squares, (1/ngk) sum chi(g^2), is 0 for the pair
+// where it is 2 for two real irreps.
+bool is_real_form_of_a_pair(int irrep) {
+    complex_dp squares = 0;
+    for (int g = 0; g < kp::ngk; ++g) {
+        const Complex_Matrix d = block_matrix(irrep, g);
+        for (int i = 0; i < d.rows(); ++i)
+            for (int j = 0; j < d.cols(); ++j)
+                if (std::abs(d(i, j).imag()) > unitarity_tolerance) return false;
+        squares += trace(product(d, d));
+    }
+    return std::abs(squares) / kp::ngk <= count_tolerance;
+}
+
+std::vector<complex_dp> characters(int irrep) {
+    std::vector<complex_dp> chi;
+    for (int g = 0; g < kp::ngk; ++g) chi.push_back(trace(block_matrix(irrep, g)));
+    return chi;
+}
+
+// (1/ngk) sum over the operators g held of |chi(g)|^2.
+double character_norm(int nu) {
+    double norm = 0;
+    for (const complex_dp& chi : characters(nu)) norm += std::norm(chi);
+    return kp::ngk > 0 ? norm / kp::ngk : 0;
+}
+
+std::string reducible(int irrep) {
+    const double norm = character_norm(irrep);
+    if (std::abs(norm - 1) <= count_tolerance) return {};
+    if (std::abs(norm - 2) <= count_tolerance && is_real_form_of_a_pair(irrep)) return {};
+    return fmt::format(" => {} of the input is reducible: the norm of its characters over the little co-group is "
+                       "{:.3f}, where an irrep has 1 (2 the real form of a complex pair)",
+                       representation_name(irrep), norm);
+}
+
+std::string repeated(int irrep) {
+    const std::vector<complex_dp> chi = characters(irrep);
+    for (int earlier = 0; earlier < irrep; ++earlier) {
+        const std::vector<complex_dp> other = characters(earlier);
+        bool same = true;
+        for (std::size_t g = 0; g < chi.size(); ++g) same = same && std::abs(chi[g] - other[g]) <= count_tolerance;
+        if (same)
+            return fmt::format(" => {} of the input is {} again: their characters are the same",
+                               representation_name(irrep), representation_name(earlier));
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string irrep_set_fault() {
+    for (int irrep = 0; irrep < kp::nreps; ++irrep)
+        for (const auto& fault : {not_unitary, reducible, repeated})
+            if (std::string why = fault(irrep); !why.empty()) return why;
+    return {};
+}
+
+double squared_dimensions_held() {
+    double sum = 0;
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        const double d = kp::idim[at(nu)];
+        sum += d * d / std::max(1.0, std::round(character_norm(nu)));
+    }
+    return sum;
+}
+
+bool irreps_left_out() {
+    return kp::iso_read && !kp::full_irreps && !kp::extended_little_group &&
+           squared_dimensions_held() < kp::ngk - count_tolerance;
+}
 
 std::string multiplication_law_fault() {
     std::vector<Block_Product> products;

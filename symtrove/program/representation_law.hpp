@@ -21,4 +21,23 @@ namespace mod_symtrove {
 // tables of karep_proc.
 std::string multiplication_law_fault();
 
+// Why the irreps of a LITTLE_GROUP block are no set of distinct irreps of
+// the little group, naming the first irrep at fault; empty when they are.
+// Each must be unitary (D(g) D(g)^+ the unit matrix within 1e-4 for every
+// operator g), irreducible (the norm of its characters, (1/ngk) sum over g
+// of |chi(g)|^2, is 1; or 2 for the real form of a complex pair: real
+// matrices whose characters of the squares D(g)^2 sum to 0, where two irreps
+// that are their own conjugates sum to 2 ngk), and unlike every irrep before
+// it (other characters). Reads the tables of karep_proc.
+std::string irrep_set_fault();
+
+// The sum of the squared dimensions of the irreps held, a real form of a
+// complex pair counting as the two irreps of half its dimension it stands
+// for: ngk for every irrep of the little group, less when some are left out.
+double squared_dimensions_held();
+
+// The irreps of a LITTLE_GROUP block held leave some irreps of the little
+// group out: squared_dimensions_held is below ngk.
+bool irreps_left_out();
+
 }  // namespace mod_symtrove

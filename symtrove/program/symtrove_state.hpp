@@ -22,11 +22,12 @@ extern std::vector<std::string> slin;
 extern char lat_type;  // lattice letter of the space group
 extern zorb_propagation_vectors::Group_k_Type gk;
 
-// The representations of a table at k (table_arms.hpp): the k-vectors they
-// join, the operators of the block that leave k in place, and for each
-// representation an orthonormal basis (columns) of its part at k.
+// The representations of a table at k (table_arms.hpp): for each
+// representation the number of k-vectors it joins, the operators of the
+// block that leave k in place, and for each representation an orthonormal
+// basis (columns) of its part at k.
 struct Table_Arms {
-    int joined = 1;
+    std::vector<int> joined;
     std::vector<int> operators_at_k;
     std::vector<orbilab::Matrix<orbilab::complex_dp>> parts;
 };

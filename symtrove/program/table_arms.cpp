@@ -1,15 +1,17 @@
 #include "symtrove/program/table_arms.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <numeric>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <fmt/format.h>
 
-#include "orbilab/mathematics/number_fields.hpp"
+#include "orbilab/mathematics/eigen_problems.hpp"
+#include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/program/block_algebra.hpp"
@@ -23,11 +25,19 @@ namespace {
 
 namespace kp = karep_proc;
 using orbilab::complex_dp;
+using orbilab::complex_sp;
 using orbilab::Vec3;
 
 constexpr double two_pi = 6.283185307179586;
 // Blocks carry five or six decimals; two arrangements differ by whole phases.
 constexpr double fit_tolerance = 1e-2;
+// An element below this is no link between a row and a column.
+constexpr double support_tolerance = 1e-3;
+// Character norms and twisted indicators are whole numbers.
+constexpr double count_tolerance = 0.1;
+// Below this an eigenvalue of sum (T(t) - exp(2 pi i k.t))^+ (T(t) - exp(2 pi i k.t)) is
+// one of the subspace on which every translation acts as k's phase.
+constexpr float null_tolerance = 1e-3f;
 const complex_dp i_unit(0.0, 1.0);
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
@@ -39,6 +49,10 @@ Vec3<float> opposite(const Vec3<float>& q) { return {-q[0], -q[1], -q[2]}; }
 // A product that differs from its operator by no lattice vector tells nothing of the arms.
 bool is_null(const Vec3<float>& L) {
     return std::abs(L[0]) < 1e-3f && std::abs(L[1]) < 1e-3f && std::abs(L[2]) < 1e-3f;
+}
+
+double turns(const Vec3<float>& q, const Vec3<float>& L) {
+    return static_cast<double>(q[0]) * L[0] + static_cast<double>(q[1]) * L[1] + static_cast<double>(q[2]) * L[2];
 }
 
 // The operator of the block whose rotation undoes that of g.
@@ -55,17 +69,74 @@ std::optional<Vec3<float>> arm_of(const Vec3<float>& q, int g) {
     return zorb_reflections_utilities::hr_r(q, kp::ir[at(*inverse)]);
 }
 
-// The distinct arms that the block's operators carry k onto, k first.
-std::vector<Vec3<float>> arms_reached() {
-    std::vector<Vec3<float>> arms;
+// The star of k as far as the block's operators reach it.
+struct Star {
+    std::vector<Vec3<float>> arms;  // k first
+    bool minus_k_reached = false;
+    int to_minus_k = -1;  // an operator that carries k onto -k
+};
+
+Star star_reached() {
+    Star star;
     for (int g = 0; g < kp::ngk; ++g) {
         const std::optional<Vec3<float>> arm = arm_of(symmetry_var::vk, g);
         if (!arm) continue;
+        if (star.to_minus_k < 0 && same_k(*arm, opposite(symmetry_var::vk))) star.to_minus_k = g;
         bool known = false;
-        for (const Vec3<float>& a : arms) known = known || same_k(a, *arm);
-        if (!known) arms.push_back(*arm);
+        for (const Vec3<float>& a : star.arms) known = known || same_k(a, *arm);
+        if (!known) star.arms.push_back(*arm);
     }
-    return arms;
+    star.minus_k_reached = star.to_minus_k >= 0;
+    return star;
+}
+
+// How many arms the star reaches, at least one.
+int arms_count(const Star& star) { return std::max(1, static_cast<int>(star.arms.size())); }
+
+// The lattice translation t of a product g1 g2 = {E|t} g3 of the block's
+// operators, and the matrix D(g1) D(g2) D(g3)^+ by which a representation
+// gives it.
+struct Lattice_Translation {
+    Vec3<float> t{};
+    Complex_Matrix matrix;
+};
+
+// One product for each distinct translation: the law of the block (checked
+// before) gives each the same matrix from every product.
+using Translation_Products = std::vector<std::pair<Vec3<float>, std::array<int, 3>>>;
+
+Translation_Products translation_products() {
+    Translation_Products products;
+    for (int g1 = 0; g1 < kp::ngk; ++g1)
+        for (int g2 = 0; g2 < kp::ngk; ++g2) {
+            const std::optional<Block_Product> p = block_product(g1, g2);
+            if (!p || is_null(p->t)) continue;
+            bool known = false;
+            for (const auto& [t, ops] : products) {
+                const Vec3<float> d{t[0] - p->t[0], t[1] - p->t[1], t[2] - p->t[2]};
+                known = known || is_null(d);
+            }
+            if (!known) products.push_back({p->t, {g1, g2, p->g3}});
+        }
+    return products;
+}
+
+// One representation of the block, with what its arms are told by.
+struct Representation {
+    int nu = 0;
+    std::vector<Complex_Matrix> d;  // one per operator
+    std::vector<Lattice_Translation> translations;
+    int dimension() const { return d.front().rows(); }
+};
+
+Representation representation(int nu, const Translation_Products& products) {
+    Representation rep;
+    rep.nu = nu;
+    for (int g = 0; g < kp::ngk; ++g) rep.d.push_back(block_matrix(nu, g));
+    for (const auto& [t, ops] : products)
+        rep.translations.push_back(
+            {t, product(product(rep.d[at(ops[0])], rep.d[at(ops[1])]), adjoint(rep.d[at(ops[2])]))});
+    return rep;
 }
 
 // One way of writing a table: its basis cut into cells, each spanning the
@@ -76,25 +147,40 @@ struct Arrangement {
     int first = 0;                      // the cell of k
 };
 
-// Columns e(start + r) + c e(start + offset + r) for r < size, normalised;
-// c = 0 gives coordinate vectors.
-Complex_Matrix cell(int n, int start, int size, int offset, complex_dp c) {
+std::vector<int> row_range(int start, int size) {
+    std::vector<int> rows(at(size));
+    std::iota(rows.begin(), rows.end(), start);
+    return rows;
+}
+
+// Columns e(upper[r]) + c e(lower[r]), normalised; c = 0 gives the
+// coordinate vectors e(upper[r]).
+Complex_Matrix cell(int n, const std::vector<int>& upper, const std::vector<int>& lower, complex_dp c) {
+    const int size = static_cast<int>(upper.size());
     Complex_Matrix columns(n, size);
     const double scale = c == 0.0 ? 1.0 : 1.0 / std::sqrt(2.0);
     for (int r = 0; r < size; ++r) {
-        columns(start + r, r) = scale;
-        if (c != 0.0) columns(start + offset + r, r) = c * scale;
+        columns(upper[at(r)], r) = scale;
+        if (c != 0.0) columns(lower[at(r)], r) = c * scale;
     }
     return columns;
 }
 
+Complex_Matrix cell(int n, int start, int size, int offset, complex_dp c) {
+    return cell(n, row_range(start, size), row_range(start + offset, size), c);
+}
+
 // Two cells e + c e' and e - c e' that are partners, at the end of a.
-void add_partners(Arrangement& a, int n, int start, int size, int offset, complex_dp c) {
+void add_partners(Arrangement& a, int n, const std::vector<int>& upper, const std::vector<int>& lower, complex_dp c) {
     const int first = static_cast<int>(a.cells.size());
-    a.cells.push_back(cell(n, start, size, offset, c));
-    a.cells.push_back(cell(n, start, size, offset, -c));
+    a.cells.push_back(cell(n, upper, lower, c));
+    a.cells.push_back(cell(n, upper, lower, -c));
     a.partner.push_back(first + 1);
     a.partner.push_back(first);
+}
+
+void add_partners(Arrangement& a, int n, int start, int size, int offset, complex_dp c) {
+    add_partners(a, n, row_range(start, size), row_range(start + offset, size), c);
 }
 
 // The ways a table of dimension n over `joined` k-vectors, `reached` of them
@@ -135,6 +221,96 @@ std::vector<Arrangement> arrangements(int n, int joined, int reached) {
     return list;
 }
 
+// The finest partition of the rows into cells whose coordinate subspaces the
+// matrices carry onto one another: the rows that a column reaches, and those
+// that the columns of one cell reach, lie in one cell; the same for the
+// columns that reach a row. With `halves_joined` row r and row r + n/2 of
+// the two halves of a real table lie in one cell as well. Cells in the order
+// of their first rows.
+std::vector<std::vector<int>> coordinate_cells(const std::vector<Complex_Matrix>& d, bool halves_joined) {
+    const int n = d.front().rows();
+    std::vector<int> root(at(n));
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&root](int i) {
+        while (root[at(i)] != i) i = root[at(i)] = root[at(root[at(i)])];
+        return i;
+    };
+    bool merged = true;
+    const auto unite = [&](int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a == b) return;
+        root[at(std::max(a, b))] = std::min(a, b);
+        merged = true;
+    };
+    if (halves_joined)
+        for (int r = 0; r < n / 2; ++r) unite(r, r + n / 2);
+    const auto link = [&](const Complex_Matrix& x, bool transposed) {
+        std::vector<int> reached(at(n), -1);  // by the cell of the column: a row it reaches
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) {
+                const complex_dp e = transposed ? x(c, r) : x(r, c);
+                if (std::abs(e) <= support_tolerance) continue;
+                int& known = reached[at(find(c))];
+                if (known < 0) known = r;
+                unite(known, r);
+            }
+    };
+    while (merged) {
+        merged = false;
+        for (const Complex_Matrix& x : d) {
+            link(x, false);
+            link(x, true);
+        }
+    }
+    std::vector<std::vector<int>> cells;
+    std::vector<int> cell_of_root(at(n), -1);
+    for (int r = 0; r < n; ++r) {
+        int& c = cell_of_root[at(find(r))];
+        if (c < 0) {
+            c = static_cast<int>(cells.size());
+            cells.emplace_back();
+        }
+        cells[at(c)].push_back(r);
+    }
+    return cells;
+}
+
+// Each cell cut into its first rows x and its last rows y, which hold
+// opposite k-vectors on x - iy and x + iy. The first of the two is the one
+// that tables put their k-vector on: x - iy where x and y lie in the two
+// halves of the table, (A -B; B A), and x + iy in a pair block of
+// consecutive rows.
+Arrangement cut_cells(int n, const std::vector<std::vector<int>>& cells) {
+    Arrangement a;
+    for (const std::vector<int>& rows : cells) {
+        const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+        const std::vector<int> upper(rows.begin(), middle), lower(middle, rows.end());
+        const bool across_halves = upper.back() < n / 2 && lower.front() >= n / 2;
+        add_partners(a, n, upper, lower, across_halves ? -i_unit : i_unit);
+    }
+    return a;
+}
+
+// The ways a table holds its arms in whatever order they come: its
+// coordinate cells, each the part of a k-vector; for a real table, each
+// cell cut in two; or the rows of the table's two halves, row r with row
+// r + n/2, in the cells that the matrices keep apart.
+std::vector<Arrangement> cell_layouts(const std::vector<Complex_Matrix>& d) {
+    const int n = d.front().rows();
+    const std::vector<std::vector<int>> cells = coordinate_cells(d, false);
+    Arrangement whole;
+    for (const std::vector<int>& rows : cells) {
+        whole.cells.push_back(cell(n, rows, {}, 0.0));
+        whole.partner.push_back(-1);
+    }
+    std::vector<Arrangement> layouts{whole};
+    if (std::all_of(cells.begin(), cells.end(), [](const std::vector<int>& rows) { return rows.size() % 2 == 0; }))
+        layouts.push_back(cut_cells(n, cells));
+    if (n % 2 == 0) layouts.push_back(cut_cells(n, coordinate_cells(d, true)));
+    return layouts;
+}
+
 // The cell that holds the columns of x, or none.
 std::optional<int> cell_holding(const Arrangement& a, const Complex_Matrix& x) {
     for (std::size_t c = 0; c < a.cells.size(); ++c) {
@@ -147,10 +323,24 @@ std::optional<int> cell_holding(const Arrangement& a, const Complex_Matrix& x) {
     return std::nullopt;
 }
 
+// The cell onto which the matrix of each operator carries each cell, if any:
+// images[g][c].
+using Cell_Images = std::vector<std::vector<std::optional<int>>>;
+
+Cell_Images cell_images(const Arrangement& a, const std::vector<Complex_Matrix>& d) {
+    Cell_Images images;
+    for (const Complex_Matrix& x : d) {
+        std::vector<std::optional<int>> of_operator;
+        for (const Complex_Matrix& c : a.cells) of_operator.push_back(cell_holding(a, product(x, c)));
+        images.push_back(of_operator);
+    }
+    return images;
+}
+
 // The k-vector of every cell, carried from k by the matrices of the block (the
 // matrix of g takes the cell of q onto the cell of q R^-1) and to partners;
 // none when an image lies in no cell or a cell would get two k-vectors.
-std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const std::vector<Complex_Matrix>& d) {
+std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const Cell_Images& images) {
     std::vector<std::optional<Vec3<float>>> q(a.cells.size());
     std::vector<int> pending;
     const auto give = [&q, &pending](int c, const Vec3<float>& v) {
@@ -166,7 +356,7 @@ std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const
         const Vec3<float> v = *q[at(c)];
         if (a.partner[at(c)] >= 0 && !give(a.partner[at(c)], opposite(v))) return std::nullopt;
         for (int g = 0; g < kp::ngk; ++g) {
-            const std::optional<int> image = cell_holding(a, product(d[at(g)], a.cells[at(c)]));
+            const std::optional<int> image = images[at(g)][at(c)];
             const std::optional<Vec3<float>> arm = arm_of(v, g);
             if (!image || !arm || !give(*image, *arm)) return std::nullopt;
         }
@@ -184,9 +374,8 @@ Complex_Matrix translation(const Arrangement& a, const std::vector<Vec3<float>>&
     const int n = a.cells.front().rows();
     Complex_Matrix t(n, n);
     for (std::size_t c = 0; c < a.cells.size(); ++c) {
-        const double turns = q[c][0] * L[0] + q[c][1] * L[1] + q[c][2] * L[2];
         const Complex_Matrix part = product(a.cells[c], adjoint(a.cells[c]));
-        const complex_dp factor = std::polar(1.0, two_pi * turns);
+        const complex_dp factor = std::polar(1.0, two_pi * turns(q[c], L));
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) t(i, j) += factor * part(i, j);
     }
@@ -196,29 +385,28 @@ Complex_Matrix translation(const Arrangement& a, const std::vector<Vec3<float>>&
 // The translations that the block's products hold act on each cell as its
 // k-vector says: D(g1) D(g2) D(g3)^+ is T(L) up to a phase (the listing puts
 // one on the matrices of an operator whose translation it reduces).
-bool products_fit(const Arrangement& a, const std::vector<Vec3<float>>& q, const std::vector<Complex_Matrix>& d) {
-    for (int g1 = 0; g1 < kp::ngk; ++g1)
-        for (int g2 = 0; g2 < kp::ngk; ++g2) {
-            const std::optional<Block_Product> p = block_product(g1, g2);
-            if (!p || is_null(p->t)) continue;
-            const Complex_Matrix x = product(product(d[at(g1)], d[at(g2)]), adjoint(d[at(p->g3)]));
-            const Complex_Matrix t = translation(a, q, p->t);
-            complex_dp phase = 0;
-            for (int i = 0; i < x.rows(); ++i)
-                for (int j = 0; j < x.cols(); ++j) phase += std::conj(t(i, j)) * x(i, j);
-            phase /= static_cast<double>(x.rows());
-            for (int i = 0; i < x.rows(); ++i)
-                for (int j = 0; j < x.cols(); ++j)
-                    if (std::abs(x(i, j) - phase * t(i, j)) > fit_tolerance) return false;
-        }
+bool products_fit(const Arrangement& a, const std::vector<Vec3<float>>& q,
+                  const std::vector<Lattice_Translation>& translations) {
+    for (const Lattice_Translation& l : translations) {
+        const Complex_Matrix& x = l.matrix;
+        const Complex_Matrix t = translation(a, q, l.t);
+        complex_dp phase = 0;
+        for (int i = 0; i < x.rows(); ++i)
+            for (int j = 0; j < x.cols(); ++j) phase += std::conj(t(i, j)) * x(i, j);
+        phase /= static_cast<double>(x.rows());
+        for (int i = 0; i < x.rows(); ++i)
+            for (int j = 0; j < x.cols(); ++j)
+                if (std::abs(x(i, j) - phase * t(i, j)) > fit_tolerance) return false;
+    }
     return true;
 }
 
 // The cells of k side by side, when the arrangement fits the block and they
-// make up 1/joined of the representation.
-std::optional<Complex_Matrix> part_at_k(const Arrangement& a, const std::vector<Complex_Matrix>& d, int m) {
-    const std::optional<std::vector<Vec3<float>>> q = cell_vectors(a, d);
-    if (!q || !products_fit(a, *q, d)) return std::nullopt;
+// make up m of its dimensions.
+std::optional<Complex_Matrix> part_at_k(const Arrangement& a, const Cell_Images& images, const Representation& rep,
+                                        int m) {
+    const std::optional<std::vector<Vec3<float>>> q = cell_vectors(a, images);
+    if (!q || !products_fit(a, *q, rep.translations)) return std::nullopt;
     std::vector<int> of_k;
     int columns = 0;
     for (std::size_t c = 0; c < a.cells.size(); ++c)
@@ -235,24 +423,189 @@ std::optional<Complex_Matrix> part_at_k(const Arrangement& a, const std::vector<
     return part;
 }
 
-Complex_Matrix leading_rows(int n, int m) { return cell(n, 0, m, 0, 0.0); }
+// The characters of the representation on the columns of v, for the
+// operators that leave k in place.
+std::vector<complex_dp> characters_on(const Complex_Matrix& v, const Representation& rep) {
+    const Complex_Matrix vh = adjoint(v);
+    std::vector<complex_dp> characters;
+    for (const int h : table_arms.operators_at_k) characters.push_back(trace(product(product(vh, rep.d[at(h)]), v)));
+    return characters;
+}
 
-Complex_Matrix split_representation(int nu, int joined, int reached) {
-    const int n = kp::idim[at(nu)];
-    std::vector<Complex_Matrix> d;
-    for (int g = 0; g < kp::ngk; ++g) d.push_back(block_matrix(nu, g));
-    if (n % joined == 0)
-        for (const Arrangement& a : arrangements(n, joined, reached))
-            if (const std::optional<Complex_Matrix> part = part_at_k(a, d, n / joined)) return *part;
-    const int m = std::clamp(n / joined, 1, n);
-    const std::string line = fmt::format(
-        " => Warning! IRrep({}) of the input runs over its{} k-vectors in no known arrangement: its first{} rows "
-        "are taken for k",
-        zorb_string_utilities::integer_field(nu + 1, 2), zorb_string_utilities::integer_field(joined, 2),
-        zorb_string_utilities::integer_field(m, 2));
-    terminal() << line << '\n';
-    listing() << line << '\n';
-    return leading_rows(n, m);
+bool same_characters(const std::vector<complex_dp>& a, const std::vector<complex_dp>& b) {
+    for (std::size_t h = 0; h < a.size(); ++h)
+        if (std::abs(a[h] - b[h]) > fit_tolerance) return false;
+    return true;
+}
+
+// The part at k holds one irrep of the little group: its characters have
+// the norm 1 over the operators at k. Where -k is in the star, a real form
+// of a complex pair holds an irrep nu and the partner nu'' = conj(nu(m^-1 h m))
+// (m carrying k onto -k), norm 2; Herring's sum of the characters of
+// (m h)^2 over h is 0 for such a pair, and not for two irreps that are
+// their own partners.
+bool holds_an_irrep(const Star& star, const Representation& rep, const Complex_Matrix& v, int joined) {
+    const std::vector<complex_dp> characters = characters_on(v, rep);
+    const double order = static_cast<double>(characters.size());
+    double norm = 0;
+    for (const complex_dp& chi : characters) norm += std::norm(chi) / order;
+    if (std::abs(norm - 1) <= count_tolerance) return true;
+    if (std::abs(norm - 2) > count_tolerance || !star.minus_k_reached || joined != arms_count(star)) return false;
+    const Complex_Matrix vh = adjoint(v);
+    complex_dp herring = 0;
+    for (const int h : table_arms.operators_at_k) {
+        const Complex_Matrix mh = product(rep.d[at(star.to_minus_k)], rep.d[at(h)]);
+        herring += trace(product(product(vh, product(mh, mh)), v)) / order;
+    }
+    return std::abs(herring) <= count_tolerance;
+}
+
+// The subspace on which every translation of the block's products acts as
+// k's phase, when it has m dimensions (no other k-vector of the
+// representation has the phases of k there): an orthonormal basis of it.
+std::optional<Complex_Matrix> translation_part(const Representation& rep, int m) {
+    if (rep.translations.empty()) return std::nullopt;
+    const int n = rep.dimension();
+    Complex_Matrix sum(n, n);
+    for (const Lattice_Translation& l : rep.translations) {
+        Complex_Matrix a = l.matrix;
+        for (int i = 0; i < n; ++i) a(i, i) -= std::polar(1.0, two_pi * turns(symmetry_var::vk, l.t));
+        const Complex_Matrix square = product(adjoint(a), a);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) sum(i, j) += square(i, j);
+    }
+    orbilab::Matrix<complex_sp> hermitian(n, n), vectors(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) hermitian(i, j) = complex_sp((sum(i, j) + std::conj(sum(j, i))) / 2.0);
+    std::vector<float> values(at(n));
+    zorb_math_general::diagonalize_herm(hermitian, n, values, vectors);
+    zorb_math_general::init_err_mathgen();
+    std::vector<int> null;
+    for (int j = 0; j < n; ++j)
+        if (values[at(j)] < null_tolerance) null.push_back(j);
+    if (static_cast<int>(null.size()) != m) return std::nullopt;
+    Complex_Matrix part(n, m);
+    for (int c = 0; c < m; ++c)
+        for (int i = 0; i < n; ++i) part(i, c) = complex_dp(vectors(i, null[at(c)]));
+    return part;
+}
+
+// The matrices of the operators at k keep the columns of v within them, and
+// those of the others carry them away from them.
+bool is_part_of_an_arm(const Representation& rep, const Complex_Matrix& v) {
+    const Complex_Matrix vh = adjoint(v);
+    std::vector<bool> at_k(at(kp::ngk), false);
+    for (const int h : table_arms.operators_at_k) at_k[at(h)] = true;
+    for (int g = 0; g < kp::ngk; ++g) {
+        const Complex_Matrix image = product(rep.d[at(g)], v);
+        const Complex_Matrix overlap = product(vh, image);
+        double weight = 0;
+        for (int i = 0; i < overlap.rows(); ++i)
+            for (int j = 0; j < overlap.cols(); ++j) weight += std::norm(overlap(i, j));
+        const double expected = at_k[at(g)] ? v.cols() : 0.0;
+        if (std::abs(weight - expected) > v.cols() * fit_tolerance) return false;
+    }
+    return true;
+}
+
+// What the block tells of the part at k of one representation shared among
+// `joined` k-vectors.
+struct Part_Found {
+    std::optional<Complex_Matrix> part;
+    bool ambiguous = false;  // parts at several arms, which differ at k
+};
+
+// The first of the parts when they are all alike at k.
+Part_Found alike_at_k(const std::vector<Complex_Matrix>& parts, const Representation& rep) {
+    if (parts.empty()) return {};
+    const std::vector<complex_dp> first = characters_on(parts.front(), rep);
+    for (const Complex_Matrix& part : parts)
+        if (!same_characters(characters_on(part, rep), first)) return {std::nullopt, true};
+    return {parts.front()};
+}
+
+// Cells in any order: every cell that can be k's, and the part there. The
+// block tells the part when all such parts are alike at k, or else when
+// those are that hold k on the first of the two k-vectors of a real cell,
+// as tables write them (the block then tells only the cell of k).
+Part_Found part_in_cells(const Star& star, const Representation& rep, int joined) {
+    const int m = rep.dimension() / joined;
+    std::vector<Complex_Matrix> found, as_written;
+    for (Arrangement& a : cell_layouts(rep.d)) {
+        const Cell_Images images = cell_images(a, rep.d);
+        for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
+            if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
+                part && holds_an_irrep(star, rep, *part, joined)) {
+                found.push_back(*part);
+                const int partner = a.partner[at(a.first)];
+                if (partner < 0 || partner > a.first) as_written.push_back(*part);
+            }
+    }
+    const Part_Found all = alike_at_k(found, rep);
+    return all.ambiguous ? alike_at_k(as_written, rep) : all;
+}
+
+// The part at k in the layouts that tables are written in, then through the
+// translations of the block, then through the cells of its matrices.
+Part_Found part_at_k(const Star& star, const Representation& rep, int joined) {
+    const int m = rep.dimension() / joined;
+    for (const Arrangement& a : arrangements(rep.dimension(), joined, arms_count(star)))
+        if (const std::optional<Complex_Matrix> part = part_at_k(a, cell_images(a, rep.d), rep, m);
+            part && holds_an_irrep(star, rep, *part, joined))
+            return {part};
+    if (const std::optional<Complex_Matrix> part = translation_part(rep, m);
+        part && is_part_of_an_arm(rep, *part) && holds_an_irrep(star, rep, *part, joined))
+        return {part};
+    return part_in_cells(star, rep, joined);
+}
+
+// The numbers of k-vectors a representation may run over: the arms reached;
+// where -k is none of them, first twice as many for a real form that joins
+// the star of -k (a physically irreducible representation), then the arms
+// alone for a complex irrep written as such.
+std::vector<int> joined_candidates(const Star& star) {
+    const int reached = arms_count(star);
+    if (star.minus_k_reached) return {reached};
+    return {2 * reached, reached};
+}
+
+// The part at k of representation nu and the number of k-vectors it is
+// shared among; the reason for refusing the block when there is none.
+struct Split {
+    std::optional<Complex_Matrix> part;
+    int joined = 0;
+    std::string refusal;
+};
+
+Split split_representation(const Star& star, const Representation& rep) {
+    const int nu = rep.nu;
+    const int n = rep.dimension();
+    bool divisible = false, ambiguous = false;
+    for (const int joined : joined_candidates(star)) {
+        if (n % joined != 0) continue;
+        divisible = true;
+        const Part_Found found = part_at_k(star, rep, joined);
+        if (found.part) return {found.part, joined, {}};
+        ambiguous = ambiguous || found.ambiguous;
+    }
+    const std::string name = representation_name(nu);
+    const int reached = arms_count(star);
+    if (!divisible)
+        return {std::nullopt, 0,
+                fmt::format(" => {} of the input does not fit the star of k: its dimension {} is no multiple of the "
+                            "{} arms of k that the block's operators reach{}; check the KVEC line",
+                            name, n, reached, star.minus_k_reached ? "" : ", nor of twice as many with those of -k")};
+    if (ambiguous)
+        return {std::nullopt, 0,
+                fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as k "
+                            "under the block's operators and translations, with another irrep of the little group; "
+                            "write the rows of k first",
+                            name)};
+    return {std::nullopt, 0,
+            fmt::format(" => {} of the input does not fit k: none of its rows go as k under the block's operators "
+                        "and translations; check the KVEC line, and write the rows of each arm together, those of k "
+                        "first",
+                        name)};
 }
 
 }  // namespace
@@ -261,7 +614,9 @@ Complex_Matrix split_representation(int nu, int joined, int reached) {
 // G_k to be computed: only a block read from the input is a table.
 bool table_representations() { return kp::iso_read && (kp::full_irreps || kp::extended_little_group); }
 
-int joined_k_vectors() { return table_arms.joined; }
+int joined_k_vectors(int nu) {
+    return at(nu) < table_arms.joined.size() ? table_arms.joined[at(nu)] : 1;
+}
 
 const std::vector<int>& operators_at_k() { return table_arms.operators_at_k; }
 
@@ -276,13 +631,17 @@ void split_table_arms() {
     for (int g = 0; g < kp::ngk; ++g)
         if (same_k(zorb_reflections_utilities::hr_r(symmetry_var::vk, kp::ir[at(g)]), symmetry_var::vk))
             table_arms.operators_at_k.push_back(g);
-    const std::vector<Vec3<float>> arms = arms_reached();
-    bool minus_k_reached = false;
-    for (const Vec3<float>& a : arms) minus_k_reached = minus_k_reached || same_k(a, opposite(symmetry_var::vk));
-    const int reached = std::max(1, static_cast<int>(arms.size()));
-    table_arms.joined = minus_k_reached ? reached : 2 * reached;
-    for (int nu = 0; nu < kp::nreps; ++nu)
-        table_arms.parts.push_back(split_representation(nu, table_arms.joined, reached));
+    const Star star = star_reached();
+    const Translation_Products products = translation_products();
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        const Split split = split_representation(star, representation(nu, products));
+        if (!split.part) {
+            set_err_symtrove(split.refusal);
+            return;
+        }
+        table_arms.joined.push_back(split.joined);
+        table_arms.parts.push_back(*split.part);
+    }
 }
 
 std::vector<Complex_Matrix> matrices_at_k(int nu) {

@@ -2,13 +2,15 @@
 // The representations of a table (a FULL_GROUP_IR or EXTENDED_LITTLE_GROUP
 // block) at the input's k. Such a representation runs over the arms of the
 // star of k that the block's operators reach, and over the star of -k as
-// well when -k is none of them (a physically irreducible representation
-// then joins an irrep of k with its conjugate). The moments of a site at k
-// meet only its part at k, the subspace on which a lattice translation L
-// acts as exp(2 pi i k.L), and only through the operators that leave k in
-// place. The block gives the matrices of its operators, not those of the
-// translations: these follow from how the basis of the table runs over the
-// k-vectors, which is found among the ways such tables are written.
+// well when -k is none of them and it is a real form that joins an irrep of
+// k with its conjugate (a physically irreducible representation). The
+// moments of a site at k meet only its part at k, the subspace on which a
+// lattice translation L acts as exp(2 pi i k.L), and only through the
+// operators that leave k in place. The block gives the matrices of its
+// operators, not those of the translations: the part at k is found from the
+// translations that the products of its operators carry, and from the cells
+// of rows that its matrices carry onto one another, the cell of k being one
+// that the operators at k keep.
 
 #include <string>
 #include <vector>
@@ -21,10 +23,11 @@ namespace mod_symtrove {
 // EXTENDED_LITTLE_GROUP block read from the input.
 bool table_representations();
 
-// How many k-vectors the functions of each representation held are shared
+// How many k-vectors the functions of representation nu (from 0) are shared
 // among: the arms of the star that the block's operators reach from k, twice
-// as many when none of them is -k; 1 for the irreps of the little group.
-int joined_k_vectors();
+// as many for a real form that joins them with those of -k; 1 for the irreps
+// of the little group.
+int joined_k_vectors(int nu);
 
 // The operators of the block (from 0, in block order) that carry k onto
 // itself up to a vector of the reciprocal lattice.
@@ -34,9 +37,11 @@ const std::vector<int>& operators_at_k();
 // for irreps of the little group. Call it on the block as read, before the
 // listing of the representations reduces the operators' translations: the
 // phase that the listing then puts on an operator's matrices leaves each part
-// in place. A representation written in no known arrangement is warned about
-// on the terminal and in the listing, and its leading rows are taken for its
-// part at k.
+// in place. Where the block leaves open which arm is k's, the rows that come
+// first are taken for k, as tables are written, as long as the block allows
+// them. A representation that does not fit k and its star, or whose part at
+// k the block does not tell, stops the run (err_symtrove) with a message
+// that names it.
 void split_table_arms();
 
 // Why the parts at k of the representations held cannot be read: those of a

@@ -43,6 +43,21 @@ std::string number_text(double x) {
     return fmt::format(" {:.6f}", x);
 }
 
+// U D U^+ for each matrix D.
+std::vector<Matrix> conjugated(const std::vector<Matrix>& d, const Matrix& u) {
+    const int n = u.rows();
+    std::vector<Matrix> result;
+    for (const Matrix& g : d) {
+        Matrix r = zero(n, n);
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                for (int c = 0; c < n; ++c)
+                    for (int e = 0; e < n; ++e) r(a, e) += u(a, b) * g(b, c) * std::conj(u(e, c));
+        result.push_back(r);
+    }
+    return result;
+}
+
 }  // namespace
 
 Operator operator_of(const std::string& triplet) {
@@ -96,6 +111,22 @@ Matrix value_at(const Small_Irrep& nu, const Vec3<double>& k, const Operator& x)
         return m;
     }
     throw std::runtime_error("no operator of G_k with that rotation");
+}
+
+bool tells_from_k(const std::vector<Operator>& operators, const Vec3<double>& k, const Vec3<double>& q) {
+    for (const Operator& g : operators)
+        if (same_k(arm(k, g), k) != same_k(arm(q, g), q)) return true;
+    for (const Operator& g1 : operators)
+        for (const Operator& g2 : operators) {
+            const Operator g = product(g1, g2);
+            for (const Operator& g3 : operators) {
+                if (g3.r != g.r) continue;
+                double phase = 0;  // (q - k).L for the lattice vector L = t - t3
+                for (std::size_t c = 0; c < 3; ++c) phase += (q[c] - k[c]) * (g.t[c] - g3.t[c]);
+                if (std::abs(phase - std::round(phase)) > same) return true;
+            }
+        }
+    return false;
 }
 
 std::vector<Operator> coset_representatives(const std::vector<Operator>& operators, const Vec3<double>& k) {
@@ -165,16 +196,16 @@ std::vector<Matrix> real_pairs(const std::vector<Matrix>& d, int m) {
             u(row_u, 2 * j * m + m + r) = h;
             u(row_v, 2 * j * m + m + r) = Complex(0, -h);
         }
-    std::vector<Matrix> result;
-    for (const Matrix& g : d) {
-        Matrix r = zero(n, n);
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-                for (int c = 0; c < n; ++c)
-                    for (int e = 0; e < n; ++e) r(a, e) += u(a, b) * g(b, c) * std::conj(u(e, c));
-        result.push_back(r);
-    }
-    return result;
+    return conjugated(d, u);
+}
+
+std::vector<Matrix> turned(const std::vector<Matrix>& d) {
+    const int n = d.front().rows();
+    const double norm = n * (n + 1) * (2 * n + 1) / 6.0;  // |v|^2
+    Matrix h = zero(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) h(i, j) = (i == j ? 1.0 : 0.0) - 2.0 * (i + 1) * (j + 1) / norm;
+    return conjugated(d, h);
 }
 
 double largest_imaginary_part(const std::vector<Matrix>& d) {

@@ -48,6 +48,11 @@ struct Small_Irrep {
 // element (E|L) h, h the operator of nu of the same rotation.
 Matrix value_at(const Small_Irrep& nu, const Vec3<double>& k, const Operator& x);
 
+// The operators tell arm q from k: another group of them keeps q in place,
+// or a lattice translation that the product of two of them carries has
+// another phase at q than at k. One operator per rotation.
+bool tells_from_k(const std::vector<Operator>& operators, const Vec3<double>& k, const Vec3<double>& q);
+
 // The first of the operators that carries k onto each arm it reaches.
 std::vector<Operator> coset_representatives(const std::vector<Operator>& operators, const Vec3<double>& k);
 
@@ -66,6 +71,10 @@ std::vector<Matrix> conjugate(const std::vector<Matrix>& d);
 // block, q on (u, iu) and -q on (u, -iu): real when D(g) for -q is the
 // conjugate of D(g) for q.
 std::vector<Matrix> real_pairs(const std::vector<Matrix>& d, int m);
+
+// H D H with the reflection H = 1 - 2 v v^T, v along (1, 2, ..., n): a
+// real change of basis that mixes every row with every other.
+std::vector<Matrix> turned(const std::vector<Matrix>& d);
 
 // The largest imaginary part of all elements.
 double largest_imaginary_part(const std::vector<Matrix>& d);

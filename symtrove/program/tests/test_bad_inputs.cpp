@@ -134,6 +134,57 @@ const std::vector<Bad_Input> bad_inputs = {
      "IRREPR#1(X1): 1\n" + one_atom,
      " => The representation block is no representation: the product of its operators 2 (-y,x,z) and 2 (-y,x,z) "
      "is none of its operators\n"},
+    // Representations of the little group that are no set of distinct irreps
+    // of it. P-1 at Gamma: diag(1,1) and diag(1,-1) hold Ag and Au, of
+    // characters 2 and 0, norm (4 + 0) / 2 = 2, and real matrices whose
+    // squares have the characters 2 and 2, not those of a complex pair.
+    {"LittleGroupBlockWithAReducibleIrrep",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 2\nSYMM: x,y,z\nIR(A): 1 0 0 1\nSYMM: -x,-y,-z\nIR(A): 1 0 0 -1\n" + one_atom,
+     " => IRrep( 1) (A) of the input is reducible: the norm of its characters over the little co-group is 2.000, "
+     "where an irrep has 1 (2 the real form of a complex pair)\n"},
+    {"LittleGroupBlockWithAnIrrepTwice",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Ag): 1\nIR(Bg): 1\nSYMM: -x,-y,-z\nIR(Ag): 1\nIR(Bg): 1\n" +
+         one_atom,
+     " => IRrep( 2) (Bg) of the input is IRrep( 1) (Ag) again: their characters are the same\n"},
+    // [[1,1],[0,-1]] squares to the unit matrix, but D D^+ = [[2,-1],[-1,1]].
+    {"LittleGroupBlockWithAnIrrepThatIsNotUnitary",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 2\nSYMM: x,y,z\nIR(A): 1 0 0 1\nSYMM: -x,-y,-z\nIR(A): 1 1 0 -1\n" + one_atom,
+     " => IRrep( 1) (A) of the input is not unitary: D D^+ differs from the unit matrix by 1.00000 for its operator "
+     "2 (-x,-y,-z)\n"},
+    // P3 at Gamma: the real form of the pair w, w^2, the rotation by 120
+    // degrees, with 0.8661 for sin 120: 0.25 + 0.8661^2 = 1.00013.
+    {"LittleGroupBlockJustBeyondUnitary",
+     "SPGR P 3\nKVEC 0 0 0 GM\nLITTLE_GROUP 3 2 1 2\nSYMM: x,y,z\nIR(A): 1\nIR(E): 1 0 0 1\n"
+     "SYMM: -y,x-y,z\nIR(A): 1\nIR(E): -0.5 -0.8661 0.8661 -0.5\n"
+     "SYMM: -x+y,-x,z\nIR(A): 1\nIR(E): -0.5 0.8661 -0.8661 -0.5\n" + one_atom,
+     " => IRrep( 2) (E) of the input is not unitary: D D^+ differs from the unit matrix by 0.00013 for its operator "
+     "2 (-y,x-y,z)\n"},
+    // Tables whose part at k the block does not give. P4 at X, X1 in a basis
+    // turned by (cos 0.6, sin 0.8): the fourfold becomes a reflection that
+    // mixes the rows of X and Y, and the symmorphic group has no translation
+    // to tell them apart.
+    {"TableWhoseArmsMixInItsRows",
+     "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\n" +
+         one_atom,
+     " => IRrep( 1) (X1) of the input does not fit k: none of its rows go as k under the block's operators and "
+     "translations; check the KVEC line, and write the rows of each arm together, those of k first\n"},
+    // X1 of P4 over X and Y run at Gamma: there its characters 2, 2, 0, 0 have
+    // the norm 2, and those of the squares sum to 2 x 4: two irreps of 4,
+    // each its own conjugate.
+    {"TableOfXRunAtGamma",
+     "SPGR P 4\nKVEC 0 0 0 GM\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\n" + one_atom,
+     " => IRrep( 1) (X1) of the input does not fit k: none of its rows go as k"},
+    // The same run at (0.3,0.1,0), whose star has 4 arms: 2 rows cannot be shared among them.
+    {"TableOfXRunAtAStarOfFourArms",
+     "SPGR P 4\nKVEC 0.3 0.1 0 GP\nFULL_GROUP_IR  4  1  2\n"
+     "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
+     "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\n" + one_atom,
+     " => IRrep( 1) (X1) of the input does not fit the star of k: its dimension 2 is no multiple of the 4 arms of k "
+     "that the block's operators reach; check the KVEC line\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

@@ -8,9 +8,12 @@
 // mu on G_k; and its functions at k span what the functions of nu span on
 // the orbits. A representation that holds several irreps at k (the real form
 // of a complex pair holds nu and its partner) counts once where each occurs
-// once. The real forms that join k with -k, and the tables written pair by
-// pair of opposite arms, are the arrangements in which such tables are
-// found. Sites are in CEL mode, so the points of both routes are the same.
+// once. The real forms that join k with -k, the tables written pair by pair
+// of opposite arms, complex irreps written alone where the star does not
+// hold -k, the arms in another order than the operators reach them, and
+// bases that mix all rows (where the translations tell the arms apart) are
+// the ways in which such tables are found. Sites are in CEL mode, so the
+// points of both routes are the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,10 +59,11 @@ constexpr int largest_orbit = sv::max_points;
 // How the table writes its representations: the induced ones in complex
 // form, those that join k and -k or a complex pair in real form (A -B; B A);
 // the real forms from the conjugate, (A B; -B A), which the products of a
-// non-symmorphic group tell apart; or the induced ones of real type in real
+// non-symmorphic group tell apart; the induced ones of real type in real
 // form, pair by pair of opposite arms (with a centre of symmetry that takes
-// k to -k).
-enum class Writing { complex, conjugate_halves, opposite_pairs };
+// k to -k); or every induced one in complex form, also where the star does
+// not hold -k.
+enum class Writing { complex, conjugate_halves, opposite_pairs, complex_alone };
 
 struct Frobenius_Case {
     std::string group;
@@ -67,6 +71,11 @@ struct Frobenius_Case {
     std::string header;
     Writing writing;
     std::vector<Vec3<double>> positions;
+    // The arms in the order of their rows, by their coset representatives;
+    // empty: as the operators reach them.
+    std::vector<int> arm_order = {};
+    // The basis of every representation turned so that all rows mix.
+    bool turned = false;
 };
 
 std::string case_name(const Frobenius_Case& c) {
@@ -224,6 +233,13 @@ std::vector<Table_Entry> table_of(const Frobenius_Case& c, const Little_Group_Si
         if (same_k(arm(c.k, s), minus)) to_minus_k = s;
     const bool minus_k_reached = to_minus_k || same_k(c.k, minus);
     const Operator m = to_minus_k.value_or(Operator{orbilab::Mat3<int>::identity(), {}});
+    if (!c.arm_order.empty()) {
+        std::vector<Operator> ordered;
+        for (const int a : c.arm_order) ordered.push_back(cosets.at(static_cast<std::size_t>(a)));
+        cosets = ordered;
+        if (!tells_from_k(ops, c.k, arm(c.k, cosets.front())))
+            faults.push_back("the rows of an arm that the block cannot tell from k come first");
+    }
     if (c.writing == Writing::opposite_pairs) cosets = opposite_pairs(cosets, m, c.k);
     std::vector<Table_Entry> table;
     std::vector<bool> taken(side.irreps.size(), false);
@@ -233,8 +249,9 @@ std::vector<Table_Entry> table_of(const Frobenius_Case& c, const Little_Group_Si
         const int partner = minus_k_reached ? partner_of(side.irreps, static_cast<int>(nu), m, c.k) : -1;
         Table_Entry entry{{fmt::format("T{}", table.size() + 1), d}, {static_cast<int>(nu)}};
         if (minus_k_reached && partner < 0) faults.push_back("no partner of irrep " + std::to_string(nu + 1));
-        const bool pair = partner >= 0 && partner != static_cast<int>(nu);
-        if (!minus_k_reached || pair) {
+        const bool alone = c.writing == Writing::complex_alone;
+        const bool pair = !alone && partner >= 0 && partner != static_cast<int>(nu);
+        if ((!minus_k_reached && !alone) || pair) {
             entry.representation.matrices = real_form(c.writing == Writing::conjugate_halves ? conjugate(d) : d);
             if (pair) {
                 entry.content.push_back(partner);
@@ -245,6 +262,7 @@ std::vector<Table_Entry> table_of(const Frobenius_Case& c, const Little_Group_Si
             if (largest_imaginary_part(entry.representation.matrices) > 1e-9)
                 faults.push_back("irrep " + std::to_string(nu + 1) + " has no real form pair by pair");
         }
+        if (c.turned) entry.representation.matrices = turned(entry.representation.matrices);
         table.push_back(entry);
     }
     return table;
@@ -418,6 +436,24 @@ const Frobenius_Case frobenius_cases[] = {
     {"P 61 2 2", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
     {"P b c a", {0, 0.3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P 41", {0.3, 0.1, 0.2}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
+    // Complex irreps where the star does not hold -k, each written alone.
+    {"P 3 2 1", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex_alone, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 3 2 1", {1.0 / 3, 1.0 / 3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex_alone, {{0.1, 0.2, 0.3}}},
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0.1, 0.2, 0.3}}},
+    // The arms in another order, k's rows not first.
+    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.25, 0, 0.5}, {0.1, 0.2, 0.3}}, {1, 0, 2}},
+    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 1, 0}},
+    {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}}, {1, 2, 0}},
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 0, 3, 1}},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}, {3, 2, 1, 0}},
+    {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 0, 1, 3}},
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0.1, 0.2, 0.3}}, {1, 3, 0, 2}},
+    // Every row mixed with every other: the translations of the products
+    // alone tell the part at k from the other arms (and, at (0.3,0.3,0.3)
+    // of P 21 3, from the arms of -k).
+    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {}, true},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, {}, true},
 };
 
 TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {

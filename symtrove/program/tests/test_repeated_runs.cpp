@@ -4,6 +4,7 @@
 // not carry anything over).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,14 +44,8 @@ const Input inputs[] = {
     {"fm3m_gamma", "SPGR F m -3 m\nKVEC 0 0 0 GM\nTROVE AXI\nATOM A1 A 0 0 0\nATOM A3 A 0.25 0.25 0.25\n"},
     {"p4mm_x", "SPGR P 4 m m\nKVEC 0.5 0 0 X\nATOM Ti Ti 0.5 0.5 0.48\nATOM O O 0.5 0 0.5\n"},
     {"p4_gamma", "SPGR P 4\nKVEC 0 0 0 GM\nTROVE AXI\nATOM Mn Mn 0 0 0.25\n"},
-    {"p1_block",
-     "SPGR P 1\nKVEC 0 0 0 GM\nFULL_GROUP_IR  1  1  8\nSG_SYMM: x,y,z\nIRREPR#1(GM1):  " +
-         [] {
-             std::string m;
-             for (int i = 0; i < 64; ++i) m += i % 9 == 0 ? "1 " : "0 ";
-             return m;
-         }() +
-         "\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n"},
+    // P 4 at a general k: the real form of dimension 8 that joins the star of k with that of -k (data/symtrove-tables).
+    {"p4_block", file_text(std::filesystem::path(TEST_DATA_DIR) / "symtrove-tables" / "c04_P4_kgen_PIR" / "input.qvl")},
     {"fm3m_general", "SPGR F m -3 m\nKVEC 0.123 0.271 0.377 GP\nATOM A4 A 0.23 0 0\n"},
 };
 

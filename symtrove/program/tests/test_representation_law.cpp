@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,18 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace kp = karep_proc;
 
-struct Run_Result {
-    int status = 0;
-    std::string out;
-};
-
-Run_Result run_in(const fs::path& folder, const std::string& input) {
-    std::ofstream(folder / "run.qvl") << input;
-    std::istringstream in;
-    std::ostringstream out;
-    const int status = mod_symtrove::symtrove_main(std::vector<std::string>{(folder / "run").string()}, in, out);
-    return {status, out.str()};
-}
+Program_Run run_in(const fs::path& folder, const std::string& input) { return run_program(folder, "run", input); }
 
 // The irreps of G_k that read_sym computes for the group and k.
 void compute_irreps(int group, const std::string& k) {
@@ -90,7 +78,7 @@ TEST(RepresentationLaw, EveryBlockOfThePirTestTableKeepsIt) {
     for (const auto& [group, k] : records)
         for (const std::string request : {"FULL_GROUP_IR", "EXTENDED_LITTLE_GROUP"}) {
             pir_data_module::data_read = false;
-            const Run_Result r = run_in(folder.path(), "SPGR " + group + "\nKVEC " + k + "\n" + request +
+            const Program_Run r = run_in(folder.path(), "SPGR " + group + "\nKVEC " + k + "\n" + request +
                                                            "\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
             EXPECT_EQ(r.status, 0) << group << " at " << k << " " << request << r.out;
             EXPECT_NE(file_text(folder / "run.qvl").find("IRREPR#1("), std::string::npos) << group << " at " << k;
@@ -105,7 +93,7 @@ TEST(RepresentationLaw, EveryBlockOfThePirTestTableKeepsIt) {
 // exp(2 pi i 0.2) = exp(2 pi i k.(0,1,0)) on both arms.
 TEST(RepresentationLaw, BlockInducedOnTwoArmsKeepsIt) {
     const Run_Folder folder;
-    const Run_Result r = run_in(folder.path(),
+    const Program_Run r = run_in(folder.path(),
                                 "SPGR P 21\nKVEC 0.3 0.2 0 GP\nFULL_GROUP_IR 2 1 -2\n"
                                 "SG_SYMM: x,y,z\nIRREPR#1(GP1): 1 0 0 1\nPHASES:       0 0 0 0\n"
                                 "SG_SYMM: -x,y+1/2,-z\nIRREPR#1(GP1): 0 1 1 0\nPHASES:       0 0.2 0 0\n"
@@ -124,7 +112,7 @@ TEST(RepresentationLaw, BlocksOfTheReferenceSetKeepIt) {
     for (const auto& entry : fs::directory_iterator(reference)) {
         if (!fs::is_regular_file(entry.path() / "input.qvl")) continue;
         const Run_Folder folder;
-        const Run_Result r = run_in(folder.path(), file_text(entry.path() / "input.qvl"));
+        const Program_Run r = run_in(folder.path(), file_text(entry.path() / "input.qvl"));
         EXPECT_EQ(r.status, 0) << entry.path().filename() << r.out;
         ++cases;
     }

@@ -7,7 +7,8 @@
 // multiplet, the expected and the found number of basis functions, and the
 // span of the functions at the input's k (the orthogonal projectors within
 // 1e-3 in the Frobenius norm) are those of the reference, with no warning on
-// the terminal.
+// the terminal. The same blocks with their arms in other orders, and run
+// with the k of another star.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <numeric>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "basis_checks.hpp"
+#include "induced_tables.hpp"
 #include "json_reader.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/program_driver.hpp"
@@ -162,21 +165,11 @@ std::vector<Vector> reference_span(const json_reader::Value& span) {
     return vectors;
 }
 
-class Table_Reference : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Table_Reference, RunGivesTheReferenceResults) {
-    const fs::path folder = reference_set / GetParam();
-    const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
-
-    const Run_Folder run_folder;
-    fs::copy_file(folder / "input.qvl", run_folder.path() / "case.qvl");
-    std::istringstream in;
-    std::ostringstream out;
-    const std::vector<std::string> args{(run_folder.path() / "case").string()};
-    ASSERT_EQ(mod_symtrove::symtrove_main(args, in, out), 0) << out.str();
-    EXPECT_EQ(out.str().find("Warning"), std::string::npos) << out.str();
-    const std::vector<Site_Listing> sites = sites_of_listing(file_text(run_folder.path() / "case.stv"));
-    const Blocks blocks = blocks_of(file_text(run_folder.path() / "case.tvk"));
+// The listing and the control-block file of a run in the folder hold the
+// reference's results.
+void expect_reference_results(const fs::path& run_folder, const json_reader::Value& expected) {
+    const std::vector<Site_Listing> sites = sites_of_listing(file_text(run_folder / "case.stv"));
+    const Blocks blocks = blocks_of(file_text(run_folder / "case.tvk"));
     const bool full = expected["form"].text == "FULL";
 
     ASSERT_EQ(sites.size(), expected["sites"].items.size());
@@ -211,6 +204,212 @@ TEST_P(Table_Reference, RunGivesTheReferenceResults) {
             EXPECT_EQ(block->second.expected, full ? e : -1);
             EXPECT_LT(projector_distance(block->second.functions, reference_span(rep["span_at_k"]), components), 1e-3);
         }
+    }
+}
+
+Program_Run run_in(const fs::path& folder, const std::string& input) { return run_program(folder, "case", input); }
+
+class Table_Reference : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Table_Reference, RunGivesTheReferenceResults) {
+    const fs::path folder = reference_set / GetParam();
+    const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
+    const Run_Folder run_folder;
+    const Program_Run r = run_in(run_folder.path(), file_text(folder / "input.qvl"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    expect_reference_results(run_folder.path(), expected);
+}
+
+// The representation block of an input: its lines, where its header stands,
+// and the dimensions of the header (negative: a phase line follows each
+// matrix line).
+struct Block {
+    std::vector<std::string> lines;
+    std::size_t header = 0;
+    int operators = 0;
+    std::vector<int> dimensions;
+    // The line of the matrix of representation nu for operator g.
+    std::size_t matrix_line(int g, int nu) const {
+        std::size_t line = header + 1 + static_cast<std::size_t>(g) * lines_per_operator() + 1;
+        for (int r = 0; r < nu; ++r) line += dimensions[static_cast<std::size_t>(r)] < 0 ? 2 : 1;
+        return line;
+    }
+    std::size_t lines_per_operator() const {
+        std::size_t n = 1;
+        for (const int d : dimensions) n += d < 0 ? 2 : 1;
+        return n;
+    }
+};
+
+Block block_of(const std::string& input) {
+    Block b;
+    b.lines = lines_of(input);
+    while (!b.lines.at(b.header).starts_with("FULL_GROUP_IR") && !b.lines.at(b.header).starts_with("EXTENDED_LITTLE_GROUP"))
+        ++b.header;
+    std::istringstream counts(b.lines[b.header].substr(b.lines[b.header].find(' ')));
+    int representations = 0;
+    counts >> b.operators >> representations;
+    b.dimensions.resize(static_cast<std::size_t>(representations));
+    for (int& d : b.dimensions) counts >> d;
+    return b;
+}
+
+// The numbers of a matrix or phase line, from the column after the colon of
+// its matrix line.
+std::vector<std::string> words_from(const std::string& line, std::size_t column) {
+    std::istringstream in(line.substr(column));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// Row r of a matrix with its arms in the new order is row rows[r] of the
+// block's: the reference writes the rows arm by arm in the order of the
+// coset representatives, in a real form (A -B; B A) in both halves.
+std::vector<int> moved_rows(int dimension, int arms, bool real_form, const std::vector<int>& order) {
+    const int half = real_form ? dimension / 2 : dimension;
+    const int size = half / arms;
+    std::vector<int> rows;
+    for (int r = 0; r < dimension; ++r)
+        rows.push_back(r / half * half + order[static_cast<std::size_t>(r % half / size)] * size + r % size);
+    return rows;
+}
+
+bool is_real_form(const json_reader::Value& rep) { return rep["kind"].text.starts_with("PIR"); }
+
+std::vector<std::vector<int>> rows_of_representations(const json_reader::Value& expected, const std::vector<int>& order) {
+    std::vector<std::vector<int>> rows;
+    for (const json_reader::Value& rep : expected["sites"].items.at(0)["representations"].items)
+        rows.push_back(moved_rows(rep["dim"].integer(), static_cast<int>(order.size()), is_real_form(rep), order));
+    return rows;
+}
+
+std::string with_arms_in_order(const Block& block, const std::vector<std::vector<int>>& rows) {
+    std::vector<std::string> lines = block.lines;
+    for (int g = 0; g < block.operators; ++g)
+        for (std::size_t nu = 0; nu < block.dimensions.size(); ++nu) {
+            const std::size_t at = block.matrix_line(g, static_cast<int>(nu));
+            const std::size_t column = lines[at].find(':') + 1;
+            const std::vector<int>& moved = rows[nu];
+            for (std::size_t line = at; line <= at + (block.dimensions[nu] < 0 ? 1 : 0); ++line) {
+                const std::vector<std::string> words = words_from(block.lines[line], column);
+                std::string text = block.lines[line].substr(0, column);
+                for (const int r : moved)
+                    for (const int c : moved) text += " " + words.at(static_cast<std::size_t>(r) * moved.size() + c);
+                lines[line] = text;
+            }
+        }
+    return joined_lines(lines);
+}
+
+using induced_tables::Operator;
+using induced_tables::Vec3;
+
+// The arms of the reference's block, in the order of its rows.
+struct Block_Arms {
+    std::vector<Operator> operators;
+    Vec3<double> k{};
+    std::vector<Vec3<double>> arms;
+};
+
+Block_Arms block_arms(const json_reader::Value& expected) {
+    Block_Arms b;
+    for (const json_reader::Value& op : expected["operators"].items) b.operators.push_back(induced_tables::operator_of(op.text));
+    for (std::size_t c = 0; c < 3; ++c) b.k[c] = expected["k"].items[c].number;
+    for (const Operator& s : induced_tables::coset_representatives(b.operators, b.k))
+        b.arms.push_back(induced_tables::arm(b.k, s));
+    return b;
+}
+
+// Every order of up to three arms; of more, the turns of the arms, their
+// reversal and the exchanges of the first two and of the last two.
+std::vector<std::vector<int>> arm_orders(int arms) {
+    std::vector<int> order(static_cast<std::size_t>(arms));
+    std::iota(order.begin(), order.end(), 0);
+    const std::vector<int> identity = order;
+    std::vector<std::vector<int>> orders;
+    if (arms <= 3) {
+        while (std::next_permutation(order.begin(), order.end())) orders.push_back(order);
+        return orders;
+    }
+    for (int turn = 1; turn < arms; ++turn) {
+        std::rotate_copy(identity.begin(), identity.begin() + turn, identity.end(), order.begin());
+        orders.push_back(order);
+    }
+    orders.emplace_back(identity.rbegin(), identity.rend());
+    order = identity;
+    std::swap(order[0], order[1]);
+    orders.push_back(order);
+    order = identity;
+    std::swap(order[static_cast<std::size_t>(arms - 2)], order[static_cast<std::size_t>(arms - 1)]);
+    orders.push_back(order);
+    return orders;
+}
+
+std::string order_text(const std::vector<int>& order) {
+    std::string text = "arms in the order";
+    for (const int a : order) text += " " + std::to_string(a + 1);
+    return text;
+}
+
+// The blocks of the reference with the arms of every representation in
+// another order (the same order for all of them): a run gives the
+// reference's results, or it is refused with a message that names a
+// representation. With the rows of k first it is never refused; where other
+// rows come first that the block cannot tell from k's, they are taken for
+// k's, so that only a run without warnings is asked for.
+TEST_P(Table_Reference, ArmsInAnotherOrderGiveTheReferenceResultsOrAreRefused) {
+    const fs::path folder = reference_set / GetParam();
+    const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
+    const Block block = block_of(file_text(folder / "input.qvl"));
+    const Block_Arms arms = block_arms(expected);
+    ASSERT_EQ(static_cast<int>(arms.arms.size()), expected["arms_reached_by_table_operators"].integer());
+    for (const std::vector<int>& order : arm_orders(static_cast<int>(arms.arms.size()))) {
+        SCOPED_TRACE(order_text(order));
+        const Run_Folder run_folder;
+        const Program_Run r = run_in(run_folder.path(), with_arms_in_order(block, rows_of_representations(expected, order)));
+        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+        if (r.status == 1) {
+            EXPECT_NE(order.front(), 0) << r.out;
+            EXPECT_NE(r.out.find(" => "), std::string::npos);
+            EXPECT_NE(r.out.find("IRrep("), std::string::npos) << r.out;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.out;
+        if (order.front() != 0 &&
+            !induced_tables::tells_from_k(arms.operators, arms.k, arms.arms[static_cast<std::size_t>(order.front())]))
+            continue;
+        expect_reference_results(run_folder.path(), expected);
+    }
+}
+
+// Tables of symmorphic groups run with the k of a star that has another
+// number of arms: refused, naming a representation that does not fit.
+TEST(Table_Reference_Other_Star, RunIsRefused) {
+    struct Case {
+        std::string table, kvec;
+    };
+    const Case cases[] = {
+        // P4/m, 4 arms of (0.3,0,0); (0,0,0.3) has 2.
+        {"c03_P4m_k0.3_0_0", "KVEC 0.000000 0.000000 0.300000"},
+        // P23, 3 arms of X; (0.3,0,0) has 6.
+        {"c06_P23_X", "KVEC 0.300000 0.000000 0.000000"},
+        // P6, 3 arms of M; K has 2.
+        {"c08_P6_M", "KVEC 0.333333 0.333333 0.000000"},
+        // P622, 6 arms of (0.3,0,0); Gamma has 1.
+        {"c09_P622_k0.3_0_0", "KVEC 0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + " with " + c.kvec);
+        std::vector<std::string> lines = lines_of(file_text(reference_set / c.table / "input.qvl"));
+        for (std::string& line : lines)
+            if (line.starts_with("KVEC")) line = c.kvec;
+        const Run_Folder run_folder;
+        const Program_Run r = run_in(run_folder.path(), joined_lines(lines));
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("of the input does not fit"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Normal End"), std::string::npos);
     }
 }
 

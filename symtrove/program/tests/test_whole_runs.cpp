@@ -845,23 +845,39 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
     }
 }
 
-// X1 of P4 at X turned by a rotation of its basis (cos 0.6, sin 0.8): the
-// fourfold becomes a reflection that mixes the rows of X and Y, in none of
-// the arrangements the program reads. The run says so and takes the first
-// row for X.
-TEST_F(Whole_Run, TableInNoKnownArrangementIsWarnedAbout) {
+// P3 at Gamma, given as A and the real form E of the complex pair w, w^2
+// (the rotation by 120 degrees), a point on the axis: chi_Gamma = (3, 0, 0)
+// for axial vectors, so A (mz) once and E (mx, my) once for both irreps of
+// the pair: (3 x 2) / (3 x 2), with its two functions.
+TEST_F(Whole_Run, RealFormOfAComplexPairIsCountedOnceForBoth) {
     const Run_Result r = run(
-        "SPGR P 4\nKVEC 0.5 0 0 X\nFULL_GROUP_IR  4  1  2\n"
-        "SG_SYMM: x,y,z\nIRREPR#1(X1):  1 0 0 1\nSG_SYMM: -x,-y,z\nIRREPR#1(X1):  1 0 0 1\n"
-        "SG_SYMM: -y,x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  -0.96 -0.28 -0.28 0.96\n" +
-        table_runs::site_on_the_axis);
+        "SPGR P 3\nKVEC 0 0 0 GM\nLITTLE_GROUP 3 2 1 2\nSYMM: x,y,z\nIR(A): 1\nIR(E): 1 0 0 1\n"
+        "SYMM: -y,x-y,z\nIR(A): 1\nIR(E): -0.5 -0.866 0.866 -0.5\n"
+        "SYMM: -x+y,-x,z\nIR(A): 1\nIR(E): -0.5 0.866 -0.866 -0.5\nTROVE AXI\nATOM Mn Mn 0 0 0.2\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    const std::string warning =
-        " => Warning! IRrep( 1) of the input runs over its 2 k-vectors in no known arrangement: its first 1 rows are "
-        "taken for k\n";
-    EXPECT_TRUE(holds(r.out, warning)) << r.out;
-    EXPECT_TRUE(holds(r.stv, warning));
-    EXPECT_TRUE(holds(r.out, "Normal End"));
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   1 mA( 1) + 1 mE( 2)\n"));
+    EXPECT_TRUE(holds(r.tvk, "    Representation number    :  2 for Site:  1\n    Number of basis functions:  2\n"));
+    EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+    EXPECT_FALSE(holds(r.stv, "not all those of the little group"));
+}
+
+// P-1 at Gamma with Ag alone, a general position: the listing says that the
+// block leaves irreps out (1 of the 2 squared dimensions) and that Ag, 3
+// times, covers 3 of the site's 6 dimensions. With Au as well, neither.
+TEST_F(Whole_Run, IrrepsThatLeaveSomeOutSaySoInTheListing) {
+    const std::string input = "SPGR P -1\nKVEC 0 0 0 GM\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+    const Run_Result ag = run(input + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR(Ag): 1\nSYMM: -x,-y,-z\nIR(Ag): 1\n");
+    ASSERT_EQ(ag.status, 0) << ag.out;
+    EXPECT_TRUE(holds(ag.stv, " -> GAMMA(Magnetic):   3 mAg( 1)\n"));
+    EXPECT_TRUE(holds(ag.stv, "\n => The irreps of the input are not all those of the little group: the squares of "
+                              "their dimensions add up to 1, the little co-group has 2 operators\n"));
+    EXPECT_TRUE(holds(ag.stv, " -> GAMMA(Magnetic):   3 mAg( 1)\n => The irreps of the input cover 3 of the 6 "
+                              "dimensions of the site\n"));
+    const Run_Result both = run(input + "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Ag): 1\nIR(Au): 1\n"
+                                        "SYMM: -x,-y,-z\nIR(Ag): 1\nIR(Au): -1\n");
+    ASSERT_EQ(both.status, 0) << both.out;
+    EXPECT_TRUE(holds(both.stv, " -> GAMMA(Magnetic):   3 mAg( 1) + 3 mAu( 2)\n"));
+    EXPECT_FALSE(holds(both.stv, "The irreps of the input"));
 }
 
 // A request the PIR test table cannot answer (it holds no P4/mmm) leaves
