@@ -111,7 +111,9 @@ void require_expected_count(const Reflection_Case& c, int count) {
 }
 
 // The unique reflections (Friedel pairs merged) up to sin(theta)/lambda =
-// 1/(2 d_min), into a list sized by the estimate of get_maxnumref.
+// 1/(2 d_min), with the capacity that get_maxnumref estimates, each call into
+// a new list that is released again, as a caller who asks for a list gets and
+// drops it (the peer's timing frees each of its lists too).
 void BM_UniqueReflections(benchmark::State& state, const Reflection_Case& c) {
   zcs::Space_Group_Type group;
   zcs::set_spacegroup(c.symbol, group);
@@ -119,15 +121,16 @@ void BM_UniqueReflections(benchmark::State& state, const Reflection_Case& c) {
   const zru::Unit_Cell_Type cell = unit_cell_of(c.cell);
   const float smax = static_cast<float>(0.5 / c.d_min);
   const int capacity = zru::get_maxnumref(smax, volume_of(c.cell), std::nullopt, group.Multiplicity);
-  zru::Reflection_List_Type list;
-  zru::hkl_uni_refllist(cell, group, true, 0.0f, smax, "S", capacity, list);
-  require_expected_count(c, list.NumRef);
-  for (auto _ : state) {
+  const auto new_list = [&] {
+    zru::Reflection_List_Type list;
     zru::hkl_uni_refllist(cell, group, true, 0.0f, smax, "S", capacity, list);
-    benchmark::DoNotOptimize(list.NumRef);
-  }
-  state.counters["reflections"] = list.NumRef;
-  state.SetItemsProcessed(state.iterations() * list.NumRef);
+    return list;
+  };
+  const int count = new_list().NumRef;
+  require_expected_count(c, count);
+  for (auto _ : state) benchmark::DoNotOptimize(new_list().NumRef);
+  state.counters["reflections"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
 }
 
 [[maybe_unused]] const bool cases_registered = [] {

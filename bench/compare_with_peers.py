@@ -5,8 +5,9 @@ python3-cctbx package:
     /usr/bin/python3 bench/compare_with_peers.py [--build build] [--taskset 2-7] [--repetitions 5]
 The benchmark program bench_orbilab_reflections must be built in the build folder. The work:
 the unique-reflection lists of bench/data/unique_reflection_cases.txt, ours by hkl_uni_refllist
-on a group built beforehand, the peer by cctbx's miller.build_set without anomalous pairs on a
-crystal symmetry built beforehand (and used once before the timing, which fills its caches);
+into a new list at each call on a group built beforehand, the peer by cctbx's miller.build_set
+without anomalous pairs on a crystal symmetry built beforehand (and used once before the timing,
+which fills its caches); each side releases every list it builds within the timing;
 the two counts and the one of the file must agree. Each side's time is its best CPU time per
 list over the repetitions.
 The lists of one group and cell at several spacings make a scan: the time per reflection of
@@ -27,7 +28,7 @@ ROOT = Path(__file__).resolve().parent.parent
 REFLECTION_CASES = ROOT / "bench/data/unique_reflection_cases.txt"
 
 # Largest ratio ours/peer of each list, and largest growth of our time per reflection over a scan.
-TARGETS = {"reflections": 1.0, "growth": 1.5}
+TARGETS = {"reflections": 0.7, "growth": 1.5}
 
 
 def data_lines(path):

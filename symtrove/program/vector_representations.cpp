@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +20,7 @@
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_labels.hpp"
+#include "symtrove/program/block_algebra.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
@@ -225,15 +230,51 @@ void warn_no_returning_vector(int i, const Vec3<float>& p) {
                                  i + 1));
 }
 
+// The centring vectors that lattice_trans tries for the lattice lat_type.
+std::span<const Vec3<float>> centring_vectors() {
+    namespace zcs = zorb_crystallographic_symmetry;
+    if (lat_type != 'Z') return zcs::conventional_centring_vectors(lat_type);
+    return std::span(zcs::ltr).subspan(1, static_cast<std::size_t>(std::clamp(zcs::nlat - 1, 0,
+                                                                               zcs::max_lattice_vectors - 1)));
+}
+
+// The translation of the lattice lat_type nearest d: whole numbers, or whole
+// numbers plus a centring vector.
+Vec3<float> nearest_lattice_translation(const Vec3<float>& d) {
+    Vec3<float> nearest{};
+    float distance = std::numeric_limits<float>::infinity();
+    const auto try_centring = [&](const Vec3<float>& c) {
+        Vec3<float> l{};
+        float farthest = 0.0f;
+        for (std::size_t q = 0; q < 3; ++q) {
+            l[q] = c[q] + std::round(d[q] - c[q]);
+            farthest = std::max(farthest, std::fabs(d[q] - l[q]));
+        }
+        if (farthest < distance) {
+            nearest = l;
+            distance = farthest;
+        }
+    };
+    try_centring({});
+    for (const Vec3<float>& c : centring_vectors()) try_centring(c);
+    return nearest;
+}
+
 // The first point n of site i that the image p falls on up to a lattice
-// translation r = x_n - p; false (n the last point) when there is none.
+// translation, and that translation r; false (n the last point, r = x_n - p)
+// when there is none. The test allows epss; r is the exact translation, not
+// x_n - p, so that a point typed within epss of a special position has the
+// phases, and so the characters and functions, of that position.
 bool find_returning_point(int i, const Vec3<float>& p, int& n, Vec3<float>& r) {
     const symmetry_var::Site& site = symmetry_var::sites[static_cast<std::size_t>(i)];
     const std::string_view letter(&lat_type, 1);
     for (n = 0; n < site.mult; ++n) {
         const Vec3<float>& x = site.x[static_cast<std::size_t>(n)];
         r = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
-        if (zorb_crystallographic_symmetry::lattice_trans(r, letter)) return true;
+        if (zorb_crystallographic_symmetry::lattice_trans(r, letter)) {
+            r = nearest_lattice_translation(r);
+            return true;
+        }
     }
     n = site.mult - 1;
     return false;
@@ -259,6 +300,72 @@ bool permute_points(int i, int g) {
         add_to_permutation_character(g, j, n == j, images(g, j).phase);
     }
     return true;
+}
+
+// The products of the operators held, g1 g2 = {E|t} g3: g3 at g1 * ngk + g2,
+// -1 where the product is none of them. Made for the group held and kept
+// while it stays, since every site reads them.
+class Held_Products {
+public:
+    int operator()(int g1, int g2) const { return table_[static_cast<std::size_t>(g1 * ngk_ + g2)]; }
+
+    static const Held_Products& of_group_held() {
+        static Held_Products made;
+        if (!made.made_for_group_held()) made = Held_Products();
+        return made;
+    }
+
+private:
+    Held_Products()
+        : ngk_(karep_proc::ngk), lattice_(karep_proc::spg.Lattice_Letter),
+          rotations_(karep_proc::ir.begin(), karep_proc::ir.begin() + ngk_),
+          translations_(karep_proc::t.begin(), karep_proc::t.begin() + ngk_) {
+        for (int g1 = 0; g1 < ngk_; ++g1)
+            for (int g2 = 0; g2 < ngk_; ++g2) {
+                const std::optional<Block_Product> product = block_product(g1, g2);
+                table_.push_back(product ? product->g3 : -1);
+            }
+    }
+    bool made_for_group_held() const {
+        const auto n = static_cast<std::ptrdiff_t>(karep_proc::ngk);
+        return ngk_ == karep_proc::ngk && lattice_ == karep_proc::spg.Lattice_Letter &&
+               std::equal(rotations_.begin(), rotations_.end(), karep_proc::ir.begin(), karep_proc::ir.begin() + n) &&
+               std::equal(translations_.begin(), translations_.end(), karep_proc::t.begin(),
+                          karep_proc::t.begin() + n);
+    }
+
+    int ngk_ = 0;
+    std::string lattice_;
+    std::vector<Mat3<int>> rotations_;
+    std::vector<Vec3<float>> translations_;
+    std::vector<int> table_;
+};
+
+// Whether the permutations of the points compose as the operators do: the
+// operator g1 g2 carries each point where g1 carries the point that g2
+// carries it to. A position within the tolerance of some of its images but
+// not of others that their products give breaks this: the operators that
+// leave it in place then make no group, as those of a true position do.
+bool permutations_compose(int mult) {
+    using symmetry_var::images;
+    const Held_Products& products = Held_Products::of_group_held();
+    for (int g1 = 0; g1 < karep_proc::ngk; ++g1)
+        for (int g2 = 0; g2 < karep_proc::ngk; ++g2) {
+            const int g3 = products(g1, g2);
+            if (g3 < 0) continue;  // the group held is not closed: not the site's fault
+            for (int j = 0; j < mult; ++j)
+                if (images(g3, j).point != images(g1, images(g2, j).point).point) return false;
+        }
+    return true;
+}
+
+void refuse_inconsistent_permutations(int i) {
+    const std::string message = fmt::format(
+        " => Site {}: the group held does not permute its points consistently: a point lies within the tolerance "
+        "0.002 of some of its images but not of others. Give the special position itself or one farther from it",
+        i + 1);
+    listing() << message << '\n';
+    set_err_symtrove(message);
 }
 
 }  // namespace
@@ -300,6 +407,7 @@ void trans(int i) {
         if (!permute_points(i, g)) return;
         if (long_output) write_operator_block(g, mult, texts, components);
     }
+    if (!permutations_compose(mult)) refuse_inconsistent_permutations(i);
 }
 
 }  // namespace mod_symtrove

@@ -14,11 +14,12 @@ namespace mod_symtrove {
 using symmetry_var::Vec3;
 
 // The point n (from 0) of site i (from 0) onto which the image p of one of
-// its points falls, and the returning vector r = x_n - p, a lattice
-// translation of the lattice lat_type within epss. When no point matches, the
-// warnings go to the terminal and the listing, n and r are those of the last
-// point tried, and err_symtrove is set: the points are not closed under the
-// group, so nothing computed from them holds.
+// its points falls, and the returning vector r: the translation of the
+// lattice lat_type that x_n - p is within epss, exactly (a point typed within
+// epss of a special position then has that position's phases). When no
+// point matches, the warnings go to the terminal and the listing, n is the
+// last point tried and r = x_n - p, and err_symtrove is set: the points are
+// not closed under the group, so nothing computed from them holds.
 void ret_per(int i, const Vec3<float>& p, int& n, Vec3<float>& r);
 
 // Why the group held cannot be analysed (no operators, or more than the
@@ -29,7 +30,10 @@ std::string group_out_of_tables();
 // and the characters charv, charp, charpi (cphase when bz).
 // Writes the site's heading, in the long listing the block of each operator,
 // and the fixed points met on the terminal. Sets err_symtrove and returns on
-// a site or group beyond the tables, or a point that no image returns to.
+// a site or group beyond the tables, or a point that no image returns to;
+// sets it too, with a line in the listing, when the permutations of the
+// points do not compose as the operators do (a point within epss of some of
+// its images and not of others).
 void trans(int i);
 
 }  // namespace mod_symtrove

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+#include <utility>
+
 #include "orbilab/reflections/reflection_records.hpp"
 #include "reflection_reference.hpp"
 
@@ -32,6 +36,71 @@ TEST(Records, InitReflistWithoutOrNonPositiveCountLeavesNoStorage) {
     EXPECT_EQ(list.NumRef, c.num_ref);
     EXPECT_TRUE(list.Refs.empty());
   }
+}
+
+namespace {
+
+void mark(zru::Reflection_List_Type& list, float value) {
+  for (auto& r : list.Refs) {
+    r.H = {7, 7, 7};
+    r.Mult = 7;
+    r.Fobs = r.Fc = r.SFobs = r.S = value;
+    r.Extra.fill(value);
+  }
+}
+
+bool all_in_creation_state(const zru::Reflection_List_Type& list) {
+  for (const auto& r : list.Refs)
+    if (r.H != zru::Vec3<int>{0, 0, 0} || r.Mult != 0 || r.Fobs != 0 || r.Fc != 0 || r.SFobs != 0 ||
+        r.Extra != std::array<float, 6>{})
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// A large list takes the storage that the thread's list released last, where
+// it is large enough: a new list is in its creation state all the same, and
+// lists alive together are apart. Sizes in reflections of 56 bytes: 30000 and
+// 20000 are over a megabyte, 100 is not.
+TEST(Records, NewListsOnReleasedStorageStartInTheirCreationState) {
+  for (const int second : {30000, 20000, 29999, 100, 40000}) {
+    zru::Reflection_List_Type kept;
+    {
+      zru::Reflection_List_Type released;
+      zru::init_reflist(released, 30000);
+      mark(released, 3.5f);
+    }
+    zru::Reflection_List_Type list;
+    zru::init_reflist(list, second);
+    EXPECT_TRUE(all_in_creation_state(list)) << second;
+    zru::init_reflist(kept, second);
+    mark(kept, 1.0f);
+    EXPECT_TRUE(all_in_creation_state(list)) << second;
+  }
+}
+
+// A list built in one thread and released in another, while each builds
+// lists of its own.
+TEST(Records, ListsReleasedInAnotherThreadLeaveBothThreadsSound) {
+  zru::Reflection_List_Type passed;
+  zru::init_reflist(passed, 40000);
+  mark(passed, 2.0f);
+  bool other_sound = true;
+  std::thread other([&] {
+    for (int round = 0; round < 3; ++round) {
+      zru::Reflection_List_Type own;
+      zru::init_reflist(own, 40000 - round);
+      other_sound = other_sound && all_in_creation_state(own);
+      mark(own, 4.0f);
+    }
+    zru::Reflection_List_Type gone = std::move(passed);
+  });
+  other.join();
+  zru::Reflection_List_Type own;
+  zru::init_reflist(own, 40000);
+  EXPECT_TRUE(other_sound);
+  EXPECT_TRUE(all_in_creation_state(own));
 }
 
 TEST(Records, InitErrReflClearsFlagAndMessage) {

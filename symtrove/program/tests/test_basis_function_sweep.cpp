@@ -87,22 +87,25 @@ std::vector<Point> special_points(const std::string& group) {
     return points;
 }
 
-// The short listing: nothing here reads the listing.
-std::vector<std::string> input_lines(const Sweep_Case& c) {
+// The short listing: nothing here reads the listing. The special points
+// are typed shifted by offset.
+std::vector<std::string> input_lines(const Sweep_Case& c, const Point& offset = {}) {
     std::vector<std::string> lines{"SHORT_OUTPUT", "SPGR " + c.group,
                                    fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]), "TROVE AXI"};
     std::vector<Point> sites{general_point};
-    for (const Point& x : special_points(c.group)) sites.push_back(x);
+    for (const Point& x : special_points(c.group))
+        sites.push_back({x[0] + offset[0], x[1] + offset[1], x[2] + offset[2]});
     for (const Point& x : sites) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
     return lines;
 }
 
 // Reads the input as the program does and keeps the representations; a
 // request is filled from the PIR table in database first.
-bool read_case(const Sweep_Case& c, std::vector<std::string>& faults, const std::string& database = {}) {
+bool read_case(const Sweep_Case& c, std::vector<std::string>& faults, const std::string& database = {},
+               const Point& offset = {}) {
     mod_symtrove::reset_analysis_state();
     mod_symtrove::set_units(nullptr, nullptr, nullptr);
-    std::vector<std::string> lines = input_lines(c);
+    std::vector<std::string> lines = input_lines(c, offset);
     if (!c.request.empty()) {
         lines.insert(lines.begin() + 3, c.request);
         if (!mod_symtrove::database_prepass(lines, database) || mod_symtrove::err_symtrove) {
@@ -245,6 +248,89 @@ TEST(BasisFunctionSweep, RepresentationsOfThePirTestTable) {
     int swept = 0;
     const std::vector<std::string> faults = sweep_faults(cases, false, swept, database);
     EXPECT_EQ(swept, 12);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+}
+
+// The functions of every irrep contained at every site of a case, as
+// projected; of the special points typed exactly also the faults that the
+// tests' own checks find in them (they take a point typed off for another).
+struct Site_Functions {
+    int points = 0;
+    std::vector<int> multiplicities;
+    std::vector<mod_symtrove::Irrep_Basis> bases;  // of the irreps contained, in order
+};
+
+std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const Point& offset,
+                                               std::vector<std::string>& faults) {
+    std::vector<Site_Functions> sites;
+    if (!read_case(c, faults, {}, offset)) return sites;
+    zorb_math_general::set_epsg_sp(0.002f);
+    for (int i = 0; i < sv::nsites && !mod_symtrove::err_symtrove; ++i) {
+        Site_Functions f;
+        f.points = sv::sites[static_cast<std::size_t>(i)].mult;
+        if (f.points <= largest_orbit) {
+            mod_symtrove::trans(i);
+            if (mod_symtrove::err_symtrove) break;
+            mod_symtrove::decomp();
+            for (int nu = 0; nu < kp::nreps; ++nu) {
+                f.multiplicities.push_back(sv::ia[static_cast<std::size_t>(nu)]);
+                if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
+                f.bases.push_back(mod_symtrove::project_basis_functions(i, nu));
+                if (offset != Point{}) continue;
+                for (const std::string& fault : basis_checks::basis_faults(i, nu, f.bases.back()))
+                    faults.push_back(fmt::format("{} typed exactly {}", case_name(c), fault));
+            }
+        }
+        sites.push_back(std::move(f));
+    }
+    if (mod_symtrove::err_symtrove) faults.push_back(case_name(c) + ": " + mod_symtrove::err_symtrove_mess);
+    zorb_math_general::set_epsg_default();
+    return sites;
+}
+
+std::string functions_difference(const Site_Functions& exact, const Site_Functions& near) {
+    if (exact.points != near.points) return fmt::format("{} points, {} typed exactly", near.points, exact.points);
+    if (exact.multiplicities != near.multiplicities) return "other multiplicities than typed exactly";
+    for (std::size_t b = 0; b < exact.bases.size(); ++b) {
+        const mod_symtrove::Irrep_Basis& e = exact.bases[b];
+        const mod_symtrove::Irrep_Basis& n = near.bases[b];
+        if (e.count != n.count)
+            return fmt::format("contained irrep {}: {} functions, {} typed exactly", b + 1, n.count, e.count);
+        for (int m = 0; m < e.count; ++m)
+            for (int k = 0; k < e.components; ++k)
+                if (std::abs(std::complex<double>(e.functions(k, m)) - std::complex<double>(n.functions(k, m))) > 1e-4)
+                    return fmt::format("contained irrep {}: function {} differs from the one typed exactly", b + 1,
+                                       m + 1);
+    }
+    return {};
+}
+
+// Every special Wyckoff position typed off by a few ten-thousandths in each
+// coordinate: each image of the point stays within the tolerance of the
+// point (within 3 x 0.0005), so the site is the special position, with its
+// points, multiplicities and functions, the same as when it is typed exactly;
+// those the tests' own checks confirm. The groups at Gamma and at the special
+// points of the reference, with the coordinates printed as typed.
+TEST(BasisFunctionSweep, SpecialPositionsTypedWithinTheTolerance) {
+    std::vector<Sweep_Case> cases;
+    for (int number = 1; number <= 230; ++number) cases.push_back({std::to_string(number), {0, 0, 0}});
+    for (const Sweep_Case& c : reference_special_points()) cases.push_back(c);
+    const Point offset{0.0005, -0.0004, 0.0003};
+    std::vector<std::string> faults;
+    int compared = 0;
+    for (const Sweep_Case& c : cases) {
+        const std::vector<Site_Functions> exact = functions_of_sites(c, {}, faults);
+        const std::vector<Site_Functions> near = functions_of_sites(c, offset, faults);
+        if (exact.size() != near.size()) {
+            faults.push_back(fmt::format("{}: {} sites, {} typed exactly", case_name(c), near.size(), exact.size()));
+            continue;
+        }
+        for (std::size_t i = 0; i < exact.size(); ++i, ++compared) {
+            const std::string difference = functions_difference(exact[i], near[i]);
+            if (!difference.empty()) faults.push_back(fmt::format("{} site {}: {}", case_name(c), i + 1, difference));
+        }
+    }
+    EXPECT_GT(compared, 4000);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
 }
 

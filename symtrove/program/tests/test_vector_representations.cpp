@@ -205,23 +205,36 @@ TEST(VectorRepresentations, BodyCentringReturnsHalfVectors) {
     }
 }
 
+// An image within the tolerance of a point returns by the lattice
+// translation itself, not by the difference: the phases are those of the
+// special position the tolerance takes the point for. An image beyond it
+// keeps the difference to the last point tried.
 TEST(VectorRepresentations, ImageMatchesWithinTheTolerance) {
     struct Case {
-        float shift;
+        char lattice;
+        Vec3<float> image;
         bool matches;
+        Vec3<float> ret;
     };
-    for (const Case& c : {Case{0.0015f, true}, Case{0.003f, false}}) {
+    for (const Case& c : {Case{'P', {1.25f, -0.5f, 0.0015f}, true, {-1, 1, 0}},
+                          Case{'P', {1.2485f, -0.5012f, -0.0019f}, true, {-1, 1, 0}},
+                          Case{'I', {-0.2515f, 0.0012f, 0.4988f}, true, {0.5f, 0.5f, -0.5f}},
+                          Case{'P', {1.25f, -0.5f, 0.003f}, false, {-1, 1, -0.003f}}}) {
         Analysis run;
-        mod_symtrove::lat_type = 'P';
+        mod_symtrove::lat_type = c.lattice;
         hold_site({{0.25f, 0.5f, 0.0f}});
         int n = -1;
         Vec3<float> r{};
-        mod_symtrove::ret_per(0, {1.25f, -0.5f, c.shift}, n, r);
+        mod_symtrove::ret_per(0, c.image, n, r);
+        SCOPED_TRACE(testing::Message() << c.lattice << ' ' << c.image[0] << ' ' << c.image[1] << ' ' << c.image[2]);
         EXPECT_EQ(n, 0);
-        EXPECT_EQ(mod_symtrove::err_symtrove, !c.matches) << c.shift;
-        EXPECT_NEAR(r[0], -1.0f, 1e-6);
-        EXPECT_NEAR(r[1], 1.0f, 1e-6);
-        EXPECT_NEAR(r[2], -c.shift, 1e-6);
+        EXPECT_EQ(mod_symtrove::err_symtrove, !c.matches);
+        for (std::size_t q = 0; q < 3; ++q) {
+            if (c.matches)
+                EXPECT_EQ(r[q], c.ret[q]) << q;
+            else
+                EXPECT_NEAR(r[q], c.ret[q], 1e-6) << q;
+        }
     }
 }
 

@@ -334,6 +334,70 @@ TEST_F(Whole_Run, SiteThatTheGroupDoesNotCloseFailsTheRun) {
     EXPECT_EQ(zorb_math_general::epss, zorb_math_general::default_epss);
 }
 
+std::string without_lines_from(const std::string& text, const std::string& start) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with(start)) kept += line + "\n";
+    return kept;
+}
+
+// P m m m at k = (0,0,1/2): G_k is all of mmm, whose eight irreps have the
+// characters a^e1 b^e2 c^e3 on diag(a, b, c). A site typed 0.0008 off the
+// mirror z = 0 has its mirror image 0.0016 away, within the tolerance 0.002:
+// it is the special position (x,y,0) of 4 points, whose stabiliser {1, m_z}
+// turns an axial vector by diag(-1,-1,1). So each irrep odd under m_z
+// (e3 = 1) takes Mx and My, 2 functions, and each even one Mz, 1 function;
+// the blocks are those of the site typed on the mirror, the coordinates are
+// listed as typed.
+TEST_F(Whole_Run, SiteTypedWithinTheToleranceOfAMirrorHasTheFunctionsOfTheMirror) {
+    const std::string head = "SPGR P m m m\nKVEC 0 0 0.5\nTROVE AXI\n";
+    const Run_Result on = run(head + "ATOM A Mn 0.1 0.2 0\n");
+    ASSERT_EQ(on.status, 0) << on.out;
+    expect_independent_checks(0);
+    const Run_Result near = run(head + "ATOM A Mn 0.1 0.2 0.0008\n");
+    ASSERT_EQ(near.status, 0) << near.out;
+    ASSERT_EQ(kp::ngk, 8);
+    std::vector<Hand_Irrep> mmm;
+    for (int e = 0; e < 8; ++e) {
+        Hand_Irrep irrep{std::vector<std::complex<double>>(8), e & 4 ? 2 : 1};
+        for (int g = 0; g < 8; ++g) {
+            int character = 1;
+            for (int axis = 0; axis < 3; ++axis)
+                if (e >> axis & 1) character *= kp::ir[static_cast<std::size_t>(g)](axis, axis);
+            irrep.characters[static_cast<std::size_t>(g)] = character;
+        }
+        mmm.push_back(irrep);
+    }
+    expect_counts(mmm);
+    EXPECT_EQ(occurrences(near.tvk, "    Number of basis functions:  2\n"), 4u);
+    EXPECT_EQ(occurrences(near.tvk, "    Number of basis functions:  1\n"), 4u);
+    EXPECT_FALSE(holds(near.out + near.stv + near.tvk, "Warning")) << near.out;
+    EXPECT_FALSE(holds(near.tvk, "*"));
+    // The typed point and its images under 2z, 2y and 2x.
+    for (const char* point : {" -> A_1     :   0.1000  0.2000  0.0008  : (x,y,z) ",
+                              "  -0.1000 -0.2000  0.0008  : (-x,-y,z) ", "  -0.1000  0.2000 -0.0008  : (-x,y,-z) ",
+                              "   0.1000 -0.2000 -0.0008  : (x,-y,-z) "})
+        EXPECT_TRUE(holds(near.tvk, point)) << point;
+    EXPECT_EQ(without_lines_from(near.tvk, " -> A_"), without_lines_from(on.tvk, " -> A_"));
+}
+
+// P4 at Gamma, a site typed 0.0011 off the fourfold axis: its images under
+// 4+ and 4- lie 0.0011 away in two coordinates, within the tolerance, but
+// its image under 2, the product of the two, 0.0022 away, beyond it. No
+// position has an orbit whose stabiliser is not a group: the run says so
+// and fails.
+TEST_F(Whole_Run, SiteAtTheEdgeOfTheToleranceOfAnAxisFailsTheRun) {
+    const Run_Result r = run("SPGR P 4\nKVEC 0 0 0\nTROVE AXI\nATOM A Mn 0.0011 0 0.3\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(holds(r.out, "Normal End"));
+    const std::string message =
+        " => Site 1: the group held does not permute its points consistently: a point lies within the tolerance "
+        "0.002 of some of its images but not of others. Give the special position itself or one farther from it\n";
+    EXPECT_TRUE(r.out.ends_with(message)) << r.out;
+    EXPECT_TRUE(holds(r.stv, message));
+}
+
 TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
     const Run_Result r = run("SPGR Q 7 z\nKVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n");
     EXPECT_EQ(r.status, 1);
