@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/exact_fraction.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -42,9 +43,12 @@ struct Written_Number {
   bool point = false;
   bool too_long = false;
 
+  bool any_digit = false;
+
   void add_digit(int d) {
     too_long = too_long || __builtin_mul_overflow(digits, 10, &digits) || __builtin_add_overflow(digits, d, &digits);
     if (point) ++decimals;
+    any_digit = true;
   }
 };
 
@@ -60,27 +64,24 @@ std::optional<std::int64_t> power_of_ten(int n) {
 // fraction within the 0.0002 of the writers.
 constexpr std::int64_t largest_whole_cells = 1023;
 
-enum class Translation_Fault { none, zero_denominator, too_long, too_large };
+enum class Translation_Fault { none, zero_denominator, too_long, too_large, two_slashes, two_points };
 
-// The state of one expression of a triplet while it is scanned.
-struct Expression_Reader {
+// One term of a translation while it is scanned: "1/2", "0.25", "1.5/3".
+struct Translation_Term {
   Written_Number numerator;
   Written_Number denominator;  // the digits after the slash
-  int sign = 1;
-  int coefficient = 1;
   bool slash = false;
-  int translation_sign = 1;
-  bool anything_read = false;
+  int sign = 1;  // the sign in force at its last digit
+  Translation_Fault fault = Translation_Fault::none;
 
   Written_Number& number() { return slash ? denominator : numerator; }
-  void add_translation_digit(int d) {
-    translation_sign = sign;
-    number().add_digit(d);
-  }
+  // Its last number has digits: a sign now begins another term.
+  bool complete() const { return slash ? denominator.any_digit : numerator.any_digit; }
 
   // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) in 64-bit
-  // integers, its whole part and remainder kept apart until the conversion.
-  Translation_Fault translation(float& t) const {
+  // integers, with its sign.
+  Translation_Fault value(Fraction& v) const {
+    if (fault != Translation_Fault::none) return fault;
     if (numerator.too_long || denominator.too_long) return Translation_Fault::too_long;
     std::int64_t p = numerator.digits, q = 1;
     if (slash) {
@@ -91,11 +92,70 @@ struct Expression_Reader {
     }
     const auto places = power_of_ten(numerator.decimals);
     if (!places || __builtin_mul_overflow(q, *places, &q)) return Translation_Fault::too_long;
-    const std::int64_t whole = p / q;
-    if (whole > largest_whole_cells) return Translation_Fault::too_large;
-    const double value = static_cast<double>(whole) + static_cast<double>(p % q) / static_cast<double>(q);
-    t = static_cast<float>(value * translation_sign);
+    v = Fraction::of(sign * static_cast<Wide_Int>(p), q);
     return Translation_Fault::none;
+  }
+};
+
+// The state of one expression of a triplet while it is scanned. Its translation
+// is the sum of its terms ("x+1/2-1/4" reads 1/4), formed exactly before it is
+// rounded to single precision.
+struct Expression_Reader {
+  Translation_Term term;
+  Fraction sum;  // of the terms ended so far: by a sign, and at last by the end
+  Translation_Fault fault = Translation_Fault::none;
+  int sign = 1;
+  int coefficient = 1;
+  bool anything_read = false;
+
+  void add_translation_digit(int d) {
+    term.sign = sign;
+    term.number().add_digit(d);
+  }
+  void add_sign(int s) {
+    if (term.complete()) end_term();
+    sign = s;
+  }
+  void add_point() {
+    if (term.number().point) term.fault = Translation_Fault::two_points;
+    term.number().point = true;
+  }
+  void add_slash() {
+    if (term.slash) term.fault = Translation_Fault::two_slashes;
+    term.slash = true;
+  }
+
+  Translation_Fault translation(float& t) {
+    end_term();
+    if (fault != Translation_Fault::none) return fault;
+    const std::int64_t magnitude = sum.num < 0 ? -sum.num : sum.num;
+    const std::int64_t whole = magnitude / sum.den;
+    if (whole > largest_whole_cells) return Translation_Fault::too_large;
+    const double value =
+        static_cast<double>(whole) + static_cast<double>(magnitude % sum.den) / static_cast<double>(sum.den);
+    // A zero keeps the sign of its last term, as "x-0" has always read -0.
+    t = static_cast<float>(std::copysign(value, sum.num != 0 ? static_cast<double>(sum.num) : last_term_sign));
+    return Translation_Fault::none;
+  }
+
+ private:
+  double last_term_sign = 1;
+
+  void end_term() {
+    if (term.numerator.any_digit || term.denominator.any_digit) last_term_sign = term.sign;
+    Fraction v;
+    if (fault == Translation_Fault::none && (fault = term.value(v)) == Translation_Fault::none) {
+      const auto total = checked_sum(sum, v);
+      if (total) {
+        sum = *total;
+      } else {
+        // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
+        const Wide_Int n = static_cast<Wide_Int>(sum.num) * v.den + static_cast<Wide_Int>(v.num) * sum.den;
+        const Wide_Int d = static_cast<Wide_Int>(sum.den) * v.den;
+        fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
+      }
+    }
+    term = {};
   }
 };
 
@@ -104,6 +164,8 @@ const char* translation_fault_message(Translation_Fault fault) {
     case Translation_Fault::zero_denominator: return " Missing or zero denominator in operator string: ";
     case Translation_Fault::too_long: return " Number too long for 64-bit integers in operator string: ";
     case Translation_Fault::too_large: return " Translation of 1024 cells or more in operator string: ";
+    case Translation_Fault::two_slashes: return " Two slashes in one number of operator string: ";
+    case Translation_Fault::two_points: return " Two decimal points in one number of operator string: ";
     case Translation_Fault::none: break;
   }
   return nullptr;
@@ -126,11 +188,11 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
       e.sign = 1;
       e.coefficient = 1;
     } else if (ch == '+' || ch == '-') {
-      e.sign = ch == '+' ? 1 : -1;
+      e.add_sign(ch == '+' ? 1 : -1);
     } else if (ch == '.') {
-      e.number().point = true;
+      e.add_point();
     } else if (ch == '/') {
-      e.slash = true;
+      e.add_slash();
     } else if (is_digit(ch)) {
       const int d = ch - '0';
       const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
