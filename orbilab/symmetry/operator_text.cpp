@@ -393,7 +393,9 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
       append_row_terms(s, unit_row_terms[*code]);
     else
       append_integral_terms(s, {rot(i, 0), rot(i, 1), rot(i, 2)});
-    if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
+    // A translation that is not a number writes as such ("xNaN"), as the real writer's does.
+    if (std::fabs(tr[i]) > negligible || std::isnan(tr[i]))
+      s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
   return s.str();
 }

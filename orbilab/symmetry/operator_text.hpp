@@ -22,7 +22,7 @@ namespace zorb_crystallographic_symmetry {
 void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr = nullptr, bool check_det = true);
 
 // The triplet of an integer rotation: "-y,x-y,z+1/3"; a coefficient beyond
-// three columns shows as "***".
+// three columns shows as "***", a translation that is not a number as "NaN".
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr);
 // The triplet of a real rotation with fractional coefficients: "x/2-y/2,x/2+y/2,z".
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr);

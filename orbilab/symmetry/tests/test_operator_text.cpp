@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,6 +289,15 @@ TEST(OperatorText, GetSymsymbiWritesTriplets) {
       {{1000, -100, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "***x***y,y,z"},
   };
   for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbi(rows(c.rot), c.tr), c.text);
+}
+
+TEST(OperatorText, GetSymsymbiShowsATranslationThatIsNotANumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(zcs::get_symsymbi(identity, {nan, 0.5f, 0}), "xNaN,y+1/2,z");
+  EXPECT_EQ(zcs::get_symsymbi(identity, {0, 0, -nan}), "x,y,zNaN");
+  EXPECT_EQ(zcs::get_symsymbi(rows({0, 0, 0, 0, 1, 0, 0, 0, 1}), {nan, 0, 0}), "NaN,y,z");
+  // As the real writer shows it.
+  EXPECT_EQ(zcs::get_symsymbr(orbilab::Mat3<float>::identity(), {nan, 0.5f, 0}), "xNaN,y+1/2,z");
 }
 
 TEST(OperatorText, TripletsRoundTripThroughTheReader) {
