@@ -34,6 +34,26 @@ void expect_near(const V& actual, const V& expected, float tol = 1e-6f) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tol) << "component " << k;
 }
 
+// A triplet, the rotation and translation it means and the text the writer
+// gives for what was read; the translation is compared in single precision.
+struct Read_Case {
+  const char* text;
+  std::array<int, 9> rot;
+  std::array<double, 3> meant;
+  const char* written;
+};
+
+void expect_read_and_written(const Read_Case& c) {
+  SCOPED_TRACE(c.text);
+  M rot;
+  V tr;
+  zcs::read_xsym(c.text, 0, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(rot, rows(c.rot));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(tr[k], static_cast<float>(c.meant[static_cast<std::size_t>(k)])) << k;
+  EXPECT_EQ(zcs::get_symsymbi(rot, tr), c.written);
+}
+
 }  // namespace
 
 TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
@@ -155,13 +175,7 @@ TEST(OperatorText, ReadXsymReportsBadTriplets) {
 // triplet the writer gives for what was read, as both gave it before a
 // translation could have several terms.
 TEST(OperatorText, OneTermTranslationsReadAndWriteAsBefore) {
-  struct Case {
-    const char* text;
-    std::array<int, 9> rot;
-    std::array<double, 3> meant;
-    const char* written;
-  };
-  const Case cases[] = {
+  const Read_Case cases[] = {
       {"x+1/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
       {"-x-1/4,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25, 0, 0}, "-x-1/4,y,z"},
       {"1/2-x,-y,z", {-1, 0, 0, 0, -1, 0, 0, 0, 1}, {0.5, 0, 0}, "-x+1/2,-y,z"},
@@ -188,16 +202,7 @@ TEST(OperatorText, OneTermTranslationsReadAndWriteAsBefore) {
       {"x+0.0001,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0001, 0, 0}, "x,y,z"},
       {"x+0.0003,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0003, 0, 0}, "x+0.0003,y,z"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    M rot;
-    V tr;
-    zcs::read_xsym(c.text, 0, rot, &tr);
-    EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
-    EXPECT_EQ(rot, rows(c.rot));
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(tr[k], static_cast<float>(c.meant[static_cast<std::size_t>(k)])) << k;
-    EXPECT_EQ(zcs::get_symsymbi(rot, tr), c.written);
-  }
+  for (const auto& c : cases) expect_read_and_written(c);
   // "x-0" reads a negative zero.
   M rot;
   V tr;
@@ -210,13 +215,7 @@ TEST(OperatorText, OneTermTranslationsReadAndWriteAsBefore) {
 
 // A sign after a complete number begins another term; the translation is the sum.
 TEST(OperatorText, ReadXsymAddsTheTermsOfATranslation) {
-  struct Case {
-    const char* text;
-    std::array<int, 9> rot;
-    std::array<double, 3> meant;
-    const char* written;
-  };
-  const Case cases[] = {
+  const Read_Case cases[] = {
       {"x+1/2-1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "x+1/4,y,z"},
       {"x+1/3+1/3,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {2. / 3, 0, 0}, "x+2/3,y,z"},
       {"x-1/2+1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25, 0, 0}, "x-1/4,y,z"},
@@ -231,16 +230,7 @@ TEST(OperatorText, ReadXsymAddsTheTermsOfATranslation) {
       {"x+1/2-y+1/4,y,z", {1, -1, 0, 0, 1, 0, 0, 0, 1}, {0.75, 0, 0}, "x-y+3/4,y,z"},
       {"x+1.5/3+0.5/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.75, 0, 0}, "x+3/4,y,z"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    M rot;
-    V tr;
-    zcs::read_xsym(c.text, 0, rot, &tr);
-    EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
-    EXPECT_EQ(rot, rows(c.rot));
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(tr[k], static_cast<float>(c.meant[static_cast<std::size_t>(k)])) << k;
-    EXPECT_EQ(zcs::get_symsymbi(rot, tr), c.written);
-  }
+  for (const auto& c : cases) expect_read_and_written(c);
 }
 
 TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
