@@ -43,12 +43,9 @@ struct Written_Number {
   bool point = false;
   bool too_long = false;
 
-  bool any_digit = false;
-
   void add_digit(int d) {
     too_long = too_long || __builtin_mul_overflow(digits, 10, &digits) || __builtin_add_overflow(digits, d, &digits);
     if (point) ++decimals;
-    any_digit = true;
   }
 };
 
@@ -64,26 +61,38 @@ std::optional<std::int64_t> power_of_ten(int n) {
 // fraction within the 0.0002 of the writers.
 constexpr std::int64_t largest_whole_cells = 1023;
 
-enum class Translation_Fault { none, zero_denominator, too_long, too_large, two_slashes, two_points };
+enum class Translation_Fault : std::uint8_t { none, zero_denominator, too_long, too_large, two_slashes, two_points };
+
+// The single-precision value of sign m / d (m >= 0, d > 0), its whole part
+// and remainder kept apart until the conversion.
+Translation_Fault single_precision(std::int64_t m, std::int64_t d, int sign, float& t) {
+  const std::int64_t whole = m / d;
+  if (whole > largest_whole_cells) return Translation_Fault::too_large;
+  const double value = static_cast<double>(whole) + static_cast<double>(m % d) / static_cast<double>(d);
+  t = static_cast<float>(value * sign);
+  return Translation_Fault::none;
+}
 
 // One term of a translation while it is scanned: "1/2", "0.25", "1.5/3".
 struct Translation_Term {
   Written_Number numerator;
   Written_Number denominator;  // the digits after the slash
   bool slash = false;
-  int sign = 1;  // the sign in force at its last digit
+  bool complete = false;  // its last number has digits: a sign now begins another term
   Translation_Fault fault = Translation_Fault::none;
 
   Written_Number& number() { return slash ? denominator : numerator; }
-  // Its last number has digits: a sign now begins another term.
-  bool complete() const { return slash ? denominator.any_digit : numerator.any_digit; }
+  // The first fault of the term is the one reported.
+  void note(Translation_Fault f) {
+    if (fault == Translation_Fault::none) fault = f;
+  }
 
-  // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) in 64-bit
-  // integers, with its sign.
-  Translation_Fault value(Fraction& v) const {
+  // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) = p / q
+  // in 64-bit integers, without its sign.
+  Translation_Fault magnitude(std::int64_t& p, std::int64_t& q) const {
     if (fault != Translation_Fault::none) return fault;
     if (numerator.too_long || denominator.too_long) return Translation_Fault::too_long;
-    std::int64_t p = numerator.digits, q = 1;
+    p = numerator.digits, q = 1;
     if (slash) {
       if (denominator.digits == 0) return Translation_Fault::zero_denominator;
       const auto scale = power_of_ten(denominator.decimals);
@@ -92,7 +101,6 @@ struct Translation_Term {
     }
     const auto places = power_of_ten(numerator.decimals);
     if (!places || __builtin_mul_overflow(q, *places, &q)) return Translation_Fault::too_long;
-    v = Fraction::of(sign * static_cast<Wide_Int>(p), q);
     return Translation_Fault::none;
   }
 };
@@ -102,60 +110,70 @@ struct Translation_Term {
 // rounded to single precision.
 struct Expression_Reader {
   Translation_Term term;
-  Fraction sum;  // of the terms ended so far: by a sign, and at last by the end
-  Translation_Fault fault = Translation_Fault::none;
   int sign = 1;
   int coefficient = 1;
+  int translation_sign = 1;  // the sign in force at the last digit of a translation
   bool anything_read = false;
 
   void add_translation_digit(int d) {
-    term.sign = sign;
+    translation_sign = sign;
+    term.complete = true;
     term.number().add_digit(d);
   }
   void add_sign(int s) {
-    if (term.complete()) end_term();
+    if (term.complete) {
+      add_to_earlier_terms();
+      term = {};
+    }
     sign = s;
   }
   void add_point() {
-    if (term.number().point) term.fault = Translation_Fault::two_points;
+    if (term.number().point) term.note(Translation_Fault::two_points);
     term.number().point = true;
   }
   void add_slash() {
-    if (term.slash) term.fault = Translation_Fault::two_slashes;
+    if (term.slash)
+      term.note(Translation_Fault::two_slashes);
+    else
+      term.complete = false;
     term.slash = true;
   }
 
   Translation_Fault translation(float& t) {
-    end_term();
     if (fault != Translation_Fault::none) return fault;
-    const std::int64_t magnitude = sum.num < 0 ? -sum.num : sum.num;
-    const std::int64_t whole = magnitude / sum.den;
-    if (whole > largest_whole_cells) return Translation_Fault::too_large;
-    const double value =
-        static_cast<double>(whole) + static_cast<double>(magnitude % sum.den) / static_cast<double>(sum.den);
-    // A zero keeps the sign of its last term, as "x-0" has always read -0.
-    t = static_cast<float>(std::copysign(value, sum.num != 0 ? static_cast<double>(sum.num) : last_term_sign));
-    return Translation_Fault::none;
+    if (!earlier) {
+      std::int64_t p = 0, q = 1;
+      const Translation_Fault f = term.magnitude(p, q);
+      return f != Translation_Fault::none ? f : single_precision(p, q, translation_sign, t);
+    }
+    add_to_earlier_terms();
+    if (fault != Translation_Fault::none) return fault;
+    const Fraction sum = *earlier;
+    // A zero keeps the sign of the last digit, as "x-0" has always read -0.
+    const int sum_sign = sum.num < 0 ? -1 : sum.num > 0 ? 1 : translation_sign;
+    return single_precision(sum.num < 0 ? -sum.num : sum.num, sum.den, sum_sign, t);
   }
 
  private:
-  double last_term_sign = 1;
+  Translation_Fault fault = Translation_Fault::none;
+  std::optional<Fraction> earlier;  // the sum of the terms that a sign has ended
 
-  void end_term() {
-    if (term.numerator.any_digit || term.denominator.any_digit) last_term_sign = term.sign;
-    Fraction v;
-    if (fault == Translation_Fault::none && (fault = term.value(v)) == Translation_Fault::none) {
-      const auto total = checked_sum(sum, v);
-      if (total) {
-        sum = *total;
-      } else {
-        // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
-        const Wide_Int n = static_cast<Wide_Int>(sum.num) * v.den + static_cast<Wide_Int>(v.num) * sum.den;
-        const Wide_Int d = static_cast<Wide_Int>(sum.den) * v.den;
-        fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
-      }
+  void add_to_earlier_terms() {
+    std::int64_t p = 0, q = 1;
+    if (fault != Translation_Fault::none || (fault = term.magnitude(p, q)) != Translation_Fault::none) return;
+    const Fraction v = Fraction::of(static_cast<Wide_Int>(translation_sign) * p, q);
+    if (!earlier) {
+      earlier = v;
+      return;
     }
-    term = {};
+    if (const auto total = checked_sum(*earlier, v)) {
+      earlier = total;
+      return;
+    }
+    // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
+    const Wide_Int n = static_cast<Wide_Int>(earlier->num) * v.den + static_cast<Wide_Int>(v.num) * earlier->den;
+    const Wide_Int d = static_cast<Wide_Int>(earlier->den) * v.den;
+    fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
   }
 };
 

@@ -239,6 +239,9 @@ TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
       {"x+1/2 1/4,y,z", " Two slashes in one number of operator string: x+1/2 1/4,y,z"},
       {"x+1.5.5,y,z", " Two decimal points in one number of operator string: x+1.5.5,y,z"},
       {"x,y,z+1/2.5.0", " Two decimal points in one number of operator string: x,y,z+1/2.5.0"},
+      // The first of two faults is named.
+      {"x+1/2/3.5.5,y,z", " Two slashes in one number of operator string: x+1/2/3.5.5,y,z"},
+      {"x+1.5.5/2/3,y,z", " Two decimal points in one number of operator string: x+1.5.5/2/3,y,z"},
       {"x+1/2-1/0,y,z", " Missing or zero denominator in operator string: x+1/2-1/0,y,z"},
       {"x+1023+1,y,z", " Translation of 1024 cells or more in operator string: x+1023+1,y,z"},
       {"x+9223372036854775807/2+1/3,y,z",
