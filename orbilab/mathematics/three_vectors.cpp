@@ -169,6 +169,12 @@ bool is_zero_upper_triangle(const Mat3<float>& a) {
     return true;
 }
 
+bool all_finite(const Mat3<float>& a) {
+    for (const float x : a.e)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
 }  // namespace
 
 void init_err_math3d() { orbilab::clear_error(err_math3d, err_math3d_mess); }
@@ -196,13 +202,20 @@ void matrix_inverse(const Mat3<float>& a, Mat3<float>& b, int& ifail) {
     ifail = 0;
     init_err_math3d();
     b = adjugate(a);
+    const char* fault = nullptr;
+    if (!all_finite(a)) fault = "Matrix element not a finite number: inversion impossible";
     const float det = determinant_from_adjugate(a, b);
-    if (std::abs(det) < 1.0e-20f) {
-        ifail = 1;
-        set_err_math3d("Singular Matrix: inversion imposible");
-        return;
+    if (!fault && std::abs(det) < 1.0e-20f) fault = "Singular Matrix: inversion imposible";
+    if (!fault) {
+        const Mat3<float> inverse = divided(b, det);
+        if (all_finite(inverse)) {
+            b = inverse;
+            return;
+        }
+        fault = "Matrix inversion overflows single precision";
     }
-    b = divided(b, det);
+    ifail = 1;
+    set_err_math3d(fault);
 }
 
 Mat3<int> mat_cross_in(const Vec3<int>& u) { return mat_cross(u); }

@@ -47,8 +47,9 @@ float determ_v_r(const Vec3<float>& a, const Vec3<float>& b, const Vec3<float>& 
 // smallest normalised value of the type. Reports nothing.
 Mat3<float> invert_sp(const Mat3<float>& a);
 Mat3<double> invert_dp(const Mat3<double>& a);
-// b = inverse of a, ifail 0. A determinant below 1e-20 in magnitude gives
-// ifail 1, the error flag, and b holding the undivided adjugate.
+// b = inverse of a, ifail 0. A determinant below 1e-20 in magnitude, an
+// element that is not a finite number or an inversion that overflows single
+// precision gives ifail 1, the error flag, and b holding the undivided adjugate.
 void matrix_inverse(const Mat3<float>& a, Mat3<float>& b, int& ifail);
 
 // The matrix M with M v = v x u (so that v^T M = (u x v)^T).

@@ -4,6 +4,7 @@
 // terms, products formed in 128 bits before they are reduced.
 
 #include <cstdint>
+#include <optional>
 
 namespace zorb_crystallographic_symmetry {
 
@@ -44,6 +45,19 @@ struct Fraction {
     return of(static_cast<Wide_Int>(a.num) * b.den, static_cast<Wide_Int>(a.den) * b.num);
   }
   friend constexpr bool operator==(Fraction a, Fraction b) = default;
+  // a + b, or nothing when its lowest terms do not fit 64 bits.
+  friend constexpr std::optional<Fraction> checked_sum(Fraction a, Fraction b) {
+    Wide_Int n = static_cast<Wide_Int>(a.num) * b.den + static_cast<Wide_Int>(b.num) * a.den;
+    Wide_Int d = static_cast<Wide_Int>(a.den) * b.den;
+    const Wide_Int g = gcd128(n < 0 ? -n : n, d);
+    n /= g, d /= g;
+    constexpr Wide_Int largest = INT64_MAX;
+    if (n > largest || n < -largest || d > largest) return std::nullopt;
+    Fraction f;
+    f.num = static_cast<std::int64_t>(n);
+    f.den = static_cast<std::int64_t>(d);
+    return f;
+  }
 
  private:
   static constexpr Wide_Int gcd128(Wide_Int a, Wide_Int b) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -167,8 +168,8 @@ bool collect_pure_translations(std::vector<Sym_Oper_Type>& gens, std::vector<Vec
   return true;
 }
 
-// The inversion generators set the centric code and leave the list; the
-// first one is returned to take part in the closure.
+// The inversion generators set the centric code and leave the list; they are
+// returned in their order.
 std::vector<Sym_Oper_Type> take_inversions(std::vector<Sym_Oper_Type>& gens, int& centric_code,
                                            Vec3<float>& centre) {
   std::vector<Sym_Oper_Type> inversion;
@@ -182,7 +183,7 @@ std::vector<Sym_Oper_Type> take_inversions(std::vector<Sym_Oper_Type>& gens, int
       centric_code = centre_off_origin;
       for (int i = 0; i < 3; ++i) centre[i] = g.Translation[i] / 2.0f;
     }
-    if (inversion.empty()) inversion.push_back(g);
+    inversion.push_back(g);
     g = {};
   }
   return inversion;
@@ -239,15 +240,51 @@ std::vector<Vec3<float>> implied_translations(const Operator_Table& table, const
     held.push_back(d);
     found.push_back(from_twelfths(d));
   };
-  for (int e = 0; e < table.count; ++e) {
-    const Sym_Oper_Type a = from_twelfths_op(table.entries[static_cast<std::size_t>(e)]);
-    for (int f = e + 1; f < table.count; ++f) {
-      const Sym_Oper_Type b = from_twelfths_op(table.entries[static_cast<std::size_t>(f)]);
-      if (a.Rotation == b.Rotation) note(relative_translation(a, b));
-    }
-    for (const Vec3<float>& v : latc) note(twelfths(applyso({a.Rotation, {}}, v)));
+  const auto count = static_cast<std::size_t>(table.count);
+  for (std::size_t e = 0; e < count; ++e) {
+    const Twelfths_Op& a = table.entries[e];
+    // Rotations compared in twelfths: converting every pair would cost more
+    // than the closure itself.
+    for (std::size_t f = e + 1; f < count; ++f)
+      if (same_rotation(a, table.entries[f]))
+        note(relative_translation(from_twelfths_op(a), from_twelfths_op(table.entries[f])));
+    if (latc.empty()) continue;
+    const Mat3<int> rotation = from_twelfths_op(a).Rotation;
+    for (const Vec3<float>& v : latc) note(twelfths(applyso({rotation, {}}, v)));
   }
   return found;
+}
+
+// The translation from the entry of the same rotation to op (op s^-1), when
+// the table has such an entry.
+std::optional<Vec3<float>> translation_beyond_entry(const Operator_Table& table, const Twelfths_Op& op) {
+  const int e = find_rotation(table, from_twelfths_op(op).Rotation);
+  if (e < 0) return std::nullopt;
+  const Vec3<int> a = translation_twelfths(op);
+  const Vec3<int> b = translation_twelfths(table.entries[static_cast<std::size_t>(e)]);
+  return from_twelfths({reduce_twelfths(a[0] - b[0]), reduce_twelfths(a[1] - b[1]), reduce_twelfths(a[2] - b[2])});
+}
+
+// What a table leaves out of the group of its generators and the other
+// inversions: the translations it implies beyond the lattice, else an operator
+// it does not hold. Of a table whose closure was cut short (closed false) only
+// the translations tell something.
+struct Left_Out {
+  std::vector<Vec3<float>> translations;
+  std::optional<Sym_Oper_Type> product;
+};
+
+Left_Out left_out(const Operator_Table& table, const std::vector<Vec3<float>>& latc,
+                  std::span<const Twelfths_Op> other_inversions, const Closure_Lattice& lattice, bool closed) {
+  Left_Out missing{implied_translations(table, latc), std::nullopt};
+  if (!missing.translations.empty()) return missing;
+  if (const auto outside = product_not_held(table, other_inversions, lattice, closed)) {
+    if (const auto t = translation_beyond_entry(table, *outside))
+      missing.translations.push_back(*t);
+    else
+      missing.product = from_twelfths_op(*outside);
+  }
+  return missing;
 }
 
 // Proper rotations first, so that the representative kept of each pair related
@@ -316,32 +353,46 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
   rewrite_pairs(gens);
   std::vector<Vec3<float>> latc;
   if (!collect_pure_translations(gens, latc)) return;
-  const std::vector<Sym_Oper_Type> inversion = take_inversions(gens, centric_code, centre);
+  const std::vector<Sym_Oper_Type> inversions = take_inversions(gens, centric_code, centre);
   std::vector<Sym_Oper_Type> kept;
   for (const Sym_Oper_Type& g : gens)
     if (!is_removed(g)) kept.push_back(g);
   num_gen_kept = static_cast<int>(kept.size());
+  // The first inversion enters the closure; the table must hold the others.
   std::vector<Sym_Oper_Type> closure_generators = kept;
-  closure_generators.insert(closure_generators.end(), inversion.begin(), inversion.end());
+  std::vector<Twelfths_Op> other_inversions;
+  if (!inversions.empty()) {
+    closure_generators.push_back(inversions.front());
+    for (std::size_t i = 1; i < inversions.size(); ++i) other_inversions.push_back(to_twelfths_op(inversions[i]));
+  }
 
-  // A closure whose entries imply translations outside the lattice is made
-  // again on the lattice they complete.
+  // The cleaning and the closure may pass over what the generators imply: a
+  // translation that only a product reveals (the two inversions of two
+  // generators whose rotations are opposite, for instance), or a product that
+  // the closure did not form. The closure is made again, on the lattice that
+  // the translations complete or with the product as one generator more, until
+  // the table holds every product of every generator. Each round makes the
+  // lattice larger or adds a rotation that the table lacked, so that the
+  // rounds end within the room of ltr and of the table.
   Operator_Table table;
   Closure_Lattice lattice;
   for (;;) {
     if (!set_up_lattice(latc, lattice_code, lattice_text)) return;
     lattice = closure_lattice(lattice_code, latc);
-    if (!close_table(closure_generators, lattice, table)) {
+    const bool closed = close_table(closure_generators, lattice, table);
+    const Left_Out missing = left_out(table, latc, other_inversions, lattice, closed);
+    if (!missing.translations.empty()) {
+      // A closure that overflowed may have done so for want of these alone.
+      init_err_symm();
+      latc.insert(latc.end(), missing.translations.begin(), missing.translations.end());
+    } else if (!closed) {
       write_generators(kept, n, rots, translations);
       return;
+    } else if (missing.product) {
+      closure_generators.push_back(*missing.product);
+    } else {
+      break;
     }
-    const std::vector<Vec3<float>> implied = implied_translations(table, latc);
-    if (implied.empty()) break;
-    if (latc.size() + implied.size() + 1 >= static_cast<std::size_t>(max_lattice_vectors)) {
-      set_err_symm(" Too many pure translations among the generators");
-      return;
-    }
-    latc.insert(latc.end(), implied.begin(), implied.end());
   }
   if (num_centring != nullptr && centring != nullptr) {
     *num_centring = static_cast<int>(latc.size());

@@ -21,6 +21,9 @@ bool check_generator(std::string_view generator, std::string* label = nullptr);
 // num_ops operators of the reduced set: the identity first, and of each pair
 // related by the inversion only the proper rotation; the module lattice
 // (lat_ch, inlat, nlat, ltr) holds every translation the generators imply.
+// The group is every product of the generators, whatever their order; one that
+// needs more than 24 operators besides the centring and the inversion, or more
+// centring vectors than ltr holds, is refused.
 // Only raises err_symm, never clears it (its caller does); after a failed
 // closure num_ops keeps its input value. num_centring and centring are written
 // only when both are given: the centring vectors without the null vector.

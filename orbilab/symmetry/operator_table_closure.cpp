@@ -41,13 +41,6 @@ Mat3<int> rotation_of(const Twelfths_Op& m) {
   return rot;
 }
 
-bool same_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (a(i, j) != b(i, j)) return false;
-  return true;
-}
-
 bool covers(const Vec3<int>& t, const Vec3<int>& v) { return t[0] >= v[0] && t[1] >= v[1] && t[2] >= v[2]; }
 
 // Subtracts the first centring vector that the translation covers; false when
@@ -321,6 +314,13 @@ bool is_crystallographic_rotation(const Mat3<int>& rot) {
   return Rotation_Register::of_this_thread().number_of(rot) != Rotation_Register::not_crystallographic;
 }
 
+bool same_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a(i, j) != b(i, j)) return false;
+  return true;
+}
+
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b) {
   // Both last rows are (0, 0, 0, 1), and so is the product's.
   Twelfths_Op p = Twelfths_Op::identity();
@@ -574,13 +574,29 @@ void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rot
   }
 }
 
-int find_inversion(const Operator_Table& table) {
-  Twelfths_Op minus_identity{};
-  for (int i = 0; i < 3; ++i) minus_identity(i, i) = -1;
+std::optional<Twelfths_Op> product_not_held(const Operator_Table& table, std::span<const Twelfths_Op> others,
+                                            const Closure_Lattice& lattice, bool closed_by_products) {
+  const Twelfths_Op* entries = table.entries.data();
+  for (int g = 1; g <= table.num_generators; ++g) {
+    const int unformed = closed_by_products ? g : table.count;
+    for (int s = 1; s < unformed; ++s) {
+      const Twelfths_Op product = twelfths_product(entries[g], entries[s]);
+      if (!held_in(product, entries, table.count, &lattice)) return product;
+    }
+  }
+  for (const Twelfths_Op& other : others)
+    if (!held_in(other, entries, table.count, &lattice)) return other;
+  return std::nullopt;
+}
+
+int find_rotation(const Operator_Table& table, const Mat3<int>& rot) {
+  const Twelfths_Op wanted = twelfths_op(rot, {});
   for (int e = 0; e < table.count; ++e)
-    if (same_rotation(table.entries[static_cast<std::size_t>(e)], minus_identity)) return e;
+    if (same_rotation(table.entries[static_cast<std::size_t>(e)], wanted)) return e;
   return -1;
 }
+
+int find_inversion(const Operator_Table& table) { return find_rotation(table, negated(Mat3<int>::identity())); }
 
 void keep_inversion_representatives(Operator_Table& table, int inversion, const Closure_Lattice& lattice) {
   if (inversion < 0 || inversion >= table.count) return;

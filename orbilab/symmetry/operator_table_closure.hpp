@@ -31,6 +31,8 @@ Twelfths_Op to_twelfths_op(const Sym_Oper_Type& op);
 Sym_Oper_Type from_twelfths_op(const Twelfths_Op& m);
 // a b (b first), column 3 taken into 0..11 (row 3 stays 0, 0, 0, 1).
 Twelfths_Op twelfths_product(const Twelfths_Op& a, const Twelfths_Op& b);
+// The 3x3 corners of a and b are equal.
+bool same_rotation(const Twelfths_Op& a, const Twelfths_Op& b);
 
 // Rotation entries up to this size keep every product of two table entries,
 // and their determinants, exact in int; no lattice basis of use comes near it.
@@ -102,8 +104,9 @@ bool close_by_powers(Operator_Table& table, const Closure_Lattice& lattice);
 // appends the count that did not fit, the Hall route does not.
 enum class Overflow_Report { with_count, plain };
 
-// Sweeps the products of all pairs until a sweep adds nothing; products equal
-// or centring-equivalent to an entry are not added. False, with err_symm raised
+// Sweeps the products s_i s_j of the entries with i <= j until a sweep adds
+// nothing, so that on success the table holds each of them; products equal or
+// centring-equivalent to an entry are not added. False, with err_symm raised
 // (" Dimension of Table exceeded (II)" with or without ":" and the count in
 // five columns), when the table is full. Never clears err_symm.
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report);
@@ -112,6 +115,19 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
 void operators_of_table(const Operator_Table& table, std::vector<Mat3<int>>& rots,
                         std::vector<Vec3<float>>& translations);
 
+// The first product g s of one of the table's generators g (entries 1 ..
+// num_generators) and an entry s that the table holds neither equal nor
+// centring-equivalent, else the first of the others that it does not hold;
+// nothing when it holds them all. A table that holds them all, on a lattice
+// invariant under its rotations, is the whole group of its generators and the
+// others modulo the lattice. closed_by_products: the table is the result of a
+// successful close_by_products, which has formed every s_i s_j with i <= j, so
+// that only the products of each generator with those before it are formed.
+std::optional<Twelfths_Op> product_not_held(const Operator_Table& table, std::span<const Twelfths_Op> others,
+                                            const Closure_Lattice& lattice, bool closed_by_products);
+
+// 0-based position of the first entry whose rotation is rot, or -1.
+int find_rotation(const Operator_Table& table, const Mat3<int>& rot);
 // 0-based position of the first entry whose rotation is -I, or -1.
 int find_inversion(const Operator_Table& table);
 // Keeps, in table order, each entry whose product with the inversion entry is

@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/exact_fraction.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -60,29 +61,38 @@ std::optional<std::int64_t> power_of_ten(int n) {
 // fraction within the 0.0002 of the writers.
 constexpr std::int64_t largest_whole_cells = 1023;
 
-enum class Translation_Fault { none, zero_denominator, too_long, too_large };
+enum class Translation_Fault : std::uint8_t { none, zero_denominator, too_long, too_large, two_slashes, two_points };
 
-// The state of one expression of a triplet while it is scanned.
-struct Expression_Reader {
+// The single-precision value of sign m / d (m >= 0, d > 0), its whole part
+// and remainder kept apart until the conversion.
+Translation_Fault single_precision(std::int64_t m, std::int64_t d, int sign, float& t) {
+  const std::int64_t whole = m / d;
+  if (whole > largest_whole_cells) return Translation_Fault::too_large;
+  const double value = static_cast<double>(whole) + static_cast<double>(m % d) / static_cast<double>(d);
+  t = static_cast<float>(value * sign);
+  return Translation_Fault::none;
+}
+
+// One term of a translation while it is scanned: "1/2", "0.25", "1.5/3".
+struct Translation_Term {
   Written_Number numerator;
   Written_Number denominator;  // the digits after the slash
-  int sign = 1;
-  int coefficient = 1;
   bool slash = false;
-  int translation_sign = 1;
-  bool anything_read = false;
+  bool complete = false;  // its last number has digits: a sign now begins another term
+  Translation_Fault fault = Translation_Fault::none;
 
   Written_Number& number() { return slash ? denominator : numerator; }
-  void add_translation_digit(int d) {
-    translation_sign = sign;
-    number().add_digit(d);
+  // The first fault of the term is the one reported.
+  void note(Translation_Fault f) {
+    if (fault == Translation_Fault::none) fault = f;
   }
 
-  // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) in 64-bit
-  // integers, its whole part and remainder kept apart until the conversion.
-  Translation_Fault translation(float& t) const {
+  // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) = p / q
+  // in 64-bit integers, without its sign.
+  Translation_Fault magnitude(std::int64_t& p, std::int64_t& q) const {
+    if (fault != Translation_Fault::none) return fault;
     if (numerator.too_long || denominator.too_long) return Translation_Fault::too_long;
-    std::int64_t p = numerator.digits, q = 1;
+    p = numerator.digits, q = 1;
     if (slash) {
       if (denominator.digits == 0) return Translation_Fault::zero_denominator;
       const auto scale = power_of_ten(denominator.decimals);
@@ -91,11 +101,79 @@ struct Expression_Reader {
     }
     const auto places = power_of_ten(numerator.decimals);
     if (!places || __builtin_mul_overflow(q, *places, &q)) return Translation_Fault::too_long;
-    const std::int64_t whole = p / q;
-    if (whole > largest_whole_cells) return Translation_Fault::too_large;
-    const double value = static_cast<double>(whole) + static_cast<double>(p % q) / static_cast<double>(q);
-    t = static_cast<float>(value * translation_sign);
     return Translation_Fault::none;
+  }
+};
+
+// The state of one expression of a triplet while it is scanned. Its translation
+// is the sum of its terms ("x+1/2-1/4" reads 1/4), formed exactly before it is
+// rounded to single precision.
+struct Expression_Reader {
+  Translation_Term term;
+  int sign = 1;
+  int coefficient = 1;
+  int translation_sign = 1;  // the sign in force at the last digit of a translation
+  bool anything_read = false;
+
+  void add_translation_digit(int d) {
+    translation_sign = sign;
+    term.complete = true;
+    term.number().add_digit(d);
+  }
+  void add_sign(int s) {
+    if (term.complete) {
+      add_to_earlier_terms();
+      term = {};
+    }
+    sign = s;
+  }
+  void add_point() {
+    if (term.number().point) term.note(Translation_Fault::two_points);
+    term.number().point = true;
+  }
+  void add_slash() {
+    if (term.slash)
+      term.note(Translation_Fault::two_slashes);
+    else
+      term.complete = false;
+    term.slash = true;
+  }
+
+  Translation_Fault translation(float& t) {
+    if (fault != Translation_Fault::none) return fault;
+    if (!earlier) {
+      std::int64_t p = 0, q = 1;
+      const Translation_Fault f = term.magnitude(p, q);
+      return f != Translation_Fault::none ? f : single_precision(p, q, translation_sign, t);
+    }
+    add_to_earlier_terms();
+    if (fault != Translation_Fault::none) return fault;
+    const Fraction sum = *earlier;
+    // A zero keeps the sign of the last digit, as "x-0" has always read -0.
+    const int sum_sign = sum.num < 0 ? -1 : sum.num > 0 ? 1 : translation_sign;
+    return single_precision(sum.num < 0 ? -sum.num : sum.num, sum.den, sum_sign, t);
+  }
+
+ private:
+  Translation_Fault fault = Translation_Fault::none;
+  std::optional<Fraction> earlier;  // the sum of the terms that a sign has ended
+
+  void add_to_earlier_terms() {
+    std::int64_t p = 0, q = 1;
+    if (fault != Translation_Fault::none || (fault = term.magnitude(p, q)) != Translation_Fault::none) return;
+    const Fraction v = Fraction::of(static_cast<Wide_Int>(translation_sign) * p, q);
+    if (!earlier) {
+      earlier = v;
+      return;
+    }
+    if (const auto total = checked_sum(*earlier, v)) {
+      earlier = total;
+      return;
+    }
+    // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
+    const Wide_Int n = static_cast<Wide_Int>(earlier->num) * v.den + static_cast<Wide_Int>(v.num) * earlier->den;
+    const Wide_Int d = static_cast<Wide_Int>(earlier->den) * v.den;
+    fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
   }
 };
 
@@ -104,6 +182,8 @@ const char* translation_fault_message(Translation_Fault fault) {
     case Translation_Fault::zero_denominator: return " Missing or zero denominator in operator string: ";
     case Translation_Fault::too_long: return " Number too long for 64-bit integers in operator string: ";
     case Translation_Fault::too_large: return " Translation of 1024 cells or more in operator string: ";
+    case Translation_Fault::two_slashes: return " Two slashes in one number of operator string: ";
+    case Translation_Fault::two_points: return " Two decimal points in one number of operator string: ";
     case Translation_Fault::none: break;
   }
   return nullptr;
@@ -126,11 +206,11 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
       e.sign = 1;
       e.coefficient = 1;
     } else if (ch == '+' || ch == '-') {
-      e.sign = ch == '+' ? 1 : -1;
+      e.add_sign(ch == '+' ? 1 : -1);
     } else if (ch == '.') {
-      e.number().point = true;
+      e.add_point();
     } else if (ch == '/') {
-      e.slash = true;
+      e.add_slash();
     } else if (is_digit(ch)) {
       const int d = ch - '0';
       const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
@@ -331,7 +411,9 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
       append_row_terms(s, unit_row_terms[*code]);
     else
       append_integral_terms(s, {rot(i, 0), rot(i, 1), rot(i, 2)});
-    if (std::fabs(tr[i]) > negligible) s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
+    // A translation that is not a number writes as such ("xNaN"), as the real writer's does.
+    if (std::fabs(tr[i]) > negligible || std::isnan(tr[i]))
+      s.add_signed(zorb_string_utilities::get_fraction_2dig_view(tr[i]));
   }
   return s.str();
 }

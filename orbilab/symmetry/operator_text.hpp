@@ -13,15 +13,16 @@
 namespace zorb_crystallographic_symmetry {
 
 // Reads the triplet beginning at the 0-based position start. A translation is
-// the value as written ("x-1/4" gives -1/4, "3/2" 1.5, "1.5/3" 1/2), formed
-// exactly before it is rounded to single precision. Raises err_symm for a
-// character outside the grammar, an empty expression, a missing or zero
-// denominator, a number whose integers exceed 64 bits, a translation of 1024
-// cells or more or, unless check_det is false, a zero determinant.
+// the value as written, the sum of its terms ("x-1/4" gives -1/4, "3/2" 1.5,
+// "1.5/3" 1/2, "x+1/2-1/4" 1/4), formed exactly before it is rounded to single
+// precision. Raises err_symm for a character outside the grammar, an empty
+// expression, a missing or zero denominator, a number with two slashes or two
+// decimal points, a number whose integers exceed 64 bits, a translation of
+// 1024 cells or more or, unless check_det is false, a zero determinant.
 void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr = nullptr, bool check_det = true);
 
 // The triplet of an integer rotation: "-y,x-y,z+1/3"; a coefficient beyond
-// three columns shows as "***".
+// three columns shows as "***", a translation that is not a number as "NaN".
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr);
 // The triplet of a real rotation with fractional coefficients: "x/2-y/2,x/2+y/2,z".
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr);

@@ -96,6 +96,38 @@ TEST_F(ThreeVectors, MatrixInverseOfIdentityAndSingularMatrix) {
     EXPECT_EQ(b, rows({0.5f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0.125f}));
 }
 
+TEST_F(ThreeVectors, MatrixInverseRefusesWhatIsNotAFiniteNumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Mat3<float> b;
+    int ifail = -1;
+    // The middle cofactor of each is 1 * 4 = 4, finite: b holds it undivided.
+    for (const Mat3<float>& a : {rows({1, 0, 0}, {0, nan, 0}, {0, 0, 4}), rows({1, 0, 0}, {0, inf, 0}, {0, 0, 4}),
+                                 rows({1, 0, 0}, {0, -inf, 0}, {0, 0, 4}), rows({1, inf, 0}, {0, 2, 0}, {0, 0, 4})}) {
+        SCOPED_TRACE(a(1, 1));
+        ifail = 0;
+        matrix_inverse(a, b, ifail);
+        EXPECT_EQ(ifail, 1);
+        EXPECT_TRUE(err_math3d);
+        EXPECT_EQ(err_math3d_mess, "Matrix element not a finite number: inversion impossible");
+        EXPECT_EQ(b(1, 1), 4.0f);
+    }
+    // Finite, determinant 1e10 * 1e10 * 1e-39 = 1e-19, but 1 / 1e-39 exceeds the
+    // largest float: b holds the adjugate, diag(1e-29, 1e-29, 1e20).
+    ifail = 0;
+    matrix_inverse(rows({1e10f, 0, 0}, {0, 1e10f, 0}, {0, 0, 1e-39f}), b, ifail);
+    EXPECT_EQ(ifail, 1);
+    EXPECT_TRUE(err_math3d);
+    EXPECT_EQ(err_math3d_mess, "Matrix inversion overflows single precision");
+    EXPECT_FLOAT_EQ(b(2, 2), 1e20f);
+    EXPECT_FLOAT_EQ(b(0, 0), 1e10f * 1e-39f);
+    // The largest inverse that fits is still given.
+    matrix_inverse(rows({1e10f, 0, 0}, {0, 1e10f, 0}, {0, 0, 1e-38f}), b, ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_FALSE(err_math3d);
+    EXPECT_FLOAT_EQ(b(2, 2), 1e38f);
+}
+
 TEST_F(ThreeVectors, InversionThresholds) {
     // Determinant 1e-21: below the 1e-20 of matrix_inverse, above the smallest normal float.
     const Mat3<float> tiny = rows({1.0e-7f, 0, 0}, {0, 1.0e-7f, 0}, {0, 0, 1.0e-7f});

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -158,11 +159,13 @@ inline Operator_Key product(const Operator_Key& a, const Operator_Key& b) {
   return p;
 }
 
-// The group that the keys generate, the identity included.
-inline std::set<Operator_Key> closure(const std::vector<Operator_Key>& generators) {
+// The group that the keys generate, the identity included; the search stops
+// once it holds more than limit operators (a group without end stops there).
+inline std::set<Operator_Key> closure(const std::vector<Operator_Key>& generators,
+                                      std::size_t limit = std::numeric_limits<std::size_t>::max()) {
   std::set<Operator_Key> group{identity_key()};
   std::vector<Operator_Key> pending{identity_key()};
-  while (!pending.empty()) {
+  while (!pending.empty() && group.size() <= limit) {
     const Operator_Key a = pending.back();
     pending.pop_back();
     for (const Operator_Key& g : generators)
@@ -173,16 +176,20 @@ inline std::set<Operator_Key> closure(const std::vector<Operator_Key>& generator
 
 // A few operators of the row that generate its group: each one taken in turn
 // when the ones before do not yet give it.
-inline std::vector<std::string> generator_texts(const Row& row) {
+inline std::vector<Operator_Key> generator_keys(const Row& row) {
   std::vector<Operator_Key> chosen;
   std::set<Operator_Key> group = closure(chosen);
-  std::vector<std::string> texts;
   for (const Operator_Key& op : row.operators) {
     if (group.count(op) > 0) continue;
     chosen.push_back(op);
-    texts.push_back(operator_text(op));
     group = closure(chosen);
   }
+  return chosen;
+}
+
+inline std::vector<std::string> generator_texts(const Row& row) {
+  std::vector<std::string> texts;
+  for (const Operator_Key& op : generator_keys(row)) texts.push_back(operator_text(op));
   return texts;
 }
 

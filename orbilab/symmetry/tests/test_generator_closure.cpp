@@ -3,12 +3,19 @@
 // python3-cctbx (data/generator_closures.txt, tools/make_generator_reference.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "generator_cases.hpp"
 #include "orbilab/symmetry/generator_closure.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
+#include "settings_reference.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 using generator_cases::close_generators;
@@ -280,4 +287,248 @@ TEST(GeneratorClosure, RedundantCentredGenerators) {
     // Distinct after expansion: no two reduced operators share a coset.
     EXPECT_EQ(static_cast<int>(generator_cases::complete_group(r).size()), c.multiplicity) << c.generators;
   }
+}
+
+// ---- One group whatever the order of its generators.
+//
+// The expected groups are the operators of the settings table
+// (data/settings_reference.txt) or the closure of settings_reference.hpp,
+// written in the tests apart from the library; both in 24ths.
+
+namespace {
+
+namespace sr = settings_reference;
+using Key = sr::Operator_Key;
+using Group = std::set<Key>;
+
+// Rotation groups have at most 48 elements, lattices at most 192 points.
+constexpr std::size_t max_rotations = 48;
+constexpr std::size_t max_lattice_points = 192;
+
+// The group the keys generate, or nothing when no record can hold it (no
+// finite group, or more lattice points than a lattice holds).
+std::optional<Group> expected_group(const std::vector<Key>& generators) {
+  Group group = sr::closure(generators, max_rotations * max_lattice_points);
+  if (group.size() > max_rotations * max_lattice_points) return std::nullopt;
+  std::set<std::array<int, 9>> rotations;
+  for (const Key& k : group) rotations.insert({k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8]});
+  if (group.size() / rotations.size() > max_lattice_points) return std::nullopt;
+  return group;
+}
+
+Group group_of(const generator_cases::Closed& c) {
+  Group group;
+  for (const generator_cases::Op_Key& k : generator_cases::complete_group(c)) {
+    Key key{};
+    for (std::size_t i = 0; i < 9; ++i) key[i] = k[i];
+    for (std::size_t i = 9; i < 12; ++i) key[i] = 2 * k[i];
+    group.insert(key);
+  }
+  return group;
+}
+
+bool is_inversion(const Key& k) { return k[0] == -1 && k[4] == -1 && k[8] == -1 && k[1] == 0 && k[2] == 0 && k[3] == 0 && k[5] == 0 && k[6] == 0 && k[7] == 0; }
+
+// What is wrong with the closure of the texts, empty when nothing is.
+std::string closure_fault(const std::string& texts, const std::optional<Group>& expected) {
+  const generator_cases::Closed r = generator_cases::close_generators(texts);
+  if (!expected) return zcs::err_symm ? "" : "accepted a group no record holds";
+  if (zcs::err_symm) return "refused: " + zcs::err_symm_mess;
+  if (group_of(r) != *expected) return std::to_string(group_of(r).size()) + " operators, not " + std::to_string(expected->size());
+  // The reduced set is one operator of each coset: expanded, none twice.
+  const std::size_t expanded = static_cast<std::size_t>(r.num_ops * zcs::nlat * (r.centric_code == zcs::acentric ? 1 : 2));
+  if (expanded != expected->size()) return "the reduced set expands to " + std::to_string(expanded);
+  const bool centric = std::any_of(expected->begin(), expected->end(), is_inversion);
+  if (centric != (r.centric_code != zcs::acentric)) return "centric code " + std::to_string(r.centric_code);
+  if (r.rots.empty() || r.rots[0] != zcs::Mat3<int>::identity()) return "the identity is not first";
+  return "";
+}
+
+struct Generator_Set {
+  std::string label;
+  std::vector<Key> generators;
+  std::optional<Group> expected;
+};
+
+// Every order of every set; the faults found.
+std::vector<std::string> faults_in_every_order(const std::vector<Generator_Set>& sets, int& closures) {
+  std::vector<std::string> faults;
+  for (const Generator_Set& set : sets) {
+    std::vector<std::size_t> order(set.generators.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    do {
+      std::string texts;
+      for (std::size_t g : order) texts += (texts.empty() ? "" : "; ") + sr::operator_text(set.generators[g]);
+      ++closures;
+      const std::string fault = closure_fault(texts, set.expected);
+      if (!fault.empty()) faults.push_back(set.label + " [" + texts + "]: " + fault);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+  return faults;
+}
+
+// The count and the first screen of them.
+std::string listed(const std::vector<std::string>& faults) {
+  std::string text = std::to_string(faults.size()) + " faults\n";
+  for (std::size_t f = 0; f < faults.size() && f < 30; ++f) text += faults[f] + "\n";
+  return text;
+}
+
+Key key_of_text(const std::string& text) {
+  zcs::Mat3<int> r{};
+  zcs::Vec3<float> t{};
+  zcs::read_xsym(text, 0, r, &t);
+  Key k{};
+  for (std::size_t i = 0; i < 9; ++i) k[i] = r.e[i];
+  for (std::size_t i = 0; i < 3; ++i) k[9 + i] = sr::twenty_fourths(t[i]);
+  return k;
+}
+
+std::vector<Key> keys_of_texts(const std::string& texts) {
+  std::vector<Key> keys;
+  std::stringstream list(texts);
+  for (std::string text; std::getline(list, text, ';');) keys.push_back(key_of_text(text));
+  return keys;
+}
+
+bool same_rotation(const Key& a, const Key& b) { return std::equal(a.begin(), a.begin() + 9, b.begin()); }
+bool opposite_rotation(const Key& a, const Key& b) {
+  for (std::size_t i = 0; i < 9; ++i)
+    if (a[i] != -b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// Worked by hand, each in every order of its generators:
+// - -x+1/2,-y,-z and the inversion -x,-y,-z (the product of the other two)
+//   differ by (1/2, 0, 0): 2/m on that centring, 4 x 2 = 8;
+// - inversions at (1/12, 1/12, 0) and (1/4, 1/4, 0) differ by (1/3, 1/3, 0),
+//   with the C vector 6 lattice points: 4 x 6 = 24;
+// - (5/6, 7/12, 5/6) between the inversions has order 12, and the mirror
+//   turns it into (5/6, 7/12, 1/6), which adds (0, 0, 2/3): 36 points, 4 x 36
+//   = 144;
+// - the mirror x,y,-z+1/2 with the four-fold axis gives the inversion at
+//   (0, 0, 1/4), and the three-fold axis those at (1/4, 0, 0) and (0, 1/4, 0):
+//   m-3m on F, 48 x 4 = 192, more than 24 operators until the F vectors are found;
+// - the inversions at the origin and at (0, 0, 1/24), turned by the three-fold
+//   axis, make every twelfth a lattice translation: 1728 lattice points, more
+//   than a lattice holds, so the set is refused.
+TEST(GeneratorClosure, GroupsWhoseTranslationsOnlyProductsShow) {
+  struct Case {
+    const char* generators;
+    std::size_t order;  // 0: refused
+  };
+  const Case cases[] = {{"-x+1/2,-y,-z;-x,-y,z;x,y,-z", 8},
+                        {"-x+1/6,-y+1/6,-z;-x+1/2,-y+1/2,z;x+1/2,y+1/2,-z", 24},
+                        {"-x+5/6,-y+7/12,-z+5/6;x,y,-z;-x,-y,z", 144},
+                        {"-y,x,z;z,x,y;x,y,-z+1/2", 192},
+                        {"-x,-y,-z;z,x,y;-z,-x,-y+1/12", 0}};
+  std::vector<Generator_Set> sets;
+  for (const Case& c : cases) {
+    const std::vector<Key> generators = keys_of_texts(c.generators);
+    const std::optional<Group> expected = expected_group(generators);
+    EXPECT_EQ(expected ? expected->size() : 0u, c.order) << c.generators;
+    sets.push_back({c.generators, generators, expected});
+  }
+  int closures = 0;
+  const std::vector<std::string> faults = faults_in_every_order(sets, closures);
+  EXPECT_TRUE(faults.empty()) << listed(faults);
+  const generator_cases::Closed r = generator_cases::close_generators(cases[0].generators);
+  EXPECT_EQ(r.num_ops, 2);
+  ASSERT_EQ(zcs::nlat, 2);
+  EXPECT_EQ(zcs::ltr[1], (zcs::Vec3<float>{0.5f, 0.0f, 0.0f}));
+}
+
+// The limits stay refusals that name them: more rotations than the table
+// holds (the rotations of 432 in three bases, which no one lattice keeps, so
+// that they make no finite group), and more lattice points than a lattice holds.
+TEST(GeneratorClosure, LimitsAreRefusedByName) {
+  const auto& rows = sr::rows();
+  const auto p432 = std::find_if(rows.begin(), rows.end(), [](const sr::Row& r) { return r.number == 207; });
+  ASSERT_NE(p432, rows.end());
+  const Key shear_xy{1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, unshear_xy{1, -1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const Key shear_xz{1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}, unshear_xz{1, 0, -1, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const std::pair<Key, Key> bases[] = {{sr::identity_key(), sr::identity_key()}, {shear_xy, unshear_xy}, {shear_xz, unshear_xz}};
+  Group rotations;
+  for (const auto& [to, from] : bases)
+    for (const Key& r : p432->operators) rotations.insert(sr::product(to, sr::product(r, from)));
+  std::string texts;
+  for (const Key& r : rotations) texts += (texts.empty() ? "" : ";") + sr::operator_text(r);
+  EXPECT_GT(rotations.size(), 48u);
+  generator_cases::close_generators(texts);
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, " Dimension of Table exceeded (I)");
+
+  generator_cases::close_generators("-x,-y,-z;z,x,y;-z,-x,-y+1/12");
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, "Too many centring vectors: their closure exceeds 191 vectors");
+}
+
+// Sets with more operators than their group needs, in every order of them:
+// - a tabulated setting's generators (each taken when those before do not yet
+//   give it) with members repeated up to the centring or up to the inversion,
+//   against the setting's operators;
+// - two generators each of two settings of one point group, which may together
+//   imply translations neither has;
+// - in a centred centrosymmetric setting, an inversion through another centre
+//   before a pair whose product is the inversion at the setting's centre, so
+//   that the centring shows only between two inversions.
+TEST(GeneratorClosure, EveryOrderOfRedundantGeneratorsGivesOneGroup) {
+  const auto& rows = sr::rows();
+  ASSERT_EQ(rows.size(), 612u);
+  std::vector<Generator_Set> sets;
+  for (std::size_t p = 0; p < rows.size(); p += 2) {
+    const sr::Row& row = rows[p];
+    std::vector<Key> generators = sr::generator_keys(row);
+    if (generators.empty() || generators.size() > 4) continue;
+    const Key& first = generators.front();
+    for (const Key& op : row.operators) {
+      if (generators.size() == 5) break;
+      if (op != first && (same_rotation(op, first) || opposite_rotation(op, first))) generators.push_back(op);
+    }
+    if (generators.size() < 5 && generators.size() >= 2) generators.push_back(sr::product(generators[1], generators[0]));
+    sets.push_back({"p " + std::to_string(row.position), generators, Group(row.operators.begin(), row.operators.end())});
+  }
+  const std::size_t tabulated = sets.size();
+  // Two rotations of each setting; one Laue class keeps the group finite.
+  const auto two_rotations = [](const sr::Row& row) {
+    std::vector<Key> chosen;
+    for (const Key& k : sr::generator_keys(row))
+      if (chosen.size() < 2 && !same_rotation(k, sr::identity_key())) chosen.push_back(k);
+    return chosen;
+  };
+  for (std::size_t p = 0; p < rows.size(); p += 3) {
+    const auto other = std::find_if(rows.begin() + static_cast<long>(p) + 1, rows.end(), [&](const sr::Row& r) {
+      return r.laue_class == rows[p].laue_class && r.number != rows[p].number;
+    });
+    if (other == rows.end()) continue;
+    std::vector<Key> generators = two_rotations(rows[p]);
+    for (const Key& k : two_rotations(*other)) generators.push_back(k);
+    sets.push_back({"p " + std::to_string(rows[p].position) + " with p " + std::to_string(other->position), generators,
+                    expected_group(generators)});
+  }
+  const std::size_t pairs = sets.size() - tabulated;
+  for (const sr::Row& row : rows) {
+    if (row.num_centring < 2 || row.centric_code == zcs::acentric) continue;
+    const auto inversion = std::find_if(row.operators.begin(), row.operators.end(), is_inversion);
+    if (inversion == row.operators.end()) continue;
+    const auto shifted = std::find_if(inversion + 1, row.operators.end(), is_inversion);
+    const std::vector<Key> generators = sr::generator_keys(row);
+    const auto pair = std::find_if(generators.begin(), generators.end(), [](const Key& k) {
+      return !is_inversion(k) && !same_rotation(k, sr::identity_key());
+    });
+    if (shifted == row.operators.end() || pair == generators.end()) continue;
+    sets.push_back({"p " + std::to_string(row.position) + " inversions", {*shifted, *pair, sr::product(*inversion, *pair)},
+                    std::nullopt});
+    sets.back().expected = expected_group(sets.back().generators);
+  }
+  const std::size_t inversions = sets.size() - tabulated - pairs;
+  EXPECT_GE(tabulated, 250u);
+  EXPECT_GE(pairs, 100u);
+  EXPECT_GE(inversions, 50u);
+  int closures = 0;
+  const std::vector<std::string> faults = faults_in_every_order(sets, closures);
+  std::cout << "note: " << sets.size() << " sets, " << closures << " orders closed\n";
+  EXPECT_TRUE(faults.empty()) << listed(faults);
 }

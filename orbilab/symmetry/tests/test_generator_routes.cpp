@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,5 +94,33 @@ TEST(GeneratorRoutes, ScrewAxisGroupsAreRecognised) {
     EXPECT_EQ(gen.Number, c.number) << c.hm;
     EXPECT_EQ(gen.HM_Symbol, c.hm) << c.hm;
     EXPECT_EQ(gen.Wyckoff.Num_Positions, by_hall(c.number).Wyckoff.Num_Positions) << c.hm;
+  }
+}
+
+// Generators whose translations only their products show (worked by hand
+// beside the closure's tests): every order of them gives the same complete
+// group, with all its operators.
+TEST(GeneratorRoutes, EveryOrderOfTheGeneratorsGivesOneGroup) {
+  struct Case {
+    std::vector<std::string> generators;
+    int multiplicity;
+  };
+  const std::vector<Case> cases{{{"-x+1/2,-y,-z", "-x,-y,z", "x,y,-z"}, 8},
+                                {{"-x+1/6,-y+1/6,-z", "-x+1/2,-y+1/2,z", "x+1/2,y+1/2,-z"}, 24},
+                                {{"-x+5/6,-y+7/12,-z+5/6", "x,y,-z", "-x,-y,z"}, 144},
+                                {{"-y,x,z", "z,x,y", "x,y,-z+1/2"}, 192}};
+  for (const Case& c : cases) {
+    std::vector<std::string> texts = c.generators;
+    std::sort(texts.begin(), texts.end());
+    zcs::Space_Group_Type first;
+    zcs::set_spacegroup("", first, &texts, static_cast<int>(texts.size()), "GEN");
+    do {
+      zcs::Space_Group_Type g;
+      zcs::set_spacegroup("", g, &texts, static_cast<int>(texts.size()), "GEN");
+      const std::string where = joined(texts);
+      EXPECT_FALSE(zcs::err_symm) << where << zcs::err_symm_mess;
+      EXPECT_EQ(g.Multiplicity, c.multiplicity) << where;
+      EXPECT_TRUE(zcs::spgr_equal(g, first)) << where;
+    } while (std::next_permutation(texts.begin(), texts.end()));
   }
 }

@@ -1,9 +1,13 @@
-// Expected values: the worked cases of the operator-text documentation and the
-// coordinate triplets of the International Tables (general positions of
-// P m -3 m and P 6/m m m for the round trip).
+// Expected values: the worked cases of the operator-text documentation, sums of
+// translation terms worked by hand and the coordinate triplets of the
+// International Tables (general positions of P m -3 m and P 6/m m m for the
+// round trip).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/symmetry/operator_text.hpp"
@@ -28,6 +32,26 @@ struct Triplet_Case {
 
 void expect_near(const V& actual, const V& expected, float tol = 1e-6f) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tol) << "component " << k;
+}
+
+// A triplet, the rotation and translation it means and the text the writer
+// gives for what was read; the translation is compared in single precision.
+struct Read_Case {
+  const char* text;
+  std::array<int, 9> rot;
+  std::array<double, 3> meant;
+  const char* written;
+};
+
+void expect_read_and_written(const Read_Case& c) {
+  SCOPED_TRACE(c.text);
+  M rot;
+  V tr;
+  zcs::read_xsym(c.text, 0, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(rot, rows(c.rot));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(tr[k], static_cast<float>(c.meant[static_cast<std::size_t>(k)])) << k;
+  EXPECT_EQ(zcs::get_symsymbi(rot, tr), c.written);
 }
 
 }  // namespace
@@ -147,6 +171,99 @@ TEST(OperatorText, ReadXsymReportsBadTriplets) {
   EXPECT_EQ(zcs::err_symm_mess.size(), 150u);
 }
 
+// Translations of one term: the value each text means, worked by hand, and the
+// triplet the writer gives for what was read, as both gave it before a
+// translation could have several terms.
+TEST(OperatorText, OneTermTranslationsReadAndWriteAsBefore) {
+  const Read_Case cases[] = {
+      {"x+1/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"-x-1/4,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25, 0, 0}, "-x-1/4,y,z"},
+      {"1/2-x,-y,z", {-1, 0, 0, 0, -1, 0, 0, 0, 1}, {0.5, 0, 0}, "-x+1/2,-y,z"},
+      {"x+0.5,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x+.25,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "x+1/4,y,z"},
+      {"x-1,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0}, "x-1,y,z"},
+      {"x+3/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1.5, 0, 0}, "x+3/2,y,z"},
+      {"x+0,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
+      {"x+1/12,y+5/6,z+2/3", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1. / 12, 5. / 6, 2. / 3}, "x+1/12,y+5/6,z+2/3"},
+      {"x+1.5/3,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x-13/8,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1.625, 0, 0}, "x-13/8,y,z"},
+      {"x+0.3333,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.3333, 0, 0}, "x+0.3333,y,z"},
+      {"x+1/7,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1. / 7, 0, 0}, "x+1/7,y,z"},
+      {"+x,+y,+z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
+      {"x+1023.5,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1023.5, 0, 0}, "x+1023.5000,y,z"},
+      {"x-1023,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1023, 0, 0}, "x****,y,z"},
+      {"x,y,z-2/3", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, -2. / 3}, "x,y,z-2/3"},
+      {"2x-y+1/3,y,z", {2, -1, 0, 0, 1, 0, 0, 0, 1}, {1. / 3, 0, 0}, "2x-y+1/3,y,z"},
+      {"1/4-y,x,z", {0, -1, 0, 1, 0, 0, 0, 0, 1}, {0.25, 0, 0}, "-y+1/4,x,z"},
+      {"x+00.50,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x+1/2.0,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x+7/24,y-5/12,z+11/12", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {7. / 24, -5. / 12, 11. / 12}, "x+7/24,y-5/12,z+11/12"},
+      {"-y+x,-y,-z+1/6", {1, -1, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 1. / 6}, "x-y,-y,-z+1/6"},
+      {"x+0.0001,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0001, 0, 0}, "x,y,z"},
+      {"x+0.0003,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0003, 0, 0}, "x+0.0003,y,z"},
+  };
+  for (const auto& c : cases) expect_read_and_written(c);
+  // "x-0" reads a negative zero.
+  M rot;
+  V tr;
+  zcs::read_xsym("x-0,y,z", 0, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(tr[0], 0.f);
+  EXPECT_TRUE(std::signbit(tr[0]));
+  EXPECT_EQ(zcs::get_symsymbi(rot, tr), "x,y,z");
+}
+
+// A sign after a complete number begins another term; the translation is the sum.
+TEST(OperatorText, ReadXsymAddsTheTermsOfATranslation) {
+  const Read_Case cases[] = {
+      {"x+1/2-1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "x+1/4,y,z"},
+      {"x+1/3+1/3,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {2. / 3, 0, 0}, "x+2/3,y,z"},
+      {"x-1/2+1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25, 0, 0}, "x-1/4,y,z"},
+      {"x+1/2-1/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
+      {"x+1/2+1/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0}, "x+1,y,z"},
+      {"1/2+x+1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.75, 0, 0}, "x+3/4,y,z"},
+      {"x+0.5-0.25,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "x+1/4,y,z"},
+      {"-x-1/4-1/4,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.5, 0, 0}, "-x-1/2,y,z"},
+      {"x,1/2-y-1/3,z", {1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 1. / 6, 0}, "x,-y+1/6,z"},
+      {"x,y,z+1/12+1/12", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 1. / 6}, "x,y,z+1/6"},
+      {"x + 1/2 - 1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "x+1/4,y,z"},
+      {"x+1/2-y+1/4,y,z", {1, -1, 0, 0, 1, 0, 0, 0, 1}, {0.75, 0, 0}, "x-y+3/4,y,z"},
+      {"x+1.5/3+0.5/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.75, 0, 0}, "x+3/4,y,z"},
+  };
+  for (const auto& c : cases) expect_read_and_written(c);
+}
+
+TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x+1/2/3,y,z", " Two slashes in one number of operator string: x+1/2/3,y,z"},
+      {"x+1/2 1/4,y,z", " Two slashes in one number of operator string: x+1/2 1/4,y,z"},
+      {"x+1.5.5,y,z", " Two decimal points in one number of operator string: x+1.5.5,y,z"},
+      {"x,y,z+1/2.5.0", " Two decimal points in one number of operator string: x,y,z+1/2.5.0"},
+      // The first of two faults is named.
+      {"x+1/2/3.5.5,y,z", " Two slashes in one number of operator string: x+1/2/3.5.5,y,z"},
+      {"x+1.5.5/2/3,y,z", " Two decimal points in one number of operator string: x+1.5.5/2/3,y,z"},
+      {"x+1/2-1/0,y,z", " Missing or zero denominator in operator string: x+1/2-1/0,y,z"},
+      {"x+1023+1,y,z", " Translation of 1024 cells or more in operator string: x+1023+1,y,z"},
+      {"x+9223372036854775807/2+1/3,y,z",
+       " Translation of 1024 cells or more in operator string: x+9223372036854775807/2+1/3,y,z"},
+      {"x+1/9223372036854775807+1/9223372036854775806,y,z",
+       " Number too long for 64-bit integers in operator string: x+1/9223372036854775807+1/9223372036854775806,y,z"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    M rot;
+    V tr;
+    zcs::read_xsym(text, 0, rot, &tr);
+    EXPECT_TRUE(zcs::err_symm);
+    EXPECT_EQ(zcs::err_symm_mess, message);
+  }
+  M rot;
+  V tr;
+  zcs::read_xsym("x,y,z", 0, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, "");
+}
+
 TEST(OperatorText, GetSymsymbiWritesTriplets) {
   const Triplet_Case<int> cases[] = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
@@ -165,6 +282,15 @@ TEST(OperatorText, GetSymsymbiWritesTriplets) {
       {{1000, -100, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "***x***y,y,z"},
   };
   for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbi(rows(c.rot), c.tr), c.text);
+}
+
+TEST(OperatorText, GetSymsymbiShowsATranslationThatIsNotANumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(zcs::get_symsymbi(identity, {nan, 0.5f, 0}), "xNaN,y+1/2,z");
+  EXPECT_EQ(zcs::get_symsymbi(identity, {0, 0, -nan}), "x,y,zNaN");
+  EXPECT_EQ(zcs::get_symsymbi(rows({0, 0, 0, 0, 1, 0, 0, 0, 1}), {nan, 0, 0}), "NaN,y,z");
+  // As the real writer shows it.
+  EXPECT_EQ(zcs::get_symsymbr(orbilab::Mat3<float>::identity(), {nan, 0.5f, 0}), "xNaN,y+1/2,z");
 }
 
 TEST(OperatorText, TripletsRoundTripThroughTheReader) {
