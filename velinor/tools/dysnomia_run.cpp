@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "velinor/model/number_texts.hpp"
+#include "velinor/model/text_file.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -61,9 +63,11 @@ std::string NextOutputView(std::string_view shown, std::string_view piece) {
 
 THistogramData ReadHistogramPoints(const std::filesystem::path& file) {
     THistogramData data;
-    std::ifstream input(file);
-    if (!input) return data;
-    data.Readable = true;
+    std::string bytes;
+    data.Problem = ReadFileBytes(file, bytes);
+    data.Readable = data.Problem.empty();
+    if (!data.Readable) return data;
+    std::istringstream input(bytes);
     std::string line;
     for (int number = 1; std::getline(input, line); ++number) {
         const std::string_view text = WithoutCarriageReturn(line);

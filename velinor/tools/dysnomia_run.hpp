@@ -46,6 +46,7 @@ struct THistogramPoint {
 
 struct THistogramData {
     bool Readable = false;
+    std::string Problem;  // why the file cannot be read, naming it; empty when it was read
     std::vector<THistogramPoint> Points;
     // One note for each line left out: its number and why.
     std::vector<std::string> Notes;

@@ -101,7 +101,7 @@ void TfrmHistogram::closeEvent(QCloseEvent* event) {
 void TTools::ShowHistogram(const std::string& file) {
     const THistogramData data = ReadHistogramPoints(file);
     if (!data.Readable) {
-        FMain.UserInterface().Error(ToQt(fmt::format("Unable to read the histogram file \"{}\".", file)));
+        FMain.UserInterface().Error(ToQt(fmt::format("Unable to read the histogram file \"{}\".\n{}", file, data.Problem)));
         return;
     }
     for (const std::string& note : data.Notes) DebugLog("ShowHistogram -> " + file + ", " + note);

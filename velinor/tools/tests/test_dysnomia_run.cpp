@@ -119,13 +119,25 @@ TEST(DysnomiaRun, HistogramBadLinesAreLeftOutWithANote) {
 }
 
 TEST(DysnomiaRun, HistogramOfAMissingOrEmptyFile) {
-    const THistogramData missing = ReadHistogramPoints(fs::temp_directory_path() / "velinor-no-such_eps.raw");
+    const fs::path none = fs::temp_directory_path() / "velinor-no-such_eps.raw";
+    const THistogramData missing = ReadHistogramPoints(none);
     EXPECT_FALSE(missing.Readable);
     EXPECT_TRUE(missing.Points.empty());
+    EXPECT_EQ(missing.Problem, "File \"" + none.string() + "\" does not exist.");
     const THistogramData empty = HistogramOf("");
     EXPECT_TRUE(empty.Readable);
     EXPECT_TRUE(empty.Points.empty());
     EXPECT_TRUE(empty.Notes.empty());
+}
+
+// A folder where the file was is no histogram file, and no empty one either.
+TEST(DysnomiaRun, HistogramOfAFolderSaysWhy) {
+    const fs::path folder = fs::temp_directory_path() / "velinor-folder_eps.raw";
+    fs::create_directories(folder);
+    const THistogramData data = ReadHistogramPoints(folder);
+    fs::remove(folder);
+    EXPECT_FALSE(data.Readable);
+    EXPECT_EQ(data.Problem, "File \"" + folder.string() + "\" cannot be read: it is a folder.");
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_F(HistogramWindow, MissingFileShowsAnErrorAndNoWindow) {
     tools.ShowHistogram(missing);
     EXPECT_TRUE(tools.frmHistogram.isNull());
     EXPECT_EQ(UserInterface.Texts(TKind::Error),
-              std::vector<QString>{QString::fromStdString("Unable to read the histogram file \"" + missing + "\".")});
+              std::vector<QString>{QString::fromStdString("Unable to read the histogram file \"" + missing + "\".\nFile \"" +
+                                                          missing + "\" does not exist.")});
 }
 
 }  // namespace
