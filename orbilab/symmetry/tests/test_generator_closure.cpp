@@ -482,7 +482,7 @@ TEST(GeneratorClosure, EveryOrderOfRedundantGeneratorsGivesOneGroup) {
     const sr::Row& row = rows[p];
     std::vector<Key> generators = sr::generator_keys(row);
     if (generators.empty() || generators.size() > 4) continue;
-    const Key& first = generators.front();
+    const Key first = generators.front();  // a copy: the appends below may move the vector
     for (const Key& op : row.operators) {
       if (generators.size() == 5) break;
       if (op != first && (same_rotation(op, first) || opposite_rotation(op, first))) generators.push_back(op);
