@@ -1,5 +1,6 @@
 #include "velinor/model/resolution_files.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -177,7 +178,11 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
     // The grid's last value lies at End itself; a line is read while its
     // first value belongs to the grid.
     const double lastIndex = std::round((end - start) / step);
-    counts.Expected = std::isfinite(lastIndex) ? static_cast<std::int64_t>(lastIndex) + 1 : 0;
+    // A grid of more points than any file holds (a step of nearly 0) is
+    // counted as that many; one that ends before it starts holds none.
+    constexpr double MostGridPoints = 1e18;
+    if (std::isfinite(lastIndex))
+        counts.Expected = static_cast<std::int64_t>(std::clamp(lastIndex + 1, 0.0, MostGridPoints));
     std::int64_t& j = counts.Read;
     for (int i = 1; i < lines.Count() && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {

@@ -268,5 +268,22 @@ TEST(SubFiles, DamagedFileIsDrawnForWhatItHolds) {
     EXPECT_EQ(empty.Points, 0);
 }
 
+// endless-grid.sub: a step of 1e-300 from 0 to 1 asks for 1e300 points, far more
+// than can be counted; a negative step from 0 to 1 never reaches its end.
+TEST(SubFiles, GridsThatCannotEndAreDrawnForWhatTheyHold) {
+    TRefinement refinement;
+    testing::SetUpOnePattern(refinement, 1, 3);
+    TProfileChart chart;
+    const TLoadedText endless = LoadTextFile(Data / "bad" / "endless-grid.sub");
+    const TSubRead tiny = ReadSubLines(refinement, endless.Lines, 0, 0, DefaultPhaseColours(), chart);
+    EXPECT_FALSE(tiny.Whole);
+    EXPECT_EQ(tiny.Points, 3);
+    EXPECT_GT(tiny.Expected, tiny.Points);
+    const TSubRead backwards =
+        ReadSubLines(refinement, TTextLines::FromText(" 0 -3e-77 1 ! g\n 1 2 3\n"), 0, 0, DefaultPhaseColours(), chart);
+    EXPECT_EQ(backwards.Points, 0);
+    EXPECT_EQ(backwards.Expected, 0);
+}
+
 }  // namespace
 }  // namespace velinor
