@@ -312,13 +312,6 @@ std::string ProfileNoteName(const TRefinement& refinement, const TRefinementFile
     return ProfileFileName(refinement, files, currentPattern).Path.filename().string();
 }
 
-// Said in the status bar and under the chart's title.
-void TellIncomplete(const std::string& note, TProfileChart& chart, TUserMessages& messages) {
-    DebugLog(note);
-    AddStatusText(messages, note);
-    chart.AddTitleLine(note);
-}
-
 void ColourExcludedPoints(const TProfilePreferences& preferences, TChartSeries& sExclude) {
     DebugLog(fmt::format("Setting exclude region color: {} and activity: {}",
                          ColorToString(preferences.ExcludeColor), preferences.ShowExclude ? 1 : 0));
@@ -638,6 +631,12 @@ bool ReadPRFPieces(TRefinement& refinement, TTextFilePieces& pieces, const TRefi
     }
     RecodeLabels(pieces, chart.sBragg);
     return read;
+}
+
+void TellIncomplete(const std::string& note, TProfileChart& chart, TUserMessages& messages) {
+    DebugLog(note);
+    AddStatusText(messages, note);
+    chart.AddTitleLine(note);
 }
 
 bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,

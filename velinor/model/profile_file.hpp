@@ -3,6 +3,7 @@
 // difference and background curves, reflection marks per phase with HTML
 // hints, and excluded regions. Forms 3 and -3 are read; the form comes from
 // the column-heading line.
+#include <string>
 #include <vector>
 
 #include "velinor/model/chart_data.hpp"
@@ -32,6 +33,10 @@ struct TProfilePreferences {
 bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
                    const TProfilePreferences& preferences, TProfileChart& chart,
                    TUserMessages& messages);
+
+// The note on a file of the chart that ends early or stops making sense, said
+// in the log, the status text and under the chart's title.
+void TellIncomplete(const std::string& note, TProfileChart& chart, TUserMessages& messages);
 
 // The same on the decoded lines of the file, or on the lines of a file read
 // in pieces (ReadPRFTarvik's way; a file not in UTF-16); the .sub files are

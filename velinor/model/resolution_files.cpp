@@ -299,13 +299,10 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
         const TSubRead sub = ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
-        if (!sub.Whole) {
-            const std::string note = IncompleteFileNote(
-                file.Path.filename().string(), fmt::format("{} of its {} points are drawn", sub.Points, sub.Expected));
-            DebugLog(note);
-            AddStatusText(messages, note);
-            chart.AddTitleLine(note);
-        }
+        if (!sub.Whole)
+            TellIncomplete(IncompleteFileNote(file.Path.filename().string(),
+                                              fmt::format("{} of its {} points are drawn", sub.Points, sub.Expected)),
+                           chart, messages);
         read = true;
     }
     DebugLog("END ------- ReadSub --------");
