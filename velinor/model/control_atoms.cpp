@@ -160,9 +160,9 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
     if (header < 0) return false;
     const TAtomColumns columns = AtomColumns(lines[header]);
     int a = header;
-    if (lines[header].starts_with('!'))
+    if (IsComment(lines[header]))
         do ++a;
-        while (LineAt(lines, a).starts_with('!'));
+        while (IsComment(LineAt(lines, a)));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
     for (int k = 0; k < phase.AtomCount() && a >= 0; ++k) a = ReadAtomBlock(phase, k, block, a, columns);
     return true;

@@ -88,7 +88,7 @@ std::string_view After(std::string_view text, std::size_t position) {
 }
 
 int SkipCommentLinesUp(const TTextLines& lines, int i) {
-    while (LineAt(lines, i).starts_with('!')) --i;
+    while (IsComment(LineAt(lines, i))) --i;
     return i;
 }
 
