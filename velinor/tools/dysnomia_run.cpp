@@ -65,8 +65,7 @@ THistogramData ReadHistogramPoints(const std::filesystem::path& file) {
     THistogramData data;
     std::string bytes;
     data.Problem = ReadFileBytes(file, bytes);
-    data.Readable = data.Problem.empty();
-    if (!data.Readable) return data;
+    if (!data.Readable()) return data;
     std::istringstream input(bytes);
     std::string line;
     for (int number = 1; std::getline(input, line); ++number) {

@@ -45,8 +45,8 @@ struct THistogramPoint {
 };
 
 struct THistogramData {
-    bool Readable = false;
     std::string Problem;  // why the file cannot be read, naming it; empty when it was read
+    bool Readable() const { return Problem.empty(); }
     std::vector<THistogramPoint> Points;
     // One note for each line left out: its number and why.
     std::vector<std::string> Notes;

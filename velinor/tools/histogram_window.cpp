@@ -100,7 +100,7 @@ void TfrmHistogram::closeEvent(QCloseEvent* event) {
 
 void TTools::ShowHistogram(const std::string& file) {
     const THistogramData data = ReadHistogramPoints(file);
-    if (!data.Readable) {
+    if (!data.Readable()) {
         FMain.UserInterface().Error(ToQt(fmt::format("Unable to read the histogram file \"{}\".\n{}", file, data.Problem)));
         return;
     }

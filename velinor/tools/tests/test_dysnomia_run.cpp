@@ -103,7 +103,7 @@ THistogramData HistogramOf(const std::string& text) {
 
 TEST(DysnomiaRun, HistogramPointsFromFirstAndLastFields) {
     const THistogramData data = HistogramOf(" -1.5 , 3\n-1.0,ignored, 12 \r\n\n0.5,+7e1\n");
-    EXPECT_TRUE(data.Readable);
+    EXPECT_TRUE(data.Readable());
     EXPECT_EQ(data.Points, (std::vector<THistogramPoint>{{-1.5, 3}, {-1.0, 12}, {0.5, 70}}));
     EXPECT_TRUE(data.Notes.empty());
 }
@@ -121,11 +121,11 @@ TEST(DysnomiaRun, HistogramBadLinesAreLeftOutWithANote) {
 TEST(DysnomiaRun, HistogramOfAMissingOrEmptyFile) {
     const fs::path none = fs::temp_directory_path() / "velinor-no-such_eps.raw";
     const THistogramData missing = ReadHistogramPoints(none);
-    EXPECT_FALSE(missing.Readable);
+    EXPECT_FALSE(missing.Readable());
     EXPECT_TRUE(missing.Points.empty());
     EXPECT_EQ(missing.Problem, "File \"" + none.string() + "\" does not exist.");
     const THistogramData empty = HistogramOf("");
-    EXPECT_TRUE(empty.Readable);
+    EXPECT_TRUE(empty.Readable());
     EXPECT_TRUE(empty.Points.empty());
     EXPECT_TRUE(empty.Notes.empty());
 }
@@ -136,7 +136,7 @@ TEST(DysnomiaRun, HistogramOfAFolderSaysWhy) {
     fs::create_directories(folder);
     const THistogramData data = ReadHistogramPoints(folder);
     fs::remove(folder);
-    EXPECT_FALSE(data.Readable);
+    EXPECT_FALSE(data.Readable());
     EXPECT_EQ(data.Problem, "File \"" + folder.string() + "\" cannot be read: it is a folder.");
 }
 
