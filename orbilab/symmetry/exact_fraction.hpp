@@ -17,13 +17,15 @@ struct Fraction {
   constexpr Fraction() = default;
   constexpr Fraction(std::int64_t n) : num(n) {}  // NOLINT: integers are fractions
   static constexpr Fraction of(Wide_Int n, Wide_Int d) {
-    if (d < 0) n = -n, d = -d;
-    Wide_Int g = gcd128(n < 0 ? -n : n, d);
-    if (g > 1) n /= g, d /= g;
-    Fraction f;
-    f.num = static_cast<std::int64_t>(n);
-    f.den = static_cast<std::int64_t>(d);
-    return f;
+    reduce(n, d);
+    return narrowed(n, d);
+  }
+  // n / d in lowest terms, or nothing when they do not fit 64 bits.
+  static constexpr std::optional<Fraction> checked_of(Wide_Int n, Wide_Int d) {
+    reduce(n, d);
+    constexpr Wide_Int largest = INT64_MAX;
+    if (n > largest || n < -largest || d > largest) return std::nullopt;
+    return narrowed(n, d);
   }
 
   constexpr bool is_integer() const { return den == 1; }
@@ -45,21 +47,19 @@ struct Fraction {
     return of(static_cast<Wide_Int>(a.num) * b.den, static_cast<Wide_Int>(a.den) * b.num);
   }
   friend constexpr bool operator==(Fraction a, Fraction b) = default;
-  // a + b, or nothing when its lowest terms do not fit 64 bits.
-  friend constexpr std::optional<Fraction> checked_sum(Fraction a, Fraction b) {
-    Wide_Int n = static_cast<Wide_Int>(a.num) * b.den + static_cast<Wide_Int>(b.num) * a.den;
-    Wide_Int d = static_cast<Wide_Int>(a.den) * b.den;
+
+ private:
+  static constexpr void reduce(Wide_Int& n, Wide_Int& d) {
+    if (d < 0) n = -n, d = -d;
     const Wide_Int g = gcd128(n < 0 ? -n : n, d);
-    n /= g, d /= g;
-    constexpr Wide_Int largest = INT64_MAX;
-    if (n > largest || n < -largest || d > largest) return std::nullopt;
+    if (g > 1) n /= g, d /= g;
+  }
+  static constexpr Fraction narrowed(Wide_Int n, Wide_Int d) {
     Fraction f;
     f.num = static_cast<std::int64_t>(n);
     f.den = static_cast<std::int64_t>(d);
     return f;
   }
-
- private:
   static constexpr Wide_Int gcd128(Wide_Int a, Wide_Int b) {
     while (b != 0) {
       Wide_Int r = a % b;

@@ -166,13 +166,13 @@ struct Expression_Reader {
       earlier = v;
       return;
     }
-    if (const auto total = checked_sum(*earlier, v)) {
+    const Wide_Int n = static_cast<Wide_Int>(earlier->num) * v.den + static_cast<Wide_Int>(v.num) * earlier->den;
+    const Wide_Int d = static_cast<Wide_Int>(earlier->den) * v.den;
+    if (const auto total = Fraction::checked_of(n, d)) {
       earlier = total;
       return;
     }
     // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
-    const Wide_Int n = static_cast<Wide_Int>(earlier->num) * v.den + static_cast<Wide_Int>(v.num) * earlier->den;
-    const Wide_Int d = static_cast<Wide_Int>(earlier->den) * v.den;
     fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
   }
 };
