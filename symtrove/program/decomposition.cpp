@@ -13,6 +13,7 @@
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "symtrove/program/block_algebra.hpp"
 #include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -30,8 +31,6 @@ using zorb_string_utilities::integer_field;
 using zorb_string_utilities::Repeated_Fields;
 
 constexpr double imaginary_limit = 0.0002;
-// The norm of the characters of the real form of a complex pair, 2, within this.
-constexpr double real_form_of_pair_tolerance = 0.1;
 const std::string single_rule(80, '-');
 
 // Which count a warning is about: the site's representation, the permutation
@@ -78,16 +77,14 @@ Counted_Irrep counted_irrep(int nu) {
             norm += std::norm(c.characters.back());
         }
         const double order = static_cast<double>(karep_proc::ngk);
-        c.divisor = std::abs(norm / order - 2) < real_form_of_pair_tolerance ? 2 * order : order;
+        c.divisor = order * irreps_stood_for(norm / order);
         return c;
     }
     c.operators = operators_at_k();
     double norm = 0;
-    for (const auto& m : matrices_at_k(nu)) {
-        std::complex<double> trace = 0;
-        for (int r = 0; r < m.rows(); ++r) trace += m(r, r);
-        c.characters.push_back(trace);
-        norm += std::norm(trace);
+    for (const Complex_Matrix& m : matrices_at_k(nu)) {
+        c.characters.push_back(trace(m));
+        norm += std::norm(c.characters.back());
     }
     c.divisor = norm;
     return c;

@@ -237,7 +237,7 @@ double character_norm(int nu) {
 std::string reducible(int irrep) {
     const double norm = character_norm(irrep);
     if (std::abs(norm - 1) <= count_tolerance) return {};
-    if (std::abs(norm - 2) <= count_tolerance && is_real_form_of_a_pair(irrep)) return {};
+    if (irreps_stood_for(norm) == 2 && is_real_form_of_a_pair(irrep)) return {};
     return fmt::format(" => {} of the input is reducible: the norm of its characters over the little co-group is "
                        "{:.3f}, where an irrep has 1 (2 the real form of a complex pair)",
                        representation_name(irrep), norm);
@@ -265,11 +265,13 @@ std::string irrep_set_fault() {
     return {};
 }
 
+int irreps_stood_for(double norm) { return std::abs(norm - 2) <= count_tolerance ? 2 : 1; }
+
 double squared_dimensions_held() {
     double sum = 0;
     for (int nu = 0; nu < kp::nreps; ++nu) {
         const double d = kp::idim[at(nu)];
-        sum += d * d / std::max(1.0, std::round(character_norm(nu)));
+        sum += d * d / irreps_stood_for(character_norm(nu));
     }
     return sum;
 }

@@ -31,6 +31,11 @@ std::string multiplication_law_fault();
 // it (other characters). Reads the tables of karep_proc.
 std::string irrep_set_fault();
 
+// How many irreps of the little group an irrep of the input stands for, by
+// the norm of its characters, (1/ngk) sum over g of |chi(g)|^2: 2 for the
+// real form of a complex pair (norm 2), else 1.
+int irreps_stood_for(double norm);
+
 // The sum of the squared dimensions of the irreps held, a real form of a
 // complex pair counting as the two irreps of half its dimension it stands
 // for: ngk for every irrep of the little group, less when some are left out.
