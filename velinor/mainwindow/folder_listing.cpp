@@ -171,9 +171,7 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     // Listed when the folder was read, and deleted since by another program. A name
     // that is still there but cannot be read (a broken link) is left to the reader,
     // which says why.
-    std::error_code error;
-    const std::filesystem::path controlFile = std::filesystem::path(request.WorkingDir) / request.FileName;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(controlFile, error))) {
+    if (!IsExistingName(std::filesystem::path(request.WorkingDir) / request.FileName)) {
         result.Messages.Warnings.push_back(fmt::format("The control file \"{}\" no longer exists in {}.",
                                                        request.FileName, request.WorkingDir));
         DebugLog(result.Messages.Warnings.back());

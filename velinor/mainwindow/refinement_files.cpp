@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <set>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/model/file_utilities.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -77,11 +78,6 @@ std::string FailureLines(const std::vector<TFileFailure>& failures) {
     for (const TFileFailure& failure : failures)
         lines += "\n" + failure.Path.filename().string() + ": " + failure.Reason;
     return lines;
-}
-
-bool Exists(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
 }
 
 // The copy goes to a fresh file beside the target and replaces the target
@@ -245,7 +241,7 @@ bool IsSameFile(const TFileCopy& copy) {
 std::vector<fs::path> ExistingTargets(const TRefinementCopyPlan& plan) {
     std::vector<fs::path> existing;
     for (const TFileCopy& copy : plan.Copies)
-        if (!IsSameFile(copy) && Exists(copy.Target)) existing.push_back(copy.Target);
+        if (!IsSameFile(copy) && IsExistingName(copy.Target)) existing.push_back(copy.Target);
     return existing;
 }
 

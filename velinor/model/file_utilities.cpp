@@ -403,4 +403,9 @@ bool IsExistingFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+bool IsExistingName(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
 }  // namespace velinor

@@ -30,6 +30,9 @@ std::string DosShortName(std::string_view s);
 bool IsDosShortName(std::string_view s);
 // A file, not a folder, that exists; false also when it cannot be looked at.
 bool IsExistingFile(const std::filesystem::path& path);
+// A name that the folder holds, whatever it names: a file, a folder or a link
+// that leads nowhere; false also when it cannot be looked at.
+bool IsExistingName(const std::filesystem::path& path);
 
 // Number bases, packed decimal digits and number texts.
 int LeadingRunLength(std::string_view s);
