@@ -2,8 +2,6 @@
 // backup, rename and delete actions (every box recorded, never shown).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +21,7 @@
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
+#include "write_failures.hpp"
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 
@@ -201,13 +200,15 @@ TEST_F(CleanDialog, DeletesTheSelectedFilesAndSaysHowMany) {
 }
 
 TEST_F(CleanDialog, AFileThatCannotBeDeletedStaysListedAndIsNotCounted) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may delete in a read-only folder";
     TfrmMain& window = OpenFolder();
     TfrmClean dialog(window);
     dialog.PrepareForRemove({"other.pcr"}, cmCleanSelected);
     dialog.Files()->selectAll();
     fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
-    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    {
+        testing::TOrdinaryPermissions ordinary;  // the superuser would delete in a read-only folder all the same
+        QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    }
     fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(UserInterface.Texts(TKind::Information),
               (std::vector<QString>{"0 file(s) was(were) successfully deleted!"}));
