@@ -40,12 +40,7 @@ protected:
     void Copy(const fs::path& from, const std::string& base, const std::string& text) {
         testing::WriteText(Folder.Path() / (base + from.extension().string()), text);
     }
-    std::vector<QString> Warnings() const {
-        std::vector<QString> texts;
-        for (const auto& call : UserInterface.Calls)
-            if (call.Kind == TKind::Warning) texts.push_back(call.Text);
-        return texts;
-    }
+    std::vector<QString> Warnings() const { return UserInterface.Texts(TKind::Warning); }
 
     testing::TTemporaryFolder Folder;
 };
