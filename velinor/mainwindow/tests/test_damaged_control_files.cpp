@@ -34,10 +34,6 @@ using TKind = TRecordingUserInterface::TKind;
 
 const fs::path Real = REAL_DATA_DIR;
 
-bool StartsWithLine(const std::string& line, const std::string& wanted) {
-    return line.substr(0, line.find_first_of("\r\n")) == wanted;
-}
-
 struct TDamage {
     std::string Folder, Base;
     std::string Deleted;  // the line deleted, or empty
@@ -52,7 +48,7 @@ std::string Damaged(const std::string& text, const TDamage& damage) {
     bool deleted = false;
     for (const std::string& line : testing::LinesWithEnds(text)) {
         if (damage.Kept > 0 && kept == damage.Kept) break;
-        if (!damage.Deleted.empty() && !deleted && StartsWithLine(line, damage.Deleted)) {
+        if (!damage.Deleted.empty() && !deleted && testing::LineText(line) == damage.Deleted) {
             deleted = true;
             continue;
         }

@@ -1119,6 +1119,55 @@ TToldRead ReadAndTell(const std::filesystem::path& dir, const std::string& base)
     return read;
 }
 
+// A real control file and its whole read, which damaged copies of it, written
+// beside it in a folder of their own, are held to.
+class TRealControlFile {
+public:
+    explicit TRealControlFile(const std::filesystem::path& file)
+        : base_(file.stem().string()),
+          lines_(velinor::testing::LinesWithEnds(FileText(file))),
+          whole_(ReadAndTell(file.parent_path(), base_)),
+          copy_(folder_.Path() / file.filename()) {
+        EXPECT_FALSE(whole_.Told) << base_;
+    }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+    // The read of a damaged copy tells the user, or every field of the record
+    // that differs from the whole file's holds the "not read" mark. Answers
+    // whether the read differs at all. what: the damage, for the failure.
+    bool ExpectToldOrNotRead(const std::string& text, const std::string& what) {
+        velinor::testing::WriteText(copy_, text);
+        ++reads_;
+        const TToldRead damaged = ReadAndTell(folder_.Path(), base_);
+        if (damaged.Told) return true;
+        if (damaged.Dump == whole_.Dump) return false;
+        std::string fields;
+        for (const std::string& field : ChangedFieldsNotMarked(whole_.Dump, damaged.Dump)) fields += "\n  " + field;
+        EXPECT_TRUE(fields.empty()) << base_ << ".pcr " << what << fields;
+        return true;
+    }
+    int Reads() const { return reads_; }
+
+private:
+    std::string base_;
+    std::vector<std::string> lines_;
+    TToldRead whole_;
+    velinor::testing::TTemporaryFolder folder_;
+    std::filesystem::path copy_;
+    int reads_ = 0;
+};
+
+// Runs damage on every real control file; answers the number of damaged copies read.
+int DamageEveryRealControlFile(const std::function<void(TRealControlFile&)>& damage) {
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        TRealControlFile real(file);
+        damage(real);
+        reads += real.Reads();
+    }
+    return reads;
+}
+
 }  // namespace
 
 // Every single-line deletion of every real control file, as a slip in the
@@ -1127,24 +1176,11 @@ TToldRead ReadAndTell(const std::filesystem::path& dir, const std::string& base)
 // files' values are those of RealFolders, typed from their text.
 TEST(ControlFile, EveryLineDeletedFromARealFileIsToldOrNotRead) {
     SKIP_WITHOUT_REAL_DATA();
-    int deletions = 0;
-    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
-        const std::string base = file.stem().string();
-        const TToldRead whole = ReadAndTell(file.parent_path(), base);
-        ASSERT_FALSE(whole.Told) << base;
-        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
-        velinor::testing::TTemporaryFolder folder;
-        const std::filesystem::path copy = folder.Path() / file.filename();
-        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted, ++deletions) {
-            velinor::testing::WriteText(copy, velinor::testing::WithoutLineAt(lines, deleted));
-            const TToldRead damaged = ReadAndTell(folder.Path(), base);
-            if (damaged.Told) continue;
-            const std::vector<std::string> changed = ChangedFieldsNotMarked(whole.Dump, damaged.Dump);
-            std::string fields;
-            for (const std::string& field : changed) fields += "\n  " + field;
-            EXPECT_TRUE(changed.empty()) << base << ".pcr without line " << deleted + 1 << ": " << lines[deleted]
-                                         << fields;
-        }
-    }
+    const int deletions = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted)
+            real.ExpectToldOrNotRead(velinor::testing::WithoutLineAt(lines, deleted),
+                                     "without line " + std::to_string(deleted + 1) + ": " + lines[deleted]);
+    });
     EXPECT_GE(deletions, 580);  // the lines of the seven files
 }
