@@ -733,6 +733,17 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              ASSERT_EQ(r.GetPhase(0).PropagationVectorCount(), 1);
              EXPECT_EQ(r.GetPhase(0).GetPropagationVector(0).kx.Value, MissingReal);
          }},
+        // A region line is two numbers, and the Nex lines are all.
+        {"region line cut to one number", Replaced(Single(), "      120.00      180.00", "      120.00"),
+         "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0);  // not the region 120-120
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Zero, -0.0241);
+         }},
+        {"region line doubled",
+         Replaced(Single(), "        0.00       15.00\n", "        0.00       15.00\n        0.00       15.00\n"),
+         "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
+         [](const TRefinement& r) { EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1130,6 +1141,7 @@ public:
           copy_(folder_.Path() / file.filename()) {
         EXPECT_FALSE(whole_.Told) << base_;
     }
+    const std::string& Base() const { return base_; }
     const std::vector<std::string>& Lines() const { return lines_; }
 
     // The read of a damaged copy tells the user, or every field of the record
@@ -1183,4 +1195,22 @@ TEST(ControlFile, EveryLineDeletedFromARealFileIsToldOrNotRead) {
                                      "without line " + std::to_string(deleted + 1) + ": " + lines[deleted]);
     });
     EXPECT_GE(deletions, 580);  // the lines of the seven files
+}
+
+// Every excluded-region line of every real control file doubled (the cut
+// table takes each to one number): one region more than Nex calls for, which
+// either copy may be, is told.
+TEST(ControlFile, EveryRegionLineDoubledInARealFileIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const int doubled = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t header = 0; header < lines.size(); ++header) {
+            if (lines[header].find("Excluded regions") == std::string::npos) continue;
+            for (std::size_t i = header + 1; i < lines.size() && !lines[i].starts_with('!'); ++i)
+                EXPECT_TRUE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, lines[i] + lines[i]),
+                                                     "with line " + std::to_string(i + 1) + " doubled"))
+                    << real.Base() << ".pcr line " << i + 1 << " doubled is not told";
+        }
+    });
+    EXPECT_EQ(doubled, 10);  // two regions in each of five files
 }
