@@ -37,8 +37,12 @@ std::string FirstWordOf(std::string_view line, bool signedWords) {
 
 }  // namespace
 
+bool HoldsWords(std::string_view line, int words, bool signedWords) {
+    return words <= 0 || !(signedWords ? ExtractSignedWord(words, line, Blank, true) : Word(line, words)).empty();
+}
+
 bool IsNumbersLine(std::string_view line, int words, bool signedWords) {
-    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && WordCount(line, Blank) >= words;
+    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && HoldsWords(line, words, signedWords);
 }
 
 bool IsLabelLine(std::string_view line) {

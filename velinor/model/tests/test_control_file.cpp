@@ -733,7 +733,44 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              ASSERT_EQ(r.GetPhase(0).PropagationVectorCount(), 1);
              EXPECT_EQ(r.GetPhase(0).GetPropagationVector(0).kx.Value, MissingReal);
          }},
-        // A region line is two numbers, and the Nex lines are all.
+        // A line cut short of a word that the read takes: every value of its
+        // block is not read, the blocks around it are.
+        {"atom line cut inside its Biso",
+         Replaced(Single(), "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0",
+                  "O1     O       0.50000  0.50000 -0.02300  0.5"),
+         "has a damaged block for atom 3 at line 44 of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.GetAtom(2).Name, "-");
+             EXPECT_EQ(phase.GetAtom(2).Params[apBiso].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(2).Params[apZ].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(3).Name, "O2");
+             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
+         }},
+        // The charge of O-2 splits its type in two signed words: N_t is the eleventh.
+        {"charged atom line cut before its N_t",
+         Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
+                  "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
+         "has a damaged block for atom 3 at line 66 of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).GetAtom(2).Params[apOcc].Value, MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apOcc].Value, 0.02083);
+         }},
+        {"beta line cut before its beta23",
+         Replaced(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000",
+                  "      0.00410  0.00410  0.00520  0.00000  0.00000"),
+         "has a damaged block for atom 2 at line 40 of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
+             EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
+         }},
+        {"moment line cut before its magnetic phase",
+         Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
+         "has a damaged block for atom 1 at line 103 of phase 2",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
+             EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
+         }},
         {"region line cut to one number", Replaced(Single(), "      120.00      180.00", "      120.00"),
          "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
          [](const TRefinement& r) {
@@ -744,6 +781,22 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          Replaced(Single(), "        0.00       15.00\n", "        0.00       15.00\n        0.00       15.00\n"),
          "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
          [](const TRefinement& r) { EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0); }},
+        {"bank line cut before its angle",
+         Replaced(bank, "    -1.250    0.00   144.850", "    -1.250    0.00"),
+         "has a damaged block below line 29 \"! Zero … Patt# 1\"",
+         [](const TRefinement& r) {
+             const TPattern& p = r.GetPattern(0);
+             for (double value : {p.Zero, p.Lambda1, p.Lambda2, p.Ratio}) EXPECT_EQ(value, MissingReal);
+             EXPECT_DOUBLE_EQ(p.Wdt, 4.5);
+         }},
+        {"phase line cut before its Npr",
+         Replaced(Single(), "233.1922   0   7   0", "233.1922   0"),
+         "has a damaged block below line 32 \"! Npr … More\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).ProfileFunction[0], MissingInt);
+             EXPECT_EQ(r.GetPhase(0).AtomCount(), 4);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).U.GetValue(0), 0.0215);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1195,6 +1248,57 @@ TEST(ControlFile, EveryLineDeletedFromARealFileIsToldOrNotRead) {
                                      "without line " + std::to_string(deleted + 1) + ": " + lines[deleted]);
     });
     EXPECT_GE(deletions, 580);  // the lines of the seven files
+}
+
+namespace {
+
+// The lines that the read takes whole, as texts, whose cut no shape can tell:
+// the title, the data file named in a comment, and each phase's name, the
+// last line above its "!Nat" header that is no comment.
+std::vector<bool> TextLines(const std::vector<std::string>& lines) {
+    std::vector<bool> text(lines.size(), false);
+    text[0] = true;
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("DAT-file:") != std::string::npos) text[i] = true;
+        if (!lines[i].starts_with('!'))
+            name = i;
+        else if (lines[i].starts_with("!Nat "))
+            text[name] = true;
+    }
+    return text;
+}
+
+}  // namespace
+
+// Every line of every real control file cut short, as a hand edit or a run
+// stopped while writing leaves it: after each of its words, and inside each
+// word after which the cut changes the read (a word the read needs comes
+// later). The read tells the user, or what differs is "not read". A cut
+// inside the last word the read needs cannot be told, nor one of a text.
+TEST(ControlFile, EveryLineCutInARealFileIsToldOrNotRead) {
+    SKIP_WITHOUT_REAL_DATA();
+    using velinor::testing::CutLine;
+    const int cuts = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        const std::vector<bool> texts = TextLines(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (texts[i]) continue;
+            const auto cut = [&](std::size_t kept) {
+                const std::string line = CutLine(lines[i], kept);
+                return real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, line),
+                                                "with line " + std::to_string(i + 1) + " cut to: " + line);
+            };
+            const std::vector<velinor::testing::TWordSpan> words = velinor::testing::WordSpans(lines[i]);
+            for (std::size_t kept = words.size(); kept-- > 0;) {
+                const bool needsMore = cut(kept == 0 ? 0 : words[kept - 1].End);
+                // The last word kept is one the read needs more after: it is cut inside too.
+                if (needsMore && kept > 0 && words[kept - 1].End - words[kept - 1].Begin > 1)
+                    cut((words[kept - 1].Begin + words[kept - 1].End) / 2);
+            }
+        }
+    });
+    EXPECT_GE(cuts, 5000);  // the cuts of the seven files
 }
 
 // Every excluded-region line of every real control file doubled (the cut
