@@ -333,6 +333,30 @@ bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPha
     return true;
 }
 
+// Lengths above 0 and angles between 0 and 180°: the refinement codes read
+// in place of the values (the two lines swapped) give no cell.
+bool IsCell(const TTextLines& lines, int values) {
+    for (int n = 1; n <= 6; ++n) {
+        const double value = RealWord(lines, values, n);
+        if (!(value > 0 && (n <= 3 || value < 180))) return false;
+    }
+    return true;
+}
+
+// The cell of pattern i after line start; a block that holds no cell is told
+// as damaged, and all six values stay not read.
+void ReadCell(TPhase& phase, int i, const TPhaseBlock& block, int start) {
+    ReadRefinedBlock(block, {{"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader}, start, 6, [&](int values) {
+        if (!IsCell(block.Lines, values)) {
+            block.Missing.Damaged(values - 1, CellHeader, block.Phase);
+            return;
+        }
+        SetValues(phase, i, block.Lines, values,
+                  {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3}, {&TPhase::CellAlpha, 4},
+                   {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
+    });
+}
+
 std::vector<std::string> ProfileSectionKeys(const TRefinement& refinement, int i) {
     const TPattern& pattern = refinement.GetPattern(i);
     const bool integrated = pattern.Uni == 0 && pattern.Int == 1;
@@ -371,9 +395,7 @@ void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const
     TPhaseBlock inSection = block;
     inSection.End = SectionEnd(block, section);
     if (!ReadProfileValues(refinement.GetPattern(i), phase, i, inSection, section)) return;
-    ReadRefinedValues(phase, i, inSection, {{"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader}, section,
-                      {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3}, {&TPhase::CellAlpha, 4},
-                       {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
+    ReadCell(phase, i, inSection, section);
 }
 
 // The profile values that pattern's section gives a phase, by the kind of pattern.

@@ -797,6 +797,21 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(r.GetPhase(0).AtomCount(), 4);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).U.GetValue(0), 0.0215);
          }},
+        // The codes line above the values gives 181 181 191 Å and angles of 0°: no cell.
+        {"cell codes line swapped with its values line",
+         Replaced(Single(), "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000\n"
+                            "  181.00000  181.00000  191.00000    0.00000    0.00000    0.00000\n",
+                  "  181.00000  181.00000  191.00000    0.00000    0.00000    0.00000\n"
+                  "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000\n"),
+         "has a damaged block below line 55 \"! a b c alpha beta gamma\" of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             for (const TErrorArray* cell : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha,
+                                             &phase.CellBeta, &phase.CellGamma})
+                 EXPECT_EQ(cell->GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(phase.U.GetValue(0), 0.0215);
+             EXPECT_DOUBLE_EQ(phase.GetPrefOrientation(0).MDr[0], 0.92);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -804,6 +819,39 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         ASSERT_TRUE(read.Result) << read.Error;
         EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{ReadMissed(c.problem)});
         c.check(*read.Refinement);
+    }
+}
+
+// A cell has lengths above 0 and angles above 0° and below 180°: one value
+// outside, at the bound or beyond, leaves all six not read and is told; a
+// cell inside, however odd, is read as the file gives it.
+TEST(ControlFile, ACellHasLengthsAbove0AndAnglesBetween0And180) {
+    const std::string cellLine = "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000";
+    const struct {
+        const char* line;
+        bool cell;
+    } cases[] = {
+        {"   3.994100   3.994100   4.033800  90.000000  90.000000 180.000000", false},
+        {"   3.994100   3.994100   4.033800   0.000000  90.000000  90.000000", false},
+        {"   3.994100   3.994100   4.033800  90.000000 -90.000000  90.000000", false},
+        {"   3.994100   0.000000   4.033800  90.000000  90.000000  90.000000", false},
+        {"  -3.994100   3.994100   4.033800  90.000000  90.000000  90.000000", false},
+        {"   0.000100   3.994100   4.033800   0.010000  90.000000 179.990000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TTextRead read = ReadText(Replaced(Single(), cellLine, c.line));
+        const TPhase& phase = read.Refinement->GetPhase(0);
+        if (c.cell) {
+            EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+            EXPECT_DOUBLE_EQ(phase.CellA.GetValue(0), 0.0001);
+            EXPECT_DOUBLE_EQ(phase.CellGamma.GetValue(0), 179.99);
+            continue;
+        }
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{ReadMissed(
+                                              "has a damaged block below line 55 \"! a b c alpha beta gamma\" of phase 1")});
+        EXPECT_EQ(phase.CellA.GetValue(0), MissingReal);
+        EXPECT_EQ(phase.CellGamma.GetValue(0), MissingReal);
     }
 }
 
