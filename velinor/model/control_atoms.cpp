@@ -1,5 +1,8 @@
 // The atoms of every phase. Only values are read here; their uncertainties
 // come later from the summary and the output listing.
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "velinor/model/control_file.hpp"
@@ -33,7 +36,9 @@ public:
         : line_(line), shift_(Holds(Word(line, 2), '-') ? 1 : 0) {}
 
     std::string Signed(int n) const { return ExtractSignedWord(n, line_, Blank, true); }
-    std::string Column(int column) const { return Signed(column + shift_); }
+    // The signed word that holds a named column.
+    int WordOf(int column) const { return column + shift_; }
+    std::string Column(int column) const { return Signed(WordOf(column)); }
     double RealColumn(int column) const { return ParseReal(Column(column)); }
     std::string Name() const { return Word(line_, 1); }
 
@@ -67,8 +72,15 @@ void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) 
     atom.MVec = ParseInt(line.Column(c.Vek));
 }
 
-// An atom of a phase with nuclear scattering; answers the lines of its block.
-int ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
+// The signed words that each line of an atom's block must hold, from its atom
+// line on: the atom line up to the last column read, a codes line one, and a
+// line of moments or betas every value read from it.
+using TBlockShape = std::vector<int>;
+
+constexpr int MomentWords = 7, BetaWords = 6;
+
+// An atom of a phase with nuclear scattering; answers the shape of its block.
+TBlockShape ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
     DebugLog(fmt::format("Start to read atom on line: {}", a));
     const std::string_view text = LineAt(lines, a);
     const TAtomLine line(text);
@@ -78,24 +90,26 @@ int ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c)
     atom.Magnetic = atom.N_t == 1 || atom.N_t == 3;
     DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
     SetPlace(atom, line, c);
-    int size = 2;
+    TBlockShape shape{line.WordOf(std::max({c.N_t, c.X, c.Y, c.Z, c.Biso, c.Occ})), 1};
+    const auto next = [&] { return a + static_cast<int>(shape.size()); };
     if (atom.Magnetic) {
         SetMagneticType(atom, line, c);
-        SetSignedWordsOfLine(atom, lines, a + size,
+        shape[0] = std::max({shape[0], line.WordOf(c.Typ), line.WordOf(c.Vek)});
+        SetSignedWordsOfLine(atom, lines, next(),
                              {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
-        size += 2;
+        shape.insert(shape.end(), {MomentWords, 1});
     }
     atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
     if (!atom.Isotropic) {
-        SetSignedWordsOfLine(atom, lines, a + size,
+        SetSignedWordsOfLine(atom, lines, next(),
                              {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
-        size += 2;
+        shape.insert(shape.end(), {BetaWords, 1});
     }
-    return size;
+    return shape;
 }
 
 // An atom of a purely magnetic phase: fixed positions, always four lines.
-int ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c, int jbt) {
+TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c, int jbt) {
     const std::string_view text = LineAt(lines, a);
     const TAtomLine line(text);
     atom.Isotropic = true;
@@ -104,8 +118,9 @@ int ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomCol
     SetMagneticType(atom, line, c);
     SetSignedWords(atom, text,
                    {{apX, 5}, {apY, 6}, {apZ, 7}, {apBiso, 8}, {apOcc, 9}, {apR1, 10}, {apR2, 11}, {apR3, 12}});
-    if (jbt != 5) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
-    return 4;
+    const bool imaginary = jbt != 5;
+    if (imaginary) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
+    return {std::max({12, line.WordOf(c.Typ), line.WordOf(c.Vek)}), 1, imaginary ? MomentWords : 1, 1};
 }
 
 // An atom before its block is read: no name and no place.
@@ -114,11 +129,12 @@ void MarkAtomNotRead(TAtom& atom) {
     for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Value = MissingReal;
 }
 
-// The lines of an atom's block after its atom line: codes, moments, betas
-// and their codes, each a line of numbers.
-bool AtomBlockFits(const TTextLines& lines, int a, int size) {
-    for (int i = a + 1; i < a + size; ++i)
-        if (!IsNumbersLine(LineAt(lines, i), 1, true)) return false;
+// The atom line a and the lines of its block after it (codes, moments, betas
+// and their codes, each a line of numbers) hold the words of their shape.
+bool AtomBlockFits(const TTextLines& lines, int a, const TBlockShape& shape) {
+    if (!HoldsWords(lines[a], shape[0], true)) return false;
+    for (std::size_t i = 1; i < shape.size(); ++i)
+        if (!IsNumbersLine(LineAt(lines, a + static_cast<int>(i)), shape[i], true)) return false;
     return true;
 }
 
@@ -137,14 +153,14 @@ int ReadAtomBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const T
     const TTextLines& lines = block.Lines;
     TAtom& atom = phase.GetAtom(k);
     if (IsLabelLine(LineAt(lines, a))) {
-        const int size = phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
-                                            : ReadAtom(atom, lines, a, columns);
-        if (AtomBlockFits(lines, a, size)) {
+        const TBlockShape shape = phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
+                                                     : ReadAtom(atom, lines, a, columns);
+        if (AtomBlockFits(lines, a, shape)) {
             DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
-            return a + size;
+            return a + static_cast<int>(shape.size());
         }
     }
-    // A line deleted, doubled or cut: this atom is not read; the next one
+    // A line deleted, doubled or cut short: this atom is not read; the next one
     // begins with the next atom line, as it does after a deleted line.
     atom = TAtom();
     MarkAtomNotRead(atom);

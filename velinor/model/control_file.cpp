@@ -37,8 +37,12 @@ std::string FirstWordOf(std::string_view line, bool signedWords) {
 
 }  // namespace
 
+bool HoldsWords(std::string_view line, int words, bool signedWords) {
+    return words <= 0 || !(signedWords ? ExtractSignedWord(words, line, Blank, true) : Word(line, words)).empty();
+}
+
 bool IsNumbersLine(std::string_view line, int words, bool signedWords) {
-    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && WordCount(line, Blank) >= words;
+    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && HoldsWords(line, words, signedWords);
 }
 
 bool IsLabelLine(std::string_view line) {
@@ -487,7 +491,25 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMis
     return true;
 }
 
-// A pattern whose regions are missing keeps fewer of them than its Nex.
+namespace {
+
+// A region line is its low and its high limit.
+bool HoldsRegion(std::string_view line) { return !IsComment(line) && WordCount(line, Blank) >= 2; }
+
+// The Nex lines below the header that the file holds are regions, and the
+// line after them begins with none: a region line cut to one number, deleted
+// or doubled does not fit. A file that ends among them is told by its end.
+bool RegionLinesFit(const TTextLines& lines, int header, int count) {
+    // A count beyond the file must not overflow.
+    const int after = static_cast<int>(std::min<long long>(header + 1LL + count, lines.Count()));
+    for (int k = header + 1; k < after; ++k)
+        if (!HoldsRegion(lines[k])) return false;
+    return after == lines.Count() || !(IsNumbersLine(lines[after], 2) && IsNumberWord(Word(lines[after], 2)));
+}
+
+}  // namespace
+
+// A pattern whose regions are missing or damaged keeps fewer of them than its Nex.
 void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TMissingBlocks& missing) {
     for (int i = 0; i < refinement.PatternsCount(); ++i) {
         TPattern& pattern = refinement.GetPattern(i);
@@ -499,8 +521,12 @@ void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TM
             missing.Lacks(KeysLine({key}));
             continue;
         }
-        for (int k = 0; k < pattern.Nex; ++k) {
-            const std::string_view line = LineAt(lines, header + 1 + k);
+        if (!RegionLinesFit(lines, header, pattern.Nex)) {
+            missing.Damaged(header, KeysLine({key}));
+            continue;
+        }
+        for (int k = 1; k <= pattern.Nex; ++k) {
+            const std::string_view line = LineAt(lines, header + k);
             pattern.AddExcluded(StrictReal(FirstWord(line, Blank)), StrictReal(LastWord(line, Blank)));
         }
     }

@@ -27,6 +27,8 @@ struct TInstrumentWord {
 struct TInstrumentLine {
     std::vector<std::string> Keys;
     std::vector<TInstrumentWord> Words;
+    // The header word above the last word, for the line whose last word is read.
+    std::string_view LastColumn = {};
 };
 
 std::vector<TInstrumentLine> InstrumentLines(const TRefinement& refinement, int i) {
@@ -35,7 +37,8 @@ std::vector<TInstrumentLine> InstrumentLines(const TRefinement& refinement, int 
     if (refinement.GetPattern(i).Job < 0)
         return {{{"Zero", patt},
                  {{&TPattern::Zero, 1}, {&TPattern::Lambda1, 3}, {&TPattern::Lambda2, 5},
-                  {&TPattern::Ratio, 0}}},
+                  {&TPattern::Ratio, 0}},
+                 "2ThetaBank"},
                 {{"Bkpos", NumberedKey("@Pattern#  ", i + 1)},
                  {{&TPattern::Wdt, 2}, {&TPattern::muR, 3}}}};
     return {{old ? std::vector<std::string>{"Lambda1", "Lambda2"} : std::vector{std::string("Lambda1"), patt},
@@ -48,6 +51,14 @@ std::vector<TInstrumentLine> InstrumentLines(const TRefinement& refinement, int 
 
 double RealOrLastWord(const TTextLines& lines, int line, int word) {
     return word == 0 ? StrictReal(LastWord(LineAt(lines, line), Blank)) : RealWord(lines, line, word);
+}
+
+// The words that the values line below the header must hold: up to the last
+// one read, the last word up to the column that the header gives it.
+int WordsRead(const TInstrumentLine& section, std::string_view header) {
+    int words = section.LastColumn.empty() ? 0 : FindKeywordColumn(section.LastColumn, header, true);
+    for (const TInstrumentWord& word : section.Words) words = std::max(words, word.Word);
+    return words;
 }
 
 }  // namespace
@@ -68,6 +79,10 @@ bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines, TMis
             if (header < 0) {
                 missing.Lacks(KeysLine(section.Keys));
                 break;
+            }
+            if (!IsNumbersLine(LineAt(lines, header + 1), WordsRead(section, lines[header]))) {
+                missing.Damaged(header, KeysLine(section.Keys));
+                continue;
             }
             for (const TInstrumentWord& word : section.Words)
                 pattern.*word.Field = RealOrLastWord(lines, header + 1, word.Word);
@@ -318,6 +333,30 @@ bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPha
     return true;
 }
 
+// Lengths above 0 and angles between 0 and 180°: the refinement codes read
+// in place of the values (the two lines swapped) give no cell.
+bool IsCell(const TTextLines& lines, int values) {
+    for (int n = 1; n <= 6; ++n) {
+        const double value = RealWord(lines, values, n);
+        if (!(value > 0 && (n <= 3 || value < 180))) return false;
+    }
+    return true;
+}
+
+// The cell of pattern i after line start; a block that holds no cell is told
+// as damaged, and all six values stay not read.
+void ReadCell(TPhase& phase, int i, const TPhaseBlock& block, int start) {
+    ReadRefinedBlock(block, {{"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader}, start, 6, [&](int values) {
+        if (!IsCell(block.Lines, values)) {
+            block.Missing.Damaged(values - 1, CellHeader, block.Phase);
+            return;
+        }
+        SetValues(phase, i, block.Lines, values,
+                  {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3}, {&TPhase::CellAlpha, 4},
+                   {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
+    });
+}
+
 std::vector<std::string> ProfileSectionKeys(const TRefinement& refinement, int i) {
     const TPattern& pattern = refinement.GetPattern(i);
     const bool integrated = pattern.Uni == 0 && pattern.Int == 1;
@@ -344,8 +383,11 @@ void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const
         "Npr", refinement.Old ? std::string("More") : NumberedKey("@for Pattern#  ", i + 1)};
     const int npr = block.Find(nprKeys, KeysLine(nprKeys));
     if (npr < 0) return;
-    phase.ProfileFunction[i] =
-        ParseInt(Word(LineAt(lines, npr + 1), FindKeywordColumn("Npr", lines[npr], true)));
+    const int column = FindKeywordColumn("Npr", lines[npr], true);
+    if (IsNumbersLine(LineAt(lines, npr + 1), column))
+        phase.ProfileFunction[i] = ParseInt(Word(lines[npr + 1], column));
+    else
+        block.Missing.Damaged(npr, KeysLine(nprKeys), block.Phase);
     const std::vector<std::string> sectionKeys = ProfileSectionKeys(refinement, i);
     const int section = block.Find(sectionKeys, KeysLine(sectionKeys));
     if (section < 0) return;
@@ -353,9 +395,7 @@ void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const
     TPhaseBlock inSection = block;
     inSection.End = SectionEnd(block, section);
     if (!ReadProfileValues(refinement.GetPattern(i), phase, i, inSection, section)) return;
-    ReadRefinedValues(phase, i, inSection, {{"a", "b", "c", "alpha", "beta", "gamma"}, CellHeader}, section,
-                      {{&TPhase::CellA, 1}, {&TPhase::CellB, 2}, {&TPhase::CellC, 3}, {&TPhase::CellAlpha, 4},
-                       {&TPhase::CellBeta, 5}, {&TPhase::CellGamma, 6}});
+    ReadCell(phase, i, inSection, section);
 }
 
 // The profile values that pattern's section gives a phase, by the kind of pattern.

@@ -26,6 +26,9 @@ double RealWord(const TTextLines& lines, int line, int n);
 // the atom lines are read.
 inline bool IsComment(std::string_view line) { return line.starts_with('!'); }
 bool IsNumberWord(std::string_view word);
+// At least `words` words: as many as a reader takes from the line, so that a
+// line cut short does not fit.
+bool HoldsWords(std::string_view line, int words, bool signedWords = false);
 // At least `words` words, the first of them a number.
 bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = false);
 bool IsLabelLine(std::string_view line);

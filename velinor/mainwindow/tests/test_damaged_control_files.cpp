@@ -1,10 +1,10 @@
 // Damaged copies of the real folders opened in the main window offscreen
-// (every box recorded, never shown): a line of the control file deleted, the
-// file cut short, a control or companion file that cannot be read. The window
-// stays up, the user gets one warning naming the first header line that is
-// missing or the block that lacks a line, or the last line of a file that ends
-// inside a block, or the file that cannot be read and why, and the reports
-// write "not read" for what is missing.
+// (every box recorded, never shown): a line of the control file deleted or cut
+// short, the file cut short, a control or companion file that cannot be read.
+// The window stays up, the user gets one warning naming the first header line
+// that is missing or the block that lacks a line or a word, or the last line of
+// a file that ends inside a block, or the file that cannot be read and why, and
+// the reports write "not read" for what is missing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -34,16 +34,13 @@ using TKind = TRecordingUserInterface::TKind;
 
 const fs::path Real = REAL_DATA_DIR;
 
-bool StartsWithLine(const std::string& line, const std::string& wanted) {
-    return line.substr(0, line.find_first_of("\r\n")) == wanted;
-}
-
 struct TDamage {
     std::string Folder, Base;
     std::string Deleted;  // the line deleted, or empty
     int Kept = 0;         // the lines kept of a cut file, or 0
     std::string Problem;  // what the warning says of the file
     std::vector<std::pair<TPageIndex, std::string>> Shown;  // lines that the reports hold
+    std::string CutTo;    // what is left of the deleted line when it is cut short instead, or empty
 };
 
 std::string Damaged(const std::string& text, const TDamage& damage) {
@@ -52,8 +49,10 @@ std::string Damaged(const std::string& text, const TDamage& damage) {
     bool deleted = false;
     for (const std::string& line : testing::LinesWithEnds(text)) {
         if (damage.Kept > 0 && kept == damage.Kept) break;
-        if (!damage.Deleted.empty() && !deleted && StartsWithLine(line, damage.Deleted)) {
+        if (!damage.Deleted.empty() && !deleted && testing::LineText(line) == damage.Deleted) {
             deleted = true;
+            EXPECT_TRUE(damage.Deleted.starts_with(damage.CutTo)) << damage.CutTo;
+            if (!damage.CutTo.empty()) result += testing::CutLine(line, damage.CutTo.size());
             continue;
         }
         result += line;
@@ -135,6 +134,15 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
          "has a damaged block for atom 2 at line 37 of phase 1",
          {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
           {pgPhases, "Ca1     0.3453(2)    0.2450(2)    0.25         0.0         0.5        4    4.00     1.00      "}}},
+        // A line cut short of a word that the read takes: its block is not read.
+        {"dsmo-xray", "dsmo", "O1     O       0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0,
+         "has a damaged block for atom 4 at line 51 of phase 1",
+         {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
+          {pgPhases, "Composition: not read Theoretical density: 6.775 g/cm3"},
+          {pgPhases, "O2      0.2677       0.2774       0.0351       0.0         1.06274    8    8.50     1.06      "}},
+         "O1     O       0.54300 -0.01290  0.25000  0.00000   0.5"},
+        {"dsmo-xray", "dsmo", "      100.00      160.00", 0, "has a damaged block below line 16 \"" + dsmoExcluded + "\"",
+         {{pgRef, "Excluded regions: not read"}}, "      100.00"},
         {"y2o3-xray-new-layout", "Y2O3", "COMM   O3 Y2", 0, "lacks the line \"COMM …\"",
          {{pgPhases, "Title: not read"}, {pgRef, "Title: not read"}}},
         {"y2o3-xray-new-layout", "Y2O3", "W_PAT   1.000", 0, "lacks the line \"W_PAT …\"",

@@ -733,6 +733,85 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              ASSERT_EQ(r.GetPhase(0).PropagationVectorCount(), 1);
              EXPECT_EQ(r.GetPhase(0).GetPropagationVector(0).kx.Value, MissingReal);
          }},
+        // A line cut short of a word that the read takes: every value of its
+        // block is not read, the blocks around it are.
+        {"atom line cut inside its Biso",
+         Replaced(Single(), "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0",
+                  "O1     O       0.50000  0.50000 -0.02300  0.5"),
+         "has a damaged block for atom 3 at line 44 of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_EQ(phase.GetAtom(2).Name, "-");
+             EXPECT_EQ(phase.GetAtom(2).Params[apBiso].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(2).Params[apZ].Value, MissingReal);
+             EXPECT_EQ(phase.GetAtom(3).Name, "O2");
+             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
+         }},
+        // The charge of O-2 splits its type in two signed words: N_t is the eleventh.
+        {"charged atom line cut before its N_t",
+         Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
+                  "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
+         "has a damaged block for atom 3 at line 66 of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).GetAtom(2).Params[apOcc].Value, MissingReal);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apOcc].Value, 0.02083);
+         }},
+        {"beta line cut before its beta23",
+         Replaced(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000",
+                  "      0.00410  0.00410  0.00520  0.00000  0.00000"),
+         "has a damaged block for atom 2 at line 40 of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
+             EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
+         }},
+        {"moment line cut before its magnetic phase",
+         Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
+         "has a damaged block for atom 1 at line 103 of phase 2",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
+             EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
+         }},
+        {"region line cut to one number", Replaced(Single(), "      120.00      180.00", "      120.00"),
+         "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0);  // not the region 120-120
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Zero, -0.0241);
+         }},
+        {"region line doubled",
+         Replaced(Single(), "        0.00       15.00\n", "        0.00       15.00\n        0.00       15.00\n"),
+         "has a damaged block below line 16 \"! Excluded regions (LowT  HighT) for Pattern#  1\"",
+         [](const TRefinement& r) { EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0); }},
+        {"bank line cut before its angle",
+         Replaced(bank, "    -1.250    0.00   144.850", "    -1.250    0.00"),
+         "has a damaged block below line 29 \"! Zero … Patt# 1\"",
+         [](const TRefinement& r) {
+             const TPattern& p = r.GetPattern(0);
+             for (double value : {p.Zero, p.Lambda1, p.Lambda2, p.Ratio}) EXPECT_EQ(value, MissingReal);
+             EXPECT_DOUBLE_EQ(p.Wdt, 4.5);
+         }},
+        {"phase line cut before its Npr",
+         Replaced(Single(), "233.1922   0   7   0", "233.1922   0"),
+         "has a damaged block below line 32 \"! Npr … More\" of phase 1",
+         [](const TRefinement& r) {
+             EXPECT_EQ(r.GetPhase(0).ProfileFunction[0], MissingInt);
+             EXPECT_EQ(r.GetPhase(0).AtomCount(), 4);
+             EXPECT_DOUBLE_EQ(r.GetPhase(0).U.GetValue(0), 0.0215);
+         }},
+        // The codes line above the values gives 181 181 191 Å and angles of 0°: no cell.
+        {"cell codes line swapped with its values line",
+         Replaced(Single(), "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000\n"
+                            "  181.00000  181.00000  191.00000    0.00000    0.00000    0.00000\n",
+                  "  181.00000  181.00000  191.00000    0.00000    0.00000    0.00000\n"
+                  "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000\n"),
+         "has a damaged block below line 55 \"! a b c alpha beta gamma\" of phase 1",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             for (const TErrorArray* cell : {&phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha,
+                                             &phase.CellBeta, &phase.CellGamma})
+                 EXPECT_EQ(cell->GetValue(0), MissingReal);
+             EXPECT_DOUBLE_EQ(phase.U.GetValue(0), 0.0215);
+             EXPECT_DOUBLE_EQ(phase.GetPrefOrientation(0).MDr[0], 0.92);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -740,6 +819,39 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         ASSERT_TRUE(read.Result) << read.Error;
         EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{ReadMissed(c.problem)});
         c.check(*read.Refinement);
+    }
+}
+
+// A cell has lengths above 0 and angles above 0° and below 180°: one value
+// outside, at the bound or beyond, leaves all six not read and is told; a
+// cell inside, however odd, is read as the file gives it.
+TEST(ControlFile, ACellHasLengthsAbove0AndAnglesBetween0And180) {
+    const std::string cellLine = "   3.994100   3.994100   4.033800  90.000000  90.000000  90.000000";
+    const struct {
+        const char* line;
+        bool cell;
+    } cases[] = {
+        {"   3.994100   3.994100   4.033800  90.000000  90.000000 180.000000", false},
+        {"   3.994100   3.994100   4.033800   0.000000  90.000000  90.000000", false},
+        {"   3.994100   3.994100   4.033800  90.000000 -90.000000  90.000000", false},
+        {"   3.994100   0.000000   4.033800  90.000000  90.000000  90.000000", false},
+        {"  -3.994100   3.994100   4.033800  90.000000  90.000000  90.000000", false},
+        {"   0.000100   3.994100   4.033800   0.010000  90.000000 179.990000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TTextRead read = ReadText(Replaced(Single(), cellLine, c.line));
+        const TPhase& phase = read.Refinement->GetPhase(0);
+        if (c.cell) {
+            EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+            EXPECT_DOUBLE_EQ(phase.CellA.GetValue(0), 0.0001);
+            EXPECT_DOUBLE_EQ(phase.CellGamma.GetValue(0), 179.99);
+            continue;
+        }
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{ReadMissed(
+                                              "has a damaged block below line 55 \"! a b c alpha beta gamma\" of phase 1")});
+        EXPECT_EQ(phase.CellA.GetValue(0), MissingReal);
+        EXPECT_EQ(phase.CellGamma.GetValue(0), MissingReal);
     }
 }
 
@@ -1119,6 +1231,56 @@ TToldRead ReadAndTell(const std::filesystem::path& dir, const std::string& base)
     return read;
 }
 
+// A real control file and its whole read, which damaged copies of it, written
+// beside it in a folder of their own, are held to.
+class TRealControlFile {
+public:
+    explicit TRealControlFile(const std::filesystem::path& file)
+        : base_(file.stem().string()),
+          lines_(velinor::testing::LinesWithEnds(FileText(file))),
+          whole_(ReadAndTell(file.parent_path(), base_)),
+          copy_(folder_.Path() / file.filename()) {
+        EXPECT_FALSE(whole_.Told) << base_;
+    }
+    const std::string& Base() const { return base_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+    // The read of a damaged copy tells the user, or every field of the record
+    // that differs from the whole file's holds the "not read" mark. Answers
+    // whether the read differs at all. what: the damage, for the failure.
+    bool ExpectToldOrNotRead(const std::string& text, const std::string& what) {
+        velinor::testing::WriteText(copy_, text);
+        ++reads_;
+        const TToldRead damaged = ReadAndTell(folder_.Path(), base_);
+        if (damaged.Told) return true;
+        if (damaged.Dump == whole_.Dump) return false;
+        std::string fields;
+        for (const std::string& field : ChangedFieldsNotMarked(whole_.Dump, damaged.Dump)) fields += "\n  " + field;
+        EXPECT_TRUE(fields.empty()) << base_ << ".pcr " << what << fields;
+        return true;
+    }
+    int Reads() const { return reads_; }
+
+private:
+    std::string base_;
+    std::vector<std::string> lines_;
+    TToldRead whole_;
+    velinor::testing::TTemporaryFolder folder_;
+    std::filesystem::path copy_;
+    int reads_ = 0;
+};
+
+// Runs damage on every real control file; answers the number of damaged copies read.
+int DamageEveryRealControlFile(const std::function<void(TRealControlFile&)>& damage) {
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        TRealControlFile real(file);
+        damage(real);
+        reads += real.Reads();
+    }
+    return reads;
+}
+
 }  // namespace
 
 // Every single-line deletion of every real control file, as a slip in the
@@ -1127,24 +1289,80 @@ TToldRead ReadAndTell(const std::filesystem::path& dir, const std::string& base)
 // files' values are those of RealFolders, typed from their text.
 TEST(ControlFile, EveryLineDeletedFromARealFileIsToldOrNotRead) {
     SKIP_WITHOUT_REAL_DATA();
-    int deletions = 0;
-    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
-        const std::string base = file.stem().string();
-        const TToldRead whole = ReadAndTell(file.parent_path(), base);
-        ASSERT_FALSE(whole.Told) << base;
-        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
-        velinor::testing::TTemporaryFolder folder;
-        const std::filesystem::path copy = folder.Path() / file.filename();
-        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted, ++deletions) {
-            velinor::testing::WriteText(copy, velinor::testing::WithoutLineAt(lines, deleted));
-            const TToldRead damaged = ReadAndTell(folder.Path(), base);
-            if (damaged.Told) continue;
-            const std::vector<std::string> changed = ChangedFieldsNotMarked(whole.Dump, damaged.Dump);
-            std::string fields;
-            for (const std::string& field : changed) fields += "\n  " + field;
-            EXPECT_TRUE(changed.empty()) << base << ".pcr without line " << deleted + 1 << ": " << lines[deleted]
-                                         << fields;
-        }
-    }
+    const int deletions = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t deleted = 0; deleted < lines.size(); ++deleted)
+            real.ExpectToldOrNotRead(velinor::testing::WithoutLineAt(lines, deleted),
+                                     "without line " + std::to_string(deleted + 1) + ": " + lines[deleted]);
+    });
     EXPECT_GE(deletions, 580);  // the lines of the seven files
+}
+
+namespace {
+
+// The lines that the read takes whole, as texts, whose cut no shape can tell:
+// the title, the data file named in a comment, and each phase's name, the
+// last line above its "!Nat" header that is no comment.
+std::vector<bool> TextLines(const std::vector<std::string>& lines) {
+    std::vector<bool> text(lines.size(), false);
+    text[0] = true;
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("DAT-file:") != std::string::npos) text[i] = true;
+        if (!lines[i].starts_with('!'))
+            name = i;
+        else if (lines[i].starts_with("!Nat "))
+            text[name] = true;
+    }
+    return text;
+}
+
+}  // namespace
+
+// Every line of every real control file cut short, as a hand edit or a run
+// stopped while writing leaves it: after each of its words, and inside each
+// word after which the cut changes the read (a word the read needs comes
+// later). The read tells the user, or what differs is "not read". A cut
+// inside the last word the read needs cannot be told, nor one of a text.
+TEST(ControlFile, EveryLineCutInARealFileIsToldOrNotRead) {
+    SKIP_WITHOUT_REAL_DATA();
+    using velinor::testing::CutLine;
+    const int cuts = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        const std::vector<bool> texts = TextLines(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (texts[i]) continue;
+            const auto cut = [&](std::size_t kept) {
+                const std::string line = CutLine(lines[i], kept);
+                return real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, line),
+                                                "with line " + std::to_string(i + 1) + " cut to: " + line);
+            };
+            const std::vector<velinor::testing::TWordSpan> words = velinor::testing::WordSpans(lines[i]);
+            for (std::size_t kept = words.size(); kept-- > 0;) {
+                const bool needsMore = cut(kept == 0 ? 0 : words[kept - 1].End);
+                // The last word kept is one the read needs more after: it is cut inside too.
+                if (needsMore && kept > 0 && words[kept - 1].End - words[kept - 1].Begin > 1)
+                    cut((words[kept - 1].Begin + words[kept - 1].End) / 2);
+            }
+        }
+    });
+    EXPECT_GE(cuts, 5000);  // the cuts of the seven files
+}
+
+// Every excluded-region line of every real control file doubled (the cut
+// table takes each to one number): one region more than Nex calls for, which
+// either copy may be, is told.
+TEST(ControlFile, EveryRegionLineDoubledInARealFileIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const int doubled = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t header = 0; header < lines.size(); ++header) {
+            if (lines[header].find("Excluded regions") == std::string::npos) continue;
+            for (std::size_t i = header + 1; i < lines.size() && !lines[i].starts_with('!'); ++i)
+                EXPECT_TRUE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, lines[i] + lines[i]),
+                                                     "with line " + std::to_string(i + 1) + " doubled"))
+                    << real.Base() << ".pcr line " << i + 1 << " doubled is not told";
+        }
+    });
+    EXPECT_EQ(doubled, 10);  // two regions in each of five files
 }
