@@ -37,14 +37,20 @@ TPositionShift PatternShift(const TPattern& pattern, double zero, double syCos, 
 
 namespace {
 
-// The lines after the title; a blank line carries no record. A line given
-// stays valid until the next one is asked for.
+// The lines after the title; a blank line carries no record. A last line
+// without its line end is the one a run was writing: it is no record either,
+// and Cut tells when it held something. A line given stays valid until the
+// next one is asked for.
 class TRecordLines {
 public:
     virtual ~TRecordLines() = default;
     bool AtEnd() {
         while (!held_) {
             if (!NextOfFile(line_)) return true;
+            if (EndsInsideALine()) {
+                cut_ = !IsBlankLine(line_);
+                return true;
+            }
             held_ = !IsBlankLine(line_);
         }
         return false;
@@ -54,11 +60,13 @@ public:
         held_ = false;
         return line_;
     }
+    bool Cut() const { return cut_; }
 
 private:
     virtual bool NextOfFile(std::string_view& line) = 0;
+    virtual bool EndsInsideALine() const = 0;  // after the line given last
     std::string_view line_;
-    bool held_ = false;
+    bool held_ = false, cut_ = false;
 };
 
 class TLoadedRecords final : public TRecordLines {
@@ -71,6 +79,7 @@ private:
         line = lines_[next_++];
         return true;
     }
+    bool EndsInsideALine() const override { return next_ == lines_.Count() && lines_.EndsInsideALine(); }
     const TTextLines& lines_;
     int next_ = 1;
 };
@@ -84,6 +93,7 @@ public:
 
 private:
     bool NextOfFile(std::string_view& line) override { return pieces_.NextLine(line); }
+    bool EndsInsideALine() const override { return pieces_.EndsInsideALine(); }
     TTextFilePieces& pieces_;
 };
 
@@ -294,7 +304,8 @@ void ReadLines(TProfileReading& reading, TRecordLines& records, const TPrfHeader
 
 // A file that ends early, a run still writing it or one that died, or whose
 // lines stop making sense, is drawn for the points and reflections read up to
-// there. False when the file did not give all that its header announces.
+// there. False when the file did not give all that its header announces, or
+// ends inside a line.
 bool ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader& header, TDataCounts& read) {
     bool ended = true;
     try {
@@ -304,7 +315,7 @@ bool ReadData(TProfileReading& reading, TRecordLines& records, const TPrfHeader&
         ended = false;
     }
     ShowKeptRows(reading);
-    return ended && read.Points >= header.NPoints && read.Reflections >= header.TotalBragg;
+    return ended && !records.Cut() && read.Points >= header.NPoints && read.Reflections >= header.TotalBragg;
 }
 
 // The file's name in the notes on it.

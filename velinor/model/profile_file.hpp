@@ -27,7 +27,8 @@ struct TProfilePreferences {
 // when the pattern's Ipr asks for them. True when the file's points are
 // drawn: a file that holds fewer than its header announces, or whose lines
 // stop making sense, is drawn for those before, and messages.StatusText and
-// a line of the chart title say that it is incomplete. False when nothing
+// a line of the chart title say that it is incomplete; so is one that stops
+// inside its last line, which is not drawn. False when nothing
 // could be drawn; the reason is then in messages.StatusText and the log.
 // Never throws.
 bool ReadPRFTarvik(TRefinement& refinement, const TRefinementFiles& files, int currentPattern,

@@ -167,9 +167,22 @@ struct TSubCounts {
     std::int64_t Read = 0, Expected = 0;
 };
 
+// The lines before Count hold whole records: a last line without its line
+// end is the one a run was writing, and Cut tells when it held something.
+struct TWholeLines {
+    int Count = 0;
+    bool Cut = false;
+};
+
+TWholeLines WholeLines(const TTextLines& lines) {
+    if (!lines.EndsInsideALine()) return {lines.Count(), false};
+    const int last = lines.Count() - 1;
+    return {last, !IsBlankLine(lines[last])};
+}
+
 // Grid form: "Start Step End ! comment", then the intensities of
 // x = Start + j*Step, any number per line. The grid says how many there are.
-void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries& series, TSubCounts& counts) {
+void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, int wholeLines, TChartSeries& series, TSubCounts& counts) {
     TFreeFormatLine first(lines[0]);
     const double start = first.ReadReal();
     const double step = first.ReadReal();
@@ -184,7 +197,7 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
     if (std::isfinite(lastIndex))
         counts.Expected = static_cast<std::int64_t>(std::clamp(lastIndex + 1, 0.0, MostGridPoints));
     std::int64_t& j = counts.Read;
-    for (int i = 1; i < lines.Count() && static_cast<double>(j) <= lastIndex; ++i) {
+    for (int i = 1; i < wholeLines && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
             const double x = start + static_cast<double>(j) * step;
             series.Add(x - shift(x), line.ReadReal(), {}, SubPointColour);
@@ -194,10 +207,10 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, TChartSeries&
 
 // List form: a title line, then lines of x and intensity, as many as the
 // profile has points.
-void ReadSubList(const TPattern& pattern, const TTextLines& lines, TChartSeries& series, TSubCounts& counts) {
+void ReadSubList(const TPattern& pattern, const TTextLines& lines, int wholeLines, TChartSeries& series, TSubCounts& counts) {
     const bool zeroFromIrf = pattern.Uni == 1 && pattern.Res != 0;
-    series.Points.reserve(static_cast<std::size_t>(lines.Count()));
-    for (int i = 1; i < lines.Count(); ++i) {
+    series.Points.reserve(static_cast<std::size_t>(wholeLines));
+    for (int i = 1; i < wholeLines; ++i) {
         TFreeFormatLine line(lines[i]);
         if (line.AtEnd()) continue;
         double x = line.ReadReal();
@@ -253,12 +266,13 @@ TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, in
     if (magnetic) contribution.Title += " - magnetic";
     // A file that ends early, or whose lines stop making sense, gives the points up to there.
     TSubCounts counts{0, static_cast<std::int64_t>(chart.sRawCalc.Points.size())};
-    bool ended = !lines.Empty();
+    const TWholeLines whole = WholeLines(lines);
+    bool ended = whole.Count > 0;
     try {
         if (ended && IsGridForm(lines[0]))
-            ReadSubGrid(pattern, lines, contribution, counts);
+            ReadSubGrid(pattern, lines, whole.Count, contribution, counts);
         else if (ended)
-            ReadSubList(pattern, lines, contribution, counts);
+            ReadSubList(pattern, lines, whole.Count, contribution, counts);
     } catch (const std::exception& error) {
         DebugLog(fmt::format("The contribution file of phase {} ends early: {}", phaseIndex + 1, error.what()));
         ended = false;
@@ -275,7 +289,7 @@ TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, in
     }
     contribution.Colour = colour;
     chart.SubSeries.push_back(std::move(contribution));
-    return {ended && counts.Read >= counts.Expected, counts.Read, counts.Expected};
+    return {ended && !whole.Cut && counts.Read >= counts.Expected, counts.Read, counts.Expected};
 }
 
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,

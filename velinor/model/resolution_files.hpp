@@ -31,7 +31,8 @@ TCompanionFile ResolutionFileName(const TPattern& pattern, const TRefinementFile
 // says why. A file that holds fewer points than it should (its grid's, or
 // in the list form the profile's), or whose lines stop making sense, is
 // drawn for the points before, and the status text and the chart title say
-// that it is incomplete.
+// that it is incomplete; so is one that stops inside its last line, of which
+// nothing is drawn.
 bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int currentPattern,
              const TSubColors& phaseColours, TProfileChart& chart, TUserMessages& messages);
 

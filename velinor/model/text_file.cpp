@@ -144,6 +144,7 @@ bool AllLinesAreUtf8(const TTextLines& lines) {
 TTextLines Cp1252LinesToUtf8(const TTextLines& lines) {
     std::string text;
     for (int i = 0; i < lines.Count(); ++i) text += Cp1252ToUtf8(lines[i]) + '\n';
+    if (lines.EndsInsideALine()) text.pop_back();
     return TTextLines::FromText(text);
 }
 
@@ -342,6 +343,7 @@ bool TTextFilePieces::NextLine(std::string_view& line) {
             std::size_t end = stop;
             if (hasNul) end = static_cast<std::size_t>(std::remove(data + position_, data + stop, '\0') - data);
             line = std::string_view(data + position_, end - position_);
+            endsInsideALine_ = stop == filled_ && !line.empty();
             position_ = stop;
             if (stop < filled_) position_ += data[stop] == '\r' && stop + 1 < filled_ && data[stop + 1] == '\n' ? 2 : 1;
             NoteEncoding(line);

@@ -55,6 +55,9 @@ public:
     // The next line, valid until the next call; false after the last one.
     // Throws EUnreadableFile when the file ends before its size.
     bool NextLine(std::string_view& line);
+    // Whether the line given last is the file's last, holding characters but
+    // no line end: the file was read while it was being written.
+    bool EndsInsideALine() const { return endsInsideALine_; }
     // Reads what is left and tells whether LoadTextFile takes the text as
     // Windows-1252: the lines given then need Cp1252TextToUtf8.
     bool TakenAsWindows1252();
@@ -76,6 +79,7 @@ private:
     std::size_t filled_ = 0, position_ = 0;
     std::uintmax_t size_ = 0, read_ = 0;
     bool atEnd_ = false, utf16_ = false;
+    bool endsInsideALine_ = false;
     bool sawByteAbove7F_ = false;                 // in the pieces read so far
     bool lineFeedsOnly_ = false;                  // no CR and no NUL in the buffer: lines end at LF
     bool beyondAscii_ = false, notUtf8_ = false;  // of the lines given so far

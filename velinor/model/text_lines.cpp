@@ -106,6 +106,7 @@ TTextLines TTextLines::Split(TCharBuffer text, std::size_t first, std::size_t si
             const void* lf = std::memchr(data + i, '\n', size - i);
             const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
             result.lines_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end)});
+            result.endsInsideALine_ = lf == nullptr;
             i = end + 1;
         }
         result.text_ = std::move(text);
@@ -125,6 +126,7 @@ TTextLines TTextLines::Split(TCharBuffer text, std::size_t first, std::size_t si
             ++i;
         }
         result.lines_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(kept)});
+        result.endsInsideALine_ = i == size && kept > begin;
         if (i == size) break;
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
         ++i;
@@ -150,6 +152,7 @@ void TTextLines::DropLastLine() {
     if (lines_.empty()) return;
     size_ = lines_.back().Begin;
     lines_.pop_back();
+    endsInsideALine_ = false;
 }
 
 std::string_view LineAt(const TTextLines& lines, int i) {

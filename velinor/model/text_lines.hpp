@@ -67,6 +67,10 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Whether the last line holds characters but no line end follows it: the
+    // file was read while it was being written.
+    bool EndsInsideALine() const { return endsInsideALine_; }
+
     // Forgets the last line, also for the searches over the whole text.
     void DropLastLine();
 
@@ -87,6 +91,7 @@ private:
     TCharBuffer text_;
     std::size_t size_ = 0;
     std::vector<TSpan> lines_;
+    bool endsInsideALine_ = false;
 };
 
 }  // namespace velinor

@@ -118,5 +118,27 @@ TEST_F(RunWindow, AnIncompleteRunIsToldInTheReportsTheStatusBarAndTheChartTitle)
     EXPECT_TRUE(phases.contains("Unit volume: not read")) << phases.toStdString();
 }
 
+// cecual.prf as a run leaves it while writing its last line: the file ends
+// in "-245000.  22", the last background cut from 22201. (line 3693 of the
+// points that line 2 announces; 393 reflections on line 3).
+TEST_F(RunWindow, AProfileCutInsideItsLastNumberIsToldAndNotDrawn) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "cecual-tof";
+    for (const auto& file : fs::directory_iterator(real)) {
+        std::string text = testing::ReadText(file.path());
+        if (file.path().extension() == ".prf") text.resize(text.size() - 5);
+        testing::WriteText(Folder.Path() / file.path().filename(), text);
+    }
+    TfrmMain& window = ShowFolder();
+    const std::string note =
+        IncompleteFileNote("cecual.prf", "3692 of its 3693 points and 393 of its 393 reflections are drawn");
+    const TProfileChart& chart = window.ProfileViewer()->ProfileChart();
+    ASSERT_EQ(chart.sRawBGR.Points.size(), 3692u);
+    EXPECT_EQ(chart.sRawBGR.Points[3691].Y, 22201.0);
+    EXPECT_TRUE(window.ProfileViewer()->MainChart()->chart()->title().contains(QString::fromStdString(note).toHtmlEscaped()));
+    EXPECT_TRUE(window.StatusText(spHint).contains(QString::fromStdString(note))) << window.StatusText(spHint).toStdString();
+    EXPECT_TRUE(Warnings().empty());
+}
+
 }  // namespace
 }  // namespace velinor

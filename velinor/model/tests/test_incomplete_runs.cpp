@@ -1,13 +1,17 @@
 // A refinement caught while Tarvik writes it: copies of the real folders whose
-// summary or output listing is cut or emptied at run time. What a cut file
-// does not hold is not read; what it holds is what the whole file says.
+// summary, output listing, profile or phase-contribution file is cut or
+// emptied at run time. What a cut file does not hold is not read; what it
+// holds is what the whole file says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
+#include "velinor/model/chart_data.hpp"
+#include "velinor/model/profile_file.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/tests/real_data.hpp"
@@ -22,22 +26,31 @@ using testing::WriteText;
 
 const fs::path Real = REAL_DATA_DIR;
 
-// The real folder's control file, summary and listing, with `cut` holding
-// only its first `bytes` bytes.
+// The first pattern's profile and phase-contribution files, drawn as the window draws them.
+bool ReadProfile(TRefinement& refinement, const TRefinementFiles& files, TProfileChart& chart,
+                 TUserMessages& messages) {
+    return ReadPRFTarvik(refinement, files, 0, {true, {}, DefaultPhaseColours()}, chart, messages);
+}
+
+// The real folder's files, the one whose name ends in `cut` holding only its
+// first `bytes` bytes; the refinement read from them.
 struct TCutRun {
     TTemporaryFolder Folder;
+    TRefinementFiles Files;
     TRefinement Refinement;
     TUserMessages Messages;
+    TProfileChart Chart;
 
-    TCutRun(const std::string& folder, const std::string& base, const std::string& cut, std::size_t bytes) {
-        for (const char* extension : {".pcr", ".sum", ".out"}) {
-            const fs::path from = Real / folder / (base + extension);
-            if (!fs::exists(from)) continue;
-            const std::string text = ReadText(from);
-            WriteText(Folder.Path() / (base + extension), extension == cut ? text.substr(0, bytes) : text);
+    TCutRun(const std::string& folder, const std::string& base, const std::string& cut, std::size_t bytes)
+        : Files{Folder.Path(), base} {
+        for (const auto& from : fs::directory_iterator(Real / folder)) {
+            const std::string name = from.path().filename().string();
+            const std::string text = ReadText(from.path());
+            WriteText(Folder.Path() / name, name.ends_with(cut) ? text.substr(0, bytes) : text);
         }
-        ReadTVK(Refinement, {Folder.Path(), base}, Messages, {});
+        ReadTVK(Refinement, Files, Messages, {});
     }
+    bool ReadProfile() { return velinor::ReadProfile(Refinement, Files, Chart, Messages); }
 };
 
 void ReadWhole(TRefinement& refinement, const std::string& folder, const std::string& base) {
@@ -195,6 +208,134 @@ TEST(IncompleteRuns, AListingCutInItsReflectionsSaysTheListMayBeIncomplete) {
               std::vector<std::string>{IncompleteFileNote(
                   "dsmo.out", "what it lacks is shown as \"not read\"; its reflections, cycles and Bragg "
                               "R-factors may be incomplete")});
+}
+
+// Every series of the chart: the curves, the reflections, each phase's marks
+// and its contribution curves.
+std::vector<const TChartSeries*> AllSeries(const TProfileChart& chart) {
+    std::vector<const TChartSeries*> all = {&chart.sRawData, &chart.sRawCalc, &chart.sRawObsCalc, &chart.sRawBGR,
+                                            &chart.sData,    &chart.sCalc,    &chart.sObsCalc,    &chart.sBGR,
+                                            &chart.sExclude, &chart.sBragg};
+    for (const TChartSeries& marks : chart.BraggSeries) all.push_back(&marks);
+    for (const TChartSeries& contribution : chart.SubSeries) all.push_back(&contribution);
+    return all;
+}
+
+const TChartSeries& SeriesNamed(const TProfileChart& chart, const std::string& name) {
+    for (const TChartSeries* series : AllSeries(chart))
+        if (series->Name == name) return *series;
+    throw std::invalid_argument("the chart has no series " + name);
+}
+
+// Each point drawn from the cut file is the whole file's point in its place, its hint too.
+void ExpectTheWholeFilesPoints(const TProfileChart& cut, const TProfileChart& whole) {
+    const std::vector<const TChartSeries*> cutSeries = AllSeries(cut), wholeSeries = AllSeries(whole);
+    ASSERT_EQ(cutSeries.size(), wholeSeries.size());
+    for (std::size_t i = 0; i < cutSeries.size(); ++i) {
+        const TChartSeries& c = *cutSeries[i];
+        const TChartSeries& w = *wholeSeries[i];
+        ASSERT_EQ(c.Name, w.Name);
+        ASSERT_LE(c.Points.size(), w.Points.size()) << c.Name;
+        for (std::size_t j = 0; j < c.Points.size(); ++j) {
+            ASSERT_EQ(c.Points[j].X, w.Points[j].X) << c.Name << " point " << j;
+            ASSERT_EQ(c.Points[j].Y, w.Points[j].Y) << c.Name << " point " << j;
+            ASSERT_EQ(c.Label(j), w.Label(j)) << c.Name << " point " << j;
+        }
+    }
+}
+
+// The first words of the note on a file that ends early.
+std::string IncompleteNoteStart(const std::string& file) {
+    const std::string note = IncompleteFileNote(file, "");
+    return note.substr(0, note.size() - 1);
+}
+
+// Each profile and phase-contribution file of the real folders cut inside its
+// last line, from just before its line end to just after that line's start:
+// the line a run was writing is not drawn, every point drawn is the whole
+// file's, and the status text and the chart title say the file is
+// incomplete. Which series the last line gives a point to is read off the
+// files: in form -3 (a heading with "Bragg") a profile point, in form 3 a
+// reflection, in a contribution file a point of its phase's curve.
+TEST(IncompleteRuns, AFileCutInsideItsLastLineDrawsNothingOfThatLine) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::string uru = "1.0.2_URu0.96Rh0.04Si2";
+    const struct {
+        std::string Folder, Base, File, LastLineSeries;
+    } files[] = {
+        {"cecual-tof", "cecual", "cecual.prf", "sRawData"},
+        {"cvo-xray-prf-minus3", "CVOSc", "CVOSc.prf", "sRawData"},
+        {"dsmo-xray", "dsmo", "dsmo.prf", "sBragg"},
+        {"y2o3-xray-new-layout", "Y2O3", "Y2O3.prf", "sBragg"},
+        {"two-phases-sub-list", "full", "full.prf", "sRawData"},
+        {"two-phases-sub-list", "full", "full1.sub", "d_Sub1"},  // list form
+        {"two-phases-sub-list", "full", "full2.sub", "d_Sub2"},
+        {"uru2si2-magnetic", uru, uru + ".prf", "sRawData"},
+        {"uru2si2-magnetic", uru, uru + "1.sub", "d_Sub1"},  // grid form, its magnetic part
+    };
+    for (const auto& file : files) {
+        TRefinement whole;
+        ReadWhole(whole, file.Folder, file.Base);
+        TProfileChart wholeChart;
+        TUserMessages wholeMessages;
+        ASSERT_TRUE(ReadProfile(whole, {Real / file.Folder, file.Base}, wholeChart, wholeMessages)) << file.File;
+        ASSERT_EQ(wholeMessages.StatusText.find("incomplete"), std::string::npos) << wholeMessages.StatusText;
+        const std::size_t lastLinePoints = SeriesNamed(wholeChart, file.LastLineSeries).Points.size();
+        const std::string text = ReadText(Real / file.Folder / file.File);
+        ASSERT_EQ(text.back(), '\n') << file.File;
+        const std::size_t lastLineStart = text.rfind('\n', text.size() - 2) + 1;
+        for (std::size_t bytes = text.size() - 1; bytes > lastLineStart; --bytes) {
+            SCOPED_TRACE(file.File + " cut " + std::to_string(text.size() - bytes) + " bytes before its end");
+            TCutRun run(file.Folder, file.Base, file.File, bytes);
+            ASSERT_TRUE(run.ReadProfile());
+            ExpectTheWholeFilesPoints(run.Chart, wholeChart);
+            EXPECT_EQ(SeriesNamed(run.Chart, file.LastLineSeries).Points.size(), lastLinePoints - 1);
+            EXPECT_NE(run.Messages.StatusText.find(IncompleteNoteStart(file.File)), std::string::npos)
+                << run.Messages.StatusText;
+            EXPECT_NE(run.Chart.Title.find(IncompleteNoteStart(file.File)), std::string::npos) << run.Chart.Title;
+        }
+    }
+}
+
+// A cut by hand: what the last line of a series drawn from the cut file is.
+struct TCutByHand {
+    const char* Case;
+    const char* Folder;
+    const char* Base;
+    const char* File;
+    std::size_t BytesBeforeEnd;
+    const char* Series;
+    std::size_t Points;
+    double LastX, LastY;
+};
+
+void ExpectCutByHand(const TCutByHand& c) {
+    SCOPED_TRACE(c.Case);
+    const std::string text = ReadText(Real / c.Folder / c.File);
+    TCutRun run(c.Folder, c.Base, c.File, text.size() - c.BytesBeforeEnd);
+    ASSERT_TRUE(run.ReadProfile());
+    const TChartSeries& series = SeriesNamed(run.Chart, c.Series);
+    ASSERT_EQ(series.Points.size(), c.Points);
+    EXPECT_DOUBLE_EQ(series.Points[c.Points - 1].X, c.LastX);
+    EXPECT_EQ(series.Points[c.Points - 1].Y, c.LastY);
+    EXPECT_NE(run.Messages.StatusText.find(IncompleteNoteStart(c.File)), std::string::npos);
+}
+
+// The values from the files' text. The last two lines of cecual.prf are
+// "  18995.1641  26780.  26817.  -245037.  22201." and
+// "  19004.6582  22232.  26817.  -245000.  22201." (tabs between), drawn
+// less its zero 2.921 (line 2), of the 3693 points that line 2 announces;
+// those of full1.sub "    126.689201     2940.9666" and
+// "    126.789200     2899.6931", the 1091st and 1092nd of its lines.
+TEST(IncompleteRuns, ALastNumberCutShortIsNotDrawn) {
+    SKIP_WITHOUT_REAL_DATA();
+    const TCutByHand cases[] = {
+        {"cecual.prf cut 5 bytes before its end draws 22 instead of 22201", "cecual-tof", "cecual", "cecual.prf",
+         5, "sRawBGR", 3692, 18995.1641 - 2.921, 22201},
+        {"full1.sub cut inside its last line draws 2 instead of 2899.6931", "two-phases-sub-list", "full",
+         "full1.sub", 9, "d_Sub1", 1090, 126.689201, 2940.9666},
+    };
+    for (const TCutByHand& c : cases) ExpectCutByHand(c);
 }
 
 }  // namespace

@@ -304,6 +304,50 @@ TEST(ProfileFile, APieceReadStaysWhenALineCannotBeRead) {
               IncompleteFileNote("x_1.prf", "1 of its 3 points and 0 of its 1 reflections are drawn"));
 }
 
+// A file read while a run writes it, stopped inside its last line: nothing of
+// that line is drawn, read whole or in pieces, and the note says what is. A
+// last line of blanks alone loses nothing. Counts by hand from the texts.
+TEST(ProfileFile, ALastLineWithoutItsLineEndIsNotDrawn) {
+    constexpr std::string_view minusThree =
+        "t\n 1 2 1.0 1.0 0.0 0.0 0.0 0\n 1 0 0\n 2Theta Yobs Ycal Yobs-Ycal Backg Bragg Posr (hkl) K\n"
+        " 10 1 2 3 4 20.0 0 (  1  0  0) 0 1\n 12 5 6 7 8"sv;
+    const std::string minusThreeWhole = std::string(minusThree) + "\n  ";
+    const std::string smallCut(SmallProfile.substr(0, SmallProfile.size() - 2));
+    const struct {
+        std::string_view Text;
+        std::size_t Points, Reflections;
+        const char* Drawn;  // nullptr: all of it, and no note
+    } cases[] = {
+        {smallCut, 3, 0, "3 of its 3 points and 0 of its 1 reflections are drawn"},  // form 3, in the reflection
+        {"t\n 1 2 1.0 1.0 0.0 0.0 0.0 0\n 0 0 0\n h\n 10 1 2 3 4\n 12 5 6 7 8"sv, 1, 0,
+         "1 of its 2 points and 0 of its 0 reflections are drawn"},  // form 3, in the last point
+        {minusThree, 1, 1, "1 of its 2 points and 1 of its 1 reflections are drawn"},
+        {minusThreeWhole, 2, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string note = c.Drawn ? IncompleteFileNote("x_1.prf", c.Drawn) : "";
+        const auto expect = [&](const TInlineProfile& profile, const std::string& how) {
+            EXPECT_EQ(profile.Chart.sRawData.Points.size(), c.Points) << how << c.Text;
+            EXPECT_EQ(profile.Chart.sBragg.Points.size(), c.Reflections) << how << c.Text;
+            EXPECT_EQ(profile.Messages.StatusText, note) << how << c.Text;
+            EXPECT_EQ(profile.Chart.Title, note) << how << c.Text;
+        };
+        TInlineProfile whole;
+        testing::SetUpOnePattern(whole.Refinement, 1, 3);
+        EXPECT_TRUE(ReadPRFLines(whole.Refinement, DecodeText(c.Text), {"/nonexistent", "x"}, 0, {}, whole.Chart,
+                                 whole.Messages));
+        expect(whole, "whole: ");
+        for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= c.Text.size() + 1; piece += 7) {
+            TInlineProfile profile;
+            testing::SetUpOnePattern(profile.Refinement, 1, 3);
+            TTextFilePieces pieces = TTextFilePieces::FromBytes(c.Text, piece);
+            EXPECT_TRUE(ReadPRFPieces(profile.Refinement, pieces, {"/nonexistent", "x"}, 0, {}, profile.Chart,
+                                      profile.Messages));
+            expect(profile, "pieces of " + std::to_string(piece) + ": ");
+        }
+    }
+}
+
 // A chart read into again without being cleared holds both files' points.
 TEST(ProfileFile, ReadingIntoAFilledChartAppends) {
     TInlineProfile profile;

@@ -250,6 +250,39 @@ TEST(SubFiles, GridLineBeyondEndCountsWhole) {
     EXPECT_EQ(chart.SubSeries[0].Points.size(), 6u);
 }
 
+// A file read while a run writes it, stopped inside its last line: none of
+// that line is drawn, in the grid form not even the values before the cut,
+// and the read is not whole. A last line of blanks alone loses nothing. By
+// hand: the grid 0 to 5 step 1 holds six values; the list as many points as
+// the profile, three.
+TEST(SubFiles, ALastLineWithoutItsLineEndIsNotDrawn) {
+    const struct {
+        const char* Text;
+        std::int64_t Points;
+        double LastY;
+        bool Whole;
+    } cases[] = {
+        {" 0 1 5 ! g\n 1 2 3\n 4 5 6", 3, 3, false},
+        {" 0 1 5 ! g\n 1 2 3\n 4 5 6\n", 6, 6, true},
+        {" 0 1 5 ! g\n 1 2 3\n 4 5 6\n  ", 6, 6, true},
+        {" title\n 2 10\n 4 11\n 6 1", 2, 11, false},
+        {" title\n 2 10\n 4 11\n 6 12\n", 3, 12, true},
+    };
+    for (const auto& c : cases) {
+        TRefinement refinement;
+        testing::SetUpOnePattern(refinement, 1, 3);
+        TProfileChart chart;
+        for (double x : {2.0, 4.0, 6.0}) chart.sRawCalc.Add(x, 1);
+        const TSubRead read = ReadSubLines(refinement, TTextLines::FromText(c.Text), 0, 0, DefaultPhaseColours(), chart);
+        EXPECT_EQ(read.Whole, c.Whole) << c.Text;
+        EXPECT_EQ(read.Points, c.Points) << c.Text;
+        ASSERT_EQ(chart.SubSeries.size(), 1u);
+        const TPointList& points = chart.SubSeries[0].Points;
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(c.Points)) << c.Text;
+        EXPECT_EQ(points[points.size() - 1].Y, c.LastY) << c.Text;
+    }
+}
+
 // bad-number.sub: a list whose second point reads "abc"; an empty file holds none.
 TEST(SubFiles, DamagedFileIsDrawnForWhatItHolds) {
     TRefinement refinement;

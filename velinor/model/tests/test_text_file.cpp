@@ -22,20 +22,27 @@ std::vector<std::string> Lines(std::string_view bytes) { return DecodeText(bytes
 struct TLinesCase {
     std::string_view Bytes;
     std::vector<std::string> Expected;
+    bool EndsInsideALine = false;  // the last line holds characters and no line end
 };
 
 // Lines by hand: the ends of lines, and NULs dropped, whether read whole or in pieces.
 const TLinesCase LineEndCases[] = {
-    {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}},
+    {"a\r\nb\nc\rd"sv, {"a", "b", "c", "d"}, true},
     {"a\r\n"sv, {"a"}},
-    {"a\r\r\nb"sv, {"a", "", "b"}},
+    {"a\r"sv, {"a"}},
+    {"a\r\r\nb"sv, {"a", "", "b"}, true},
     {"b\0c\0\r\n\0"sv, {"bc", ""}},   // a line of NULs stays as an empty line
-    {"x\r\0\ny"sv, {"x", "", "y"}},     // NUL between CR and LF: two line ends
+    {"b\0c\0"sv, {"bc"}, true},
+    {"x\r\0\ny"sv, {"x", "", "y"}, true},     // NUL between CR and LF: two line ends
+    {"  \t"sv, {"  \t"}, true},
     {""sv, {}},
 };
 
 TEST(TextFile, LineEndsAndNulCharacters) {
-    for (const TLinesCase& c : LineEndCases) EXPECT_EQ(Lines(c.Bytes), c.Expected) << c.Bytes;
+    for (const TLinesCase& c : LineEndCases) {
+        EXPECT_EQ(Lines(c.Bytes), c.Expected) << c.Bytes;
+        EXPECT_EQ(DecodeText(c.Bytes).EndsInsideALine(), c.EndsInsideALine) << c.Bytes;
+    }
 }
 
 // Expected UTF-8 bytes from the Unicode charts (é U+00E9, € U+20AC, 𝄞 U+1D11E).
@@ -47,6 +54,9 @@ TEST(TextFile, ByteOrderMarksAndUtf16) {
         {"\xFF\xFE" "\x00\xD8" "a"sv, {"\xEF\xBF\xBD\xEF\xBF\xBD"}},  // lone surrogate, odd byte
     };
     for (const TLinesCase& c : cases) EXPECT_EQ(Lines(c.Bytes), c.Expected);
+    // Converted from UTF-16, a last line keeps its line end or its lack of one.
+    EXPECT_TRUE(DecodeText("\xFF\xFE" "a\0\n\0b\0"sv).EndsInsideALine());
+    EXPECT_FALSE(DecodeText("\xFF\xFE" "a\0\n\0b\0\n\0"sv).EndsInsideALine());
 }
 
 // Windows-1252 code chart: 0xE9 é, 0x80 €, 0x8A Š, 0x81 unassigned (kept as U+0081).
@@ -57,6 +67,10 @@ TEST(TextFile, InvalidUtf8IsTakenAsWindows1252) {
     EXPECT_EQ(Lines("\xED\xA0\x80"sv), std::vector<std::string>{"\xC3\xAD\xC2\xA0\xE2\x82\xAC"});
     EXPECT_EQ(Lines("ab\xE2\x82"sv), std::vector<std::string>{"ab\xC3\xA2\xE2\x80\x9A"});
     EXPECT_EQ(Lines("\xF0\x9D\x84\x9E \xC3\xA9"sv), std::vector<std::string>{"\xF0\x9D\x84\x9E \xC3\xA9"});
+    // Recoded, a last line keeps its line end or its lack of one.
+    EXPECT_TRUE(DecodeText("a\ncaf\xE9"sv).EndsInsideALine());
+    EXPECT_FALSE(DecodeText("a\ncaf\xE9\n"sv).EndsInsideALine());
+    EXPECT_EQ(Lines("caf\xE9\n\0"sv), (std::vector<std::string>{"caf\xC3\xA9", ""}));
 }
 
 TEST(TextFile, MissingFileAndFolderAreReported) {
@@ -154,11 +168,17 @@ TEST(TextFile, ArbitraryBytesGiveCleanLines) {
     }
 }
 
-std::vector<std::string> PieceLines(std::string_view bytes, std::size_t pieceBytes) {
+struct TPieceLines {
+    std::vector<std::string> Lines;
+    bool EndsInsideALine = false;
+};
+
+TPieceLines PieceLines(std::string_view bytes, std::size_t pieceBytes) {
     TTextFilePieces pieces = TTextFilePieces::FromBytes(bytes, pieceBytes);
-    std::vector<std::string> lines;
-    for (std::string_view line; pieces.NextLine(line);) lines.emplace_back(line);
-    return lines;
+    TPieceLines read;
+    for (std::string_view line; pieces.NextLine(line);) read.Lines.emplace_back(line);
+    read.EndsInsideALine = pieces.EndsInsideALine();
+    return read;
 }
 
 // The lines by hand; every piece size from the least on puts the piece ends
@@ -167,15 +187,20 @@ TEST(TextFilePieces, LinesAsTheWholeFileGivesThem) {
     std::vector<TLinesCase> cases(std::begin(LineEndCases), std::end(LineEndCases));
     cases.insert(cases.end(), {
         {"12.5 7\r\n-3.25E-2 8\r\n"sv, {"12.5 7", "-3.25E-2 8"}},
-        {"one\ntwo\n\nthree"sv, {"one", "two", "", "three"}},
-        {"\xEF\xBB\xBF" "caf\xC3\xA9\nx"sv, {"caf\xC3\xA9", "x"}},
-        {"a line much longer than any piece\nb"sv, {"a line much longer than any piece", "b"}},
+        {"12.5 7\r\n-3.25E-2 8"sv, {"12.5 7", "-3.25E-2 8"}, true},
+        {"one\ntwo\n\nthree"sv, {"one", "two", "", "three"}, true},
+        {"\xEF\xBB\xBF" "caf\xC3\xA9\nx"sv, {"caf\xC3\xA9", "x"}, true},
+        {"a line much longer than any piece\nb"sv, {"a line much longer than any piece", "b"}, true},
+        {"a line much longer than any piece"sv, {"a line much longer than any piece"}, true},
         {"\n\n"sv, {"", ""}},
         {"\0\0"sv, {""}},
     });
     for (const TLinesCase& c : cases)
-        for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= 12; ++piece)
-            EXPECT_EQ(PieceLines(c.Bytes, piece), c.Expected) << c.Bytes << " in pieces of " << piece;
+        for (std::size_t piece = TTextFilePieces::MinPieceBytes; piece <= 12; ++piece) {
+            const TPieceLines read = PieceLines(c.Bytes, piece);
+            EXPECT_EQ(read.Lines, c.Expected) << c.Bytes << " in pieces of " << piece;
+            EXPECT_EQ(read.EndsInsideALine, c.EndsInsideALine) << c.Bytes << " in pieces of " << piece;
+        }
 }
 
 TEST(TextFilePieces, TheEncodingIsKnownFromTheWholeText) {
@@ -236,9 +261,12 @@ TEST(TextFilePieces, ArbitraryBytesGiveTheLinesOfTheWholeFile) {
         TTextFilePieces pieces = TTextFilePieces::FromBytes(bytes, static_cast<std::size_t>(piece(random)));
         std::vector<std::string> lines;
         for (std::string_view line; pieces.NextLine(line);) lines.emplace_back(line);
+        const bool endsInsideALine = pieces.EndsInsideALine();
         if (pieces.TakenAsWindows1252())
             for (std::string& line : lines) line = Cp1252TextToUtf8(line);
-        EXPECT_EQ(lines, DecodeText(bytes).ToVector()) << round;
+        const TTextLines whole = DecodeText(bytes);
+        EXPECT_EQ(lines, whole.ToVector()) << round;
+        EXPECT_EQ(endsInsideALine, whole.EndsInsideALine()) << round;
     }
 }
 

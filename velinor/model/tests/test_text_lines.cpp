@@ -44,6 +44,20 @@ TEST(TextLines, LoadedBytesWithLineFeedsOnly) {
     EXPECT_EQ(split(std::string_view("a\0b\r\nc", 6)), (std::vector<std::string>{"ab", "c"}));
 }
 
+// Whether the text stops inside its last line, by hand; the last line
+// forgotten, the line before it had its line end.
+TEST(TextLines, ATextThatStopsInsideItsLastLine) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"a\nb", true}, {"a\nb\n", false}, {"a\r\nb\r", false}, {"a\n", false}, {"", false}, {" ", true}};
+    for (const auto& [text, inside] : cases) {
+        TTextLines lines = TTextLines::FromText(text);
+        EXPECT_EQ(lines.EndsInsideALine(), inside) << text;
+        lines.DropLastLine();
+        EXPECT_FALSE(lines.EndsInsideALine()) << text;
+    }
+    EXPECT_FALSE(TTextLines({"a", "b"}).EndsInsideALine());
+}
+
 TEST(TextLines, ListedLinesStayAsTheyAre) {
     const TTextLines lines({"a\r\nb", "", "c"});
     EXPECT_EQ(lines.Count(), 3);
