@@ -238,7 +238,16 @@ QToolButton* TProfileViewer::PatternButton(int patternIndex) const {
 
 QString TProfileViewer::CoordinateCaption() const { return FCoordinate->text(); }
 
-void TProfileViewer::ClearRefinement() { FRefinement = nullptr; }
+// The curves, marks, phase contributions and title of the refinement shown
+// go with it: the series are emptied, those made while reading are freed.
+void TProfileViewer::ClearRefinement() {
+    FRefinement = nullptr;
+    ClearCharts(FChart);
+    FTitle.clear();
+    FProfileReadStatus.clear();
+    ShowTitle();
+    DrawSeries();
+}
 
 bool TProfileViewer::LayOutAt(const QSize& size) {
     resize(size);

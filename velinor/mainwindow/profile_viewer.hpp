@@ -62,7 +62,8 @@ public:
     // pattern. Throws EVelinorError " -> Problem when preparing the PRF tab
     // info!" when that fails. The refinement must outlive its showing.
     void PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files, bool pageActive);
-    // No refinement is shown; the axis modes then change only themselves.
+    // No refinement is shown: the charts are emptied and the axis modes then
+    // change only themselves.
     void ClearRefinement();
 
     int CurrentPattern() const { return FCurrentPattern; }
