@@ -10,7 +10,7 @@
 #include <QLegendMarker>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QScatterSeries>
+#include <QXYSeries>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -388,7 +388,7 @@ void TProfileViewer::DrawSeries() {
     highlight.PointerHeight = 6;
     TSeriesLook highlightLook;
     highlightLook.MarkWidth = FPreferences.BraggHLWidth;
-    FBraggHL = static_cast<QScatterSeries*>(CreateQtSeries(highlight, highlightLook));
+    FBraggHL = CreateQtSeries(highlight, highlightLook);
     AddSeries(*FBragg->chart(), FBraggHL, false, FBragg->XAxis(), FBragg->YAxis());
     FBraggHL->setVisible(false);
     for (const TChartSeries& model : FChart.BraggSeries)

@@ -20,7 +20,7 @@
 #include "velinor/model/refinement.hpp"
 
 class QLabel;
-class QScatterSeries;
+class QXYSeries;
 class QToolBar;
 class QToolButton;
 
@@ -149,7 +149,7 @@ private:
     TChartView* FBragg = nullptr;
     TChartView* FBackground = nullptr;
     TChartView* FDifference = nullptr;
-    QScatterSeries* FBraggHL = nullptr;
+    QXYSeries* FBraggHL = nullptr;
     std::vector<TDrawnSeries> FDrawn;
     bool FSyncing = false;
 };
