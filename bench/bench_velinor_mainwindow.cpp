@@ -43,6 +43,7 @@
 
 #include "fresh_process.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/process_memory.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -237,7 +238,7 @@ int ReloadsChild(int argc, char** argv, const QString& controlFile, int reloads)
     std::function<void()> step = [&] {
         if (done < 0) window.Action("acPRF")->trigger();
         else window.ReloadSelectedFile();
-        benchmark::DoNotOptimize(window.grab());
+        window.repaint();
         QTimer::singleShot(0, &window, ++done < reloads ? step : [] { QApplication::quit(); });
     };
     QTimer::singleShot(0, &window, step);
@@ -321,6 +322,7 @@ void RegisterRealShapedRedraws(const EnlargedRefinement& enlarged, const fs::pat
 
 // The children's work: "start [control file]", "reloads control-file" or "floor files...".
 int ChildMain(int argc, char** argv) {
+    velinor::KeepLargeBlocksOutOfTheHeap();  // as the program's main body does
     const std::string work = argv[2];
     std::vector<std::string> rest(argv + 3, argv + argc);
     if (work == "floor") return FloorChild(std::vector<fs::path>(rest.begin(), rest.end()));
