@@ -178,14 +178,16 @@ void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const Enlarg
     };
     const std::string listing = fmt::format("{}", fmt::join(files.ListingFiles(), ", "));
     const std::string profile = fmt::format("{}", fmt::join(files.ProfileFiles(), ", "));
-    timeRatio(("ReadTVK against the floor on " + listing).c_str(), "ReadTVK", "floor_listing");
+    // Without a listing the control file and summary alone take microseconds: no target there.
+    const bool hasListing = files.reflectionRows > 0;
+    if (hasListing) timeRatio(("ReadTVK against the floor on " + listing).c_str(), "ReadTVK", "floor_listing");
     timeRatio(("ReadPRFTarvik against the floor on " + profile).c_str(), "ReadPRFTarvik", "floor_profile");
     timeRatio("ReadTVK + ReadPRFTarvik against the floor on all of them", "whole", "floor");
     if (best("whole"))
         bench::PrintRatio("Peak memory of ReadTVK + ReadPRFTarvik against all of them",
                           best("whole")->peakBytes / double(files.ReadBytes()), 1.5);
     // The listing is held whole while its records are made, which take about as much again.
-    if (best("ReadTVK"))
+    if (hasListing && best("ReadTVK"))
         fmt::print("Peak memory of ReadTVK alone against {}: {:.2f} (no target)\n", listing,
                    best("ReadTVK")->peakBytes / double(files.Bytes(files.ListingFiles())));
 }
