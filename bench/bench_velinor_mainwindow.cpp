@@ -13,11 +13,15 @@
 //   the 10 ms a user could notice;
 // - starting the program, in fresh processes, until the phases report is
 //   drawn: with each enlarged folder (the example's million profile points,
-//   the real Y2O3's 940,160) within the start without a folder plus twice
-//   the floor of reading its files (bench_velinor_model), and the window's
-//   peak memory within twice the files.
-// The benchmarks on the real-shaped Y2O3 folder are skipped, with a word,
-// when the real refinement folders are absent.
+//   the real-shaped folders' 940,000 of synthetic_refinement.hpp) within the
+//   start without a folder plus twice the floor of reading its files
+//   (bench_velinor_model), and the window's peak memory within twice the
+//   files;
+// - the window in use, in a fresh process: the folder opened, the profile
+//   page shown and the file reloaded five times, with the peak memory within
+//   twice the files.
+// The benchmarks on the real-shaped folders are left out, with a word, when
+// the real refinement folders are absent.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -38,6 +43,7 @@
 
 #include "fresh_process.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/process_memory.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -217,6 +223,47 @@ int StartChild(int argc, char** argv, const QStringList& parameters) {
     return 0;
 }
 
+// The program started on a control file, its profile page shown and drawn,
+// then the file read again `reloads` times, each time drawn again: the
+// window in use, as a user who follows a refinement does.
+int ReloadsChild(int argc, char** argv, const QString& controlFile, int reloads) {
+    QApplication application(argc, argv);
+    velinor::TRecordingUserInterface userInterface;
+    velinor::TfrmMain window(userInterface, {controlFile});
+    window.show();
+    const auto start = std::chrono::steady_clock::now();
+    // Each step from the event loop, as a user's click is handled, so that
+    // what a step leaves to be deleted later is deleted before the next one.
+    int done = -1;
+    std::function<void()> step = [&] {
+        if (done < 0) window.Action("acPRF")->trigger();
+        else window.ReloadSelectedFile();
+        window.repaint();
+        QTimer::singleShot(0, &window, ++done < reloads ? step : [] { QApplication::quit(); });
+    };
+    QTimer::singleShot(0, &window, step);
+    QApplication::exec();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (window.ProfileViewer()->ProfileChart().sRawData.Points.empty() || !userInterface.Calls.empty()) {
+        std::fprintf(stderr, "the window did not show the profile as it should\n");
+        return 1;
+    }
+    bench::ReportToParent(seconds);
+    return 0;
+}
+
+constexpr int Reloads = 5;
+
+void BM_FreshReloads(benchmark::State& state, const EnlargedRefinement& refinement) {
+    for (auto _ : state) {
+        const bench::ScratchFolder config("velinor_bench_reloads_config");
+        const bench::ChildReport report =
+            bench::RunChild({"reloads", refinement.File(".pcr").string()}, {"XDG_CONFIG_HOME=" + config.Path().string()});
+        state.SetIterationTime(report.seconds);
+        state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
+    }
+}
+
 // Without a folder when `refinement` is null.
 void BM_FreshStart(benchmark::State& state, const EnlargedRefinement* refinement) {
     for (auto _ : state) {
@@ -242,15 +289,15 @@ int FloorChild(const std::vector<fs::path>& files) {
 void BM_FreshFloor(benchmark::State& state, const EnlargedRefinement& refinement) {
     for (auto _ : state) {
         std::vector<std::string> args{"floor"};
-        for (const fs::path& file : refinement.Files({".pcr", ".sum", ".out", ".prf"})) args.push_back(file.string());
+        for (const fs::path& file : refinement.Files(refinement.ReadFiles())) args.push_back(file.string());
         const bench::ChildReport report = bench::RunChild(args);
         state.SetIterationTime(report.seconds);
         state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
     }
 }
 
-// The enlarged example, and the enlarged real Y2O3 folder when the real
-// folders are there; written before the clock of any benchmark starts.
+// The enlarged example, and the enlarged real folders when the real folders
+// are there; written before the clock of any benchmark starts.
 std::vector<std::unique_ptr<bench::RefinementFolder>> Folders;
 
 template <typename Function, typename... Arguments>
@@ -264,6 +311,7 @@ void RegisterFolderBenchmarks(const EnlargedRefinement& refinement) {
     Register("BM_OpenFolderToReports/" + name, BM_OpenFolderToReports, refinement)->UseRealTime();
     Register("BM_FreshStart/" + name, BM_FreshStart, &refinement)->Iterations(1)->UseManualTime();
     Register("BM_FreshFloor/" + name, BM_FreshFloor, refinement)->Iterations(1)->UseManualTime();
+    Register("BM_FreshReloads/" + name, BM_FreshReloads, refinement)->Iterations(1)->UseManualTime();
 }
 
 // The real pattern as Tarvik wrote it, read where it lies, against its enlarged copy.
@@ -272,49 +320,61 @@ void RegisterRealShapedRedraws(const EnlargedRefinement& enlarged, const fs::pat
     Register("BM_ZoomRedraw/Y2O3", ZoomRedraws, FilesOf(enlarged))->UseRealTime();
 }
 
-// The children's work: "start [control file]" or "floor files...".
+// The children's work: "start [control file]", "reloads control-file" or "floor files...".
 int ChildMain(int argc, char** argv) {
+    velinor::KeepLargeBlocksOutOfTheHeap();  // as the program's main body does
     const std::string work = argv[2];
     std::vector<std::string> rest(argv + 3, argv + argc);
     if (work == "floor") return FloorChild(std::vector<fs::path>(rest.begin(), rest.end()));
     QStringList parameters;
     for (const std::string& parameter : rest) parameters.append(QString::fromStdString(parameter));
     int qtArgc = 1;
+    if (work == "reloads" && parameters.size() == 1) return ReloadsChild(qtArgc, argv, parameters[0], Reloads);
     return work == "start" ? StartChild(qtArgc, argv, parameters) : 2;
 }
 
+// "what: slow / fast" of the two benchmarks' times, when both ran.
+void PrintTimeRatio(const bench::FreshProcessReporter& reporter, const std::string& what, const std::string& slow,
+                    const std::string& fast, double limit) {
+    const auto* slowRun = reporter.Find(slow);
+    const auto* fastRun = reporter.Find(fast);
+    if (slowRun && fastRun) bench::PrintRatio(what, slowRun->seconds / fastRun->seconds, limit);
+}
+
+void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const EnlargedRefinement& refinement) {
+    const std::string& name = refinement.baseName;
+    const double files = double(refinement.ReadBytes());
+    fmt::print("\n{}: {:.1f} MB of files the readers take\n", name, files * 1e-6);
+    PrintTimeRatio(reporter, "Folder opened to filled reports, against the readers alone",
+                   "BM_OpenFolderToReports/" + name, "BM_ReadersAlone/" + name, 2);
+    const auto* empty = reporter.Find("BM_FreshStart/empty");
+    const auto* enlarged = reporter.Find("BM_FreshStart/" + name);
+    const auto* floor = reporter.Find("BM_FreshFloor/" + name);
+    if (empty && enlarged && floor) {
+        fmt::print("Start to the phases report drawn: {:.0f} ms without a folder, {:.0f} ms with the enlarged one; "
+                   "floor of its files {:.0f} ms\n",
+                   empty->seconds * 1e3, enlarged->seconds * 1e3, floor->seconds * 1e3);
+        bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
+                          enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
+    }
+    if (enlarged)
+        bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
+                          enlarged->peakBytes / files, 2);
+    if (const auto* inUse = reporter.Find("BM_FreshReloads/" + name))
+        bench::PrintRatio(
+            fmt::format("Peak memory of the window, profile page shown and {} reloads, against its files", Reloads),
+            inUse->peakBytes / files, 2);
+}
+
 void PrintRatios(const bench::FreshProcessReporter& reporter) {
-    const auto printRatio = [&](const std::string& what, const std::string& slow, const std::string& fast,
-                                double limit) {
-        const auto* slowRun = reporter.Find(slow);
-        const auto* fastRun = reporter.Find(fast);
-        if (slowRun && fastRun) bench::PrintRatio(what, slowRun->seconds / fastRun->seconds, limit);
-    };
     fmt::print("\nThe least time and the largest peak memory of the repetitions, on one CPU\n");
     reporter.PrintBest();
-    printRatio("Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000", "BM_ZoomRedraw/4000", 3);
-    printRatio("Zoom redraw, Y2O3 enlarged against as written", "BM_ZoomRedraw/Y2O3", "BM_ZoomRedraw/Y2O3_as_written",
-               3);
-    const auto* empty = reporter.Find("BM_FreshStart/empty");
-    for (const auto& folder : Folders) {
-        const EnlargedRefinement& refinement = folder->Refinement();
-        const std::string& name = refinement.baseName;
-        fmt::print("\n{}: {:.1f} MB of files the readers take\n", name, double(refinement.ReadBytes()) * 1e-6);
-        printRatio("Folder opened to filled reports, against the readers alone", "BM_OpenFolderToReports/" + name,
-                   "BM_ReadersAlone/" + name, 2);
-        const auto* enlarged = reporter.Find("BM_FreshStart/" + name);
-        const auto* floor = reporter.Find("BM_FreshFloor/" + name);
-        if (empty && enlarged && floor) {
-            fmt::print("Start to the phases report drawn: {:.0f} ms without a folder, {:.0f} ms with the enlarged one; "
-                       "floor of its files {:.0f} ms\n",
-                       empty->seconds * 1e3, enlarged->seconds * 1e3, floor->seconds * 1e3);
-            bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
-                              enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
-        }
-        if (enlarged)
-            bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
-                              enlarged->peakBytes / double(refinement.ReadBytes()), 2);
-    }
+    PrintTimeRatio(reporter, "Zoom redraw, 1,000,000 against 4,000 points", "BM_ZoomRedraw/1000000",
+                   "BM_ZoomRedraw/4000", 3);
+    PrintTimeRatio(reporter, "Zoom redraw, Y2O3 enlarged against as written", "BM_ZoomRedraw/Y2O3",
+                   "BM_ZoomRedraw/Y2O3_as_written", 3);
+    for (const auto& folder : Folders)
+        for (const EnlargedRefinement& refinement : folder->Refinements()) PrintFolderRatios(reporter, refinement);
 }
 
 }  // namespace
@@ -326,9 +386,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Folders.push_back(bench::RefinementFolder::Synthetic("velinor_bench_window_refinement"));
     if (auto real = bench::RefinementFolder::RealShaped("velinor_bench_window_real_shaped")) {
-        RegisterRealShapedRedraws(real->Refinement(), *bench::RealY2O3Folder());
+        // Y2O3, the first of them, is also redrawn against its folder as written.
+        RegisterRealShapedRedraws(real->Refinements().front(), bench::RealY2O3Folder(*bench::RealDataFolder()));
         Folders.push_back(std::move(real));
     }
-    for (const auto& folder : Folders) RegisterFolderBenchmarks(folder->Refinement());
+    for (const auto& folder : Folders)
+        for (const EnlargedRefinement& refinement : folder->Refinements()) RegisterFolderBenchmarks(refinement);
     return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

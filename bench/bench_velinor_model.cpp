@@ -1,10 +1,12 @@
-// Velinor's readers on two enlarged folders, each read in a fresh process,
+// Velinor's readers on enlarged folders, each read in a fresh process,
 // against the least any reader must do with the same files in a fresh
 // process of its own (FloorPass): the example folder (a profile of a million
-// points, a listing of 142,680 reflection rows) and the real Y2O3 folder
-// (940,160 points, 45 % of them in excluded regions, and a 20 MB listing),
-// when the real folders are there. Targets on each: the readers within twice
-// the floor, the whole read's peak memory within 1.5 times the files it reads.
+// points, a listing of 142,680 reflection rows) and, when the real folders
+// are there, three real ones of about 940,000 points (synthetic_refinement.hpp:
+// Y2O3 with 45 % of its points in excluded regions and a 20 MB listing, the
+// time-of-flight cecual, the two-phase full with its phase contributions).
+// Targets on each: the readers within twice the floor, the whole read's peak
+// memory within 1.5 times the files it reads.
 //   bench_velinor_model [benchmark options]   (nine interleaved repetitions unless told otherwise)
 //   bench_velinor_model --write-folder DIR    (writes the enlarged folders into DIR, made if missing)
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "fresh_process.hpp"
 #include "synthetic_refinement.hpp"
@@ -33,20 +36,17 @@ namespace {
 namespace fs = std::filesystem;
 using bench::EnlargedRefinement;
 
-const std::initializer_list<const char*> ListingFiles = {".pcr", ".sum", ".out"};
-const std::initializer_list<const char*> ProfileFiles = {".prf"};
-const std::initializer_list<const char*> AllFiles = {".pcr", ".sum", ".out", ".prf"};
-
 // ---- in the child ------------------------------------------------------------
 
 velinor::TRefinementFiles RefinementFiles(const EnlargedRefinement& files) { return {files.folder, files.baseName}; }
 
-// A read that went wrong is no measurement: every reflection row and every
-// profile point must be in the record.
+// A read that went wrong is no measurement: every phase, every reflection
+// row of the listing and every profile point must be in the record.
 void CheckRead(const velinor::TRefinement& refinement, const velinor::TProfileChart* chart,
                const EnlargedRefinement& files) {
-    const bool listing = refinement.PhasesCount() == 1 &&
-                         refinement.GetPhase(0).GetHKL(0).HKLCount() == files.reflectionRows;
+    const bool listing = refinement.PhasesCount() == files.phases &&
+                         (files.reflectionRows == 0 ||
+                          refinement.GetPhase(0).GetHKL(0).HKLCount() == files.reflectionRows);
     const bool profile = !chart || chart->sRawData.Points.size() == std::size_t(files.profilePoints);
     if (!listing || !profile) throw std::runtime_error("the enlarged folder was not read whole");
 }
@@ -74,13 +74,13 @@ const std::map<std::string_view, std::function<double(const EnlargedRefinement&)
     using velinor::TRefinement;
     static const std::map<std::string_view, std::function<double(const EnlargedRefinement&)>> works = {
         {"floor_listing", [](const EnlargedRefinement& files) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(ListingFiles))); });
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(files.ListingFiles()))); });
          }},
         {"floor_profile", [](const EnlargedRefinement& files) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(ProfileFiles))); });
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(files.ProfileFiles()))); });
          }},
         {"floor", [](const EnlargedRefinement& files) {
-             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(AllFiles))); });
+             return Seconds([&] { benchmark::DoNotOptimize(bench::FloorPass(files.Files(files.ReadFiles()))); });
          }},
         {"ReadTVK", [](const EnlargedRefinement& files) {
              TRefinement refinement;
@@ -110,16 +110,16 @@ const std::map<std::string_view, std::function<double(const EnlargedRefinement&)
     return works;
 }
 
-// The child's arguments: the work, the folder, the base name, and the points
-// and reflection rows a whole read finds.
+// The child's arguments: the work, the folder, the base name, and the points,
+// phases and reflection rows a whole read finds.
 std::vector<std::string> ChildArguments(std::string_view work, const EnlargedRefinement& files) {
-    return {std::string(work), files.folder.string(), files.baseName,
-            std::to_string(files.profilePoints), std::to_string(files.reflectionRows)};
+    return {std::string(work), files.folder.string(), files.baseName, std::to_string(files.profilePoints),
+            std::to_string(files.phases), std::to_string(files.reflectionRows)};
 }
 
 int ChildMain(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "a child takes a work, a folder, a base name, a point count and a row count\n");
+    if (argc != 8) {
+        std::fprintf(stderr, "a child takes a work, a folder, a base name, and counts of points, phases and rows\n");
         return 2;
     }
     const std::string_view work = argv[2];
@@ -129,7 +129,7 @@ int ChildMain(int argc, char** argv) {
         return 2;
     }
     try {
-        const EnlargedRefinement files{argv[3], argv[4], std::stoi(argv[5]), std::stoi(argv[6])};
+        const EnlargedRefinement files{argv[3], argv[4], std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7])};
         bench::ReportToParent(found->second(files));
         return 0;
     } catch (const std::exception& error) {
@@ -140,7 +140,7 @@ int ChildMain(int argc, char** argv) {
 
 // ---- in the parent -----------------------------------------------------------
 
-// The enlarged example, and the enlarged real Y2O3 folder when the real folders are there.
+// The enlarged example, and the enlarged real folders when the real folders are there.
 std::vector<std::unique_ptr<bench::RefinementFolder>> MakeFolders() {
     std::vector<std::unique_ptr<bench::RefinementFolder>> folders;
     folders.push_back(bench::RefinementFolder::Synthetic("velinor_bench_refinement"));
@@ -171,21 +171,25 @@ void RegisterFreshProcesses(const EnlargedRefinement& files) {
 void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const EnlargedRefinement& files) {
     const auto best = [&](const char* work) { return reporter.Find(BenchmarkName(work, files)); };
     fmt::print("\n{}: listing {:.1f} MB, profile {:.1f} MB, {} profile points, {} reflection rows\n",
-               files.baseName, double(files.Bytes(ListingFiles)) * 1e-6,
-               double(files.Bytes(ProfileFiles)) * 1e-6, files.profilePoints, files.reflectionRows);
+               files.baseName, double(files.Bytes(files.ListingFiles())) * 1e-6,
+               double(files.Bytes(files.ProfileFiles())) * 1e-6, files.profilePoints, files.reflectionRows);
     const auto timeRatio = [&](const char* what, const char* reader, const char* floor) {
         if (best(reader) && best(floor)) bench::PrintRatio(what, best(reader)->seconds / best(floor)->seconds, 2);
     };
-    timeRatio("ReadTVK against the floor on .pcr, .sum, .out", "ReadTVK", "floor_listing");
-    timeRatio("ReadPRFTarvik against the floor on .prf", "ReadPRFTarvik", "floor_profile");
-    timeRatio("ReadTVK + ReadPRFTarvik against the floor on all four", "whole", "floor");
+    const std::string listing = fmt::format("{}", fmt::join(files.ListingFiles(), ", "));
+    const std::string profile = fmt::format("{}", fmt::join(files.ProfileFiles(), ", "));
+    // Without a listing the control file and summary alone take microseconds: no target there.
+    const bool hasListing = files.reflectionRows > 0;
+    if (hasListing) timeRatio(("ReadTVK against the floor on " + listing).c_str(), "ReadTVK", "floor_listing");
+    timeRatio(("ReadPRFTarvik against the floor on " + profile).c_str(), "ReadPRFTarvik", "floor_profile");
+    timeRatio("ReadTVK + ReadPRFTarvik against the floor on all of them", "whole", "floor");
     if (best("whole"))
-        bench::PrintRatio("Peak memory of ReadTVK + ReadPRFTarvik against all four",
-                          best("whole")->peakBytes / double(files.Bytes(AllFiles)), 1.5);
+        bench::PrintRatio("Peak memory of ReadTVK + ReadPRFTarvik against all of them",
+                          best("whole")->peakBytes / double(files.ReadBytes()), 1.5);
     // The listing is held whole while its records are made, which take about as much again.
-    if (best("ReadTVK"))
-        fmt::print("Peak memory of ReadTVK alone against .pcr, .sum, .out: {:.2f} (no target)\n",
-                   best("ReadTVK")->peakBytes / double(files.Bytes(ListingFiles)));
+    if (hasListing && best("ReadTVK"))
+        fmt::print("Peak memory of ReadTVK alone against {}: {:.2f} (no target)\n", listing,
+                   best("ReadTVK")->peakBytes / double(files.Bytes(files.ListingFiles())));
 }
 
 std::vector<EnlargedRefinement> Measured;
@@ -203,15 +207,14 @@ int main(int argc, char** argv) {
     // The folders for a look of one's own, e.g. opening them in Velinor.
     if (argc == 3 && std::string_view(argv[1]) == "--write-folder") {
         bench::WriteEnlargedExample(argv[2]);
-        if (const auto real = bench::RealY2O3Folder()) bench::WriteEnlargedY2O3(*real, argv[2]);
+        if (const auto real = bench::RealDataFolder()) bench::WriteEnlargedRealFolders(*real, argv[2]);
         return 0;
     }
     if (argc >= 2 && std::string_view(argv[1]) == "--child") return ChildMain(argc, argv);
     fmt::print("Pinned to CPU {}\n", bench::PinToOneCpu());
     const std::vector<std::unique_ptr<bench::RefinementFolder>> folders = MakeFolders();
-    for (const auto& folder : folders) {
-        Measured.push_back(folder->Refinement());
-        RegisterFreshProcesses(Measured.back());
-    }
+    for (const auto& folder : folders)
+        for (const EnlargedRefinement& refinement : folder->Refinements()) Measured.push_back(refinement);
+    for (const EnlargedRefinement& refinement : Measured) RegisterFreshProcesses(refinement);
     return bench::RunBenchmarks(argc, argv, PrintRatios);
 }

@@ -1,6 +1,7 @@
 #include "synthetic_refinement.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <numbers>
@@ -34,13 +35,17 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// A profile of form 3 and one phase: the header, one line per point, then
-// one line per reflection.
+// A profile file: its header up to the column heading, one line per point,
+// and then, in form 3, one line per reflection; in form -3 (a heading with
+// "Bragg") the reflections stand on the first point lines instead.
 struct ProfileLines {
     explicit ProfileLines(const fs::path& file) : lines(FileLines(file)) {
-        points = std::stoi(Words(lines[1])[1]);
-        const int reflections = std::stoi(Words(lines[2])[0]);
-        firstPoint = lines.size() - points - reflections;
+        const std::vector<std::string> counts = Words(lines[1]);
+        phases = std::stoi(counts[0]);
+        points = std::stoi(counts[1]);
+        while (firstPoint < lines.size() && lines[firstPoint].find("Yobs") == std::string::npos) ++firstPoint;
+        reflectionsOnPoints = lines.at(firstPoint).find("Bragg") != std::string::npos;
+        ++firstPoint;
     }
     // The header announcing `count` points.
     std::string Header(int count) const {
@@ -52,6 +57,7 @@ struct ProfileLines {
         return header;
     }
     const std::string& Point(int i) const { return lines[firstPoint + static_cast<std::size_t>(i)]; }
+    // The lines after the points.
     std::string Reflections() const {
         std::string text;
         for (std::size_t i = firstPoint + static_cast<std::size_t>(points); i < lines.size(); ++i) text += lines[i] + "\n";
@@ -59,8 +65,10 @@ struct ProfileLines {
     }
 
     std::vector<std::string> lines;
+    int phases = 0;
     int points = 0;
     std::size_t firstPoint = 0;
+    bool reflectionsOnPoints = false;
 };
 
 struct ProfilePoint {
@@ -98,23 +106,58 @@ std::string EnlargedProfile(int points) {
     return prf + profile.Reflections();
 }
 
-// Each point line as written, then repeats - 1 copies of its counts at 2θ
-// stepped evenly towards the next line's (after the last line, on at the
-// step before it).
-std::string RepeatedProfile(const fs::path& file, int repeats) {
-    const ProfileLines profile(file);
-    const auto twoTheta = [&](int i) { return std::stod(profile.Point(i)); };
-    std::string prf = profile.Header(profile.points * repeats);
-    prf.reserve(prf.size() + profile.lines.size() * static_cast<std::size_t>(repeats) * 50);
-    for (int i = 0; i < profile.points; ++i) {
-        const std::string& line = profile.Point(i);
-        const std::string counts = line.substr(line.find('\t'));
-        const double x = twoTheta(i);
-        const double step = (i + 1 < profile.points ? twoTheta(i + 1) - x : x - twoTheta(i - 1)) / repeats;
-        prf += line + "\n";
-        for (int r = 1; r < repeats; ++r) prf += fmt::format("{:12.6f}", x + r * step) + counts + "\n";
+// The profile point of a line of form -3 and the reflection after it (from
+// the tab before its position on), empty on a line without one.
+std::pair<std::string, std::string> PointAndReflection(const std::string& line) {
+    std::size_t tab = 0;
+    for (int field = 0; field < 5 && tab != std::string::npos; ++field) tab = line.find('\t', tab + 1);
+    if (tab == std::string::npos) return {line, ""};
+    return {line.substr(0, tab), line.substr(tab)};
+}
+
+// Each data line as written, then repeats - 1 copies of what follows its
+// first word (x) at x stepped evenly towards the next line's (after the last
+// line, on at the step before it). Line n of the result ends with tails[n]
+// while there are tails.
+std::string RepeatedLines(const std::vector<std::string>& lines, int repeats, const std::vector<std::string>& tails = {}) {
+    const auto x = [&](std::size_t i) { return std::stod(lines[i]); };
+    std::string out;
+    out.reserve(lines.size() * static_cast<std::size_t>(repeats) * 50);
+    std::size_t written = 0;
+    const auto write = [&](const std::string& line) {
+        out += line;
+        if (written < tails.size()) out += tails[written];
+        out += "\n";
+        ++written;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t start = line.find_first_not_of(" \t");
+        const std::string rest = line.substr(line.find_first_of(" \t", start));
+        const double step = (i + 1 < lines.size() ? x(i + 1) - x(i) : x(i) - x(i - 1)) / repeats;
+        write(line);
+        for (int r = 1; r < repeats; ++r) write(fmt::format("{:12.6f}", x(i) + r * step) + rest);
     }
-    return prf + profile.Reflections();
+    return out;
+}
+
+std::string RepeatedProfile(const ProfileLines& profile, int repeats) {
+    std::vector<std::string> points, tails;
+    for (int i = 0; i < profile.points; ++i) {
+        auto [point, reflection] = profile.reflectionsOnPoints ? PointAndReflection(profile.Point(i))
+                                                               : std::pair{profile.Point(i), std::string()};
+        points.push_back(std::move(point));
+        if (!reflection.empty()) tails.push_back(std::move(reflection));
+    }
+    return profile.Header(profile.points * repeats) + RepeatedLines(points, repeats, tails) + profile.Reflections();
+}
+
+// A phase-contribution file of the list form: its title, then its points.
+std::string RepeatedContribution(const fs::path& file, int repeats) {
+    std::vector<std::string> lines = FileLines(file);
+    const std::string title = lines.front();
+    lines.erase(lines.begin());
+    return title + "\n" + RepeatedLines(lines, repeats);
 }
 
 // Rows numbered on from the example's, in the example's columns, with
@@ -215,61 +258,111 @@ EnlargedRefinement WriteEnlargedExample(const fs::path& folder, const SyntheticS
     for (const char* copied : {"single.pcr", "single.sum", "single1.mic"}) fs::copy_file(Examples / copied, folder / copied);
     WriteText(folder / "single.out", EnlargedOutput(sizes));
     WriteText(folder / "single.prf", EnlargedProfile(sizes.profilePoints));
-    return {folder, "single", sizes.profilePoints, sizes.reflectionRows};
+    return {folder, "single", sizes.profilePoints, 1, sizes.reflectionRows};
 }
 
-std::optional<fs::path> RealY2O3Folder() {
-    const fs::path folder = (fs::path(REAL_DATA_DIR) / "y2o3-xray-new-layout").lexically_normal();
+std::optional<fs::path> RealDataFolder() {
+    const char* chosen = std::getenv("VELINOR_REAL_DATA");
+    const fs::path folder = fs::path(chosen && *chosen ? chosen : REAL_DATA_DIR).lexically_normal();
     if (fs::is_directory(folder)) return folder;
-    fmt::print("The real refinement folder {} is missing: the real-shaped Y2O3 folder is left out.\n",
-               folder.string());
+    fmt::print("The real refinement folders {} are missing: the real-shaped folders are left out.\n", folder.string());
     return std::nullopt;
 }
 
-EnlargedRefinement WriteEnlargedY2O3(const fs::path& realFolder, const fs::path& folder) {
-    constexpr int profileRepeats = 128;
-    constexpr std::uintmax_t outputBytes = 20'000'000;
+fs::path RealY2O3Folder(const fs::path& realData) { return realData / "y2o3-xray-new-layout"; }
+
+namespace {
+
+constexpr int RealShapedPoints = 940'000;
+constexpr std::uintmax_t RealShapedListingBytes = 20'000'000;
+
+// The copy of a real refinement, grown to about RealShapedPoints profile
+// points; its listing, when it has one, to RealShapedListingBytes.
+EnlargedRefinement WriteEnlargedReal(const fs::path& realFolder, const std::string& baseName, const fs::path& folder) {
     fs::create_directories(folder);
+    const ProfileLines profile(realFolder / (baseName + ".prf"));
+    const EnlargedRefinement real{realFolder, baseName, profile.points, profile.phases};
+    EnlargedRefinement refinement{folder, baseName, 0, profile.phases};
     // The real files are read-only; their copies are the user's.
-    for (const char* copied : {"Y2O3.pcr", "Y2O3.sum"}) {
-        fs::copy_file(realFolder / copied, folder / copied);
-        fs::permissions(folder / copied, fs::perms::owner_write, fs::perm_options::add);
+    for (const char* copied : {".pcr", ".sum"}) {
+        fs::copy_file(real.File(copied), refinement.File(copied));
+        fs::permissions(refinement.File(copied), fs::perms::owner_write, fs::perm_options::add);
     }
-    EnlargedRefinement refinement{folder, "Y2O3", 0, 0};
-    WriteText(refinement.File(".out"),
-              RepeatedReflectionRows(realFolder / "Y2O3.out", outputBytes, refinement.reflectionRows));
-    WriteText(refinement.File(".prf"), RepeatedProfile(realFolder / "Y2O3.prf", profileRepeats));
-    refinement.profilePoints = ProfileLines(realFolder / "Y2O3.prf").points * profileRepeats;
+    if (fs::exists(real.File(".out")))
+        WriteText(refinement.File(".out"),
+                  RepeatedReflectionRows(real.File(".out"), RealShapedListingBytes, refinement.reflectionRows));
+    const int repeats = static_cast<int>(std::lround(double(RealShapedPoints) / profile.points));
+    WriteText(refinement.File(".prf"), RepeatedProfile(profile, repeats));
+    for (const std::string& contribution : real.ProfileFiles())
+        if (contribution != ".prf")
+            WriteText(refinement.File(contribution), RepeatedContribution(real.File(contribution), repeats));
+    refinement.profilePoints = profile.points * repeats;
     return refinement;
+}
+
+struct RealShape {
+    const char* folder;
+    const char* baseName;
+};
+constexpr RealShape RealShapes[] = {
+    {"y2o3-xray-new-layout", "Y2O3"}, {"cecual-tof", "cecual"}, {"two-phases-sub-list", "full"}};
+
+}  // namespace
+
+std::vector<EnlargedRefinement> WriteEnlargedRealFolders(const fs::path& realData, const fs::path& folder) {
+    std::vector<EnlargedRefinement> refinements;
+    for (const RealShape& shape : RealShapes)
+        refinements.push_back(WriteEnlargedReal(realData / shape.folder, shape.baseName, folder / shape.folder));
+    return refinements;
 }
 
 std::unique_ptr<RefinementFolder> RefinementFolder::Synthetic(std::string_view prefix, const SyntheticSizes& sizes) {
     auto folder = std::make_unique<RefinementFolder>(prefix);
-    folder->refinement_ = WriteEnlargedExample(folder->folder_.Path(), sizes);
+    folder->refinements_ = {WriteEnlargedExample(folder->folder_.Path(), sizes)};
     return folder;
 }
 
 std::unique_ptr<RefinementFolder> RefinementFolder::RealShaped(std::string_view prefix) {
-    const std::optional<fs::path> real = RealY2O3Folder();
+    const std::optional<fs::path> real = RealDataFolder();
     if (!real) return nullptr;
     auto folder = std::make_unique<RefinementFolder>(prefix);
-    folder->refinement_ = WriteEnlargedY2O3(*real, folder->folder_.Path());
+    folder->refinements_ = WriteEnlargedRealFolders(*real, folder->folder_.Path());
     return folder;
 }
 
-fs::path EnlargedRefinement::File(std::string_view extension) const {
-    return folder / (baseName + std::string(extension));
+fs::path EnlargedRefinement::File(std::string_view suffix) const {
+    return folder / (baseName + std::string(suffix));
 }
 
-std::vector<fs::path> EnlargedRefinement::Files(std::initializer_list<const char*> extensions) const {
-    std::vector<fs::path> files;
-    for (const char* extension : extensions) files.push_back(File(extension));
+std::vector<std::string> EnlargedRefinement::ListingFiles() const {
+    std::vector<std::string> found;
+    for (const char* suffix : {".pcr", ".sum", ".out"})
+        if (fs::exists(File(suffix))) found.emplace_back(suffix);
+    return found;
+}
+
+std::vector<std::string> EnlargedRefinement::ProfileFiles() const {
+    std::vector<std::string> found{".prf"};
+    for (int phase = 1; phase <= phases; ++phase)
+        if (const std::string sub = std::to_string(phase) + ".sub"; fs::exists(File(sub))) found.push_back(sub);
+    return found;
+}
+
+std::vector<std::string> EnlargedRefinement::ReadFiles() const {
+    std::vector<std::string> files = ListingFiles();
+    for (std::string& file : ProfileFiles()) files.push_back(std::move(file));
     return files;
 }
 
-std::uintmax_t EnlargedRefinement::Bytes(std::initializer_list<const char*> extensions) const {
+std::vector<fs::path> EnlargedRefinement::Files(const std::vector<std::string>& suffixes) const {
+    std::vector<fs::path> files;
+    for (const std::string& suffix : suffixes) files.push_back(File(suffix));
+    return files;
+}
+
+std::uintmax_t EnlargedRefinement::Bytes(const std::vector<std::string>& suffixes) const {
     std::uintmax_t bytes = 0;
-    for (const fs::path& file : Files(extensions)) bytes += fs::file_size(file);
+    for (const fs::path& file : Files(suffixes)) bytes += fs::file_size(file);
     return bytes;
 }
 

@@ -6,11 +6,17 @@
 //   a million points (about 50 MB) and its output listing given 142,680
 //   reflection rows and longer cycles (about 20 MB); the control file, the
 //   summary and the microstructure file are copied as they are;
-// - the real Y2O3 refinement of the shared real folders, whose two excluded
-//   regions hold 45 % of its points (the example's hold 4.5 %), enlarged by
-//   repeating its own lines: each profile line 128 times over a 2θ step 128
-//   times finer (940,160 points, about 46 MB), its reflection rows numbered
-//   on until the listing holds 20 MB; control file and summary as they are.
+// - three real refinements of the shared real folders, each enlarged to
+//   about 940,000 profile points by repeating its own lines: every profile
+//   line (and every line of its phase-contribution files) followed by copies
+//   of its counts at x stepped evenly towards the next line's. The X-ray
+//   Y2O3, whose two excluded regions hold 45 % of its points (the example's
+//   hold 4.5 %), with its reflection rows numbered on until its listing holds
+//   20 MB; the time-of-flight CeCuAl3 (cecual), whose reflections stand on
+//   its profile lines; and the two-phase "full", with a phase-contribution
+//   file per phase. Control files and summaries as they are.
+// The real folders are taken from VELINOR_REAL_DATA when it is set, else
+// from ../shared/realdata beside the checkout.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -33,39 +39,50 @@ struct SyntheticSizes {
 // A refinement's files in a folder and what a whole read of them must find.
 struct EnlargedRefinement {
     std::filesystem::path folder;
-    std::string baseName;  // of its .pcr, .sum, .out and .prf
+    std::string baseName;
     int profilePoints = 0;
-    int reflectionRows = 0;  // of its one phase
+    int phases = 1;
+    int reflectionRows = 0;  // of its first phase in the listing; 0 without a listing
 
-    // The file with this extension (".pcr").
-    std::filesystem::path File(std::string_view extension) const;
-    std::vector<std::filesystem::path> Files(std::initializer_list<const char*> extensions) const;
-    std::uintmax_t Bytes(std::initializer_list<const char*> extensions) const;
-    // The bytes of the files the readers take: control file, summary, listing, profile.
-    std::uintmax_t ReadBytes() const { return Bytes({".pcr", ".sum", ".out", ".prf"}); }
+    // The file named by the base name and this suffix (".pcr", "1.sub").
+    std::filesystem::path File(std::string_view suffix) const;
+    // The suffixes of the files the readers take that the folder holds: the
+    // control file, summary and listing; the profile and phase-contribution files.
+    std::vector<std::string> ListingFiles() const;
+    std::vector<std::string> ProfileFiles() const;
+    std::vector<std::string> ReadFiles() const;  // both
+    std::vector<std::filesystem::path> Files(const std::vector<std::string>& suffixes) const;
+    std::uintmax_t Bytes(const std::vector<std::string>& suffixes) const;
+    // The bytes of all the files the readers take.
+    std::uintmax_t ReadBytes() const { return Bytes(ReadFiles()); }
 };
 
 // Writes single.pcr, .sum, .out, .prf and single1.mic into folder.
 EnlargedRefinement WriteEnlargedExample(const std::filesystem::path& folder, const SyntheticSizes& sizes = {});
 
-// The real folder of Y2O3, or nothing, after saying so, when it is absent.
-std::optional<std::filesystem::path> RealY2O3Folder();
-// Writes Y2O3.pcr, .sum, .out and .prf into folder.
-EnlargedRefinement WriteEnlargedY2O3(const std::filesystem::path& realFolder, const std::filesystem::path& folder);
+// The shared real folders, or nothing, after saying where they were looked
+// for, when they are absent.
+std::optional<std::filesystem::path> RealDataFolder();
+// The real Y2O3 folder of those.
+std::filesystem::path RealY2O3Folder(const std::filesystem::path& realData);
+// Writes the enlarged copies of the three real refinements, each into a
+// folder of that name under folder.
+std::vector<EnlargedRefinement> WriteEnlargedRealFolders(const std::filesystem::path& realData,
+                                                         const std::filesystem::path& folder);
 
-// A scratch folder holding one of those refinements; removed with its files at the end.
+// A scratch folder holding refinements of those; removed with its files at the end.
 class RefinementFolder {
 public:
     static std::unique_ptr<RefinementFolder> Synthetic(std::string_view prefix, const SyntheticSizes& sizes = {});
-    // Null, after saying so, when the real Y2O3 folder is absent.
+    // Null when the real folders are absent.
     static std::unique_ptr<RefinementFolder> RealShaped(std::string_view prefix);
 
     explicit RefinementFolder(std::string_view prefix) : folder_(prefix) {}
-    const EnlargedRefinement& Refinement() const { return refinement_; }
+    const std::vector<EnlargedRefinement>& Refinements() const { return refinements_; }
 
 private:
     ScratchFolder folder_;
-    EnlargedRefinement refinement_;
+    std::vector<EnlargedRefinement> refinements_;
 };
 
 }  // namespace bench

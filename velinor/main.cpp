@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/process_memory.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/tools/tools.hpp"
 
 int main(int argc, char** argv) {
+    velinor::KeepLargeBlocksOutOfTheHeap();
     QApplication application(argc, argv);
     velinor::TQtUserInterface userInterface;
     velinor::TfrmMain frmMain(userInterface, QApplication::arguments().mid(1));

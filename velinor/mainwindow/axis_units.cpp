@@ -94,14 +94,13 @@ bool IsExcludedX(const TPattern& pattern, TXAxisState state, double x, double p)
 namespace {
 
 void ConvertInPlace(TChartSeries& series, TXAxisState state, int kind, double p) {
-    for (TChartPoint& point : series.Points.Own()) point.X = AxisValueTo(state, kind, xasT, point.X, p);
+    for (double& x : series.Points.OwnX()) x = AxisValueTo(state, kind, xasT, x, p);
 }
 
 // Points, labels and order reversed so that the converted x ascends; the
 // points take the series' colour.
 void ConvertReversed(TChartSeries& series, TXAxisState state, int kind, double p) {
-    std::vector<TChartPoint>& points = series.Points.Own();
-    std::reverse(points.begin(), points.end());
+    series.Points.Reverse();
     std::reverse(series.Labels.begin(), series.Labels.end());
     series.PointColours.clear();
     ConvertInPlace(series, state, kind, p);
@@ -164,8 +163,7 @@ void ConvertProfileY(TProfileChart& chart, TYaxisState state) {
         [](const TChartPoint& a, const TChartPoint& b) { return a.Y < b.Y; });
     const double min = low->Y, max = high->Y;
     ForEachMainChartSeries(chart, [&](TChartSeries& series) {
-        for (TChartPoint& point : series.Points.Own())
-            point.Y = ConvertYValue(point.Y, yasO, state, max, min);
+        for (double& y : series.Points.OwnY()) y = ConvertYValue(y, yasO, state, max, min);
     });
 }
 

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QValueAxis>
-#include <QScatterSeries>
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +40,12 @@ QImage MarkImage(TMarkShape shape, const QColor& colour, double width, double he
     return image;
 }
 
+// A line series without its line: the marks are the one image drawn at each
+// point, where a scatter series would keep a graphics item per point.
 QXYSeries* CreateMarks(const QColor& colour, const TSeriesLook& look) {
-    auto* series = new QScatterSeries;
+    auto* series = new QLineSeries;
+    series->setPen(Qt::NoPen);
+    series->setPointsVisible(true);
     series->setColor(colour);
     series->setLightMarker(MarkImage(look.Shape, colour, look.MarkWidth, look.MarkHeight));
     series->setMarkerSize(std::max(look.MarkWidth, look.MarkHeight));

@@ -10,7 +10,7 @@
 #include <QLegendMarker>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QScatterSeries>
+#include <QXYSeries>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -238,7 +238,16 @@ QToolButton* TProfileViewer::PatternButton(int patternIndex) const {
 
 QString TProfileViewer::CoordinateCaption() const { return FCoordinate->text(); }
 
-void TProfileViewer::ClearRefinement() { FRefinement = nullptr; }
+// The curves, marks, phase contributions and title of the refinement shown
+// go with it: the series are emptied, those made while reading are freed.
+void TProfileViewer::ClearRefinement() {
+    FRefinement = nullptr;
+    ClearCharts(FChart);
+    FTitle.clear();
+    FProfileReadStatus.clear();
+    ShowTitle();
+    DrawSeries();
+}
 
 bool TProfileViewer::LayOutAt(const QSize& size) {
     resize(size);
@@ -379,7 +388,7 @@ void TProfileViewer::DrawSeries() {
     highlight.PointerHeight = 6;
     TSeriesLook highlightLook;
     highlightLook.MarkWidth = FPreferences.BraggHLWidth;
-    FBraggHL = static_cast<QScatterSeries*>(CreateQtSeries(highlight, highlightLook));
+    FBraggHL = CreateQtSeries(highlight, highlightLook);
     AddSeries(*FBragg->chart(), FBraggHL, false, FBragg->XAxis(), FBragg->YAxis());
     FBraggHL->setVisible(false);
     for (const TChartSeries& model : FChart.BraggSeries)

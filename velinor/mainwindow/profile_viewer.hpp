@@ -20,7 +20,7 @@
 #include "velinor/model/refinement.hpp"
 
 class QLabel;
-class QScatterSeries;
+class QXYSeries;
 class QToolBar;
 class QToolButton;
 
@@ -62,7 +62,8 @@ public:
     // pattern. Throws EVelinorError " -> Problem when preparing the PRF tab
     // info!" when that fails. The refinement must outlive its showing.
     void PrintInfoPRF(TRefinement& refinement, const TRefinementFiles& files, bool pageActive);
-    // No refinement is shown; the axis modes then change only themselves.
+    // No refinement is shown: the charts are emptied and the axis modes then
+    // change only themselves.
     void ClearRefinement();
 
     int CurrentPattern() const { return FCurrentPattern; }
@@ -148,7 +149,7 @@ private:
     TChartView* FBragg = nullptr;
     TChartView* FBackground = nullptr;
     TChartView* FDifference = nullptr;
-    QScatterSeries* FBraggHL = nullptr;
+    QXYSeries* FBraggHL = nullptr;
     std::vector<TDrawnSeries> FDrawn;
     bool FSyncing = false;
 };

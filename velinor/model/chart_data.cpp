@@ -8,35 +8,101 @@
 
 namespace velinor {
 
-TPointList::TPointList(std::vector<TChartPoint> points)
-    : points_(std::make_shared<std::vector<TChartPoint>>(std::move(points))) {}
+namespace {
+
+TPointList::TColumn NewColumn(std::vector<double> values = {}) {
+    return std::make_shared<std::vector<double>>(std::move(values));
+}
+
+// The column as the list's own: a new one when there is none, a copy when
+// another list shares it.
+std::vector<double>& OwnColumn(TPointList::TColumn& column) {
+    if (!column) column = NewColumn();
+    else if (column.use_count() > 1) column = NewColumn(*column);
+    return *column;
+}
+
+}  // namespace
+
+TPointList::TPointList(const std::vector<TChartPoint>& points) : x_(NewColumn()), y_(NewColumn()) {
+    reserve(points.size());
+    for (const TChartPoint& point : points) push_back(point);
+}
+
+TPointList::TPointList(TColumn x, TColumn y) : x_(std::move(x)), y_(std::move(y)) {}
 
 TPointList TPointList::Rows(const TPointList& source, std::shared_ptr<const std::vector<std::uint32_t>> rows) {
     TPointList list;
-    list.points_ = source.points_ ? source.points_ : std::make_shared<std::vector<TChartPoint>>();
-    if (source.rows_) {
+    list.x_ = source.x_ ? source.x_ : NewColumn();
+    list.y_ = source.y_ ? source.y_ : NewColumn();
+    if (source.rows_ || source.first_ > 0) {
         auto composed = std::make_shared<std::vector<std::uint32_t>>();
         composed->reserve(rows->size());
-        for (std::uint32_t row : *rows) composed->push_back((*source.rows_)[row]);
+        for (std::uint32_t row : *rows)
+            composed->push_back(source.rows_ ? (*source.rows_)[row] : static_cast<std::uint32_t>(source.first_ + row));
         rows = std::move(composed);
     }
     list.rows_ = std::move(rows);
     return list;
 }
 
-std::vector<TChartPoint>& TPointList::Own() {
-    if (rows_) {
-        std::vector<TChartPoint> kept;
-        kept.reserve(rows_->size());
-        for (std::uint32_t row : *rows_) kept.push_back((*points_)[row]);
-        points_ = std::make_shared<std::vector<TChartPoint>>(std::move(kept));
-        rows_.reset();
-    } else if (!points_) {
-        points_ = std::make_shared<std::vector<TChartPoint>>();
-    } else if (points_.use_count() > 1) {
-        points_ = std::make_shared<std::vector<TChartPoint>>(*points_);
+TPointList TPointList::Run(const TPointList& source, std::size_t first, std::size_t count) {
+    if (source.rows_) {
+        auto rows = std::make_shared<std::vector<std::uint32_t>>(source.rows_->begin() + first,
+                                                                 source.rows_->begin() + first + count);
+        TPointList list = source;
+        list.rows_ = std::move(rows);
+        return list;
     }
-    return *points_;
+    TPointList list;
+    list.x_ = source.x_ ? source.x_ : NewColumn();
+    list.y_ = source.y_ ? source.y_ : NewColumn();
+    list.first_ = source.first_ + first;
+    list.count_ = count;
+    return list;
+}
+
+void TPointList::OwnRows() {
+    if (!rows_ && first_ == 0 && count_ == Whole) return;
+    std::vector<double> x, y;
+    x.reserve(size());
+    y.reserve(size());
+    for (const TChartPoint point : *this) {
+        x.push_back(point.X);
+        y.push_back(point.Y);
+    }
+    x_ = NewColumn(std::move(x));
+    y_ = NewColumn(std::move(y));
+    rows_.reset();
+    first_ = 0;
+    count_ = Whole;
+}
+
+std::vector<double>& TPointList::OwnX() {
+    OwnRows();
+    return OwnColumn(x_);
+}
+
+std::vector<double>& TPointList::OwnY() {
+    OwnRows();
+    return OwnColumn(y_);
+}
+
+void TPointList::push_back(const TChartPoint& point) {
+    OwnX().push_back(point.X);
+    OwnY().push_back(point.Y);
+}
+
+void TPointList::reserve(std::size_t n) {
+    OwnX().reserve(n);
+    OwnY().reserve(n);
+}
+
+void TPointList::Reverse() {
+    std::vector<double>& x = OwnX();
+    std::reverse(x.begin(), x.end());
+    std::vector<double>& y = OwnY();
+    std::reverse(y.begin(), y.end());
 }
 
 void TProfileChart::AddTitleLine(std::string_view line) {

@@ -22,54 +22,88 @@ struct TChartPoint {
     double Y = 0;
 };
 
-// The points of a series. Copies share the points until one of them is
-// changed (Own() makes them its own first), and a list can show some rows
-// of another's points without copying them: the profile curves outside the
-// excluded regions are their raw curves in the rows kept, which spares a
-// copy of a million points each.
+// The points of a series, kept as a column of x and a column of y. Copies
+// share the columns until one of them is changed (OwnX() and OwnY() make a
+// column its own first), curves read from the lines of one file can share
+// their x column (the four raw profile curves do), and a list can show some
+// rows of another's points, or a run of them, without copying them: the
+// profile curves outside the excluded regions are their raw curves in the
+// rows kept. Each spares a copy of a million values.
 class TPointList {
 public:
     class const_iterator;
+    using TColumn = std::shared_ptr<std::vector<double>>;
 
     TPointList() = default;
-    TPointList(std::vector<TChartPoint> points);  // implicit: the list of these points
+    TPointList(const std::vector<TChartPoint>& points);  // implicit: the list of these points
+    // The points (x[i], y[i]) of two columns of one length; x may be another
+    // list's column too.
+    TPointList(TColumn x, TColumn y);
     // The rows of source (indices into it), in their order.
     static TPointList Rows(const TPointList& source, std::shared_ptr<const std::vector<std::uint32_t>> rows);
+    // The count points of source from its point first on.
+    static TPointList Run(const TPointList& source, std::size_t first, std::size_t count);
 
-    std::size_t size() const { return rows_ ? rows_->size() : points_ ? points_->size() : 0; }
+    std::size_t size() const {
+        return rows_ ? rows_->size() : count_ != Whole ? count_ : y_ ? y_->size() : 0;
+    }
     bool empty() const { return size() == 0; }
-    const TChartPoint& operator[](std::size_t i) const { return (*points_)[rows_ ? (*rows_)[i] : i]; }
-    const TChartPoint& front() const { return (*this)[0]; }
-    const TChartPoint& back() const { return (*this)[size() - 1]; }
+    TChartPoint operator[](std::size_t i) const {
+        const std::size_t row = rows_ ? (*rows_)[i] : first_ + i;
+        return {(*x_)[row], (*y_)[row]};
+    }
+    TChartPoint front() const { return (*this)[0]; }
+    TChartPoint back() const { return (*this)[size() - 1]; }
     const_iterator begin() const;
     const_iterator end() const;
 
-    // The points as this list's own, to change them.
-    std::vector<TChartPoint>& Own();
-    void push_back(const TChartPoint& point) { Own().push_back(point); }
-    void reserve(std::size_t n) { Own().reserve(n); }
+    // Whether this list's x column, or both its columns, are other's, not copies.
+    bool SharesXWith(const TPointList& other) const { return x_ && x_ == other.x_; }
+    bool SharesPointsWith(const TPointList& other) const { return SharesXWith(other) && y_ == other.y_; }
+
+    // A column as this list's own, to change it.
+    std::vector<double>& OwnX();
+    std::vector<double>& OwnY();
+    void push_back(const TChartPoint& point);
+    void reserve(std::size_t n);
+    // The points in the opposite order.
+    void Reverse();
 
 private:
-    std::shared_ptr<std::vector<TChartPoint>> points_;
-    std::shared_ptr<const std::vector<std::uint32_t>> rows_;  // null: every point
+    static constexpr std::size_t Whole = static_cast<std::size_t>(-1);
+    // The rows or the run shown as points of this list's own.
+    void OwnRows();
+
+    TColumn x_, y_;
+    // The points shown: the rows listed, else count_ from first_ on, else all.
+    std::shared_ptr<const std::vector<std::uint32_t>> rows_;
+    std::size_t first_ = 0;
+    std::size_t count_ = Whole;
 };
 
-// Holds where the points lie, so that a loop over them looks them up directly.
+// Holds where the columns lie, so that a loop over them looks them up
+// directly. Its points are values: no point is stored as such.
 class TPointList::const_iterator {
 public:
     using iterator_category = std::random_access_iterator_tag;
     using value_type = TChartPoint;
     using difference_type = std::ptrdiff_t;
-    using pointer = const TChartPoint*;
-    using reference = const TChartPoint&;
+    using reference = TChartPoint;
+    // For it->X: the point held while the expression lasts.
+    struct pointer {
+        TChartPoint point;
+        const TChartPoint* operator->() const { return &point; }
+    };
 
     const_iterator() = default;
-    const_iterator(const TChartPoint* base, const std::uint32_t* rows, std::size_t i) : base_(base), rows_(rows), i_(i) {}
+    const_iterator(const double* x, const double* y, const std::uint32_t* rows, std::size_t i)
+        : x_(x), y_(y), rows_(rows), i_(i) {}
     reference operator*() const { return (*this)[0]; }
-    pointer operator->() const { return &(*this)[0]; }
+    pointer operator->() const { return {(*this)[0]}; }
     reference operator[](difference_type n) const {
         const std::size_t i = i_ + static_cast<std::size_t>(n);
-        return base_[rows_ ? rows_[i] : i];
+        const std::size_t row = rows_ ? rows_[i] : i;
+        return {x_[row], y_[row]};
     }
     const_iterator& operator++() { ++i_; return *this; }
     const_iterator operator++(int) { const_iterator old = *this; ++i_; return old; }
@@ -87,13 +121,15 @@ public:
     friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
 
 private:
-    const TChartPoint* base_ = nullptr;
+    const double* x_ = nullptr;
+    const double* y_ = nullptr;
     const std::uint32_t* rows_ = nullptr;  // null: every point
     std::size_t i_ = 0;
 };
 
 inline TPointList::const_iterator TPointList::begin() const {
-    return {points_ ? points_->data() : nullptr, rows_ ? rows_->data() : nullptr, 0};
+    if (!x_) return {};
+    return {x_->data() + first_, y_->data() + first_, rows_ ? rows_->data() : nullptr, 0};
 }
 inline TPointList::const_iterator TPointList::end() const { return begin() + static_cast<std::ptrdiff_t>(size()); }
 

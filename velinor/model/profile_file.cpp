@@ -1,6 +1,7 @@
 #include "velinor/model/profile_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -170,15 +171,40 @@ TPrfHeader ReadHeader(TRecordLines& records, TPattern& pattern) {
     return header;
 }
 
-// The raw curves as their own points, filled straight: they carry no labels.
-struct TRawCurves {
-    explicit TRawCurves(TProfileChart& chart)
-        : Data(chart.sRawData.Points.Own()), Calc(chart.sRawCalc.Points.Own()),
-          ObsCalc(chart.sRawObsCalc.Points.Own()), Background(chart.sRawBGR.Points.Own()) {}
-    std::vector<TChartPoint>& Data;
-    std::vector<TChartPoint>& Calc;
-    std::vector<TChartPoint>& ObsCalc;
-    std::vector<TChartPoint>& Background;
+// The raw curves, filled straight, without labels. Those of a cleared chart
+// share one x column; those of a chart read into before keep their own
+// columns and are appended to.
+class TRawCurves {
+public:
+    explicit TRawCurves(TProfileChart& chart) {
+        std::array curves{&chart.sRawData, &chart.sRawCalc, &chart.sRawObsCalc, &chart.sRawBGR};
+        const bool cleared = std::all_of(curves.begin(), curves.end(), [](auto* c) { return c->Points.empty(); });
+        const TPointList::TColumn shared = std::make_shared<std::vector<double>>();
+        if (cleared) x_.push_back(shared.get());
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            TPointList& points = curves[i]->Points;
+            if (cleared) points = TPointList(shared, std::make_shared<std::vector<double>>());
+            else x_.push_back(&points.OwnX());
+            y_[i] = &points.OwnY();
+        }
+        first_ = Size();
+    }
+    void Add(double x, double yObs, double yCalc, double difference, double background) {
+        for (std::vector<double>* column : x_) column->push_back(x);
+        for (auto [column, y] : {std::pair{y_[0], yObs}, {y_[1], yCalc}, {y_[2], difference}, {y_[3], background}})
+            column->push_back(y);
+    }
+    void Reserve(std::size_t points) {
+        for (std::vector<double>* column : x_) column->reserve(column->size() + points);
+        for (std::vector<double>* column : y_) column->reserve(column->size() + points);
+    }
+    std::size_t Size() const { return y_[0]->size(); }
+    std::size_t First() const { return first_; }  // the row of this read's first point
+
+private:
+    std::vector<std::vector<double>*> x_;        // one column when shared
+    std::array<std::vector<double>*, 4> y_{};    // observed, calculated, difference, background
+    std::size_t first_ = 0;
 };
 
 struct TProfileReading {
@@ -187,8 +213,7 @@ struct TProfileReading {
     TProfileChart& Chart;
     TRawCurves Raw;
     std::vector<double> Levels;
-    std::vector<std::uint32_t> Kept;      // rows of the raw curves outside the excluded regions
-    std::vector<std::uint32_t> Excluded;  // and inside them
+    std::vector<std::uint32_t> Excluded;  // rows of the raw curves inside the excluded regions
 };
 
 void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
@@ -198,38 +223,60 @@ void AddProfilePoint(TProfileReading& reading, TFreeFormatLine& line) {
     const double difference = line.ReadReal();
     const double background = line.ReadReal();
     const double xShifted = x - reading.Shift(x);
-    TRawCurves& raw = reading.Raw;
-    const auto row = static_cast<std::uint32_t>(raw.Data.size());
-    raw.Calc.push_back({xShifted, yCalc});
-    raw.Background.push_back({xShifted, background});
-    raw.Data.push_back({xShifted, yObs});
-    raw.ObsCalc.push_back({xShifted, difference});
-    (reading.Pattern.IsExcluded(xShifted) ? reading.Excluded : reading.Kept).push_back(row);
+    if (reading.Pattern.IsExcluded(xShifted)) reading.Excluded.push_back(static_cast<std::uint32_t>(reading.Raw.Size()));
+    reading.Raw.Add(xShifted, yObs, yCalc, difference, background);
 }
 
-using TRows = std::shared_ptr<const std::vector<std::uint32_t>>;
+// Which points of the raw curves a drawn curve shows: rows of them, or a run.
+struct TShownPoints {
+    std::shared_ptr<const std::vector<std::uint32_t>> Rows;  // null: the run
+    std::size_t First = 0, Count = 0;
 
-// A drawn curve as those rows of its raw curve, or those points appended to
-// what it held before.
-void ShowRows(TChartSeries& drawn, const TChartSeries& raw, const TRows& rows) {
+    TPointList Of(const TPointList& raw) const {
+        return Rows ? TPointList::Rows(raw, Rows) : TPointList::Run(raw, First, Count);
+    }
+};
+
+// The rows from first to end that are not among `excluded` (ascending): a
+// run when the excluded rows lie at its ends, as regions cut off below and
+// above the pattern do.
+TShownPoints KeptPoints(std::size_t first, std::size_t end, const std::vector<std::uint32_t>& excluded) {
+    std::size_t below = 0, above = 0;
+    while (below < excluded.size() && excluded[below] == first + below) ++below;
+    while (above < excluded.size() - below && excluded[excluded.size() - 1 - above] == end - 1 - above) ++above;
+    if (below + above == excluded.size()) return {nullptr, first + below, end - first - excluded.size()};
+    auto kept = std::make_shared<std::vector<std::uint32_t>>();
+    kept->reserve(end - first - excluded.size());
+    auto next = excluded.begin();
+    for (auto row = static_cast<std::uint32_t>(first); row < end; ++row) {
+        if (next != excluded.end() && *next == row) ++next;
+        else kept->push_back(row);
+    }
+    return {std::move(kept)};
+}
+
+// A drawn curve as those points of its raw curve, or those points appended
+// to what it held before.
+void ShowPoints(TChartSeries& drawn, const TChartSeries& raw, const TShownPoints& shown) {
+    const TPointList points = shown.Of(raw.Points);
     if (drawn.Points.empty()) {
-        drawn.Points = TPointList::Rows(raw.Points, rows);
+        drawn.Points = points;
         return;
     }
-    std::vector<TChartPoint>& points = drawn.Points.Own();
-    for (std::uint32_t row : *rows) points.push_back(raw.Points[row]);
+    for (const TChartPoint point : points) drawn.Points.push_back(point);
 }
 
 // The curves drawn outside the excluded regions are their raw curves in the
-// rows kept; the excluded points are the raw observed curve in the other rows.
+// points kept; the excluded points are the raw observed curve in the others.
 void ShowKeptRows(TProfileReading& reading) {
     TProfileChart& chart = reading.Chart;
-    const auto kept = std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Kept));
+    const TShownPoints kept = KeptPoints(reading.Raw.First(), reading.Raw.Size(), reading.Excluded);
     for (auto [drawn, raw] : {std::pair{&chart.sData, &chart.sRawData}, {&chart.sCalc, &chart.sRawCalc},
                               {&chart.sObsCalc, &chart.sRawObsCalc}, {&chart.sBGR, &chart.sRawBGR}})
-        ShowRows(*drawn, *raw, kept);
-    ShowRows(chart.sExclude, chart.sRawData,
-             std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Excluded)));
+        ShowPoints(*drawn, *raw, kept);
+    if (!reading.Excluded.empty())
+        ShowPoints(chart.sExclude, chart.sRawData,
+                   {std::make_shared<const std::vector<std::uint32_t>>(std::move(reading.Excluded))});
 }
 
 // Position, tick level and the reflection text "( h k l) code wave"; the
@@ -257,14 +304,8 @@ struct TRecordBounds {
     std::int64_t Points, Reflections;
 };
 
-// Which of the two row lists a point joins is known only once it is read:
-// both get room for every point, and the room a list never fills is never
-// touched, so it takes no resident memory.
 void ReserveSeries(TProfileReading& reading, std::size_t points, std::size_t reflections) {
-    TRawCurves& raw = reading.Raw;
-    for (std::vector<TChartPoint>* curve : {&raw.Data, &raw.Calc, &raw.ObsCalc, &raw.Background}) curve->reserve(points);
-    reading.Kept.reserve(points);
-    reading.Excluded.reserve(points);
+    reading.Raw.Reserve(points);
     TProfileChart& chart = reading.Chart;
     chart.sBragg.Points.reserve(reflections);
     chart.sBragg.Labels.reserve(reflections);
@@ -561,7 +602,7 @@ void ReadProfile(TRefinement& refinement, TRecordLines& records, const TRecordBo
         throw;
     }
     TProfileReading reading{pattern, PatternShift(pattern, header.Zero, header.SyCos, header.SySin), chart,
-                            TRawCurves(chart), {}, {}, {}};
+                            TRawCurves(chart), {}, {}};
     ReserveSeries(reading, ReserveSize(header.NPoints, bounds.Points),
                   ReserveSize(header.TotalBragg, bounds.Reflections));
     TDataCounts read;

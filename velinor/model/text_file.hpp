@@ -33,13 +33,13 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::string& bytes)
 // The same decoding on bytes in memory.
 TTextLines DecodeText(std::string_view bytes);
 
-// The lines of a file read in pieces of a few megabytes, each line as
+// The lines of a file read in pieces of a megabyte, each line as
 // LoadTextFile gives it, without holding the whole text. A file in UTF-16
 // gives no lines here (IsUtf16): it is to be loaded whole. Whether the text
 // is taken as Windows-1252 depends on all of it, so that is known last.
 class TTextFilePieces {
 public:
-    static constexpr std::size_t PieceBytes = std::size_t{4} << 20;
+    static constexpr std::size_t PieceBytes = std::size_t{1} << 20;
     static constexpr std::size_t MinPieceBytes = 4;
 
     // Found false and ErrorText as LoadTextFile gives them.

@@ -332,7 +332,9 @@ TEST(ChartSeries, ModelSeriesAsQtSeries) {
     EXPECT_EQ(series->objectName(), "d_Braggs0");
     EXPECT_EQ(series->name(), "Fe&lt;sub&gt;3&lt;/sub&gt;O4");  // shown as written
     EXPECT_EQ(series->color(), QColor(0, 128, 0));
-    EXPECT_NE(qobject_cast<QScatterSeries*>(series), nullptr);
+    // Marks: the mark at each point, no line between them.
+    EXPECT_TRUE(series->pointsVisible());
+    EXPECT_EQ(series->pen().style(), Qt::NoPen);
     FillQtSeries(*series, model, 0, 10, 1);  // hinted: every point, not thinned
     EXPECT_EQ(series->count(), 2);
     EXPECT_EQ(SeriesHints(model), (QStringList{"<b>first</b>", ""}));
@@ -343,6 +345,8 @@ TEST(ChartSeries, ModelSeriesAsQtSeries) {
     FillQtSeries(*line, curve, 0, 999, 10);  // ten columns: at most four points each
     EXPECT_LE(line->count(), 40);
     EXPECT_NE(qobject_cast<QLineSeries*>(line), nullptr);
+    EXPECT_FALSE(line->pointsVisible());
+    EXPECT_NE(line->pen().style(), Qt::NoPen);
     delete line;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QXYSeries>
 #include <QListWidget>
 #include <QTest>
 
@@ -68,6 +69,61 @@ TEST_F(RunWindow, AClickOnAControlFileDeletedOutsideNamesItAsGone) {
     window.ReloadSelectedFile();
     EXPECT_NE(window.StatusText(spHint), "File reloaded!");
     EXPECT_EQ(Warnings(), (std::vector<QString>{gone, gone}));
+}
+
+// Every series of a chart is empty.
+bool ChartIsEmpty(const QChart& chart) {
+    const QList<QAbstractSeries*> series = chart.series();
+    return std::all_of(series.begin(), series.end(),
+                       [](const QAbstractSeries* s) { return static_cast<const QXYSeries*>(s)->count() == 0; });
+}
+
+// The real two-phase folder, with its phase contributions and reflection marks
+// drawn, then its control file deleted, or replaced by a folder or a link that
+// leads nowhere, and read again: no curve, mark, contribution or title of the
+// refinement that was shown is left under the window title of the file that
+// could not be read.
+TEST_F(RunWindow, AReadThatFailsLeavesNoProfileOfThePreviousRefinement) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"deleted", [](const fs::path&) {}},
+        {"a folder", [](const fs::path& pcr) { fs::create_directory(pcr); }},
+        {"a link to a file that is gone", [](const fs::path& pcr) { fs::create_symlink("gone.pcr", pcr); }},
+    };
+    const fs::path real = fs::path(REAL_DATA_DIR) / "two-phases-sub-list";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& file : fs::directory_iterator(real))
+            Copy(file.path(), file.path().stem().string(), testing::ReadText(file.path()));
+        TfrmMain& window = ShowFolder();
+        window.Action("acPRF")->trigger();
+        QCoreApplication::processEvents();
+        const TProfileViewer& viewer = *window.ProfileViewer();
+        // The folder as written: two contributions and the marks of both phases.
+        ASSERT_EQ(viewer.ProfileChart().SubSeries.size(), 2u);
+        ASSERT_FALSE(ChartIsEmpty(*viewer.MainChart()->chart()));
+        ASSERT_FALSE(ChartIsEmpty(*viewer.BraggChart()->chart()));
+        ASSERT_FALSE(viewer.MainChart()->chart()->title().isEmpty());
+        const fs::path pcr = Folder.Path() / "full.pcr";
+        fs::remove(pcr);
+        c.make(pcr);
+        window.Action("acReload")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.windowTitle(), "full.pcr - Velinor");
+        EXPECT_TRUE(viewer.ProfileChart().sRawData.Points.empty());
+        EXPECT_TRUE(viewer.ProfileChart().SubSeries.empty());
+        EXPECT_TRUE(viewer.ProfileChart().BraggSeries.empty());
+        for (const TChartView* chart :
+             {viewer.MainChart(), viewer.BraggChart(), viewer.BackgroundChart(), viewer.DifferenceChart()}) {
+            EXPECT_TRUE(ChartIsEmpty(*chart->chart())) << chart->objectName().toStdString();
+            EXPECT_TRUE(chart->chart()->title().isEmpty()) << chart->objectName().toStdString();
+        }
+        Window.reset();
+        fs::remove_all(pcr);
+    }
 }
 
 // dsmo's summary just opened by Tarvik (empty) and its profile file written

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QChart>
 #include <QMouseEvent>
-#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>

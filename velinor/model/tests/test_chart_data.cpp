@@ -21,7 +21,7 @@ TEST(ChartData, CopiesOfPointsChangeApart) {
     TChartSeries a;
     a.Points = FourPoints();
     TChartSeries b = a;
-    b.Points.Own()[0].X = 9;
+    b.Points.OwnX()[0] = 9;
     b.Add(5, 50);
     EXPECT_EQ(Xs(a.Points), (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(Xs(b.Points), (std::vector<double>{9, 2, 3, 4, 5}));
@@ -42,7 +42,7 @@ TEST(ChartData, RowsOfAnotherListAndTheirChange) {
     const auto first = std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{1});
     EXPECT_EQ(TPointList::Rows(kept, first)[0].X, 4);
     // Changing either leaves the other as it was.
-    raw.Own()[1].Y = -1;
+    raw.OwnY()[1] = -1;
     EXPECT_EQ(kept[0].Y, 20);
     kept.push_back({5, 50});
     EXPECT_EQ(Xs(kept), (std::vector<double>{2, 4, 5}));

@@ -378,9 +378,15 @@ TEST(ProfileFile, DrawnCurvesAreRowsOfTheRawCurves) {
         {chart.sExclude, chart.sRawData, excluded}};
     for (const auto& [drawn, raw, rows] : cases) {
         ASSERT_EQ(drawn.Points.size(), rows.size()) << drawn.Name;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(&drawn.Points[i], &raw.Points[rows[i]]) << drawn.Name << " " << i;
+        EXPECT_TRUE(drawn.Points.SharesPointsWith(raw.Points)) << drawn.Name;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(drawn.Points[i].X, raw.Points[rows[i]].X) << drawn.Name << " " << i;
+            EXPECT_EQ(drawn.Points[i].Y, raw.Points[rows[i]].Y) << drawn.Name << " " << i;
+        }
     }
+    // The four raw curves hold their positions once.
+    for (const TChartSeries* raw : {&chart.sRawCalc, &chart.sRawObsCalc, &chart.sRawBGR})
+        EXPECT_TRUE(raw->Points.SharesXWith(chart.sRawData.Points)) << raw->Name;
 }
 
 // The zero alone when there are no 2θ terms; a zero of -0 takes the sum,
