@@ -19,19 +19,6 @@ namespace {
 
 constexpr int MaxLinkDepth = 40;  // as the system's own limit on links in a path
 
-// The file a chain of symbolic links ends at, which need not exist yet; empty
-// when the chain does not end.
-fs::path LinkTarget(fs::path path) {
-    for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-        const fs::path next = fs::read_symlink(path, error);
-        if (error) return path;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return {};
-}
-
 // A name of our own beside path; O_EXCL below refuses any file or link already there.
 fs::path TemporaryNameBeside(const fs::path& path) {
     static std::atomic<unsigned> counter{0};
@@ -49,7 +36,19 @@ int OpenNewFileBeside(const fs::path& path, fs::path& temporary) {
 
 }  // namespace
 
-TFileReplacement::TFileReplacement(const fs::path& path) : target_(LinkTarget(path)) { Start(); }
+fs::path FileWrittenAt(const fs::path& name) {
+    fs::path path = name;
+    for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return {};
+}
+
+TFileReplacement::TFileReplacement(const fs::path& path) : target_(FileWrittenAt(path)) { Start(); }
 
 void TFileReplacement::Start() {
     if (target_.empty()) return Fail(ELOOP);

@@ -42,6 +42,11 @@ private:
     std::string failure_;
 };
 
+// The file a write under path replaces or creates: path itself, or the file
+// its chain of symbolic links ends at, which need not exist yet; empty for a
+// chain that does not end.
+std::filesystem::path FileWrittenAt(const std::filesystem::path& path);
+
 // The whole text in one replacement; false with the system's reason in failure.
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                                        std::string& failure);

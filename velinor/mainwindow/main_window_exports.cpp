@@ -79,10 +79,8 @@ void TfrmMain::acSaveInfoExecute() {
         {"Save INFO to text file", "Text file|*.txt|All files|*.*", QString::fromStdString(FState.WorkingDir),
          QString::fromStdString(ChangeExtension(FState.CurrentFileName, "txt"))});
     if (!choice) return;
-    const std::string chosen = choice->FileName.toStdString();
-    const std::string fileName = EnsureExtension(chosen, "txt");
-    // The dialog asked about the name as typed, not about the one with ".txt".
-    if (fileName != chosen && !MayReplaceExistingFile(FUserInterface, fileName)) return;
+    const std::string fileName = EnsureExtension(choice->FileName.toStdString(), "txt");
+    if (!MayReplaceExistingFile(FUserInterface, fileName)) return;
     const std::string text = InfoFileText(Memo(pgPhases)->text().toStdString(), Memo(pgProfile)->text().toStdString(),
                                           Memo(pgRef)->text().toStdString());
     const QString shownName = QString::fromStdString(JustFileName(fileName));

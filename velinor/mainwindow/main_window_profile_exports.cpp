@@ -92,10 +92,12 @@ void TfrmMain::acSavePRFExecute() {
          ToQt(ChangeExtension(FState.CurrentFileName + "-Pattern_" + std::to_string(pattern + 1),
                               "sxy"))});
     if (!choice) return;
+    const std::string fileName = SXYFileName(choice->FileName.toStdString());
+    if (!MayReplaceExistingFile(FUserInterface, fileName)) return;
     std::string failure;
-    const bool saved = WriteSXYFile(choice->FileName.toStdString(), FProfileViewer->ProfileChart(),
-                                    *FRefinement, SXYOptionsOf(*FProfileViewer, FSettings.Preferences), failure);
-    const std::string name = JustFileName(choice->FileName.toStdString());
+    const bool saved = WriteSXYFile(fileName, FProfileViewer->ProfileChart(), *FRefinement,
+                                    SXYOptionsOf(*FProfileViewer, FSettings.Preferences), failure);
+    const std::string name = JustFileName(fileName);
     FUserInterface.Information(
         ToQt(saved ? fmt::format("File \"{}\" successfully saved!", name)
                    : WithReason(fmt::format("Problem occured while saving file \"{}\"! File was not saved!", name),
@@ -115,8 +117,7 @@ void TfrmMain::acSavePRFPictureExecute() {
     const TPictureKind& kind = PictureKinds[known ? choice->FilterIndex - 1 : 0];
     const std::string fileName = ChangeExtension(JustFileName(chosen), kind.Extension);
     const std::string path = (std::filesystem::path(chosen).parent_path() / fileName).string();
-    // The dialog asked about the name as typed, not about the one with the kind's extension.
-    if (path != chosen && !MayReplaceExistingFile(FUserInterface, path)) return;
+    if (!MayReplaceExistingFile(FUserInterface, path)) return;
     // The profile page may never have been shown: it takes the size of the page shown.
     const bool laidOut = FProfileViewer->LayOutAt(FPage->currentWidget()->size());
     const QImage picture = StackedCharts({FProfileViewer->MainChart(), FProfileViewer->BraggChart(),

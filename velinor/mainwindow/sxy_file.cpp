@@ -187,10 +187,12 @@ std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinemen
     return text;
 }
 
+std::string SXYFileName(const std::filesystem::path& fileName) { return EnsureExtension(fileName.string(), "sxy"); }
+
 bool WriteSXYFile(const std::filesystem::path& fileName, const TProfileChart& chart,
                   const TRefinement& refinement, const TSXYOptions& options, std::string& failure) {
     try {
-        return WriteFileAtomically(EnsureExtension(fileName.string(), "sxy"),
+        return WriteFileAtomically(SXYFileName(fileName),
                                    SXYFileText(chart, refinement, options), failure);
     } catch (const std::exception& error) {
         failure = error.what();

@@ -31,7 +31,10 @@ std::string SXYNumber(double value);
 std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinement,
                         const TSXYOptions& options);
 
-// Writes the file, ".sxy" appended to a name without extension; the old file
+// The file WriteSXYFile writes for fileName: ".sxy" appended to a name without extension.
+std::string SXYFileName(const std::filesystem::path& fileName);
+
+// Writes the file SXYFileName names; the old file
 // is replaced only once the new one is complete. False with the reason in
 // failure when anything failed.
 bool WriteSXYFile(const std::filesystem::path& fileName, const TProfileChart& chart,

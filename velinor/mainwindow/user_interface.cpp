@@ -6,16 +6,50 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <filesystem>
+#include <system_error>
+
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/model/file_utilities.hpp"
 
 namespace velinor {
 
+namespace {
+
+// The folder as the system finds it, so that the user sees where the file is.
+std::string ShownPath(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path shown = std::filesystem::weakly_canonical(path, error);
+    return (error ? path : shown).string();
+}
+
+// The question before a save into path; none when nothing there may be lost.
+std::optional<std::string> ReplacementQuestion(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path written = FileWrittenAt(path);
+    std::error_code error;
+    const fs::file_type type = written.empty() ? fs::file_type::none : fs::status(written, error).type();
+    // A loop of links, a folder, a name that cannot be looked at: the write refuses it and says why.
+    if (type == fs::file_type::none || type == fs::file_type::directory) return std::nullopt;
+    const std::string name = JustFileName(path);
+    const bool throughLink = written != fs::path(path);
+    if (type != fs::file_type::not_found)
+        return throughLink ? fmt::format("File \"{}\", which \"{}\" links to, already exists. Overwrite?",
+                                         ShownPath(written), name)
+                           : fmt::format("File \"{}\" already exists. Overwrite?", name);
+    // A link that leads nowhere is no free name, unless the write cannot make its file at all.
+    if (!throughLink || !fs::is_directory(written.parent_path(), error)) return std::nullopt;
+    return fmt::format("File \"{}\", which \"{}\" links to, does not exist yet. Create it?", ShownPath(written),
+                       name);
+}
+
+}  // namespace
+
 bool MayReplaceExistingFile(TUserInterface& ui, const std::string& path) {
-    return !IsExistingFile(path) ||
-           ui.QuestionDefaultNo(
-               QString::fromStdString(fmt::format("File \"{}\" already exists. Overwrite?", JustFileName(path))));
+    const std::optional<std::string> question = ReplacementQuestion(path);
+    return !question || ui.QuestionDefaultNo(QString::fromStdString(*question));
 }
 
 void TQtUserInterface::Information(const QString& text) {
@@ -85,6 +119,8 @@ std::optional<TSaveChoice> TQtUserInterface::SaveFile(const TSaveRequest& reques
     const QStringList filters = DialogFilters(request.Filter);
     QFileDialog dialog(parent_, request.Title, request.Folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // It would ask about the name as typed; the caller asks about the file it writes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
     dialog.selectFile(request.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -58,8 +58,9 @@ struct TUserInterface {
     // The text entered; empty optional when the user cancels.
     virtual std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                              const QString& initialText) = 0;
-    // The file chosen; empty optional when the user cancels. An existing
-    // file is replaced only after the user agreed in the dialog.
+    // The file chosen; empty optional when the user cancels. The dialog asks
+    // nothing about an existing file: only the caller knows the file it writes
+    // (MayReplaceExistingFile).
     virtual std::optional<TSaveChoice> SaveFile(const TSaveRequest& request) = 0;
     // The files chosen, with their folders, in the order chosen; empty when the user cancels.
     virtual QStringList OpenFiles(const TOpenRequest& request) = 0;
@@ -67,9 +68,12 @@ struct TUserInterface {
     virtual std::optional<QColor> ChooseColour(const QColor& initial) = 0;
 };
 
-// "File "<name>" already exists. Overwrite?" with No as default when path is an
-// existing file; true when there is none or the user answers Yes. For a name the
-// save dialog did not see, such as one that an extension was added to.
+// Before a save into path, the name as it will be written (its extension added):
+// when something is there, asks "File "<name>" already exists. Overwrite?" with No
+// as default. Through a symbolic link the question names the file the link leads
+// to, with its folder, also when that file does not exist yet. True when the name
+// is free or the user answers Yes. What the write refuses anyway (a folder, a loop
+// of links, a missing folder) gets no question, only the write's own reason.
 bool MayReplaceExistingFile(TUserInterface& ui, const std::string& path);
 
 // The standard dialogs of the toolkit, modal over parent.

@@ -105,6 +105,39 @@ TEST(FileReplacement, ASymbolicLinkIsFollowedAndStays) {
     EXPECT_EQ(EntriesIn(folder.Path() / "runs"), 1);
 }
 
+// A link that leads nowhere yet: the file is made where the link points, in
+// its own folder, and the link stays; where that folder is missing, nothing is made.
+TEST(FileReplacement, ALinkThatLeadsNowhereGetsItsFileInTheLinksFolder) {
+    TTemporaryFolder folder;
+    fs::create_directory(folder.Path() / "runs");
+    const struct {
+        const char* Link;
+        fs::path Target;    // as the link holds it
+        fs::path Written;   // empty: the write is refused
+        const char* Reason;
+    } cases[] = {
+        {"near.sxy", "runs/near.sxy", folder.Path() / "runs" / "near.sxy", ""},
+        {"far.sxy", folder.Path() / "runs" / "far.sxy", folder.Path() / "runs" / "far.sxy", ""},
+        {"gone.sxy", "gone/gone.sxy", {}, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Link);
+        const fs::path link = folder.Path() / c.Link;
+        fs::create_symlink(c.Target, link);
+        const auto entries = EntriesIn(folder.Path() / "runs");
+        std::string failure;
+        EXPECT_EQ(WriteFileAtomically(link, NewText, failure), !c.Written.empty());
+        EXPECT_EQ(failure, c.Reason);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.Target);
+        if (!c.Written.empty()) {
+            EXPECT_EQ(ReadText(c.Written), NewText);
+        }
+        EXPECT_EQ(EntriesIn(folder.Path() / "runs"), entries + (c.Written.empty() ? 0 : 1));
+    }
+    EXPECT_EQ(EntriesIn(folder.Path()), 4);  // runs and the three links
+}
+
 TEST(FileReplacement, TheFileKeepsItsPermissionsAndANewOneFollowsTheMask) {
     TTemporaryFolder folder;
     const fs::path file = folder.Path() / "dsmo.pcr";

@@ -15,6 +15,7 @@
 
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
+#include "save_questions.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/chart_tools.hpp"
@@ -100,7 +101,7 @@ TEST_F(ProfileExports, SavesTheShownPatternAsTheWriterDoes) {
     EXPECT_EQ(LineOf(text, 0), "! Profile file of refinement: " + window.Refinement().Title);
     EXPECT_EQ(LineOf(text, 1), "! " + hint);
     EXPECT_EQ(LineOf(text, 2), "d(AA) Yobs Ycalc Ycalc-Yobs Bragg_X Bragg_Y");
-    EXPECT_EQ(Messages(), std::vector<QString>{"File \"profile\" successfully saved!"});
+    EXPECT_EQ(Messages(), std::vector<QString>{"File \"profile.sxy\" successfully saved!"});
 }
 
 TEST_F(ProfileExports, PhaseContributionsGetTheirColumns) {
@@ -211,6 +212,7 @@ TEST_F(ProfileExports, EverySaveOnAFullDiskKeepsTheOldFile) {
         WriteText(file, old);
         const auto entries = EntriesIn(Folder.Path());
         ChooseFile(file);
+        UserInterface.QuestionAnswers.push_back(true);  // the file may be replaced
         {
             TFileSizeLimit limit;
             ASSERT_TRUE(limit.IsSet());
@@ -264,6 +266,36 @@ TEST_F(ProfileExports, ASaveUnderAnotherNameThanTypedAsksAboutTheFileItWrites) {
         EXPECT_EQ(EntriesIn(Folder.Path()), entries);
         ASSERT_EQ(Messages().size(), 1U);
         EXPECT_TRUE(Messages()[0].endsWith(QString("\"%1\" successfully saved!").arg(save.Written)));
+    }
+}
+
+// Each save of the main window whose name is chosen in a dialog asks once about
+// the file it writes, through a link too, and only then writes it.
+TEST_F(ProfileExports, EverySaveAsksOnceAboutTheFileItWritesThroughLinksToo) {
+    TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
+    const struct {
+        const char* Action;
+        const char* Extension;
+        const char* Saved;  // the message, with the name written
+    } saves[] = {
+        {"acSavePRF", "sxy", "File \"%1\" successfully saved!"},
+        {"acSaveInfo", "txt", "File \"%1\" successfully saved!"},
+        {"acSavePRFPicture", "png", "Picture \"%1\" successfully saved!"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Action);
+        const fs::path folder = Folder.Path() / save.Extension;
+        fs::create_directory(folder);
+        testing::ExpectOneQuestionAboutTheFileWritten(
+            UserInterface, folder,
+            {save.Extension, false,
+             [&](const fs::path& typed) {
+                 ChooseFile(typed);
+                 window.Action(save.Action)->trigger();
+             },
+             [&](const std::string& name) {
+                 EXPECT_EQ(Messages(), std::vector<QString>{QString(save.Saved).arg(QString::fromStdString(name))});
+             }});
     }
 }
 

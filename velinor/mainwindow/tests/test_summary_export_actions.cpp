@@ -147,6 +147,7 @@ TEST_F(SummaryExportActions, SaveInfoKeepsAnyExtensionAndReplacesAnExistingFile)
     TfrmMain& window = OpenCopy();
     WriteText(Folder.Path() / "report.dat", "older text");
     UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "report.dat").string()), 2});
+    UserInterface.QuestionAnswers.push_back(true);  // to "File "report.dat" already exists. Overwrite?"
     window.Action("acSaveInfo")->trigger();
     EXPECT_EQ(ReadText(Folder.Path() / "report.dat").rfind("-------- Phases information --------\n", 0), 0u);
     EXPECT_FALSE(fs::exists(Folder.Path() / "report.txt"));

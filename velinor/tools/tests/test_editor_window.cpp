@@ -18,6 +18,7 @@
 
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
+#include "save_questions.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
@@ -695,6 +696,27 @@ TEST_F(TEditorWindow, ReturnInTheQuestionsThatLoseDataAnswersNo) {
         EXPECT_EQ(tab.Caption(), "dsmo.pcr*");
         EXPECT_EQ(tab.FileName, path);
     }
+}
+
+// Save As asks once about the file it writes, through a link too; the tab then
+// names the file as chosen, the link.
+TEST_F(TEditorWindow, SaveAsAsksOnceAboutTheFileItWritesThroughLinksToo) {
+    TTools tools(Open());
+    tools.NewEditorTab();
+    TfrmEditor& editor = tools.Editor();
+    Edit(*editor.ActiveTab(), "the tab's text\n");
+    testing::ExpectOneQuestionAboutTheFileWritten(
+        UserInterface, Folder.Path(),
+        {"txt", true,
+         [&](const fs::path& typed) {
+             UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(typed.string()), 1});
+             Trigger(editor, "acEditorSaveAs");
+         },
+         [&](const std::string& name) {
+             EXPECT_EQ(editor.ActiveTab()->FileName, (Folder.Path() / name).string());
+             EXPECT_EQ(editor.ActiveTab()->Caption(), QString::fromStdString(name));
+             EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+         }});
 }
 
 TEST_F(TEditorWindow, ReloadOfAnUnnamedTabKeepsItsChanges) {
