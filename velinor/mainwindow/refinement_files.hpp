@@ -4,6 +4,7 @@
 // supplementary files. Plain data in and out; the windows only show it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,16 +107,25 @@ struct TFileFailure {
     bool operator==(const TFileFailure&) const = default;
 };
 struct TCopyOutcome {
-    std::vector<std::filesystem::path> Copied;   // targets written
-    std::vector<TFileFailure> Failed;            // sources that could not be copied
+    std::vector<std::filesystem::path> Copied;   // targets written: all of the plan or none
+    std::vector<TFileFailure> Failed;            // sources that kept the plan from being carried out
+    std::vector<TFileFailure> NotRestored;       // names that could not be given back after a failure
     std::vector<std::filesystem::path> Deleted;  // sources removed by a rename
-    std::vector<TFileFailure> NotDeleted;        // sources a rename could not remove
+    std::vector<TFileFailure> NotDeleted;        // files a finished plan could not remove
 };
-// Copies every file that is not its own target, keeping its modification
-// time. A copy whose target another file of the plan already takes, or
-// which is another file of the plan, fails instead of destroying it. A rename
-// then deletes the sources, but only when every copy succeeded.
-TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename);
+// One change of a file's name while a plan is carried out: 0, or the
+// system's error number. The system's rename by default; a test may fail one.
+using TRenameStep = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
+int SystemRename(const std::filesystem::path& from, const std::filesystem::path& to);
+// Carries out the whole plan or none of it. Every file is first copied
+// beside its target, with its permissions and modification time; when all
+// copies are complete, the existing targets (and in a rename the sources)
+// are moved aside and the copies put in their places, and only then are the
+// moved-aside files removed. A copy whose target is another file of the plan,
+// or another copy's target too, or a folder, is refused before anything is
+// written. Any failure puts every file back under its name.
+TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename,
+                             const TRenameStep& renameStep = SystemRename);
 // What went wrong, one paragraph for the copies and one for the deletions,
 // each file with its reason; empty when everything was done.
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);

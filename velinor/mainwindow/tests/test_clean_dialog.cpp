@@ -24,6 +24,7 @@
 #include "write_failures.hpp"
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -379,6 +380,36 @@ TEST_F(CleanDialog, AFailedCopyIsReportedAndTheRenameDeletesNothing) {
               (std::vector<QString>{"These file(s) could not be copied:\nother.out: Is a directory\nNo file was renamed."}));
     EXPECT_TRUE(fs::exists(Folder.Path() / "other.pcr"));
     EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
+}
+
+// The real dsmo renamed onto the refinement other on a disk with room for
+// three of its four files (a file-size limit between their sizes): both
+// refinements keep every byte, nothing is added, and the user reads why.
+TEST_F(CleanDialog, ARenameThatRunsOutOfRoomLeavesBothRefinementsAsTheyWere) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path dsmo = fs::path(REAL_DATA_DIR) / "dsmo-xray";
+    for (const std::string extension : {".pcr", ".out", ".prf", ".sum"}) {
+        fs::copy_file(dsmo / ("dsmo" + extension), Folder.Path() / ("dsmo" + extension));
+        fs::copy_file(ExamplesDir / ("single" + extension), Folder.Path() / ("other" + extension));
+    }
+    TfrmMain& window = Open();
+    window.LoadFiles(QString::fromStdString(Folder.Path().string() + "/"));
+    SelectControlFile("dsmo.pcr");
+    const std::map<std::string, std::string> before = FolderBytes();
+    UserInterface.InputAnswers.push_back(QString("other"));
+    UserInterface.QuestionAnswers.push_back(true);
+    {
+        // dsmo.prf has 297487 bytes, the other three at most 52394 (ls -l).
+        testing::TFileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.IsSet());
+        window.Action("acRename")->trigger();
+    }
+    EXPECT_EQ(UserInterface.Texts(TKind::Question).size(), 1U);
+    EXPECT_EQ(ChangedFiles(before), std::set<std::string>{});
+    // A write past the limit fails with EFBIG; strerror's text.
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{"These file(s) could not be copied:\ndsmo.prf: File too large\nNo file was renamed."}));
+    EXPECT_EQ(ListedControlFiles(), (QStringList{"dsmo.pcr", "other.pcr"}));
 }
 
 }  // namespace
