@@ -14,6 +14,7 @@
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/model/companion_files.hpp"
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/words.hpp"
 
@@ -190,19 +191,77 @@ std::string NewBaseNameRefusal(std::string_view name) {
     return {};
 }
 
+namespace {
+
+// The run of files from first on whose names equal first's but for letter case.
+std::vector<TSuppFile>::const_iterator EndOfTwins(std::vector<TSuppFile>::const_iterator first,
+                                                  std::vector<TSuppFile>::const_iterator end) {
+    const std::string lower = LowerAZ(first->Path.filename().string());
+    return std::find_if(first, end, [&](const TSuppFile& file) {
+        return LowerAZ(file.Path.filename().string()) != lower;
+    });
+}
+
+// Of files whose names differ only in letter case, the one the read of the
+// control file takes, else the one that spells the base name as the control
+// file does; none when that does not tell one.
+const TSuppFile* TwinTaken(std::vector<TSuppFile>::const_iterator first,
+                           std::vector<TSuppFile>::const_iterator last, const fs::path& workingDir,
+                           const std::string& baseName) {
+    const std::string name = first->Path.filename().string();
+    if (!LowerAZ(name).starts_with(LowerAZ(baseName))) return nullptr;
+    const TCompanionFile read =
+        FindCompanionFile({workingDir, baseName}, {LowerAZ(name.substr(baseName.size()))});
+    const auto taken = [&](const TSuppFile& file) { return read.Found && file.Path == read.Path; };
+    if (const auto it = std::find_if(first, last, taken); it != last) return &*it;
+    const auto spelled = [&](const TSuppFile& file) {
+        return file.Path.filename().string().starts_with(baseName);
+    };
+    const auto it = std::find_if(first, last, spelled);
+    return it != last && std::count_if(first, last, spelled) == 1 ? &*it : nullptr;
+}
+
+// One file of every name, letter case aside (files sorted so that such names
+// are neighbours); the twins not taken are added to left, but for those that
+// are the taken file itself under another spelling.
+std::vector<TSuppFile> OnePerLetterCase(const std::vector<TSuppFile>& files, const fs::path& workingDir,
+                                        const std::string& baseName, std::vector<fs::path>& left) {
+    std::vector<TSuppFile> taken;
+    for (auto first = files.begin(); first != files.end();) {
+        const auto last = EndOfTwins(first, files.end());
+        const TSuppFile* one = last - first == 1 ? &*first : TwinTaken(first, last, workingDir, baseName);
+        if (one) taken.push_back(*one);
+        for (auto it = first; it != last; ++it) {
+            std::error_code error;
+            if (!one || (it->Path != one->Path && !fs::equivalent(it->Path, one->Path, error)))
+                left.push_back(it->Path);
+        }
+        first = last;
+    }
+    return taken;
+}
+
+}  // namespace
+
 TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const fs::path& workingDir,
                                     const std::string& controlFile, const std::string& newBase,
                                     const std::vector<std::string>& dataFiles) {
     const std::string oldBase = ControlFileBaseName(controlFile);
     const TSuppFilesQuery query{workingDir, controlFile, cmDeleteControlFiles, dataFiles, true, false, true};
+    std::vector<TSuppFile> found = FindSuppFiles(table, query);
+    std::erase_if(found, [](const TSuppFile& file) { return file.OfDataFile; });
     TRefinementCopyPlan plan;
-    for (const TSuppFile& file : FindSuppFiles(table, query)) {
-        if (file.OfDataFile) continue;
+    for (const TSuppFile& file : OnePerLetterCase(found, workingDir, oldBase, plan.TwinsLeft)) {
         const auto [stem, extension] = SplitExtension(file.Path.filename().string());
         // Confirming the old name keeps every file as it is, whatever its letter case.
         const std::string& spelled = file.Base.empty() || newBase == oldBase ? oldBase : file.Base;
         plan.Copies.push_back({file.Path, workingDir / (ReplaceBaseName(spelled, stem, newBase) + extension)});
     }
+    // Under the old name nothing changes; a twin that a copy replaces is not left as it was.
+    std::erase_if(plan.TwinsLeft, [&](const fs::path& twin) {
+        return newBase == oldBase || std::any_of(plan.Copies.begin(), plan.Copies.end(),
+                                                 [&](const TFileCopy& copy) { return copy.Target == twin; });
+    });
     return plan;
 }
 
@@ -472,6 +531,18 @@ std::string CopyFailureText(const TCopyOutcome& outcome, bool rename) {
         text += (text.empty() ? "" : "\n\n") + std::string("These file(s) could not be deleted:") +
                 FailureLines(outcome.NotDeleted);
     return text;
+}
+
+TClosingMessage CopyPlanClosingMessage(const TRefinementCopyPlan& plan, const TCopyOutcome& outcome, bool rename) {
+    TClosingMessage message{CopyFailureText(outcome, rename), true};
+    if (!outcome.Failed.empty() || plan.TwinsLeft.empty()) return message;
+    const std::string twins = fmt::format("These file(s) were not {}, as other files of the folder have the same "
+                                          "names but for letter case:",
+                                          rename ? "renamed" : "copied") +
+                              FileNameLines(plan.TwinsLeft);
+    if (message.Text.empty()) return {twins, false};
+    message.Text += "\n\n" + twins;
+    return message;
 }
 
 }  // namespace velinor

@@ -81,13 +81,20 @@ struct TFileCopy {
 };
 struct TRefinementCopyPlan {
     std::vector<TFileCopy> Copies;  // in the order of the files found
+    // Files named as a file of the plan but for letter case: they keep their
+    // names and are not copied.
+    std::vector<std::filesystem::path> TwinsLeft;
 };
-// Every file of the control file (all groups, in every letter case) with its
+// Every file of the control file (all groups, in any letter case) with its
 // target under newBase in the same folder. A file found in another letter
 // case gets the new base name in place of the base name as it spells it, and
-// keeps the rest: abc_g41.sum and ABC_G41.SUM of Abc_G41.pcr become New.sum
-// and New.SUM. The files named after the patterns' data files (dataFiles),
-// which other refinements may share, keep their names and are left out.
+// keeps the rest: abc_g41.sum and ABC_G41_1.PRF of Abc_G41.pcr become
+// New.sum and New_1.PRF. Of names that differ only in letter case (dsmo.sum
+// and Dsmo.sum), which are one file on a case-blind disk, the plan takes the
+// one the read takes, else the one that spells the base name as the control
+// file does, else none. The files named after the patterns' data files
+// (dataFiles), which other refinements may share, keep their names and are
+// left out.
 TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const std::filesystem::path& workingDir,
                                     const std::string& controlFile, const std::string& newBase,
                                     const std::vector<std::string>& dataFiles);
@@ -129,5 +136,13 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename,
 // What went wrong, one paragraph for the copies and one for the deletions,
 // each file with its reason; empty when everything was done.
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);
+
+// The message after a backup or rename: what went wrong as a warning, else
+// the twins left as they are; empty when there is nothing to tell.
+struct TClosingMessage {
+    std::string Text;
+    bool Warning = false;
+};
+TClosingMessage CopyPlanClosingMessage(const TRefinementCopyPlan& plan, const TCopyOutcome& outcome, bool rename);
 
 }  // namespace velinor

@@ -274,13 +274,18 @@ struct TNewNameCase {
     std::vector<std::string> DataFiles;
     std::map<std::string, std::string> AfterRename;  // name: the file it was
     std::map<std::string, std::string> AddedByBackup;
+    std::vector<std::string> TwinsLeft;  // named in the closing message
 };
 
 void ExpectNewName(const TNewNameCase& c, bool rename) {
     SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
     TTemporaryFolder folder;
     WriteFiles(folder.Path(), c.Files);
-    const TCopyOutcome outcome = NewBaseName(folder.Path(), c.ControlFile, c.NewBase, rename, c.DataFiles);
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), c.ControlFile, c.NewBase, c.DataFiles);
+    std::vector<std::string> twins;
+    for (const fs::path& twin : plan.TwinsLeft) twins.push_back(twin.filename().string());
+    EXPECT_EQ(twins, c.TwinsLeft);
+    const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
     EXPECT_TRUE(outcome.Failed.empty());
     EXPECT_TRUE(outcome.NotDeleted.empty());
     std::map<std::string, std::string> expected = rename ? c.AfterRename : c.AddedByBackup;
@@ -291,34 +296,51 @@ void ExpectNewName(const TNewNameCase& c, bool rename) {
 
 // The profile CIF named after the data file stays where it is, for the other
 // refinement of that data file too; files in another letter case move with
-// the refinement, each keeping the letters of its extension, also when two
-// of them differ only in letter case; another refinement keeps its files.
+// the refinement, each keeping the letters of its extension; of names that
+// differ only in letter case (one file on a case-blind disk) one moves: the
+// one the read takes (the name as written, as the reader's "doesn't exist"
+// texts show), else the one that spells the base name as the control file
+// does, else none; another refinement keeps its files.
 TEST(RefinementFiles, RenameAndBackupMoveWhatBelongsToTheRefinementAndNothingElse) {
     const TNewNameCase cases[] = {
         {"profile CIF of the data file",
          {"s.pcr", "s.sum", "dsmo_prof.cif", "other.pcr"}, "s.pcr", "t", {"dsmo.dat"},
          {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}, {"dsmo_prof.cif", "dsmo_prof.cif"}, {"other.pcr", "other.pcr"}},
-         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}}},
+         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}}, {}},
         {"control file and summary in capitals",
          {"abc.PCR", "abc.SUM"}, "abc.PCR", "t", {},
          {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}},
-         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}}},
+         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}}, {}},
         {"two summaries that differ in letter case",
          {"abc.pcr", "abc.sum", "abc.SUM", "abc_1.prf"}, "abc.pcr", "t", {},
-         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}},
-         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}}},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"abc.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t_1.prf", "abc_1.prf"}}, {"abc.SUM"}},
+        {"summaries whose base names differ in letter case",
+         {"dsmo.pcr", "dsmo.out", "Dsmo.sum", "dsmo.sum"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new.out", "dsmo.out"}, {"new.sum", "dsmo.sum"}, {"Dsmo.sum", "Dsmo.sum"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new.out", "dsmo.out"}, {"new.sum", "dsmo.sum"}}, {"Dsmo.sum"}},
+        {"summaries of which the read takes none",
+         {"dsmo.pcr", "DSMO.sum", "dsmo.SUM"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new.SUM", "dsmo.SUM"}, {"DSMO.sum", "DSMO.sum"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new.SUM", "dsmo.SUM"}}, {"DSMO.sum"}},
+        {"three numbered profiles",
+         {"dsmo.pcr", "DSMO_1.PRF", "Dsmo_1.prf", "dsmo_1.prf"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new_1.prf", "dsmo_1.prf"}, {"DSMO_1.PRF", "DSMO_1.PRF"},
+          {"Dsmo_1.prf", "Dsmo_1.prf"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new_1.prf", "dsmo_1.prf"}}, {"DSMO_1.PRF", "Dsmo_1.prf"}},
         {"files of a control file written in other letter cases",
          {"Abc_G41.pcr", "abc_g41.out", "ABC_G41_1.prf", "abc_g41.sum", "ABC_G41.SUM", "abc.pcr", "abc.out"},
          "Abc_G41.pcr", "New", {},
          {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
-          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}, {"abc.pcr", "abc.pcr"}, {"abc.out", "abc.out"}},
-         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
-          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}}},
+          {"abc_g41.sum", "abc_g41.sum"}, {"ABC_G41.SUM", "ABC_G41.SUM"}, {"abc.pcr", "abc.pcr"},
+          {"abc.out", "abc.out"}},
+         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"}},
+         {"ABC_G41.SUM", "abc_g41.sum"}},
         {"other control files in other letter cases",
          {"abc.PCR", "abc.pcr", "ABC.pcr", "ABC.sum", "abc.OUT"}, "abc.PCR", "t", {},
          {{"t.PCR", "abc.PCR"}, {"abc.pcr", "abc.pcr"}, {"ABC.pcr", "ABC.pcr"}, {"ABC.sum", "ABC.sum"},
           {"t.OUT", "abc.OUT"}},
-         {{"t.PCR", "abc.PCR"}, {"t.OUT", "abc.OUT"}}},
+         {{"t.PCR", "abc.PCR"}, {"t.OUT", "abc.OUT"}}, {}},
     };
     for (const TNewNameCase& c : cases)
         for (const bool rename : {true, false}) ExpectNewName(c, rename);
@@ -433,8 +455,10 @@ TEST(RefinementFiles, ATargetThatIsTheSourceItselfIsRenamedNotCopiedAndDeleted) 
         return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
     };
     const auto original = inode(folder.Path() / "abc.sum");
-    // Nothing is replaced, so the user is not asked.
-    EXPECT_TRUE(ExistingTargets(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "ABC", {})).empty());
+    // Nothing is replaced, so the user is not asked; the two names are no twins.
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "ABC", {});
+    EXPECT_TRUE(ExistingTargets(plan).empty());
+    EXPECT_TRUE(plan.TwinsLeft.empty());
     const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "ABC", true);
     EXPECT_TRUE(outcome.Failed.empty());
     EXPECT_TRUE(outcome.NotDeleted.empty());
@@ -642,6 +666,32 @@ TEST_F(CopyPlanFailure, ANameThatCannotBeGivenBackIsTold) {
     EXPECT_EQ(CopyFailureText(removed, false),
               "These file(s) could not be copied:\nabc.pcr: Device or resource busy\nNo file was copied.");
     EXPECT_EQ(FolderNames(fresh.Path()), std::set<std::string>(Sources.begin(), Sources.end()));
+}
+
+// After a rename or backup the user reads which twins kept their names, also
+// beside files that could not be deleted; after a failure only what failed.
+TEST(RefinementFiles, TheClosingMessageNamesTheTwinsLeft) {
+    TRefinementCopyPlan plan;
+    plan.TwinsLeft = {"/run/Dsmo.sum", "/run/DSMO_1.PRF"};
+    const std::string twins = "as other files of the folder have the same names but for letter case:\n"
+                              "Dsmo.sum\nDSMO_1.PRF";
+    const TClosingMessage renamed = CopyPlanClosingMessage(plan, {}, true);
+    EXPECT_EQ(renamed.Text, "These file(s) were not renamed, " + twins);
+    EXPECT_FALSE(renamed.Warning);
+    EXPECT_EQ(CopyPlanClosingMessage(plan, {}, false).Text, "These file(s) were not copied, " + twins);
+
+    TCopyOutcome notDeleted;
+    notDeleted.NotDeleted = {{"/run/dsmo.pcr", "Permission denied"}};
+    const TClosingMessage both = CopyPlanClosingMessage(plan, notDeleted, true);
+    EXPECT_EQ(both.Text, "These file(s) could not be deleted:\ndsmo.pcr: Permission denied\n\n"
+                         "These file(s) were not renamed, " + twins);
+    EXPECT_TRUE(both.Warning);
+
+    TCopyOutcome failed;
+    failed.Failed = {{"/run/dsmo.prf", "No space left on device"}};
+    EXPECT_EQ(CopyPlanClosingMessage(plan, failed, true).Text,
+              "These file(s) could not be copied:\ndsmo.prf: No space left on device\nNo file was renamed.");
+    EXPECT_EQ(CopyPlanClosingMessage({}, {}, true).Text, "");
 }
 
 TEST(RefinementFiles, FailureTextNamesEachFileWithItsReason) {
