@@ -68,20 +68,10 @@ protected:
         return names;
     }
 
-    std::map<std::string, std::string> FolderBytes() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : FolderNames()) files[name] = ReadText(Folder.Path() / name);
-        return files;
-    }
+    std::map<std::string, std::string> FolderBytes() const { return testing::FolderBytes(Folder.Path()); }
     // The files that came, went or changed a byte since the folder held `before`.
     std::set<std::string> ChangedFiles(const std::map<std::string, std::string>& before) const {
-        const std::map<std::string, std::string> now = FolderBytes();
-        std::set<std::string> changed;
-        for (const auto& [name, bytes] : before)
-            if (!now.contains(name) || now.at(name) != bytes) changed.insert(name);
-        for (const auto& [name, bytes] : now)
-            if (!before.contains(name)) changed.insert(name);
-        return changed;
+        return testing::ChangedNames(Folder.Path(), before);
     }
 
     QStringList ListedControlFiles() const {

@@ -22,6 +22,8 @@ namespace velinor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChangedNames;
+using testing::FolderBytes;
 using testing::ReadText;
 using testing::TFileSizeLimit;
 using testing::TOrdinaryPermissions;
@@ -247,24 +249,6 @@ TEST(RefinementFiles, LeavesTheFilesOfALongerControlFileNameAlone) {
     EXPECT_EQ(FolderNames(folder.Path()), expected);
 }
 
-// Every name of the folder with what it holds (each file holds its own name when written).
-std::map<std::string, std::string> FolderContents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const std::string& name : FolderNames(folder)) contents[name] = ReadText(folder / name);
-    return contents;
-}
-
-// The names that came, went or changed a byte since the folder held before.
-std::set<std::string> ChangedNames(const fs::path& folder, const std::map<std::string, std::string>& before) {
-    const std::map<std::string, std::string> now = FolderContents(folder);
-    std::set<std::string> changed;
-    for (const auto& [name, bytes] : before)
-        if (!now.contains(name) || now.at(name) != bytes) changed.insert(name);
-    for (const auto& [name, bytes] : now)
-        if (!before.contains(name)) changed.insert(name);
-    return changed;
-}
-
 // The folder of a rename or backup: what it holds before and after, name by name.
 struct TNewNameCase {
     const char* Name;
@@ -291,7 +275,7 @@ void ExpectNewName(const TNewNameCase& c, bool rename) {
     std::map<std::string, std::string> expected = rename ? c.AfterRename : c.AddedByBackup;
     if (!rename)
         for (const std::string& file : c.Files) expected[file] = file;
-    EXPECT_EQ(FolderContents(folder.Path()), expected);
+    EXPECT_EQ(FolderBytes(folder.Path()), expected);
 }
 
 // The profile CIF named after the data file stays where it is, for the other
@@ -615,7 +599,7 @@ TEST_F(CopyPlanFailure, ANameChangeThatFailsPutsEveryFileBack) {
                     after["xyz" + source.substr(3)] = source;
                     if (scenario.Rename) after.erase(source);
                 }
-                EXPECT_EQ(FolderContents(Folder.Path()), after);
+                EXPECT_EQ(FolderBytes(Folder.Path()), after);
                 continue;
             }
             EXPECT_EQ(ChangedNames(Folder.Path(), before), std::set<std::string>{});
@@ -653,7 +637,7 @@ TEST_F(CopyPlanFailure, ANameThatCannotBeGivenBackIsTold) {
     std::map<std::string, std::string> expected = before;
     expected.erase("xyz.out");
     expected[aside] = "xyz.out";
-    EXPECT_EQ(FolderContents(Folder.Path()), expected);
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
 
     TTemporaryFolder fresh;
     WriteFiles(fresh.Path(), Sources);
