@@ -128,13 +128,15 @@ int SystemRename(const std::filesystem::path& from, const std::filesystem::path&
 // beside its target, with its permissions and modification time; when all
 // copies are complete, the existing targets (and in a rename the sources)
 // are moved aside and the copies put in their places, and only then are the
-// moved-aside files removed. A copy whose target is another file of the plan,
-// or another copy's target too, or a folder, is refused before anything is
-// written. Any failure puts every file back under its name.
+// moved-aside files removed. A copy whose source is no file, or whose target
+// is another file of the plan, another copy's target too or a folder, is
+// refused before anything is written. Any failure puts every file back
+// under its name.
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename,
                              const TRenameStep& renameStep = SystemRename);
-// What went wrong, one paragraph for the copies and one for the deletions,
-// each file with its reason; empty when everything was done.
+// What went wrong, one paragraph each for the copies, the names that could
+// not be given back and the deletions, each file with its reason; empty when
+// everything was done.
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);
 
 // The message after a backup or rename: what went wrong as a warning, else
