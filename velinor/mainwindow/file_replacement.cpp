@@ -48,29 +48,30 @@ fs::path FileWrittenAt(const fs::path& name) {
     return {};
 }
 
-TFileReplacement::TFileReplacement(const fs::path& path) : target_(FileWrittenAt(path)) { Start(); }
-
-void TFileReplacement::Start() {
-    if (target_.empty()) return Fail(ELOOP);
-    struct stat old {};
-    const bool exists = ::stat(target_.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
-    // The folder may let us put a new file in place of one we may not write.
-    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
-    fd_ = OpenNewFileBeside(target_, temporary_);
+TNewFileBeside::TNewFileBeside(const fs::path& beside) {
+    fd_ = OpenNewFileBeside(beside, path_);
     if (fd_ < 0) {
-        temporary_.clear();
-        return Fail(errno);
+        path_.clear();
+        Fail(errno);
     }
-    if (!exists) return;
-    // Only the superuser may give a file away; others keep their own name on it.
-    (void)::fchown(fd_, old.st_uid, old.st_gid);
-    if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
 }
 
-TFileReplacement::~TFileReplacement() { Discard(); }
+TNewFileBeside::~TNewFileBeside() { Discard(); }
 
-bool TFileReplacement::Write(std::string_view bytes) {
+TNewFileBeside::TNewFileBeside(TNewFileBeside&& other) noexcept
+    : path_(std::exchange(other.path_, {})), fd_(std::exchange(other.fd_, -1)), failure_(std::move(other.failure_)) {}
+
+TNewFileBeside& TNewFileBeside::operator=(TNewFileBeside&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        path_ = std::exchange(other.path_, {});
+        fd_ = std::exchange(other.fd_, -1);
+        failure_ = std::move(other.failure_);
+    }
+    return *this;
+}
+
+bool TNewFileBeside::Write(std::string_view bytes) {
     while (!Failed() && !bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
@@ -83,28 +84,48 @@ bool TFileReplacement::Write(std::string_view bytes) {
     return !Failed();
 }
 
-bool TFileReplacement::Commit() {
+bool TNewFileBeside::Finish() {
     // A file system that cannot sync says EINVAL; its data are written all the same.
     if (!Failed() && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
     if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) Fail(errno);
-    if (!Failed() && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
-    if (Failed()) {
-        Discard();
-        return false;
-    }
-    temporary_.clear();
-    return true;
+    return !Failed();
 }
 
-void TFileReplacement::Fail(int error) {
+void TNewFileBeside::Fail(int error) {
     if (Failed()) return;
     failure_ = std::error_code(error != 0 ? error : EIO, std::generic_category()).message();
 }
 
-void TFileReplacement::Discard() {
+void TNewFileBeside::Discard() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    if (!path_.empty()) ::unlink(path_.c_str());
+    path_.clear();
+}
+
+TFileReplacement::TFileReplacement(const fs::path& path) : target_(FileWrittenAt(path)) { Start(); }
+
+void TFileReplacement::Start() {
+    if (target_.empty()) return file_.Fail(ELOOP);
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return file_.Fail(EISDIR);
+    // The folder may let us put a new file in place of one we may not write.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return file_.Fail(errno);
+    file_ = TNewFileBeside(target_);
+    if (file_.Failed() || !exists) return;
+    // Only the superuser may give a file away; others keep their own name on it.
+    (void)::fchown(file_.Handle(), old.st_uid, old.st_gid);
+    if (::fchmod(file_.Handle(), old.st_mode & 07777) != 0) file_.Fail(errno);
+}
+
+bool TFileReplacement::Commit() {
+    if (file_.Finish() && ::rename(file_.Path().c_str(), target_.c_str()) != 0) file_.Fail(errno);
+    if (file_.Failed()) {
+        file_.Discard();
+        return false;
+    }
+    file_.Release();
+    return true;
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view text, std::string& failure) {

@@ -9,37 +9,64 @@
 
 namespace velinor {
 
+// A file of our own beside another name, written in pieces: it is removed
+// again unless Release says that it took a user's file's place. Keeps the
+// system's reason for the first failure.
+class TNewFileBeside {
+public:
+    TNewFileBeside() = default;  // no file; only a failure can be told
+    explicit TNewFileBeside(const std::filesystem::path& beside);
+    ~TNewFileBeside();
+    TNewFileBeside(TNewFileBeside&& other) noexcept;
+    TNewFileBeside& operator=(TNewFileBeside&& other) noexcept;
+
+    // False once anything failed; nothing more is written then.
+    bool Write(std::string_view bytes);
+    // Flushes the file to disk and closes it; false when that failed.
+    bool Finish();
+    // The open file, for its permissions, owner and times; -1 once finished.
+    int Handle() const { return fd_; }
+    const std::filesystem::path& Path() const { return path_; }
+    // The file has been moved to a name of the user's: it is no longer ours to remove.
+    void Release() { path_.clear(); }
+    void Discard();  // closes and removes the file
+
+    void Fail(int error);  // keeps the system's reason for error, unless one is kept
+    bool Failed() const { return !failure_.empty(); }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::string failure_;
+};
+
 // One replacement, written in pieces. A symbolic link is followed: its target
 // is replaced and the link stays. The new file gets the old one's permissions
 // and, where the system allows, its owner; an existing file that may not be
 // written, or a folder in its place, is refused.
 class TFileReplacement {
 public:
+    // The new file is removed unless it was committed.
     explicit TFileReplacement(const std::filesystem::path& path);
-    // Removes the new file unless it was committed.
-    ~TFileReplacement();
     TFileReplacement(const TFileReplacement&) = delete;
     TFileReplacement& operator=(const TFileReplacement&) = delete;
 
     // False once anything failed; nothing more is written then.
-    bool Write(std::string_view bytes);
+    bool Write(std::string_view bytes) { return file_.Write(bytes); }
     // Flushes the new file to disk and puts it in the old one's place. False
     // when anything on the way failed; the old file is then untouched.
     [[nodiscard]] bool Commit();
-    bool Failed() const { return !failure_.empty(); }
+    bool Failed() const { return file_.Failed(); }
     // The system's reason for the first failure ("No space left on device",
     // "File too large"); empty while all went well.
-    const std::string& Failure() const { return failure_; }
+    const std::string& Failure() const { return file_.Failure(); }
 
 private:
     void Start();  // the new file, with the old one's owner and permissions
-    void Fail(int error);
-    void Discard();
 
-    std::filesystem::path target_;     // the file itself, links followed
-    std::filesystem::path temporary_;  // the new file beside it, until committed
-    int fd_ = -1;
-    std::string failure_;
+    std::filesystem::path target_;  // the file itself, links followed
+    TNewFileBeside file_;           // the new content, until committed
 };
 
 // The file a write under path replaces or creates: path itself, or the file

@@ -73,8 +73,12 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     if (!existing.empty() && !FUserInterface.QuestionDefaultNo(ToQt(ReplaceQuestionText(existing)))) return;
     const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
     ReloadFolder();
-    if (const std::string failure = CopyFailureText(outcome, rename); !failure.empty())
-        FUserInterface.Warning(ToQt(failure));
+    const TClosingMessage message = CopyPlanClosingMessage(plan, outcome, rename);
+    if (message.Text.empty()) return;
+    if (message.Warning)
+        FUserInterface.Warning(ToQt(message.Text));
+    else
+        FUserInterface.Information(ToQt(message.Text));
 }
 
 void TfrmMain::acDeleteFileExecute(QAction* action) {

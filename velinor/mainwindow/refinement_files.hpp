@@ -4,6 +4,7 @@
 // supplementary files. Plain data in and out; the windows only show it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,13 +81,20 @@ struct TFileCopy {
 };
 struct TRefinementCopyPlan {
     std::vector<TFileCopy> Copies;  // in the order of the files found
+    // Files named as a file of the plan but for letter case: they keep their
+    // names and are not copied.
+    std::vector<std::filesystem::path> TwinsLeft;
 };
-// Every file of the control file (all groups, in every letter case) with its
+// Every file of the control file (all groups, in any letter case) with its
 // target under newBase in the same folder. A file found in another letter
 // case gets the new base name in place of the base name as it spells it, and
-// keeps the rest: abc_g41.sum and ABC_G41.SUM of Abc_G41.pcr become New.sum
-// and New.SUM. The files named after the patterns' data files (dataFiles),
-// which other refinements may share, keep their names and are left out.
+// keeps the rest: abc_g41.sum and ABC_G41_1.PRF of Abc_G41.pcr become
+// New.sum and New_1.PRF. Of names that differ only in letter case (dsmo.sum
+// and Dsmo.sum), which are one file on a case-blind disk, the plan takes the
+// one the read takes, else the one that spells the base name as the control
+// file does, else none. The files named after the patterns' data files
+// (dataFiles), which other refinements may share, keep their names and are
+// left out.
 TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const std::filesystem::path& workingDir,
                                     const std::string& controlFile, const std::string& newBase,
                                     const std::vector<std::string>& dataFiles);
@@ -106,18 +114,37 @@ struct TFileFailure {
     bool operator==(const TFileFailure&) const = default;
 };
 struct TCopyOutcome {
-    std::vector<std::filesystem::path> Copied;   // targets written
-    std::vector<TFileFailure> Failed;            // sources that could not be copied
+    std::vector<std::filesystem::path> Copied;   // targets written: all of the plan or none
+    std::vector<TFileFailure> Failed;            // sources that kept the plan from being carried out
+    std::vector<TFileFailure> NotRestored;       // names that could not be given back after a failure
     std::vector<std::filesystem::path> Deleted;  // sources removed by a rename
-    std::vector<TFileFailure> NotDeleted;        // sources a rename could not remove
+    std::vector<TFileFailure> NotDeleted;        // files a finished plan could not remove
 };
-// Copies every file that is not its own target, keeping its modification
-// time. A copy whose target another file of the plan already takes, or
-// which is another file of the plan, fails instead of destroying it. A rename
-// then deletes the sources, but only when every copy succeeded.
-TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename);
-// What went wrong, one paragraph for the copies and one for the deletions,
-// each file with its reason; empty when everything was done.
+// One change of a file's name while a plan is carried out: 0, or the
+// system's error number. The system's rename by default; a test may fail one.
+using TRenameStep = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
+int SystemRename(const std::filesystem::path& from, const std::filesystem::path& to);
+// Carries out the whole plan or none of it. Every file is first copied
+// beside its target, with its permissions and modification time; when all
+// copies are complete, the existing targets (and in a rename the sources)
+// are moved aside and the copies put in their places, and only then are the
+// moved-aside files removed. A copy whose source is no file, or whose target
+// is another file of the plan, another copy's target too or a folder, is
+// refused before anything is written. Any failure puts every file back
+// under its name.
+TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename,
+                             const TRenameStep& renameStep = SystemRename);
+// What went wrong, one paragraph each for the copies, the names that could
+// not be given back and the deletions, each file with its reason; empty when
+// everything was done.
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename);
+
+// The message after a backup or rename: what went wrong as a warning, else
+// the twins left as they are; empty when there is nothing to tell.
+struct TClosingMessage {
+    std::string Text;
+    bool Warning = false;
+};
+TClosingMessage CopyPlanClosingMessage(const TRefinementCopyPlan& plan, const TCopyOutcome& outcome, bool rename);
 
 }  // namespace velinor

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,26 @@ inline void WriteText(const std::filesystem::path& path, std::string_view text) 
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every name of the folder with the bytes it holds.
+inline std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadText(entry.path());
+    return files;
+}
+
+// The names that came, went or changed a byte since the folder held `before`.
+inline std::set<std::string> ChangedNames(const std::filesystem::path& folder,
+                                          const std::map<std::string, std::string>& before) {
+    const std::map<std::string, std::string> now = FolderBytes(folder);
+    std::set<std::string> changed;
+    for (const auto& [name, bytes] : before)
+        if (!now.contains(name) || now.at(name) != bytes) changed.insert(name);
+    for (const auto& [name, bytes] : now)
+        if (!before.contains(name)) changed.insert(name);
+    return changed;
 }
 
 }  // namespace velinor::testing

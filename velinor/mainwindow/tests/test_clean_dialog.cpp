@@ -24,6 +24,7 @@
 #include "write_failures.hpp"
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -67,20 +68,10 @@ protected:
         return names;
     }
 
-    std::map<std::string, std::string> FolderBytes() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : FolderNames()) files[name] = ReadText(Folder.Path() / name);
-        return files;
-    }
+    std::map<std::string, std::string> FolderBytes() const { return testing::FolderBytes(Folder.Path()); }
     // The files that came, went or changed a byte since the folder held `before`.
     std::set<std::string> ChangedFiles(const std::map<std::string, std::string>& before) const {
-        const std::map<std::string, std::string> now = FolderBytes();
-        std::set<std::string> changed;
-        for (const auto& [name, bytes] : before)
-            if (!now.contains(name) || now.at(name) != bytes) changed.insert(name);
-        for (const auto& [name, bytes] : now)
-            if (!before.contains(name)) changed.insert(name);
-        return changed;
+        return testing::ChangedNames(Folder.Path(), before);
     }
 
     QStringList ListedControlFiles() const {
@@ -379,6 +370,36 @@ TEST_F(CleanDialog, AFailedCopyIsReportedAndTheRenameDeletesNothing) {
               (std::vector<QString>{"These file(s) could not be copied:\nother.out: Is a directory\nNo file was renamed."}));
     EXPECT_TRUE(fs::exists(Folder.Path() / "other.pcr"));
     EXPECT_EQ(ReadText(Folder.Path() / "other.out"), std::string(1536, 'o'));
+}
+
+// The real dsmo renamed onto the refinement other on a disk with room for
+// three of its four files (a file-size limit between their sizes): both
+// refinements keep every byte, nothing is added, and the user reads why.
+TEST_F(CleanDialog, ARenameThatRunsOutOfRoomLeavesBothRefinementsAsTheyWere) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path dsmo = fs::path(REAL_DATA_DIR) / "dsmo-xray";
+    for (const std::string extension : {".pcr", ".out", ".prf", ".sum"}) {
+        fs::copy_file(dsmo / ("dsmo" + extension), Folder.Path() / ("dsmo" + extension));
+        fs::copy_file(ExamplesDir / ("single" + extension), Folder.Path() / ("other" + extension));
+    }
+    TfrmMain& window = Open();
+    window.LoadFiles(QString::fromStdString(Folder.Path().string() + "/"));
+    SelectControlFile("dsmo.pcr");
+    const std::map<std::string, std::string> before = FolderBytes();
+    UserInterface.InputAnswers.push_back(QString("other"));
+    UserInterface.QuestionAnswers.push_back(true);
+    {
+        // dsmo.prf has 297487 bytes, the other three at most 52394 (ls -l).
+        testing::TFileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.IsSet());
+        window.Action("acRename")->trigger();
+    }
+    EXPECT_EQ(UserInterface.Texts(TKind::Question).size(), 1U);
+    EXPECT_EQ(ChangedFiles(before), std::set<std::string>{});
+    // A write past the limit fails with EFBIG; strerror's text.
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{"These file(s) could not be copied:\ndsmo.prf: File too large\nNo file was renamed."}));
+    EXPECT_EQ(ListedControlFiles(), (QStringList{"dsmo.pcr", "other.pcr"}));
 }
 
 }  // namespace

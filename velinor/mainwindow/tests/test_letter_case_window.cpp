@@ -166,6 +166,35 @@ TEST_F(LetterCaseWindow, RenameAndBackupGiveTheFilesFoundTheNewName) {
     for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
 }
 
+// dsmo.sum and Dsmo.sum beside dsmo.pcr: the read takes dsmo.sum, and so do
+// the backup and the rename; Dsmo.sum keeps its name and bytes, and the
+// closing message names it.
+TEST_F(LetterCaseWindow, BackupAndRenameTakeTheTwinTheReadTook) {
+    TfrmMain& window =
+        OpenWith({{"Abc_G41.pcr", "dsmo.pcr"}, {"abc_g41.sum", "dsmo.sum"}, {"abc_g41.out", "Dsmo.sum"}}, "dsmo.pcr");
+    EXPECT_NE(Report(pgRef).find("8.44"), std::string::npos) << Report(pgRef);  // abc_g41.sum's R-factors
+    const std::string summary = ReadText(LetterCase / "abc_g41.sum");
+    const std::string twin = ReadText(LetterCase / "abc_g41.out");
+    const std::string left = "as other files of the folder have the same names but for letter case:\nDsmo.sum";
+
+    window.Action("acBackUp")->trigger();
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"dsmo.pcr", "dsmo.sum", "Dsmo.sum", "dsmo-backup.pcr",
+                                                    "dsmo-backup.sum"}));
+    EXPECT_EQ(ReadText(Folder.Path() / "dsmo-backup.sum"), summary);
+
+    Select("dsmo.pcr");
+    UserInterface.InputAnswers.push_back(QString("new"));
+    window.Action("acRename")->trigger();
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"new.pcr", "new.sum", "Dsmo.sum", "dsmo-backup.pcr",
+                                                    "dsmo-backup.sum"}));
+    EXPECT_EQ(ReadText(Folder.Path() / "new.sum"), summary);
+    EXPECT_EQ(ReadText(Folder.Path() / "Dsmo.sum"), twin);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              (std::vector<QString>{QString::fromStdString("These file(s) were not copied, " + left),
+                                    QString::fromStdString("These file(s) were not renamed, " + left)}));
+    for (const QString& warning : UserInterface.Texts(TKind::Warning)) ADD_FAILURE() << warning.toStdString();
+}
+
 // A control file whose extension Tarvik wrote in capitals is read under the
 // name listed; its rename keeps the letters of every extension.
 TEST_F(LetterCaseWindow, AControlFileInCapitalsIsReadAndRenamed) {

@@ -22,6 +22,8 @@ namespace velinor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChangedNames;
+using testing::FolderBytes;
 using testing::ReadText;
 using testing::TFileSizeLimit;
 using testing::TOrdinaryPermissions;
@@ -247,13 +249,6 @@ TEST(RefinementFiles, LeavesTheFilesOfALongerControlFileNameAlone) {
     EXPECT_EQ(FolderNames(folder.Path()), expected);
 }
 
-// Every name of the folder with what it holds (each file holds its own name when written).
-std::map<std::string, std::string> FolderContents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const std::string& name : FolderNames(folder)) contents[name] = ReadText(folder / name);
-    return contents;
-}
-
 // The folder of a rename or backup: what it holds before and after, name by name.
 struct TNewNameCase {
     const char* Name;
@@ -263,51 +258,73 @@ struct TNewNameCase {
     std::vector<std::string> DataFiles;
     std::map<std::string, std::string> AfterRename;  // name: the file it was
     std::map<std::string, std::string> AddedByBackup;
+    std::vector<std::string> TwinsLeft;  // named in the closing message
 };
 
 void ExpectNewName(const TNewNameCase& c, bool rename) {
     SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
     TTemporaryFolder folder;
     WriteFiles(folder.Path(), c.Files);
-    const TCopyOutcome outcome = NewBaseName(folder.Path(), c.ControlFile, c.NewBase, rename, c.DataFiles);
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), c.ControlFile, c.NewBase, c.DataFiles);
+    std::vector<std::string> twins;
+    for (const fs::path& twin : plan.TwinsLeft) twins.push_back(twin.filename().string());
+    EXPECT_EQ(twins, c.TwinsLeft);
+    const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
     EXPECT_TRUE(outcome.Failed.empty());
     EXPECT_TRUE(outcome.NotDeleted.empty());
     std::map<std::string, std::string> expected = rename ? c.AfterRename : c.AddedByBackup;
     if (!rename)
         for (const std::string& file : c.Files) expected[file] = file;
-    EXPECT_EQ(FolderContents(folder.Path()), expected);
+    EXPECT_EQ(FolderBytes(folder.Path()), expected);
 }
 
 // The profile CIF named after the data file stays where it is, for the other
 // refinement of that data file too; files in another letter case move with
-// the refinement, each keeping the letters of its extension, also when two
-// of them differ only in letter case; another refinement keeps its files.
+// the refinement, each keeping the letters of its extension; of names that
+// differ only in letter case (one file on a case-blind disk) one moves: the
+// one the read takes (the name as written, as the reader's "doesn't exist"
+// texts show), else the one that spells the base name as the control file
+// does, else none; another refinement keeps its files.
 TEST(RefinementFiles, RenameAndBackupMoveWhatBelongsToTheRefinementAndNothingElse) {
     const TNewNameCase cases[] = {
         {"profile CIF of the data file",
          {"s.pcr", "s.sum", "dsmo_prof.cif", "other.pcr"}, "s.pcr", "t", {"dsmo.dat"},
          {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}, {"dsmo_prof.cif", "dsmo_prof.cif"}, {"other.pcr", "other.pcr"}},
-         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}}},
+         {{"t.pcr", "s.pcr"}, {"t.sum", "s.sum"}}, {}},
         {"control file and summary in capitals",
          {"abc.PCR", "abc.SUM"}, "abc.PCR", "t", {},
          {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}},
-         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}}},
+         {{"t.PCR", "abc.PCR"}, {"t.SUM", "abc.SUM"}}, {}},
         {"two summaries that differ in letter case",
          {"abc.pcr", "abc.sum", "abc.SUM", "abc_1.prf"}, "abc.pcr", "t", {},
-         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}},
-         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}}},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"abc.SUM", "abc.SUM"}, {"t_1.prf", "abc_1.prf"}},
+         {{"t.pcr", "abc.pcr"}, {"t.sum", "abc.sum"}, {"t_1.prf", "abc_1.prf"}}, {"abc.SUM"}},
+        {"summaries whose base names differ in letter case",
+         {"dsmo.pcr", "dsmo.out", "Dsmo.sum", "dsmo.sum"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new.out", "dsmo.out"}, {"new.sum", "dsmo.sum"}, {"Dsmo.sum", "Dsmo.sum"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new.out", "dsmo.out"}, {"new.sum", "dsmo.sum"}}, {"Dsmo.sum"}},
+        {"summaries of which the read takes none",
+         {"dsmo.pcr", "DSMO.sum", "dsmo.SUM"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new.SUM", "dsmo.SUM"}, {"DSMO.sum", "DSMO.sum"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new.SUM", "dsmo.SUM"}}, {"DSMO.sum"}},
+        {"three numbered profiles",
+         {"dsmo.pcr", "DSMO_1.PRF", "Dsmo_1.prf", "dsmo_1.prf"}, "dsmo.pcr", "new", {},
+         {{"new.pcr", "dsmo.pcr"}, {"new_1.prf", "dsmo_1.prf"}, {"DSMO_1.PRF", "DSMO_1.PRF"},
+          {"Dsmo_1.prf", "Dsmo_1.prf"}},
+         {{"new.pcr", "dsmo.pcr"}, {"new_1.prf", "dsmo_1.prf"}}, {"DSMO_1.PRF", "Dsmo_1.prf"}},
         {"files of a control file written in other letter cases",
          {"Abc_G41.pcr", "abc_g41.out", "ABC_G41_1.prf", "abc_g41.sum", "ABC_G41.SUM", "abc.pcr", "abc.out"},
          "Abc_G41.pcr", "New", {},
          {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
-          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}, {"abc.pcr", "abc.pcr"}, {"abc.out", "abc.out"}},
-         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"},
-          {"New.sum", "abc_g41.sum"}, {"New.SUM", "ABC_G41.SUM"}}},
+          {"abc_g41.sum", "abc_g41.sum"}, {"ABC_G41.SUM", "ABC_G41.SUM"}, {"abc.pcr", "abc.pcr"},
+          {"abc.out", "abc.out"}},
+         {{"New.pcr", "Abc_G41.pcr"}, {"New.out", "abc_g41.out"}, {"New_1.prf", "ABC_G41_1.prf"}},
+         {"ABC_G41.SUM", "abc_g41.sum"}},
         {"other control files in other letter cases",
          {"abc.PCR", "abc.pcr", "ABC.pcr", "ABC.sum", "abc.OUT"}, "abc.PCR", "t", {},
          {{"t.PCR", "abc.PCR"}, {"abc.pcr", "abc.pcr"}, {"ABC.pcr", "ABC.pcr"}, {"ABC.sum", "ABC.sum"},
           {"t.OUT", "abc.OUT"}},
-         {{"t.PCR", "abc.PCR"}, {"t.OUT", "abc.OUT"}}},
+         {{"t.PCR", "abc.PCR"}, {"t.OUT", "abc.OUT"}}, {}},
     };
     for (const TNewNameCase& c : cases)
         for (const bool rename : {true, false}) ExpectNewName(c, rename);
@@ -376,9 +393,24 @@ TEST(RefinementFiles, AFailedCopyLeavesEveryOriginalOfARename) {
     EXPECT_TRUE(outcome.Deleted.empty());
     for (const char* name : {"abc.pcr", "abc.out", "abc.sum"}) EXPECT_EQ(ReadText(folder.Path() / name), name);
     EXPECT_TRUE(fs::is_directory(folder.Path() / "xyz.out"));
-    // No temporary copy is left behind.
-    EXPECT_EQ(FolderNames(folder.Path()),
-              (std::set<std::string>{"abc.pcr", "abc.out", "abc.sum", "xyz.pcr", "xyz.out", "xyz.sum"}));
+    // Nothing is left under the new name, and no temporary copy.
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.out", "abc.sum", "xyz.out"}));
+}
+
+// A FIFO where a summary should be would never end: the plan is refused
+// before anything is written. A link that leads nowhere has no bytes to copy.
+TEST(RefinementFiles, ASourceThatIsNoFileIsRefused) {
+    TTemporaryFolder folder;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out"});
+    ASSERT_EQ(::mkfifo((folder.Path() / "abc.sum").c_str(), 0600), 0);
+    fs::create_symlink("gone", folder.Path() / "abc.prf");
+    for (const bool rename : {false, true}) {
+        const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", rename);
+        // strerror's text for ENOENT.
+        EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.prf", "No such file or directory"},
+                                                             {folder.Path() / "abc.sum", "it is not a regular file"}}));
+        EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.out", "abc.prf", "abc.sum"}));
+    }
 }
 
 TEST(RefinementFiles, NeverCopiesOverAnotherFileOfTheRefinement) {
@@ -391,7 +423,8 @@ TEST(RefinementFiles, NeverCopiesOverAnotherFileOfTheRefinement) {
     EXPECT_TRUE(outcome.Deleted.empty());
     EXPECT_EQ(ReadText(folder.Path() / "abc.prf"), "abc.prf");
     EXPECT_EQ(ReadText(folder.Path() / "abc_1.prf"), "abc_1.prf");
-    EXPECT_EQ(ReadText(folder.Path() / "abc_1_1.prf"), "abc_1.prf");
+    // None of the other copies is made either.
+    EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.prf", "abc_1.prf"}));
 }
 
 // On a case-blind disk abc.pcr and ABC.pcr are one file; a hard link stands in
@@ -406,8 +439,10 @@ TEST(RefinementFiles, ATargetThatIsTheSourceItselfIsRenamedNotCopiedAndDeleted) 
         return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
     };
     const auto original = inode(folder.Path() / "abc.sum");
-    // Nothing is replaced, so the user is not asked.
-    EXPECT_TRUE(ExistingTargets(PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "ABC", {})).empty());
+    // Nothing is replaced, so the user is not asked; the two names are no twins.
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "ABC", {});
+    EXPECT_TRUE(ExistingTargets(plan).empty());
+    EXPECT_TRUE(plan.TwinsLeft.empty());
     const TCopyOutcome outcome = NewBaseName(folder.Path(), "abc.pcr", "ABC", true);
     EXPECT_TRUE(outcome.Failed.empty());
     EXPECT_TRUE(outcome.NotDeleted.empty());
@@ -417,13 +452,16 @@ TEST(RefinementFiles, ATargetThatIsTheSourceItselfIsRenamedNotCopiedAndDeleted) 
     EXPECT_EQ(ReadText(folder.Path() / "ABC.pcr"), "abc.pcr");
 }
 
-TEST(RefinementFiles, CopiesKeepTheModificationTime) {
+TEST(RefinementFiles, CopiesKeepTheModificationTimeAndPermissions) {
     TTemporaryFolder folder;
     WriteFiles(folder.Path(), {"abc.pcr", "abc.sum"});
     const auto past = fs::last_write_time(folder.Path() / "abc.sum") - std::chrono::hours(24 * 400);
     fs::last_write_time(folder.Path() / "abc.sum", past);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+    fs::permissions(folder.Path() / "abc.pcr", readOnly);
     NewBaseName(folder.Path(), "abc.pcr", "abc-backup", false);
     EXPECT_EQ(fs::last_write_time(folder.Path() / "abc-backup.sum"), past);
+    EXPECT_EQ(fs::status(folder.Path() / "abc-backup.pcr").permissions(), readOnly);
 }
 
 // A disk that fills up and a folder that may not be written: the backup and
@@ -463,8 +501,181 @@ TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
             EXPECT_EQ(ReadText(folder.Path() / "abc.sum"), big);
             EXPECT_EQ(CopyFailureText(outcome, rename),
                       std::string("These file(s) could not be copied:\nabc.pcr: ") + c.Reason + "\nabc.sum: " +
-                          c.Reason + (rename ? "\nNo file was renamed." : ""));
+                          c.Reason + (rename ? "\nNo file was renamed." : "\nNo file was copied."));
         }
+}
+
+// A backup or rename of abc onto xyz, over the refinement xyz or into the
+// fresh name, that fails at any one step: both refinements keep every byte,
+// no file is added under either name (no temporary either), and the message
+// names the file and the reason of the step that failed.
+class CopyPlanFailure : public ::testing::Test {
+protected:
+    struct TScenario {
+        bool OverExisting;
+        bool Rename;
+        std::string Name() const {
+            return std::string(Rename ? "rename" : "backup") + (OverExisting ? " over xyz" : " into a fresh name");
+        }
+    };
+    static constexpr TScenario Scenarios[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    // In the order the plan takes them, as the folder search sorts them: "." before "_".
+    const std::vector<std::string> Sources{"abc.out", "abc.pcr", "abc.sum", "abc_1.prf"};
+    const std::vector<std::string> OldTargets{"xyz.out", "xyz.pcr", "xyz.sum"};  // no xyz_1.prf
+
+    // Each file holds its own name, big ones that and 100000 bytes more.
+    std::map<std::string, std::string> Fill(const TScenario& scenario, const std::string& big = "") {
+        std::map<std::string, std::string> files{{"other.pcr", "other.pcr"}};
+        for (const std::string& name : Sources) files[name] = name;
+        if (scenario.OverExisting)
+            for (const std::string& name : OldTargets) files[name] = name;
+        if (!big.empty()) files[big] += std::string(100000, 'x');
+        for (const auto& [name, text] : files) WriteText(Folder.Path() / name, text);
+        return files;
+    }
+    TCopyOutcome Execute(const TScenario& scenario, const TRenameStep& step = SystemRename) {
+        return ExecuteCopyPlan(PlanNewBaseName(FullTable(), Folder.Path(), "abc.pcr", "xyz", {}), scenario.Rename,
+                               step);
+    }
+    static std::string Ending(const TScenario& scenario) {
+        return scenario.Rename ? "\nNo file was renamed." : "\nNo file was copied.";
+    }
+    // The steps that change a name, as the plan makes them, each with the
+    // line that its failure gives: every old target moved aside and its copy
+    // put in place, file by file, then in a rename every source moved aside.
+    std::vector<std::string> StepFailureLines(const TScenario& scenario, const std::string& reason) const {
+        std::vector<std::string> lines;
+        for (const std::string& source : Sources) {
+            const std::string target = "xyz" + source.substr(3);
+            if (scenario.OverExisting && target != "xyz_1.prf")
+                lines.push_back(source + ": " + target + " could not be moved aside: " + reason);
+            lines.push_back(source + ": " + reason);
+        }
+        if (scenario.Rename)
+            for (const std::string& source : Sources) lines.push_back(source + ": it could not be removed: " + reason);
+        return lines;
+    }
+
+    TTemporaryFolder Folder;
+};
+
+TEST_F(CopyPlanFailure, ACopyThatFailsLeavesBothRefinementsAsTheyWere) {
+    for (const TScenario& scenario : Scenarios)
+        for (const std::string& big : Sources) {
+            SCOPED_TRACE(scenario.Name() + ", " + big + " too big");
+            for (const std::string& name : FolderNames(Folder.Path())) fs::remove(Folder.Path() / name);
+            const std::map<std::string, std::string> before = Fill(scenario, big);
+            TCopyOutcome outcome;
+            {
+                TFileSizeLimit limit(64);
+                ASSERT_TRUE(limit.IsSet());
+                outcome = Execute(scenario);
+            }
+            EXPECT_EQ(ChangedNames(Folder.Path(), before), std::set<std::string>{});
+            EXPECT_TRUE(outcome.Copied.empty());
+            EXPECT_TRUE(outcome.Deleted.empty());
+            // The write past the limit fails with EFBIG; strerror's text.
+            EXPECT_EQ(CopyFailureText(outcome, scenario.Rename),
+                      "These file(s) could not be copied:\n" + big + ": File too large" + Ending(scenario));
+        }
+}
+
+TEST_F(CopyPlanFailure, ANameChangeThatFailsPutsEveryFileBack) {
+    for (const TScenario& scenario : Scenarios) {
+        // EBUSY and strerror's text for it.
+        const std::vector<std::string> lines = StepFailureLines(scenario, "Device or resource busy");
+        for (std::size_t failing = 0; failing <= lines.size(); ++failing) {
+            SCOPED_TRACE(scenario.Name() + ", step " + std::to_string(failing));
+            for (const std::string& name : FolderNames(Folder.Path())) fs::remove(Folder.Path() / name);
+            const std::map<std::string, std::string> before = Fill(scenario);
+            std::size_t calls = 0;
+            const TCopyOutcome outcome = Execute(scenario, [&](const fs::path& from, const fs::path& to) {
+                return calls++ == failing ? EBUSY : SystemRename(from, to);
+            });
+            if (failing == lines.size()) {  // no step failed: the plan is carried out
+                EXPECT_TRUE(outcome.Failed.empty());
+                std::map<std::string, std::string> after = before;
+                for (const std::string& source : Sources) {
+                    after["xyz" + source.substr(3)] = source;
+                    if (scenario.Rename) after.erase(source);
+                }
+                EXPECT_EQ(FolderBytes(Folder.Path()), after);
+                continue;
+            }
+            EXPECT_EQ(ChangedNames(Folder.Path(), before), std::set<std::string>{});
+            EXPECT_TRUE(outcome.Copied.empty());
+            EXPECT_TRUE(outcome.NotRestored.empty());
+            EXPECT_EQ(CopyFailureText(outcome, scenario.Rename),
+                      "These file(s) could not be copied:\n" + lines[failing] + Ending(scenario));
+        }
+    }
+}
+
+// A name that cannot be given back is told with the file's name now, and the
+// message does not say that nothing happened. A copy that cannot be moved
+// back from a fresh name is removed.
+TEST_F(CopyPlanFailure, ANameThatCannotBeGivenBackIsTold) {
+    const TScenario over{true, false};
+    const std::map<std::string, std::string> before = Fill(over);
+    // Steps: xyz.out aside, its copy in place, xyz.pcr aside (fails); undone:
+    // the copy back, xyz.out back (fails).
+    std::size_t calls = 0;
+    const TCopyOutcome outcome = Execute(over, [&](const fs::path& from, const fs::path& to) {
+        const std::size_t call = calls++;
+        return call == 2 || call == 4 ? EBUSY : SystemRename(from, to);
+    });
+    ASSERT_EQ(outcome.NotRestored.size(), 1U);
+    EXPECT_EQ(outcome.NotRestored[0].Path, Folder.Path() / "xyz.out");
+    const std::string now = outcome.NotRestored[0].Reason;
+    ASSERT_TRUE(now.starts_with("it is now named xyz.out.")) << now;
+    const std::string aside = now.substr(16, now.find(' ', 16) - 16);
+    EXPECT_EQ(ReadText(Folder.Path() / aside), "xyz.out");
+    EXPECT_EQ(CopyFailureText(outcome, false),
+              "These file(s) could not be copied:\n"
+              "abc.pcr: xyz.pcr could not be moved aside: Device or resource busy\n\n"
+              "These file(s) could not be given back their names:\nxyz.out: " + now);
+    std::map<std::string, std::string> expected = before;
+    expected.erase("xyz.out");
+    expected[aside] = "xyz.out";
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+
+    TTemporaryFolder fresh;
+    WriteFiles(fresh.Path(), Sources);
+    // Steps: abc.out's copy in place, abc.pcr's (fails); undone: abc.out's copy back (fails).
+    calls = 0;
+    const TCopyOutcome removed = ExecuteCopyPlan(
+        PlanNewBaseName(FullTable(), fresh.Path(), "abc.pcr", "xyz", {}), false,
+        [&](const fs::path& from, const fs::path& to) { return ++calls >= 2 ? EBUSY : SystemRename(from, to); });
+    EXPECT_TRUE(removed.NotRestored.empty());
+    EXPECT_EQ(CopyFailureText(removed, false),
+              "These file(s) could not be copied:\nabc.pcr: Device or resource busy\nNo file was copied.");
+    EXPECT_EQ(FolderNames(fresh.Path()), std::set<std::string>(Sources.begin(), Sources.end()));
+}
+
+// After a rename or backup the user reads which twins kept their names, also
+// beside files that could not be deleted; after a failure only what failed.
+TEST(RefinementFiles, TheClosingMessageNamesTheTwinsLeft) {
+    TRefinementCopyPlan plan;
+    plan.TwinsLeft = {"/run/Dsmo.sum", "/run/DSMO_1.PRF"};
+    const std::string twins = "as other files of the folder have the same names but for letter case:\n"
+                              "Dsmo.sum\nDSMO_1.PRF";
+    const TClosingMessage renamed = CopyPlanClosingMessage(plan, {}, true);
+    EXPECT_EQ(renamed.Text, "These file(s) were not renamed, " + twins);
+    EXPECT_FALSE(renamed.Warning);
+    EXPECT_EQ(CopyPlanClosingMessage(plan, {}, false).Text, "These file(s) were not copied, " + twins);
+
+    TCopyOutcome notDeleted;
+    notDeleted.NotDeleted = {{"/run/dsmo.pcr", "Permission denied"}};
+    const TClosingMessage both = CopyPlanClosingMessage(plan, notDeleted, true);
+    EXPECT_EQ(both.Text, "These file(s) could not be deleted:\ndsmo.pcr: Permission denied\n\n"
+                         "These file(s) were not renamed, " + twins);
+    EXPECT_TRUE(both.Warning);
+
+    TCopyOutcome failed;
+    failed.Failed = {{"/run/dsmo.prf", "No space left on device"}};
+    EXPECT_EQ(CopyPlanClosingMessage(plan, failed, true).Text,
+              "These file(s) could not be copied:\ndsmo.prf: No space left on device\nNo file was renamed.");
+    EXPECT_EQ(CopyPlanClosingMessage({}, {}, true).Text, "");
 }
 
 TEST(RefinementFiles, FailureTextNamesEachFileWithItsReason) {
