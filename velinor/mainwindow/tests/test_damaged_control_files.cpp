@@ -40,7 +40,7 @@ struct TDamage {
     int Kept = 0;         // the lines kept of a cut file, or 0
     std::string Problem;  // what the warning says of the file
     std::vector<std::pair<TPageIndex, std::string>> Shown;  // lines that the reports hold
-    std::string CutTo;    // what is left of the deleted line when it is cut short instead, or empty
+    std::string CutTo = {};  // what is left of the deleted line when it is cut short instead, or empty
 };
 
 std::string Damaged(const std::string& text, const TDamage& damage) {
