@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <cstdlib>
@@ -17,6 +18,17 @@ namespace velinor {
 namespace {
 
 using Sci = QsciScintillaBase;
+
+// Every printable ASCII character takes the same width, so that the columns of
+// a control file line up. A face's own fixed-pitch flag is not enough: some
+// monospaced faces, which hold a few double-width glyphs, do not set it.
+bool DrawsAsciiInOneWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QChar(' '));
+    for (char c = '!'; c <= '~'; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) != width) return false;
+    return width > 0;
+}
 
 QString ReadExample(const QString& name) {
     QFile file(QStringLiteral(EXAMPLES_DIR "/") + name);
@@ -192,7 +204,7 @@ TEST(Highlighters, EveryStyleDrawsInTheTabsFixedPitchFont) {
         for (const int style : styles) {
             const QFont drawn = memo->DrawnFont(style);
             const QString where = QString("%1 style %2 (%3)").arg(lexer.language()).arg(style).arg(drawn.family());
-            EXPECT_TRUE(QFontInfo(drawn).fixedPitch()) << where.toStdString();
+            EXPECT_TRUE(DrawsAsciiInOneWidth(drawn)) << where.toStdString();
             EXPECT_EQ(drawn.pointSize(), 10) << where.toStdString();
         }
     }
