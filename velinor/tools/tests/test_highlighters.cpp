@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QString>
 
