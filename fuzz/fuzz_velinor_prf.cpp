@@ -21,12 +21,17 @@ void SetUp(velinor::TRefinement& refinement) {
     refinement.GetPattern(1).Uni = 1;
 }
 
+// Bit for bit, so that two NaNs read from the same word are the same point.
+bool SamePoint(const velinor::TChartPoint& a, const velinor::TChartPoint& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool SameSeries(const velinor::TChartSeries& a, const velinor::TChartSeries& b) {
     if (a.Name != b.Name || a.Title != b.Title || a.Labels != b.Labels || a.Tag != b.Tag ||
         a.Points.size() != b.Points.size() || a.Active != b.Active || a.LineStyle != b.LineStyle)
         return false;
     for (std::size_t i = 0; i < a.Points.size(); ++i)
-        if (std::memcmp(&a.Points[i], &b.Points[i], sizeof(velinor::TChartPoint)) != 0) return false;
+        if (!SamePoint(a.Points[i], b.Points[i])) return false;
     return true;
 }
 

@@ -3,10 +3,7 @@
 # filter, with a temporary folder of their own, and fails when a program
 # leaves anything behind in it.
 set -euo pipefail
-scratch=$(mktemp -d)
-# Qt makes its runtime folder under the temporary folder when none is set.
-runtime=$(mktemp -d)
-trap 'rm -rf "$scratch" "$runtime"' EXIT
+source "$(dirname "$0")/scratch_folders.sh"
 while [ $# -ge 2 ]; do
   program=$1 filter=$2
   shift 2

@@ -5,10 +5,7 @@
 # without them the test is skipped (status 77) with the folder that was
 # looked for, except under CI (CI=true), where it fails.
 set -euo pipefail
-scratch=$(mktemp -d)
-# Qt makes its runtime folder under the temporary folder when none is set.
-runtime=$(mktemp -d)
-trap 'rm -rf "$scratch" "$runtime"' EXIT
+source "$(dirname "$0")/scratch_folders.sh"
 while [ $# -ge 2 ]; do
   program=$1 filter=$2
   shift 2
