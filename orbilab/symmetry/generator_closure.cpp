@@ -287,11 +287,13 @@ Left_Out left_out(const Operator_Table& table, const std::vector<Vec3<float>>& l
   return missing;
 }
 
-// Proper rotations first, so that the representative kept of each pair related
-// by the inversion is the proper one; the identity stays first.
-void keep_proper_representatives(Operator_Table& table, const Closure_Lattice& lattice) {
-  auto begin = table.entries.begin();
-  std::stable_partition(begin, begin + table.count, [](const Twelfths_Op& m) {
+// One operator of each pair related by the inversion: the identity and the
+// kept generators as given (entries 0..num_kept), so that with the inversion
+// they generate the group, proper or not; of every other pair the proper one.
+void keep_generators_and_proper_representatives(Operator_Table& table, int num_kept,
+                                                const Closure_Lattice& lattice) {
+  auto others = table.entries.begin() + 1 + num_kept;
+  std::stable_partition(others, table.entries.begin() + table.count, [](const Twelfths_Op& m) {
     return zorb_math_3d::determ_a_i(from_twelfths_op(m).Rotation) > 0;
   });
   keep_inversion_representatives(table, find_inversion(table), lattice);
@@ -407,7 +409,7 @@ void get_so_from_gener(int& system_code, int& centric_code, int& lattice_code, i
       if (centric_code == centre_off_origin)
         for (int i = 0; i < 3; ++i) centre[i] = inv.Translation[i] / 2.0f;
     }
-    keep_proper_representatives(table, lattice);
+    keep_generators_and_proper_representatives(table, num_gen_kept, lattice);
   }
   num_ops = table.count;
   write_table(table, num_ops, rots, translations);

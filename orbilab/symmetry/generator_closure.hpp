@@ -18,9 +18,12 @@ bool check_generator(std::string_view generator, std::string* label = nullptr);
 
 // Closes generators into the reduced operator list of their group. In: rots and
 // translations hold (at least) num_ops generators. Out: they hold exactly the
-// num_ops operators of the reduced set: the identity first, and of each pair
-// related by the inversion only the proper rotation; the module lattice
-// (lat_ch, inlat, nlat, ltr) holds every translation the generators imply.
+// num_ops operators of the reduced set: the identity first, then the
+// num_gen_kept generators left by the cleaning, as given (translations taken
+// into the cell), which with the inversion and the centring generate the
+// group; of each other pair related by the inversion only the proper rotation.
+// The module lattice (lat_ch, inlat, nlat, ltr) holds every translation the
+// generators imply.
 // The group is every product of the generators, whatever their order; one that
 // needs more than 24 operators besides the centring and the inversion, or more
 // centring vectors than ltr holds, is refused.

@@ -117,6 +117,7 @@ inline std::vector<Op_Key> complete_group(const Closed& c) {
 inline zcs::Space_Group_Type record_of(const Closed& c) {
   zcs::Space_Group_Type g;
   g.Reduced_Ops = c.num_ops;
+  g.Num_Generators = c.num_gen_kept;
   for (int e = 0; e < c.num_ops; ++e)
     g.Operators.push_back({c.rots[static_cast<std::size_t>(e)], c.translations[static_cast<std::size_t>(e)]});
   g.Centric_Code = c.centric_code;

@@ -124,9 +124,48 @@ TEST(GeneratorClosure, NoGenerators) {
   EXPECT_EQ(r.lattice_symbol, "aP");
 }
 
-TEST(GeneratorClosure, ProperRepresentativesWhenTheInversionComesFromProducts) {
+// By hand: the four-fold axis and the mirror normal to it give 4/m; the
+// reduced set holds the identity, the two generators as given (the mirror, not
+// the two-fold axis it makes with the inversion), and the proper one of the
+// last pair, the other four-fold axis.
+TEST(GeneratorClosure, GeneratorsThenProperRepresentativesWhenTheInversionComesFromProducts) {
   const auto r = close_generators("-y,x,z; x,y,-z");
-  for (int e = 0; e < r.num_ops; ++e) EXPECT_EQ(r.rots[static_cast<std::size_t>(e)](2, 2), 1) << e;
+  ASSERT_EQ(r.num_ops, 4);
+  const std::vector<std::string> expected{"x,y,z", "-y,x,z", "x,y,-z", "y,-x,z"};
+  for (std::size_t e = 0; e < expected.size(); ++e) {
+    zcs::Mat3<int> rot{};
+    zcs::read_xsym(expected[e], 0, rot);
+    EXPECT_EQ(r.rots[e], rot) << expected[e];
+  }
+}
+
+// The generators given, improper ones too, are entries 1 .. k also when the
+// inversion is given beside them. By hand: -6 (-x+y,-x,-z) with the inversion
+// is 6/m, of 12 operators; with the mirror -x+y,y,-z as well, 6/mmm, of 24.
+// The proper half of the table would begin with the three-fold axis, which
+// makes only -3 with the inversion.
+TEST(GeneratorClosure, ImproperGeneratorsOfACentrosymmetricGroupKeepTheirPlaces) {
+  struct Case {
+    const char* generators;
+    std::vector<std::string> kept;
+    int num_ops;
+  };
+  const std::vector<Case> cases{{"-x,-y,-z; -x+y,-x,-z", {"-x+y,-x,-z"}, 6},
+                                {"-x+y,-x,-z; -x,-y,-z", {"-x+y,-x,-z"}, 6},
+                                {"-x,-y,-z; -x+y,-x,-z; -x+y,y,-z", {"-x+y,-x,-z", "-x+y,y,-z"}, 12}};
+  for (const Case& c : cases) {
+    const auto r = close_generators(c.generators);
+    ASSERT_FALSE(zcs::err_symm) << c.generators << ": " << zcs::err_symm_mess;
+    EXPECT_EQ(r.centric_code, zcs::centre_at_origin) << c.generators;
+    EXPECT_EQ(r.num_ops, c.num_ops) << c.generators;
+    ASSERT_EQ(r.num_gen_kept, static_cast<int>(c.kept.size())) << c.generators;
+    for (std::size_t g = 0; g < c.kept.size(); ++g) {
+      zcs::Mat3<int> rot{};
+      zcs::read_xsym(c.kept[g], 0, rot);
+      EXPECT_EQ(r.rots[g + 1], rot) << c.generators << ": " << c.kept[g];
+      EXPECT_EQ(r.translations[g + 1], (zcs::Vec3<float>{})) << c.generators << ": " << c.kept[g];
+    }
+  }
 }
 
 TEST(GeneratorClosure, InversionCentre) {
@@ -327,7 +366,8 @@ Group group_of(const generator_cases::Closed& c) {
   return group;
 }
 
-bool is_inversion(const Key& k) { return k[0] == -1 && k[4] == -1 && k[8] == -1 && k[1] == 0 && k[2] == 0 && k[3] == 0 && k[5] == 0 && k[6] == 0 && k[7] == 0; }
+using sr::is_inversion;
+using sr::same_rotation;
 
 // What is wrong with the closure of the texts, empty when nothing is.
 std::string closure_fault(const std::string& texts, const std::optional<Group>& expected) {
@@ -341,6 +381,11 @@ std::string closure_fault(const std::string& texts, const std::optional<Group>& 
   const bool centric = std::any_of(expected->begin(), expected->end(), is_inversion);
   if (centric != (r.centric_code != zcs::acentric)) return "centric code " + std::to_string(r.centric_code);
   if (r.rots.empty() || r.rots[0] != zcs::Mat3<int>::identity()) return "the identity is not first";
+  // The generators that the record names, with the centre and the centring, are the group's.
+  const Group generated = sr::group_of_generators(generator_cases::record_of(r));
+  if (generated != *expected)
+    return "operators 2 to " + std::to_string(r.num_gen_kept + 1) + " with the centre and the centring generate " +
+           std::to_string(generated.size()) + " operators, not " + std::to_string(expected->size());
   return "";
 }
 
@@ -389,13 +434,6 @@ std::vector<Key> keys_of_texts(const std::string& texts) {
   std::stringstream list(texts);
   for (std::string text; std::getline(list, text, ';');) keys.push_back(key_of_text(text));
   return keys;
-}
-
-bool same_rotation(const Key& a, const Key& b) { return std::equal(a.begin(), a.begin() + 9, b.begin()); }
-bool opposite_rotation(const Key& a, const Key& b) {
-  for (std::size_t i = 0; i < 9; ++i)
-    if (a[i] != -b[i]) return false;
-  return true;
 }
 
 }  // namespace
@@ -480,14 +518,8 @@ TEST(GeneratorClosure, EveryOrderOfRedundantGeneratorsGivesOneGroup) {
   std::vector<Generator_Set> sets;
   for (std::size_t p = 0; p < rows.size(); p += 2) {
     const sr::Row& row = rows[p];
-    std::vector<Key> generators = sr::generator_keys(row);
-    if (generators.empty() || generators.size() > 4) continue;
-    const Key first = generators.front();  // a copy: the appends below may move the vector
-    for (const Key& op : row.operators) {
-      if (generators.size() == 5) break;
-      if (op != first && (same_rotation(op, first) || opposite_rotation(op, first))) generators.push_back(op);
-    }
-    if (generators.size() < 5 && generators.size() >= 2) generators.push_back(sr::product(generators[1], generators[0]));
+    const std::vector<Key> generators = sr::with_repeated_members(row);
+    if (generators.empty()) continue;
     sets.push_back({"p " + std::to_string(row.position), generators, Group(row.operators.begin(), row.operators.end())});
   }
   const std::size_t tabulated = sets.size();

@@ -1,4 +1,5 @@
-// Every tabulated setting built by every route that reaches it gives one record.
+// Every tabulated setting built by every route that reaches it gives one record,
+// and the generators it names make the whole group.
 //
 // The record of a row built from its Hermann-Mauguin symbol (default route) is
 // the base; the routes compared with it are the number with its suffix, the
@@ -33,6 +34,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,30 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// Builds every row by each route that reaches it and hands check the row's
+// position in the table, the route, the record and where it was built; a
+// build that fails is a fault. Gives the number of builds.
+using Build_Check = std::function<void(std::size_t, const Route&, const zcs::Space_Group_Type&, const std::string&)>;
+
+int build_every_row(const std::vector<Route>& routes, std::vector<std::string>& faults, const Build_Check& check) {
+  const auto& rows = settings_reference::rows();
+  int builds = 0;
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    for (const Route& route : routes) {
+      zcs::Space_Group_Type g;
+      if (!route.build(rows[p], g)) continue;
+      ++builds;
+      const std::string where = "p " + std::to_string(rows[p].position) + " " + hm_symbol_of(rows[p]) + " [" +
+                                route.name + "]: ";
+      if (zcs::err_symm)
+        faults.push_back(where + "error '" + zcs::err_symm_mess + "'");
+      else
+        check(p, route, g, where);
+    }
+  }
+  return builds;
+}
+
 }  // namespace
 
 TEST(SettingsRoutes, EveryRouteGivesTheRecordOfTheSymbolRoute) {
@@ -317,21 +343,78 @@ TEST(SettingsRoutes, EveryRouteGivesTheRecordOfTheSymbolRoute) {
   }
 
   std::vector<std::string> mismatches;
-  int builds = 0;
-  for (std::size_t p = 0; p < rows.size(); ++p) {
-    for (const Route& route : routes()) {
-      zcs::Space_Group_Type g;
-      if (!route.build(rows[p], g)) continue;
-      ++builds;
-      const std::string where = "p " + std::to_string(rows[p].position) + " " + hm_symbol_of(rows[p]) + " [" +
-                                route.name + "]: ";
-      if (zcs::err_symm) {
-        mismatches.push_back(where + "error '" + zcs::err_symm_mess + "'");
-        continue;
-      }
-      compare_records(values_of(g), base[p], base[named_row(route.names, p)], route, where, mismatches);
-    }
-  }
+  const int builds = build_every_row(routes(), mismatches, [&](std::size_t p, const Route& route,
+                                                                const zcs::Space_Group_Type& g, const std::string& where) {
+    compare_records(values_of(g), base[p], base[named_row(route.names, p)], route, where, mismatches);
+  });
   std::cout << "note: " << builds << " builds compared\n";
   EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " mismatches\n" << joined(mismatches);
+}
+
+// ---- The generators that each route names.
+//
+// Symtrove takes operators 2 .. Num_Generators + 1 of a record, with the
+// inversion of a centrosymmetric group and the centring vectors, as the
+// generators of the group. Every route by which it builds a group gives such
+// generators: the number, the Hall symbol, the International Tables
+// generators, generators as a user types them (the tabulated ones, and with
+// members that they do not need, in several orders), a symbol by its Hall
+// symbol (Symtrove's way for a symbol without International Tables
+// generators), and the complete list. Closed by the tests' own closure
+// (settings_reference.hpp) and compared with the multiplicity and with the
+// reference group of the row. The Hermann-Mauguin builder (route HMS, the
+// default for a symbol) counts the generators by the space-group number alone;
+// Symtrove never builds a group by it.
+
+namespace {
+
+using Keys = std::vector<settings_reference::Operator_Key>;
+
+// The row's generators with repeated members, in the order that arrange leaves them.
+Route redundant_generators(const char* name, void (*arrange)(Keys&)) {
+  return {name, Names::no_row, [arrange](R ref, zcs::Space_Group_Type& g) {
+            Keys keys = settings_reference::with_repeated_members(ref);
+            if (keys.empty()) return false;
+            arrange(keys);
+            return build_from_list("", settings_reference::texts_of(keys), "GEN", g);
+          }};
+}
+
+std::vector<Route> every_route() {
+  using G = zcs::Space_Group_Type&;
+  std::vector<Route> all;
+  for (const Route& r : routes())
+    if (std::string_view(r.name) != "HMS") all.push_back(r);
+  all.push_back({"symbol by its Hall symbol", Names::own_row, [](R ref, G g) {
+                   zcs::set_spacegroup(hm_symbol_of(ref), g, nullptr, std::nullopt, std::nullopt, true);
+                   return true;
+                 }});
+  all.push_back(redundant_generators("GEN repeated members", [](Keys&) {}));
+  all.push_back(redundant_generators("GEN repeated members reversed", [](Keys& k) { std::reverse(k.begin(), k.end()); }));
+  all.push_back(redundant_generators("GEN repeated members rotated",
+                                     [](Keys& k) { std::rotate(k.begin(), k.begin() + 1, k.end()); }));
+  return all;
+}
+
+}  // namespace
+
+TEST(SettingsRoutes, NamedGeneratorsWithTheCentreAndTheCentringGiveTheWholeGroup) {
+  tab::set_spgr_info();
+  const auto& rows = settings_reference::rows();
+  ASSERT_EQ(rows.size(), 612u);
+  std::vector<std::string> faults;
+  const int builds = build_every_row(every_route(), faults, [&](std::size_t p, const Route&,
+                                                               const zcs::Space_Group_Type& g, const std::string& where) {
+    const std::set<settings_reference::Operator_Key> generated = settings_reference::group_of_generators(g);
+    const std::set<settings_reference::Operator_Key> reference(rows[p].operators.begin(), rows[p].operators.end());
+    if (static_cast<int>(generated.size()) == g.Multiplicity && generated == reference) return;
+    const std::string first =
+        g.Num_Generators >= 1 && g.Operator_Texts.size() > 1 ? g.Operator_Texts[1] + "..." : std::string("none");
+    faults.push_back(where + "operators 2 to " + std::to_string(g.Num_Generators + 1) + " (" + first + ") generate " +
+                     std::to_string(generated.size()) + " operators; multiplicity " + std::to_string(g.Multiplicity) +
+                     ", reference " + std::to_string(reference.size()));
+  });
+  std::cout << "note: " << builds << " builds closed\n";
+  EXPECT_GE(builds, 4500);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults\n" << joined(faults);
 }

@@ -12,9 +12,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <complex>
+#include <map>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -965,6 +967,98 @@ TEST_F(Whole_Run, FailedDatabaseRequestAnalysesTheComputedIrreps) {
     };
     EXPECT_EQ(gamma_lines(requested.stv), gamma_lines(computed.stv));
     EXPECT_NE(gamma_lines(computed.stv), "");
+}
+
+// ---- A group given by generators, improper ones among them, against the
+// same group given by its symbol.
+//
+// Symtrove takes the generators of the group from the record; a group typed
+// as generators has the little group, irreps and counts of the same group typed
+// as its symbol: the same operators of G_k, each irrep with the same characters
+// on them and the same count in GAMMA. Compared from the tables the runs leave,
+// irreps matched by their characters whatever their order (the generators of a
+// run decide in which order Zak's method lists them). An operator is named by
+// its translation within the cell and carries the characters of the
+// translation that the run holds, so that both runs must hold the same. The
+// symbol's run is the reference: its groups are those of the settings table
+// (orbilab's tests) and its irreps are checked by the runs above.
+
+// An operator of G_k as its rotation and its translation in 24ths within the cell.
+using Gk_Operator = std::array<int, 12>;
+
+Gk_Operator gk_operator(int g) {
+    Gk_Operator key{};
+    const auto& rot = kp::ir[static_cast<std::size_t>(g)];
+    for (std::size_t i = 0; i < 9; ++i) key[i] = rot.e[i];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int v = static_cast<int>(std::lround(24.0f * kp::t[static_cast<std::size_t>(g)][i])) % 24;
+        key[9 + i] = v < 0 ? v + 24 : v;
+    }
+    return key;
+}
+
+// One irrep: its characters (in thousandths) on the operators of G_k, and its count in GAMMA.
+using Counted_Characters = std::pair<std::map<Gk_Operator, std::pair<long, long>>, int>;
+
+struct Analysed_Little_Group {
+    std::set<Gk_Operator> operators;
+    std::multiset<Counted_Characters> irreps;
+};
+
+Analysed_Little_Group analysed_little_group() {
+    Analysed_Little_Group a;
+    for (int g = 0; g < kp::ngk; ++g) a.operators.insert(gk_operator(g));
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        Counted_Characters irrep{{}, sv::ia[static_cast<std::size_t>(nu)]};
+        for (int g = 0; g < kp::ngk; ++g) {
+            const std::complex<double> c = character(nu, g);
+            irrep.first[gk_operator(g)] = {std::lround(1000 * c.real()), std::lround(1000 * c.imag())};
+        }
+        a.irreps.insert(irrep);
+    }
+    return a;
+}
+
+TEST_F(Whole_Run, GroupGivenByImproperGeneratorsHasTheLittleGroupOfItsSymbol) {
+    struct Case {
+        const char* symbol;
+        // By hand, improper ones among them: -6 and -6m2 are acentric, the others centrosymmetric,
+        // some centred or with screw axes and glide planes.
+        const char* generators;
+        const char* zone_boundary_k;
+        const char* site;
+    };
+    const std::vector<Case> cases{
+        {"P 2/m", "-x,-y,-z;x,-y,z", "0 0.5 0 Y", "0.1 0 0.3"},
+        {"P 4/m", "-x,-y,-z;y,-x,-z", "0.5 0.5 0 M", "0 0 0.2"},
+        {"P 6/m", "-x,-y,-z;-x+y,-x,-z", "0 0 0.5 A", "0.3333333 0.6666667 0.25"},
+        {"P -6", "-x+y,-x,-z", "0 0 0.5 A", "0.3333333 0.6666667 0.2"},
+        {"P -6 m 2", "-x+y,-x,-z;-y,-x,z", "0.3333333 0.3333333 0 K", "0.3333333 0.6666667 0.2"},
+        {"P 6/m m m", "-x,-y,-z;-x+y,-x,-z;-x+y,y,-z", "0.5 0 0 M", "0.3333333 0.6666667 0.2"},
+        {"P m -3", "-x,-y,-z;z,x,y;-x,y,z", "0 0.5 0 X", "0.2 0 0"},
+        {"P m -3 m", "-x,-y,-z;-z,-x,-y;y,-x,-z", "0.5 0.5 0.5 R", "0.2 0 0"},
+        {"P 63/m", "-x,-y,-z;-x+y,-x,-z+1/2", "0 0 0.5 A", "0.3333333 0.6666667 0.1"},
+        {"I 4/m", "x+1/2,y+1/2,z+1/2;-x,-y,-z;y,-x,-z", "0 0 1 X", "0 0 0.2"},
+        {"P 21/c", "-x,-y,-z;x,-y+1/2,z+1/2", "0 0.5 0 Y", "0.1 0.2 0.3"},
+        {"F m -3 m", "x,y+1/2,z+1/2;x+1/2,y,z+1/2;-x,-y,-z;-z,-x,-y;y,-x,-z", "0 1 0 X", "0.2 0 0"},
+        {"P 42/m n m", "-x,-y,-z;y+1/2,-x+1/2,-z+1/2;x+1/2,-y+1/2,-z+1/2", "0 0.5 0 X", "0 0 0"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& k : {std::string("0 0 0 GM"), std::string(c.zone_boundary_k)}) {
+            const std::string rest = "KVEC " + k + "\nTROVE AXI\nATOM A A " + c.site + "\n";
+            const std::string where = std::string(c.symbol) + " at " + k;
+            const Run_Result by_symbol = run(std::string("SPGR ") + c.symbol + "\n" + rest);
+            ASSERT_EQ(by_symbol.status, 0) << where << by_symbol.out;
+            const Analysed_Little_Group expected = analysed_little_group();
+            const Run_Result by_generators = run(std::string("GEN ") + c.generators + "\n" + rest);
+            ASSERT_EQ(by_generators.status, 0) << where << by_generators.out;
+            const Analysed_Little_Group got = analysed_little_group();
+            EXPECT_EQ(got.operators.size(), expected.operators.size()) << where;
+            EXPECT_TRUE(got.operators == expected.operators) << where << ": the operators of G_k differ";
+            EXPECT_EQ(got.irreps.size(), expected.irreps.size()) << where;
+            EXPECT_TRUE(got.irreps == expected.irreps) << where << ": the irreps or their counts differ";
+        }
+    }
 }
 
 }  // namespace
