@@ -309,10 +309,51 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
 TEST_F(ThreeVectors, DiagonalisationReportsNoConvergence) {
     Vec3<float> values;
     Mat3<float> vectors;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    matrix_diageigen(rows({1, 1, 0}, {1, nan, 0}, {0, 0, 3}), values, vectors);
+    // The diagonal's squares, 9e38 and 4e38, exceed single precision: the
+    // convergence ratio inf/inf is never below the tolerance.
+    matrix_diageigen(rows({3e19f, 1, 0}, {1, 2e19f, 1}, {0, 1, 1}), values, vectors);
     EXPECT_TRUE(err_math3d);
     EXPECT_EQ(err_math3d_mess, " Convergence not reached in diagonalization");
+}
+
+// Every element that is read and not a finite number raises the flag, named
+// by its row and column from 1; a NaN off the diagonal is no longer taken as 0.
+// The lower triangle is not read: a NaN there changes nothing.
+TEST_F(ThreeVectors, DiagonalisationNamesAnElementThatIsNotFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int row, column;  // from 0
+        float value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 1, nan, " Matrix element (1,2) not a finite number in diagonalization"},
+        {0, 2, nan, " Matrix element (1,3) not a finite number in diagonalization"},
+        {1, 2, nan, " Matrix element (2,3) not a finite number in diagonalization"},
+        {1, 1, nan, " Matrix element (2,2) not a finite number in diagonalization"},
+        {0, 0, inf, " Matrix element (1,1) not a finite number in diagonalization"},
+        {2, 2, -inf, " Matrix element (3,3) not a finite number in diagonalization"},
+        {0, 1, -inf, " Matrix element (1,2) not a finite number in diagonalization"},
+        {1, 2, inf, " Matrix element (2,3) not a finite number in diagonalization"},
+        {1, 0, nan, ""},
+        {2, 1, inf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " at (" << c.row << "," << c.column << ")");
+        Mat3<float> a = rows({1, 0.5f, 0}, {0.5f, 2, 0}, {0, 0, 3});
+        a(c.row, c.column) = c.value;
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(a, values, vectors);
+        EXPECT_EQ(err_math3d, *c.message != '\0');
+        EXPECT_EQ(err_math3d_mess, c.message);
+    }
+    // The first element in the order of the rows is named.
+    Vec3<float> values;
+    Mat3<float> vectors;
+    matrix_diageigen(rows({1, 0, nan}, {0, nan, 0}, {0, 0, inf}), values, vectors);
+    EXPECT_EQ(err_math3d_mess, " Matrix element (1,3) not a finite number in diagonalization");
 }
 
 }  // namespace
