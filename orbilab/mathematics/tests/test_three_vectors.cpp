@@ -306,6 +306,44 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
     }
 }
 
+// Elements whose squares exceed single precision, with the diagonal's sum of
+// squares still within it. By hand: diag(1e19, 1, -1e19) with 1 at (1,3) has
+// the eigenvalues +-sqrt(1e38 + 1), that is +-1e19 in single precision, and 1;
+// (3e18, 2, -3e18) with 1e19 at (1,3) has +-sqrt(9e36 + 1e38) = +-1.0440307e19 and 2.
+TEST_F(ThreeVectors, DiagonalisationOfElementsWhoseSquaresOverflow) {
+    struct Case {
+        Mat3<float> a;
+        Vec3<double> sorted_values;
+    };
+    const Case cases[] = {
+        {rows({1e19f, 0, 1}, {0, 1, 0}, {1, 0, -1e19f}), {-1e19, 1, 1e19}},
+        {rows({3e18f, 0, 1e19f}, {0, 2, 0}, {1e19f, 0, -3e18f}), {-1.044030650891055e19, 2, 1.044030650891055e19}},
+    };
+    for (const Case& c : cases) {
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(c.a, values, vectors);
+        EXPECT_FALSE(err_math3d) << err_math3d_mess;
+        Vec3<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(sorted[k], c.sorted_values[k], 1.0e-6 * std::abs(c.sorted_values[k])) << k;
+        // Each column an eigenvector of its value, and the columns orthonormal, in double precision.
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) {
+                double av = 0.0;
+                for (int j = 0; j < 3; ++j) av += static_cast<double>(c.a(i, j)) * vectors(j, k);
+                EXPECT_NEAR(av, static_cast<double>(values[k]) * vectors(i, k), 1.0e13) << i << "," << k;
+            }
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) {
+                double pq = 0.0;
+                for (int i = 0; i < 3; ++i) pq += static_cast<double>(vectors(i, p)) * vectors(i, q);
+                EXPECT_NEAR(pq, p == q ? 1.0 : 0.0, 1.0e-6) << p << "," << q;
+            }
+    }
+}
+
 TEST_F(ThreeVectors, DiagonalisationReportsNoConvergence) {
     Vec3<float> values;
     Mat3<float> vectors;
