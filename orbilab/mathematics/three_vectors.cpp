@@ -151,7 +151,8 @@ struct Jacobi {
             reflect(p, q, 0.70710677f, 0.70710677f);
         } else if (std::abs(e(p, q)) > small) {
             const float k = 2.0f * e(p, q) * (d > 0 ? 1.0f : -1.0f);
-            // d^2 + k^2 overflows once |d| or |k| passes 1.8e19; r = inf gave cs = 0.707 and sn = 0, no reflection.
+            // d^2 + k^2 overflows once |d| or |k| passes 1.8e19: r = inf gave
+            // cs = 0.707 and sn = 0, which is no reflection.
             const float r = zorb_math_general::pythag_sp(d, k);
             const float cs = std::sqrt(0.5f + 0.5f * std::abs(d) / r);
             reflect(p, q, cs, k / r / (2.0f * cs));
