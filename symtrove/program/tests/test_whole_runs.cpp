@@ -467,6 +467,7 @@ TEST_F(Whole_Run, SitesFrom100OnAreNumberedInFull) {
 // the axial vector on the whole star has 3 x 48 x 48 dimensions: the irrep of
 // dimension 48 is contained 144 times, with 48 x 144 / 48 = 144 functions at k.
 TEST_F(Whole_Run, CountsFrom100OnAreWrittenInFull) {
+    if (48 > largest_orbit) GTEST_SKIP() << "a site of 48 points";
     using namespace induced_tables;
     std::vector<Operator> m3m;  // the signed permutations of x, y, z, the identity first
     std::array<int, 3> columns{0, 1, 2};
