@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "orbilab/mathematics/error_flags.hpp"
 #include "orbilab/mathematics/module_state.hpp"
@@ -148,9 +151,11 @@ struct Jacobi {
             reflect(p, q, 0.70710677f, 0.70710677f);
         } else if (std::abs(e(p, q)) > small) {
             const float k = 2.0f * e(p, q) * (d > 0 ? 1.0f : -1.0f);
-            const float r = std::sqrt(d * d + k * k);
+            // d^2 + k^2 overflows once |d| or |k| passes 1.8e19: r = inf gave
+            // cs = 0.707 and sn = 0, which is no reflection.
+            const float r = zorb_math_general::pythag_sp(d, k);
             const float cs = std::sqrt(0.5f + 0.5f * std::abs(d) / r);
-            reflect(p, q, cs, k / (2.0f * r * cs));
+            reflect(p, q, cs, k / r / (2.0f * cs));
         }
         e(p, q) = 0.0f;
     }
@@ -162,11 +167,18 @@ struct Jacobi {
     }
 };
 
-bool is_zero_upper_triangle(const Mat3<float>& a) {
+// The first element (row, column) of the upper triangle, diagonal included,
+// that passes the test, row by row; none when no element does.
+template <class Test>
+std::optional<std::pair<int, int>> find_in_upper_triangle(const Mat3<float>& a, Test test) {
     for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j)
-            if (a(i, j) != 0.0f) return false;
-    return true;
+            if (test(a(i, j))) return std::pair{i, j};
+    return std::nullopt;
+}
+
+bool is_zero_upper_triangle(const Mat3<float>& a) {
+    return !find_in_upper_triangle(a, [](float x) { return x != 0.0f; });
 }
 
 bool all_finite(const Mat3<float>& a) {
@@ -266,7 +278,13 @@ void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float
     }
     eigenvalues = {jacobi.e(0, 0), jacobi.e(1, 1), jacobi.e(2, 2)};
     eigenvectors = jacobi.c;
-    if (!converged) set_err_math3d(" Convergence not reached in diagonalization");
+    // A NaN off the diagonal is skipped by the rotations as if it were 0 and
+    // would give finite eigenvalues of another matrix: the element is named first.
+    if (const auto element = find_in_upper_triangle(a, [](float x) { return !std::isfinite(x); }))
+        set_err_math3d(" Matrix element (" + std::to_string(element->first + 1) + "," +
+                       std::to_string(element->second + 1) + ") not a finite number in diagonalization");
+    else if (!converged)
+        set_err_math3d(" Convergence not reached in diagonalization");
 }
 
 namespace detail {

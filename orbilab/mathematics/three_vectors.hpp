@@ -78,7 +78,8 @@ Vec3<float> rotate_oz(const Vec3<float>& x, float angle);
 // Jacobi diagonalisation of a symmetric matrix (only its upper triangle is
 // read), in single precision. Eigenvalue k goes with column k of the
 // orthogonal eigenvector matrix; the eigenvalues are not sorted. Sets the
-// error flag when 50 sweeps do not converge.
+// error flag when an element it reads is not finite (naming the first) or
+// when 50 sweeps do not converge; the outputs are then the last sweep's.
 void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float>& eigenvectors);
 
 namespace detail {

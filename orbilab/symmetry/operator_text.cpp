@@ -41,12 +41,15 @@ struct Written_Number {
   std::int64_t digits = 0;
   int decimals = 0;
   bool point = false;
+  bool has_digits = false;
   bool too_long = false;
 
   void add_digit(int d) {
     too_long = too_long || __builtin_mul_overflow(digits, 10, &digits) || __builtin_add_overflow(digits, d, &digits);
     if (point) ++decimals;
+    has_digits = true;
   }
+  bool bare_point() const { return point && !has_digits; }
 };
 
 // 10^n, or nothing beyond 64 bits.
@@ -61,16 +64,27 @@ std::optional<std::int64_t> power_of_ten(int n) {
 // fraction within the 0.0002 of the writers.
 constexpr std::int64_t largest_whole_cells = 1023;
 
-enum class Translation_Fault : std::uint8_t { none, zero_denominator, too_long, too_large, two_slashes, two_points };
+enum class Expression_Fault : std::uint8_t {
+  none,
+  zero_denominator,
+  too_long,
+  too_large,
+  two_slashes,
+  two_points,
+  blank_between_digits,
+  sign_without_term,
+  slash_without_numerator,
+  point_without_digits
+};
 
 // The single-precision value of sign m / d (m >= 0, d > 0), its whole part
 // and remainder kept apart until the conversion.
-Translation_Fault single_precision(std::int64_t m, std::int64_t d, int sign, float& t) {
+Expression_Fault single_precision(std::int64_t m, std::int64_t d, int sign, float& t) {
   const std::int64_t whole = m / d;
-  if (whole > largest_whole_cells) return Translation_Fault::too_large;
+  if (whole > largest_whole_cells) return Expression_Fault::too_large;
   const double value = static_cast<double>(whole) + static_cast<double>(m % d) / static_cast<double>(d);
   t = static_cast<float>(value * sign);
-  return Translation_Fault::none;
+  return Expression_Fault::none;
 }
 
 // One term of a translation while it is scanned: "1/2", "0.25", "1.5/3".
@@ -79,29 +93,24 @@ struct Translation_Term {
   Written_Number denominator;  // the digits after the slash
   bool slash = false;
   bool complete = false;  // its last number has digits: a sign now begins another term
-  Translation_Fault fault = Translation_Fault::none;
 
   Written_Number& number() { return slash ? denominator : numerator; }
-  // The first fault of the term is the one reported.
-  void note(Translation_Fault f) {
-    if (fault == Translation_Fault::none) fault = f;
-  }
 
   // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) = p / q
   // in 64-bit integers, without its sign.
-  Translation_Fault magnitude(std::int64_t& p, std::int64_t& q) const {
-    if (fault != Translation_Fault::none) return fault;
-    if (numerator.too_long || denominator.too_long) return Translation_Fault::too_long;
+  Expression_Fault magnitude(std::int64_t& p, std::int64_t& q) const {
+    if (numerator.bare_point() || denominator.bare_point()) return Expression_Fault::point_without_digits;
+    if (numerator.too_long || denominator.too_long) return Expression_Fault::too_long;
     p = numerator.digits, q = 1;
     if (slash) {
-      if (denominator.digits == 0) return Translation_Fault::zero_denominator;
+      if (denominator.digits == 0) return Expression_Fault::zero_denominator;
       const auto scale = power_of_ten(denominator.decimals);
-      if (!scale || __builtin_mul_overflow(p, *scale, &p)) return Translation_Fault::too_long;
+      if (!scale || __builtin_mul_overflow(p, *scale, &p)) return Expression_Fault::too_long;
       q = denominator.digits;
     }
     const auto places = power_of_ten(numerator.decimals);
-    if (!places || __builtin_mul_overflow(q, *places, &q)) return Translation_Fault::too_long;
-    return Translation_Fault::none;
+    if (!places || __builtin_mul_overflow(q, *places, &q)) return Expression_Fault::too_long;
+    return Expression_Fault::none;
   }
 };
 
@@ -114,40 +123,68 @@ struct Expression_Reader {
   int coefficient = 1;
   int translation_sign = 1;  // the sign in force at the last digit of a translation
   bool anything_read = false;
+  bool awaiting_term = false;  // a sign has been read, and no letter, digit or point since
 
+  // The first fault of the expression is the one reported.
+  void note(Expression_Fault f) {
+    if (fault == Expression_Fault::none) fault = f;
+  }
+  // The entry of a letter: the coefficient with its sign, which then start again.
+  int letter_entry() {
+    const int entry = coefficient * sign;
+    sign = 1;
+    coefficient = 1;
+    awaiting_term = false;
+    return entry;
+  }
+  void add_coefficient(int d) {
+    coefficient = d;
+    awaiting_term = false;
+  }
   void add_translation_digit(int d) {
     translation_sign = sign;
+    awaiting_term = false;
     term.complete = true;
     term.number().add_digit(d);
   }
+  // A sign sets rather than flips, so one that follows another ("x++1/2",
+  // "--x") or ends the expression ("x+") stands for nothing that was meant.
   void add_sign(int s) {
+    if (awaiting_term) note(Expression_Fault::sign_without_term);
     if (term.complete) {
       add_to_earlier_terms();
       term = {};
+    } else if (term.number().bare_point()) {
+      note(Expression_Fault::point_without_digits);
     }
     sign = s;
+    awaiting_term = true;
   }
   void add_point() {
-    if (term.number().point) term.note(Translation_Fault::two_points);
+    if (term.number().point) note(Expression_Fault::two_points);
     term.number().point = true;
+    awaiting_term = false;
   }
   void add_slash() {
     if (term.slash)
-      term.note(Translation_Fault::two_slashes);
+      note(Expression_Fault::two_slashes);
+    else if (!term.numerator.has_digits)
+      note(Expression_Fault::slash_without_numerator);
     else
       term.complete = false;
     term.slash = true;
   }
 
-  Translation_Fault translation(float& t) {
-    if (fault != Translation_Fault::none) return fault;
+  Expression_Fault translation(float& t) {
+    if (awaiting_term) note(Expression_Fault::sign_without_term);
+    if (fault != Expression_Fault::none) return fault;
     if (!earlier) {
       std::int64_t p = 0, q = 1;
-      const Translation_Fault f = term.magnitude(p, q);
-      return f != Translation_Fault::none ? f : single_precision(p, q, translation_sign, t);
+      const Expression_Fault f = term.magnitude(p, q);
+      return f != Expression_Fault::none ? f : single_precision(p, q, translation_sign, t);
     }
     add_to_earlier_terms();
-    if (fault != Translation_Fault::none) return fault;
+    if (fault != Expression_Fault::none) return fault;
     const Fraction sum = *earlier;
     // A zero keeps the sign of the last digit, as "x-0" has always read -0.
     const int sum_sign = sum.num < 0 ? -1 : sum.num > 0 ? 1 : translation_sign;
@@ -155,12 +192,12 @@ struct Expression_Reader {
   }
 
  private:
-  Translation_Fault fault = Translation_Fault::none;
+  Expression_Fault fault = Expression_Fault::none;
   std::optional<Fraction> earlier;  // the sum of the terms that a sign has ended
 
   void add_to_earlier_terms() {
     std::int64_t p = 0, q = 1;
-    if (fault != Translation_Fault::none || (fault = term.magnitude(p, q)) != Translation_Fault::none) return;
+    if (fault != Expression_Fault::none || (fault = term.magnitude(p, q)) != Expression_Fault::none) return;
     const Fraction v = Fraction::of(static_cast<Wide_Int>(translation_sign) * p, q);
     if (!earlier) {
       earlier = v;
@@ -173,18 +210,22 @@ struct Expression_Reader {
       return;
     }
     // Its lowest terms exceed 64 bits: say so unless it is too large anyway.
-    fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Translation_Fault::too_large : Translation_Fault::too_long;
+    fault = (n < 0 ? -n : n) / d > largest_whole_cells ? Expression_Fault::too_large : Expression_Fault::too_long;
   }
 };
 
-const char* translation_fault_message(Translation_Fault fault) {
+const char* expression_fault_message(Expression_Fault fault) {
   switch (fault) {
-    case Translation_Fault::zero_denominator: return " Missing or zero denominator in operator string: ";
-    case Translation_Fault::too_long: return " Number too long for 64-bit integers in operator string: ";
-    case Translation_Fault::too_large: return " Translation of 1024 cells or more in operator string: ";
-    case Translation_Fault::two_slashes: return " Two slashes in one number of operator string: ";
-    case Translation_Fault::two_points: return " Two decimal points in one number of operator string: ";
-    case Translation_Fault::none: break;
+    case Expression_Fault::zero_denominator: return " Missing or zero denominator in operator string: ";
+    case Expression_Fault::too_long: return " Number too long for 64-bit integers in operator string: ";
+    case Expression_Fault::too_large: return " Translation of 1024 cells or more in operator string: ";
+    case Expression_Fault::two_slashes: return " Two slashes in one number of operator string: ";
+    case Expression_Fault::two_points: return " Two decimal points in one number of operator string: ";
+    case Expression_Fault::blank_between_digits: return " Blank between two digits in operator string: ";
+    case Expression_Fault::sign_without_term: return " Sign with no term after it in operator string: ";
+    case Expression_Fault::slash_without_numerator: return " Slash without a numerator in operator string: ";
+    case Expression_Fault::point_without_digits: return " Decimal point without digits in operator string: ";
+    case Expression_Fault::none: break;
   }
   return nullptr;
 }
@@ -193,6 +234,7 @@ enum class Scan_End { separator, text_end, invalid_character };
 
 // Scans one expression of row `row` from `pos`; leaves pos after the separator.
 Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<int>& rot, Expression_Reader& e) {
+  std::size_t previous = std::string_view::npos;  // the last character read that is no blank
   for (; pos < text.size(); ++pos) {
     const char ch = text[pos];
     if (ch == ' ') continue;
@@ -202,9 +244,7 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
     }
     e.anything_read = true;
     if (const int col = letter_column(ch); col >= 0) {
-      rot(row, col) = e.coefficient * e.sign;
-      e.sign = 1;
-      e.coefficient = 1;
+      rot(row, col) = e.letter_entry();
     } else if (ch == '+' || ch == '-') {
       e.add_sign(ch == '+' ? 1 : -1);
     } else if (ch == '.') {
@@ -212,16 +252,20 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
     } else if (ch == '/') {
       e.add_slash();
     } else if (is_digit(ch)) {
+      // Skipped blanks would join "x+1 2/3" into 12/3.
+      if (previous != std::string_view::npos && previous + 1 < pos && is_digit(text[previous]))
+        e.note(Expression_Fault::blank_between_digits);
       const int d = ch - '0';
       const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
       if (letter_column(next) >= 0) {
-        e.coefficient = d;
+        e.add_coefficient(d);
       } else {
         e.add_translation_digit(d);
       }
     } else {
       return Scan_End::invalid_character;
     }
+    previous = pos;
   }
   return Scan_End::text_end;
 }
@@ -388,7 +432,7 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
       return;
     }
     float t = 0.f;
-    if (const char* fault = translation_fault_message(e.translation(t))) {
+    if (const char* fault = expression_fault_message(e.translation(t))) {
       set_err_symm(fault + std::string(text));
       return;
     }

@@ -222,7 +222,7 @@ int expected_count(int irrep) {
 // the star, and those of -k) carries its share of the functions.
 void write_expected_count(int irrep) {
     const std::string line = "    Expected number of basis functions (Dim*N_times/Nk_star): " +
-                             integer_field(expected_count(irrep), 2) + "\n\n";
+                             widening_field(expected_count(irrep), 2) + "\n\n";
     block_file() << line;
     listing() << line;
 }

@@ -137,12 +137,13 @@ Character site_character() {
 }
 
 // " 1 Irep_k( 1) + 2 Irep_k( 3)": the irreps with a count, each item
-// " +", the count, its label and its number; the first "+" blanked.
+// " +", the count, its label and its number; the first "+" blanked. A count
+// from 100 on (a site of many points on a star of many arms) is written in full.
 std::string decomposition_text(const std::vector<int>& counts, const std::vector<std::string>& labels) {
     std::string text;
     for (int nu = 0; nu < static_cast<int>(counts.size()); ++nu)
         if (counts[at(nu)] != 0)
-            text += " +" + integer_field(counts[at(nu)], 2) + labels[at(nu)] + integer_field(nu + 1, 2) + ")";
+            text += " +" + widening_field(counts[at(nu)], 2) + labels[at(nu)] + integer_field(nu + 1, 2) + ")";
     if (text.size() > 1) text[1] = ' ';
     return text;
 }

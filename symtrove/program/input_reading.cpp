@@ -275,9 +275,9 @@ std::string cut_keyword_and_label(std::string_view line) {
     return std::string(su::cut_to(su::cutst(sv::adline), label_width));
 }
 
-// The position of an ATOM line from the numbers of adline, the coordinates
-// not given 0; nothing when none is given or a coordinate is written in
-// another form than a decimal number.
+// The position of an ATOM line from the numbers of adline; nothing when fewer
+// than three are given (a missing z read as 0 would analyse another point) or
+// a coordinate is written in another form than a decimal number.
 std::optional<Vec3<float>> atom_position() {
     std::vector<float> values;
     std::vector<int> integers;
@@ -288,8 +288,16 @@ std::optional<Vec3<float>> atom_position() {
     sv::ivet = {};
     std::copy_n(values.begin(), sv::iv, sv::vet.begin());
     std::copy_n(integers.begin(), sv::iv, sv::ivet.begin());
-    if (count == 0 || (su::err_string && count < 3)) return std::nullopt;
+    if (count < 3) return std::nullopt;
     return Vec3<float>{sv::vet[0], sv::vet[1], sv::vet[2]};
+}
+
+// Why atom_position gave no position: the numbers stop at a word that is none,
+// or too few are given.
+std::string_view missing_position_reason() {
+    if (su::err_string) return " => Error reading the position (decimal numbers expected) on the line: ";
+    if (sv::iv == 0) return " => No coordinate of the position given on the line: ";
+    return " => Fewer than three coordinates of the position given on the line: ";
 }
 
 // The first orbit point of each sub-orbit, sub-orbit 1 starting at point 0.
@@ -328,10 +336,7 @@ void read_atom(std::size_t i, Reading& r) {
     su::cutst(sv::adline);  // a word the analysis does not use
     std::optional<Vec3<float>> position = atom_position();
     if (!position) {
-        const bool none_given = sv::iv == 0 && !su::err_string;
-        const std::string why = none_given ? " => No coordinate of the position given on the line: "
-                                           : " => Error reading the position (decimal numbers expected) on the line: ";
-        set_err_symtrove(why + trimmed_text(slin[i]));
+        set_err_symtrove(std::string(missing_position_reason()) + trimmed_text(slin[i]));
         return;
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;

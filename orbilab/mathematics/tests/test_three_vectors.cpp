@@ -306,13 +306,92 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
     }
 }
 
+// Elements whose squares exceed single precision, with the diagonal's sum of
+// squares still within it. By hand: diag(1e19, 1, -1e19) with 1 at (1,3) has
+// the eigenvalues +-sqrt(1e38 + 1), that is +-1e19 in single precision, and 1;
+// (3e18, 2, -3e18) with 1e19 at (1,3) has +-sqrt(9e36 + 1e38) = +-1.0440307e19 and 2.
+TEST_F(ThreeVectors, DiagonalisationOfElementsWhoseSquaresOverflow) {
+    struct Case {
+        Mat3<float> a;
+        Vec3<double> sorted_values;
+    };
+    const Case cases[] = {
+        {rows({1e19f, 0, 1}, {0, 1, 0}, {1, 0, -1e19f}), {-1e19, 1, 1e19}},
+        {rows({3e18f, 0, 1e19f}, {0, 2, 0}, {1e19f, 0, -3e18f}), {-1.044030650891055e19, 2, 1.044030650891055e19}},
+    };
+    for (const Case& c : cases) {
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(c.a, values, vectors);
+        EXPECT_FALSE(err_math3d) << err_math3d_mess;
+        Vec3<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(sorted[k], c.sorted_values[k], 1.0e-6 * std::abs(c.sorted_values[k])) << k;
+        // Each column an eigenvector of its value, and the columns orthonormal, in double precision.
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) {
+                double av = 0.0;
+                for (int j = 0; j < 3; ++j) av += static_cast<double>(c.a(i, j)) * vectors(j, k);
+                EXPECT_NEAR(av, static_cast<double>(values[k]) * vectors(i, k), 1.0e13) << i << "," << k;
+            }
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) {
+                double pq = 0.0;
+                for (int i = 0; i < 3; ++i) pq += static_cast<double>(vectors(i, p)) * vectors(i, q);
+                EXPECT_NEAR(pq, p == q ? 1.0 : 0.0, 1.0e-6) << p << "," << q;
+            }
+    }
+}
+
 TEST_F(ThreeVectors, DiagonalisationReportsNoConvergence) {
     Vec3<float> values;
     Mat3<float> vectors;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    matrix_diageigen(rows({1, 1, 0}, {1, nan, 0}, {0, 0, 3}), values, vectors);
+    // The diagonal's squares, 9e38 and 4e38, exceed single precision: the
+    // convergence ratio inf/inf is never below the tolerance.
+    matrix_diageigen(rows({3e19f, 1, 0}, {1, 2e19f, 1}, {0, 1, 1}), values, vectors);
     EXPECT_TRUE(err_math3d);
     EXPECT_EQ(err_math3d_mess, " Convergence not reached in diagonalization");
+}
+
+// Every element that is read and not a finite number raises the flag, named
+// by its row and column from 1; a NaN off the diagonal is no longer taken as 0.
+// The lower triangle is not read: a NaN there changes nothing.
+TEST_F(ThreeVectors, DiagonalisationNamesAnElementThatIsNotFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int row, column;  // from 0
+        float value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 1, nan, " Matrix element (1,2) not a finite number in diagonalization"},
+        {0, 2, nan, " Matrix element (1,3) not a finite number in diagonalization"},
+        {1, 2, nan, " Matrix element (2,3) not a finite number in diagonalization"},
+        {1, 1, nan, " Matrix element (2,2) not a finite number in diagonalization"},
+        {0, 0, inf, " Matrix element (1,1) not a finite number in diagonalization"},
+        {2, 2, -inf, " Matrix element (3,3) not a finite number in diagonalization"},
+        {0, 1, -inf, " Matrix element (1,2) not a finite number in diagonalization"},
+        {1, 2, inf, " Matrix element (2,3) not a finite number in diagonalization"},
+        {1, 0, nan, ""},
+        {2, 1, inf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " at (" << c.row << "," << c.column << ")");
+        Mat3<float> a = rows({1, 0.5f, 0}, {0.5f, 2, 0}, {0, 0, 3});
+        a(c.row, c.column) = c.value;
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(a, values, vectors);
+        EXPECT_EQ(err_math3d, *c.message != '\0');
+        EXPECT_EQ(err_math3d_mess, c.message);
+    }
+    // The first element in the order of the rows is named.
+    Vec3<float> values;
+    Mat3<float> vectors;
+    matrix_diageigen(rows({1, 0, nan}, {0, nan, 0}, {0, 0, inf}), values, vectors);
+    EXPECT_EQ(err_math3d_mess, " Matrix element (1,3) not a finite number in diagonalization");
 }
 
 }  // namespace

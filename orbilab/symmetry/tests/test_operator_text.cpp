@@ -54,6 +54,27 @@ void expect_read_and_written(const Read_Case& c) {
   EXPECT_EQ(zcs::get_symsymbi(rot, tr), c.written);
 }
 
+// Reads a text that must be refused with the message; what it read of the
+// rotation and translation before the fault.
+std::pair<M, V> read_refused(const char* text, const std::string& message) {
+  SCOPED_TRACE(text);
+  M rot;
+  V tr;
+  zcs::read_xsym(text, 0, rot, &tr);
+  EXPECT_TRUE(zcs::err_symm);
+  EXPECT_EQ(zcs::err_symm_mess, message);
+  return {rot, tr};
+}
+
+// The rows read before the fault kept, and the translations of the
+// expressions completed before it.
+void expect_refused(const char* text, const std::string& message, const std::array<int, 9>& rot, const V& tr) {
+  const auto [r, t] = read_refused(text, message);
+  SCOPED_TRACE(text);
+  EXPECT_EQ(r, rows(rot));
+  expect_near(t, tr);
+}
+
 }  // namespace
 
 TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
@@ -73,7 +94,6 @@ TEST(OperatorText, ReadXsymAcceptsTheTripletGrammar) {
       {"x-1/4,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.25f, 0, 0}},
       {"2x-y,y,z", {2, -1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
       {"-x,-y,-z", {-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}},
-      {"--x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
       {"xy,y,z", {1, 1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
       {"x+.5,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
       {"1/2+x,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0, 0}},
@@ -153,16 +173,7 @@ TEST(OperatorText, ReadXsymReportsBadTriplets) {
        " Number too long for 64-bit integers in operator string: x+1/3.0000000000000000000,y,z",
        {1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    M rot;
-    V tr;
-    zcs::read_xsym(c.text, 0, rot, &tr);
-    EXPECT_TRUE(zcs::err_symm);
-    EXPECT_EQ(zcs::err_symm_mess, c.message);
-    EXPECT_EQ(rot, rows(c.rot));
-    expect_near(tr, c.tr);
-  }
+  for (const auto& c : cases) expect_refused(c.text, c.message, c.rot, c.tr);
   M rot;
   zcs::read_xsym("x,x,z", 0, rot, nullptr, false);
   EXPECT_FALSE(zcs::err_symm);
@@ -236,7 +247,8 @@ TEST(OperatorText, ReadXsymAddsTheTermsOfATranslation) {
 TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
   const std::pair<const char*, const char*> cases[] = {
       {"x+1/2/3,y,z", " Two slashes in one number of operator string: x+1/2/3,y,z"},
-      {"x+1/2 1/4,y,z", " Two slashes in one number of operator string: x+1/2 1/4,y,z"},
+      {"x+1/2 /4,y,z", " Two slashes in one number of operator string: x+1/2 /4,y,z"},
+      {"x+1/2 1/4,y,z", " Blank between two digits in operator string: x+1/2 1/4,y,z"},
       {"x+1.5.5,y,z", " Two decimal points in one number of operator string: x+1.5.5,y,z"},
       {"x,y,z+1/2.5.0", " Two decimal points in one number of operator string: x,y,z+1/2.5.0"},
       // The first of two faults is named.
@@ -249,19 +261,71 @@ TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
       {"x+1/9223372036854775807+1/9223372036854775806,y,z",
        " Number too long for 64-bit integers in operator string: x+1/9223372036854775807+1/9223372036854775806,y,z"},
   };
-  for (const auto& [text, message] : cases) {
-    SCOPED_TRACE(text);
-    M rot;
-    V tr;
-    zcs::read_xsym(text, 0, rot, &tr);
-    EXPECT_TRUE(zcs::err_symm);
-    EXPECT_EQ(zcs::err_symm_mess, message);
-  }
+  for (const auto& [text, message] : cases) read_refused(text, message);
   M rot;
   V tr;
   zcs::read_xsym("x,y,z", 0, rot, &tr);
   EXPECT_FALSE(zcs::err_symm);
   EXPECT_EQ(zcs::err_symm_mess, "");
+}
+
+// Texts that skipping every blank, or a sign, slash or point that stands for
+// nothing, would read as another operator: x+1 2/3 as x+4, x+1/2 3 as x+1/23,
+// x+, x+/2 and x+. as x, x++1/2 as x+1/2, --x as -x. Each is refused by name,
+// with the rows read before the fault kept and no translation.
+TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
+  struct Case {
+    const char* text;
+    const char* fault;
+    std::array<int, 9> rot;
+  };
+  const char* blank = " Blank between two digits in operator string: ";
+  const char* sign = " Sign with no term after it in operator string: ";
+  const char* slash = " Slash without a numerator in operator string: ";
+  const char* point = " Decimal point without digits in operator string: ";
+  const Case cases[] = {
+      {"x+1 2/3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+1/2 3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y,z+1/2  4", blank, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"x+1 2y,y,z", blank, {1, 2, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x++1/2,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x-,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+1/2+,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+ ,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"--x,y,z", sign, {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y+-1/2,z", sign, {1, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"x,y,z+", sign, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"x*y-*z", sign, {1, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"-,y,z", sign, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+/2,y,z", slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x/2,y,z", slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y,z-/4", slash, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"x+.,y,z", point, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+./2,y,z", slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+1/.,y,z", point, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+.+1/2,y,z", point, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+.y,y,z", point, {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) expect_refused(c.text, std::string(c.fault) + c.text, c.rot, {0, 0, 0});
+}
+
+// Blanks around signs, letters and slashes, a sign after a slash and a point
+// after the digits read as they always have; the values by hand.
+TEST(OperatorText, ReadXsymKeepsBlanksAroundSignsLettersAndSlashes) {
+  const Read_Case cases[] = {
+      {"x + 1/2, y, z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x+1 /2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"x+1/ 2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"1 - x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0}, "-x+1,y,z"},
+      {"x,y,z 1", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 1}, "x,y,z+1"},
+      {"- 2x + 1/4,y,z", {-2, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "-2x+1/4,y,z"},
+      {"x+1/-2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.5, 0, 0}, "x-1/2,y,z"},
+      {"x+5.,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0}, "x+5,y,z"},
+      {"x+0/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
+      {"x , y , z + 1 / 3", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 1. / 3}, "x,y,z+1/3"},
+  };
+  for (const auto& c : cases) expect_read_and_written(c);
 }
 
 TEST(OperatorText, GetSymsymbiWritesTriplets) {

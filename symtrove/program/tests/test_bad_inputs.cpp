@@ -62,6 +62,13 @@ const std::vector<Bad_Input> bad_inputs = {
      " => No coordinate of the position given on the line: ATOM Mn\n"},
     {"BareAtomKeyword", p_minus_1_at_gamma + "  atom  \n",
      " => No coordinate of the position given on the line: atom\n"},
+    // Nor one that gives fewer than three a site at z = 0, or at y = z = 0.
+    {"AtomWithTwoCoordinates", p_minus_1_at_gamma + "ATOM Fe Fe 0.25 0.25\n",
+     " => Fewer than three coordinates of the position given on the line: ATOM Fe Fe 0.25 0.25\n"},
+    {"AtomWithOneCoordinate", p_minus_1_at_gamma + "ATOM Fe Fe 0.1\n",
+     " => Fewer than three coordinates of the position given on the line: ATOM Fe Fe 0.1\n"},
+    {"SecondAtomWithTwoCoordinates", p_minus_1_at_gamma + one_atom + "ATOM Mn Mn 0.3 0.4\n",
+     " => Fewer than three coordinates of the position given on the line: ATOM Mn Mn 0.3 0.4\n"},
     {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
      beyond_limit + "-0.1 -0.2 -3e5"},
     {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},

@@ -488,6 +488,7 @@ TEST_F(BasisFunctions, ExpectedCountOfTableRepresentations) {
     const std::vector<Row> rows{
         {true, 2, 2, 3, expected + " 3\n\n", ""},
         {true, 4, 3, 1, expected + " 1\n\n", more},
+        {true, 2, 2, 150, expected + "150\n\n", less},
         {false, 2, 2, 3, "", ""},
         {false, 2, 2, 4, "", less},
     };

@@ -195,6 +195,11 @@ TEST(Decomposition, DecompositionTexts) {
         {{1, 2}, 0, true, " -> GAMMA(Magnetic):   1 mGM1+( 1) + 2 mGM1-( 2)"},
         {{0, 3}, 1, true, " -> GAMMA(Mechanic):   3 GM1-( 2)"},
         {{12}, 1, false, " -> GAMMA(Mechanic):  12 Irep_k( 1)"},
+        // Two columns, widened for a count from 100 on only.
+        {{99}, 1, false, " -> GAMMA(Mechanic):  99 Irep_k( 1)"},
+        {{144}, 1, false, " -> GAMMA(Mechanic):  144 Irep_k( 1)"},
+        {{100, 3}, 0, false, " -> GAMMA(Magnetic):  100 Irep_k( 1) + 3 Irep_k( 2)"},
+        {{3, 576}, 0, true, " -> GAMMA(Magnetic):   3 mGM1+( 1) +576 mGM1-( 2)"},
     };
     for (const Case& c : cases) {
         Analysis run;

@@ -321,13 +321,22 @@ TEST(InputReading, AtomAboveTheFirstKvecGivesASiteWithoutPoints) {
 }
 
 TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
-    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3 1.5 ! moment", "ATOM O O 0.5"});
+    const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3 1.5 ! moment"});
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
-    EXPECT_EQ(sv::iv, 1);  // the last ATOM line
-    ASSERT_EQ(sv::nsites, 2);
+    EXPECT_EQ(sv::iv, 4);  // 0.1, 0.2, 0.3 and 1.5
+    ASSERT_EQ(sv::nsites, 1);
     EXPECT_FLOAT_EQ(sv::sites[0].x[0][2], 0.3f);
-    EXPECT_FLOAT_EQ(sv::sites[1].x[0][0], 0.5f);
-    EXPECT_FLOAT_EQ(sv::sites[1].x[0][1], 0.0f);  // a coordinate not given is 0
+}
+
+// A coordinate not given is not taken as 0: the site would be another point.
+TEST(InputReading, AtomWithFewerThanThreeCoordinatesStopsTheRun) {
+    for (const std::string line : {"ATOM O O 0.5", "ATOM O O 0.5 0.25", "ATOM O O -0.5 -0.25"}) {
+        SCOPED_TRACE(line);
+        const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3", line});
+        EXPECT_TRUE(err_symtrove);
+        EXPECT_EQ(err_symtrove_mess, " => Fewer than three coordinates of the position given on the line: " + line);
+        EXPECT_EQ(sv::nsites, 1);
+    }
 }
 
 TEST(InputReading, AtomCoordinateWrittenAsAFractionStopsTheRun) {

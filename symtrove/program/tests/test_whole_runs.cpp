@@ -20,6 +20,7 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -459,6 +460,37 @@ TEST_F(Whole_Run, SitesFrom100OnAreNumberedInFull) {
             EXPECT_TRUE(holds(r.tvk, text)) << text;
     }
     EXPECT_FALSE(holds(r.stv + r.tvk, "**"));
+}
+
+// P m -3 m at a general k: G_k = {1}, and its one irrep induced over the 48
+// arms is the regular representation of m-3m (every matrix a permutation, the
+// operators carrying no translation). A general position has 48 points, so
+// the axial vector on the whole star has 3 x 48 x 48 dimensions: the irrep of
+// dimension 48 is contained 144 times, with 48 x 144 / 48 = 144 functions at k.
+TEST_F(Whole_Run, CountsFrom100OnAreWrittenInFull) {
+    if (48 > largest_orbit) GTEST_SKIP() << "a site of 48 points";
+    using namespace induced_tables;
+    std::vector<Operator> m3m;  // the signed permutations of x, y, z, the identity first
+    std::array<int, 3> columns{0, 1, 2};
+    do {
+        for (int signs = 0; signs < 8; ++signs) {
+            Operator g;
+            for (int row = 0; row < 3; ++row) g.r(row, columns[row]) = (signs >> row & 1) != 0 ? -1 : 1;
+            m3m.push_back(g);
+        }
+    } while (std::next_permutation(columns.begin(), columns.end()));
+    const Vec3<double> k{0.1, 0.2, 0.3};
+    const Small_Irrep trivial{"", {m3m[0]}, {Matrix{{Complex(1)}}}};
+    const std::vector<Matrix> regular = induced(trivial, k, m3m, coset_representatives(m3m, k));
+    const Run_Result r = run("SPGR P m -3 m\nKVEC 0.1 0.2 0.3 GP\nTROVE AXI\nATOM Fe Fe 0.11 0.23 0.37\n" +
+                             joined_lines(block_lines("FULL_GROUP_IR", m3m, {{"R1", regular}})));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string expected = "    Expected number of basis functions (Dim*N_times/Nk_star): 144\n\n";
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):  144 mR1( 1)\n"));
+    EXPECT_TRUE(holds(r.stv, expected));
+    EXPECT_TRUE(holds(r.tvk, expected + "    Number of basis functions: 144\n"));
+    EXPECT_FALSE(holds(r.stv + r.tvk, "**"));
+    EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
 }
 
 // The parts of text that begin at each occurrence of the mark, the first
