@@ -184,15 +184,12 @@ void add_partners(Arrangement& a, int n, int start, int size, int offset, comple
 }
 
 // The ways a table of dimension n over `joined` k-vectors, `reached` of them
-// arms of k, is written, in the order they are tried: the rows of each
-// k-vector together, k first (complex tables, and real ones whose phases are
-// real); a real table (A -B; B A) of complex matrices D = A + iB whose rows
-// run over the arms reached, each k-vector of D on (x, -ix) and its opposite
-// on (x, ix), or the other way round; a real table written pair by pair of
-// opposite k-vectors, each pair block holding k-vector q on (u, iu) in its
-// halves and -q on (u, -iu), or the other way round. Where the block leaves
-// the choice open (no translation in its products tells k from -k), the
-// first that fits is taken.
+// arms of k, is written: the rows of each k-vector together (complex tables,
+// and real ones whose phases are real); a real table (A -B; B A) of complex
+// matrices D = A + iB whose rows run over the arms reached, each k-vector of
+// D on (x, -ix) and its opposite on (x, ix); a real table written pair by
+// pair of opposite k-vectors, each pair block holding k-vector q on (u, iu)
+// in its halves and -q on (u, -iu). Any of the cells may be k's.
 std::vector<Arrangement> arrangements(int n, int joined, int reached) {
     std::vector<Arrangement> list;
     const int m = n / joined;
@@ -208,14 +205,10 @@ std::vector<Arrangement> arrangements(int n, int joined, int reached) {
         Arrangement halves;
         for (int j = 0; j < reached; ++j) add_partners(halves, n, j * size, size, half, -i_unit);
         list.push_back(halves);
-        halves.first = 1;
-        list.push_back(halves);
     }
     if (joined % 2 == 0) {
         Arrangement pairs;
         for (int j = 0; j < joined / 2; ++j) add_partners(pairs, n, 2 * j * m, m, m, i_unit);
-        list.push_back(pairs);
-        pairs.first = 1;
         list.push_back(pairs);
     }
     return list;
@@ -369,35 +362,21 @@ std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const
     return vectors;
 }
 
-// The matrix of the lattice translation L: exp(2 pi i q.L) on the cell of q.
-Complex_Matrix translation(const Arrangement& a, const std::vector<Vec3<float>>& q, const Vec3<float>& L) {
-    const int n = a.cells.front().rows();
-    Complex_Matrix t(n, n);
-    for (std::size_t c = 0; c < a.cells.size(); ++c) {
-        const Complex_Matrix part = product(a.cells[c], adjoint(a.cells[c]));
-        const complex_dp factor = std::polar(1.0, two_pi * turns(q[c], L));
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) t(i, j) += factor * part(i, j);
-    }
-    return t;
-}
-
 // The translations that the block's products hold act on each cell as its
-// k-vector says: D(g1) D(g2) D(g3)^+ is T(L) up to a phase (the listing puts
-// one on the matrices of an operator whose translation it reduces).
+// k-vector says: D(g1) D(g2) D(g3)^+ is exp(2 pi i q.L) on the cell of q,
+// with no phase left free, so that arms that differ only in the signs of
+// such phases are told apart.
 bool products_fit(const Arrangement& a, const std::vector<Vec3<float>>& q,
                   const std::vector<Lattice_Translation>& translations) {
-    for (const Lattice_Translation& l : translations) {
-        const Complex_Matrix& x = l.matrix;
-        const Complex_Matrix t = translation(a, q, l.t);
-        complex_dp phase = 0;
-        for (int i = 0; i < x.rows(); ++i)
-            for (int j = 0; j < x.cols(); ++j) phase += std::conj(t(i, j)) * x(i, j);
-        phase /= static_cast<double>(x.rows());
-        for (int i = 0; i < x.rows(); ++i)
-            for (int j = 0; j < x.cols(); ++j)
-                if (std::abs(x(i, j) - phase * t(i, j)) > fit_tolerance) return false;
-    }
+    for (const Lattice_Translation& l : translations)
+        for (std::size_t c = 0; c < a.cells.size(); ++c) {
+            const Complex_Matrix& columns = a.cells[c];
+            const Complex_Matrix image = product(l.matrix, columns);
+            const complex_dp phase = std::polar(1.0, two_pi * turns(q[c], l.t));
+            for (int i = 0; i < image.rows(); ++i)
+                for (int j = 0; j < image.cols(); ++j)
+                    if (std::abs(image(i, j) - phase * columns(i, j)) > fit_tolerance) return false;
+        }
     return true;
 }
 
@@ -508,55 +487,29 @@ bool is_part_of_an_arm(const Representation& rep, const Complex_Matrix& v) {
     return true;
 }
 
-// What the block tells of the part at k of one representation shared among
-// `joined` k-vectors.
-struct Part_Found {
-    std::optional<Complex_Matrix> part;
-    bool ambiguous = false;  // parts at several arms, which differ at k
-};
-
-// The first of the parts when they are all alike at k.
-Part_Found alike_at_k(const std::vector<Complex_Matrix>& parts, const Representation& rep) {
-    if (parts.empty()) return {};
-    const std::vector<complex_dp> first = characters_on(parts.front(), rep);
-    for (const Complex_Matrix& part : parts)
-        if (!same_characters(characters_on(part, rep), first)) return {std::nullopt, true};
-    return {parts.front()};
-}
-
-// Cells in any order: every cell that can be k's, and the part there. The
-// block tells the part when all such parts are alike at k, or else when
-// those are that hold k on the first of the two k-vectors of a real cell,
-// as tables write them (the block then tells only the cell of k).
-Part_Found part_in_cells(const Star& star, const Representation& rep, int joined) {
+// Every reading of the block that fits it for one representation shared
+// among `joined` k-vectors: each layout that tables are written in, and each
+// of the cells that its matrices keep, with every cell taken for k's in turn;
+// and the subspace on which the translations act as k's. The part at k of
+// each, in that order.
+std::vector<Complex_Matrix> parts_that_fit(const Star& star, const Representation& rep, int joined) {
     const int m = rep.dimension() / joined;
-    std::vector<Complex_Matrix> found, as_written;
-    for (Arrangement& a : cell_layouts(rep.d)) {
-        const Cell_Images images = cell_images(a, rep.d);
-        for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
-            if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
-                part && holds_an_irrep(star, rep, *part, joined)) {
-                found.push_back(*part);
-                const int partner = a.partner[at(a.first)];
-                if (partner < 0 || partner > a.first) as_written.push_back(*part);
-            }
-    }
-    const Part_Found all = alike_at_k(found, rep);
-    return all.ambiguous ? alike_at_k(as_written, rep) : all;
-}
-
-// The part at k in the layouts that tables are written in, then through the
-// translations of the block, then through the cells of its matrices.
-Part_Found part_at_k(const Star& star, const Representation& rep, int joined) {
-    const int m = rep.dimension() / joined;
-    for (const Arrangement& a : arrangements(rep.dimension(), joined, arms_count(star)))
-        if (const std::optional<Complex_Matrix> part = part_at_k(a, cell_images(a, rep.d), rep, m);
-            part && holds_an_irrep(star, rep, *part, joined))
-            return {part};
+    std::vector<Complex_Matrix> parts;
+    const auto add_readings = [&](std::vector<Arrangement> layouts) {
+        for (Arrangement& a : layouts) {
+            const Cell_Images images = cell_images(a, rep.d);
+            for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
+                if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
+                    part && holds_an_irrep(star, rep, *part, joined))
+                    parts.push_back(*part);
+        }
+    };
+    add_readings(arrangements(rep.dimension(), joined, arms_count(star)));
     if (const std::optional<Complex_Matrix> part = translation_part(rep, m);
         part && is_part_of_an_arm(rep, *part) && holds_an_irrep(star, rep, *part, joined))
-        return {part};
-    return part_in_cells(star, rep, joined);
+        parts.push_back(*part);
+    add_readings(cell_layouts(rep.d));
+    return parts;
 }
 
 // The numbers of k-vectors a representation may run over: the arms reached;
@@ -580,13 +533,12 @@ struct Split {
 Split split_representation(const Star& star, const Representation& rep) {
     const int nu = rep.nu;
     const int n = rep.dimension();
-    bool divisible = false, ambiguous = false;
+    bool divisible = false;
+    std::vector<std::pair<Complex_Matrix, int>> readings;  // the part at k, the k-vectors joined
     for (const int joined : joined_candidates(star)) {
         if (n % joined != 0) continue;
         divisible = true;
-        const Part_Found found = part_at_k(star, rep, joined);
-        if (found.part) return {found.part, joined, {}};
-        ambiguous = ambiguous || found.ambiguous;
+        for (const Complex_Matrix& part : parts_that_fit(star, rep, joined)) readings.emplace_back(part, joined);
     }
     const std::string name = representation_name(nu);
     const int reached = arms_count(star);
@@ -595,17 +547,21 @@ Split split_representation(const Star& star, const Representation& rep) {
                 fmt::format(" => {} of the input does not fit the star of k: its dimension {} is no multiple of the "
                             "{} arms of k that the block's operators reach{}; check the KVEC line",
                             name, n, reached, star.minus_k_reached ? "" : ", nor of twice as many with those of -k")};
-    if (ambiguous)
+    if (readings.empty())
         return {std::nullopt, 0,
-                fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as k "
-                            "under the block's operators and translations, with another irrep of the little group; "
-                            "write the rows of k first",
+                fmt::format(" => {} of the input does not fit k: none of its rows go as k under the block's operators "
+                            "and translations; check the KVEC line, and write the rows of each arm together, those of "
+                            "k first",
                             name)};
-    return {std::nullopt, 0,
-            fmt::format(" => {} of the input does not fit k: none of its rows go as k under the block's operators "
-                        "and translations; check the KVEC line, and write the rows of each arm together, those of k "
-                        "first",
-                        name)};
+    const std::vector<complex_dp> at_k = characters_on(readings.front().first, rep);
+    for (const auto& [part, joined] : readings)
+        if (!same_characters(characters_on(part, rep), at_k))
+            return {std::nullopt, 0,
+                    fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as "
+                                "k under the block's operators and translations, with another irrep of the little "
+                                "group; write the rows of k first",
+                                name)};
+    return {readings.front().first, readings.front().second, {}};
 }
 
 }  // namespace

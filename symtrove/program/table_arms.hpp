@@ -37,11 +37,12 @@ const std::vector<int>& operators_at_k();
 // for irreps of the little group. Call it on the block as read, before the
 // listing of the representations reduces the operators' translations: the
 // phase that the listing then puts on an operator's matrices leaves each part
-// in place. Where the block leaves open which arm is k's, the rows that come
-// first are taken for k, as tables are written, as long as the block allows
-// them. A representation that does not fit k and its star, or whose part at
-// k the block does not tell, stops the run (err_symtrove) with a message
-// that names it.
+// in place. Every reading of the block that its matrices and the exact
+// phases of its translations allow is taken, whichever rows come first; where
+// they give other characters at k, the block does not tell the part at k. A
+// representation that does not fit k and its star, or whose part at k the
+// block does not tell, stops the run (err_symtrove) with a message that
+// names it.
 void split_table_arms();
 
 // Why the parts at k of the representations held cannot be read: those of a

@@ -10,16 +10,18 @@
 // of a complex pair holds nu and its partner) counts once where each occurs
 // once. The real forms that join k with -k, the tables written pair by pair
 // of opposite arms, complex irreps written alone where the star does not
-// hold -k, the arms in another order than the operators reach them, and
-// bases that mix all rows (where the translations tell the arms apart) are
-// the ways in which such tables are found. Sites are in CEL mode, so the
-// points of both routes are the same.
+// hold -k, the arms in any order, the tables at -k, and bases that mix all
+// rows (where the translations tell the arms apart) are the ways in which
+// such tables are found. A block whose rows of another arm go as k, with
+// other characters there, does not tell its part at k and is refused. Sites
+// are in CEL mode, so the points of both routes are the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <numbers>
 #include <regex>
@@ -58,12 +60,16 @@ constexpr int largest_orbit = sv::max_points;
 
 // How the table writes its representations: the induced ones in complex
 // form, those that join k and -k or a complex pair in real form (A -B; B A);
-// the real forms from the conjugate, (A B; -B A), which the products of a
-// non-symmorphic group tell apart; the induced ones of real type in real
-// form, pair by pair of opposite arms (with a centre of symmetry that takes
-// k to -k); or every induced one in complex form, also where the star does
-// not hold -k.
-enum class Writing { complex, conjugate_halves, opposite_pairs, complex_alone };
+// the induced ones of real type in real form, pair by pair of opposite arms
+// (with a centre of symmetry that takes k to -k); or every induced one in
+// complex form, also where the star does not hold -k.
+enum class Writing { complex, opposite_pairs, complex_alone };
+
+// The blocks run for a case: the arms in the order the operators reach them;
+// the table at -k (every induced representation conjugated, so the real
+// forms are (A B; -B A)); the arms in every order; or every order, each also
+// at -k.
+enum class Blocks { as_reached, exchanged, every_order, every_order_and_exchanged };
 
 struct Frobenius_Case {
     std::string group;
@@ -71,16 +77,46 @@ struct Frobenius_Case {
     std::string header;
     Writing writing;
     std::vector<Vec3<double>> positions;
-    // The arms in the order of their rows, by their coset representatives;
-    // empty: as the operators reach them.
-    std::vector<int> arm_order = {};
+    Blocks blocks = Blocks::as_reached;
     // The basis of every representation turned so that all rows mix.
     bool turned = false;
+    // The block tells the part at k of each representation: no other arm,
+    // nor -k, goes as k under its operators and translations with other
+    // characters at k. A block that does not is refused.
+    bool told = true;
 };
 
 std::string case_name(const Frobenius_Case& c) {
     return fmt::format("{} at ({:.4f},{:.4f},{:.4f}) {} writing {}", c.group, c.k[0], c.k[1], c.k[2], c.header,
                        static_cast<int>(c.writing));
+}
+
+// One block of a case: the arms in the order of their rows, by their coset
+// representatives as the operators reach them, and whether it is the table
+// at -k.
+struct Variant {
+    std::vector<int> arm_order;
+    bool exchanged = false;
+};
+
+std::string variant_name(const Variant& v) {
+    std::string text = v.exchanged ? "at -k, arms" : "arms";
+    for (const int a : v.arm_order) text += " " + std::to_string(a + 1);
+    return text;
+}
+
+std::vector<Variant> variants(const Frobenius_Case& c, int arms) {
+    std::vector<int> order(static_cast<std::size_t>(arms));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::vector<int>> orders{order};
+    if (c.blocks == Blocks::every_order || c.blocks == Blocks::every_order_and_exchanged)
+        while (std::next_permutation(order.begin(), order.end())) orders.push_back(order);
+    std::vector<Variant> list;
+    for (const std::vector<int>& o : orders) {
+        if (c.blocks != Blocks::exchanged) list.push_back({o, false});
+        if (c.blocks == Blocks::exchanged || c.blocks == Blocks::every_order_and_exchanged) list.push_back({o, true});
+    }
+    return list;
 }
 
 std::vector<std::string> input_lines(const Frobenius_Case& c, const Vec3<double>& x) {
@@ -223,61 +259,129 @@ std::vector<Operator> opposite_pairs(const std::vector<Operator>& cosets, const 
     return paired;
 }
 
-std::vector<Table_Entry> table_of(const Frobenius_Case& c, const Little_Group_Side& side,
-                                  std::vector<std::string>& faults) {
+// The traces of the rows of arm i (m rows an arm) of the complex matrices e
+// of the operators at k; conjugated for the conjugate half of a real form.
+std::vector<Complex> arm_characters(const std::vector<Matrix>& e, const std::vector<std::size_t>& at_k, int i, int m,
+                                    bool conjugated) {
+    std::vector<Complex> chi;
+    for (const std::size_t g : at_k) {
+        Complex t = 0;
+        for (int r = i * m; r < (i + 1) * m; ++r) t += e[g](r, r);
+        chi.push_back(conjugated ? std::conj(t) : t);
+    }
+    return chi;
+}
+
+// How a representation is written, as far as the arms its rows may be read
+// for go: complex matrices alone, or the real form of one that joins k with
+// -k, or of a complex pair of the star.
+enum class Form { alone, joining, pair };
+
+// The readings of a representation that take an arm q for k's, q one that
+// no operator and no translation of the products tells from k (in a real
+// form also the conjugate half's -q), give other characters at k than one
+// another. e: the complex matrices, arms[i] the k-vector of the rows of arm i.
+bool readings_differ(const std::vector<Operator>& ops, const Vec3<double>& k, const std::vector<Vec3<double>>& arms,
+                     const std::vector<Matrix>& e, Form form) {
+    std::vector<std::size_t> at_k;
+    for (std::size_t g = 0; g < ops.size(); ++g)
+        if (same_k(arm(k, ops[g]), k)) at_k.push_back(g);
+    const int m = e.front().rows() / static_cast<int>(arms.size());
+    const auto goes_as_k = [&](const Vec3<double>& q) { return !tells_from_k(ops, k, q); };
+    std::vector<std::vector<Complex>> readings;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+        const Vec3<double> minus{-arms[i][0], -arms[i][1], -arms[i][2]};
+        if (goes_as_k(arms[i])) {
+            std::vector<Complex> chi = arm_characters(e, at_k, static_cast<int>(i), m, false);
+            for (std::size_t j = 0; j < arms.size() && form == Form::pair; ++j)
+                if (same_k(arms[j], minus)) {
+                    const std::vector<Complex> partner = arm_characters(e, at_k, static_cast<int>(j), m, true);
+                    for (std::size_t h = 0; h < chi.size(); ++h) chi[h] += partner[h];
+                }
+            readings.push_back(chi);
+        }
+        if (form == Form::joining && goes_as_k(minus))
+            readings.push_back(arm_characters(e, at_k, static_cast<int>(i), m, true));
+    }
+    for (const std::vector<Complex>& chi : readings)
+        for (std::size_t h = 0; h < chi.size(); ++h)
+            if (std::abs(chi[h] - readings.front()[h]) > 1e-6) return true;
+    return false;
+}
+
+// The table of one block of a case, and whether its readings differ at k
+// for some representation.
+struct Table {
+    std::vector<Table_Entry> entries;
+    bool readings_differ = false;
+};
+
+Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Variant& v,
+               std::vector<std::string>& faults) {
     const std::vector<Operator> ops = block_operators(c, side.group);
-    std::vector<Operator> cosets = coset_representatives(ops, c.k);
+    const std::vector<Operator> reached = coset_representatives(ops, c.k);
     const Vec3<double> minus{-c.k[0], -c.k[1], -c.k[2]};
     std::optional<Operator> to_minus_k;
-    for (const Operator& s : cosets)
+    for (const Operator& s : reached)
         if (same_k(arm(c.k, s), minus)) to_minus_k = s;
     const bool minus_k_reached = to_minus_k || same_k(c.k, minus);
     const Operator m = to_minus_k.value_or(Operator{orbilab::Mat3<int>::identity(), {}});
-    if (!c.arm_order.empty()) {
-        std::vector<Operator> ordered;
-        for (const int a : c.arm_order) ordered.push_back(cosets.at(static_cast<std::size_t>(a)));
-        cosets = ordered;
-        if (!tells_from_k(ops, c.k, arm(c.k, cosets.front())))
-            faults.push_back("the rows of an arm that the block cannot tell from k come first");
-    }
+    std::vector<Operator> cosets;
+    for (const int a : v.arm_order) cosets.push_back(reached.at(static_cast<std::size_t>(a)));
     if (c.writing == Writing::opposite_pairs) cosets = opposite_pairs(cosets, m, c.k);
-    std::vector<Table_Entry> table;
+    // The conjugate of a representation at k is one at -k: its arms turn into their opposites.
+    std::vector<Vec3<double>> arms;
+    for (const Operator& s : cosets) {
+        const Vec3<double> q = arm(c.k, s);
+        arms.push_back(v.exchanged ? Vec3<double>{-q[0], -q[1], -q[2]} : q);
+    }
+    Table table;
     std::vector<bool> taken(side.irreps.size(), false);
     for (std::size_t nu = 0; nu < side.irreps.size(); ++nu) {
         if (taken[nu]) continue;
         const std::vector<Matrix> d = induced(side.irreps[nu], c.k, ops, cosets);
+        const std::vector<Matrix> e = v.exchanged ? conjugate(d) : d;
         const int partner = minus_k_reached ? partner_of(side.irreps, static_cast<int>(nu), m, c.k) : -1;
-        Table_Entry entry{{fmt::format("T{}", table.size() + 1), d}, {static_cast<int>(nu)}};
+        Table_Entry entry{{fmt::format("T{}", table.entries.size() + 1), e}, {static_cast<int>(nu)}};
         if (minus_k_reached && partner < 0) faults.push_back("no partner of irrep " + std::to_string(nu + 1));
         const bool alone = c.writing == Writing::complex_alone;
         const bool pair = !alone && partner >= 0 && partner != static_cast<int>(nu);
+        Form form = Form::alone;
         if ((!minus_k_reached && !alone) || pair) {
-            entry.representation.matrices = real_form(c.writing == Writing::conjugate_halves ? conjugate(d) : d);
+            entry.representation.matrices = real_form(e);
+            form = pair ? Form::pair : Form::joining;
             if (pair) {
                 entry.content.push_back(partner);
                 taken[static_cast<std::size_t>(partner)] = true;
             }
-        } else if (c.writing == Writing::opposite_pairs && !same_k(c.k, minus)) {
-            entry.representation.matrices = real_pairs(d, d.front().rows() / static_cast<int>(cosets.size()));
-            if (largest_imaginary_part(entry.representation.matrices) > 1e-9)
-                faults.push_back("irrep " + std::to_string(nu + 1) + " has no real form pair by pair");
+        } else {
+            // The conjugate of nu induced holds the partner at k.
+            if (v.exchanged && partner >= 0) entry.content = {partner};
+            if (c.writing == Writing::opposite_pairs && !same_k(c.k, minus)) {
+                entry.representation.matrices = real_pairs(e, e.front().rows() / static_cast<int>(cosets.size()));
+                if (largest_imaginary_part(entry.representation.matrices) > 1e-9)
+                    faults.push_back("irrep " + std::to_string(nu + 1) + " has no real form pair by pair");
+            }
         }
         if (c.turned) entry.representation.matrices = turned(entry.representation.matrices);
-        table.push_back(entry);
+        table.readings_differ = table.readings_differ || readings_differ(ops, c.k, arms, e, form);
+        table.entries.push_back(entry);
     }
     return table;
 }
 
-// The table route on the same input with the block: one site.
-Analysed_Site table_route(const Frobenius_Case& c, const Vec3<double>& x, const std::vector<Operator>& ops,
-                          const std::vector<Table_Entry>& table, std::vector<std::string>& faults) {
+// The table route on the same input with the block: one site, or the
+// message that refuses the block.
+std::optional<Analysed_Site> table_route(const Frobenius_Case& c, const Vec3<double>& x,
+                                         const std::vector<Operator>& ops, const std::vector<Table_Entry>& table,
+                                         std::string& refusal) {
     std::vector<Table_Representation> reps;
     for (const Table_Entry& e : table) reps.push_back(e.representation);
     std::vector<std::string> lines = input_lines(c, x);
     for (const std::string& line : block_lines(c.header, ops, reps)) lines.push_back(line);
     if (!read(lines) || sv::nsites != 1) {
-        faults.push_back("the table route does not read: " + mod_symtrove::err_symtrove_mess);
-        return {};
+        refusal = mod_symtrove::err_symtrove_mess;
+        return std::nullopt;
     }
     return analyse(0);
 }
@@ -361,25 +465,32 @@ double projector_distance(const std::vector<Vector>& a, const std::vector<Vector
     return std::sqrt(std::max(0.0, sa.rank() + sb.rank() - 2 * overlap));
 }
 
-std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<double>& x) {
+// One block of a case against the computed route: refused where its
+// readings differ at k, else read with the counts, multiplets and functions
+// of Frobenius reciprocity.
+std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double>& x, const Little_Group_Side& side,
+                                      const Table& table) {
+    std::string refusal;
+    const std::optional<Analysed_Site> read_site =
+        table_route(c, x, block_operators(c, side.group), table.entries, refusal);
+    if (table.readings_differ) {
+        if (read_site || refusal.find("cannot be told") == std::string::npos)
+            return {"a block whose readings differ at k is not refused as such: " + refusal};
+        return {};
+    }
+    if (!read_site) return {"the table route does not read: " + refusal};
+    const Analysed_Site& site = *read_site;
+    const std::vector<Table_Entry>& entries = table.entries;
     std::vector<std::string> faults;
-    const Little_Group_Side side = computed_route(c, x);
-    if (side.irreps.empty()) return {"the computed route does not read: " + mod_symtrove::err_symtrove_mess};
-    std::size_t points = 0;
-    for (const Analysed_Site& s : side.sites) points += s.points.size();
-    if (points > static_cast<std::size_t>(largest_orbit)) return {};
-    const std::vector<Table_Entry> table = table_of(c, side, faults);
-    const Analysed_Site site = table_route(c, x, block_operators(c, side.group), table, faults);
-    if (!faults.empty()) return faults;
     const auto summed = [&side, &site](const std::vector<int> Analysed_Site::*counts, int nu) {
         int n = 0;
         for (const Analysed_Site& s : side.sites)
             if (point_index(site.points, s.points.front())) n += (s.*counts)[static_cast<std::size_t>(nu)];
         return n;
     };
-    for (std::size_t t = 0; t < table.size(); ++t) {
+    for (std::size_t t = 0; t < entries.size(); ++t) {
         const std::string where = fmt::format("representation {}", t + 1);
-        for (const int nu : table[t].content) {
+        for (const int nu : entries[t].content) {
             if (site.gamma[t] != summed(&Analysed_Site::gamma, nu))
                 faults.push_back(fmt::format("{}: {} times in GAMMA, irrep {} {}", where, site.gamma[t], nu + 1,
                                              summed(&Analysed_Site::gamma, nu)));
@@ -388,17 +499,17 @@ std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<do
                                              site.permutation[t], nu + 1, summed(&Analysed_Site::permutation, nu)));
         }
         std::map<int, int> expected;
-        for (std::size_t s = 0; s < table.size() && site.permutation[t] > 0; ++s) {
+        for (std::size_t s = 0; s < entries.size() && site.permutation[t] > 0; ++s) {
             double n = 0;
-            for (const int alpha : table[t].content)
+            for (const int alpha : entries[t].content)
                 n += axial_product(side.irreps[static_cast<std::size_t>(alpha)],
-                                   side.irreps[static_cast<std::size_t>(table[s].content.front())]);
+                                   side.irreps[static_cast<std::size_t>(entries[s].content.front())]);
             if (std::lround(n) != 0) expected[static_cast<int>(s)] = static_cast<int>(std::lround(n));
         }
         const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
         if (multiplet.value_or(std::map<int, int>{}) != expected)
             faults.push_back(where + ": the exchange multiplet differs");
-        const std::vector<Vector> expected_span = orbit_functions(side, table[t].content, site.points, faults);
+        const std::vector<Vector> expected_span = orbit_functions(side, entries[t].content, site.points, faults);
         if (site.functions[t].size() != expected_span.size())
             faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
                                          expected_span.size()));
@@ -408,9 +519,31 @@ std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<do
     return faults;
 }
 
+std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<double>& x) {
+    const Little_Group_Side side = computed_route(c, x);
+    if (side.irreps.empty()) return {"the computed route does not read: " + mod_symtrove::err_symtrove_mess};
+    std::size_t points = 0;
+    for (const Analysed_Site& s : side.sites) points += s.points.size();
+    if (points > static_cast<std::size_t>(largest_orbit)) return {};
+    const int arms = static_cast<int>(coset_representatives(block_operators(c, side.group), c.k).size());
+    std::vector<std::string> faults;
+    for (const Variant& v : variants(c, arms)) {
+        std::vector<std::string> found;
+        const Table table = table_of(c, side, v, found);
+        if (table.readings_differ == c.told) found.push_back("the readings of the block differ at k, or not, against the case");
+        if (found.empty()) found = block_faults(c, x, side, table);
+        for (const std::string& f : found) faults.push_back(variant_name(v) + ": " + f);
+    }
+    return faults;
+}
+
+constexpr auto every = Blocks::every_order_and_exchanged;
+
 const Frobenius_Case frobenius_cases[] = {
-    // Symmorphic, -k in the star.
-    {"P 4/m m m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}, {0.25, 0.25, 0.1}}},
+    // Symmorphic, -k in the star. At X of P 4/m m m nothing tells X from Y
+    // (no translation in the products, both kept by mmm) and the fourfold
+    // carries B2g at X onto B3g: the full group's table is refused.
+    {"P 4/m m m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
     {"P 4/m m m", {0.5, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
     {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}, {0.5, 0, 0}}},
     {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
@@ -422,15 +555,19 @@ const Frobenius_Case frobenius_cases[] = {
     {"P 6", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}, {1.0 / 3, 2.0 / 3, 0.1}}},
     {"P 6", {1.0 / 3, 1.0 / 3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P -3", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
-    // -k outside the star: every representation joins k and -k.
-    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
-    {"P 2 3", {0.3, 0.3, 0.3}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    // -k outside the star: every representation joins k and -k. In a
+    // symmorphic group nothing tells k from -k, and the real forms of w and
+    // of w^2 induced differ only in the signs of their imaginary halves: the
+    // tables are refused.
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
+    {"P 2 3", {0.3, 0.3, 0.3}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, false,
+     false},
     // Non-symmorphic.
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
-    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every},
     {"P 63/m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {1.0 / 3, 2.0 / 3, 0.25}, {0.1, 0.2, 0.3}}},
     {"P 63", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{1.0 / 3, 2.0 / 3, 0.1}, {0.1, 0.2, 0.3}}},
-    {"P 63", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}},
+    {"P 63", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::exchanged},
     {"P 41 2 2", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0.2, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P 41 2 2", {0.3, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}},
     {"P 61 2 2", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
@@ -439,21 +576,34 @@ const Frobenius_Case frobenius_cases[] = {
     // Complex irreps where the star does not hold -k, each written alone.
     {"P 3 2 1", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex_alone, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P 3 2 1", {1.0 / 3, 1.0 / 3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex_alone, {{0.1, 0.2, 0.3}}},
-    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
+    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::every_order},
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0.1, 0.2, 0.3}}},
-    // The arms in another order, k's rows not first.
-    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.25, 0, 0.5}, {0.1, 0.2, 0.3}}, {1, 0, 2}},
-    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 1, 0}},
-    {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}}, {1, 2, 0}},
-    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 0, 3, 1}},
-    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::conjugate_halves, {{0.1, 0.2, 0.3}}, {3, 2, 1, 0}},
-    {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {2, 0, 1, 3}},
-    {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex_alone, {{0.1, 0.2, 0.3}}, {1, 3, 0, 2}},
+    // The arms in every order, k's rows not first, and the tables at -k.
+    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.25, 0, 0.5}, {0.1, 0.2, 0.3}}, every},
+    {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}}, every},
+    {"P 4/m m m", {0.3, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every},
+    // The translations (1,0,0) and (0,1,0) of the products tell X from Y.
+    {"P 42/n c m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every},
+    {"P 4/n n c", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every},
+    // Nothing tells K from -K (H from -H: the products of P 63/m m c and
+    // P -6 c 2 carry translations along c alone, of phase -1 at both), and the
+    // operator that carries one onto the other turns the threefold into its
+    // inverse, w into w^2: refused in every order.
+    {"P -6 m 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
+    {"P 3 1 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    {"P 3 m 1", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    {"P 63/m m c", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    {"P -6 c 2", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    // Nothing tells M from the other arms, which mmm keeps as well, and the
+    // threefold carries the irreps of mmm that differ on the twofolds onto
+    // one another: refused in every order.
+    {"P m -3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    {"P 2 3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     // Every row mixed with every other: the translations of the products
     // alone tell the part at k from the other arms (and, at (0.3,0.3,0.3)
     // of P 21 3, from the arms of -k).
-    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, {}, true},
-    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, {}, true},
+    {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached, true},
+    {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, true},
 };
 
 TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {

@@ -7,8 +7,9 @@
 // multiplet, the expected and the found number of basis functions, and the
 // span of the functions at the input's k (the orthogonal projectors within
 // 1e-3 in the Frobenius norm) are those of the reference, with no warning on
-// the terminal. The same blocks with their arms in other orders, and run
-// with the k of another star.
+// the terminal, or, for the blocks that do not tell the part at k, a
+// refusal. The same blocks with their arms in other orders and at -k, and
+// run with the k of another star.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,9 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
-#include <numeric>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -209,6 +211,31 @@ void expect_reference_results(const fs::path& run_folder, const json_reader::Val
 
 Program_Run run_in(const fs::path& folder, const std::string& input) { return run_program(folder, "case", input); }
 
+// The cases whose blocks do not tell the part at k of a representation: a
+// symmorphic group's products carry no lattice translation, so the rows of
+// another arm that the operators at k keep as well go as k, and there they
+// hold another irrep of the little group. By hand:
+const std::map<std::string, std::string> untold_cases = {
+    // The threefold carries X onto Y and B1 of 222 onto B2 or B3.
+    {"c06_P23_X", "T2"},
+    // -k is outside the star; the real forms of w and of w^2 induced are one
+    // block but for the signs of their imaginary halves.
+    {"c07_P23_Lambda_PIR", "T2"},
+    // The twofold that carries k onto -k turns the fourfold of G_k into its
+    // inverse, and its irrep i into -i.
+    {"c12_P432_k0_0_0.3", "T2"},
+};
+
+// A run refused because the block does not tell the part at k of the
+// representation named.
+void expect_untold(const Program_Run& r, const std::string& label) {
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" => The part at k of IRrep( 2) (" + label + ") of the input cannot be told"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Normal End"), std::string::npos);
+}
+
 class Table_Reference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Table_Reference, RunGivesTheReferenceResults) {
@@ -216,6 +243,7 @@ TEST_P(Table_Reference, RunGivesTheReferenceResults) {
     const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
     const Run_Folder run_folder;
     const Program_Run r = run_in(run_folder.path(), file_text(folder / "input.qvl"));
+    if (untold_cases.contains(GetParam())) return expect_untold(r, untold_cases.at(GetParam()));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
     expect_reference_results(run_folder.path(), expected);
@@ -285,18 +313,34 @@ std::vector<std::vector<int>> rows_of_representations(const json_reader::Value& 
     return rows;
 }
 
-std::string with_arms_in_order(const Block& block, const std::vector<std::vector<int>>& rows) {
+// A number of the block's text with the other sign.
+std::string negated(const std::string& word) { return word.starts_with('-') ? word.substr(1) : "-" + word; }
+
+// The block with the arms of every representation in a new order (row r of
+// the new matrices is row rows[nu][r] of the block's), and at -k when
+// `exchanged`: each representation conjugated, its phases negated and, in a
+// real form (A -B; B A), the signs of B turned.
+std::string with_arms_in_order(const Block& block, const std::vector<std::vector<int>>& rows,
+                               const std::vector<bool>& real_forms, bool exchanged) {
     std::vector<std::string> lines = block.lines;
     for (int g = 0; g < block.operators; ++g)
         for (std::size_t nu = 0; nu < block.dimensions.size(); ++nu) {
             const std::size_t at = block.matrix_line(g, static_cast<int>(nu));
             const std::size_t column = lines[at].find(':') + 1;
             const std::vector<int>& moved = rows[nu];
+            const std::size_t n = moved.size();
             for (std::size_t line = at; line <= at + (block.dimensions[nu] < 0 ? 1 : 0); ++line) {
                 const std::vector<std::string> words = words_from(block.lines[line], column);
+                const bool phases = line > at;
                 std::string text = block.lines[line].substr(0, column);
-                for (const int r : moved)
-                    for (const int c : moved) text += " " + words.at(static_cast<std::size_t>(r) * moved.size() + c);
+                for (std::size_t r = 0; r < n; ++r)
+                    for (std::size_t c = 0; c < n; ++c) {
+                        std::string word = words.at(static_cast<std::size_t>(moved[r]) * n + moved[c]);
+                        const bool b_part = real_forms[nu] && (moved[r] < static_cast<int>(n / 2)) !=
+                                                                  (moved[c] < static_cast<int>(n / 2));
+                        if (exchanged && (phases || b_part)) word = negated(word);
+                        text += " " + word;
+                    }
                 lines[line] = text;
             }
         }
@@ -322,14 +366,15 @@ Block_Arms block_arms(const json_reader::Value& expected) {
     return b;
 }
 
-// Every order of up to three arms; of more, the turns of the arms, their
-// reversal and the exchanges of the first two and of the last two.
-std::vector<std::vector<int>> arm_orders(int arms) {
+// Every order of up to four arms; of six, the turns of the arms, their
+// reversal, the exchanges of the first two and of the last two, and of k's
+// with -k's (`minus_k`, where the star holds it).
+std::vector<std::vector<int>> arm_orders(int arms, std::optional<int> minus_k) {
     std::vector<int> order(static_cast<std::size_t>(arms));
     std::iota(order.begin(), order.end(), 0);
     const std::vector<int> identity = order;
-    std::vector<std::vector<int>> orders;
-    if (arms <= 3) {
+    std::vector<std::vector<int>> orders{identity};
+    if (arms <= 4) {
         while (std::next_permutation(order.begin(), order.end())) orders.push_back(order);
         return orders;
     }
@@ -338,50 +383,66 @@ std::vector<std::vector<int>> arm_orders(int arms) {
         orders.push_back(order);
     }
     orders.emplace_back(identity.rbegin(), identity.rend());
-    order = identity;
-    std::swap(order[0], order[1]);
-    orders.push_back(order);
-    order = identity;
-    std::swap(order[static_cast<std::size_t>(arms - 2)], order[static_cast<std::size_t>(arms - 1)]);
-    orders.push_back(order);
+    const auto exchange = [&](int a, int b) {
+        std::vector<int> o = identity;
+        std::swap(o[static_cast<std::size_t>(a)], o[static_cast<std::size_t>(b)]);
+        if (std::find(orders.begin(), orders.end(), o) == orders.end()) orders.push_back(o);
+    };
+    exchange(0, 1);
+    exchange(arms - 2, arms - 1);
+    if (minus_k) exchange(0, *minus_k);
     return orders;
 }
 
-std::string order_text(const std::vector<int>& order) {
-    std::string text = "arms in the order";
+std::string order_text(const std::vector<int>& order, bool exchanged) {
+    std::string text = exchanged ? "at -k, arms in the order" : "arms in the order";
     for (const int a : order) text += " " + std::to_string(a + 1);
     return text;
 }
 
+// The arm of -k among the block's arms.
+std::optional<int> arm_of_minus_k(const Block_Arms& arms) {
+    for (std::size_t a = 0; a < arms.arms.size(); ++a)
+        if (induced_tables::same_k(arms.arms[a], {-arms.k[0], -arms.k[1], -arms.k[2]})) return static_cast<int>(a);
+    return std::nullopt;
+}
+
 // The blocks of the reference with the arms of every representation in
-// another order (the same order for all of them): a run gives the
-// reference's results, or it is refused with a message that names a
-// representation. With the rows of k first it is never refused; where other
-// rows come first that the block cannot tell from k's, they are taken for
-// k's, so that only a run without warnings is asked for.
+// another order (the same order for all of them), each also at -k: a block
+// that tells the part at k gives the reference's results in every order, at
+// k and at -k, and one that does not is refused in every order. The
+// conjugate of a complex irrep of the table is another representation, its
+// partner: those tables are run at k alone, as are the real ones, which are
+// their own conjugates.
 TEST_P(Table_Reference, ArmsInAnotherOrderGiveTheReferenceResultsOrAreRefused) {
     const fs::path folder = reference_set / GetParam();
     const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
     const Block block = block_of(file_text(folder / "input.qvl"));
     const Block_Arms arms = block_arms(expected);
     ASSERT_EQ(static_cast<int>(arms.arms.size()), expected["arms_reached_by_table_operators"].integer());
-    for (const std::vector<int>& order : arm_orders(static_cast<int>(arms.arms.size()))) {
-        SCOPED_TRACE(order_text(order));
-        const Run_Folder run_folder;
-        const Program_Run r = run_in(run_folder.path(), with_arms_in_order(block, rows_of_representations(expected, order)));
-        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
-        if (r.status == 1) {
-            EXPECT_NE(order.front(), 0) << r.out;
-            EXPECT_NE(r.out.find(" => "), std::string::npos);
-            EXPECT_NE(r.out.find("IRrep("), std::string::npos) << r.out;
-            continue;
-        }
-        ASSERT_EQ(r.status, 0) << r.out;
-        if (order.front() != 0 &&
-            !induced_tables::tells_from_k(arms.operators, arms.k, arms.arms[static_cast<std::size_t>(order.front())]))
-            continue;
-        expect_reference_results(run_folder.path(), expected);
+    std::vector<bool> real_forms;
+    bool complex_irreps = false, changed_at_minus_k = false;
+    for (const json_reader::Value& rep : expected["sites"].items.at(0)["representations"].items) {
+        real_forms.push_back(is_real_form(rep));
+        complex_irreps = complex_irreps || rep["kind"].text.starts_with("complex");
+        changed_at_minus_k = changed_at_minus_k || real_forms.back() || rep["kind"].text.ends_with("(complex matrices)");
     }
+    for (const std::vector<int>& order : arm_orders(static_cast<int>(arms.arms.size()), arm_of_minus_k(arms)))
+        for (const bool exchanged : {false, true}) {
+            if (exchanged && (complex_irreps || !changed_at_minus_k)) continue;
+            SCOPED_TRACE(order_text(order, exchanged));
+            const Run_Folder run_folder;
+            const Program_Run r = run_in(
+                run_folder.path(),
+                with_arms_in_order(block, rows_of_representations(expected, order), real_forms, exchanged));
+            if (untold_cases.contains(GetParam())) {
+                expect_untold(r, untold_cases.at(GetParam()));
+                continue;
+            }
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+            expect_reference_results(run_folder.path(), expected);
+        }
 }
 
 // Tables of symmorphic groups run with the k of a star that has another

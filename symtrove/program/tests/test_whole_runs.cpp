@@ -913,17 +913,6 @@ const Table_Run table_runs[] = {
      {" -> GAMMA(Magnetic):   1 mK1( 1) + 1 mK2K3( 2)\n"},
      {functions_line(1, 1, 1), functions_line(2, 1, 2)},
      {{1, "Sk(1): (0,0,u)"}, {2, in_plane_pair}}},
-    // P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au,
-    // B1u, B2u, B3u as X1 ... X8) induced over X, Y. A point at the origin,
-    // fixed by all: mz, my, mx go as B1g, B2g, B3g, so X2, X3, X4 once each,
-    // 1 x 2 / 2 = 1 function at X each: (0,0,1), (0,1,0), (1,0,0). The
-    // permutation is X1; X1 x axial = B1g + B2g + B3g.
-    {"P4/mmm at X, a point at the origin",
-     "SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + p4mmm_block() + site_at_the_origin,
-     {" -> GAMMA(Magnetic):   1 mX2( 2) + 1 mX3( 3) + 1 mX4( 4)\n", " -> GAMMA(Permutation):   1 Irep_k( 1)\n",
-      "    Representation Irep_k( 1) x Axial:   1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"},
-     {expected_line(2, 1, 1), expected_line(3, 1, 1), expected_line(4, 1, 1)},
-     {{2, "Sk(1): (0,0,u)"}, {3, "Sk(1): (0,u,0)"}, {4, "Sk(1): (u,0,0)"}}},
 };
 
 }  // namespace table_runs
@@ -941,6 +930,22 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
         EXPECT_EQ(basis_checks::dimension_fault(0), "");
         expect_basis_spans_are_kept(0);
     }
+}
+
+// P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au, B1u,
+// B2u, B3u as X1 ... X8) induced over X, Y. The group is symmorphic, so the
+// products of the block carry no translation, and mmm keeps Y as well as X:
+// the rows of Y go as k. There X3, B2g induced, holds B3g (the fourfold
+// exchanges the twofolds along a and b), so the block does not tell its part
+// at k, whichever arm's rows come first.
+TEST_F(Whole_Run, TableThatDoesNotTellItsPartAtKIsRefused) {
+    const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block() + "TROVE AXI\nATOM Mn Mn 0 0 0\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(holds(r.out, " => The part at k of IRrep( 3) (X3) of the input cannot be told: the rows of another "
+                             "arm go as k under the block's operators and translations, with another irrep of the "
+                             "little group; write the rows of k first\n"))
+        << r.out;
+    EXPECT_FALSE(holds(r.out, "Normal End"));
 }
 
 // P3 at Gamma, given as A and the real form E of the complex pair w, w^2
