@@ -227,6 +227,22 @@ std::string block_law_fault() {
     return multiplication_law_fault();
 }
 
+// The block leaves some irreps of the little group out: said in the
+// listing, and for a table, which normally comes whole from the PIR
+// database, on the screen as well.
+void write_irreps_left_out() {
+    if (!irreps_left_out()) return;
+    const std::string_view what =
+        table_representations()
+            ? "The representations of the input do not hold all the irreps of the little group: the squares of the "
+              "dimensions of their parts at k"
+            : "The irreps of the input are not all those of the little group: the squares of their dimensions";
+    const std::string note = fmt::format(" => {} add up to {:.0f}, the little co-group has {} operators", what,
+                                         squared_dimensions_held(), little_co_group_order());
+    listing() << '\n' << note << '\n';
+    if (table_representations()) terminal() << note << '\n';
+}
+
 }  // namespace
 
 void read_representation_block(std::size_t header_line, std::size_t first_blank) {
@@ -300,10 +316,7 @@ void complete_given_case(std::string_view ke1) {
         return;
     }
     write_irreps();
-    if (irreps_left_out())
-        listing() << fmt::format("\n => The irreps of the input are not all those of the little group: the squares "
-                                 "of their dimensions add up to {:.0f}, the little co-group has {} operators\n",
-                                 squared_dimensions_held(), kp::ngk);
+    write_irreps_left_out();
     build_group_of_k();
     if (err_symtrove) return;
     listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"

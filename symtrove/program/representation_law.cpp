@@ -300,6 +300,10 @@ std::string irrep_set_fault() {
 
 int irreps_stood_for(double norm) { return std::abs(norm - 2) <= count_tolerance ? 2 : 1; }
 
+int little_co_group_order() {
+    return table_representations() ? static_cast<int>(operators_at_k().size()) : kp::ngk;
+}
+
 int dimension_at_k(int nu) { return kp::idim[at(nu)] / joined_k_vectors(nu); }
 
 double squared_dimensions_held() {
@@ -311,10 +315,7 @@ double squared_dimensions_held() {
     return sum;
 }
 
-bool irreps_left_out() {
-    return kp::iso_read && !kp::full_irreps && !kp::extended_little_group &&
-           squared_dimensions_held() < kp::ngk - count_tolerance;
-}
+bool irreps_left_out() { return kp::iso_read && squared_dimensions_held() < little_co_group_order() - count_tolerance; }
 
 std::string multiplication_law_fault() {
     std::vector<Block_Product> products;

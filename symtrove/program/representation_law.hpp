@@ -46,6 +46,10 @@ std::string irrep_set_fault();
 // real form of a complex pair (norm 2), else 1.
 int irreps_stood_for(double norm);
 
+// The number of operators of the little co-group over which the irreps are
+// counted: ngk, or for a table the operators that leave k in place.
+int little_co_group_order();
+
 // The dimension of representation nu at k: its dimension, or for a table
 // that of its part at k.
 int dimension_at_k(int nu);
@@ -56,8 +60,8 @@ int dimension_at_k(int nu);
 // group, less when some are left out.
 double squared_dimensions_held();
 
-// The irreps of a LITTLE_GROUP block held leave some irreps of the little
-// group out: squared_dimensions_held is below ngk.
+// The irreps of a block held leave some irreps of the little group out:
+// squared_dimensions_held is below little_co_group_order.
 bool irreps_left_out();
 
 }  // namespace mod_symtrove

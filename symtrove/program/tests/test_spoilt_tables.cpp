@@ -2,8 +2,10 @@
 // irreps library and numpy, never from this program) spoilt as a hand edit
 // may spoil them, in FULL_GROUP_IR and EXTENDED_LITTLE_GROUP blocks: a
 // representation given twice, two irreps of the little group given as one (a
-// direct sum), and one in a basis that is not orthonormal (a similarity
-// transform): each is refused with a message that names the representation.
+// direct sum), one in a basis that is not orthonormal (a similarity
+// transform), and one left out. The first three are refused with a message
+// that names the representation; the set with one left out runs, says so in
+// the listing and on the screen, and counts the others as the reference does.
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "induced_tables.hpp"
+#include "json_reader.hpp"
 #include "run_folder.hpp"
 
 namespace {
@@ -95,6 +100,13 @@ using Spoil = std::function<Representations(Representations)>;
 Spoil twice(int nu) {
     return [nu](Representations reps) {
         reps.push_back(reps.at(at(nu)));
+        return reps;
+    };
+}
+
+Spoil left_out(int nu) {
+    return [nu](Representations reps) {
+        reps.erase(reps.begin() + nu);
         return reps;
     };
 }
@@ -207,6 +219,78 @@ TEST(Spoilt_Tables, AreRefusedNamingTheRepresentation) {
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Normal End"), std::string::npos) << r.out;
+    }
+}
+
+// The GAMMA line of the listing for the counts of the representations.
+std::string gamma_line(const std::vector<int>& counts, const Representations& reps) {
+    std::string items;
+    for (std::size_t nu = 0; nu < counts.size(); ++nu)
+        if (counts[nu] > 0) items += fmt::format(" +{:2d} m{}({:2d})", counts[nu], reps[nu].label, nu + 1);
+    if (!items.empty()) items[1] = ' ';
+    return " -> GAMMA(Magnetic):" + items + "\n";
+}
+
+// A set with its last representation left out: the squares of the
+// dimensions of the small irreps its representations hold at k (the
+// reference's content) fall short of the order of the little co-group, the
+// sum of the squares of all of them. At each site the others keep the
+// reference's counts, and cover their counts times the dimensions they hold
+// at k, of the site's three dimensions per point.
+TEST(Spoilt_Tables, ALeftOutRepresentationIsToldAndTheOthersAreCounted) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"c01_P222_k0.3_0_0", full},
+        {"e01_P4m_k0.3_0_0_EXT", extended},
+        // The real form of a complex pair holds two irreps at k.
+        {"c13_P6m_K_PIR", full},
+    };
+    for (const auto& [name, header] : cases) {
+        SCOPED_TRACE(name);
+        const json_reader::Value expected = json_reader::parse(file_text(reference_set / name / "expected.json"));
+        const Reference_Table table = reference_table(name);
+        const int kept = static_cast<int>(table.representations.size()) - 1;
+        const Representations reps = left_out(kept)(table.representations);
+        const Run_Folder folder;
+        const Program_Run r = run_program(folder.path(), "case", input_of(table, header, reps));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("Normal End"), std::string::npos) << r.out;
+
+        const json_reader::Value& dims = expected["small_irrep_dims"];
+        const auto content = [&dims](const json_reader::Value& rep, int power) {
+            int sum = 0;
+            for (std::size_t mu = 0; mu < dims.items.size(); ++mu) {
+                const int d = dims.items[mu].integer();
+                sum += rep["arm_k_content_small_irreps"].items[mu].integer() * (power == 2 ? d * d : d);
+            }
+            return sum;
+        };
+        int order = 0, held = 0;
+        for (const json_reader::Value& d : dims.items) order += d.integer() * d.integer();
+        const json_reader::Value& first_site = expected["sites"].items.at(0);
+        for (int nu = 0; nu < kept; ++nu) held += content(first_site["representations"].items[at(nu)], 2);
+        const std::string note = fmt::format(
+            " => The representations of the input do not hold all the irreps of the little group: the squares of "
+            "the dimensions of their parts at k add up to {}, the little co-group has {} operators\n",
+            held, order);
+        const std::string stv = file_text(folder / "case.stv");
+        EXPECT_NE(stv.find("\n" + note), std::string::npos) << stv;
+        EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+
+        for (const json_reader::Value& site : expected["sites"].items) {
+            std::vector<int> counts;
+            int covered = 0;
+            for (int nu = 0; nu < kept; ++nu) {
+                const json_reader::Value& rep = site["representations"].items[at(nu)];
+                counts.push_back(rep["gamma_count"].integer());
+                covered += counts.back() * content(rep, 1);
+            }
+            const std::string site_lines =
+                gamma_line(counts, reps) +
+                fmt::format(" => The parts at k of the representations of the input cover {} of the {} dimensions "
+                            "of the site\n",
+                            covered, 3 * site["points"].items.size());
+            EXPECT_NE(stv.find(site_lines), std::string::npos) << site_lines << stv;
+        }
     }
 }
 
