@@ -226,14 +226,15 @@ void write_permutation_section(const std::vector<int>& perm_counts, const std::v
 
 // Where the irreps of the input leave some out: how many of the dimensions
 // of the site's representation, its character at the identity, the counted
-// irreps take up.
+// irreps take up (a table's representations by their parts at k).
 void write_dimensions_covered(const Character& gamma) {
     int covered = 0, dimensions = 0;
-    for (int nu = 0; nu < karep_proc::nreps; ++nu) covered += symmetry_var::ia[at(nu)] * karep_proc::idim[at(nu)];
+    for (int nu = 0; nu < karep_proc::nreps; ++nu) covered += symmetry_var::ia[at(nu)] * dimension_at_k(nu);
     for (int g = 0; g < karep_proc::ngk; ++g)
         if (karep_proc::ir[at(g)] == orbilab::Mat3<int>::identity())
             dimensions = zorb_math_general::nint(gamma[at(g)].real());
-    listing() << fmt::format(" => The irreps of the input cover {} of the {} dimensions of the site\n", covered,
+    listing() << fmt::format(" => The {} of the input cover {} of the {} dimensions of the site\n",
+                             table_representations() ? "parts at k of the representations" : "irreps", covered,
                              dimensions);
 }
 

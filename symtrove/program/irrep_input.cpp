@@ -219,11 +219,28 @@ void write_origin_of_given_irreps() {
         listing() << " => The representations of Gk are read from the input file \n";
 }
 
-// A LITTLE_GROUP block must hold representations of its operators, and
-// distinct irreps among them.
-std::string little_group_block_fault() {
-    if (std::string fault = multiplication_law_fault(); !fault.empty()) return fault;
-    return irrep_set_fault();
+// The matrices of a block must be representations of its operators; those
+// of a table unitary first, as its law takes D^+ for the inverse.
+std::string block_law_fault() {
+    if (table_representations())
+        if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
+    return multiplication_law_fault();
+}
+
+// The block leaves some irreps of the little group out: said in the
+// listing, and for a table, which normally comes whole from the PIR
+// database, on the screen as well.
+void write_irreps_left_out() {
+    if (!irreps_left_out()) return;
+    const std::string_view what =
+        table_representations()
+            ? "The representations of the input do not hold all the irreps of the little group: the squares of the "
+              "dimensions of their parts at k"
+            : "The irreps of the input are not all those of the little group: the squares of their dimensions";
+    const std::string note = fmt::format(" => {} add up to {:.0f}, the little co-group has {} operators", what,
+                                         squared_dimensions_held(), little_co_group_order());
+    listing() << '\n' << note << '\n';
+    if (table_representations()) terminal() << note << '\n';
 }
 
 }  // namespace
@@ -287,18 +304,19 @@ void complete_given_case(std::string_view ke1) {
     kp::write_read_irreps(listing(), symmetry_var::vk, ke1, zcs::spaceg, slin);
     stop_on_karep_error();
     if (err_symtrove) return;
-    const std::string fault = table_representations() ? multiplication_law_fault() : little_group_block_fault();
-    if (!fault.empty()) {
+    if (const std::string fault = block_law_fault(); !fault.empty()) {
         set_err_symtrove(fault);
         return;
     }
+    // A table's representations are checked as irreps by their parts at k.
     split_table_arms();
     if (err_symtrove) return;
+    if (const std::string fault = irrep_set_fault(); !fault.empty()) {
+        set_err_symtrove(fault);
+        return;
+    }
     write_irreps();
-    if (irreps_left_out())
-        listing() << fmt::format("\n => The irreps of the input are not all those of the little group: the squares "
-                                 "of their dimensions add up to {:.0f}, the little co-group has {} operators\n",
-                                 squared_dimensions_held(), kp::ngk);
+    write_irreps_left_out();
     build_group_of_k();
     if (err_symtrove) return;
     listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"

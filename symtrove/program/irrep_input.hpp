@@ -34,8 +34,11 @@ void given_case_space_group(std::string_view spgr_line);
 void computed_representations(std::string_view ke1, std::string_view group_line);
 
 // After the keyword pass of the given case: the listing of the block read,
-// the test of its multiplication law (a block that breaks it stops the run),
-// write_irreps, the little group and star of k (into gk and bz).
+// the test of its multiplication law, the parts at k of a table, the test
+// that the irreps (a table's parts at k) are distinct irreps of the little
+// group (a block that fails a test stops the run), write_irreps with a note
+// where irreps of the little group are left out, the little group and star
+// of k (into gk and bz).
 void complete_given_case(std::string_view ke1);
 
 }  // namespace mod_symtrove

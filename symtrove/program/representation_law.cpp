@@ -14,6 +14,7 @@
 #include "orbilab/mathematics/tolerances.hpp"
 #include "symtrove/program/block_algebra.hpp"
 #include "symtrove/program/symmetry_var.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
@@ -206,32 +207,54 @@ std::string not_unitary(int irrep) {
     return {};
 }
 
-// The real form of a complex pair nu + conj(nu): real matrices, and the sum
-// of the characters of the squares, (1/ngk) sum chi(g^2), is 0 for the pair
-// where it is 2 for two real irreps.
-bool is_real_form_of_a_pair(int irrep) {
-    complex_dp squares = 0;
+// The matrices by which representation nu is told from the others and
+// counted, one for each operator of the little co-group: those of the
+// block for an irrep of the little group, those of its part at k on the
+// operators that leave k in place for a representation of a table.
+std::vector<Complex_Matrix> little_group_matrices(int nu) {
+    if (table_representations()) return matrices_at_k(nu);
+    std::vector<Complex_Matrix> matrices;
+    for (int g = 0; g < kp::ngk; ++g) matrices.push_back(block_matrix(nu, g));
+    return matrices;
+}
+
+// Every matrix of the block real.
+bool has_real_matrices(int irrep) {
     for (int g = 0; g < kp::ngk; ++g) {
         const Complex_Matrix d = block_matrix(irrep, g);
         for (int i = 0; i < d.rows(); ++i)
             for (int j = 0; j < d.cols(); ++j)
                 if (std::abs(d(i, j).imag()) > unitarity_tolerance) return false;
-        squares += trace(product(d, d));
     }
+    return true;
+}
+
+// The real form of a complex pair nu + conj(nu): real matrices, and the sum
+// of the characters of the squares, (1/ngk) sum chi(g^2), is 0 for the pair
+// where it is 2 for two real irreps. A table's part at k of norm 2 has
+// passed the same test of the squares, with Herring's sum, when its arms
+// were split; real matrices then tell the pair from two irreps of a
+// complex table that are not each other's partners.
+bool is_real_form_of_a_pair(int irrep) {
+    if (!has_real_matrices(irrep)) return false;
+    if (table_representations()) return true;
+    complex_dp squares = 0;
+    for (const Complex_Matrix& d : little_group_matrices(irrep)) squares += trace(product(d, d));
     return std::abs(squares) / kp::ngk <= count_tolerance;
 }
 
 std::vector<complex_dp> characters(int irrep) {
     std::vector<complex_dp> chi;
-    for (int g = 0; g < kp::ngk; ++g) chi.push_back(trace(block_matrix(irrep, g)));
+    for (const Complex_Matrix& d : little_group_matrices(irrep)) chi.push_back(trace(d));
     return chi;
 }
 
-// (1/ngk) sum over the operators g held of |chi(g)|^2.
+// (1/order) sum over the operators g of the little co-group of |chi(g)|^2.
 double character_norm(int nu) {
+    const std::vector<complex_dp> chi = characters(nu);
     double norm = 0;
-    for (const complex_dp& chi : characters(nu)) norm += std::norm(chi);
-    return kp::ngk > 0 ? norm / kp::ngk : 0;
+    for (const complex_dp& c : chi) norm += std::norm(c);
+    return chi.empty() ? 0 : norm / static_cast<double>(chi.size());
 }
 
 std::string reducible(int irrep) {
@@ -258,28 +281,41 @@ std::string repeated(int irrep) {
 
 }  // namespace
 
-std::string irrep_set_fault() {
+std::string unitarity_fault() {
     for (int irrep = 0; irrep < kp::nreps; ++irrep)
-        for (const auto& fault : {not_unitary, reducible, repeated})
-            if (std::string why = fault(irrep); !why.empty()) return why;
+        if (std::string why = not_unitary(irrep); !why.empty()) return why;
+    return {};
+}
+
+std::string irrep_set_fault() {
+    for (int irrep = 0; irrep < kp::nreps; ++irrep) {
+        // A table's matrices were found unitary before its law was tested.
+        std::string why = table_representations() ? std::string{} : not_unitary(irrep);
+        if (why.empty()) why = reducible(irrep);
+        if (why.empty()) why = repeated(irrep);
+        if (!why.empty()) return why;
+    }
     return {};
 }
 
 int irreps_stood_for(double norm) { return std::abs(norm - 2) <= count_tolerance ? 2 : 1; }
 
+int little_co_group_order() {
+    return table_representations() ? static_cast<int>(operators_at_k().size()) : kp::ngk;
+}
+
+int dimension_at_k(int nu) { return kp::idim[at(nu)] / joined_k_vectors(nu); }
+
 double squared_dimensions_held() {
     double sum = 0;
     for (int nu = 0; nu < kp::nreps; ++nu) {
-        const double d = kp::idim[at(nu)];
+        const double d = dimension_at_k(nu);
         sum += d * d / irreps_stood_for(character_norm(nu));
     }
     return sum;
 }
 
-bool irreps_left_out() {
-    return kp::iso_read && !kp::full_irreps && !kp::extended_little_group &&
-           squared_dimensions_held() < kp::ngk - count_tolerance;
-}
+bool irreps_left_out() { return kp::iso_read && squared_dimensions_held() < little_co_group_order() - count_tolerance; }
 
 std::string multiplication_law_fault() {
     std::vector<Block_Product> products;

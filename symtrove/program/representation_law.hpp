@@ -21,14 +21,24 @@ namespace mod_symtrove {
 // tables of karep_proc.
 std::string multiplication_law_fault();
 
-// Why the irreps of a LITTLE_GROUP block are no set of distinct irreps of
-// the little group, naming the first irrep at fault; empty when they are.
-// Each must be unitary (D(g) D(g)^+ the unit matrix within 1e-4 for every
-// operator g), irreducible (the norm of its characters, (1/ngk) sum over g
-// of |chi(g)|^2, is 1; or 2 for the real form of a complex pair: real
-// matrices whose characters of the squares D(g)^2 sum to 0, where two irreps
-// that are their own conjugates sum to 2 ngk), and unlike every irrep before
-// it (other characters). Reads the tables of karep_proc.
+// Why a representation held is not unitary (D(g) D(g)^+ the unit matrix
+// within 1e-4 for every operator g of the block), naming the first at
+// fault and its operator; empty when all are. The law of a table takes
+// D(g)^+ for the inverse of D(g), so a table is asked this first.
+std::string unitarity_fault();
+
+// Why the irreps held are no set of distinct irreps of the little group,
+// naming the first at fault; empty when they are. An irrep of a
+// LITTLE_GROUP block is told by its matrices for every operator of the
+// block, a representation of a table by those of its part at k (after
+// split_table_arms) for the operators that leave k in place: the little
+// co-group. Each must be unitary (for a table: unitarity_fault, beforehand),
+// irreducible (the norm of its characters, (1/order) sum over the little
+// co-group of |chi(g)|^2, is 1; or 2 for the real form of a complex pair:
+// real matrices, whose characters of the squares D(g)^2 sum to 0, where two
+// irreps that are their own conjugates sum to 2 ngk; for a table the
+// reading of its arms has tested the squares by Herring's sum), and unlike
+// every irrep before it (other characters). Reads the tables of karep_proc.
 std::string irrep_set_fault();
 
 // How many irreps of the little group an irrep of the input stands for, by
@@ -36,13 +46,22 @@ std::string irrep_set_fault();
 // real form of a complex pair (norm 2), else 1.
 int irreps_stood_for(double norm);
 
-// The sum of the squared dimensions of the irreps held, a real form of a
-// complex pair counting as the two irreps of half its dimension it stands
-// for: ngk for every irrep of the little group, less when some are left out.
+// The number of operators of the little co-group over which the irreps are
+// counted: ngk, or for a table the operators that leave k in place.
+int little_co_group_order();
+
+// The dimension of representation nu at k: its dimension, or for a table
+// that of its part at k.
+int dimension_at_k(int nu);
+
+// The sum of the squared dimensions at k of the irreps held, a real form of
+// a complex pair counting as the two irreps of half its dimension it stands
+// for: the order of the little co-group for every irrep of the little
+// group, less when some are left out.
 double squared_dimensions_held();
 
-// The irreps of a LITTLE_GROUP block held leave some irreps of the little
-// group out: squared_dimensions_held is below ngk.
+// The irreps of a block held leave some irreps of the little group out:
+// squared_dimensions_held is below little_co_group_order.
 bool irreps_left_out();
 
 }  // namespace mod_symtrove
