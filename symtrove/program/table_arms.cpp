@@ -559,7 +559,8 @@ Split split_representation(const Star& star, const Representation& rep) {
             return {std::nullopt, 0,
                     fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as "
                                 "k under the block's operators and translations, with another irrep of the little "
-                                "group; write the rows of k first",
+                                "group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
+                                "block",
                                 name)};
     return {readings.front().first, readings.front().second, {}};
 }

@@ -943,7 +943,8 @@ TEST_F(Whole_Run, TableThatDoesNotTellItsPartAtKIsRefused) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(holds(r.out, " => The part at k of IRrep( 3) (X3) of the input cannot be told: the rows of another "
                              "arm go as k under the block's operators and translations, with another irrep of the "
-                             "little group; write the rows of k first\n"))
+                             "little group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
+                             "block\n"))
         << r.out;
     EXPECT_FALSE(holds(r.out, "Normal End"));
 }
