@@ -1,14 +1,22 @@
+// Orbilab's unique-reflection lists of data/unique_reflection_cases.txt, each
+// one new list in a fresh process, timed in processor time as
+// compare_with_peers.py times the peer's lists.
+//   bench_orbilab_reflections [benchmark options]   (nine interleaved repetitions unless told otherwise)
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fresh_process.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/reflections/reflection_lists.hpp"
 #include "orbilab/reflections/unique_reflections.hpp"
@@ -110,36 +118,92 @@ void require_expected_count(const Reflection_Case& c, int count) {
            std::to_string(c.expected_count) + (zru::err_refl ? ", error: " + zru::err_refl_mess : ""));
 }
 
-// The unique reflections (Friedel pairs merged) up to sin(theta)/lambda =
-// 1/(2 d_min), with the capacity that get_maxnumref estimates, each call into
-// a new list that is released again, as a caller who asks for a list gets and
-// drops it (the peer's timing frees each of its lists too).
-void BM_UniqueReflections(benchmark::State& state, const Reflection_Case& c) {
+// A list and what its builder needs, made before the clock starts.
+struct Prepared_Case {
   zcs::Space_Group_Type group;
-  zcs::set_spacegroup(c.symbol, group);
+  zru::Unit_Cell_Type cell;
+  float smax = 0.0f;
+  int capacity = 0;
+};
+
+Prepared_Case prepared(const Reflection_Case& c) {
+  Prepared_Case p;
+  zcs::set_spacegroup(c.symbol, p.group);
   if (zcs::err_symm) stop_run("BM_UniqueReflections/" + c.name + ": " + zcs::err_symm_mess);
-  const zru::Unit_Cell_Type cell = unit_cell_of(c.cell);
-  const float smax = static_cast<float>(0.5 / c.d_min);
-  const int capacity = zru::get_maxnumref(smax, volume_of(c.cell), std::nullopt, group.Multiplicity);
-  const auto new_list = [&] {
-    zru::Reflection_List_Type list;
-    zru::hkl_uni_refllist(cell, group, true, 0.0f, smax, "S", capacity, list);
-    return list;
-  };
-  const int count = new_list().NumRef;
-  require_expected_count(c, count);
-  for (auto _ : state) benchmark::DoNotOptimize(new_list().NumRef);
-  state.counters["reflections"] = count;
-  state.SetItemsProcessed(state.iterations() * count);
+  p.cell = unit_cell_of(c.cell);
+  p.smax = static_cast<float>(0.5 / c.d_min);
+  p.capacity = zru::get_maxnumref(p.smax, volume_of(c.cell), std::nullopt, p.group.Multiplicity);
+  return p;
 }
 
-[[maybe_unused]] const bool cases_registered = [] {
+// The processor time of this process, which the peer's timing counts too.
+double process_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// In the child: one new list of the case, built and released within the
+// timing, as a caller who asks for a list gets and drops it (the peer's
+// timing frees each of its lists too).
+int child_main(const std::string& name) {
+  for (const Reflection_Case& c : read_reflection_cases()) {
+    if (c.name != name) continue;
+    const Prepared_Case p = prepared(c);
+    const double start = process_seconds();
+    int count = 0;
+    {
+      zru::Reflection_List_Type list;
+      zru::hkl_uni_refllist(p.cell, p.group, true, 0.0f, p.smax, "S", p.capacity, list);
+      count = list.NumRef;
+    }
+    const double seconds = process_seconds() - start;
+    require_expected_count(c, count);
+    bench::ReportToParent(seconds);
+    return EXIT_SUCCESS;
+  }
+  stop_run("no reflection case \"" + name + "\"");
+}
+
+// The unique reflections (Friedel pairs merged) up to sin(theta)/lambda =
+// 1/(2 d_min), with the capacity that get_maxnumref estimates: one new list in
+// a fresh process at each repetition, so that nothing an earlier list left
+// behind serves the next, with the child's processor time and peak memory.
+void BM_UniqueReflections(benchmark::State& state, const Reflection_Case& c) {
+  for (auto _ : state) {
+    try {
+      const bench::ChildReport report = bench::RunChild({c.name});
+      state.SetIterationTime(report.seconds);
+      state.counters[bench::PeakCounter] = static_cast<double>(report.peakBytes) * 1e-6;
+    } catch (const std::exception& error) {
+      stop_run("BM_UniqueReflections/" + c.name + ": " + error.what());
+    }
+  }
+  // The child stops unless its list held this count.
+  state.counters["reflections"] = c.expected_count;
+  state.SetItemsProcessed(state.iterations() * c.expected_count);
+}
+
+void register_cases() {
   for (const Reflection_Case& c : read_reflection_cases())
     benchmark::RegisterBenchmark(("BM_UniqueReflections/" + c.name).c_str(), BM_UniqueReflections, c)
+        ->Iterations(1)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-  return true;
-}();
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--child") return child_main(argv[2]);
+  // On standard error: standard output may be the JSON that a script reads.
+  std::fprintf(stderr, "Pinned to CPU %d\n", bench::PinToOneCpu());
+  register_cases();
+  std::vector<char*> args = bench::WithInterleavedRepetitions(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return EXIT_FAILURE;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return EXIT_SUCCESS;
+}

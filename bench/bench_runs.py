@@ -2,8 +2,9 @@
 """Runs the Google Benchmark programs of a build and keeps the best time of each benchmark.
 
 Shared by compare_with_peers.py and compare_with_revision.sh; run by hand, never by test.sh.
-Times are CPU seconds per iteration (the programs' cpu_time), the least over all repetitions:
-on a shared machine the best run is the one least disturbed by the others.
+Times are CPU seconds per iteration (the programs' cpu_time), or the time that a benchmark
+measured itself (manual time: the work of a fresh child process, say), the least over all
+repetitions: on a shared machine the best run is the one least disturbed by the others.
 
 As a program it times the same benchmarks of two builds, alternately, and prints old, new and
 their ratio:
@@ -20,6 +21,10 @@ import subprocess
 from pathlib import Path
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+# What Google Benchmark appends to a run's name for the options it was registered with.
+NAME_OPTIONS = ("iterations:", "repeats:", "min_time:", "min_warmup_time:", "threads:")
+TIME_KINDS = ("manual_time", "real_time")
 
 
 def pin_to_cpus(cpus):
@@ -38,9 +43,21 @@ def program_path(build, program):
     return path
 
 
+def benchmark_name(run_name):
+    """The run's name without its options: "BM_A/x/iterations:1/manual_time" is "BM_A/x"."""
+    return "/".join(part for part in run_name.split("/")
+                    if part not in TIME_KINDS and not part.startswith(NAME_OPTIONS))
+
+
+def entry_seconds(entry):
+    """A manual time is in real_time; every other benchmark is taken at its CPU time."""
+    measured = "real_time" if entry["run_name"].endswith("/manual_time") else "cpu_time"
+    return entry[measured] * SECONDS_PER_UNIT[entry["time_unit"]]
+
+
 def run_benchmarks(build, program, benchmark_filter, repetitions):
-    """One run of a program; per benchmark name the fastest repetition's JSON entry, with
-    its time in seconds under "seconds"."""
+    """One run of a program; per benchmark name (without its options) the fastest
+    repetition's JSON entry, with its time in seconds under "seconds"."""
     command = [str(program_path(build, program)), f"--benchmark_filter={benchmark_filter}",
                f"--benchmark_repetitions={repetitions}", "--benchmark_format=json"]
     run = subprocess.run(command, capture_output=True, text=True)
@@ -52,8 +69,8 @@ def run_benchmarks(build, program, benchmark_filter, repetitions):
             raise SystemExit(f"{entry['name']}: {entry.get('error_message', '')}")
         if entry.get("run_type", "iteration") != "iteration":
             continue
-        entry["seconds"] = entry["cpu_time"] * SECONDS_PER_UNIT[entry["time_unit"]]
-        keep_best(best, {entry["run_name"]: entry})
+        entry["seconds"] = entry_seconds(entry)
+        keep_best(best, {benchmark_name(entry["run_name"]): entry})
     if not best:
         raise SystemExit(f"{' '.join(command)}: no benchmark matches the filter")
     return best

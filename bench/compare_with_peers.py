@@ -4,12 +4,12 @@ each ratio with its target. Run by hand (never by test.sh), with Debian's interp
 python3-cctbx package:
     /usr/bin/python3 bench/compare_with_peers.py [--build build] [--taskset 2-7] [--repetitions 5]
 The benchmark program bench_orbilab_reflections must be built in the build folder. The work:
-the unique-reflection lists of bench/data/unique_reflection_cases.txt, ours by hkl_uni_refllist
-into a new list at each call on a group built beforehand, the peer by cctbx's miller.build_set
-without anomalous pairs on a crystal symmetry built beforehand (and used once before the timing,
-which fills its caches); each side releases every list it builds within the timing;
-the two counts and the one of the file must agree. Each side's time is its best CPU time per
-list over the repetitions.
+the unique-reflection lists of bench/data/unique_reflection_cases.txt, ours by hkl_uni_refllist,
+one new list in a fresh process at each repetition, on a group built before the clock starts,
+the peer by cctbx's miller.build_set without anomalous pairs on a crystal symmetry built
+beforehand (and used once before the timing, which fills its caches); each side releases every
+list it builds within the timing; the two counts and the one of the file must agree. Each
+side's time is its best CPU time per list over the repetitions.
 The lists of one group and cell at several spacings make a scan: the time per reflection of
 each side at each spacing, and how much ours grows from the largest spacing to the smallest.
 (The settings from Hall symbols are compared with gemmi's C++ by bench_hall_against_gemmi.)

@@ -202,12 +202,17 @@ void PrintRatio(std::string_view what, double ratio, double limit) {
     fmt::print("{}: {:.2f} (at most {}): {}\n", what, ratio, limit, ratio <= limit ? "met" : "NOT met");
 }
 
-int RunBenchmarks(int argc, char** argv, void (*printRatios)(const FreshProcessReporter&)) {
+std::vector<char*> WithInterleavedRepetitions(int argc, char** argv) {
     static char repetitions[] = "--benchmark_repetitions=9";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args{argv[0], repetitions, interleaving};
     args.insert(args.end(), argv + 1, argv + argc);
     args.push_back(nullptr);
+    return args;
+}
+
+int RunBenchmarks(int argc, char** argv, void (*printRatios)(const FreshProcessReporter&)) {
+    std::vector<char*> args = WithInterleavedRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;

@@ -57,9 +57,14 @@ private:
     std::map<std::string, Best> best_;
 };
 
-// Runs the benchmarks that the command line selects, by default with nine
-// repetitions, interleaved (the command line may override both), then prints
-// the ratios from their best runs. Returns the exit status of main.
+// The command line for benchmark::Initialize with nine repetitions,
+// interleaved, put before its own options, which may override both; the
+// list ends with a null pointer.
+std::vector<char*> WithInterleavedRepetitions(int argc, char** argv);
+
+// Runs the benchmarks that the command line selects, with the repetitions of
+// WithInterleavedRepetitions, then prints the ratios from their best runs.
+// Returns the exit status of main.
 int RunBenchmarks(int argc, char** argv, void (*printRatios)(const FreshProcessReporter&));
 
 // One line "what: ratio (at most limit)" and whether the target is met.

@@ -7,7 +7,6 @@
 // and its phase under an operator (R, t) is h·t, in cycles.
 
 #include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,34 +33,9 @@ struct Reflection_Type {
   std::array<float, 6> Extra{};
 };
 
-// Where the reflections of lists are stored. A large block that a list
-// releases stays with the thread, and the thread's next list that needs no
-// more and not under half of it takes it: a new block comes from the system
-// page by page, each cleared first, which for a list of a million reflections
-// (56 MB) costs about as much as the walk that fills it. Each thread keeps at
-// most one such block, the one released last.
-namespace detail {
-void* take_list_block(std::size_t bytes);
-void release_list_block(void* block, std::size_t bytes) noexcept;
-}  // namespace detail
-
-template <class T>
-struct List_Storage {
-  using value_type = T;
-  List_Storage() noexcept = default;
-  template <class U>
-  List_Storage(const List_Storage<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(detail::take_list_block(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { detail::release_list_block(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const List_Storage<U>&) const noexcept {
-    return true;
-  }
-};
-
 struct Reflection_List_Type {
   int NumRef = 0;
-  std::vector<Reflection_Type, List_Storage<Reflection_Type>> Refs;
+  std::vector<Reflection_Type> Refs;
 };
 
 // One generated reflection of the list builders.

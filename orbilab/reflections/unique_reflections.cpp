@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/sorting.hpp"
-#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/reflections/absences.hpp"
 #include "orbilab/reflections/asymmetric_units.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
@@ -118,14 +118,6 @@ Index_Box walked_box(const Index_Box& automatic, const Unique_Options& options) 
 
 Vec3<int> negated(const Vec3<int>& h) { return {-h[0], -h[1], -h[2]}; }
 
-// The reflections that the walks of this thread find, kept from call to call:
-// a long list fills tens of megabytes, which would otherwise come fresh from
-// the system, page by page, at every call (half the time of a walk over a
-// million reflections).
-std::vector<Found_Reflection>& found_by_this_thread() {
-  return orbilab::thread_storage<std::vector<Found_Reflection>>();
-}
-
 // The walk h outermost, l innermost; each representative is kept the first
 // time it is met, followed by its negative where that is a reflection of its
 // own, until the capacity is reached.
@@ -135,8 +127,7 @@ class Unique_Walk {
               const Index_Box& box, int capacity)
       : cell_(cell), spg_(spg), friedel_(friedel), range_(range), box_(box),
         capacity_(static_cast<std::size_t>(std::max(capacity, 0))), asu_(spg), absences_(spg),
-        multiplicity_(spg, friedel), found_(found_by_this_thread()) {
-    found_.clear();
+        multiplicity_(spg, friedel) {
     // Room for the capacity, or for the points of the box where they are
     // fewer: the list then seldom moves while it grows.
     std::size_t points = 1;
@@ -154,7 +145,8 @@ class Unique_Walk {
     return true;
   }
 
-  std::vector<Found_Reflection>& found() { return found_; }
+  // What the walk found; the walk holds nothing after this.
+  std::vector<Found_Reflection> take_found() { return std::move(found_); }
 
  private:
   bool visit(const Vec3<int>& h) {
@@ -207,7 +199,7 @@ class Unique_Walk {
   Group_Asu asu_;
   Operator_Absences absences_;
   Multiplicity_Counter multiplicity_;
-  std::vector<Found_Reflection>& found_;
+  std::vector<Found_Reflection> found_;
   Triple_Set seen_;   // the representatives kept, where the region does more than choose a sign
 };
 
@@ -219,11 +211,10 @@ void put_in_sin_order(std::vector<Found_Reflection>& found) {
 }
 
 // The one algorithm behind the three generators: the unique reflections of
-// the range, at most capacity of them, in the order asked for; they stay
-// until the thread's next call.
-std::span<const Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
-                                                 bool friedel, float value1, float value2, std::string_view code,
-                                                 int capacity, const Unique_Options& options) {
+// the range, at most capacity of them, in the order asked for.
+std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
+                                               bool friedel, float value1, float value2, std::string_view code,
+                                               int capacity, const Unique_Options& options) {
   if (options.complete != nullptr) *options.complete = true;
   const std::optional<Sin_Range> range = sin_range(value1, value2, code);
   if (!range) return {};
@@ -235,8 +226,9 @@ std::span<const Found_Reflection> unique_reflections(const Unit_Cell_Type& cell,
     set_err_refl("Unique reflections: the list is full at " + std::to_string(std::max(capacity, 0)) +
                  " reflections; the range holds more");
   }
-  if (!options.keep_order) put_in_sin_order(walk.found());
-  return walk.found();
+  std::vector<Found_Reflection> found = walk.take_found();
+  if (!options.keep_order) put_in_sin_order(found);
+  return found;
 }
 
 int list_capacity(std::size_t size) {
@@ -278,7 +270,7 @@ int hkl_uni_reflection(const Unit_Cell_Type& cell, const Space_Group_Type& spg, 
 void hkl_uni_refllist(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,
                       float value2, std::string_view code, int capacity, Reflection_List_Type& list,
                       const Unique_Options& options) {
-  const std::span<const Found_Reflection> found =
+  const std::vector<Found_Reflection> found =
       unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
   // Each entry written once, as found, with every other field 0; the list's
   // storage serves again when it has room.

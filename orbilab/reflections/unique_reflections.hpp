@@ -34,8 +34,6 @@ struct Unique_Options {
 // A spacing of 0 or less, a non-finite limit and a full list raise err_refl,
 // which is not cleared on entry (an earlier failure stays); a bad limit gives
 // no reflections.
-// Each thread keeps the working storage of its largest list so far (20 bytes
-// a reflection) for its later calls.
 
 // Resets every element of list; returns the count written (H, Mult, S).
 int hkl_uni_reflect(const Unit_Cell_Type& cell,

@@ -59,10 +59,10 @@ bool all_in_creation_state(const zru::Reflection_List_Type& list) {
 
 }  // namespace
 
-// A large list takes the storage that the thread's list released last, where
-// it is large enough: a new list is in its creation state all the same, and
-// lists alive together are apart. Sizes in reflections of 56 bytes: 30000 and
-// 20000 are over a megabyte, 100 is not.
+// A list made just after a large one was released may be given its storage:
+// a new list is in its creation state all the same, and lists alive together
+// are apart. Sizes in reflections of 56 bytes: 30000 and 20000 are over a
+// megabyte, 100 is not.
 TEST(Records, NewListsOnReleasedStorageStartInTheirCreationState) {
   for (const int second : {30000, 20000, 29999, 100, 40000}) {
     zru::Reflection_List_Type kept;

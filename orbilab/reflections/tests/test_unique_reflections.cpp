@@ -40,8 +40,8 @@ struct Expected {
   double s;
 };
 
-template <class Entry, class Storage>
-void expect_entries(const std::vector<Entry, Storage>& got, int count, const std::vector<Expected>& expected) {
+template <class Entry>
+void expect_entries(const std::vector<Entry>& got, int count, const std::vector<Expected>& expected) {
   ASSERT_EQ(count, static_cast<int>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(got[i].H, expected[i].h) << "entry " << i;
