@@ -7,6 +7,7 @@
 // reflections.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -90,7 +91,7 @@ private:
         order(lo + 1, lo);
         const Item t = at(lo);
         const auto v = key_of_(t);
-        int i = lo + 1, j = hi;
+        auto [i, j] = swap_by_blocks(lo + 1, hi, v);
         for (;;) {
             do ++i;
             while (sort_after(v, key_at(i)));
@@ -102,6 +103,49 @@ private:
         at(lo) = at(j);
         at(j) = t;
         return {i, j};
+    }
+
+    // The swaps of the two scans from i and j while a block of positions is
+    // left between them on each side: the places where each scan would stop
+    // are found for a whole block first, without a branch per key, and
+    // paired in the scans' order. The two blocks never overlap, so each pair
+    // is one the scans would swap, and the keys after the swaps are the same.
+    // Returns the last pair swapped (or i, j), for the scans to go on from.
+    template <class Key>
+    std::pair<int, int> swap_by_blocks(int i, int j, Key v) {
+        constexpr int block = 64;
+        std::array<int, block> left{}, right{};  // the stops of a block, in scan order
+        int left_count = 0, right_count = 0, left_first = 0, right_first = 0;
+        int left_next = i + 1, right_next = j - 1;  // the positions neither scan has looked at
+        for (;;) {
+            if (left_count == 0 && right_next - left_next + 1 >= block) {
+                left_first = 0;
+                for (int k = 0; k < block; ++k) {
+                    left[static_cast<std::size_t>(left_count)] = left_next + k;
+                    left_count += !sort_after(v, key_at(left_next + k));
+                }
+                left_next += block;
+            }
+            if (right_count == 0 && right_next - left_next + 1 >= block) {
+                right_first = 0;
+                for (int k = 0; k < block; ++k) {
+                    right[static_cast<std::size_t>(right_count)] = right_next - k;
+                    right_count += !sort_after(key_at(right_next - k), v);
+                }
+                right_next -= block;
+            }
+            if (left_count == 0 || right_count == 0) return {i, j};
+            const int pairs = std::min(left_count, right_count);
+            for (int k = 0; k < pairs; ++k)
+                std::swap(at(left[static_cast<std::size_t>(left_first + k)]),
+                          at(right[static_cast<std::size_t>(right_first + k)]));
+            i = left[static_cast<std::size_t>(left_first + pairs - 1)];
+            j = right[static_cast<std::size_t>(right_first + pairs - 1)];
+            left_first += pairs;
+            right_first += pairs;
+            left_count -= pairs;
+            right_count -= pairs;
+        }
     }
 
     std::span<Item> items_;

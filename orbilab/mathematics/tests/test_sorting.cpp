@@ -11,6 +11,8 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/sorting.hpp"
@@ -163,6 +165,94 @@ TEST(Sorting, NanKeysGoLastAndTheOthersInOrder) {
         std::sort(seen.begin(), seen.end());
         std::iota(all.begin(), all.end(), 0);
         EXPECT_EQ(seen, all) << keys.size();
+    }
+}
+
+// The index sort as classically written, one key at a time in both scans:
+// median of three in lo+1, lo, hi, straight insertion below 7 keys, the
+// longer part put off. NaN keys count as equal and after every number. The
+// ties of the library's sort must fall as they fall here.
+std::vector<int> classic_index_sort(const std::vector<float>& keys) {
+    const auto after = [&](int p, int q) {
+        const float a = keys[static_cast<std::size_t>(p)], b = keys[static_cast<std::size_t>(q)];
+        if (std::isnan(a) || std::isnan(b)) return !std::isnan(b);
+        return a > b;
+    };
+    const int n = static_cast<int>(keys.size());
+    std::vector<int> index(keys.size() + 1);  // 1-based, index[0] unused
+    std::iota(index.begin(), index.end(), -1);
+    std::vector<std::pair<int, int>> pending;
+    int lo = 1, hi = n;
+    for (;;) {
+        if (hi - lo < 7) {
+            for (int q = lo + 1; q <= hi; ++q) {
+                const int t = index[q];
+                int p = q - 1;
+                for (; p >= lo && after(index[p], t); --p) index[p + 1] = index[p];
+                index[p + 1] = t;
+            }
+            if (pending.empty()) break;
+            std::tie(lo, hi) = pending.back();
+            pending.pop_back();
+            continue;
+        }
+        std::swap(index[(lo + hi) / 2], index[lo + 1]);
+        if (after(index[lo + 1], index[hi])) std::swap(index[lo + 1], index[hi]);
+        if (after(index[lo], index[hi])) std::swap(index[lo], index[hi]);
+        if (after(index[lo + 1], index[lo])) std::swap(index[lo + 1], index[lo]);
+        const int t = index[lo];
+        int i = lo + 1, j = hi;
+        for (;;) {
+            do ++i;
+            while (after(t, index[i]));
+            do --j;
+            while (after(index[j], t));
+            if (j < i) break;
+            std::swap(index[i], index[j]);
+        }
+        index[lo] = index[j];
+        index[j] = t;
+        if (hi - i + 1 >= j - lo) {
+            pending.emplace_back(i, hi);
+            hi = j - 1;
+        } else {
+            pending.emplace_back(lo, j - 1);
+            lo = i;
+        }
+    }
+    return {index.begin() + 1, index.end()};
+}
+
+// Large inputs, where the library's scans look at blocks of keys at a time:
+// few distinct keys (most of them ties), many, runs already in order, and
+// NaN keys among them. (Keys in descending order take this algorithm a time
+// that grows with the square of their number.)
+TEST(Sorting, TiesOfLargeInputsFallAsTheClassicScansPlaceThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(17);
+    std::vector<std::pair<std::string, std::vector<float>>> inputs;
+    for (int distinct : {2, 40, 5000, 10000000}) {
+        std::uniform_int_distribution<int> pick(0, distinct - 1);
+        std::vector<float> keys(200000);
+        for (float& k : keys) k = static_cast<float>(pick(random));
+        inputs.emplace_back(std::to_string(distinct) + " distinct keys", keys);
+    }
+    std::vector<float> ascending(100000), with_nans(100000);
+    for (std::size_t i = 0; i < ascending.size(); ++i) {
+        ascending[i] = static_cast<float>(i / 3);
+        with_nans[i] = i % 7 == 0 ? nan : static_cast<float>(random() % 300);
+    }
+    inputs.emplace_back("ascending runs", ascending);
+    inputs.emplace_back("NaN keys", with_nans);
+    for (const auto& [what, keys] : inputs) {
+        std::vector<int> index(keys.size());
+        sort_r(keys, static_cast<int>(keys.size()), index);
+        const std::vector<int> expected = classic_index_sort(keys);
+        EXPECT_EQ(index, expected) << what;
+        if (std::none_of(keys.begin(), keys.end(), [](float k) { return std::isnan(k); })) {
+            const std::vector<int> integer_keys(keys.begin(), keys.end());
+            EXPECT_EQ(sorted_positions(integer_keys), expected) << what << ", integer keys";
+        }
     }
 }
 
