@@ -1,6 +1,7 @@
 #include "orbilab/reflections/unique_reflections.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -139,10 +140,37 @@ class Unique_Walk {
   // passed check_box_size, so no index comes near the end of the int range.
   bool walk() {
     for (int h = box_(0, 0); h <= box_(0, 1); ++h)
-      for (int k = box_(1, 0); k <= box_(1, 1); ++k)
-        for (int l = box_(2, 0); l <= box_(2, 1); ++l)
+      for (int k = box_(1, 0); k <= box_(1, 1); ++k) {
+        const auto [first, last] = row_within_reach(h, k);
+        for (int l = first; l <= last; ++l)
           if (!visit({h, k, l})) return false;
+      }
     return true;
+  }
+
+  // The l of row (h, k) that may lie within smax: q(l) = h G* h is a
+  // quadratic in l, and l where it exceeds (2 smax)^2 by more than hs_i can
+  // err in single precision (1e-5 of the sum of the terms' sizes, some 50
+  // times that error) are left out, with two more l at each end. The whole
+  // row where the cell gives no such bound.
+  std::pair<int, int> row_within_reach(int h, int k) const {
+    const int lo = box_(2, 0), hi = box_(2, 1);
+    const Mat3<float>& g = cell_.Recip_Metric;
+    const double a = g(2, 2);
+    const double b = static_cast<double>(g(0, 2)) * h + static_cast<double>(g(1, 2)) * k;
+    const double c = static_cast<double>(g(0, 0)) * h * h + static_cast<double>(g(1, 1)) * k * k +
+                     2.0 * static_cast<double>(g(0, 1)) * h * k;
+    const double l_far = std::max(std::abs(lo), std::abs(hi));
+    const double sizes = std::abs(static_cast<double>(g(0, 0))) * h * h +
+                         std::abs(static_cast<double>(g(1, 1))) * k * k + a * l_far * l_far +
+                         2.0 * (std::abs(static_cast<double>(g(0, 1)) * h * k) + std::abs(b) * l_far);
+    const double reach = 4.0 * static_cast<double>(range_.smax) * range_.smax + 1e-5 * sizes;
+    if (!(a > 0) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(reach)) return {lo, hi};
+    const double disc = b * b - a * (c - reach);
+    if (disc < 0) return {1, 0};
+    const double root = std::sqrt(disc);
+    const double first = std::floor((-b - root) / a) - 2, last = std::ceil((-b + root) / a) + 2;
+    return {static_cast<int>(std::max<double>(lo, first)), static_cast<int>(std::min<double>(hi, last))};
   }
 
   // What the walk found; the walk holds nothing after this.
@@ -203,18 +231,47 @@ class Unique_Walk {
   Triple_Set seen_;   // the representatives kept, where the region does more than choose a sign
 };
 
-// In ascending order of sin(theta)/lambda, by the index sort's algorithm on
-// the reflections themselves: each ends where sort_r puts its position, and
-// the list is not gathered again through an index.
-void put_in_sin_order(std::vector<Found_Reflection>& found) {
-  zorb_math_general::sort_by_key(std::span(found), [](const Found_Reflection& f) { return f.S; });
+// A key of sin(theta)/lambda whose integer order is the order the index sort
+// gives the floats: numbers by value, -0 with +0, every NaN last and equal to
+// the others. Sorting these keys with their positions makes the same moves as
+// sorting the reflections, at 8 bytes an entry and without a NaN test per
+// comparison.
+std::uint32_t sin_key(float s) {
+  if (std::isnan(s)) return UINT32_MAX;
+  const auto bits = std::bit_cast<std::uint32_t>(s == 0.0f ? 0.0f : s);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+struct Sin_Place {
+  std::uint32_t key = 0;
+  int found = 0;  // position in the walk's order
+};
+
+// The reflections of the walk and the order they are written in.
+struct Found_List {
+  std::vector<Found_Reflection> found;
+  std::vector<Sin_Place> order;  // empty: as walked
+
+  std::size_t size() const { return found.size(); }
+  const Found_Reflection& operator[](std::size_t i) const {
+    return order.empty() ? found[i] : found[static_cast<std::size_t>(order[i].found)];
+  }
+};
+
+// In ascending order of sin(theta)/lambda, by the index sort's algorithm:
+// each reflection ends where sort_r puts its position.
+std::vector<Sin_Place> sin_order(const std::vector<Found_Reflection>& found) {
+  std::vector<Sin_Place> order(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) order[i] = {sin_key(found[i].S), static_cast<int>(i)};
+  zorb_math_general::sort_by_key(std::span(order), [](const Sin_Place& p) { return p.key; });
+  return order;
 }
 
 // The one algorithm behind the three generators: the unique reflections of
 // the range, at most capacity of them, in the order asked for.
-std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg,
-                                               bool friedel, float value1, float value2, std::string_view code,
-                                               int capacity, const Unique_Options& options) {
+Found_List unique_reflections(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel,
+                              float value1, float value2, std::string_view code, int capacity,
+                              const Unique_Options& options) {
   if (options.complete != nullptr) *options.complete = true;
   const std::optional<Sin_Range> range = sin_range(value1, value2, code);
   if (!range) return {};
@@ -226,9 +283,9 @@ std::vector<Found_Reflection> unique_reflections(const Unit_Cell_Type& cell, con
     set_err_refl("Unique reflections: the list is full at " + std::to_string(std::max(capacity, 0)) +
                  " reflections; the range holds more");
   }
-  std::vector<Found_Reflection> found = walk.take_found();
-  if (!options.keep_order) put_in_sin_order(found);
-  return found;
+  Found_List list{walk.take_found(), {}};
+  if (!options.keep_order) list.order = sin_order(list.found);
+  return list;
 }
 
 int list_capacity(std::size_t size) {
@@ -243,7 +300,7 @@ void write_found(const Found_Reflection& found, Entry& entry) {
 }
 
 template <class Entry>
-int write_all_found(std::span<const Found_Reflection> found, std::span<Entry> list) {
+int write_all_found(const Found_List& found, std::span<Entry> list) {
   for (std::size_t i = 0; i < found.size(); ++i) write_found(found[i], list[i]);
   return static_cast<int>(found.size());
 }
@@ -270,14 +327,13 @@ int hkl_uni_reflection(const Unit_Cell_Type& cell, const Space_Group_Type& spg, 
 void hkl_uni_refllist(const Unit_Cell_Type& cell, const Space_Group_Type& spg, bool friedel, float value1,
                       float value2, std::string_view code, int capacity, Reflection_List_Type& list,
                       const Unique_Options& options) {
-  const std::vector<Found_Reflection> found =
-      unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
+  const Found_List found = unique_reflections(cell, spg, friedel, value1, value2, code, capacity, options);
   // Each entry written once, as found, with every other field 0; the list's
   // storage serves again when it has room.
   list.NumRef = static_cast<int>(found.size());
   list.Refs.clear();
   list.Refs.reserve(found.size());
-  for (const Found_Reflection& f : found) write_found(f, list.Refs.emplace_back());
+  for (std::size_t i = 0; i < found.size(); ++i) write_found(found[i], list.Refs.emplace_back());
 }
 
 // ---- The reflection report ----

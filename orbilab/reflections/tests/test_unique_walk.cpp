@@ -189,6 +189,30 @@ TEST(UniqueWalk, EveryStandardSettingListsWhatAStraightforwardWalkFinds) {
   }
 }
 
+// Cells whose reciprocal metric mixes the indices strongly (acute and obtuse
+// angles) or whose axes differ a hundredfold, at limits where many triples lie
+// right at the sphere's surface: the walk may pass over a row's triples that
+// lie beyond the sphere, never one within it.
+TEST(UniqueWalk, SkewedAndLongCellsListWhatAStraightforwardWalkFinds) {
+  const zru::Unit_Cell_Type cells[] = {
+      reflection_reference::cell_of({4.1, 5.3, 6.2, 30, 40, 50}),
+      reflection_reference::cell_of({4.1, 5.3, 6.2, 120, 115, 100}),
+      reflection_reference::cell_of({3.1, 4.2, 480, 90, 95, 90}),
+      reflection_reference::cell_of({310, 4.2, 5.3, 60, 90, 90}),
+      reflection_reference::cell_of({5, 5, 5, 90, 90, 90}),
+  };
+  const zcs::Space_Group_Type p1 = reflection_reference::built("P 1");
+  const zcs::Space_Group_Type p2 = reflection_reference::built("P 1 2/m 1");
+  for (std::size_t c = 0; c < std::size(cells); ++c)
+    // Limits that triples reach exactly, as s of the list computes them.
+    for (const float smax : {0.25f, 0.5f, zru::hs_i({3, 4, 0}, cells[c]), zru::hs_i({-2, 1, 5}, cells[c])})
+      for (bool friedel : {true, false}) {
+        const std::string where = "cell " + std::to_string(c + 1) + ", smax " + std::to_string(smax);
+        expect_same_lists({"P 1, " + where, p1, cells[c], friedel, smax, nullptr, true, 1000000});
+        expect_same_lists({"P 1 2/m 1, " + where, p2, cells[c], friedel, smax, nullptr, true, 1000000});
+      }
+}
+
 zru::Index_Box box_of(const Vec3<int>& lowest, const Vec3<int>& highest) {
   zru::Index_Box box;
   for (int i = 0; i < 3; ++i) {
