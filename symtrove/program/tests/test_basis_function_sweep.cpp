@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,44 +69,56 @@ std::string case_name(const Sweep_Case& c) {
     return fmt::format("SPGR {} KVEC {:.4f} {:.4f} {:.4f} {}", c.group, c.k[0], c.k[1], c.k[2], c.request);
 }
 
+// The point of a coordinate text of the Wyckoff table at the general
+// point's coordinates.
+Point at_general_point(const std::string& text) {
+    orbilab::Mat3<int> r;
+    orbilab::Vec3<float> t;
+    zorb_crystallographic_symmetry::read_xsym(text, 0, r, &t, false);
+    Point x{};
+    for (int i = 0; i < 3; ++i)
+        x[i] = t[i] + r(i, 0) * general_point[0] + r(i, 1) * general_point[1] + r(i, 2) * general_point[2];
+    return x;
+}
+
 // The representative of each special Wyckoff position of the setting, at
 // the general point's coordinates.
 std::vector<Point> special_points(const std::string& group) {
     zorb_crystallographic_symmetry::Space_Group_Type g;
     zorb_crystallographic_symmetry::set_spacegroup(group, g);
     std::vector<Point> points;
-    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w) {
-        orbilab::Mat3<int> r;
-        orbilab::Vec3<float> t;
-        zorb_crystallographic_symmetry::read_xsym(g.Wyckoff.Positions[static_cast<std::size_t>(w)].Orbit.at(0), 0, r,
-                                                  &t, false);
-        Point x{};
-        for (int i = 0; i < 3; ++i)
-            x[i] = t[i] + r(i, 0) * general_point[0] + r(i, 1) * general_point[1] + r(i, 2) * general_point[2];
-        points.push_back(x);
-    }
+    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w)
+        points.push_back(at_general_point(g.Wyckoff.Positions[static_cast<std::size_t>(w)].Orbit.at(0)));
     return points;
 }
 
-// The short listing: nothing here reads the listing. The special points
-// are typed shifted by offset.
-std::vector<std::string> input_lines(const Sweep_Case& c, const Point& offset = {}) {
+Point shifted(const Point& x, const Point& offset) {
+    return {x[0] + offset[0], x[1] + offset[1], x[2] + offset[2]};
+}
+
+// The general point and the special points typed shifted by offset.
+std::vector<Point> swept_positions(const Sweep_Case& c, const Point& offset = {}) {
+    std::vector<Point> positions{general_point};
+    for (const Point& x : special_points(c.group)) positions.push_back(shifted(x, offset));
+    return positions;
+}
+
+// The short listing: nothing here reads the listing. One ATOM line for each
+// position.
+std::vector<std::string> input_lines(const Sweep_Case& c, const std::vector<Point>& positions) {
     std::vector<std::string> lines{"SHORT_OUTPUT", "SPGR " + c.group,
                                    fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]), "TROVE AXI"};
-    std::vector<Point> sites{general_point};
-    for (const Point& x : special_points(c.group))
-        sites.push_back({x[0] + offset[0], x[1] + offset[1], x[2] + offset[2]});
-    for (const Point& x : sites) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
+    for (const Point& x : positions) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
     return lines;
 }
 
 // Reads the input as the program does and keeps the representations; a
 // request is filled from the PIR table in database first.
 bool read_case(const Sweep_Case& c, std::vector<std::string>& faults, const std::string& database = {},
-               const Point& offset = {}) {
+               const std::vector<Point>& positions = {}) {
     mod_symtrove::reset_analysis_state();
     mod_symtrove::set_units(nullptr, nullptr, nullptr);
-    std::vector<std::string> lines = input_lines(c, offset);
+    std::vector<std::string> lines = input_lines(c, positions.empty() ? swept_positions(c) : positions);
     if (!c.request.empty()) {
         lines.insert(lines.begin() + 3, c.request);
         if (!mod_symtrove::database_prepass(lines, database) || mod_symtrove::err_symtrove) {
@@ -252,18 +265,19 @@ TEST(BasisFunctionSweep, RepresentationsOfThePirTestTable) {
 }
 
 // The functions of every irrep contained at every site of a case, as
-// projected; of the special points typed exactly also the faults that the
-// tests' own checks find in them (they take a point typed off for another).
+// projected; where checked_as names the positions (as "typed exactly") also
+// the faults that the tests' own checks find in them (they take a point typed
+// off a special position for that position).
 struct Site_Functions {
     int points = 0;
     std::vector<int> multiplicities;
     std::vector<mod_symtrove::Irrep_Basis> bases;  // of the irreps contained, in order
 };
 
-std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const Point& offset,
-                                               std::vector<std::string>& faults) {
+std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const std::vector<Point>& positions,
+                                               std::string_view checked_as, std::vector<std::string>& faults) {
     std::vector<Site_Functions> sites;
-    if (!read_case(c, faults, {}, offset)) return sites;
+    if (!read_case(c, faults, {}, positions)) return sites;
     zorb_math_general::set_epsg_sp(0.002f);
     for (int i = 0; i < sv::nsites && !mod_symtrove::err_symtrove; ++i) {
         Site_Functions f;
@@ -276,9 +290,9 @@ std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const Point&
                 f.multiplicities.push_back(sv::ia[static_cast<std::size_t>(nu)]);
                 if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
                 f.bases.push_back(mod_symtrove::project_basis_functions(i, nu));
-                if (offset != Point{}) continue;
+                if (checked_as.empty()) continue;
                 for (const std::string& fault : basis_checks::basis_faults(i, nu, f.bases.back()))
-                    faults.push_back(fmt::format("{} typed exactly {}", case_name(c), fault));
+                    faults.push_back(fmt::format("{} {} {}", case_name(c), checked_as, fault));
             }
         }
         sites.push_back(std::move(f));
@@ -319,8 +333,8 @@ TEST(BasisFunctionSweep, SpecialPositionsTypedWithinTheTolerance) {
     std::vector<std::string> faults;
     int compared = 0;
     for (const Sweep_Case& c : cases) {
-        const std::vector<Site_Functions> exact = functions_of_sites(c, {}, faults);
-        const std::vector<Site_Functions> near = functions_of_sites(c, offset, faults);
+        const std::vector<Site_Functions> exact = functions_of_sites(c, swept_positions(c), "typed exactly", faults);
+        const std::vector<Site_Functions> near = functions_of_sites(c, swept_positions(c, offset), {}, faults);
         if (exact.size() != near.size()) {
             faults.push_back(fmt::format("{}: {} sites, {} typed exactly", case_name(c), near.size(), exact.size()));
             continue;
