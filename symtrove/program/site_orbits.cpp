@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,19 @@ std::vector<Orbit_Point> orbit_of(const Vec3<float>& position) {
 
 std::string coordinates_text(const Vec3<float>& x) { return zorb_string_utilities::fixed_fields(x, 8, 4); }
 
+// The centring vectors that lattice_trans tries for the lattice lat_type.
+std::span<const Vec3<float>> centring_vectors() {
+    namespace zcs = zorb_crystallographic_symmetry;
+    if (lat_type != 'Z') return zcs::conventional_centring_vectors(lat_type);
+    return std::span(zcs::ltr).subspan(1, static_cast<std::size_t>(std::clamp(zcs::nlat - 1, 0,
+                                                                               zcs::max_lattice_vectors - 1)));
+}
+
+// How far d lies from the lattice translation l: its largest component.
+float distance_from(const Vec3<float>& d, const Vec3<float>& l) {
+    return std::max({std::fabs(d[0] - l[0]), std::fabs(d[1] - l[1]), std::fabs(d[2] - l[2])});
+}
+
 void write_unmatched_report(int site, const Site& s, const std::vector<bool>& matched) {
     std::ostream& out = listing();
     out << "\n\n Fatal error: analysis for site " << site_number(site) << '\n';
@@ -108,6 +123,31 @@ void write_unmatched_report(int site, const Site& s, const std::vector<bool>& ma
 }
 
 }  // namespace
+
+Vec3<float> nearest_lattice_translation(const Vec3<float>& d) {
+    Vec3<float> nearest{};
+    float distance = std::numeric_limits<float>::infinity();
+    const auto try_centring = [&](const Vec3<float>& c) {
+        Vec3<float> l{};
+        for (std::size_t q = 0; q < 3; ++q) l[q] = c[q] + std::round(d[q] - c[q]);
+        if (const float e = distance_from(d, l); e < distance) {
+            nearest = l;
+            distance = e;
+        }
+    };
+    try_centring({});
+    for (const Vec3<float>& c : centring_vectors()) try_centring(c);
+    return nearest;
+}
+
+void refuse_inconsistent_permutations(int site) {
+    const std::string message = fmt::format(
+        " => Site {}: the group held does not permute its points consistently: a point lies within the tolerance "
+        "0.002 of some of its images but not of others. Give the special position itself or one farther from it",
+        site + 1);
+    listing() << message << '\n';
+    set_err_symtrove(message);
+}
 
 void genatoms(int mode, std::string_view label, const Vec3<float>& position, int site) {
     if (!valid_site_index(site, "genatoms")) return;

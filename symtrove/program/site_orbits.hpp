@@ -11,6 +11,16 @@
 
 namespace mod_symtrove {
 
+// The translation of the lattice lat_type nearest d: whole numbers, or whole
+// numbers plus a centring vector.
+orbilab::Vec3<float> nearest_lattice_translation(const orbilab::Vec3<float>& d);
+
+// Refuses site (from 0), in the listing and through err_symtrove, whose
+// points the tolerance merged so that the operators do not permute them as
+// they compose: a point within the tolerance of some of its images but not of
+// others.
+void refuse_inconsistent_permutations(int site);
+
 // genatoms mode: points reduced into the cell, each operator text with its
 // lattice shift (the CEL option of TROVE); otherwise the images as found.
 inline constexpr int cell_mode = 0;
