@@ -441,7 +441,13 @@ struct Near_Case_Tally {
     int refused = 0;
 };
 
-const std::string inconsistent_points = ": the group held does not permute its points consistently: ";
+// The refusal of a site, whichever, whose points the operators do not
+// permute as they compose.
+bool refused_for_inconsistent_points(const std::string& message) {
+    const std::size_t colon = message.find(':');
+    return message.starts_with(" => Site ") && colon != std::string::npos &&
+           message.substr(colon).starts_with(": the group held does not permute its points consistently: ");
+}
 
 // The special position typed off by offset, on an ATOM line of its own:
 // refused, or its sites hold together as many points as a position through
@@ -454,14 +460,13 @@ void check_near_position(const Sweep_Case& c, const Special_Position& position,
     const std::string name = fmt::format("{} ATOM {:.6f} {:.6f} {:.6f}", case_name(c), typed[0], typed[1], typed[2]);
     std::vector<std::string> run_faults;
     const std::vector<Site_Functions> near = functions_of_sites(c, {typed}, {}, run_faults);
-    const std::string& message = mod_symtrove::err_symtrove_mess;
-    if (mod_symtrove::err_symtrove && message.starts_with(" => Site ") && message.find(inconsistent_points) < 14) {
+    if (mod_symtrove::err_symtrove && refused_for_inconsistent_points(mod_symtrove::err_symtrove_mess)) {
         ++tally.refused;
         return;
     }
     for (const std::string& f : run_faults) faults.push_back(name + ": " + f);
-    const int points = points_of(near);
     if (!run_faults.empty()) return;
+    const int points = points_of(near);
     if (!position.counts_through.contains(points)) {
         faults.push_back(fmt::format("{}: {} points, where the positions through {:.4f} {:.4f} {:.4f} have {}", name,
                                      points, position.point[0], position.point[1], position.point[2],
