@@ -352,11 +352,15 @@ void read_atom(std::size_t i, Reading& r) {
         atcod = std::string(su::cut_to(atcod + "1", label_width));
     }
     const int mode = r.cel_mode ? cell_mode : found_images_mode;
+    const int first_site = sv::nsites;
     for (std::size_t s = 1; s <= first.size() && add_site(); ++s) {
         const Vec3<float>& point = s == 1 ? *position : orbit.points[first[s - 1]];
         genatoms(mode, suborbit_label(atcod, s), point, sv::nsites - 1);
         if (err_symtrove) return;
     }
+    // The sub-orbits of a little group together make the orbit under the space group.
+    if (!little_group.empty() && !sv::too_many && !suborbits_make_one_orbit(*position, first_site, sv::nsites))
+        return;
     sv::atom_read = true;
 }
 

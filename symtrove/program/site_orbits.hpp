@@ -11,6 +11,27 @@
 
 namespace mod_symtrove {
 
+// The translation of the lattice lat_type nearest d: whole numbers, or whole
+// numbers plus a centring vector.
+orbilab::Vec3<float> nearest_lattice_translation(const orbilab::Vec3<float>& d);
+
+// Refuses site (from 0), in the listing and through err_symtrove, whose
+// points the tolerance merged so that the operators do not permute them as
+// they compose: a point within the tolerance of some of its images but not of
+// others.
+void refuse_inconsistent_permutations(int site);
+
+// Whether the sites first_site .. end_site - 1, made from the sub-orbits of
+// position under the little group, hold together the orbit of one position
+// under the space group (karep_proc::spg): one image g position for each
+// coset g K, K the operators that take position within the tolerance of
+// itself where the sites take it for that special position (these must make
+// a group), the identity alone where they keep it general. A position within
+// the tolerance of some of its images and not of others can be merged with
+// them in one sub-orbit and kept apart in another, and the sites then hold
+// the points of no position. Such sites are refused as above.
+bool suborbits_make_one_orbit(const orbilab::Vec3<float>& position, int first_site, int end_site);
+
 // genatoms mode: points reduced into the cell, each operator text with its
 // lattice shift (the CEL option of TROVE); otherwise the images as found.
 inline constexpr int cell_mode = 0;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +19,7 @@
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_labels.hpp"
 #include "symtrove/program/block_algebra.hpp"
+#include "symtrove/program/site_orbits.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
@@ -230,36 +229,6 @@ void warn_no_returning_vector(int i, const Vec3<float>& p) {
                                  i + 1));
 }
 
-// The centring vectors that lattice_trans tries for the lattice lat_type.
-std::span<const Vec3<float>> centring_vectors() {
-    namespace zcs = zorb_crystallographic_symmetry;
-    if (lat_type != 'Z') return zcs::conventional_centring_vectors(lat_type);
-    return std::span(zcs::ltr).subspan(1, static_cast<std::size_t>(std::clamp(zcs::nlat - 1, 0,
-                                                                               zcs::max_lattice_vectors - 1)));
-}
-
-// The translation of the lattice lat_type nearest d: whole numbers, or whole
-// numbers plus a centring vector.
-Vec3<float> nearest_lattice_translation(const Vec3<float>& d) {
-    Vec3<float> nearest{};
-    float distance = std::numeric_limits<float>::infinity();
-    const auto try_centring = [&](const Vec3<float>& c) {
-        Vec3<float> l{};
-        float farthest = 0.0f;
-        for (std::size_t q = 0; q < 3; ++q) {
-            l[q] = c[q] + std::round(d[q] - c[q]);
-            farthest = std::max(farthest, std::fabs(d[q] - l[q]));
-        }
-        if (farthest < distance) {
-            nearest = l;
-            distance = farthest;
-        }
-    };
-    try_centring({});
-    for (const Vec3<float>& c : centring_vectors()) try_centring(c);
-    return nearest;
-}
-
 // The first point n of site i that the image p falls on up to a lattice
 // translation, and that translation r; false (n the last point, r = x_n - p)
 // when there is none. The test allows epss; r is the exact translation, not
@@ -357,15 +326,6 @@ bool permutations_compose(int mult) {
                 if (images(g3, j).point != images(g1, images(g2, j).point).point) return false;
         }
     return true;
-}
-
-void refuse_inconsistent_permutations(int i) {
-    const std::string message = fmt::format(
-        " => Site {}: the group held does not permute its points consistently: a point lies within the tolerance "
-        "0.002 of some of its images but not of others. Give the special position itself or one farther from it",
-        i + 1);
-    listing() << message << '\n';
-    set_err_symtrove(message);
 }
 
 }  // namespace

@@ -14,16 +14,21 @@
 // setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "basis_checks.hpp"
 #include "run_folder.hpp"
@@ -68,44 +73,56 @@ std::string case_name(const Sweep_Case& c) {
     return fmt::format("SPGR {} KVEC {:.4f} {:.4f} {:.4f} {}", c.group, c.k[0], c.k[1], c.k[2], c.request);
 }
 
+// The point of a coordinate text of the Wyckoff table at the general
+// point's coordinates.
+Point at_general_point(const std::string& text) {
+    orbilab::Mat3<int> r;
+    orbilab::Vec3<float> t;
+    zorb_crystallographic_symmetry::read_xsym(text, 0, r, &t, false);
+    Point x{};
+    for (int i = 0; i < 3; ++i)
+        x[i] = t[i] + r(i, 0) * general_point[0] + r(i, 1) * general_point[1] + r(i, 2) * general_point[2];
+    return x;
+}
+
 // The representative of each special Wyckoff position of the setting, at
 // the general point's coordinates.
 std::vector<Point> special_points(const std::string& group) {
     zorb_crystallographic_symmetry::Space_Group_Type g;
     zorb_crystallographic_symmetry::set_spacegroup(group, g);
     std::vector<Point> points;
-    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w) {
-        orbilab::Mat3<int> r;
-        orbilab::Vec3<float> t;
-        zorb_crystallographic_symmetry::read_xsym(g.Wyckoff.Positions[static_cast<std::size_t>(w)].Orbit.at(0), 0, r,
-                                                  &t, false);
-        Point x{};
-        for (int i = 0; i < 3; ++i)
-            x[i] = t[i] + r(i, 0) * general_point[0] + r(i, 1) * general_point[1] + r(i, 2) * general_point[2];
-        points.push_back(x);
-    }
+    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w)
+        points.push_back(at_general_point(g.Wyckoff.Positions[static_cast<std::size_t>(w)].Orbit.at(0)));
     return points;
 }
 
-// The short listing: nothing here reads the listing. The special points
-// are typed shifted by offset.
-std::vector<std::string> input_lines(const Sweep_Case& c, const Point& offset = {}) {
+Point shifted(const Point& x, const Point& offset) {
+    return {x[0] + offset[0], x[1] + offset[1], x[2] + offset[2]};
+}
+
+// The general point and the special points typed shifted by offset.
+std::vector<Point> swept_positions(const Sweep_Case& c, const Point& offset = {}) {
+    std::vector<Point> positions{general_point};
+    for (const Point& x : special_points(c.group)) positions.push_back(shifted(x, offset));
+    return positions;
+}
+
+// The short listing: nothing here reads the listing. One ATOM line for each
+// position.
+std::vector<std::string> input_lines(const Sweep_Case& c, const std::vector<Point>& positions) {
     std::vector<std::string> lines{"SHORT_OUTPUT", "SPGR " + c.group,
                                    fmt::format("KVEC {:.6f} {:.6f} {:.6f}", c.k[0], c.k[1], c.k[2]), "TROVE AXI"};
-    std::vector<Point> sites{general_point};
-    for (const Point& x : special_points(c.group))
-        sites.push_back({x[0] + offset[0], x[1] + offset[1], x[2] + offset[2]});
-    for (const Point& x : sites) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
+    for (const Point& x : positions) lines.push_back(fmt::format("ATOM A A {:.6f} {:.6f} {:.6f}", x[0], x[1], x[2]));
     return lines;
 }
 
 // Reads the input as the program does and keeps the representations; a
 // request is filled from the PIR table in database first.
 bool read_case(const Sweep_Case& c, std::vector<std::string>& faults, const std::string& database = {},
-               const Point& offset = {}) {
+               const std::vector<Point>& positions = {}) {
     mod_symtrove::reset_analysis_state();
     mod_symtrove::set_units(nullptr, nullptr, nullptr);
-    std::vector<std::string> lines = input_lines(c, offset);
+    std::vector<std::string> lines = input_lines(c, positions.empty() ? swept_positions(c) : positions);
     if (!c.request.empty()) {
         lines.insert(lines.begin() + 3, c.request);
         if (!mod_symtrove::database_prepass(lines, database) || mod_symtrove::err_symtrove) {
@@ -252,18 +269,19 @@ TEST(BasisFunctionSweep, RepresentationsOfThePirTestTable) {
 }
 
 // The functions of every irrep contained at every site of a case, as
-// projected; of the special points typed exactly also the faults that the
-// tests' own checks find in them (they take a point typed off for another).
+// projected; where checked_as names the positions (as "typed exactly") also
+// the faults that the tests' own checks find in them (they take a point typed
+// off a special position for that position).
 struct Site_Functions {
     int points = 0;
     std::vector<int> multiplicities;
     std::vector<mod_symtrove::Irrep_Basis> bases;  // of the irreps contained, in order
 };
 
-std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const Point& offset,
-                                               std::vector<std::string>& faults) {
+std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const std::vector<Point>& positions,
+                                               std::string_view checked_as, std::vector<std::string>& faults) {
     std::vector<Site_Functions> sites;
-    if (!read_case(c, faults, {}, offset)) return sites;
+    if (!read_case(c, faults, {}, positions)) return sites;
     zorb_math_general::set_epsg_sp(0.002f);
     for (int i = 0; i < sv::nsites && !mod_symtrove::err_symtrove; ++i) {
         Site_Functions f;
@@ -276,9 +294,9 @@ std::vector<Site_Functions> functions_of_sites(const Sweep_Case& c, const Point&
                 f.multiplicities.push_back(sv::ia[static_cast<std::size_t>(nu)]);
                 if (sv::ia[static_cast<std::size_t>(nu)] <= 0) continue;
                 f.bases.push_back(mod_symtrove::project_basis_functions(i, nu));
-                if (offset != Point{}) continue;
+                if (checked_as.empty()) continue;
                 for (const std::string& fault : basis_checks::basis_faults(i, nu, f.bases.back()))
-                    faults.push_back(fmt::format("{} typed exactly {}", case_name(c), fault));
+                    faults.push_back(fmt::format("{} {} {}", case_name(c), checked_as, fault));
             }
         }
         sites.push_back(std::move(f));
@@ -319,8 +337,8 @@ TEST(BasisFunctionSweep, SpecialPositionsTypedWithinTheTolerance) {
     std::vector<std::string> faults;
     int compared = 0;
     for (const Sweep_Case& c : cases) {
-        const std::vector<Site_Functions> exact = functions_of_sites(c, {}, faults);
-        const std::vector<Site_Functions> near = functions_of_sites(c, offset, faults);
+        const std::vector<Site_Functions> exact = functions_of_sites(c, swept_positions(c), "typed exactly", faults);
+        const std::vector<Site_Functions> near = functions_of_sites(c, swept_positions(c, offset), {}, faults);
         if (exact.size() != near.size()) {
             faults.push_back(fmt::format("{}: {} sites, {} typed exactly", case_name(c), near.size(), exact.size()));
             continue;
@@ -332,6 +350,188 @@ TEST(BasisFunctionSweep, SpecialPositionsTypedWithinTheTolerance) {
     }
     EXPECT_GT(compared, 4000);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+}
+
+// Whether r p = b has a solution p: elimination with partial pivoting on the
+// augmented rows; a row left as 0 = b_i with b_i not 0 has none.
+bool solvable(const orbilab::Mat3<int>& r, const Point& b) {
+    std::array<std::array<double, 4>, 3> m{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) m[i][j] = r(i, j);
+        m[i][3] = b[i];
+    }
+    int row = 0;
+    for (int col = 0; col < 3 && row < 3; ++col) {
+        int pivot = row;
+        for (int i = row + 1; i < 3; ++i)
+            if (std::abs(m[i][col]) > std::abs(m[pivot][col])) pivot = i;
+        if (std::abs(m[pivot][col]) < 1e-9) continue;
+        std::swap(m[row], m[pivot]);
+        for (int i = 0; i < 3; ++i) {
+            if (i == row) continue;
+            const double f = m[i][col] / m[row][col];
+            for (int j = col; j < 4; ++j) m[i][j] -= f * m[row][j];
+        }
+        ++row;
+    }
+    for (int i = row; i < 3; ++i)
+        if (std::abs(m[i][3]) > 1e-4) return false;
+    return true;
+}
+
+// Whether a coordinate text of the Wyckoff table reaches s: r p + t = s + L
+// for some p and a translation L of the centred lattice near the cell.
+bool reaches(const std::string& text, const Point& s, const zorb_crystallographic_symmetry::Space_Group_Type& g) {
+    orbilab::Mat3<int> r;
+    orbilab::Vec3<float> t;
+    zorb_crystallographic_symmetry::read_xsym(text, 0, r, &t, false);
+    for (const orbilab::Vec3<float>& c : g.Centring_Vectors)
+        for (int l0 = -1; l0 <= 1; ++l0)
+            for (int l1 = -1; l1 <= 1; ++l1)
+                for (int l2 = -1; l2 <= 1; ++l2) {
+                    const std::array<int, 3> l{l0, l1, l2};
+                    Point b{};
+                    for (int i = 0; i < 3; ++i) b[i] = s[i] + l[i] + c[i] - t[i];
+                    if (solvable(r, b)) return true;
+                }
+    return false;
+}
+
+// A special Wyckoff position of a setting and the counts, in the primitive
+// cell, of the positions of the table that pass through its point, the
+// general position's among them: a point typed off it by less than the
+// tolerance may be taken for any of them.
+struct Special_Position {
+    Point point;  // at the general point's coordinates
+    int count = 0;
+    int general = 0;
+    std::set<int> counts_through;
+};
+
+std::vector<Special_Position> special_positions(const std::string& group) {
+    zorb_crystallographic_symmetry::Space_Group_Type g;
+    zorb_crystallographic_symmetry::set_spacegroup(group, g);
+    const int centring = std::max(g.Num_Centring, 1);
+    const int general = g.Multiplicity / centring;
+    std::vector<Special_Position> positions;
+    for (int w = 0; w < g.Wyckoff.Num_Positions; ++w) {
+        const auto& site = g.Wyckoff.Positions[static_cast<std::size_t>(w)];
+        Special_Position p{at_general_point(site.Orbit.at(0)), site.Multiplicity / centring, general, {general}};
+        for (int v = 0; v < g.Wyckoff.Num_Positions; ++v) {
+            const auto& other = g.Wyckoff.Positions[static_cast<std::size_t>(v)];
+            const auto reached = [&](const std::string& text) { return reaches(text, p.point, g); };
+            if (std::any_of(other.Orbit.begin(), other.Orbit.begin() + other.Num_Orbit, reached))
+                p.counts_through.insert(other.Multiplicity / centring);
+        }
+        positions.push_back(std::move(p));
+    }
+    return positions;
+}
+
+int points_of(const std::vector<Site_Functions>& sites) {
+    int points = 0;
+    for (const Site_Functions& f : sites) points += f.points;
+    return points;
+}
+
+struct Near_Case_Tally {
+    int special = 0;  // taken for the special position
+    int general = 0;
+    int lower = 0;  // taken for a position of lower symmetry through it
+    int refused = 0;
+};
+
+// The refusal of a site, whichever, whose points the operators do not
+// permute as they compose.
+bool refused_for_inconsistent_points(const std::string& message) {
+    const std::size_t colon = message.find(':');
+    return message.starts_with(" => Site ") && colon != std::string::npos &&
+           message.substr(colon).starts_with(": the group held does not permute its points consistently: ");
+}
+
+// The special position typed off by offset, on an ATOM line of its own:
+// refused, or its sites hold together as many points as a position through
+// it. Taken for the special position, they have the functions of the
+// position typed exactly (exact); kept general, the tests' own checks hold.
+void check_near_position(const Sweep_Case& c, const Special_Position& position,
+                         const std::vector<Site_Functions>& exact, const Point& offset, Near_Case_Tally& tally,
+                         std::vector<std::string>& faults) {
+    const Point typed = shifted(position.point, offset);
+    const std::string name = fmt::format("{} ATOM {:.6f} {:.6f} {:.6f}", case_name(c), typed[0], typed[1], typed[2]);
+    std::vector<std::string> run_faults;
+    const std::vector<Site_Functions> near = functions_of_sites(c, {typed}, {}, run_faults);
+    if (mod_symtrove::err_symtrove && refused_for_inconsistent_points(mod_symtrove::err_symtrove_mess)) {
+        ++tally.refused;
+        return;
+    }
+    for (const std::string& f : run_faults) faults.push_back(name + ": " + f);
+    if (!run_faults.empty()) return;
+    const int points = points_of(near);
+    if (!position.counts_through.contains(points)) {
+        faults.push_back(fmt::format("{}: {} points, where the positions through {:.4f} {:.4f} {:.4f} have {}", name,
+                                     points, position.point[0], position.point[1], position.point[2],
+                                     fmt::join(position.counts_through, " or ")));
+    } else if (points == position.count) {
+        ++tally.special;
+        if (exact.size() != near.size())
+            faults.push_back(fmt::format("{}: {} sites, {} typed exactly", name, near.size(), exact.size()));
+        for (std::size_t i = 0; i < exact.size() && i < near.size(); ++i)
+            if (const std::string d = functions_difference(exact[i], near[i]); !d.empty())
+                faults.push_back(fmt::format("{} site {}: {}", name, i + 1, d));
+    } else if (points == position.general) {
+        ++tally.general;
+        functions_of_sites(c, {typed}, "kept general", faults);
+    } else {
+        ++tally.lower;
+    }
+}
+
+// The special positions of the hexagonal and trigonal groups, on the
+// threefold and sixfold axes and elsewhere, typed about 0.001 off in several
+// directions: within the tolerance of some of their images and not of others
+// (the tolerance is no distance that the hexagonal rotations keep). At M, K
+// and (1/2,1/2,1/2) the little group splits their orbits; the sites of one
+// ATOM line hold together as many points as a position of the Wyckoff table
+// through the special point (the special position itself, one of lower
+// symmetry, or the general position), or the run is refused. Among them the
+// 3b position of P6_2 typed 0.0008 off at k = (1/2,1/2,1/2), whose
+// sub-orbits held 1, 2 and 2 points. The sanitizer build, some thirty times
+// slower, sweeps six of the groups.
+TEST(BasisFunctionSweep, HexagonalSpecialPositionsTypedAboutTheTolerance) {
+#ifdef SWEEP_LARGEST_ORBIT
+    const std::vector<int> groups{147, 162, 168, 171, 175, 191};
+#else
+    std::vector<int> groups(194 - 143 + 1);
+    std::iota(groups.begin(), groups.end(), 143);
+#endif
+    const std::vector<Point> k_points{{0, 0, 0}, {0.5, 0, 0}, {1.0 / 3, 1.0 / 3, 0}, {0.5, 0.5, 0.5}};
+    const std::vector<Point> offsets{{-0.000663, 0.000452, 0}, {0.0011, 0, 0},           {0, -0.0011, 0},
+                                     {0.0007, 0.0007, 0},      {0.0009, -0.0009, 0.0004}, {0.0013, 0.0004, -0.0011},
+                                     {0.0004, 0.0012, 0.0011}, {0, 0, 0.0011}};
+    Near_Case_Tally tally;
+    std::vector<std::string> faults;
+    for (const int number : groups)
+        for (const Point& k : k_points) {
+            const Sweep_Case c{std::to_string(number), k};
+            for (const Special_Position& position : special_positions(c.group)) {
+                const std::vector<Site_Functions> exact =
+                    functions_of_sites(c, {position.point}, "typed exactly", faults);
+                for (const Point& offset : offsets) check_near_position(c, position, exact, offset, tally, faults);
+            }
+        }
+    // The input that showed the fault: 3b of P6_2 at z = 0.205211, of 3 points or 6.
+    const Sweep_Case p62{"171", {0.5, 0.5, 0.5}};
+    const Special_Position p62_3b{{0.5, 0.5, 0.205211}, 3, 6, {3, 6}};
+    check_near_position(p62, p62_3b, functions_of_sites(p62, {p62_3b.point}, "typed exactly", faults),
+                        {-0.000663, 0.000452, 0}, tally, faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults, 60);
+    const std::string outcomes = fmt::format("{} taken for the special position, {} for one of lower symmetry, {} "
+                                             "kept general, {} refused",
+                                             tally.special, tally.lower, tally.general, tally.refused);
+    const int swept = static_cast<int>(groups.size());
+    EXPECT_GT(tally.special, 10 * swept) << outcomes;
+    EXPECT_GT(tally.general, 4 * swept) << outcomes;
+    EXPECT_GT(tally.lower, 0) << outcomes;
 }
 
 }  // namespace

@@ -385,13 +385,9 @@ TEST_F(Whole_Run, SiteTypedWithinTheToleranceOfAMirrorHasTheFunctionsOfTheMirror
     EXPECT_EQ(without_lines_from(near.tvk, " -> A_"), without_lines_from(on.tvk, " -> A_"));
 }
 
-// P4 at Gamma, a site typed 0.0011 off the fourfold axis: its images under
-// 4+ and 4- lie 0.0011 away in two coordinates, within the tolerance, but
-// its image under 2, the product of the two, 0.0022 away, beyond it. No
-// position has an orbit whose stabiliser is not a group: the run says so
-// and fails.
-TEST_F(Whole_Run, SiteAtTheEdgeOfTheToleranceOfAnAxisFailsTheRun) {
-    const Run_Result r = run("SPGR P 4\nKVEC 0 0 0\nTROVE AXI\nATOM A Mn 0.0011 0 0.3\n");
+// The run fails on site 1, whose points the tolerance merged so that the
+// operators do not permute them as they compose.
+void expect_inconsistent_points_refused(const Run_Result& r) {
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(holds(r.out, "Normal End"));
     const std::string message =
@@ -399,6 +395,34 @@ TEST_F(Whole_Run, SiteAtTheEdgeOfTheToleranceOfAnAxisFailsTheRun) {
         "0.002 of some of its images but not of others. Give the special position itself or one farther from it\n";
     EXPECT_TRUE(r.out.ends_with(message)) << r.out;
     EXPECT_TRUE(holds(r.stv, message));
+}
+
+// P4 at Gamma, a site typed 0.0011 off the fourfold axis: its images under
+// 4+ and 4- lie 0.0011 away in two coordinates, within the tolerance, but
+// its image under 2, the product of the two, 0.0022 away, beyond it. No
+// position has an orbit whose stabiliser is not a group: the run says so
+// and fails.
+TEST_F(Whole_Run, SiteAtTheEdgeOfTheToleranceOfAnAxisFailsTheRun) {
+    expect_inconsistent_points_refused(run("SPGR P 4\nKVEC 0 0 0\nTROVE AXI\nATOM A Mn 0.0011 0 0.3\n"));
+}
+
+// P6_2 at k = (1/2,1/2,1/2): G_k is {1, 2z}, and the orbit of 3b
+// (1/2,1/2,z), (1/2,0,z+2/3), (0,1/2,z+1/3) falls into three sub-orbits of
+// one point each, every point fixed by 2z up to a lattice translation. Typed
+// 0.0008 off, the point lies 0.0013 from its image under 2z and is merged
+// with it, while the two other points lie 0.0022 from theirs and are not:
+// sub-orbits of 1, 2 and 2 points, which no position has. The run says so
+// and fails; typed nearer the site has the 3 points of 3b, farther the 6 of
+// the general position, in three sub-orbits each.
+TEST_F(Whole_Run, HexagonalSiteMergedInOneSubOrbitAndNotInTheOthersFailsTheRun) {
+    const std::string head = "SPGR 171\nKVEC 0.5 0.5 0.5\nTROVE AXI\n";
+    expect_inconsistent_points_refused(run(head + "ATOM S Mn 0.499337 0.500452 0.205211\n"));
+    for (const auto& [position, points] : {std::pair{"0.4997 0.5002 0.205211", 1}, {"0.497 0.503 0.205211", 2}}) {
+        const Run_Result near = run(head + "ATOM S Mn " + position + "\n");
+        ASSERT_EQ(near.status, 0) << near.out;
+        ASSERT_EQ(sv::nsites, 3) << position;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(sv::sites[static_cast<std::size_t>(i)].mult, points) << position;
+    }
 }
 
 TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
