@@ -155,15 +155,13 @@ class Unique_Walk {
   // row where the cell gives no such bound.
   std::pair<int, int> row_within_reach(int h, int k) const {
     const int lo = box_(2, 0), hi = box_(2, 1);
-    const Mat3<float>& g = cell_.Recip_Metric;
-    const double a = g(2, 2);
-    const double b = static_cast<double>(g(0, 2)) * h + static_cast<double>(g(1, 2)) * k;
-    const double c = static_cast<double>(g(0, 0)) * h * h + static_cast<double>(g(1, 1)) * k * k +
-                     2.0 * static_cast<double>(g(0, 1)) * h * k;
+    const auto g = [&](int i, int j) { return static_cast<double>(cell_.Recip_Metric(i, j)); };
+    const double a = g(2, 2), b = g(0, 2) * h + g(1, 2) * k;
+    const double c = g(0, 0) * h * h + g(1, 1) * k * k + 2.0 * g(0, 1) * h * k;
     const double l_far = std::max(std::abs(lo), std::abs(hi));
-    const double sizes = std::abs(static_cast<double>(g(0, 0))) * h * h +
-                         std::abs(static_cast<double>(g(1, 1))) * k * k + a * l_far * l_far +
-                         2.0 * (std::abs(static_cast<double>(g(0, 1)) * h * k) + std::abs(b) * l_far);
+    // Term by term, as hs_i rounds them: b may be small where its two terms are not.
+    const double sizes = std::abs(g(0, 0)) * h * h + std::abs(g(1, 1)) * k * k + a * l_far * l_far +
+                         2.0 * std::abs(g(0, 1) * h * k) + 2.0 * (std::abs(g(0, 2) * h) + std::abs(g(1, 2) * k)) * l_far;
     const double reach = 4.0 * static_cast<double>(range_.smax) * range_.smax + 1e-5 * sizes;
     if (!(a > 0) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(reach)) return {lo, hi};
     const double disc = b * b - a * (c - reach);
