@@ -28,9 +28,10 @@ struct TConsoleRun {
     std::string Output;
 };
 
-// Answers every prompt while the process runs; it is killed after timeoutMs
-// without output or when the user cancels. The window stays responsive.
-TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string& qvlFile, int timeoutMs) {
+// Answers every prompt while the process runs; its group is stopped after
+// timeoutMs without output or when the user cancels. The window stays responsive.
+TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* parent, const std::string& qvlFile,
+                          int timeoutMs) {
     TConsoleRun run;
     TTabulonConsole console;
     QEventLoop loop;
@@ -48,7 +49,7 @@ TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string&
     const auto stop = [&](TRunEnd end) {
         if (run.End != TRunEnd::Finished) return;
         run.End = end;
-        process.kill();
+        group.Stop();
     };
     QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
         silence.start();
@@ -95,13 +96,14 @@ std::string EndFailure(TRunEnd end, int timeoutMs) {
 TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
     const TProgramLaunch launch = TabulonLaunch(request.RefinementDir, request.QvlFile);
     QProcess process;
+    TProcessGroup group(process);
     PrepareProcess(process, launch);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
+    group.Start();
     if (!process.waitForStarted())
         return {{}, fmt::format("Unable to start Tabulon \"{}\": {}", launch.Program,
                                 process.errorString().toStdString())};
-    const TConsoleRun run = FollowConsole(process, parent, request.QvlFile, request.TimeoutMs);
+    const TConsoleRun run = FollowConsole(process, group, parent, request.QvlFile, request.TimeoutMs);
     if (run.End != TRunEnd::Finished) return {{}, EndFailure(run.End, request.TimeoutMs)};
     const std::string outputFile = TabulonOutputFileName(request.QvlFile);
     if (std::string failure = SaveOutput(outputFile, run.Output); !failure.empty()) return {{}, failure};

@@ -22,8 +22,6 @@ namespace velinor {
 
 namespace {
 
-constexpr int TerminateWaitMs = 3000;
-
 // White bold fixed-pitch text on dark blue.
 QPlainTextEdit* CreateOutputView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
@@ -60,12 +58,9 @@ TDysnomiaRun::TDysnomiaRun(QObject* parent) : QObject(parent) {
 }
 
 TDysnomiaRun::~TDysnomiaRun() {
-    // Its events must no longer reach a window that is going away.
+    // Its events must no longer reach a window that is going away; the
+    // group's member then stops what is left of the run.
     FProcess.disconnect(this);
-    if (IsRunning()) {
-        FProcess.kill();
-        FProcess.waitForFinished(TerminateWaitMs);
-    }
 }
 
 void TDysnomiaRun::Start(const TProgramLaunch& launch) {
@@ -73,13 +68,12 @@ void TDysnomiaRun::Start(const TProgramLaunch& launch) {
     FOutput = TDysnomiaOutput();
     FDecoder.resetState();
     PrepareProcess(FProcess, launch);
-    FProcess.start(QIODevice::ReadOnly);
+    FGroup.Start(QIODevice::ReadOnly);
 }
 
 void TDysnomiaRun::Terminate() {
     if (!IsRunning()) return;
-    FProcess.kill();
-    FProcess.waitForFinished(TerminateWaitMs);
+    FGroup.Stop();
 }
 
 void TDysnomiaRun::ReadOutput() {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/tools/dysnomia_run.hpp"
 
 class QPlainTextEdit;
@@ -27,7 +28,8 @@ public:
 
     void Start(const TProgramLaunch& launch);
     bool IsRunning() const { return FProcess.state() != QProcess::NotRunning; }
-    // Ends the program; the finish event follows before this returns.
+    // Ends the program and all it started; the finish event follows before
+    // this returns.
     void Terminate();
 
 signals:
@@ -42,6 +44,7 @@ private:
     void ProcessError(QProcess::ProcessError error);
 
     QProcess FProcess;
+    TProcessGroup FGroup{FProcess};  // after FProcess: it is stopped while the process is still there
     QStringDecoder FDecoder{QStringDecoder::Utf8};
     TDysnomiaOutput FOutput;
     bool FEnded = false;

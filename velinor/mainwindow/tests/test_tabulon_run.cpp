@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "held_pipe.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 
@@ -96,10 +97,10 @@ TEST_F(TabulonRunTest, TimeLimitCountsFromTheLastOutput) {
     EXPECT_EQ(ReadText(Tui()), "line 1\nline 2\nline 3\nline 4\n");
 }
 
-TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
-    WriteTabulon("IFS= read -r x\n");
-    bool shownModal = false;
-    QTimer::singleShot(100, [&] {
+// Presses Cancel of the visible progress dialog after ms; shownModal tells
+// whether the dialog was modal.
+void CancelAfter(int ms, bool& shownModal) {
+    QTimer::singleShot(ms, [&shownModal] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
             if (progress == nullptr || !progress->isVisible()) continue;
@@ -108,6 +109,12 @@ TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
                 if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
         }
     });
+}
+
+TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
+    WriteTabulon("IFS= read -r x\n");
+    bool shownModal = false;
+    CancelAfter(100, shownModal);
     QElapsedTimer clock;
     clock.start();
     const TTabulonResult result = OpenTabulon(nullptr, Request(20000));
@@ -115,6 +122,31 @@ TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(result.Failure, "The Tabulon run was cancelled; no results were saved.");
     EXPECT_FALSE(fs::exists(Tui()));
+}
+
+// A stub that prints a line and then runs sleep as its child (no exec): Cancel
+// and the silence limit end sleep too, and with it the pipe that it holds.
+TEST_F(TabulonRunTest, CancelAndSilenceStopTheProgramsChildrenToo) {
+    const struct {
+        const char* Name;
+        bool Cancel;
+        const char* Failure;
+    } cases[] = {
+        {"silence", false, "Tabulon wrote nothing for 0.3 s and was stopped; no results were saved."},
+        {"cancel", true, "The Tabulon run was cancelled; no results were saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTabulon("echo waiting\nsleep 30\necho never\n");
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        bool shownModal = false;
+        if (c.Cancel) CancelAfter(300, shownModal);
+        const TTabulonResult result = OpenTabulon(nullptr, Request(c.Cancel ? 20000 : 300));
+        EXPECT_EQ(result.Failure, c.Failure);
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        EXPECT_FALSE(fs::exists(Tui()));
+    }
 }
 
 TEST_F(TabulonRunTest, MissingProgramIsAStartFailure) {

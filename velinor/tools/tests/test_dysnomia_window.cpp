@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "held_pipe.hpp"
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
@@ -102,6 +103,33 @@ TEST_F(DysnomiaWindow, SilentRunGivesOneEmptyPieceThenTheEnd) {
     EXPECT_EQ(progress.at(0).at(1).toInt(), 0);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toString(), "");
+}
+
+// "terminate" and the run's end with its window reach a program that a
+// wrapper script runs as its child (no exec), and the pipe that it holds.
+TEST_F(DysnomiaWindow, StoppedRunEndsTheProgramsChildrenToo) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "terminate");
+        UserInterface.Calls.clear();
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        TTools tools(OpenWithDysnomia("echo 'CYCLE 3: a'\nsleep 30\necho never\n"));
+        tools.RunDysnomia(ConditionFile());
+        ASSERT_TRUE(tools.frmDysnomia);
+        QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+        QTest::qWait(100);  // from the echo to the start of sleep
+        if (destroyed) {
+            delete tools.frmDysnomia->DysThread;
+        } else {
+            UserInterface.QuestionAnswers.push_back(true);
+            EXPECT_TRUE(tools.frmDysnomia->close());
+        }
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        // A stop is no failure.
+        EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+        EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+        if (destroyed) delete tools.frmDysnomia;
+    }
 }
 
 TEST_F(DysnomiaWindow, ProgramThatCannotStartEndsTheRunWithAMessage) {
