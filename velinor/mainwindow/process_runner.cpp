@@ -108,6 +108,11 @@ void TProcessGroup::Stop() {
     }
 }
 
+TProgramEnd ProgramEnd(const QProcess& process) {
+    // After a crash the toolkit gives the signal as the exit code.
+    return {process.exitStatus() == QProcess::CrashExit, process.exitCode()};
+}
+
 bool StartDetached(const TProgramLaunch& launch) {
     QProcess process;
     PrepareProcess(process, launch);

@@ -10,6 +10,7 @@
 
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/mainwindow/program_end.hpp"
 
 namespace velinor {
 
@@ -44,6 +45,9 @@ private:
     QProcess& FProcess;
     qint64 FGroup = 0;
 };
+
+// How a process that has finished ended.
+TProgramEnd ProgramEnd(const QProcess& process);
 
 // Starts launch without waiting; false when it could not be started.
 bool StartDetached(const TProgramLaunch& launch);

@@ -82,7 +82,7 @@ void DeleteTabulonLog(const std::string& workingDir) {
     std::filesystem::remove(workingDir + "tabulon.log", error);
 }
 
-std::string EndFailure(TRunEnd end, int timeoutMs) {
+std::string StopFailure(TRunEnd end, int timeoutMs) {
     switch (end) {
         case TRunEnd::TimedOut:
             return fmt::format("Tabulon wrote nothing for {:g} s and was stopped; no results were saved.",
@@ -91,6 +91,13 @@ std::string EndFailure(TRunEnd end, int timeoutMs) {
         case TRunEnd::Finished: break;
     }
     return {};
+}
+
+// A run that ended by itself but not with status 0: its output may be partial.
+std::string FailedRunText(const std::string& program, const std::string& failure, const std::string& output) {
+    std::string text = fmt::format("Tabulon \"{}\" {}; no results were saved.", program, failure);
+    if (const std::string tail = OutputTail(output); !tail.empty()) text += "\nIts last output:\n" + tail;
+    return text;
 }
 
 TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
@@ -104,7 +111,9 @@ TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
         return {{}, fmt::format("Unable to start Tabulon \"{}\": {}", launch.Program,
                                 process.errorString().toStdString())};
     const TConsoleRun run = FollowConsole(process, group, parent, request.QvlFile, request.TimeoutMs);
-    if (run.End != TRunEnd::Finished) return {{}, EndFailure(run.End, request.TimeoutMs)};
+    if (run.End != TRunEnd::Finished) return {{}, StopFailure(run.End, request.TimeoutMs)};
+    if (const std::string failure = EndFailure(ProgramEnd(process)); !failure.empty())
+        return {{}, FailedRunText(launch.Program, failure, run.Output)};
     const std::string outputFile = TabulonOutputFileName(request.QvlFile);
     if (std::string failure = SaveOutput(outputFile, run.Output); !failure.empty()) return {{}, failure};
     DeleteTabulonLog(request.WorkingDir);

@@ -248,6 +248,30 @@ TEST_F(ProcessRunnerTest, AGroupThatGoesAwayIsStopped) {
     EXPECT_TRUE(pipe.ReachesEndWithin(5000));
 }
 
+TEST_F(ProcessRunnerTest, HowAProcessEnded) {
+    // What each stub does to itself; SIGSEGV is signal 11 on Linux (signal(7)).
+    const struct {
+        const char* Body;
+        TProgramEnd End;
+    } cases[] = {
+        {"exit 0\n", {false, 0}},
+        {"exit 3\n", {false, 3}},
+        {"ulimit -c 0\nkill -SEGV $$\n", {true, 11}},
+    };
+    const fs::path stub = folder.Path() / "stub";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        WriteText(stub, std::string("#!/bin/sh\n") + c.Body);
+        fs::permissions(stub, fs::perms::owner_all);
+        QProcess process;
+        process.start(QString::fromStdString(stub.string()), {});
+        ASSERT_TRUE(process.waitForFinished(5000));
+        const TProgramEnd end = ProgramEnd(process);
+        EXPECT_EQ(end.BySignal, c.End.BySignal);
+        EXPECT_EQ(end.Number, c.End.Number);
+    }
+}
+
 TEST_F(ProcessRunnerTest, AMissingProgramIsNotStarted) {
     EXPECT_FALSE(StartDetached({(folder.Path() / "missing").string(), {}, {}, {}}));
 }
