@@ -10,12 +10,44 @@
 
 #include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/mainwindow/program_end.hpp"
 
 namespace velinor {
 
 // Program, arguments, working directory and environment of launch, for a
 // run whose output the caller reads.
 void PrepareProcess(QProcess& process, const TProgramLaunch& launch);
+
+// A followed run that Velinor may stop: its program starts as the leader of a
+// process group of its own, so that a stop reaches what it starts in turn (the
+// programs of a wrapper script). The group's id is kept from the start, since
+// the group may outlive its leader. A program that leaves the group (a new
+// session or group of its own) cannot be reached this way. Programs that
+// Velinor starts and leaves running are not started through this.
+class TProcessGroup {
+public:
+    static constexpr int GraceMs = 2000;
+
+    // Every start of process through Start puts the child in a group of its own.
+    explicit TProcessGroup(QProcess& process);
+    // Stops whatever is left of the group.
+    ~TProcessGroup();
+    TProcessGroup(const TProcessGroup&) = delete;
+    TProcessGroup& operator=(const TProcessGroup&) = delete;
+
+    void Start(QIODevice::OpenMode mode = QIODevice::ReadWrite);
+    // SIGTERM to the group, and SIGKILL GraceMs later if anything of it is
+    // left; returns once the leader's end has been taken (its finished signal
+    // has been sent). Does nothing once the group has been stopped.
+    void Stop();
+
+private:
+    QProcess& FProcess;
+    qint64 FGroup = 0;
+};
+
+// How a process that has finished ended.
+TProgramEnd ProgramEnd(const QProcess& process);
 
 // Starts launch without waiting; false when it could not be started.
 bool StartDetached(const TProgramLaunch& launch);

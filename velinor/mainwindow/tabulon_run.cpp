@@ -28,9 +28,10 @@ struct TConsoleRun {
     std::string Output;
 };
 
-// Answers every prompt while the process runs; it is killed after timeoutMs
-// without output or when the user cancels. The window stays responsive.
-TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string& qvlFile, int timeoutMs) {
+// Answers every prompt while the process runs; its group is stopped after
+// timeoutMs without output or when the user cancels. The window stays responsive.
+TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* parent, const std::string& qvlFile,
+                          int timeoutMs) {
     TConsoleRun run;
     TTabulonConsole console;
     QEventLoop loop;
@@ -48,7 +49,7 @@ TConsoleRun FollowConsole(QProcess& process, QWidget* parent, const std::string&
     const auto stop = [&](TRunEnd end) {
         if (run.End != TRunEnd::Finished) return;
         run.End = end;
-        process.kill();
+        group.Stop();
     };
     QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
         silence.start();
@@ -81,7 +82,7 @@ void DeleteTabulonLog(const std::string& workingDir) {
     std::filesystem::remove(workingDir + "tabulon.log", error);
 }
 
-std::string EndFailure(TRunEnd end, int timeoutMs) {
+std::string StopFailure(TRunEnd end, int timeoutMs) {
     switch (end) {
         case TRunEnd::TimedOut:
             return fmt::format("Tabulon wrote nothing for {:g} s and was stopped; no results were saved.",
@@ -92,17 +93,27 @@ std::string EndFailure(TRunEnd end, int timeoutMs) {
     return {};
 }
 
+// A run that ended by itself but not with status 0: its output may be partial.
+std::string FailedRunText(const std::string& program, const std::string& failure, const std::string& output) {
+    std::string text = fmt::format("Tabulon \"{}\" {}; no results were saved.", program, failure);
+    if (const std::string tail = OutputTail(output); !tail.empty()) text += "\nIts last output:\n" + tail;
+    return text;
+}
+
 TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
     const TProgramLaunch launch = TabulonLaunch(request.RefinementDir, request.QvlFile);
     QProcess process;
+    TProcessGroup group(process);
     PrepareProcess(process, launch);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
+    group.Start();
     if (!process.waitForStarted())
         return {{}, fmt::format("Unable to start Tabulon \"{}\": {}", launch.Program,
                                 process.errorString().toStdString())};
-    const TConsoleRun run = FollowConsole(process, parent, request.QvlFile, request.TimeoutMs);
-    if (run.End != TRunEnd::Finished) return {{}, EndFailure(run.End, request.TimeoutMs)};
+    const TConsoleRun run = FollowConsole(process, group, parent, request.QvlFile, request.TimeoutMs);
+    if (run.End != TRunEnd::Finished) return {{}, StopFailure(run.End, request.TimeoutMs)};
+    if (const std::string failure = EndFailure(ProgramEnd(process)); !failure.empty())
+        return {{}, FailedRunText(launch.Program, failure, run.Output)};
     const std::string outputFile = TabulonOutputFileName(request.QvlFile);
     if (std::string failure = SaveOutput(outputFile, run.Output); !failure.empty()) return {{}, failure};
     DeleteTabulonLog(request.WorkingDir);

@@ -20,9 +20,11 @@ struct TTabulonResult {
     std::string Failure;     // the message for the user; empty on success
 };
 
-// The console output of a completed run replaces the ".tui" file and
-// WorkingDir + "tabulon.log" is deleted. A run that cannot start, is
-// cancelled or falls silent writes and deletes nothing.
+// The console output of a run that ends with exit status 0 replaces the
+// ".tui" file and WorkingDir + "tabulon.log" is deleted. A run that cannot
+// start, is cancelled, falls silent, ends with another status or by a signal
+// writes and deletes nothing; the failure of the last kind ends with a line
+// "Its last output:" and the last 20 lines of the output.
 TTabulonResult OpenTabulon(QWidget* parent, const TTabulonRequest& request);
 
 }  // namespace velinor

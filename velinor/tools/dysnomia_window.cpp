@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -22,8 +23,6 @@ namespace velinor {
 
 namespace {
 
-constexpr int TerminateWaitMs = 3000;
-
 // White bold fixed-pitch text on dark blue.
 QPlainTextEdit* CreateOutputView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
@@ -35,6 +34,13 @@ QPlainTextEdit* CreateOutputView(QWidget* parent) {
     view->setFont(font);
     view->setStyleSheet("QPlainTextEdit { color: white; background-color: rgb(43, 102, 201); }");
     return view;
+}
+
+// The line goes after the output's last line end, on a line of its own.
+void AppendLine(QPlainTextEdit& view, const QString& line) {
+    const QString shown = view.toPlainText();
+    view.moveCursor(QTextCursor::End);
+    view.insertPlainText(shown.isEmpty() || shown.endsWith('\n') ? line : "\n" + line);
 }
 
 QProgressBar* CreateProgressBar(QWidget* parent) {
@@ -52,35 +58,35 @@ QProgressBar* CreateProgressBar(QWidget* parent) {
 }  // namespace
 
 TDysnomiaRun::TDysnomiaRun(QObject* parent) : QObject(parent) {
-    // Only the standard output is followed; its errors go where Velinor's go.
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TDysnomiaRun::ReadOutput);
+    connect(&FProcess, &QProcess::readyReadStandardError, this, &TDysnomiaRun::ReadErrors);
     connect(&FProcess, &QProcess::finished, this, &TDysnomiaRun::ProcessFinished);
     connect(&FProcess, &QProcess::errorOccurred, this, &TDysnomiaRun::ProcessError);
 }
 
 TDysnomiaRun::~TDysnomiaRun() {
-    // Its events must no longer reach a window that is going away.
+    // Its events must no longer reach a window that is going away; the
+    // group's member then stops what is left of the run.
     FProcess.disconnect(this);
-    if (IsRunning()) {
-        FProcess.kill();
-        FProcess.waitForFinished(TerminateWaitMs);
-    }
 }
 
 void TDysnomiaRun::Start(const TProgramLaunch& launch) {
     FEnded = false;
+    FStopped = false;
     FOutput = TDysnomiaOutput();
+    FErrorTail = TOutputTail();
     FDecoder.resetState();
     PrepareProcess(FProcess, launch);
-    FProcess.start(QIODevice::ReadOnly);
+    FGroup.Start(QIODevice::ReadOnly);
 }
 
 void TDysnomiaRun::Terminate() {
     if (!IsRunning()) return;
-    FProcess.kill();
-    FProcess.waitForFinished(TerminateWaitMs);
+    FStopped = true;
+    FGroup.Stop();
 }
+
+QString TDysnomiaRun::ErrorTail() const { return ToQt(FErrorTail.Text()); }
 
 void TDysnomiaRun::ReadOutput() {
     const QByteArray piece = FProcess.readAllStandardOutput();
@@ -89,22 +95,39 @@ void TDysnomiaRun::ReadOutput() {
     emit Progress(FDecoder.decode(piece), FOutput.Cycle());
 }
 
+// Every byte is still copied to Velinor's own standard error, as when the
+// program wrote there itself; only the last lines are kept for a failure.
+void TDysnomiaRun::ReadErrors() {
+    const QByteArray piece = FProcess.readAllStandardError();
+    std::fwrite(piece.constData(), 1, static_cast<std::size_t>(piece.size()), stderr);
+    std::fflush(stderr);
+    FErrorTail.Add(ByteView(piece));
+}
+
+QString TDysnomiaRun::RunFailure() const {
+    if (FStopped) return {};
+    const std::string failure = EndFailure(ProgramEnd(FProcess));
+    return failure.empty() ? QString() : ToQt("Dysnomia " + failure + ".");
+}
+
 // The last piece, even an empty one, then the end.
 void TDysnomiaRun::ProcessFinished() {
     if (FEnded) return;
     FEnded = true;
+    ReadErrors();
     const QByteArray rest = FProcess.readAllStandardOutput();
     FOutput.Add({rest.constData(), static_cast<std::size_t>(rest.size())});
     FOutput.Finish();
     emit Progress(FDecoder.decode(rest), FOutput.Cycle());
-    emit Finished({});
+    emit Finished({}, RunFailure());
 }
 
 void TDysnomiaRun::ProcessError(QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart || FEnded) return;
     FEnded = true;
     emit Finished(ToQt(fmt::format("Unable to start Dysnomia \"{}\": {}", ToStd(FProcess.program()),
-                                   ToStd(FProcess.errorString()))));
+                                   ToStd(FProcess.errorString()))),
+                  {});
 }
 
 TfrmDysnomia::TfrmDysnomia(TfrmMain& main, TTools& tools)
@@ -148,16 +171,23 @@ void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
     pbDys->setValue(std::clamp(cycle, pbDys->minimum(), pbDys->maximum()));
 }
 
-// A run that could not start ends like one that has run: the window is free
-// for the next one and the menus show what is there.
-void TfrmDysnomia::DysnomiaFinished(const QString& failure) {
+// A run that could not start or that failed ends like one that has run: the
+// window is free for the next one and the menus show what is there.
+void TfrmDysnomia::DysnomiaFinished(const QString& startFailure, const QString& runFailure) {
     FRunning = false;
-    if (!failure.isEmpty()) {
-        DebugLog(ToStd(failure));
-        FMain.UserInterface().Error(failure);
+    if (!startFailure.isEmpty()) {
+        DebugLog(ToStd(startFailure));
+        FMain.UserInterface().Error(startFailure);
+    }
+    if (!runFailure.isEmpty()) {
+        DebugLog(ToStd(runFailure));
+        AppendLine(*memDys, runFailure);
     }
     FMain.CheckAdditionalFiles();
     BringToFront();
+    if (runFailure.isEmpty()) return;
+    const QString errors = DysThread->ErrorTail();
+    FMain.UserInterface().Warning(errors.isEmpty() ? runFailure : runFailure + "\n" + errors);
 }
 
 void TfrmDysnomia::BringToFront() {

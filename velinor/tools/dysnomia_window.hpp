@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/tools/dysnomia_run.hpp"
 
 class QPlainTextEdit;
@@ -27,24 +28,35 @@ public:
 
     void Start(const TProgramLaunch& launch);
     bool IsRunning() const { return FProcess.state() != QProcess::NotRunning; }
-    // Ends the program; the finish event follows before this returns.
+    // Ends the program and all it started; the finish event follows before
+    // this returns, as after a normal end.
     void Terminate();
+    // The last lines of the standard error of the latest run.
+    QString ErrorTail() const;
 
 signals:
     // A piece of output and the cycle reached so far.
     void Progress(const QString& text, int cycle);
-    // The program has ended, or could not be started (failure then holds why).
-    void Finished(const QString& failure);
+    // The program has ended. startFailure tells why it could not be started;
+    // runFailure how it ended by itself when that was not with status 0
+    // ("Dysnomia ended with exit status 3."). Both are empty after a normal
+    // end and after a stop.
+    void Finished(const QString& startFailure, const QString& runFailure);
 
 private:
     void ReadOutput();
+    void ReadErrors();
     void ProcessFinished();
     void ProcessError(QProcess::ProcessError error);
+    QString RunFailure() const;
 
     QProcess FProcess;
+    TProcessGroup FGroup{FProcess};  // after FProcess: it is stopped while the process is still there
     QStringDecoder FDecoder{QStringDecoder::Utf8};
     TDysnomiaOutput FOutput;
+    TOutputTail FErrorTail;
     bool FEnded = false;
+    bool FStopped = false;
 };
 
 class TfrmDysnomia : public QWidget {
@@ -62,7 +74,7 @@ public:
     void BringToFront();
 
     void DysnomiaProgress(const QString& text, int cycle);
-    void DysnomiaFinished(const QString& failure);
+    void DysnomiaFinished(const QString& startFailure, const QString& runFailure);
 
     QPlainTextEdit* memDys = nullptr;
     QProgressBar* pbDys = nullptr;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "held_pipe.hpp"
 #include "temporary_folder.hpp"
 
 namespace velinor {
@@ -184,6 +186,90 @@ TEST_F(ProcessRunnerTest, RunAndWaitEndsWithTheProgramOrTheTimeout) {
     EXPECT_FALSE(RunAndWait({slow.string(), {}, {}, {}}, 300));
     EXPECT_LT(elapsed.elapsed(), 3000);
     EXPECT_FALSE(RunAndWait({(folder.Path() / "missing").string(), {}, {}, {}}, 1000));
+}
+
+// A wrapper script that runs sleep as its child (no exec), so that stopping
+// only the script would leave sleep, and the pipe it holds, for 30 s.
+fs::path WriteWrapper(const fs::path& folder, const std::string& before = "") {
+    const fs::path script = folder / "wrapper";
+    WriteText(script, "#!/bin/sh\n" + before + "echo started\nsleep 30\necho after\n");
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+// The wrapper started in its group; returns once sleep should be running.
+void StartWrapper(QProcess& process, TProcessGroup& group, const fs::path& script) {
+    process.setProgram(QString::fromStdString(script.string()));
+    group.Start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForReadyRead(5000));
+    QTest::qWait(100);  // from "started" to the start of sleep
+}
+
+TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildToo) {
+    const struct {
+        const char* Name;
+        std::string Before;  // of the script
+        qint64 AtLeastMs;    // the stop takes
+    } cases[] = {
+        {"ends on SIGTERM", "", 0},
+        // Ignored signals stay ignored across exec, so sleep ignores it too.
+        {"ignores SIGTERM", "trap '' TERM\n", TProcessGroup::GraceMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        QProcess process;
+        TProcessGroup group(process);
+        StartWrapper(process, group, WriteWrapper(folder.Path(), c.Before));
+        pipe.CloseWriteEnd();
+        QElapsedTimer clock;
+        clock.start();
+        group.Stop();
+        const qint64 stopMs = clock.elapsed();
+        EXPECT_EQ(process.state(), QProcess::NotRunning);
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        EXPECT_GE(stopMs, c.AtLeastMs);
+        EXPECT_LT(stopMs, TProcessGroup::GraceMs + 1000);
+        EXPECT_FALSE(process.readAll().contains("after"));
+    }
+}
+
+TEST_F(ProcessRunnerTest, AGroupThatGoesAwayIsStopped) {
+    testing::THeldPipe pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    {
+        QProcess process;
+        TProcessGroup group(process);
+        StartWrapper(process, group, WriteWrapper(folder.Path()));
+        pipe.CloseWriteEnd();
+    }
+    EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+}
+
+TEST_F(ProcessRunnerTest, HowAProcessEnded) {
+    // What each stub does to itself; SIGSEGV is signal 11 on Linux (signal(7)).
+    const struct {
+        const char* Body;
+        TProgramEnd End;
+    } cases[] = {
+        {"exit 0\n", {false, 0}},
+        {"exit 3\n", {false, 3}},
+        {"ulimit -c 0\nkill -SEGV $$\n", {true, 11}},
+    };
+    const fs::path stub = folder.Path() / "stub";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        WriteText(stub, std::string("#!/bin/sh\n") + c.Body);
+        fs::permissions(stub, fs::perms::owner_all);
+        QProcess process;
+        process.start(QString::fromStdString(stub.string()), {});
+        ASSERT_TRUE(process.waitForFinished(5000));
+        const TProgramEnd end = ProgramEnd(process);
+        EXPECT_EQ(end.BySignal, c.End.BySignal);
+        EXPECT_EQ(end.Number, c.End.Number);
+    }
 }
 
 TEST_F(ProcessRunnerTest, AMissingProgramIsNotStarted) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "held_pipe.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 
@@ -96,10 +97,10 @@ TEST_F(TabulonRunTest, TimeLimitCountsFromTheLastOutput) {
     EXPECT_EQ(ReadText(Tui()), "line 1\nline 2\nline 3\nline 4\n");
 }
 
-TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
-    WriteTabulon("IFS= read -r x\n");
-    bool shownModal = false;
-    QTimer::singleShot(100, [&] {
+// Presses Cancel of the visible progress dialog after ms; shownModal tells
+// whether the dialog was modal.
+void CancelAfter(int ms, bool& shownModal) {
+    QTimer::singleShot(ms, [&shownModal] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
             if (progress == nullptr || !progress->isVisible()) continue;
@@ -108,12 +109,90 @@ TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
                 if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
         }
     });
+}
+
+TEST_F(TabulonRunTest, CancelStopsTheRunWhileTheDialogIsShown) {
+    WriteTabulon("IFS= read -r x\n");
+    bool shownModal = false;
+    CancelAfter(100, shownModal);
     QElapsedTimer clock;
     clock.start();
     const TTabulonResult result = OpenTabulon(nullptr, Request(20000));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(result.Failure, "The Tabulon run was cancelled; no results were saved.");
+    EXPECT_FALSE(fs::exists(Tui()));
+}
+
+// A stub that prints a line and then runs sleep as its child (no exec): Cancel
+// and the silence limit end sleep too, and with it the pipe that it holds.
+TEST_F(TabulonRunTest, CancelAndSilenceStopTheProgramsChildrenToo) {
+    const struct {
+        const char* Name;
+        bool Cancel;
+        const char* Failure;
+    } cases[] = {
+        {"silence", false, "Tabulon wrote nothing for 0.3 s and was stopped; no results were saved."},
+        {"cancel", true, "The Tabulon run was cancelled; no results were saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTabulon("echo waiting\nsleep 30\necho never\n");
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        bool shownModal = false;
+        if (c.Cancel) CancelAfter(300, shownModal);
+        const TTabulonResult result = OpenTabulon(nullptr, Request(c.Cancel ? 20000 : 300));
+        EXPECT_EQ(result.Failure, c.Failure);
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        EXPECT_FALSE(fs::exists(Tui()));
+    }
+}
+
+// A run that ends by itself with a status other than 0, or by a signal, may
+// have printed only part of its results: they are not saved, and the user
+// reads what it printed last.
+TEST_F(TabulonRunTest, FailedRunKeepsTheEarlierResultsAndTellsHowItEnded) {
+    const std::string earlier("earlier\r\nresults\0with a NUL\n", 28);
+    const std::string program = Tvk().string() + "/tabulon";
+    // Each stub prints "partial results" and ends as named; SIGSEGV is signal 11 on Linux (signal(7)).
+    const struct {
+        const char* Name;
+        const char* End;
+        std::string Failure;
+    } cases[] = {
+        {"exit 3", "exit 3\n", "Tabulon \"" + program + "\" ended with exit status 3; no results were saved."},
+        {"SIGSEGV", "ulimit -c 0\nkill -SEGV $$\n",
+         "Tabulon \"" + program + "\" was ended by signal 11 (SIGSEGV); no results were saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteText(Tui(), earlier);
+        WriteText(Work() / "tabulon.log", "log\n");
+        WriteTabulon(std::string("echo 'partial results'\n") + c.End);
+        const TTabulonResult result = OpenTabulon(nullptr, Request());
+        EXPECT_EQ(result.Failure, c.Failure + "\nIts last output:\npartial results");
+        EXPECT_EQ(result.OutputFile, "");
+        EXPECT_EQ(ReadText(Tui()), earlier);
+        EXPECT_EQ(ReadText(Work() / "tabulon.log"), "log\n");
+        EXPECT_EQ(testing::EntriesIn(Work()), 3);  // the qvl file, the earlier results and the log
+    }
+}
+
+TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachCutToTwoHundredCharacters) {
+    // 25 lines "line 1" to "line 25", line 24 of 300 characters, and no line end after the last.
+    WriteTabulon("i=1\n"
+                 "while [ $i -le 23 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                 "printf 'line 24 %0292d\\n' 0\n"
+                 "printf 'line 25'\n"
+                 "exit 1\n");
+    std::string lastLines;
+    for (int i = 6; i <= 23; ++i) lastLines += "line " + std::to_string(i) + "\n";
+    lastLines += "line 24 " + std::string(192, '0') + "\nline 25";
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure, "Tabulon \"" + Tvk().string() +
+                                  "/tabulon\" ended with exit status 1; no results were saved.\nIts last output:\n" +
+                                  lastLines);
     EXPECT_FALSE(fs::exists(Tui()));
 }
 

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "held_pipe.hpp"
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
@@ -30,6 +34,37 @@ using testing::WriteText;
 using TKind = TRecordingUserInterface::TKind;
 
 constexpr int RunLimitMs = 3000;
+
+// Velinor's own standard error goes to a file while this lives.
+class TCapturedStandardError {
+public:
+    explicit TCapturedStandardError(const fs::path& file) : file_(file) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int target = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(target, STDERR_FILENO);
+        ::close(target);
+    }
+    ~TCapturedStandardError() { Restore(); }
+    TCapturedStandardError(const TCapturedStandardError&) = delete;
+    TCapturedStandardError& operator=(const TCapturedStandardError&) = delete;
+
+    std::string Text() {
+        Restore();
+        return ReadText(file_);
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    fs::path file_;
+    int saved_ = -1;
+};
 
 class DysnomiaWindow : public testing::TMainWindowFixture {
 protected:
@@ -102,6 +137,78 @@ TEST_F(DysnomiaWindow, SilentRunGivesOneEmptyPieceThenTheEnd) {
     EXPECT_EQ(progress.at(0).at(1).toInt(), 0);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toString(), "");
+    EXPECT_EQ(finished.at(0).at(1).toString(), "");
+}
+
+// Each stub prints a cycle, then 25 lines on its standard error (line 24 of
+// 300 characters, no line end after the last) and ends as named. SIGSEGV is
+// signal 11 and SIGTERM 15 on Linux (signal(7)); the SIGTERM is the stub's own.
+TEST_F(DysnomiaWindow, FailedRunIsToldInTheViewAndInAWarning) {
+    const struct {
+        const char* End;
+        const char* Failure;
+    } cases[] = {
+        {"exit 3\n", "Dysnomia ended with exit status 3."},
+        {"ulimit -c 0\nkill -SEGV $$\n", "Dysnomia was ended by signal 11 (SIGSEGV)."},
+        {"kill -TERM $$\n", "Dysnomia was ended by signal 15 (SIGTERM)."},
+    };
+    std::string errors;
+    for (int i = 1; i <= 23; ++i) errors += "error " + std::to_string(i) + "\n";
+    errors += "error 24 " + std::string(291, 'e') + "\nerror 25";
+    std::string lastErrors;
+    for (int i = 6; i <= 23; ++i) lastErrors += "error " + std::to_string(i) + "\n";
+    lastErrors += "error 24 " + std::string(191, 'e') + "\nerror 25";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.End);
+        UserInterface.Calls.clear();
+        WriteText(Dir() / "errors.txt", errors);
+        TTools tools(OpenWithDysnomia(std::string("echo 'CYCLE 2: a'\ncat errors.txt >&2\n") + c.End));
+        TCapturedStandardError captured(Dir() / "captured.txt");
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+
+        TfrmDysnomia& form = *tools.frmDysnomia;
+        EXPECT_EQ(form.pbDys->value(), 2);
+        EXPECT_TRUE(form.memDys->toPlainText().endsWith(QString("CYCLE 2: a\n") + c.Failure))
+            << form.memDys->toPlainText().toStdString();
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                  std::vector<QString>{QString(c.Failure) + "\n" + QString::fromStdString(lastErrors)});
+        EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+        EXPECT_TRUE(form.isVisible());
+        // Idle as after a normal end: the next run starts instead of being refused.
+        tools.RunDysnomia(ConditionFile());
+        EXPECT_TRUE(form.Running());
+        WaitForEnd(tools);
+        const std::string copied = captured.Text();
+        EXPECT_NE(copied.find(errors), std::string::npos) << copied;
+    }
+}
+
+// "terminate" and the run's end with its window reach a program that a
+// wrapper script runs as its child (no exec), and the pipe that it holds.
+TEST_F(DysnomiaWindow, StoppedRunEndsTheProgramsChildrenToo) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "terminate");
+        UserInterface.Calls.clear();
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        TTools tools(OpenWithDysnomia("echo 'CYCLE 3: a'\nsleep 30\necho never\n"));
+        tools.RunDysnomia(ConditionFile());
+        ASSERT_TRUE(tools.frmDysnomia);
+        QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+        QTest::qWait(100);  // from the echo to the start of sleep
+        if (destroyed) {
+            delete tools.frmDysnomia->DysThread;
+        } else {
+            UserInterface.QuestionAnswers.push_back(true);
+            EXPECT_TRUE(tools.frmDysnomia->close());
+        }
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        // A stop is no failure.
+        EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+        EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+        if (destroyed) delete tools.frmDysnomia;
+    }
 }
 
 TEST_F(DysnomiaWindow, ProgramThatCannotStartEndsTheRunWithAMessage) {
