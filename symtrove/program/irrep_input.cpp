@@ -14,6 +14,7 @@
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "symtrove/program/input_reading.hpp"
 #include "symtrove/program/irrep_listing.hpp"
+#include "symtrove/program/little_group_block.hpp"
 #include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -293,6 +294,17 @@ void computed_representations(std::string_view ke1, std::string_view group_line)
     lat_type = lattice_letter_of_spg();
     write_irreps();
     build_group_of_k();
+}
+
+void check_little_group_block() {
+    if (table_representations()) return;
+    zpv::Group_k_Type little;
+    zpv::k_star(symmetry_var::vk, kp::spg, little);
+    if (zcs::err_symm) {
+        set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+        return;
+    }
+    if (const std::string fault = little_group_block_fault(little); !fault.empty()) set_err_symtrove(fault);
 }
 
 void complete_given_case(std::string_view ke1) {

@@ -33,6 +33,13 @@ void given_case_space_group(std::string_view spgr_line);
 // run with the builder's reason and group_line, the line that gave it.
 void computed_representations(std::string_view ke1, std::string_view group_line);
 
+// At a KVEC line of the given case below the SPGR line, or a SPGR line below
+// the KVEC line, for a LITTLE_GROUP block: the block's operators checked
+// against the little group of k (k_star), a block that is not G_k stopping
+// the run. A table (FULL_GROUP_IR or EXTENDED_LITTLE_GROUP) is not checked
+// so: its operators are coset representatives of the whole group.
+void check_little_group_block();
+
 // After the keyword pass of the given case: the listing of the block read,
 // the test of its multiplication law, the parts at k of a table, the test
 // that the irreps (a table's parts at k) are distinct irreps of the little
