@@ -237,7 +237,7 @@ void read_spgr(std::size_t i, Reading& r) {
     sv::spgr_read = true;
     sv::gen_read = false;
     look_up_generators();
-    if (r.gk_given && sv::kvec_read) check_little_group_block();
+    if (r.gk_given && sv::kvec_read) little_group_of_block();
 }
 
 void read_gen(std::size_t i, Reading& r) {
@@ -261,7 +261,7 @@ void read_kvec(std::size_t i, Reading& r) {
               << " => BZ-point labelled as " << r.ke1.substr(0, 2) << '\n';
     sv::kvec_read = true;
     if (r.gk_given) {
-        if (sv::spgr_read) check_little_group_block();
+        if (sv::spgr_read) little_group_of_block();
         return;
     }
     if (!sv::spgr_read && !sv::gen_read)
@@ -353,7 +353,8 @@ void read_atom(std::size_t i, Reading& r) {
 
     std::vector<int> little_group(static_cast<std::size_t>(std::max(gk.ngk, 0)));
     for (std::size_t j = 0; j < little_group.size(); ++j) little_group[j] = gk.iop[j] - 1;
-    const auto orbit = zcs::get_suborbits(*position, kp::spg, little_group, false, !r.cel_mode);
+    // The operator numbers of G_k are those of its own copy of the group.
+    const auto orbit = zcs::get_suborbits(*position, gk.sg, little_group, false, !r.cel_mode);
     const std::vector<std::size_t> first = suborbit_representatives(orbit.sub_orbit);
     if (first.size() >= 2) {
         r.notes.push_back(fmt::format("   -> The atom site: {:<5} is split in {} orbits", atcod,

@@ -184,15 +184,19 @@ void write_alternative_group_note() {
                  "    --------------------------------------------------------\n";
 }
 
-// The little group and star of k, always extended by the operators that
-// carry k into -k, with its report.
+// The little group and star of k into gk, always extended by the operators
+// that carry k into -k.
+bool star_of_k(const zcs::Space_Group_Type& group) {
+    zpv::k_star(symmetry_var::vk, group, gk, /*extended=*/true);
+    if (!zcs::err_symm) return true;
+    set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+    return false;
+}
+
+// The little group and star of k with its report.
 void build_group_of_k() {
     write_alternative_group_note();
-    zpv::k_star(symmetry_var::vk, kp::spg, gk, /*extended=*/true);
-    if (zcs::err_symm) {
-        set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
-        return;
-    }
+    if (!star_of_k(kp::spg)) return;
     zpv::write_group_k(gk, listing());
     symmetry_var::bz = gk.k_eq_minus_k;
 }
@@ -296,15 +300,22 @@ void computed_representations(std::string_view ke1, std::string_view group_line)
     build_group_of_k();
 }
 
-void check_little_group_block() {
+void little_group_of_block() {
     if (table_representations()) return;
-    zpv::Group_k_Type little;
-    zpv::k_star(symmetry_var::vk, kp::spg, little);
+    // The group as Zak's route builds it from the SPGR line: the order of its
+    // operators fixes which point of each orbit of G_k comes first, so the
+    // sites are those that the run without the block lists.
+    zcs::Space_Group_Type group;
+    if (symmetry_var::gen_read)
+        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, "ITC");
+    else
+        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
     if (zcs::err_symm) {
-        set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+        stop_on_group_not_built(zcs::spaceg);
         return;
     }
-    if (const std::string fault = little_group_block_fault(little); !fault.empty()) set_err_symtrove(fault);
+    if (!star_of_k(group)) return;
+    if (const std::string fault = little_group_block_fault(gk); !fault.empty()) set_err_symtrove(fault);
 }
 
 void complete_given_case(std::string_view ke1) {
