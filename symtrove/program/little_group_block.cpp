@@ -26,10 +26,11 @@ using zorb_string_utilities::trimmed;
 
 std::size_t at(int g) { return static_cast<std::size_t>(g); }
 
-
 std::string operator_text(int g) { return std::string(trimmed(symmetry_var::symm_symb[at(g)])); }
 
-std::string block_operator(int g) { return fmt::format("operator {} of the LITTLE_GROUP block, {},", g + 1, operator_text(g)); }
+std::string block_operator(int g) {
+    return fmt::format("operator {} of the LITTLE_GROUP block, {},", g + 1, operator_text(g));
+}
 
 std::string setting_of_spgr(const Group_k& little) {
     return fmt::format(" (SPGR gives the setting of Hall symbol {})", trimmed(little.sg.Hall_Symbol));
@@ -61,7 +62,8 @@ bool lattice_apart(const Vec3<float>& t1, const Vec3<float>& t2, const zcs::Spac
     return zcs::is_lattice_vec(d, group.Centring_Vectors, group.Num_Centring, which);
 }
 
-// Block operator g is an operator of G_k up to a lattice translation.
+// Why block operator g is no operator of G_k up to a lattice translation;
+// empty when it is one.
 std::string not_in_little_group(int g, const Group_k& little) {
     const std::optional<int> op = group_operator_of(kp::ir[at(g)], little.sg);
     int which = -1;
@@ -75,8 +77,9 @@ std::string not_in_little_group(int g, const Group_k& little) {
     return {};
 }
 
-// Block operator g has the rotation of an earlier one, whose translation
-// differs from its own by a lattice vector once both belong to the group.
+// Why block operator g repeats an earlier one of its rotation (their
+// translations differ by a lattice vector once both belong to the group);
+// empty when it is the first of its rotation.
 std::string repeated_rotation(int g, const zcs::Space_Group_Type& group) {
     for (int h = 0; h < g; ++h) {
         if (kp::ir[at(h)] != kp::ir[at(g)]) continue;
@@ -97,7 +100,8 @@ std::vector<std::string> missing_operators(const Group_k& little) {
     std::vector<std::string> missing;
     for (int j = 0; j < little.ngk; ++j) {
         bool held = false;
-        for (int g = 0; g < kp::ngk && !held; ++g) held = kp::ir[at(g)] == operator_of_little_group(j, little).Rotation;
+        for (int g = 0; g < kp::ngk && !held; ++g)
+            held = kp::ir[at(g)] == operator_of_little_group(j, little).Rotation;
         if (!held) missing.push_back(little.sg.Operator_Texts[at(little.iop[at(j)] - 1)]);
     }
     return missing;

@@ -105,7 +105,8 @@ const std::vector<Block_Case> block_cases = {
     {"OperatorGivenTwiceWithALatticeTranslation",
      "SPGR P -1\nKVEC 0 0 0 GM\n" + general_atom + identity_irrep_block({"x,y,z", "-x,-y,-z", "-x+1,-y,-z"}),
      " => The operator 3 of the LITTLE_GROUP block, -x+1,-y,-z, is given twice, as operator 2, -x,-y,-z"},
-    {"CentringCopiesListed", "SPGR I m m m\nKVEC 0 0 0 GM\n" + general_atom + identity_irrep_block(with_centring_copies(immm)),
+    {"CentringCopiesListed",
+     "SPGR I m m m\nKVEC 0 0 0 GM\n" + general_atom + identity_irrep_block(with_centring_copies(immm)),
      " => The operator 9 of the LITTLE_GROUP block, x+1/2,y+1/2,z+1/2, is operator 1, x,y,z, with a centring "
      "translation: list one operator per rotation; centring translations are not listed (SPGR gives the setting of "
      "Hall symbol -I 2 2)\n"},
@@ -169,7 +170,8 @@ TEST(Little_Group_Block_Sites, OrbitSplitsUnderTheLittleGroupOfTheBlock) {
     Run_Folder folder;
     const std::string block = "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(X1): 1\nIR(X2): 1\nSYMM: -x,-y,z\nIR(X1): 1\n"
                               "IR(X2): -1\n";
-    const Program_Run r = run_program(folder.path(), "p4", "SPGR P 4\nKVEC 0.5 0 0 X\nTROVE AXI\nATOM Mn Mn 0.1 0.2 0.3\n" + block);
+    const Program_Run r =
+        run_program(folder.path(), "p4", "SPGR P 4\nKVEC 0.5 0 0 X\nTROVE AXI\nATOM Mn Mn 0.1 0.2 0.3\n" + block);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string stv = file_text(folder / "p4.stv");
     EXPECT_TRUE(holds(stv, "   -> The atom site: Mn    is split in  2 orbits")) << stv;
@@ -225,7 +227,8 @@ std::vector<Site_Result> analysis_of_sites() {
         mod_symtrove::decomp();
         for (int nu = 0; nu < kp::nreps; ++nu) {
             s.multiplicities.push_back(sv::ia[static_cast<std::size_t>(nu)]);
-            if (sv::ia[static_cast<std::size_t>(nu)] > 0) s.bases.push_back(mod_symtrove::project_basis_functions(i, nu));
+            if (sv::ia[static_cast<std::size_t>(nu)] > 0)
+                s.bases.push_back(mod_symtrove::project_basis_functions(i, nu));
         }
         sites.push_back(std::move(s));
     }
