@@ -215,6 +215,17 @@ void read_short_output(std::size_t, Reading&) {
     listing() << " => Short output selected. \n";
 }
 
+// The generators of a tabulated symbol into list_gen, with gen_read.
+void look_up_generators() {
+    std::string generators;
+    zorb_symmetry_tables::get_generators(zcs::spaceg, generators);
+    if (zorb_symmetry_tables::err_symtab) return;
+    sv::list_gen = trimmed_text(generators);
+    listing() << " => The given space group " << zcs::spaceg << " is standard, IT generators will be used \n"
+              << " => List of space group generators: " << sv::list_gen << '\n';
+    sv::gen_read = true;
+}
+
 void read_spgr(std::size_t i, Reading& r) {
     zcs::spaceg = std::string(su::without_leading_blanks(su::cut_to(rest_from(slin[i], value_column), spaceg_width)));
     listing() << " => Symbol of the space group: " << zcs::spaceg << '\n';
@@ -225,13 +236,8 @@ void read_spgr(std::size_t i, Reading& r) {
     }
     sv::spgr_read = true;
     sv::gen_read = false;
-    std::string generators;
-    zorb_symmetry_tables::get_generators(zcs::spaceg, generators);
-    if (zorb_symmetry_tables::err_symtab) return;
-    sv::list_gen = trimmed_text(generators);
-    listing() << " => The given space group " << zcs::spaceg << " is standard, IT generators will be used \n"
-              << " => List of space group generators: " << sv::list_gen << '\n';
-    sv::gen_read = true;
+    look_up_generators();
+    if (r.gk_given && sv::kvec_read) little_group_of_block();
 }
 
 void read_gen(std::size_t i, Reading& r) {
@@ -254,7 +260,10 @@ void read_kvec(std::size_t i, Reading& r) {
     listing() << " => Propagation vector: " << su::fixed_fields(sv::vk, 8, 4) << '\n'
               << " => BZ-point labelled as " << r.ke1.substr(0, 2) << '\n';
     sv::kvec_read = true;
-    if (r.gk_given) return;
+    if (r.gk_given) {
+        if (sv::spgr_read) little_group_of_block();
+        return;
+    }
     if (!sv::spgr_read && !sv::gen_read)
         stop_without_space_group();
     else
@@ -344,7 +353,8 @@ void read_atom(std::size_t i, Reading& r) {
 
     std::vector<int> little_group(static_cast<std::size_t>(std::max(gk.ngk, 0)));
     for (std::size_t j = 0; j < little_group.size(); ++j) little_group[j] = gk.iop[j] - 1;
-    const auto orbit = zcs::get_suborbits(*position, kp::spg, little_group, false, !r.cel_mode);
+    // The operator numbers of G_k are those of its own copy of the group.
+    const auto orbit = zcs::get_suborbits(*position, gk.sg, little_group, false, !r.cel_mode);
     const std::vector<std::size_t> first = suborbit_representatives(orbit.sub_orbit);
     if (first.size() >= 2) {
         r.notes.push_back(fmt::format("   -> The atom site: {:<5} is split in {} orbits", atcod,

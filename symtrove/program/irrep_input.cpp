@@ -14,6 +14,7 @@
 #include "orbilab/symmetry/space_group_builder.hpp"
 #include "symtrove/program/input_reading.hpp"
 #include "symtrove/program/irrep_listing.hpp"
+#include "symtrove/program/little_group_block.hpp"
 #include "symtrove/program/representation_law.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
@@ -183,15 +184,19 @@ void write_alternative_group_note() {
                  "    --------------------------------------------------------\n";
 }
 
-// The little group and star of k, always extended by the operators that
-// carry k into -k, with its report.
+// The little group and star of k into gk, always extended by the operators
+// that carry k into -k.
+bool star_of_k(const zcs::Space_Group_Type& group) {
+    zpv::k_star(symmetry_var::vk, group, gk, /*extended=*/true);
+    if (!zcs::err_symm) return true;
+    set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
+    return false;
+}
+
+// The little group and star of k with its report.
 void build_group_of_k() {
     write_alternative_group_note();
-    zpv::k_star(symmetry_var::vk, kp::spg, gk, /*extended=*/true);
-    if (zcs::err_symm) {
-        set_err_symtrove(" => The group of k cannot be built:" + std::string(trimmed(zcs::err_symm_mess)));
-        return;
-    }
+    if (!star_of_k(kp::spg)) return;
     zpv::write_group_k(gk, listing());
     symmetry_var::bz = gk.k_eq_minus_k;
 }
@@ -293,6 +298,24 @@ void computed_representations(std::string_view ke1, std::string_view group_line)
     lat_type = lattice_letter_of_spg();
     write_irreps();
     build_group_of_k();
+}
+
+void little_group_of_block() {
+    if (table_representations()) return;
+    // The group as Zak's route builds it from the SPGR line: the order of its
+    // operators fixes which point of each orbit of G_k comes first, so the
+    // sites are those that the run without the block lists.
+    zcs::Space_Group_Type group;
+    if (symmetry_var::gen_read)
+        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, "ITC");
+    else
+        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
+    if (zcs::err_symm) {
+        stop_on_group_not_built(zcs::spaceg);
+        return;
+    }
+    if (!star_of_k(group)) return;
+    if (const std::string fault = little_group_block_fault(gk); !fault.empty()) set_err_symtrove(fault);
 }
 
 void complete_given_case(std::string_view ke1) {

@@ -33,6 +33,16 @@ void given_case_space_group(std::string_view spgr_line);
 // run with the builder's reason and group_line, the line that gave it.
 void computed_representations(std::string_view ke1, std::string_view group_line);
 
+// At a KVEC line of the given case below the SPGR line, or a SPGR line below
+// the KVEC line, for a LITTLE_GROUP block: the little group and star of k
+// into gk, from the group as the computed case builds it, so that the ATOM
+// lines below split into the same orbits of G_k, and the block's operators
+// checked against G_k (a block that is not G_k stops the run). A table
+// (FULL_GROUP_IR or EXTENDED_LITTLE_GROUP), whose operators reach the whole
+// orbit, leaves gk as it is. The completion of the given case builds gk
+// again for its listing.
+void little_group_of_block();
+
 // After the keyword pass of the given case: the listing of the block read,
 // the test of its multiplication law, the parts at k of a table, the test
 // that the irreps (a table's parts at k) are distinct irreps of the little

@@ -440,7 +440,7 @@ std::vector<std::string> with_block(std::vector<std::string> lines) {
 }
 
 TEST(InputReading, GivenBlockIsReadAndKvecComputesNothing) {
-    const Input_Run run(with_block({"SPGR P -1", "KVEC 0.1 0.2 0.3 GP", "ATOM Fe Fe 0.1 0.2 0.3"}));
+    const Input_Run run(with_block({"SPGR P -1", "KVEC 0.5 0.5 0 M", "ATOM Fe Fe 0.1 0.2 0.3"}));
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
     EXPECT_TRUE(karep_proc::iso_read);
     EXPECT_FALSE(karep_proc::full_irreps);
@@ -448,7 +448,7 @@ TEST(InputReading, GivenBlockIsReadAndKvecComputesNothing) {
     EXPECT_EQ(karep_proc::nreps, 2);
     EXPECT_FALSE(run.lists(" => The representations of Gk will be calculated "));
     EXPECT_TRUE(run.lists(" => The representations of Gk are read from the input file "));
-    // The group of k is built only after the keyword pass: the orbit is not split.
+    // -1 keeps this k: G_k is the whole group, and the orbit one site.
     ASSERT_EQ(sv::nsites, 1);
     EXPECT_EQ(sv::sites[0].mult, 2);
     EXPECT_EQ(sv::sites[0].atom[1], "Fe_2");
