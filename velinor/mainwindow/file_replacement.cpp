@@ -119,7 +119,16 @@ void TFileReplacement::Start() {
 }
 
 bool TFileReplacement::Commit() {
-    if (file_.Finish() && ::rename(file_.Path().c_str(), target_.c_str()) != 0) file_.Fail(errno);
+    return Commit([] { return true; });
+}
+
+bool TFileReplacement::Commit(const std::function<bool()>& mayReplace) {
+    const bool onDisk = file_.Finish();
+    if (onDisk && !mayReplace()) {
+        file_.Discard();
+        return false;
+    }
+    if (onDisk && ::rename(file_.Path().c_str(), target_.c_str()) != 0) file_.Fail(errno);
     if (file_.Failed()) {
         file_.Discard();
         return false;

@@ -4,6 +4,7 @@
 // disk or any other failure on the way leaves the old file byte for byte as
 // it was, removes the new one and gives the system's reason.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,10 @@ public:
     // Flushes the new file to disk and puts it in the old one's place. False
     // when anything on the way failed; the old file is then untouched.
     [[nodiscard]] bool Commit();
+    // As Commit, with one more look once the new file is on disk: when
+    // mayReplace says no, the new file is removed and the old one stays,
+    // false is returned and no failure is kept.
+    [[nodiscard]] bool Commit(const std::function<bool()>& mayReplace);
     bool Failed() const { return file_.Failed(); }
     // The system's reason for the first failure ("No space left on device",
     // "File too large"); empty while all went well.

@@ -190,6 +190,16 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     return result;
 }
 
+std::string ReadFailureReason(const TReadFileResult& result, std::string_view fileName) {
+    if (!result.Messages.Warnings.empty()) return result.Messages.Warnings.back();
+    if (!result.Messages.StatusText.empty()) return result.Messages.StatusText;
+    return fmt::format("No phase or no pattern was read from \"{}\".", fileName);
+}
+
+std::string ReadFailureStatus(std::string_view reason) {
+    return "Read failed! " + std::string(reason.substr(0, reason.find('\n')));
+}
+
 std::string NativeXAxisCaption(const TRefinement& refinement, int currentPattern) {
     static constexpr std::array<std::string_view, 3> UnitCaptions{"x -> 2θ(°)", "x -> TOF(μs)",
                                                                   "x -> Energy(keV)"};

@@ -70,6 +70,12 @@ struct TReadFileResult {
     bool HasPhasesAndPatterns = false;
 };
 
+// Why a read that left the record without a phase or a pattern failed: the
+// last warning it gave, else its status text, else that nothing was read.
+std::string ReadFailureReason(const TReadFileResult& result, std::string_view fileName);
+// The status line of a failed read: "Read failed! " and the first line of the reason.
+std::string ReadFailureStatus(std::string_view reason);
+
 // FileName + " - Velinor", keeping the update check's new-version notice.
 std::string ReadFileCaption(const TReadFileRequest& request);
 

@@ -1,7 +1,9 @@
 #include "velinor/mainwindow/ini_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -24,6 +26,10 @@ auto Named(std::string_view name) {
 }  // namespace
 
 TIniFile TIniFile::FromText(std::string_view text) {
+    // An editor may put a UTF-8 byte-order mark before the first section; it
+    // is no part of that section's name.
+    constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
     TIniFile ini;
     TSection* section = nullptr;
     std::istringstream lines{std::string(text)};
@@ -46,17 +52,20 @@ TIniFile TIniFile::FromText(std::string_view text) {
 
 TIniFile TIniFile::Load(const std::filesystem::path& path, std::string& failure) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return {};
+    const auto fail = [&](std::string_view what, std::string_view reason) {
+        failure = fmt::format("cannot {} \"{}\": {}", what, path.string(), reason);
+        return TIniFile{};
+    };
+    if (error) return fail("open", error.message());
+    if (type == std::filesystem::file_type::directory) return fail("open", "it is a folder");
+    if (type != std::filesystem::file_type::regular) return fail("open", "it is not a regular file");
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, error) || !file.is_open()) {
-        failure = fmt::format("cannot open \"{}\"", path.string());
-        return {};
-    }
+    if (!file.is_open()) return fail("open", std::strerror(errno));
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        failure = fmt::format("cannot read \"{}\"", path.string());
-        return {};
-    }
+    if (file.bad()) return fail("read", std::strerror(errno));
     return FromText(text);
 }
 

@@ -108,12 +108,26 @@ void HandleLaunchParameters(const std::vector<std::string>& parameters,
         DebugLog(fmt::format("Launch parameter \"{}\" loading", parameter));
         if (NamesExistingFile(parameter)) {
             DebugLog(fmt::format("Sending file \"{}\" to loading procedure.", parameter));
-            handlers.LoadFiles(parameter);
+            std::error_code error;
+            handlers.LoadFiles(AbsoluteLaunchPath(parameter, fs::current_path(error)));
             return;
         }
         for (const auto& [option, handler] : Options)
             if (parameter == option && handler) (handlers.*handler)();
     }
+}
+
+std::string AbsoluteLaunchPath(std::string_view parameter, const fs::path& startFolder) {
+    const std::string joined =
+        parameter.starts_with('/') ? std::string(parameter) : startFolder.string() + "/" + std::string(parameter);
+    std::string path;
+    for (std::size_t start = 0; start <= joined.size();) {
+        const std::size_t end = std::min(joined.find('/', start), joined.size());
+        const std::string_view part = std::string_view(joined).substr(start, end - start);
+        if (!part.empty() && part != ".") (path += '/') += part;
+        start = end + 1;
+    }
+    return path.empty() ? "/" : path;
 }
 
 TUpdateInfoResult WriteVersionLine(const fs::path& programDir, std::string_view versionText) {

@@ -20,10 +20,17 @@ struct TLaunchHandlers {
 };
 
 // Handles the parameters in order and logs each: the first existing file is
-// loaded and ends the handling; the options run their handler; "-sessions",
-// folders and other texts do nothing.
+// loaded, by its absolute path (AbsoluteLaunchPath from the current folder), and
+// ends the handling; the options run their handler; "-sessions", folders and
+// other texts do nothing.
 void HandleLaunchParameters(const std::vector<std::string>& parameters,
                             const TLaunchHandlers& handlers);
+
+// A file named on the command line as the settings keep its folder: a relative
+// path gets startFolder in front, and "." parts and doubled "/" go. ".." parts
+// stay, as does every link: after a link, ".." leads where the link's target
+// says, not where the text seems to.
+std::string AbsoluteLaunchPath(std::string_view parameter, const std::filesystem::path& startFolder);
 
 inline constexpr std::string_view UpdateInfoFileName = "vnupdateinfo.txt";
 inline constexpr std::string_view UpdaterFileName = "vnupdater-x86_64";

@@ -640,29 +640,37 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::FormCloseQuery() {
     DebugLog("START -> TfrmMain.FormCloseQuery");
     NumericLocale().Restore();
-    WriteSettings();
-    StoreGeometry();
+    // The settings and the window's place go to one file: when it cannot be
+    // written, the user is told once.
+    std::string failure = SettingsWriteFailure();
+    const std::string geometryFailure = StoreGeometry();
+    if (failure.empty()) failure = geometryFailure;
+    if (!failure.empty()) FUserInterface.Warning(ToQt(failure));
     DebugLog("END -> TfrmMain.FormCloseQuery");
     CloseDebugLog();
 }
 
-void TfrmMain::StoreGeometry() {
+std::string TfrmMain::StoreGeometry() {
     TFormState state;
     state.Maximized = isMaximized();
     state.Position = {x(), y()};
     state.Size = {width(), height()};
     std::string failure;
-    const bool saved = SaveFormPlacement(FState.ConfigDir, FormName, state,
-                                         FSettings.Preferences.SaveWindowsPosition, logicalDpiX(),
-                                         failure) &&
-                       SaveSplitterPosition(FState.ConfigDir, Splitter->sizes().value(0), failure);
-    if (!saved) FUserInterface.Warning(ToQt(failure));
+    (void)(SaveFormPlacement(FState.ConfigDir, FormName, state, FSettings.Preferences.SaveWindowsPosition,
+                             logicalDpiX(), failure) &&
+           SaveSplitterPosition(FState.ConfigDir, Splitter->sizes().value(0), failure));
+    return failure;
+}
+
+std::string TfrmMain::SettingsWriteFailure() {
+    FSettings.WriteDebugLog = Action("acDebug")->isChecked();
+    std::string failure;
+    (void)WriteSettingsFile(FState.ConfigDir, FSettings, failure);
+    return failure;
 }
 
 void TfrmMain::WriteSettings() {
-    FSettings.WriteDebugLog = Action("acDebug")->isChecked();
-    std::string failure;
-    if (!WriteSettingsFile(FState.ConfigDir, FSettings, failure)) FUserInterface.Warning(ToQt(failure));
+    if (const std::string failure = SettingsWriteFailure(); !failure.empty()) FUserInterface.Warning(ToQt(failure));
 }
 
 // ---------------------------------------------------------------- folders and files
@@ -715,6 +723,7 @@ bool TfrmMain::ReadFile(const QString& fileName) {
         // views were emptied for this file, so the title names it.
         if (!request.CurrentFileName.empty()) setWindowTitle(ToQt(ReadFileCaption(request)));
         FUserInterface.Warning(QString::fromUtf8(error.what()));
+        ShowReadFailure(error.what());
         return false;
     }
     if (!result.Read) return false;
@@ -723,6 +732,7 @@ bool TfrmMain::ReadFile(const QString& fileName) {
     if (!result.HasPhasesAndPatterns) {
         FProfileViewer->SetNativeXAxisCaption(ToQt(AnyXAxisCaption));
         PrintInfoMIC();
+        ShowReadFailure(ReadFailureReason(result, request.FileName));
         return false;
     }
     CheckAdditionalFiles();
@@ -764,6 +774,12 @@ void TfrmMain::ShowProfile() {
     } catch (const std::exception& error) {
         FUserInterface.Warning(QString::fromUtf8(error.what()));
     }
+}
+
+// The status line tells a failed read, so that an earlier read's "File reloaded!"
+// is not taken for this one's.
+void TfrmMain::ShowReadFailure(const std::string& reason) {
+    SetStatusText(spHint, ToQt(ReadFailureStatus(reason)));
 }
 
 void TfrmMain::ShowUserMessages(const TUserMessages& messages) {
@@ -812,11 +828,23 @@ void TfrmMain::UpdateRecentDirsMenu() {
         QAction* item = popRecentDirs->addAction(ToQt(dir));
         item->setData(slot);
         miRecentDir->addAction(item);
-        connect(item, &QAction::triggered, this, [this, dir] { LoadFiles(ToQt(dir)); });
+        connect(item, &QAction::triggered, this, [this, dir] { RecentDirClick(dir); });
     }
     const bool any = !popRecentDirs->isEmpty();
     miRecentDir->setEnabled(any);
     if (tbRecentDirs) tbRecentDirs->setEnabled(any);
+}
+
+// A recent folder whose disk is not mounted, or that was moved, is said to be
+// missing; the list, the reports and the recent entry stay, since the disk may
+// come back.
+void TfrmMain::RecentDirClick(const std::string& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        FUserInterface.Warning(QStringLiteral("The folder \"%1\" does not exist.").arg(ToQt(dir)));
+        return;
+    }
+    LoadFiles(ToQt(dir));
 }
 
 void TfrmMain::AddRecentDir(const std::string& dir) {

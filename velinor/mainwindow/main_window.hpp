@@ -134,7 +134,7 @@ private:
     void OpenDebugLogWhenChecked();
     void FindRefinementDir();
     void RestoreGeometry();
-    void StoreGeometry();
+    std::string StoreGeometry();  // why the window's place was not stored; empty when it was
     void HandleLaunchParameters(const QStringList& parameters);
     void DoJustUpdated();
     void DoMD5Sum();
@@ -156,9 +156,12 @@ private:
     void ShowReports();
     void ShowProfile();
     void ShowUserMessages(const TUserMessages& messages);
+    void ShowReadFailure(const std::string& reason);
     void UpdateRecentDirsMenu();
+    void RecentDirClick(const std::string& dir);
     void AddRecentDir(const std::string& dir);
     void WriteSettings();
+    std::string SettingsWriteFailure();  // writes the settings file; why not, or empty
     void SetStatusText(TStatusPanel panel, const QString& text);
     void SelectAndRead(int row);
     // The left button released over the list, or a drag of its items ended.

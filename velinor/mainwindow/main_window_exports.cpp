@@ -88,7 +88,7 @@ void TfrmMain::acSaveInfoExecute() {
     if (WriteFileAtomically(fileName, text, failure))
         FUserInterface.Information(QStringLiteral("File \"%1\" successfully saved!").arg(shownName));
     else
-        FUserInterface.Information(QString::fromStdString(WithReason(
+        FUserInterface.Warning(QString::fromStdString(WithReason(
             fmt::format("Problem occured while saving file \"{}\"! File was not saved!", JustFileName(fileName)),
             failure)));
 }

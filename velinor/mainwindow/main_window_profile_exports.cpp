@@ -98,10 +98,11 @@ void TfrmMain::acSavePRFExecute() {
     const bool saved = WriteSXYFile(fileName, FProfileViewer->ProfileChart(), *FRefinement,
                                     SXYOptionsOf(*FProfileViewer, FSettings.Preferences), failure);
     const std::string name = JustFileName(fileName);
-    FUserInterface.Information(
-        ToQt(saved ? fmt::format("File \"{}\" successfully saved!", name)
-                   : WithReason(fmt::format("Problem occured while saving file \"{}\"! File was not saved!", name),
-                                failure)));
+    if (saved)
+        FUserInterface.Information(ToQt(fmt::format("File \"{}\" successfully saved!", name)));
+    else
+        FUserInterface.Warning(ToQt(WithReason(
+            fmt::format("Problem occured while saving file \"{}\"! File was not saved!", name), failure)));
 }
 
 void TfrmMain::acSavePRFPictureExecute() {
@@ -126,11 +127,11 @@ void TfrmMain::acSavePRFPictureExecute() {
     std::string failure;
     const bool saved =
         laidOut && known && SavePicture(picture, path, kind.Format, failure);
-    FUserInterface.Information(
-        ToQt(saved ? fmt::format("Picture \"{}\" successfully saved!", fileName)
-                   : WithReason(fmt::format("Problem occured while saving picture \"{}\"! File was not saved!",
-                                            fileName),
-                                failure)));
+    if (saved)
+        FUserInterface.Information(ToQt(fmt::format("Picture \"{}\" successfully saved!", fileName)));
+    else
+        FUserInterface.Warning(ToQt(WithReason(
+            fmt::format("Problem occured while saving picture \"{}\"! File was not saved!", fileName), failure)));
 }
 
 }  // namespace velinor

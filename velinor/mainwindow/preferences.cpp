@@ -1,5 +1,6 @@
 #include "velinor/mainwindow/preferences.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -39,6 +40,34 @@ std::optional<TColor> ColourFromText(std::string_view text) {
 TIconMetrics IconSizeMetrics(std::int32_t iconSize) {
     constexpr std::array<TIconMetrics, 3> Metrics{{{16, 22, 23, 26}, {20, 24, 25, 28}, {24, 26, 27, 30}}};
     return iconSize == 1 || iconSize == 2 ? Metrics[static_cast<std::size_t>(iconSize)] : Metrics[0];
+}
+
+const std::array<TPreferenceRange, 15> SpinBoxRanges{{
+    {&TPreferences::ErrorLength, 1, 3},
+    {&TPreferences::TitleFontSize, 3, 50},
+    {&TPreferences::LegendFontSize, 3, 50},
+    {&TPreferences::BottomAxisLabelSize, 3, 50},
+    {&TPreferences::BottomAxisFontSize, 3, 50},
+    {&TPreferences::LeftAxisLabelSize, 3, 50},
+    {&TPreferences::LeftAxisFontSize, 3, 50},
+    {&TPreferences::BraggHLWidth, 1, 10},
+    {&TPreferences::MICBottomAxisLabelSize, 3, 50},
+    {&TPreferences::MICBottomAxisFontSize, 3, 50},
+    {&TPreferences::MICLeftAxisLabelSize, 3, 50},
+    {&TPreferences::MICLeftAxisFontSize, 3, 50},
+    {&TPreferences::MICTitleFontSize, 3, 50},
+    {&TPreferences::MarksFontSize, 3, 50},
+    {&TPreferences::HintSize, 6, 12},
+}};
+
+const TPreferenceRange& SpinBoxRange(std::int32_t TPreferences::*field) {
+    return *std::find_if(SpinBoxRanges.begin(), SpinBoxRanges.end(),
+                         [field](const TPreferenceRange& range) { return range.Field == field; });
+}
+
+void ClampToSpinBoxRanges(TPreferences& preferences) {
+    for (const TPreferenceRange& range : SpinBoxRanges)
+        preferences.*range.Field = std::clamp(preferences.*range.Field, range.Minimum, range.Maximum);
 }
 
 }  // namespace velinor

@@ -2,6 +2,7 @@
 // The user's preferences, each field named after its settings key and holding
 // its default until the settings file or the preferences window changes it;
 // the colour names of the settings file; the icon sizes of bars and menus.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,19 @@ struct TPreferences {
 
     bool operator==(const TPreferences&) const = default;
 };
+
+// A whole-number preference that the preferences window edits with a spin
+// box, with that box's range. A value read from the settings file is brought
+// into the range as the box would bring it, so that a hand-edited
+// "HintSize=-5" never reaches a font.
+struct TPreferenceRange {
+    std::int32_t TPreferences::*Field;
+    std::int32_t Minimum, Maximum;
+};
+extern const std::array<TPreferenceRange, 15> SpinBoxRanges;
+// The entry of SpinBoxRanges for a field; the field must be one of them.
+const TPreferenceRange& SpinBoxRange(std::int32_t TPreferences::*field);
+void ClampToSpinBoxRanges(TPreferences& preferences);
 
 // Sizes of tool-bar buttons and menu images for an IconSize.
 struct TIconMetrics {

@@ -235,6 +235,7 @@ bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view p
     ReadCleanUpChoices(ini, settings.CleanUpTable);
     if (settings.Preferences.SaveSettings)
         ReadPreferences(ini, ChartKeys, defaults, settings.Preferences);
+    ClampToSpinBoxRanges(settings.Preferences);
     settings.WriteDebugLog = ini.ReadBool(GeneralSetup, "WriteDebugLog", false);
     ReadRecentDirs(ini, settings.RecentDirs);
     return failure.empty();

@@ -82,7 +82,7 @@ TCompanionFile TFolderFiles::Find(std::string_view controlBase, const std::vecto
     for (const std::string& name : names)
         if (const auto it = unreadable_.find(name); it != unreadable_.end())
             return {folder_ / name, false, {}, it->second};
-    return {names.empty() ? folder_ : folder_ / names.back(), false, {}, {}};
+    return {names.empty() ? folder_ : folder_ / names.front(), false, {}, {}};
 }
 
 TCompanionFile TFolderFiles::FindBeside(std::string_view controlBase, const std::vector<std::string>& suffixes) const {

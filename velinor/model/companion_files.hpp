@@ -17,8 +17,8 @@ namespace velinor {
 
 struct TCompanionFile {
     // The file found; when none, the name wanted whose candidates are named,
-    // or that is there but cannot be read, else the last name wanted (what
-    // the reader reports as missing).
+    // or that is there but cannot be read, else the first name wanted, the
+    // one preferred (what the reader reports as missing).
     std::filesystem::path Path;
     bool Found = false;
     // The files whose names equal the wanted one but for letter case, when

@@ -192,6 +192,10 @@ bool TfileTabSheet::OpenFileInEditor(const std::string& path) {
             return false;
         }
         const TDecodedText decoded = DecodeText(bytes, SystemCodePage());
+        if (!decoded.Damage.empty()) {
+            FEditor.Main().UserInterface().Error(ToQt(fmt::format("Cannot open \"{}\": {}.", path, decoded.Damage)));
+            return false;
+        }
         FOnDisk = Digest(bytes);
         ReplaceText(QString::fromStdString(decoded.Text));
         FileName = path;
@@ -259,6 +263,10 @@ bool TfileTabSheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfileTabSheet::WriteEncoded(const std::string& path) {
+    return WriteEncoded(path, [] { return true; });
+}
+
+bool TfileTabSheet::WriteEncoded(const std::string& path, const std::function<bool()>& mayReplace) {
     TUserInterface& ui = FEditor.Main().UserInterface();
     std::string failure;
     const auto bytes = EncodeText(Memo->text().toStdString(), Encoding, HasBOM, AnsiCodePage, failure);
@@ -266,8 +274,9 @@ bool TfileTabSheet::WriteEncoded(const std::string& path) {
         ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
         return false;
     }
-    if (!WriteFileAtomically(path, *bytes, failure)) {
-        ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, failure)));
+    TFileReplacement file(path);
+    if (!file.Write(*bytes) || !file.Commit(mayReplace)) {
+        if (file.Failed()) ui.Error(ToQt(fmt::format("Cannot write file \"{}\". {}", path, file.Failure())));
         return false;
     }
     FOnDisk = Digest(*bytes);
@@ -277,23 +286,45 @@ bool TfileTabSheet::WriteEncoded(const std::string& path) {
     return true;
 }
 
-// The content decides: a copy put back with its time kept (cp -p, a restore)
-// has the size and time of the file read. A file that is gone or cannot be
-// read has nothing to compare; writing it tells what happens.
-bool TfileTabSheet::ChangedOnDisk() const {
+// The content decides, never the file's size or times: a copy put back with
+// its time kept (cp -p, a restore), or a rewrite of the same size within one
+// tick of the file system's clock, keeps them all.
+TfileTabSheet::TDiskLook TfileTabSheet::LookAtDisk() const {
+    std::error_code error;
+    if (!std::filesystem::exists(FileName, error) && !error) return {TDiskLook::Missing};
     std::string bytes;
-    if (!FOnDisk || !ReadFileBytes(FileName, bytes).empty()) return false;
-    return Digest(bytes) != *FOnDisk;
+    if (!ReadFileBytes(FileName, bytes).empty()) return {TDiskLook::Unreadable};
+    return {TDiskLook::Read, Digest(bytes)};
 }
 
-bool TfileTabSheet::MayReplaceFile() {
-    return !ChangedOnDisk() ||
-           FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(fmt::format(
-               "File \"{}\" has been changed on disk since it was opened. Overwrite?", JustFileName(FileName))));
+bool TfileTabSheet::ChangedSinceRead(const TDiskLook& look) const {
+    return FOnDisk && look.Kind == TDiskLook::Read && look.Digest != *FOnDisk;
 }
 
+bool TfileTabSheet::MayReplaceChangedFile() {
+    return FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(fmt::format(
+        "File \"{}\" has been changed on disk since it was opened. Overwrite?", JustFileName(FileName))));
+}
+
+// The file is looked at before the save and again once the new content is on
+// disk: another program that wrote it in between (a running refinement, an
+// editor) is asked about, not overwritten. A window of a few microseconds
+// remains between the last look and the rename, which no look can close.
 bool TfileTabSheet::SaveFile() {
-    if (!MayReplaceFile() || !WriteEncoded(FileName)) return false;
+    std::optional<TDiskLook> agreed;  // the disk's content the user let us replace
+    for (;;) {
+        const TDiskLook first = LookAtDisk();
+        if (first != agreed && ChangedSinceRead(first) && !MayReplaceChangedFile()) return false;
+        std::optional<TDiskLook> changed;  // what the last look found, when not the first's
+        const bool written = WriteEncoded(FileName, [&] {
+            if (FEditor.SaveWrittenBeforeLastLook) FEditor.SaveWrittenBeforeLastLook();
+            if (const TDiskLook last = LookAtDisk(); last != first) changed = last;
+            return !changed;
+        });
+        if (written) break;
+        if (!changed || !MayReplaceChangedFile()) return false;
+        agreed = changed;
+    }
     const QString caption = Caption();
     if (caption.contains('*')) SetCaption(caption.left(caption.size() - 1));
     Memo->setModified(false);

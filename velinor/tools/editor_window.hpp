@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,9 +112,20 @@ private:
     std::vector<int> FoldedLines() const;
     void FoldLines(const std::vector<int>& lines);
 
-    // Whether the file's content differs from what the tab last read or wrote.
-    bool ChangedOnDisk() const;
-    bool MayReplaceFile();  // asks when the file changed on disk
+    // What one look at the tab's file found: no file, a file that cannot be
+    // read (nothing to compare: writing it tells what happens), or its bytes.
+    struct TDiskLook {
+        enum { Missing, Unreadable, Read } Kind = Missing;
+        std::size_t Digest = 0;  // of the bytes read
+        bool operator==(const TDiskLook&) const = default;
+    };
+    TDiskLook LookAtDisk() const;
+    // Whether the look found other bytes than the tab last read or wrote.
+    bool ChangedSinceRead(const TDiskLook& look) const;
+    bool MayReplaceChangedFile();  // the question, No the default
+    // WriteEncoded that puts the file in place only when mayReplace, asked
+    // once the new content is on disk, says yes.
+    bool WriteEncoded(const std::string& path, const std::function<bool()>& mayReplace);
 
     TfrmEditor& FEditor;
     bool FReplacingText = false;  // a text put in is no edit
@@ -178,6 +190,10 @@ public:
     void LoadAutoComplete();
     TCompletion& Completion() const { return *FCompletion; }
     bool CompletionPending = false;
+    // Called by a save once the new content is on disk, just before the last
+    // look at the file it replaces: a test writes the file there, as another
+    // program may.
+    std::function<void()> SaveWrittenBeforeLastLook;
 
     // Control-file commands and the phase menu (editor_commands.cpp).
     bool GetAutState();

@@ -138,21 +138,21 @@ const std::array<TCheckBoxField, 14> CheckBoxFields{{
 // "Label size" is the axis title's font, which the charts take from the
 // *LabelSize fields; "Number size", the marks' font, from *FontSize.
 const std::array<TSpinField, 15> SpinFields{{
-    {"seErrorLength", 1, 3, &TPreferences::ErrorLength},
-    {"sePRFTitle", 3, 50, &TPreferences::TitleFontSize},
-    {"sePRFLegend", 3, 50, &TPreferences::LegendFontSize},
-    {"sePRFXAxisTitle", 3, 50, &TPreferences::BottomAxisLabelSize},
-    {"sePRFXAxis", 3, 50, &TPreferences::BottomAxisFontSize},
-    {"sePRFYAxisTitle", 3, 50, &TPreferences::LeftAxisLabelSize},
-    {"sePRFYAxis", 3, 50, &TPreferences::LeftAxisFontSize},
-    {"seHLWidth", 1, 10, &TPreferences::BraggHLWidth},
-    {"seMICXAxisTitle", 3, 50, &TPreferences::MICBottomAxisLabelSize},
-    {"seMICXAxis", 3, 50, &TPreferences::MICBottomAxisFontSize},
-    {"seMICYAxisTitle", 3, 50, &TPreferences::MICLeftAxisLabelSize},
-    {"seMICYAxis", 3, 50, &TPreferences::MICLeftAxisFontSize},
-    {"seMICTitle", 3, 50, &TPreferences::MICTitleFontSize},
-    {"seMarks", 3, 50, &TPreferences::MarksFontSize},
-    {"seHintSize", 6, 12, &TPreferences::HintSize},
+    {"seErrorLength", &TPreferences::ErrorLength},
+    {"sePRFTitle", &TPreferences::TitleFontSize},
+    {"sePRFLegend", &TPreferences::LegendFontSize},
+    {"sePRFXAxisTitle", &TPreferences::BottomAxisLabelSize},
+    {"sePRFXAxis", &TPreferences::BottomAxisFontSize},
+    {"sePRFYAxisTitle", &TPreferences::LeftAxisLabelSize},
+    {"sePRFYAxis", &TPreferences::LeftAxisFontSize},
+    {"seHLWidth", &TPreferences::BraggHLWidth},
+    {"seMICXAxisTitle", &TPreferences::MICBottomAxisLabelSize},
+    {"seMICXAxis", &TPreferences::MICBottomAxisFontSize},
+    {"seMICYAxisTitle", &TPreferences::MICLeftAxisLabelSize},
+    {"seMICYAxis", &TPreferences::MICLeftAxisFontSize},
+    {"seMICTitle", &TPreferences::MICTitleFontSize},
+    {"seMarks", &TPreferences::MarksFontSize},
+    {"seHintSize", &TPreferences::HintSize},
 }};
 
 const std::array<TColourField, 3> ColourFields{{

@@ -91,9 +91,9 @@ struct TCheckBoxField {
 };
 extern const std::array<TCheckBoxField, 14> CheckBoxFields;
 
+// Each edits a field of SpinBoxRanges, within its range.
 struct TSpinField {
     std::string_view Name;
-    int Minimum, Maximum;
     std::int32_t TPreferences::*Field;
 };
 extern const std::array<TSpinField, 15> SpinFields;

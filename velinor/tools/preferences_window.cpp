@@ -119,7 +119,8 @@ QSpinBox* SpinEdit(std::string_view name, const QString& hint = {}) {
     const TSpinField& field = SpinField(name);
     auto* spin = new QSpinBox;
     spin->setObjectName(ToQt(name));
-    spin->setRange(field.Minimum, field.Maximum);
+    const TPreferenceRange& range = SpinBoxRange(field.Field);
+    spin->setRange(range.Minimum, range.Maximum);
     spin->setToolTip(hint);
     return spin;
 }

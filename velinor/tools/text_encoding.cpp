@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 
 namespace velinor {
 namespace {
@@ -17,16 +18,48 @@ struct TUnicodeForm {
     TEncodingKind Kind;
     std::string_view Name;  // as iconv and the status line know it
     std::string_view BOM;
+    std::size_t UnitBytes;  // 1 for UTF-8
+    bool BigEndian;
 };
 
 // UTF-32LE before UTF-16LE: its mark begins with the other's.
 constexpr std::array<TUnicodeForm, 5> UnicodeForms{{
-    {TEncodingKind::UTF8, "UTF-8", std::string_view("\xEF\xBB\xBF", 3)},
-    {TEncodingKind::UTF32LE, "UTF-32LE", std::string_view("\xFF\xFE\x00\x00", 4)},
-    {TEncodingKind::UTF32BE, "UTF-32BE", std::string_view("\x00\x00\xFE\xFF", 4)},
-    {TEncodingKind::UTF16BE, "UTF-16BE", std::string_view("\xFE\xFF", 2)},
-    {TEncodingKind::UTF16LE, "UTF-16LE", std::string_view("\xFF\xFE", 2)},
+    {TEncodingKind::UTF8, "UTF-8", std::string_view("\xEF\xBB\xBF", 3), 1, false},
+    {TEncodingKind::UTF32LE, "UTF-32LE", std::string_view("\xFF\xFE\x00\x00", 4), 4, false},
+    {TEncodingKind::UTF32BE, "UTF-32BE", std::string_view("\x00\x00\xFE\xFF", 4), 4, true},
+    {TEncodingKind::UTF16BE, "UTF-16BE", std::string_view("\xFE\xFF", 2), 2, true},
+    {TEncodingKind::UTF16LE, "UTF-16LE", std::string_view("\xFF\xFE", 2), 2, false},
 }};
+
+std::uint32_t UnitAt(std::string_view bytes, std::size_t at, const TUnicodeForm& form) {
+    std::uint32_t unit = 0;
+    for (std::size_t i = 0; i < form.UnitBytes; ++i) {
+        const std::size_t byte = form.BigEndian ? at + i : at + form.UnitBytes - 1 - i;
+        unit = unit << 8 | static_cast<unsigned char>(bytes[byte]);
+    }
+    return unit;
+}
+
+// Why text (the bytes after the mark) is no text in a UTF-16 or UTF-32 form;
+// empty when it is. Byte positions count from the start of the file.
+std::string WhyNotUnicodeText(std::string_view text, const TUnicodeForm& form) {
+    const std::size_t mark = form.BOM.size();
+    if (text.size() % form.UnitBytes != 0)
+        return fmt::format("its {} bytes after the mark are not a whole number of {}-byte units", text.size(),
+                           form.UnitBytes);
+    const auto isHigh = [](std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    for (std::size_t at = 0; at < text.size(); at += form.UnitBytes) {
+        const std::uint32_t unit = UnitAt(text, at, form);
+        if (form.UnitBytes == 4 && (unit > 0x10FFFF || isHigh(unit) || isLow(unit)))
+            return fmt::format("the unit at byte {} is no character", mark + at);
+        if (form.UnitBytes != 2) continue;
+        const bool paired = isHigh(unit) && at + 2 < text.size() && isLow(UnitAt(text, at + 2, form));
+        if (paired) at += 2;
+        else if (isHigh(unit) || isLow(unit)) return fmt::format("an unpaired surrogate at byte {}", mark + at);
+    }
+    return {};
+}
 
 const TUnicodeForm* FormOf(TEncodingKind kind) {
     const auto found = std::find_if(UnicodeForms.begin(), UnicodeForms.end(),
@@ -86,9 +119,9 @@ std::string NormaliseText(std::string_view text) {
 TDecodedText AsAnsi(std::string_view bytes, std::string_view systemCodePage) {
     if (!IsUTF8CodePage(systemCodePage))
         if (auto text = Convert(bytes, systemCodePage, "UTF-8"))
-            return {NormaliseText(*text), TEncodingKind::ANSI, false, std::string(systemCodePage)};
+            return {NormaliseText(*text), TEncodingKind::ANSI, false, std::string(systemCodePage), {}};
     auto text = Convert(bytes, FallbackCodePage, "UTF-8");
-    return {NormaliseText(text.value_or(std::string())), TEncodingKind::ANSI, false, std::string(FallbackCodePage)};
+    return {NormaliseText(text.value_or(std::string())), TEncodingKind::ANSI, false, std::string(FallbackCodePage), {}};
 }
 
 }  // namespace
@@ -111,13 +144,21 @@ bool IsUTF8CodePage(std::string_view codePage) {
 
 TDecodedText DecodeText(std::string_view bytes, std::string_view systemCodePage) {
     if (const TUnicodeForm* form = FormByBOM(bytes)) {
-        // A damaged Unicode file is read byte by byte, so nothing of it is lost.
-        if (auto text = Convert(bytes.substr(form->BOM.size()), form->Name, "UTF-8"))
-            return {NormaliseText(*text), form->Kind, true, {}};
+        const std::string_view text = bytes.substr(form->BOM.size());
+        if (form->UnitBytes > 1)
+            if (const std::string why = WhyNotUnicodeText(text, *form); !why.empty()) {
+                TDecodedText damaged;
+                damaged.Damage = fmt::format("it begins with a {0} byte-order mark but is not valid {0} text ({1})",
+                                             form->Name, why);
+                return damaged;
+            }
+        if (auto converted = Convert(text, form->Name, "UTF-8"))
+            return {NormaliseText(*converted), form->Kind, true, {}, {}};
+        // A UTF-8 mark before bytes that are no UTF-8: read byte by byte, so nothing of it is lost.
         return AsAnsi(bytes, FallbackCodePage);
     }
     if (IsUTF8CodePage(systemCodePage))
-        if (auto text = Convert(bytes, "UTF-8", "UTF-8")) return {NormaliseText(*text), TEncodingKind::UTF8, false, {}};
+        if (auto text = Convert(bytes, "UTF-8", "UTF-8")) return {NormaliseText(*text), TEncodingKind::UTF8, false, {}, {}};
     return AsAnsi(bytes, systemCodePage);
 }
 

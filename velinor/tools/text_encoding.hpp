@@ -26,11 +26,19 @@ struct TDecodedText {
     TEncodingKind Encoding = TEncodingKind::UTF8;
     bool HasBOM = false;
     std::string AnsiCodePage;  // the code page read when Encoding is ANSI
+    // Why the bytes are not the text their UTF-16 or UTF-32 mark announces
+    // ("it begins with a UTF-16LE byte-order mark but is not valid UTF-16LE
+    // text (…)"); nothing else is filled then. Empty for a text read.
+    std::string Damage;
 };
 
 // A byte-order mark decides; without one UTF-8 when the system's code page is
 // UTF-8 and the bytes are valid UTF-8, else ANSI in the system's code page,
-// else ANSI in FallbackCodePage. Line ends CR LF and CR become LF.
+// else ANSI in FallbackCodePage. Line ends CR LF and CR become LF. Bytes
+// after a UTF-8 mark that are no UTF-8 are read as FallbackCodePage, which
+// keeps every byte; bytes after a UTF-16 or UTF-32 mark that are no text in
+// that form are not read (Damage): taken byte by byte, every NUL of their
+// units would be dropped and a save would halve the file.
 TDecodedText DecodeText(std::string_view bytes, std::string_view systemCodePage);
 
 // utf8Text in the kind (and code page for ANSI), with the kind's byte-order

@@ -174,6 +174,47 @@ TEST_F(RunWindow, AnIncompleteRunIsToldInTheReportsTheStatusBarAndTheChartTitle)
     EXPECT_TRUE(phases.contains("Unit volume: not read")) << phases.toStdString();
 }
 
+// dsmo's profile cut at its point 2854 says so after "File reloaded!"; the
+// reload after its control file went, or was emptied, tells the failure
+// instead of keeping that line.
+TEST_F(RunWindow, AReadThatFailsIsToldInTheStatusLine) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "dsmo-xray";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        bool failureInABox;  // the read's own warning, or the status line alone
+    } cases[] = {
+        {"deleted", [](const fs::path& pcr) { fs::remove(pcr); }, true},
+        {"emptied", [](const fs::path& pcr) { testing::WriteText(pcr, ""); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* extension : {".pcr", ".out", ".sum", ".prf"}) {
+            const fs::path file = real / (std::string("dsmo") + extension);
+            std::string text = testing::ReadText(file);
+            if (file.extension() == ".prf") text.resize(text.size() / 2);
+            Copy(file, "dsmo", text);
+        }
+        TfrmMain& window = ShowFolder();
+        window.ReloadSelectedFile();
+        ASSERT_TRUE(window.StatusText(spHint).startsWith("File reloaded! ")) << window.StatusText(spHint).toStdString();
+        c.make(Folder.Path() / "dsmo.pcr");
+        UserInterface.Calls.clear();
+        window.ReloadSelectedFile();
+        const QString status = window.StatusText(spHint);
+        EXPECT_TRUE(status.startsWith("Read failed! ")) << status.toStdString();
+        EXPECT_FALSE(status.contains("File reloaded!")) << status.toStdString();
+        EXPECT_FALSE(status.contains("incomplete")) << status.toStdString();
+        if (c.failureInABox) {
+            EXPECT_EQ(status, "Read failed! The control file \"dsmo.pcr\" no longer exists in " +
+                                  QString::fromStdString(Folder.Path().string()) + "/.");
+            EXPECT_EQ(Warnings(), std::vector<QString>{status.mid(QString("Read failed! ").size())});
+        }
+        Window.reset();
+    }
+}
+
 // cecual.prf as a run leaves it while writing its last line: the file ends
 // in "-245000.  22", the last background cut from 22201. (line 3693 of the
 // points that line 2 announces; 393 reflections on line 3).

@@ -59,6 +59,34 @@ TEST_F(LaunchParametersTest, HandledInOrderUntilTheFirstFile) {
     for (const auto& c : cases) EXPECT_EQ(Handle(c.Parameters), c.Calls) << c.Name;
 }
 
+// Written by hand: the start folder in front, "." and empty parts gone, ".." kept.
+TEST(AbsoluteLaunchPath, PutsTheStartFolderInFrontAndDropsOnlyDotsAndDoubledSlashes) {
+    const struct {
+        std::string_view Parameter;
+        std::string_view Expected;
+    } cases[] = {
+        {"data/y2o3/Y2O3.pcr", "/home/user/data/y2o3/Y2O3.pcr"},
+        {"./data//y2o3/./Y2O3.pcr", "/home/user/data/y2o3/Y2O3.pcr"},
+        {"Y2O3.pcr", "/home/user/Y2O3.pcr"},
+        {"../runs/a.pcr", "/home/user/../runs/a.pcr"},
+        {"link/../a.pcr", "/home/user/link/../a.pcr"},
+        {"/abs//runs/./a.pcr", "/abs/runs/a.pcr"},
+        {"a b/c.pcr", "/home/user/a b/c.pcr"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AbsoluteLaunchPath(c.Parameter, "/home/user"), c.Expected) << c.Parameter;
+    EXPECT_EQ(AbsoluteLaunchPath("a.pcr", "/"), "/a.pcr");
+}
+
+// Started from the folder above the refinement, with a relative name: the
+// window is handed the whole path.
+TEST_F(LaunchParametersTest, ARelativeFileIsLoadedByItsAbsolutePath) {
+    const fs::path started = fs::current_path();
+    fs::current_path(folder.Path().parent_path());
+    const std::vector<std::string> calls = Handle({"./" + folder.Path().filename().string() + "//a.pcr"});
+    fs::current_path(started);
+    EXPECT_EQ(calls, std::vector<std::string>{"load " + File("a.pcr")});
+}
+
 class UpdateInfoTest : public ::testing::Test {
 protected:
     fs::path InfoFile() const { return folder.Path() / "vnupdateinfo.txt"; }

@@ -381,6 +381,81 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
     EXPECT_EQ(again.Settings().RecentDirs[0], ExamplesDir.toStdString());
 }
 
+// Started from the examples' parent folder as "velinor examples/./single.pcr":
+// the folder is kept as a whole path, so the recent entry opens it from anywhere.
+TEST_F(MainWindow, AFileNamedRelativeToTheStartFolderIsKeptByItsWholePath) {
+    const std::filesystem::path started = std::filesystem::current_path();
+    const std::filesystem::path examples = std::filesystem::canonical(EXAMPLES_DIR);
+    std::filesystem::current_path(examples.parent_path());
+    TfrmMain& window = Open({QString::fromStdString(examples.filename().string() + "/./single.pcr")});
+    std::filesystem::current_path(started);
+    const std::string whole = examples.string() + "/";
+    EXPECT_EQ(window.State().WorkingDir, whole);
+    EXPECT_EQ(window.Settings().Preferences.LastPath, whole);
+    EXPECT_EQ(window.Settings().RecentDirs[0], whole);
+    EXPECT_EQ(window.FileList()->count(), 1);
+}
+
+// A recent folder that is gone, by its whole path or relative to the current
+// folder: a warning names it, and the folder shown, its reports and the recent
+// list stay as they were.
+TEST_F(MainWindow, ARecentFolderThatIsGoneIsToldAndChangesNothing) {
+    std::filesystem::create_directories(ConfigDir());
+    testing::WriteText(std::filesystem::path(ConfigDir()) / "Velinor.cfg",
+                       "[RecentDirs]\nDir-1=/no/such/folder/\nDir-2=no-such-relative-folder/\n");
+    TfrmMain& window = Open();
+    window.LoadFiles(ExamplesDir);
+    const TRecentDirs recent = window.Settings().RecentDirs;
+    const QString report = window.Memo(pgPhases)->text();
+    UserInterface.Calls.clear();
+    for (const char* gone : {"/no/such/folder/", "no-such-relative-folder/"}) {
+        QAction* entry = nullptr;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == gone) entry = action;
+        ASSERT_NE(entry, nullptr) << gone;
+        entry->trigger();
+        ASSERT_FALSE(UserInterface.Texts(TKind::Warning).empty()) << gone;
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning).back(), QString("The folder \"%1\" does not exist.").arg(gone));
+        EXPECT_EQ(window.State().WorkingDir, ExamplesDir.toStdString());
+        EXPECT_EQ(window.FileList()->count(), 1);
+        EXPECT_EQ(window.Memo(pgPhases)->text(), report);
+        EXPECT_EQ(window.Settings().RecentDirs, recent);
+    }
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning).size(), 2U);
+}
+
+// A settings file that cannot be written when the window closes is told
+// once, with the system's reason: the settings and the window's place go to
+// the same file.
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsToldOnceWithItsReason) {
+    const struct {
+        const char* what;
+        void (*make)(const std::filesystem::path& configDir);
+        const char* reason;
+    } cases[] = {
+        {"a folder in its place",
+         [](const std::filesystem::path& dir) { std::filesystem::create_directories(dir / "Velinor.cfg" / "x"); },
+         "it is a folder"},
+        {"its folder a file", [](const std::filesystem::path& dir) { testing::WriteText(dir, "a file"); },
+         "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path configDir = std::filesystem::path(ConfigDir()).parent_path();
+        std::filesystem::remove_all(configDir);
+        c.make(configDir);
+        TfrmMain& window = Open();
+        UserInterface.Calls.clear();
+        window.close();
+        const std::vector<QString> warnings = UserInterface.Texts(TKind::Warning);
+        ASSERT_EQ(warnings.size(), 1U) << (warnings.empty() ? "" : warnings.back().toStdString());
+        EXPECT_TRUE(warnings[0].contains(QString::fromStdString((configDir / "Velinor.cfg").string())))
+            << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].endsWith(c.reason)) << warnings[0].toStdString();
+        Window.reset();
+    }
+}
+
 TEST_F(MainWindow, ClosingClosesTheEditorTabsFirstAndStaysOpenWhileOneIsKept) {
     TfrmMain& window = Open();
     testing::TRecordingToolWindows tools;

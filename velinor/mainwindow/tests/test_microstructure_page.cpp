@@ -107,8 +107,8 @@ TEST(MicrostructurePage, OnePatternPrefersTheFileWithoutPatternNumber) {
     EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}).Path, folder.Path() / "N1_1.mic");
     WriteText(folder.Path() / "N1.mic", "x");
     EXPECT_EQ(MicrostructureFileName(one, files, {0, 0, 0}).Path, folder.Path() / "N1.mic");
-    // Phase 2 has only the numbered name, which is given even when missing.
-    EXPECT_EQ(MicrostructureFileName(one, files, {1, 0, 0}).Path, folder.Path() / "N2_1.mic");
+    // Phase 2 has neither: the name that a run of one pattern writes is the one missing.
+    EXPECT_EQ(MicrostructureFileName(one, files, {1, 0, 0}).Path, folder.Path() / "N2.mic");
 
     TRefinement two;
     FillRefinement(two, {{{1, 0}, {1, 0}}});

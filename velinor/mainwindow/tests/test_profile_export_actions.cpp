@@ -53,6 +53,7 @@ protected:
             TSaveChoice{QString::fromStdString(path.string()), filter});
     }
     std::vector<QString> Messages() const { return UserInterface.Texts(TKind::Information); }
+    std::vector<QString> Warnings() const { return UserInterface.Texts(TKind::Warning); }
 
     TTemporaryFolder Folder;
 };
@@ -125,8 +126,9 @@ TEST_F(ProfileExports, AFailedSaveSaysSoAndACancelledOneDoesNothing) {
     EXPECT_TRUE(Messages().empty());
     ChooseFile(Folder.Path() / "missing" / "a.sxy");
     window.Action("acSavePRF")->trigger();
-    EXPECT_EQ(Messages(), std::vector<QString>{"Problem occured while saving file \"a.sxy\"! File was not saved!\n"
+    EXPECT_EQ(Warnings(), std::vector<QString>{"Problem occured while saving file \"a.sxy\"! File was not saved!\n"
                                                "No such file or directory"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 QSize StackedSize(const TProfileViewer& viewer) {
@@ -186,8 +188,9 @@ TEST_F(ProfileExports, PictureThatCannotBeSavedSaysSo) {
     TfrmMain& window = OpenCopy(EXAMPLES_DIR, "single.pcr");
     ChooseFile(Folder.Path() / "missing" / "pic.png", 2);
     window.Action("acSavePRFPicture")->trigger();
-    EXPECT_EQ(Messages(), std::vector<QString>{"Problem occured while saving picture \"pic.jpg\"! File was not saved!\n"
+    EXPECT_EQ(Warnings(), std::vector<QString>{"Problem occured while saving picture \"pic.jpg\"! File was not saved!\n"
                                                "No such file or directory"});
+    EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(fs::exists(Folder.Path() / "missing"));
 }
 
@@ -218,7 +221,10 @@ TEST_F(ProfileExports, EverySaveOnAFullDiskKeepsTheOldFile) {
             ASSERT_TRUE(limit.IsSet());
             window.Action(save.Action)->trigger();
         }
-        EXPECT_EQ(Messages().back(), save.Message) << save.Action;
+        // A failure is a warning, never an information.
+        ASSERT_FALSE(Warnings().empty()) << save.Action;
+        EXPECT_EQ(Warnings().back(), save.Message) << save.Action;
+        EXPECT_TRUE(Messages().empty()) << save.Action;
         EXPECT_EQ(ReadText(file), old) << save.Action;
         EXPECT_EQ(EntriesIn(Folder.Path()), entries) << save.Action;
     }

@@ -217,8 +217,8 @@ TEST_F(ProfileViewer, MissingProfileFileIsReported) {
     QSignalSpy status(Viewer.get(), &TProfileViewer::StatusTextChanged);
     Viewer->PrintInfoPRF(Refinement, Files, false);
     ASSERT_EQ(status.count(), 1);
-    EXPECT_EQ(status.at(0).at(0).toString().toStdString(), "File single_1.prf doesn't exist!");
-    EXPECT_EQ(Viewer->MainChart()->chart()->title().toStdString(), "File single_1.prf doesn't exist!");
+    EXPECT_EQ(status.at(0).at(0).toString().toStdString(), "File single.prf doesn't exist!");
+    EXPECT_EQ(Viewer->MainChart()->chart()->title().toStdString(), "File single.prf doesn't exist!");
 }
 
 TEST_F(ProfileViewer, PatternButtonsOrderAndChoice) {

@@ -209,6 +209,69 @@ TEST_F(SettingsFile, WithSaveSettingsOffTheChartKeysAreNeitherReadNorWritten) {
     EXPECT_EQ(Stored("RecentDirs", "Dir-10"), "-");
 }
 
+// Editors that save in UTF-8 may put a byte-order mark before the first section.
+TEST_F(SettingsFile, AByteOrderMarkBeforeTheFirstSectionKeepsItsKeys) {
+    WriteText(File(), "\xEF\xBB\xBF[GeneralSetup]\nCheckForUpdate=0\nErrorLength=3\nTVKPath=/opt/tvk\n");
+    ASSERT_TRUE(Read()) << failure_;
+    EXPECT_FALSE(settings_.Preferences.CheckForUpdate);
+    EXPECT_EQ(settings_.Preferences.ErrorLength, 3);
+    EXPECT_EQ(settings_.Preferences.TVKPath, "/opt/tvk");
+    ASSERT_TRUE(Write()) << failure_;
+    const std::string written = ReadText(File());
+    EXPECT_TRUE(written.starts_with("[GeneralSetup]\nCheckForUpdate=0\n")) << written.substr(0, 40);
+    EXPECT_NE(written.find("\nTVKPath=/opt/tvk\n"), std::string::npos);
+}
+
+// The ranges of the preferences window's spin boxes: error length 1-3, hint
+// size 6-12, Bragg line width 1-10, every font size 3-50.
+TEST_F(SettingsFile, ValuesOutsideTheRangesOfThePreferencesWindowAreBroughtIntoThem) {
+    const struct {
+        std::string Key;
+        std::string Stored;
+        std::int32_t TPreferences::*Field;
+        std::int32_t Read;
+    } cases[] = {
+        {"HintSize", "-5", &TPreferences::HintSize, 6},
+        {"HintSize", "13", &TPreferences::HintSize, 12},
+        {"HintSize", "7", &TPreferences::HintSize, 7},
+        {"ErrorLength", "1000000000", &TPreferences::ErrorLength, 3},
+        {"ErrorLength", "0", &TPreferences::ErrorLength, 1},
+        {"BraggHLWidth", "11", &TPreferences::BraggHLWidth, 10},
+        {"BraggHLWidth", "0", &TPreferences::BraggHLWidth, 1},
+        {"TitleFontSize", "100000", &TPreferences::TitleFontSize, 50},
+        {"LegendFontSize", "2", &TPreferences::LegendFontSize, 3},
+        {"LeftAxisFontSize", "-2147483648", &TPreferences::LeftAxisFontSize, 3},
+        {"LeftAxisLabelSize", "51", &TPreferences::LeftAxisLabelSize, 50},
+        {"BottomAxisFontSize", "0", &TPreferences::BottomAxisFontSize, 3},
+        {"BottomAxisLabelSize", "2147483647", &TPreferences::BottomAxisLabelSize, 50},
+        {"MICLeftAxisFontSize", "1", &TPreferences::MICLeftAxisFontSize, 3},
+        {"MICLeftAxisLabelSize", "99", &TPreferences::MICLeftAxisLabelSize, 50},
+        {"MICBottomAxisFontSize", "-1", &TPreferences::MICBottomAxisFontSize, 3},
+        {"MICBottomAxisLabelSize", "60", &TPreferences::MICBottomAxisLabelSize, 50},
+        {"MICTitleFontSize", "0", &TPreferences::MICTitleFontSize, 3},
+        {"MarksFontSize", "500", &TPreferences::MarksFontSize, 50},
+        {"MarksFontSize", "50", &TPreferences::MarksFontSize, 50},
+    };
+    for (const auto& c : cases) {
+        WriteText(File(), "[GeneralSetup]\n" + c.Key + "=" + c.Stored + "\n");
+        TSettings settings;
+        ASSERT_TRUE(ReadSettingsFile(folder_.Path(), "/opt/velinor/", settings, failure_)) << failure_;
+        EXPECT_EQ(settings.Preferences.*c.Field, c.Read) << c.Key << "=" << c.Stored;
+    }
+}
+
+// Any IconSize other than 0, 1 and 2 acts as 0 where it is used; the file keeps it.
+TEST_F(SettingsFile, IconSizeAndSaveBraggAreReadAsTheyStand) {
+    WriteText(File(), "[GeneralSetup]\nIconSize=16\nSaveBragg=7\nSplitterPosition=-40\n");
+    ASSERT_TRUE(Read()) << failure_;
+    EXPECT_EQ(settings_.Preferences.IconSize, 16);
+    EXPECT_EQ(settings_.Preferences.SaveBragg, 7);
+    ASSERT_TRUE(Write()) << failure_;
+    EXPECT_EQ(Stored("GeneralSetup", "IconSize"), "16");
+    EXPECT_EQ(Stored("GeneralSetup", "SaveBragg"), "7");
+    EXPECT_EQ(LoadSplitterPosition(folder_.Path()), -40);
+}
+
 TEST_F(SettingsFile, WritingKeepsTheWindowKeysAndTheSplitter) {
     WriteText(File(), "[WindowPosition]\nfrmMain_x=10\n[GeneralSetup]\nSplitterPosition=200\n");
     ASSERT_TRUE(Read());

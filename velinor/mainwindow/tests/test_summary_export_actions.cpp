@@ -49,6 +49,7 @@ protected:
         return window.Memo(page)->text().toStdString();
     }
     std::vector<QString> Informations() const { return UserInterface.Texts(TKind::Information); }
+    std::vector<QString> Warnings() const { return UserInterface.Texts(TKind::Warning); }
 
     TTemporaryFolder Folder;
 };
@@ -165,11 +166,12 @@ TEST_F(SummaryExportActions, SaveInfoThatCannotWriteSaysSoAndLeavesNoFile) {
     EXPECT_EQ(ReadText(Folder.Path() / "plain"), "a file, not a folder");
     EXPECT_TRUE(fs::is_directory(Folder.Path() / "taken.txt"));
     EXPECT_TRUE(fs::is_empty(Folder.Path() / "taken.txt"));
-    EXPECT_EQ(Informations(), (std::vector<QString>{
-                                  "Problem occured while saving file \"report.txt\"! File was not saved!\n"
-                                  "Not a directory",
-                                  "Problem occured while saving file \"taken.txt\"! File was not saved!\n"
-                                  "Is a directory"}));
+    EXPECT_EQ(Warnings(), (std::vector<QString>{
+                              "Problem occured while saving file \"report.txt\"! File was not saved!\n"
+                              "Not a directory",
+                              "Problem occured while saving file \"taken.txt\"! File was not saved!\n"
+                              "Is a directory"}));
+    EXPECT_TRUE(Informations().empty());
 }
 
 TEST_F(SummaryExportActions, SaveInfoDoesNothingWithoutFilesOrWhenCancelled) {

@@ -74,8 +74,8 @@ TEST(CompanionFiles, LookupRules) {
         }
         const TCompanionFile file = TFolderFiles(folder.Path()).Find(c.Base, c.Wanted);
         EXPECT_EQ(file.Found, *c.Found != '\0');
-        // A missing file is reported under the name wanted: the ambiguous one, else the last.
-        const std::string shown = *c.Found ? c.Found : !c.Candidates.empty() ? c.Wanted.front() : c.Wanted.back();
+        // A missing file is reported under the name wanted first: the one a run writes.
+        const std::string shown = *c.Found ? c.Found : c.Wanted.front();
         EXPECT_EQ(file.Path, folder.Path() / shown);
         EXPECT_EQ(file.Candidates, c.Candidates);
     }

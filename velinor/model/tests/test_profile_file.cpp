@@ -150,6 +150,15 @@ TEST_F(TTwoPatterns, MissingFileIsReported) {
     EXPECT_EQ(Messages.StatusText, "File nothing_2.prf doesn't exist!");
 }
 
+// With one pattern the profile is "<name>.prf", or "<name>_1.prf" in its
+// absence: the file missing is the one that a one-pattern run writes.
+TEST_F(TTwoPatterns, TheMissingProfileOfOnePatternIsNamedAsTheRunWritesIt) {
+    Refinement.SetPatternsCount(1);
+    TwoPat.CurrentFileName = "nothing";
+    EXPECT_FALSE(Read(0));
+    EXPECT_EQ(Messages.StatusText, "File nothing.prf doesn't exist!");
+}
+
 TEST(ProfileFile, OnePatternPrefersTheUnnumberedFile) {
     SKIP_WITHOUT_REAL_DATA();
     TRefinement refinement;
@@ -231,7 +240,7 @@ TEST(ProfileFile, DamagedFilesAreDrawnForWhatTheyHold) {
                   c.Drawn)
             << c.Name;
         EXPECT_EQ(profile.Chart.sRawData.Points.size(), c.Points) << c.Name;
-        const std::string note = IncompleteFileNote("x_1.prf", c.Note);
+        const std::string note = IncompleteFileNote("x.prf", c.Note);  // one pattern's name
         EXPECT_EQ(profile.Messages.StatusText, note) << c.Name;
         EXPECT_EQ(profile.Chart.Title, note) << c.Name;
     }
@@ -301,7 +310,7 @@ TEST(ProfileFile, APieceReadStaysWhenALineCannotBeRead) {
     EXPECT_EQ(profile.Chart.sExclude.Points.size(), 1u);
     EXPECT_TRUE(profile.Chart.sData.Points.empty());
     EXPECT_EQ(profile.Messages.StatusText,
-              IncompleteFileNote("x_1.prf", "1 of its 3 points and 0 of its 1 reflections are drawn"));
+              IncompleteFileNote("x.prf", "1 of its 3 points and 0 of its 1 reflections are drawn"));
 }
 
 // A file read while a run writes it, stopped inside its last line: nothing of
@@ -325,7 +334,7 @@ TEST(ProfileFile, ALastLineWithoutItsLineEndIsNotDrawn) {
         {minusThreeWhole, 2, 1, nullptr},
     };
     for (const auto& c : cases) {
-        const std::string note = c.Drawn ? IncompleteFileNote("x_1.prf", c.Drawn) : "";
+        const std::string note = c.Drawn ? IncompleteFileNote("x.prf", c.Drawn) : "";
         const auto expect = [&](const TInlineProfile& profile, const std::string& how) {
             EXPECT_EQ(profile.Chart.sRawData.Points.size(), c.Points) << how << c.Text;
             EXPECT_EQ(profile.Chart.sBragg.Points.size(), c.Reflections) << how << c.Text;

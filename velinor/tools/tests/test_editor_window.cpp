@@ -581,6 +581,88 @@ TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
     EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
 }
 
+// Another program writes the file while a save's new content is on disk and
+// not yet in place: the save looks again, and asks.
+class TSaveRace : public TChangedOnDisk {
+protected:
+    void SetUp() override {
+        TChangedOnDisk::SetUp();
+        UserInterface.QuestionAnswers.push_back(true);  // the rewrite of SetUp may be replaced
+        Trigger(Editor(), "acEditorSave");
+        ASSERT_EQ(ReadText(Path), "xa = 5.4300\n");
+        Edit(Tab(), "y");
+        UserInterface.Calls.clear();
+    }
+    // The other writer, once, between the save's write and its last look.
+    void WriteDuringTheSave(std::function<void()> write) {
+        TfrmEditor& editor = Editor();
+        editor.SaveWrittenBeforeLastLook = [&editor, write] {
+            const std::function<void()> once = write;  // outlives this function, which goes now
+            editor.SaveWrittenBeforeLastLook = nullptr;
+            once();
+        };
+    }
+    std::string TheirText = "xa = 5.4321\n";  // the same size as the file saved
+};
+
+TEST_F(TSaveRace, NoLeavesTheOtherWritersFileAndTheTabModified) {
+    WriteDuringTheSave([this] { WriteText(Path, TheirText); });
+    const auto entries = EntriesIn(fs::path(Path).parent_path());
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    EXPECT_EQ(ReadText(Path), TheirText);
+    EXPECT_EQ(EntriesIn(fs::path(Path).parent_path()), entries);  // no temporary left
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+    EXPECT_TRUE(Editor().Action("acEditorSave")->isEnabled());
+}
+
+TEST_F(TSaveRace, YesSavesAgainFromTheBeginningAndAsksOnce) {
+    WriteDuringTheSave([this] { WriteText(Path, TheirText); });
+    UserInterface.QuestionAnswers.push_back(true);
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    EXPECT_EQ(ReadText(Path), "yxa = 5.4300\n");
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr");
+}
+
+// Its time put back as well: the content decides.
+TEST_F(TSaveRace, ARewriteThatKeepsEveryStatValueIsStillSeen) {
+    WriteDuringTheSave([this] {
+        const auto time = fs::last_write_time(Path);
+        WriteText(Path, TheirText);
+        fs::last_write_time(Path, time);
+    });
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    EXPECT_EQ(ReadText(Path), TheirText);
+}
+
+TEST_F(TSaveRace, TheSameBytesWrittenAgainAskNothing) {
+    WriteDuringTheSave([this] { WriteText(Path, "xa = 5.4300\n"); });
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(ReadText(Path), "yxa = 5.4300\n");
+}
+
+// Gone before the save, and written again before its last look.
+TEST_F(TSaveRace, AFileThatWasMissingMustStillBeMissing) {
+    fs::remove(Path);
+    WriteDuringTheSave([this] { WriteText(Path, TheirText); });
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), std::vector<QString>{Changed});
+    EXPECT_EQ(ReadText(Path), TheirText);
+}
+
+// The close question's Yes, then No to the changed file: the window stays.
+TEST_F(TSaveRace, ClosingIsRefusedWhenTheChangeIsKept) {
+    WriteDuringTheSave([this] { WriteText(Path, TheirText); });
+    UserInterface.QuestionAnswers = {true, false};
+    Editor().show();
+    EXPECT_FALSE(Editor().close());
+    EXPECT_EQ(ReadText(Path), TheirText);
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
+}
+
 TEST_F(TEditorWindow, CloseStoresTheHintSwitch) {
     TTools tools(Open());
     const std::string path = File("a.pcr", "x\n");
@@ -655,6 +737,33 @@ TEST_F(TEditorWindow, AReloadOrOpenThatCannotReadSaysWhyAndKeepsTheTypedText) {
         EXPECT_EQ(editor.TabCount(), tabs);
         EXPECT_EQ(editor.ActiveTab(), &tab);
     }
+}
+
+// "a = 5.4300" in UTF-16LE with its mark (22 bytes), then cut by one byte.
+TEST_F(TEditorWindow, ADamagedUtf16FileIsNotOpenedAndAReloadKeepsTheTab) {
+    std::string utf16 = "\xFF\xFE"s;
+    for (char ch : "a = 5.4300"s) utf16 += {ch, '\0'};
+    const std::string path = File("dsmo.pcr", utf16);
+    TTools tools(Open());
+    TfrmEditor& editor = tools.Editor();
+    tools.OpenFileInEditor(path);
+    TfileTabSheet& tab = *editor.ActiveTab();
+    ASSERT_EQ(tab.Memo->text(), "a = 5.4300");
+    const std::string damaged = utf16.substr(0, 21);
+    WriteText(path, damaged);
+    const QString error = QString::fromStdString(
+        "Cannot open \"" + path + "\": it begins with a UTF-16LE byte-order mark but is not valid UTF-16LE text "
+        "(its 19 bytes after the mark are not a whole number of 2-byte units).");
+    UserInterface.Calls.clear();
+    Trigger(editor, "acEditorReload");
+    EXPECT_EQ(UserInterface.Texts(TKind::Error), std::vector<QString>{error});
+    EXPECT_EQ(tab.Memo->text(), "a = 5.4300");
+    EXPECT_EQ(tab.Caption(), "dsmo.pcr");
+    const int tabs = editor.TabCount();
+    tools.OpenFileInEditor(File("other.pcr", damaged));
+    EXPECT_EQ(editor.TabCount(), tabs);
+    EXPECT_EQ(UserInterface.Texts(TKind::Error).size(), 2U);
+    EXPECT_EQ(ReadText(path), damaged);
 }
 
 // Return in a question whose Yes loses the typed text or a file's content

@@ -190,8 +190,8 @@ TEST(PreferencesControls, SpinRangesOfTheWindow) {
         std::pair<int, int> expected{3, 50};  // every font size
         for (const auto& [name, range] : special)
             if (name == field.Name) expected = range;
-        EXPECT_EQ(field.Minimum, expected.first) << field.Name;
-        EXPECT_EQ(field.Maximum, expected.second) << field.Name;
+        EXPECT_EQ(SpinBoxRange(field.Field).Minimum, expected.first) << field.Name;
+        EXPECT_EQ(SpinBoxRange(field.Field).Maximum, expected.second) << field.Name;
     }
 }
 

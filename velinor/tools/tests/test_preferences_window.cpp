@@ -136,9 +136,9 @@ TEST_F(PreferencesWindow, SpinEditsHoldTheirRanges) {
     for (const TSpinField& field : SpinFields) {
         auto* spin = Child<QSpinBox>(window, std::string(field.Name).c_str());
         spin->setValue(1000);
-        EXPECT_EQ(spin->value(), field.Maximum) << field.Name;
+        EXPECT_EQ(spin->value(), SpinBoxRange(field.Field).Maximum) << field.Name;
         spin->setValue(-1000);
-        EXPECT_EQ(spin->value(), field.Minimum) << field.Name;
+        EXPECT_EQ(spin->value(), SpinBoxRange(field.Field).Minimum) << field.Name;
     }
     EXPECT_EQ(Child<QSpinBox>(window, "seErrorLength")->maximum(), 3);
     EXPECT_EQ(Child<QSpinBox>(window, "seHintSize")->minimum(), 6);

@@ -69,14 +69,48 @@ TEST(TextEncoding, InvalidUTF8KeepsEveryByte) {
     EXPECT_EQ(EncodeText(decoded.Text, decoded.Encoding, decoded.HasBOM, decoded.AnsiCodePage, failure), bytes);
 }
 
-TEST(TextEncoding, TruncatedUnicodeFileKeepsEveryByte) {
-    const std::string bytes = "\xFF\xFE\x41\x00\x62"s;  // UTF-16LE cut in its last unit
+// Damaged files written by hand: taken byte by byte, every NUL of their units
+// would go and a save would halve them, so they are not read at all.
+TEST(TextEncoding, ADamagedUtf16OrUtf32FileIsNotRead) {
+    const struct {
+        std::string Bytes;
+        const char* Damage;
+    } cases[] = {
+        {"\xFF\xFE\x41\x00\x62"s,  // cut inside its last unit
+         "it begins with a UTF-16LE byte-order mark but is not valid UTF-16LE text (its 3 bytes after the mark are "
+         "not a whole number of 2-byte units)"},
+        {"\xFE\xFF\x00\x41\xD8\x3D\x00\x62"s,  // a high surrogate before "b"
+         "it begins with a UTF-16BE byte-order mark but is not valid UTF-16BE text (an unpaired surrogate at byte 4)"},
+        {"\xFF\xFE\x41\x00\x00\xDC"s,  // a low surrogate alone
+         "it begins with a UTF-16LE byte-order mark but is not valid UTF-16LE text (an unpaired surrogate at byte 4)"},
+        {"\xFF\xFE\x41\x00\x3D\xD8"s,  // a high surrogate that ends the file
+         "it begins with a UTF-16LE byte-order mark but is not valid UTF-16LE text (an unpaired surrogate at byte 4)"},
+        {"\x00\x00\xFE\xFF\x00\x00\x00\x41\x00\x00"s,
+         "it begins with a UTF-32BE byte-order mark but is not valid UTF-32BE text (its 6 bytes after the mark are "
+         "not a whole number of 4-byte units)"},
+        {"\xFF\xFE\x00\x00\x00\x00\x11\x00"s,  // U+110000, beyond the last code point
+         "it begins with a UTF-32LE byte-order mark but is not valid UTF-32LE text (the unit at byte 4 is no "
+         "character)"},
+    };
+    for (const auto& c : cases) {
+        const TDecodedText decoded = DecodeText(c.Bytes, "UTF-8");
+        EXPECT_EQ(decoded.Damage, c.Damage);
+        EXPECT_TRUE(decoded.Text.empty()) << c.Damage;
+    }
+    // A surrogate pair is one character: U+1F600 in UTF-16LE.
+    const TDecodedText pair = DecodeText("\xFF\xFE\x3D\xD8\x00\xDE"s, "UTF-8");
+    EXPECT_TRUE(pair.Damage.empty()) << pair.Damage;
+    EXPECT_EQ(pair.Text, "\xF0\x9F\x98\x80");
+}
+
+// A UTF-8 mark before a byte that is no UTF-8 keeps being read byte by byte.
+TEST(TextEncoding, AUtf8MarkBeforeInvalidBytesKeepsEveryByte) {
+    const std::string bytes = "\xEF\xBB\xBF" "a\xE9"s;
     const TDecodedText decoded = DecodeText(bytes, "UTF-8");
+    EXPECT_TRUE(decoded.Damage.empty());
     EXPECT_EQ(decoded.Encoding, TEncodingKind::ANSI);
-    EXPECT_FALSE(decoded.HasBOM);
     std::string failure;
-    EXPECT_EQ(EncodeText(decoded.Text, decoded.Encoding, false, decoded.AnsiCodePage, failure),
-              "\xFF\xFE\x41"s + "b");  // the NUL is dropped, every other byte stays
+    EXPECT_EQ(EncodeText(decoded.Text, decoded.Encoding, decoded.HasBOM, decoded.AnsiCodePage, failure), bytes);
 }
 
 TEST(TextEncoding, LineEndsBecomeLFAndNULsGo) {
