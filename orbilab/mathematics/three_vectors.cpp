@@ -181,6 +181,18 @@ bool is_zero_upper_triangle(const Mat3<float>& a) {
     return !find_in_upper_triangle(a, [](float x) { return x != 0.0f; });
 }
 
+// The binary exponent of the upper triangle's largest magnitude (that
+// magnitude is m 2^e with m in [0.5, 1)); 0 when an element is not finite,
+// which is told on its own.
+int largest_element_exponent(const Mat3<float>& a) {
+    float largest = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j) largest = std::max(largest, std::abs(a(i, j)));
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    return exponent;
+}
+
 bool all_finite(const Mat3<float>& a) {
     for (const float x : a.e)
         if (!std::isfinite(x)) return false;
@@ -265,8 +277,13 @@ void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float
         eigenvectors = jacobi.c;
         return;
     }
+    // The rotations' thresholds are absolute and the convergence test sums
+    // squares: the matrix is scaled by a power of two, exactly, so that its
+    // largest element lies in [0.5, 1). The results then do not depend on the
+    // matrix's scale, and no square can overflow or vanish.
+    const int scale = largest_element_exponent(a);
     for (int i = 0; i < 3; ++i)
-        for (int j = i; j < 3; ++j) jacobi.e(i, j) = a(i, j);
+        for (int j = i; j < 3; ++j) jacobi.e(i, j) = std::ldexp(a(i, j), -scale);
     float previous = jacobi.diagonal_squares();
     bool converged = false;
     for (int sweep = 0; sweep < 50 && !converged; ++sweep) {
@@ -276,7 +293,8 @@ void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float
         converged = m == 0.0f || 1.0f - previous / m <= 1.0e-7f;
         previous = m;
     }
-    eigenvalues = {jacobi.e(0, 0), jacobi.e(1, 1), jacobi.e(2, 2)};
+    eigenvalues = {std::ldexp(jacobi.e(0, 0), scale), std::ldexp(jacobi.e(1, 1), scale),
+                   std::ldexp(jacobi.e(2, 2), scale)};
     eigenvectors = jacobi.c;
     // A NaN off the diagonal is skipped by the rotations as if it were 0 and
     // would give finite eigenvalues of another matrix: the element is named first.

@@ -74,7 +74,9 @@ enum class Expression_Fault : std::uint8_t {
   blank_between_digits,
   sign_without_term,
   slash_without_numerator,
-  point_without_digits
+  point_without_digits,
+  digit_after_letter,
+  blank_before_letter
 };
 
 // The single-precision value of sign m / d (m >= 0, d > 0), its whole part
@@ -225,6 +227,9 @@ const char* expression_fault_message(Expression_Fault fault) {
     case Expression_Fault::sign_without_term: return " Sign with no term after it in operator string: ";
     case Expression_Fault::slash_without_numerator: return " Slash without a numerator in operator string: ";
     case Expression_Fault::point_without_digits: return " Decimal point without digits in operator string: ";
+    case Expression_Fault::digit_after_letter: return " Number right after a coordinate letter in operator string: ";
+    case Expression_Fault::blank_before_letter:
+      return " Blank between a number and the letter after it in operator string: ";
     case Expression_Fault::none: break;
   }
   return nullptr;
@@ -243,7 +248,10 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
       return Scan_End::separator;
     }
     e.anything_read = true;
+    const bool after_blank = previous != std::string_view::npos && previous + 1 < pos;
     if (const int col = letter_column(ch); col >= 0) {
+      // "2 x" is neither 2x nor x+2 for sure.
+      if (after_blank && is_digit(text[previous])) e.note(Expression_Fault::blank_before_letter);
       rot(row, col) = e.letter_entry();
     } else if (ch == '+' || ch == '-') {
       e.add_sign(ch == '+' ? 1 : -1);
@@ -252,9 +260,10 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
     } else if (ch == '/') {
       e.add_slash();
     } else if (is_digit(ch)) {
-      // Skipped blanks would join "x+1 2/3" into 12/3.
-      if (previous != std::string_view::npos && previous + 1 < pos && is_digit(text[previous]))
-        e.note(Expression_Fault::blank_between_digits);
+      // Skipped blanks would join "x+1 2/3" into 12/3; "x2" and "x 2" would be x+2.
+      if (after_blank && is_digit(text[previous])) e.note(Expression_Fault::blank_between_digits);
+      if (previous != std::string_view::npos && letter_column(text[previous]) >= 0)
+        e.note(Expression_Fault::digit_after_letter);
       const int d = ch - '0';
       const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
       if (letter_column(next) >= 0) {

@@ -95,6 +95,21 @@ std::string with_controls_as_blanks(std::string_view line) {
     return text;
 }
 
+bool lines_free_of_nul_bytes(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\0') == std::string::npos) continue;
+        std::size_t pos = 0;
+        const std::string text = with_controls_as_blanks(lines[i]);
+        const std::string_view first = next_word(text, pos);
+        if (first.empty() || first.front() == '!' || first.front() == '#') continue;
+        std::string shown;
+        for (const char c : lines[i]) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+        set_err_symtrove(fmt::format(" => A NUL byte is on line {} of the input file: {}", i + 1, shown));
+        return false;
+    }
+    return true;
+}
+
 bool within_coordinate_limit(std::span<const float> values, std::string_view line) {
     const auto within = [](float v) { return std::isfinite(v) && std::fabs(v) <= max_coordinate; };
     if (std::all_of(values.begin(), values.end(), within)) return true;

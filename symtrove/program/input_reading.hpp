@@ -24,6 +24,11 @@ void read_sym(const std::vector<std::string>& lines);
 // carriage return and the like) is a blank.
 std::string with_controls_as_blanks(std::string_view line);
 
+// False, with err_symtrove naming the first, when a line that is read (for a
+// keyword, a number or a block) holds a NUL byte: taken as a blank, "0.\0 2"
+// would read as two numbers. Comment lines and lines of blanks pass.
+bool lines_free_of_nul_bytes(const std::vector<std::string>& lines);
+
 // A component of k within 0.001 of one of the fractions of frac (in absolute
 // value) becomes that fraction, with the component's sign; others stay.
 float snap_to_simple_fraction(float component);

@@ -374,7 +374,7 @@ int run_on_initial_state(std::span<const std::string> args, std::istream& in, st
         return 1;
     }
     std::optional<Input_Text> text = read_input_text(*input, out);
-    if (!text) return failed(out);
+    if (!text || !lines_free_of_nul_bytes(text->lines)) return failed(out);
     if (database_prepass(text->lines, database_directory(symmetry_var::path_name)) &&
         !rewrite_input_file(input->filinp, text->lines, text->line_end))
         set_err_symtrove(" => Error writing the input file: " + input->filinp);

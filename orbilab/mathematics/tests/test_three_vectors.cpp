@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -344,14 +345,73 @@ TEST_F(ThreeVectors, DiagonalisationOfElementsWhoseSquaresOverflow) {
     }
 }
 
-TEST_F(ThreeVectors, DiagonalisationReportsNoConvergence) {
-    Vec3<float> values;
-    Mat3<float> vectors;
-    // The diagonal's squares, 9e38 and 4e38, exceed single precision: the
-    // convergence ratio inf/inf is never below the tolerance.
-    matrix_diageigen(rows({3e19f, 1, 0}, {1, 2e19f, 1}, {0, 1, 1}), values, vectors);
-    EXPECT_TRUE(err_math3d);
-    EXPECT_EQ(err_math3d_mess, " Convergence not reached in diagonalization");
+// The eigenvalues of a symmetric matrix in double precision, ascending, by
+// the trigonometric solution of its characteristic cubic: the test's own
+// reference, independent of the Jacobi sweeps.
+std::array<double, 3> symmetric_eigenvalues(const std::array<std::array<double, 3>, 3>& a) {
+    const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+    std::array<double, 3> values{a[0][0], a[1][1], a[2][2]};
+    if (off != 0.0) {
+        const double q = (a[0][0] + a[1][1] + a[2][2]) / 3.0;
+        const double p = std::sqrt(((a[0][0] - q) * (a[0][0] - q) + (a[1][1] - q) * (a[1][1] - q) +
+                                    (a[2][2] - q) * (a[2][2] - q) + 2.0 * off) / 6.0);
+        std::array<std::array<double, 3>, 3> b{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) b[i][j] = (a[i][j] - (i == j ? q : 0.0)) / p;
+        const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                           b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                           b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+        const double phi = std::acos(std::clamp(det / 2.0, -1.0, 1.0)) / 3.0;
+        const double pi = std::acos(-1.0);
+        values[0] = q + 2.0 * p * std::cos(phi);
+        values[2] = q + 2.0 * p * std::cos(phi + 2.0 * pi / 3.0);
+        values[1] = 3.0 * q - values[0] - values[2];
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// s M for every power of ten s at which each non-zero element of s M is a
+// normal single-precision number: the eigenvalues are within 16 epsilon of
+// the norm of s M, and no failure is reported. The first matrix is the one
+// whose eigenvalues came out as 1.875e-8, 1.875e-8 and 2.25e-8 at s = 1e-8,
+// under absolute thresholds; at large s its squares overflowed.
+TEST_F(ThreeVectors, DiagonalisationDoesNotDependOnTheScaleOfTheMatrix) {
+    const Mat3<float> matrices[] = {
+        rows({1, 1e-8f, 0}, {1e-8f, 2, 0}, {0, 0, 3}),
+        rows({2, -1, 0.5f}, {-1, 3, 0.25f}, {0.5f, 0.25f, 1}),
+        rows({3, 1, 0}, {1, 2, 1}, {0, 1, 1}),
+        rows({1, 1, 1}, {1, 1, 1}, {1, 1, 1}),
+    };
+    const float epsilon = std::numeric_limits<float>::epsilon();
+    for (const Mat3<float>& m : matrices) {
+        for (int power = -45; power <= 38; ++power) {
+            const double s = std::pow(10.0, power);
+            Mat3<float> a;
+            std::array<std::array<double, 3>, 3> exact{};
+            bool normal = true;
+            double norm = 0.0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const double scaled = s * m(i, j);
+                    a(i, j) = static_cast<float>(scaled);
+                    exact[i][j] = a(i, j);
+                    norm += exact[i][j] * exact[i][j];
+                    if (m(i, j) != 0.0f && !std::isnormal(a(i, j))) normal = false;
+                }
+            norm = std::sqrt(norm);
+            if (!normal || 3.0 * norm > std::numeric_limits<float>::max()) continue;
+            SCOPED_TRACE(testing::Message() << "s = 1e" << power << ", a(1,1) = " << a(0, 0));
+            Vec3<float> values;
+            Mat3<float> vectors;
+            matrix_diageigen(a, values, vectors);
+            EXPECT_FALSE(err_math3d) << err_math3d_mess;
+            Vec3<float> sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            const std::array<double, 3> expected = symmetric_eigenvalues(exact);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(sorted[k], expected[k], 16.0 * epsilon * norm) << k;
+        }
+    }
 }
 
 // Every element that is read and not a finite number raises the flag, named

@@ -108,9 +108,10 @@ TEST(BuilderInputs, BadInputsAreRefused) {
 // The generator texts that a fuzzing run turned into an integer overflow of the
 // closure (fuzz/corpus/fuzz_orbilab_symmetry/infinite_group): y,x,-z and
 // -x,5x+y+z,-z are both of order 2, but their product is of no finite order.
-// The run's first text, y,x-,--z, is refused as text now; y,x,-z is what it read as.
+// The run's texts y,x-,--z and -x+0/2,-y+y+1/2555xz555555555,-z are refused
+// as texts now; y,x,-z and -x,5x+y+z,-z are what they read as.
 TEST(BuilderInputs, GeneratorsOfAnInfiniteGroupAreRefused) {
-  const std::vector<std::string> generators{"y,x,-z", "x+1/1,y+1/2,z", "-x+0/2,-y+y+1/2555xz555555555,-z"};
+  const std::vector<std::string> generators{"y,x,-z", "x+1/1,y+1/2,z", "-x,5x+y+z,-z"};
   zcs::Space_Group_Type g;
   zcs::set_spacegroup(std::string("\0\x7f\xfc.\xa2z", 6), g, &generators, 3, "GEN");
   EXPECT_TRUE(zcs::err_symm);

@@ -283,6 +283,8 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
   const char* sign = " Sign with no term after it in operator string: ";
   const char* slash = " Slash without a numerator in operator string: ";
   const char* point = " Decimal point without digits in operator string: ";
+  const char* letter_digit = " Number right after a coordinate letter in operator string: ";
+  const char* blank_letter = " Blank between a number and the letter after it in operator string: ";
   const Case cases[] = {
       {"x+1 2/3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x+1/2 3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -306,6 +308,16 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
       {"x+1/.,y,z", point, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x+.+1/2,y,z", point, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x+.y,y,z", point, {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      // A number after a letter, or a blank between a number and the letter
+      // after it: "x2", "x 2", "z 1" read as x+2, x+2, z+1, "2 x" as x+2, "-2 x"
+      // as -x-2, though 2x and -2x may have been meant.
+      {"x2,y,z", letter_digit, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x 2,y,z", letter_digit, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y,z 1", letter_digit, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"-y1/2,x,z", letter_digit, {0, -1, 0, 0, 0, 0, 0, 0, 0}},
+      {"2 x,y,z", blank_letter, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"-2 x,y,z", blank_letter, {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y,1/2 z", blank_letter, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) expect_refused(c.text, std::string(c.fault) + c.text, c.rot, {0, 0, 0});
 }
@@ -318,8 +330,10 @@ TEST(OperatorText, ReadXsymKeepsBlanksAroundSignsLettersAndSlashes) {
       {"x+1 /2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
       {"x+1/ 2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
       {"1 - x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0}, "-x+1,y,z"},
-      {"x,y,z 1", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 1}, "x,y,z+1"},
       {"- 2x + 1/4,y,z", {-2, 0, 0, 0, 1, 0, 0, 0, 1}, {0.25, 0, 0}, "-2x+1/4,y,z"},
+      {"2x-y,y,z", {2, -1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "2x-y,y,z"},
+      {"x+1/2 ,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
+      {"1/2 -x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "-x+1/2,y,z"},
       {"x+1/-2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.5, 0, 0}, "x-1/2,y,z"},
       {"x+5.,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0}, "x+5,y,z"},
       {"x+0/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},

@@ -45,6 +45,7 @@ const std::string no_space_group =
 // The folder name of 252 characters is longer than any file name may be (255 with an extension).
 const std::string long_name = repeated("a", 252);
 const std::string earlier_output = "kept from an earlier run\n";
+const std::string nul(1, '\0');
 
 const std::vector<Bad_Input> bad_inputs = {
     // Coordinates and k far beyond the cell: lattice tests lose all their digits.
@@ -192,6 +193,17 @@ const std::vector<Bad_Input> bad_inputs = {
      "SG_SYMM: -y,x,z\nIRREPR#1(X1):  0 1 1 0\nSG_SYMM: y,-x,z\nIRREPR#1(X1):  0 1 1 0\n" + one_atom,
      " => IRrep( 1) (X1) of the input does not fit the star of k: its dimension 2 is no multiple of the 4 arms of k "
      "that the block's operators reach; check the KVEC line\n"},
+    // A NUL byte in a line that is read: taken as a blank it would split
+    // "0.2" into 0. and 2, or end a keyword or a block line where it stands.
+    {"NulInsideACoordinate", p_minus_1_at_gamma + "ATOM Fe Fe 0.1 0." + nul + "2 0.3\n",
+     " => A NUL byte is on line 3 of the input file: ATOM Fe Fe 0.1 0.<NUL>2 0.3\n"},
+    {"NulInsideAComponentOfK", "SPGR P -1\nKVEC 0 0." + nul + "5 0 GM\n" + one_atom,
+     " => A NUL byte is on line 2 of the input file: KVEC 0 0.<NUL>5 0 GM\n"},
+    {"NulInsideAKeyword", "SP" + nul + "GR P -1\nKVEC 0 0 0 GM\n" + one_atom,
+     " => A NUL byte is on line 1 of the input file: SP<NUL>GR P -1\n"},
+    {"NulInABlockLine", p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: " + nul +
+                            "1\n" + one_atom,
+     " => A NUL byte is on line 7 of the input file: IR: <NUL>1\n"},
     // An output that cannot be created: the other one is left as the earlier run wrote it.
     {"ControlBlockFileCannotBeCreated", p_minus_1_at_gamma + one_atom, "run.tvk: Is a directory\n", 1, "run",
      Typed::argument, ".tvk"},

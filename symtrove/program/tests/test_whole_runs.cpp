@@ -315,7 +315,7 @@ TEST_F(Whole_Run, NumbersThatRoundToZeroHaveNoSign) {
 // read as blanks, they reach neither the labels nor the outputs.
 TEST_F(Whole_Run, ControlBytesOfTheInputAreReadAsBlanks) {
     using namespace std::string_literals;
-    const Run_Result r = run("SPGR P -1\nKVEC\t0 0 0 GM\0\nTROVE AXI\nATOM Fe\0 Fe 0.1 0.2 0.3\x7f\n"s);
+    const Run_Result r = run("SPGR P -1\nKVEC\t0 0 0 GM\x01\nTROVE AXI\nATOM Fe\x1f Fe 0.1 0.2 0.3\x7f\n"s);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(holds(r.stv, " => BZ-point labelled as GM\n"));
     EXPECT_TRUE(holds(r.stv, " -> Fe_1    :   0.1000  0.2000  0.3000  : "));
@@ -323,6 +323,15 @@ TEST_F(Whole_Run, ControlBytesOfTheInputAreReadAsBlanks) {
         EXPECT_TRUE(std::none_of(text->begin(), text->end(), [](char c) {
             return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f;
         }));
+}
+
+// A NUL byte where nothing is read, in a comment or a line of blanks, is
+// passed over; where a keyword, number or block line is read it stops the run.
+TEST_F(Whole_Run, NulBytesOnlyInCommentsAndBlankLinesAreTakenAsBlanks) {
+    using namespace std::string_literals;
+    const Run_Result r = run("! a note\0 by hand\nSPGR P -1\n#\0\n\0 \nKVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n"s);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds(r.stv, " -> Fe_1    :   0.1000  0.2000  0.3000  : "));
 }
 
 // The one point given for the sublattice is sent by -1 to a point that is
