@@ -13,7 +13,9 @@
 // hold -k, the arms in any order, the tables at -k, and bases that mix all
 // rows (where the translations tell the arms apart) are the ways in which
 // such tables are found. A block whose rows of another arm go as k, with
-// other characters there, does not tell its part at k and is refused. Sites
+// other characters there, is read by its first arm block, where a table puts
+// k, when that arm goes as k (its representations then count as the irreps
+// that block holds at k), and refused otherwise. Sites
 // are in CEL mode, so the points of both routes are the same.
 #include <gtest/gtest.h>
 
@@ -82,8 +84,14 @@ struct Frobenius_Case {
     bool turned = false;
     // The block tells the part at k of each representation: no other arm,
     // nor -k, goes as k under its operators and translations with other
-    // characters at k. A block that does not is refused.
+    // characters at k. A block that does not is read by its first arm block
+    // where that arm goes as k, and refused otherwise.
     bool told = true;
+    // The layouts in which tables are written read other irreps in the
+    // block's first arm block: the halves (A -B; B A) of its real form and the
+    // pair blocks of a table's arms, each with its own combination for k. Such
+    // a block is refused. By hand.
+    bool layouts_disagree = false;
 };
 
 std::string case_name(const Frobenius_Case& c) {
@@ -309,11 +317,47 @@ bool readings_differ(const std::vector<Operator>& ops, const Vec3<double>& k, co
     return false;
 }
 
-// The table of one block of a case, and whether its readings differ at k
-// for some representation.
+// The irreps of G_k that a table representation holds at k in its first arm
+// block, where a table puts k: those of the characters of the complex
+// matrices' first arm (in a real form, on the combination of its halves on
+// which a translation acts as k's phase), and for a real form of a complex
+// pair also the conjugate of those of the arm of minus the first arm's
+// k-vector. e: the complex matrices, arms[i] the k-vector of the rows of arm i.
+std::vector<int> first_block_content(const std::vector<Small_Irrep>& irreps, const std::vector<Operator>& ops,
+                                     const Vec3<double>& k, const std::vector<Vec3<double>>& arms,
+                                     const std::vector<Matrix>& e, Form form) {
+    // The block's operator of each rotation of the irreps' G_k, in their order,
+    // and the phase at k of the lattice translation by which the two differ.
+    std::vector<std::size_t> at_k;
+    std::vector<Complex> phases;
+    for (const Operator& h : irreps.front().operators)
+        for (std::size_t g = 0; g < ops.size(); ++g)
+            if (ops[g].r == h.r) {
+                at_k.push_back(g);
+                double turns = 0;
+                for (std::size_t c = 0; c < 3; ++c) turns += k[c] * (h.t[c] - ops[g].t[c]);
+                phases.push_back(std::polar(1.0, 2 * std::numbers::pi * turns));
+            }
+    const int m = e.front().rows() / static_cast<int>(arms.size());
+    const auto irrep_of_arm = [&](int i, bool conjugated) {
+        std::vector<Complex> chi = arm_characters(e, at_k, i, m, conjugated);
+        for (std::size_t h = 0; h < chi.size(); ++h) chi[h] *= phases[h];
+        return irrep_of_characters(irreps, chi);
+    };
+    std::vector<int> content{irrep_of_arm(0, false)};
+    const Vec3<double> minus{-arms[0][0], -arms[0][1], -arms[0][2]};
+    for (std::size_t j = 0; j < arms.size() && form == Form::pair; ++j)
+        if (same_k(arms[j], minus)) content.push_back(irrep_of_arm(static_cast<int>(j), true));
+    return content;
+}
+
+// The table of one block of a case, whether its readings differ at k for
+// some representation, and whether its first arm goes as k (no operator and
+// no translation of the products tells the two apart).
 struct Table {
     std::vector<Table_Entry> entries;
     bool readings_differ = false;
+    bool first_arm_goes_as_k = false;
 };
 
 Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Variant& v,
@@ -336,6 +380,7 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
         arms.push_back(v.exchanged ? Vec3<double>{-q[0], -q[1], -q[2]} : q);
     }
     Table table;
+    table.first_arm_goes_as_k = !tells_from_k(ops, c.k, arms.front());
     std::vector<bool> taken(side.irreps.size(), false);
     for (std::size_t nu = 0; nu < side.irreps.size(); ++nu) {
         if (taken[nu]) continue;
@@ -365,6 +410,10 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
         }
         if (c.turned) entry.representation.matrices = turned(entry.representation.matrices);
         table.readings_differ = table.readings_differ || readings_differ(ops, c.k, arms, e, form);
+        // Read as a table puts k, in the first arm block, wherever that arm goes as k.
+        if (table.first_arm_goes_as_k) entry.content = first_block_content(side.irreps, ops, c.k, arms, e, form);
+        if (std::count(entry.content.begin(), entry.content.end(), -1) > 0)
+            faults.push_back("representation " + entry.representation.label + " holds no irrep at k");
         table.entries.push_back(entry);
     }
     return table;
@@ -466,14 +515,15 @@ double projector_distance(const std::vector<Vector>& a, const std::vector<Vector
 }
 
 // One block of a case against the computed route: refused where its
-// readings differ at k, else read with the counts, multiplets and functions
-// of Frobenius reciprocity.
+// readings differ at k and its first arm does not go as k, else read with
+// the counts, multiplets and functions of Frobenius reciprocity for what its
+// representations hold at k, in the first arm block where that arm goes as k.
 std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double>& x, const Little_Group_Side& side,
                                       const Table& table) {
     std::string refusal;
     const std::optional<Analysed_Site> read_site =
         table_route(c, x, block_operators(c, side.group), table.entries, refusal);
-    if (table.readings_differ) {
+    if (table.readings_differ && (!table.first_arm_goes_as_k || c.layouts_disagree)) {
         if (read_site || refusal.find("cannot be told") == std::string::npos)
             return {"a block whose readings differ at k is not refused as such: " + refusal};
         return {};
@@ -542,7 +592,8 @@ constexpr auto every = Blocks::every_order_and_exchanged;
 const Frobenius_Case frobenius_cases[] = {
     // Symmorphic, -k in the star. At X of P 4/m m m nothing tells X from Y
     // (no translation in the products, both kept by mmm) and the fourfold
-    // carries B2g at X onto B3g: the full group's table is refused.
+    // carries B2g at X onto B3g: the full group's table is read by its first
+    // arm block, where that arm goes as k (X's or Y's).
     {"P 4/m m m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
     {"P 4/m m m", {0.5, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
     {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}, {0.5, 0, 0}}},
@@ -558,10 +609,12 @@ const Frobenius_Case frobenius_cases[] = {
     // -k outside the star: every representation joins k and -k. In a
     // symmorphic group nothing tells k from -k, and the real forms of w and
     // of w^2 induced differ only in the signs of their imaginary halves: the
-    // tables are refused.
+    // tables are read by their first arm blocks.
     {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
+    // The one arm of G_(k,-k) is one pair block of a table's layout, whose
+    // combination for k is that of -k in the halves (A -B; B A): refused.
     {"P 2 3", {0.3, 0.3, 0.3}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, false,
-     false},
+     false, true},
     // Non-symmorphic.
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every},
@@ -588,15 +641,18 @@ const Frobenius_Case frobenius_cases[] = {
     // Nothing tells K from -K (H from -H: the products of P 63/m m c and
     // P -6 c 2 carry translations along c alone, of phase -1 at both), and the
     // operator that carries one onto the other turns the threefold into its
-    // inverse, w into w^2: refused in every order.
+    // inverse, w into w^2: read by the first arm block in every order.
     {"P -6 m 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
     {"P 3 1 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 3 m 1", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 63/m m c", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
-    {"P -6 c 2", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    // The real form of the pair w, w^2 induced over H, -H: the pair block of
+    // the rows of H and -H in its first half fits as well, holding w twice.
+    {"P -6 c 2", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false,
+     true},
     // Nothing tells M from the other arms, which mmm keeps as well, and the
     // threefold carries the irreps of mmm that differ on the twofolds onto
-    // one another: refused in every order.
+    // one another: read by the first arm block in every order.
     {"P m -3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 2 3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     // Every row mixed with every other: the translations of the products

@@ -848,13 +848,15 @@ const std::vector<Operator> p4mmm = operators_of({"x,y,z", "-x,-y,z", "-y,x,z", 
                                                   "x,-y,z", "-x,y,z", "-y,-x,z", "y,x,z"});
 const std::vector<Operator> p6 = operators_of({"x,y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,z", "y,-x+y,z", "x-y,x,z"});
 
-// P4/mmm at X: the eight irreps of G_k = mmm induced over the arms X, Y.
-std::string p4mmm_block() {
+// P4/mmm at X: the eight irreps of G_k = mmm induced over the arms X, Y,
+// or Y, X.
+std::string p4mmm_block(bool y_first = false) {
     const std::vector<Operator> little = little_group(p4mmm, k_x);
+    std::vector<Operator> cosets = coset_representatives(p4mmm, k_x);
+    if (y_first) std::reverse(cosets.begin(), cosets.end());
     std::vector<Table_Representation> reps;
     for (std::size_t nu = 0; nu < mmm_irreps.size(); ++nu)
-        reps.push_back({"X" + std::to_string(nu + 1),
-                        induced(small_irrep(little, mmm_irreps[nu]), k_x, p4mmm, coset_representatives(p4mmm, k_x))});
+        reps.push_back({"X" + std::to_string(nu + 1), induced(small_irrep(little, mmm_irreps[nu]), k_x, p4mmm, cosets)});
     return block_text("FULL_GROUP_IR", p4mmm, reps);
 }
 
@@ -957,20 +959,44 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
 }
 
 // P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au, B1u,
-// B2u, B3u as X1 ... X8) induced over X, Y. The group is symmorphic, so the
-// products of the block carry no translation, and mmm keeps Y as well as X:
-// the rows of Y go as k. There X3, B2g induced, holds B3g (the fourfold
-// exchanges the twofolds along a and b), so the block does not tell its part
-// at k, whichever arm's rows come first.
-TEST_F(Whole_Run, TableThatDoesNotTellItsPartAtKIsRefused) {
-    const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block() + "TROVE AXI\nATOM Mn Mn 0 0 0\n");
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(holds(r.out, " => The part at k of IRrep( 3) (X3) of the input cannot be told: the rows of another "
-                             "arm go as k under the block's operators and translations, with another irrep of the "
-                             "little group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
-                             "block\n"))
-        << r.out;
-    EXPECT_FALSE(holds(r.out, "Normal End"));
+// B2u, B3u as X1 ... X8) induced over X, Y, in the order the table writes
+// them (X first) or with Y first. The group is symmorphic, so the products
+// of the block carry no translation, and mmm keeps Y as well as X: the rows
+// of Y go as k. There B2g induced holds B3g (the fourfold exchanges the
+// twofolds along a and b), so X3 and X4 are read by their first arm block,
+// as a table puts k, with a note. A point at the origin, kept by mmm: the
+// axial vector is B1g (mz) + B2g (my) + B3g (mx) and the permutation Ag,
+// each with 1 x 2 / 2 = 1 function at k. With X first, X3 holds B2g and X4
+// B3g; with Y first, X3 holds B3g there and X4 B2g.
+TEST_F(Whole_Run, TableWhoseOtherArmGoesAsKIsReadByItsFirstArmBlock) {
+    struct Order {
+        std::string name;
+        bool y_first;
+        std::string x3_function, x4_function;
+    };
+    const Order orders[] = {{"X first", false, "Sk(1): (0,u,0)", "Sk(1): (u,0,0)"},
+                            {"Y first", true, "Sk(1): (u,0,0)", "Sk(1): (0,u,0)"}};
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block(o.y_first) +
+                                 "TROVE AXI\nATOM Mn Mn 0 0 0\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const int nu : {3, 4}) {
+            const std::string note = fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from "
+                                                 "its first arm block, where a table puts k",
+                                                 nu, nu);
+            EXPECT_TRUE(holds(r.out, note)) << r.out;
+            EXPECT_TRUE(holds(r.stv, note));
+        }
+        EXPECT_FALSE(holds(r.out, "IRrep( 2) (X2) of the input was taken")) << r.out;
+        EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   1 mX2( 2) + 1 mX3( 3) + 1 mX4( 4)\n"));
+        EXPECT_TRUE(holds(r.stv, " -> GAMMA(Permutation):   1 Irep_k( 1)\n"));
+        EXPECT_TRUE(holds(r.stv, "    Representation Irep_k( 1) x Axial:   1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 2), "Sk(1): (0,0,u)"));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 3), o.x3_function));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 4), o.x4_function));
+        EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+    }
 }
 
 // P3 at Gamma, given as A and the real form E of the complex pair w, w^2
