@@ -188,10 +188,16 @@ Complex element(int r, int s, int nu, int g) {
 Little_Group_Side computed_route(const Frobenius_Case& c, const Vec3<double>& x) {
     Little_Group_Side side;
     if (!read(input_lines(c, x))) return side;
+    std::vector<Vec3<double>> centring;
+    for (const auto& v : kp::spg.Centring_Vectors)
+        if (v[0] != 0 || v[1] != 0 || v[2] != 0) centring.push_back({v[0], v[1], v[2]});
+    set_centring_vectors(centring);
+    // One operator per rotation: the centring copies are lattice translations away.
     for (const auto& op : kp::spg.Operators) {
         Operator g{op.Rotation, {}};
         for (std::size_t i = 0; i < 3; ++i) g.t[i] = op.Translation[i] - std::floor(op.Translation[i] + 1e-6);
-        side.group.push_back(g);
+        if (std::none_of(side.group.begin(), side.group.end(), [&g](const Operator& h) { return h.r == g.r; }))
+            side.group.push_back(g);
     }
     std::vector<Operator> little;
     for (int g = 0; g < kp::ngk; ++g) {
@@ -464,19 +470,18 @@ double axial_product(const Small_Irrep& alpha, const Small_Irrep& beta) {
     return sum.real() / static_cast<double>(alpha.operators.size());
 }
 
-// The orbits of G_k that make up the table's site: all of them for the full
-// group, those in the orbit of G_(k,-k) for the extended little group.
+// The point of the table's site that x is, up to a translation of the
+// lattice (the computed route may list a centring copy).
 std::optional<std::size_t> point_index(const std::vector<Vec3<double>>& points, const Vec3<double>& x) {
     for (std::size_t p = 0; p < points.size(); ++p)
-        if (std::abs(points[p][0] - x[0]) < 1e-3 && std::abs(points[p][1] - x[1]) < 1e-3 &&
-            std::abs(points[p][2] - x[2]) < 1e-3)
-            return p;
+        if (lattice_vector({x[0] - points[p][0], x[1] - points[p][1], x[2] - points[p][2]})) return p;
     return std::nullopt;
 }
 
 // The functions of the irreps of G_k on the orbits in the table's site,
-// placed on its points.
-std::vector<Vector> orbit_functions(const Little_Group_Side& side, const std::vector<int>& content,
+// placed on its points: the coefficient at a point x + L, L a lattice
+// translation, is exp(-2 pi i k.L) times that at x.
+std::vector<Vector> orbit_functions(const Little_Group_Side& side, const Vec3<double>& k, const std::vector<int>& content,
                                     const std::vector<Vec3<double>>& points, std::vector<std::string>& faults) {
     std::vector<Vector> placed;
     for (const Analysed_Site& s : side.sites) {
@@ -490,7 +495,10 @@ std::vector<Vector> orbit_functions(const Little_Group_Side& side, const std::ve
                         faults.push_back("an orbit of G_k lies partly outside the site");
                         return {};
                     }
-                    for (std::size_t q = 0; q < 3; ++q) v[3 * *p + q] = f[3 * j + q];
+                    double turns = 0;
+                    for (std::size_t c = 0; c < 3; ++c) turns += k[c] * (s.points[j][c] - points[*p][c]);
+                    const Complex phase = std::polar(1.0, 2 * std::numbers::pi * turns);
+                    for (std::size_t q = 0; q < 3; ++q) v[3 * *p + q] = phase * f[3 * j + q];
                 }
                 placed.push_back(v);
             }
@@ -559,7 +567,7 @@ std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double
         const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
         if (multiplet.value_or(std::map<int, int>{}) != expected)
             faults.push_back(where + ": the exchange multiplet differs");
-        const std::vector<Vector> expected_span = orbit_functions(side, entries[t].content, site.points, faults);
+        const std::vector<Vector> expected_span = orbit_functions(side, c.k, entries[t].content, site.points, faults);
         if (site.functions[t].size() != expected_span.size())
             faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
                                          expected_span.size()));
@@ -655,6 +663,14 @@ const Frobenius_Case frobenius_cases[] = {
     // one another: read by the first arm block in every order.
     {"P m -3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 2 3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    // Centred, symmorphic: the products carry no lattice translation, and
+    // the phases of the centring vectors, which tell the arms apart, are
+    // none of them. Im-3m at N: mmm keeps N' = (1/2,-1/2,0) as well; F-43m
+    // at W: -4 keeps its arm's opposite, with the other irrep of -4 there.
+    {"I m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached,
+     false, false},
+    {"F -4 3 m", {1, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached,
+     false, false},
     // Every row mixed with every other: the translations of the products
     // alone tell the part at k from the other arms (and, at (0.3,0.3,0.3)
     // of P 21 3, from the arms of -k).
@@ -671,6 +687,7 @@ TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {
             ++checked;
         }
     EXPECT_GT(checked, 30);
+    set_centring_vectors({});
     zorb_math_general::set_epsg_default();
 }
 
