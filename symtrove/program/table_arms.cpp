@@ -79,6 +79,7 @@ struct Star {
 Star star_reached() {
     Star star;
     for (int g = 0; g < kp::ngk; ++g) {
+        if (!in_block_group(g)) continue;
         const std::optional<Vec3<float>> arm = arm_of(symmetry_var::vk, g);
         if (!arm) continue;
         if (star.to_minus_k < 0 && same_k(*arm, opposite(symmetry_var::vk))) star.to_minus_k = g;
@@ -110,7 +111,7 @@ Translation_Products translation_products() {
     for (int g1 = 0; g1 < kp::ngk; ++g1)
         for (int g2 = 0; g2 < kp::ngk; ++g2) {
             const std::optional<Block_Product> p = block_product(g1, g2);
-            if (!p || is_null(p->t)) continue;
+            if (!p || is_null(p->t) || !in_block_group(g1) || !in_block_group(g2)) continue;
             bool known = false;
             for (const auto& [t, ops] : products) {
                 const Vec3<float> d{t[0] - p->t[0], t[1] - p->t[1], t[2] - p->t[2]};
@@ -349,6 +350,7 @@ std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const
         const Vec3<float> v = *q[at(c)];
         if (a.partner[at(c)] >= 0 && !give(a.partner[at(c)], opposite(v))) return std::nullopt;
         for (int g = 0; g < kp::ngk; ++g) {
+            if (!in_block_group(g)) continue;
             const std::optional<int> image = images[at(g)][at(c)];
             const std::optional<Vec3<float>> arm = arm_of(v, g);
             if (!image || !arm || !give(*image, *arm)) return std::nullopt;

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <complex>
 #include <algorithm>
 #include <map>
@@ -44,6 +46,8 @@
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/vector_representations.hpp"
 #include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_lookup.hpp"
+#include "symtrove/representations/pir_tables.hpp"
 
 namespace {
 
@@ -428,17 +432,22 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
 // The table route on the same input with the block: one site, or the
 // message that refuses the block.
 std::optional<Analysed_Site> table_route(const Frobenius_Case& c, const Vec3<double>& x,
-                                         const std::vector<Operator>& ops, const std::vector<Table_Entry>& table,
-                                         std::string& refusal) {
-    std::vector<Table_Representation> reps;
-    for (const Table_Entry& e : table) reps.push_back(e.representation);
+                                         const std::vector<std::string>& block, std::string& refusal) {
     std::vector<std::string> lines = input_lines(c, x);
-    for (const std::string& line : block_lines(c.header, ops, reps)) lines.push_back(line);
+    lines.insert(lines.end(), block.begin(), block.end());
     if (!read(lines) || sv::nsites != 1) {
         refusal = mod_symtrove::err_symtrove_mess;
         return std::nullopt;
     }
     return analyse(0);
+}
+
+std::optional<Analysed_Site> table_route(const Frobenius_Case& c, const Vec3<double>& x,
+                                         const std::vector<Operator>& ops, const std::vector<Table_Entry>& table,
+                                         std::string& refusal) {
+    std::vector<Table_Representation> reps;
+    for (const Table_Entry& e : table) reps.push_back(e.representation);
+    return table_route(c, x, block_lines(c.header, ops, reps), refusal);
 }
 
 std::map<int, int> counts_of(const std::string& text) {
@@ -522,6 +531,50 @@ double projector_distance(const std::vector<Vector>& a, const std::vector<Vector
     return std::sqrt(std::max(0.0, sa.rank() + sb.rank() - 2 * overlap));
 }
 
+// The site read with a table whose representation t holds the irreps
+// contents[t] of G_k at k, against the computed route: the counts in GAMMA
+// and in the permutation representation, the exchange multiplets and the
+// span of the functions that Frobenius reciprocity gives.
+std::vector<std::string> frobenius_site_faults(const Little_Group_Side& side, const Vec3<double>& k,
+                                               const Analysed_Site& site, const std::vector<std::vector<int>>& contents) {
+    std::vector<std::string> faults;
+    const auto summed = [&side, &site](const std::vector<int> Analysed_Site::*counts, int nu) {
+        int n = 0;
+        for (const Analysed_Site& s : side.sites)
+            if (point_index(site.points, s.points.front())) n += (s.*counts)[static_cast<std::size_t>(nu)];
+        return n;
+    };
+    for (std::size_t t = 0; t < contents.size(); ++t) {
+        const std::string where = fmt::format("representation {}", t + 1);
+        for (const int nu : contents[t]) {
+            if (site.gamma[t] != summed(&Analysed_Site::gamma, nu))
+                faults.push_back(fmt::format("{}: {} times in GAMMA, irrep {} {}", where, site.gamma[t], nu + 1,
+                                             summed(&Analysed_Site::gamma, nu)));
+            if (site.permutation[t] != summed(&Analysed_Site::permutation, nu))
+                faults.push_back(fmt::format("{}: {} times in the permutation, irrep {} {}", where,
+                                             site.permutation[t], nu + 1, summed(&Analysed_Site::permutation, nu)));
+        }
+        std::map<int, int> expected;
+        for (std::size_t s = 0; s < contents.size() && site.permutation[t] > 0; ++s) {
+            double n = 0;
+            for (const int alpha : contents[t])
+                n += axial_product(side.irreps[static_cast<std::size_t>(alpha)],
+                                   side.irreps[static_cast<std::size_t>(contents[s].front())]);
+            if (std::lround(n) != 0) expected[static_cast<int>(s)] = static_cast<int>(std::lround(n));
+        }
+        const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
+        if (multiplet.value_or(std::map<int, int>{}) != expected)
+            faults.push_back(where + ": the exchange multiplet differs");
+        const std::vector<Vector> expected_span = orbit_functions(side, k, contents[t], site.points, faults);
+        if (site.functions[t].size() != expected_span.size())
+            faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
+                                         expected_span.size()));
+        else if (projector_distance(site.functions[t], expected_span) > 1e-3)
+            faults.push_back(where + ": the functions at k span another space");
+    }
+    return faults;
+}
+
 // One block of a case against the computed route: refused where its
 // readings differ at k and its first arm does not go as k, else read with
 // the counts, multiplets and functions of Frobenius reciprocity for what its
@@ -537,44 +590,9 @@ std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double
         return {};
     }
     if (!read_site) return {"the table route does not read: " + refusal};
-    const Analysed_Site& site = *read_site;
-    const std::vector<Table_Entry>& entries = table.entries;
-    std::vector<std::string> faults;
-    const auto summed = [&side, &site](const std::vector<int> Analysed_Site::*counts, int nu) {
-        int n = 0;
-        for (const Analysed_Site& s : side.sites)
-            if (point_index(site.points, s.points.front())) n += (s.*counts)[static_cast<std::size_t>(nu)];
-        return n;
-    };
-    for (std::size_t t = 0; t < entries.size(); ++t) {
-        const std::string where = fmt::format("representation {}", t + 1);
-        for (const int nu : entries[t].content) {
-            if (site.gamma[t] != summed(&Analysed_Site::gamma, nu))
-                faults.push_back(fmt::format("{}: {} times in GAMMA, irrep {} {}", where, site.gamma[t], nu + 1,
-                                             summed(&Analysed_Site::gamma, nu)));
-            if (site.permutation[t] != summed(&Analysed_Site::permutation, nu))
-                faults.push_back(fmt::format("{}: {} times in the permutation, irrep {} {}", where,
-                                             site.permutation[t], nu + 1, summed(&Analysed_Site::permutation, nu)));
-        }
-        std::map<int, int> expected;
-        for (std::size_t s = 0; s < entries.size() && site.permutation[t] > 0; ++s) {
-            double n = 0;
-            for (const int alpha : entries[t].content)
-                n += axial_product(side.irreps[static_cast<std::size_t>(alpha)],
-                                   side.irreps[static_cast<std::size_t>(entries[s].content.front())]);
-            if (std::lround(n) != 0) expected[static_cast<int>(s)] = static_cast<int>(std::lround(n));
-        }
-        const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
-        if (multiplet.value_or(std::map<int, int>{}) != expected)
-            faults.push_back(where + ": the exchange multiplet differs");
-        const std::vector<Vector> expected_span = orbit_functions(side, c.k, entries[t].content, site.points, faults);
-        if (site.functions[t].size() != expected_span.size())
-            faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
-                                         expected_span.size()));
-        else if (projector_distance(site.functions[t], expected_span) > 1e-3)
-            faults.push_back(where + ": the functions at k span another space");
-    }
-    return faults;
+    std::vector<std::vector<int>> contents;
+    for (const Table_Entry& e : table.entries) contents.push_back(e.content);
+    return frobenius_site_faults(side, c.k, *read_site, contents);
 }
 
 std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<double>& x) {
@@ -677,6 +695,91 @@ const Frobenius_Case frobenius_cases[] = {
     {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached, true},
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, true},
 };
+
+// The block that the PIR table's writer makes from the test table for the
+// case's group and k, as lines.
+std::vector<std::string> database_block(const Frobenius_Case& c) {
+    std::ifstream table(PIR_TEST_TABLE);
+    if (!pir_data_module::pir_data_read(table, "pir_fixture.txt")) return {};
+    pir_data_module::data_read = true;
+    std::ostringstream unit;
+    const Vec3<float> k{static_cast<float>(c.k[0]), static_cast<float>(c.k[1]), static_cast<float>(c.k[2])};
+    const bool written = pir_data_module::pir_database(unit, "", c.group, k, c.header == "EXTENDED_LITTLE_GROUP");
+    pir_data_module::data_read = false;
+    if (!written) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(unit.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The irreps of G_k that each representation of a written block holds in
+// its first rows, where a table puts k: by the characters of its first arm
+// block for the block's operators of each rotation of G_k, that block being
+// the corner's first row for k equivalent to -k; otherwise a block of two rows
+// that holds k and -k in its halves, k on (e_1 + i e_2)/sqrt 2 as the table's
+// translations act.
+std::vector<std::vector<int>> first_rows_contents(const std::vector<std::string>& block, const Vec3<double>& k,
+                                                  const std::vector<Small_Irrep>& irreps) {
+    std::vector<Operator> ops;
+    std::vector<std::vector<std::vector<double>>> numbers;  // [operator][representation]
+    for (const std::string& line : block) {
+        if (line.starts_with("SG_SYMM:")) {
+            ops.push_back(operator_of(line.substr(line.find(':') + 1)));
+            numbers.emplace_back();
+        } else if (line.starts_with("IRREPR#")) {
+            std::istringstream in(line.substr(line.find(':') + 1));
+            numbers.back().emplace_back(std::istream_iterator<double>(in), std::istream_iterator<double>());
+        }
+    }
+    const bool pair = !same_k(k, {-k[0], -k[1], -k[2]});
+    std::vector<std::vector<int>> contents;
+    for (std::size_t t = 0; !numbers.empty() && t < numbers.front().size(); ++t) {
+        std::vector<Complex> chi;
+        for (const Operator& h : irreps.front().operators)
+            for (std::size_t g = 0; g < ops.size(); ++g) {
+                if (!(ops[g].r == h.r)) continue;
+                const std::vector<double>& m = numbers[g][t];
+                const auto n = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(m.size()))));
+                chi.push_back(pair ? 0.5 * Complex(m[0] + m[n + 1], m[1] - m[n]) : Complex(m[0]));
+            }
+        contents.push_back({irrep_of_characters(irreps, chi)});
+    }
+    return contents;
+}
+
+// Blocks written by the PIR table's writer from the test table, k's records
+// first as the table holds them, read as k's part in their first rows: the
+// counts, multiplets and functions of Frobenius reciprocity. The
+// EXTENDED_LITTLE_GROUP block, with every operator of the group, holds the
+// upper-left corner of the full matrices: the arm of k alone at X of P23
+// (divisor 3), the arms of k and -k at DT of P4/mmm (divisor 2); the
+// operators outside G_(k,-k) have zero corners.
+TEST(InducedTables, DatabaseBlocksFollowFrobeniusReciprocityForTheirFirstRows) {
+    const Frobenius_Case cases[] = {
+        {"P 2 3", {0, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0, 0}}},
+        {"P 2 3", {0, 0.5, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0.5, 0.5, 0}}},
+        {"P 4/m m m", {0, 0.3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
+        {"P 4/m m m", {0, 0.3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
+    };
+    for (const Frobenius_Case& c : cases)
+        for (const Vec3<double>& x : c.positions) {
+            SCOPED_TRACE(case_name(c) + fmt::format(", site {:.4f} {:.4f} {:.4f}", x[0], x[1], x[2]));
+            const std::vector<std::string> block = database_block(c);
+            ASSERT_FALSE(block.empty()) << pir_data_module::err_pir_mess;
+            const Little_Group_Side side = computed_route(c, x);
+            ASSERT_FALSE(side.irreps.empty()) << mod_symtrove::err_symtrove_mess;
+            const std::vector<std::vector<int>> contents = first_rows_contents(block, c.k, side.irreps);
+            ASSERT_EQ(contents.size(), side.irreps.size());
+            for (const std::vector<int>& content : contents) ASSERT_NE(content.front(), -1);
+            std::string refusal;
+            const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
+            ASSERT_TRUE(site) << refusal;
+            for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+        }
+    set_centring_vectors({});
+    zorb_math_general::set_epsg_default();
+}
 
 TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {
     int checked = 0;
