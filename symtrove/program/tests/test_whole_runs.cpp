@@ -1034,7 +1034,8 @@ TEST_F(Whole_Run, IrrepsThatLeaveSomeOutSaySoInTheListing) {
     EXPECT_FALSE(holds(both.stv, "The irreps of the input"));
 }
 
-// A request the PIR test table cannot answer (it holds no P4/mmm) leaves
+// A request the PIR test table cannot answer (its records of P4/mmm at DT
+// have (0,b,0) for their first k-vector, and a table matches k itself) leaves
 // its flag set and the irreps of G_k to be computed: they are counted and
 // projected as without the request, each with count x dimension functions,
 // as many as the expected number.
@@ -1055,6 +1056,46 @@ TEST_F(Whole_Run, FailedDatabaseRequestAnalysesTheComputedIrreps) {
     };
     EXPECT_EQ(gamma_lines(requested.stv), gamma_lines(computed.stv));
     EXPECT_NE(gamma_lines(computed.stv), "");
+}
+
+// P23 at X = (0,1/2,0) requested from the PIR test table, whose records
+// induce the four irreps of G_k = 222 over X, Z, Y, X's rows first (written
+// by tools/make_pir_fixture.py). Nothing tells the arms apart (no
+// translation in the products, 222 keeps every arm) and the threefold
+// carries the irreps that differ on the twofolds onto one another: X2, X3 and
+// X4 are read by their first arm block, with a note. A general position: 12
+// points, 36 dimensions, of which the 4 operators of G_k at k leave the
+// regular representation, 9 times each irrep of 222, so 9 times each
+// representation with 9 x 3 / 3 = 9 functions at k. The extended little
+// group's block (corners of 1 x 1, zero for the threefolds) gives the same.
+TEST_F(Whole_Run, DatabaseTableOfP23AtXIsReadByItsFirstArmBlock) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::string input = "TITLE P23 at X\nSPGR P 2 3\nKVEC 0 0.5 0 X\nTROVE AXI\nATOM Mn Mn 0.1 0.2 0.3\n";
+    const Run_Result full = run(input + "FULL_GROUP_IR\n");
+    const Run_Result extended = run(input + "EXTENDED_LITTLE_GROUP\n");
+    unsetenv("TARVIK");
+    for (const Run_Result* r : {&full, &extended}) {
+        ASSERT_EQ(r->status, 0) << r->out;
+        EXPECT_TRUE(holds(r->out, "Normal End"));
+        EXPECT_TRUE(holds(r->stv, " -> GAMMA(Magnetic):   9 mX1( 1) + 9 mX2( 2) + 9 mX3( 3) + 9 mX4( 4)\n"));
+        EXPECT_FALSE(holds(r->out + r->stv + r->tvk, "Warning")) << r->out;
+        const auto times = [](const std::string& text, const std::string& part) {
+            int n = 0;
+            for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(times(r->tvk, "    Number of basis functions:  9\n"), 4);
+        EXPECT_EQ(times(r->tvk, "    Expected number of basis functions (Dim*N_times/Nk_star):  9\n"), r == &full ? 4 : 0);
+    }
+    for (int nu = 2; nu <= 4; ++nu) {
+        const std::string note = fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from its "
+                                             "first arm block, where a table puts k",
+                                             nu, nu);
+        EXPECT_TRUE(holds(full.out, note)) << full.out;
+        EXPECT_TRUE(holds(full.stv, note));
+    }
+    EXPECT_FALSE(holds(full.out, "IRrep( 1) (X1) of the input was taken")) << full.out;
+    EXPECT_FALSE(holds(extended.out, "first arm block")) << extended.out;
 }
 
 // ---- A group given by generators, improper ones among them, against the
