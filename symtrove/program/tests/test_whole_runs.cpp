@@ -958,6 +958,22 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
     }
 }
 
+// The note, on the screen and in the listing, that the part at k of the
+// representations Xnu of `read` was taken from the first arm block, and none
+// for those of `not_read`.
+void expect_read_by_first_arm_block(const Run_Result& r, const std::vector<int>& read, const std::vector<int>& not_read) {
+    const auto note = [](int nu) {
+        return fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from its first arm block, "
+                           "where a table puts k",
+                           nu, nu);
+    };
+    for (const int nu : read) {
+        EXPECT_TRUE(holds(r.out, note(nu))) << r.out;
+        EXPECT_TRUE(holds(r.stv, note(nu)));
+    }
+    for (const int nu : not_read) EXPECT_FALSE(holds(r.out + r.stv, note(nu))) << r.out;
+}
+
 // P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au, B1u,
 // B2u, B3u as X1 ... X8) induced over X, Y, in the order the table writes
 // them (X first) or with Y first. The group is symmorphic, so the products
@@ -981,14 +997,7 @@ TEST_F(Whole_Run, TableWhoseOtherArmGoesAsKIsReadByItsFirstArmBlock) {
         const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block(o.y_first) +
                                  "TROVE AXI\nATOM Mn Mn 0 0 0\n");
         ASSERT_EQ(r.status, 0) << r.out;
-        for (const int nu : {3, 4}) {
-            const std::string note = fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from "
-                                                 "its first arm block, where a table puts k",
-                                                 nu, nu);
-            EXPECT_TRUE(holds(r.out, note)) << r.out;
-            EXPECT_TRUE(holds(r.stv, note));
-        }
-        EXPECT_FALSE(holds(r.out, "IRrep( 2) (X2) of the input was taken")) << r.out;
+        expect_read_by_first_arm_block(r, {3, 4}, {2});
         EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   1 mX2( 2) + 1 mX3( 3) + 1 mX4( 4)\n"));
         EXPECT_TRUE(holds(r.stv, " -> GAMMA(Permutation):   1 Irep_k( 1)\n"));
         EXPECT_TRUE(holds(r.stv, "    Representation Irep_k( 1) x Axial:   1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"));
@@ -1087,14 +1096,7 @@ TEST_F(Whole_Run, DatabaseTableOfP23AtXIsReadByItsFirstArmBlock) {
         EXPECT_EQ(times(r->tvk, "    Number of basis functions:  9\n"), 4);
         EXPECT_EQ(times(r->tvk, "    Expected number of basis functions (Dim*N_times/Nk_star):  9\n"), r == &full ? 4 : 0);
     }
-    for (int nu = 2; nu <= 4; ++nu) {
-        const std::string note = fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from its "
-                                             "first arm block, where a table puts k",
-                                             nu, nu);
-        EXPECT_TRUE(holds(full.out, note)) << full.out;
-        EXPECT_TRUE(holds(full.stv, note));
-    }
-    EXPECT_FALSE(holds(full.out, "IRrep( 1) (X1) of the input was taken")) << full.out;
+    expect_read_by_first_arm_block(full, {2, 3, 4}, {1});
     EXPECT_FALSE(holds(extended.out, "first arm block")) << extended.out;
 }
 
