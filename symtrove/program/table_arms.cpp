@@ -631,7 +631,8 @@ void write_table_arms_note() {
     for (const int nu : table_arms.by_convention) {
         const std::string note =
             fmt::format(" => The part at k of {} of the input was taken from its first arm block, where a table "
-                        "puts k: the rows of another arm go as k as well, with another irrep of the little group",
+                        "puts k: the rows of another arm go as k as well, with another irrep of the little group; "
+                        "its label stands for the irrep of its first rows",
                         representation_name(nu));
         listing() << '\n' << note << '\n';
         terminal() << note << '\n';
