@@ -18,7 +18,22 @@ import numpy as np
 
 OUT = Path(__file__).resolve().parent.parent / "symtrove/representations/tests/data"
 
-COUNTS = [9, 17, 27, 23, 16, 25, 21, 15, 13, 45, 32, 27]
+# Records per space group, groups 1 to 230, as the table's built-in ranges count them.
+COUNTS = [
+    9, 17, 27, 23, 16, 25, 21, 15, 13, 45, 32, 27, 31, 26, 20, 63, 47, 41, 39, 30,
+    39, 33, 34, 31, 75, 65, 63, 55, 51, 49, 49, 49, 47, 49, 45, 39, 39, 45, 43, 35,
+    33, 39, 26, 34, 32, 32, 125, 71, 89, 71, 90, 59, 68, 68, 75, 59, 67, 59, 69, 54,
+    53, 58, 54, 51, 75, 57, 68, 50, 65, 38, 57, 47, 42, 50, 38, 35, 38, 35, 25, 24,
+    34, 25, 60, 52, 45, 45, 38, 29, 56, 41, 44, 36, 56, 41, 44, 36, 37, 35, 63, 48,
+    55, 48, 54, 45, 58, 45, 41, 40, 30, 29, 55, 50, 42, 39, 58, 50, 43, 43, 37, 34,
+    41, 29, 105, 76, 72, 62, 75, 58, 70, 55, 90, 81, 62, 72, 62, 63, 60, 63, 67, 61,
+    46, 41, 28, 28, 28, 13, 30, 18, 34, 34, 34, 34, 34, 34, 19, 36, 36, 34, 34, 18,
+    16, 48, 40, 47, 38, 30, 22, 36, 34, 34, 36, 36, 34, 45, 55, 42, 50, 41, 41, 50,
+    50, 41, 54, 47, 48, 47, 60, 46, 60, 46, 90, 66, 66, 66, 31, 23, 24, 23, 23, 56,
+    38, 39, 27, 35, 31, 30, 41, 41, 32, 30, 34, 29, 29, 33, 40, 32, 37, 35, 29, 26,
+    72, 46, 56, 57, 54, 47, 42, 36, 58, 36,
+]
+assert len(COUNTS) == 230 and sum(COUNTS) == 10294
 
 
 def first_record(group):
@@ -163,6 +178,65 @@ def one_dim(characters):
     return [[[c]] for c in characters]
 
 
+def rotation_of(triplet):
+    """The integer rotation of a coordinate triplet without translations, such as -z,x,-y."""
+    rows = []
+    for part in triplet.split(","):
+        row = [0, 0, 0]
+        sign = 1
+        for ch in part:
+            if ch == "-":
+                sign = -1
+            elif ch in "xyz":
+                row["xyz".index(ch)] = sign
+                sign = 1
+        rows.append(row)
+    return np.array(rows, dtype=int)
+
+
+def arm_of(k, rotation, line=False):
+    """k R^-1 (k a row vector), reduced into [0, 1); on a line (0, b, 0), the
+    direction of the line, not reduced."""
+    q = np.array(k, dtype=object).dot(np.array(np.round(np.linalg.inv(rotation)), dtype=int))
+    return tuple(F(x) if line else F(x) % 1 for x in q)
+
+
+def induced_symmorphic(ops, k, characters, line=False):
+    """The matrices of a one-dimensional irrep of G_k (its characters on the
+    operators that keep k, in operator order) induced over the star: D(g)_ij =
+    nu(s_i^-1 g s_j) when s_i^-1 g s_j keeps k, s_i the first operator that
+    carries k onto arm i. No translations: a symmorphic group. Also the arms.
+    With `line`, k is the direction of a line of k-vectors (the coefficients
+    of its free parameter)."""
+    k = arm_of(k, np.eye(3, dtype=int), line)
+    arm_of_k = lambda r: arm_of(k, r, line)
+    arms, cosets = [], []
+    for r, _ in ops:
+        q = arm_of_k(r)
+        if q not in arms:
+            arms.append(q)
+            cosets.append(r)
+    little = [r for r, _ in ops if arm_of_k(r) == k]
+    value = {tuple(map(tuple, r)): c for r, c in zip(little, characters)}
+    mats = []
+    for g, _ in ops:
+        m = np.zeros((len(arms), len(arms)), dtype=int)
+        for i, si in enumerate(cosets):
+            for j, sj in enumerate(cosets):
+                x = np.array(np.round(np.linalg.inv(si)), dtype=int) @ g @ sj
+                if arm_of_k(x) == k:
+                    m[i, j] = value[tuple(map(tuple, x))]
+        mats.append(m.tolist())
+    return mats, arms
+
+
+def packed_arm(q):
+    d = 1
+    for x in q:
+        d = d * x.denominator // np.gcd(d, x.denominator)
+    return kvector(tuple(int(x * d) for x in q), int(d))
+
+
 GAMMA = kvector((0, 0, 0), 1)
 ROT90 = [[0, -1], [1, 0]]
 EYE2 = [[1, 0], [0, 1]]
@@ -171,6 +245,48 @@ P_1 = dict(symbol="P-1", ops=[IDENTITY, INVERSION])
 P2 = dict(symbol="P2", ops=[IDENTITY, TWOFOLD_Y])
 P21 = dict(symbol="P2_1", ops=[IDENTITY, SCREW_Y])
 C2M = dict(symbol="C2/m", ops=[IDENTITY, TWOFOLD_Y, INVERSION, MIRROR_Y])
+P23 = dict(symbol="P23", ops=[op(rotation_of(t)) for t in (
+    "x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "z,x,y", "z,-x,-y", "-z,-x,y", "-z,x,-y",
+    "y,z,x", "-y,z,-x", "y,-z,-x", "-y,-z,x")])
+# X = (0,1/2,0) of P23: G_k = 222 (x,y,z; -x,-y,z; -x,y,-z; x,-y,-z), its four
+# irreps induced over the three arms X, Z, Y as the operators reach them.
+X_P23 = (0, F(1, 2), 0)
+P23_X_CHARACTERS = {"X1": [1, 1, 1, 1], "X2": [1, -1, 1, -1], "X3": [1, 1, -1, -1], "X4": [1, -1, -1, 1]}
+
+
+P4MMM = dict(symbol="P4/mmm", ops=[op(rotation_of(t)) for t in (
+    "x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "-x,y,-z", "x,-y,-z", "y,x,-z", "-y,-x,-z",
+    "-x,-y,-z", "x,y,-z", "y,-x,-z", "-y,x,-z", "x,-y,z", "-x,y,z", "-y,-x,z", "y,x,z")])
+# DT = (0,b,0) of P4/mmm: G_k = mm2 (x,y,z; -x,y,-z; x,y,-z; -x,y,z), its four
+# irreps induced over the four arms (0,b,0), (0,-b,0), (-b,0,0), (b,0,0) as
+# the operators reach them; -k is the second arm.
+DT_P4MMM = (0, 1, 0)
+P4MMM_DT_CHARACTERS = {"DT1": [1, 1, 1, 1], "DT2": [1, 1, -1, -1], "DT3": [1, -1, 1, -1], "DT4": [1, -1, -1, 1]}
+
+
+def p4mmm_dt(label):
+    """Held as the table holds a line: each arm with its opposite as one arm of
+    the record (pmkcount 2), in the real coordinates (u, v) of the pair, q on
+    (u + iv)/sqrt 2 and -q on (u - iv)/sqrt 2, on which a translation acts as
+    the cos/sin halves of the record's arm."""
+    mats, arms = induced_symmorphic(P4MMM["ops"], DT_P4MMM, P4MMM_DT_CHARACTERS[label], line=True)
+    assert all(arms[2 * j + 1] == tuple(-x for x in arms[2 * j]) for j in range(2)), "pairs of opposite arms"
+    u = np.zeros((4, 4), dtype=complex)
+    for j in range(2):
+        u[2 * j, 2 * j], u[2 * j + 1, 2 * j] = 1 / np.sqrt(2), 1j / np.sqrt(2)
+        u[2 * j, 2 * j + 1], u[2 * j + 1, 2 * j + 1] = 1 / np.sqrt(2), -1j / np.sqrt(2)
+    # Column 2j is e_q, column 2j+1 e_-q, in the coordinates (u, v) of pair j.
+    real = [u @ np.array(m) @ u.conj().T for m in mats]
+    assert all(abs(m.imag).max() < 1e-9 for m in real), label
+    # The record's rows of arm j: u_j then v_j, so that its halves are (u, v).
+    real = [np.round(m.real, 9).tolist() for m in real]
+    packed = [kvector((0, 0, 0), 1, tuple(int(x) for x in arms[2 * j])) for j in range(2)]
+    return rec(P4MMM, label, packed, real, d=4, kcount=4)
+
+
+def p23_x(label):
+    mats, arms = induced_symmorphic(P23["ops"], X_P23, P23_X_CHARACTERS[label])
+    return rec(P23, label, [packed_arm(q) for q in arms], mats, d=3, kcount=3)
 
 
 def rec(group, label, k, mats, d=1, kind=1, kcount=1):
@@ -195,10 +311,14 @@ FIXTURE = [
     (12, first_record(12) + 3, rec(C2M, "GM2-", [GAMMA], one_dim([1, -1, -1, 1]))),
     (12, first_record(12) + 4, rec(C2M, "Y1+", [kvector((0, 1, 0), 1)], one_dim([1, 1, 1, 1]))),
     (12, first_record(12) + 5, rec(C2M, "Y1-", [kvector((0, 1, 0), 1)], one_dim([1, 1, -1, -1]))),
-]
+    # The look-up takes a group's operators from its first record.
+    (195, first_record(195), rec(P23, "GM1", [GAMMA], one_dim([1] * 12))),
+    (123, first_record(123), rec(P4MMM, "GM1+", [GAMMA], one_dim([1] * 16))),
+] + [(123, first_record(123) + 40 + i, p4mmm_dt(label)) for i, label in enumerate(P4MMM_DT_CHARACTERS)] + [
+    (195, first_record(195) + 8 + i, p23_x(label)) for i, label in enumerate(P23_X_CHARACTERS)]
 
 HEADING = [
-    "PIR test table: P-1 GM, X(1/2,0,0); P2 GM and the line LD (0,b,0); P2_1 GM and Y (0,1/2,0) in real form; C2/m GM, Y (0,1,0)",
+    "PIR test table: P-1 GM, X(1/2,0,0); P2 GM and the line LD (0,b,0); P2_1 GM and Y (0,1/2,0) in real form; C2/m GM, Y (0,1,0); P4/mmm GM, DT (0,b,0); P23 GM, X(0,1/2,0)",
     "Made by tools/make_pir_fixture.py; every record passes D(a)D(b) = D(ab) with translation phases (parameters 0.11 0.12 0.13)",
     "LD records: k and -k held as one arm (pmkcount 1) of size 2 with cos/sin halves, since two 1 x 1 arm blocks carry no sine term",
 ]

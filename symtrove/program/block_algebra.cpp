@@ -57,6 +57,17 @@ orbilab::complex_dp trace(const Complex_Matrix& a) {
     return sum;
 }
 
+bool in_block_group(int g) {
+    if (!kp::iso_read || !kp::extended_little_group) return true;
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        const int n = kp::idim[at(nu)];
+        for (int r = 0; r < n; ++r)
+            for (int s = 0; s < n; ++s)
+                if (kp::repr(r, s, nu, g) != 0.0f) return true;
+    }
+    return false;
+}
+
 std::string representation_name(int nu) {
     const std::string_view label = zorb_string_utilities::trimmed(kp::iso_names[at(nu)]);
     const std::string number = "IRrep(" + zorb_string_utilities::integer_field(nu + 1, 2) + ")";

@@ -19,6 +19,13 @@ Complex_Matrix product(const Complex_Matrix& a, const Complex_Matrix& b);
 Complex_Matrix adjoint(const Complex_Matrix& a);
 orbilab::complex_dp trace(const Complex_Matrix& a);
 
+// Operator g (from 0) is one of the group that the block represents. The
+// PIR table's EXTENDED_LITTLE_GROUP block lists every operator of the space
+// group with the upper-left corner of its matrices, which is zero for an
+// operator that carries k onto an arm other than +-k: one whose matrices are
+// zero in every representation of such a block is no part of G_(k,-k).
+bool in_block_group(int g);
+
 // Representation nu (from 0) as messages name it: IRrep( 1), followed by
 // its label in the input, IRrep( 1) (T1), where it has one.
 std::string representation_name(int nu);

@@ -340,6 +340,7 @@ void complete_given_case(std::string_view ke1) {
     }
     write_irreps();
     write_irreps_left_out();
+    write_table_arms_note();
     build_group_of_k();
     if (err_symtrove) return;
     listing() << "\n => Full Irreps of the space group or those of the extended little group will be used\n"

@@ -149,7 +149,7 @@ public:
     std::optional<std::pair<int, int>> broken_pair() {
         for (int g1 = 0; g1 < kp::ngk; ++g1)
             for (int g2 = 0; g2 < kp::ngk; ++g2)
-                if (!holds(g1, g2)) return std::pair{g1, g2};
+                if (in_block_group(g1) && in_block_group(g2) && !holds(g1, g2)) return std::pair{g1, g2};
         return std::nullopt;
     }
 
@@ -194,6 +194,7 @@ constexpr double count_tolerance = 0.1;  // character norms and sums over the gr
 
 std::string not_unitary(int irrep) {
     for (int g = 0; g < kp::ngk; ++g) {
+        if (!in_block_group(g)) continue;
         const Complex_Matrix d = block_matrix(irrep, g);
         const Complex_Matrix ddh = product(d, adjoint(d));
         double largest = 0;

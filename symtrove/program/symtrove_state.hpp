@@ -24,12 +24,15 @@ extern zorb_propagation_vectors::Group_k_Type gk;
 
 // The representations of a table at k (table_arms.hpp): for each
 // representation the number of k-vectors it joins, the operators of the
-// block that leave k in place, and for each representation an orthonormal
-// basis (columns) of its part at k.
+// block that leave k in place, for each representation an orthonormal
+// basis (columns) of its part at k, and the representations whose part at k
+// was taken from the first arm block by the tables' convention while other
+// readings of the block give other irreps at k.
 struct Table_Arms {
     std::vector<int> joined;
     std::vector<int> operators_at_k;
     std::vector<orbilab::Matrix<orbilab::complex_dp>> parts;
+    std::vector<int> by_convention;
 };
 extern Table_Arms table_arms;
 

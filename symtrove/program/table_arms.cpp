@@ -79,6 +79,7 @@ struct Star {
 Star star_reached() {
     Star star;
     for (int g = 0; g < kp::ngk; ++g) {
+        if (!in_block_group(g)) continue;
         const std::optional<Vec3<float>> arm = arm_of(symmetry_var::vk, g);
         if (!arm) continue;
         if (star.to_minus_k < 0 && same_k(*arm, opposite(symmetry_var::vk))) star.to_minus_k = g;
@@ -110,7 +111,7 @@ Translation_Products translation_products() {
     for (int g1 = 0; g1 < kp::ngk; ++g1)
         for (int g2 = 0; g2 < kp::ngk; ++g2) {
             const std::optional<Block_Product> p = block_product(g1, g2);
-            if (!p || is_null(p->t)) continue;
+            if (!p || is_null(p->t) || !in_block_group(g1) || !in_block_group(g2)) continue;
             bool known = false;
             for (const auto& [t, ops] : products) {
                 const Vec3<float> d{t[0] - p->t[0], t[1] - p->t[1], t[2] - p->t[2]};
@@ -349,6 +350,7 @@ std::optional<std::vector<Vec3<float>>> cell_vectors(const Arrangement& a, const
         const Vec3<float> v = *q[at(c)];
         if (a.partner[at(c)] >= 0 && !give(a.partner[at(c)], opposite(v))) return std::nullopt;
         for (int g = 0; g < kp::ngk; ++g) {
+            if (!in_block_group(g)) continue;
             const std::optional<int> image = images[at(g)][at(c)];
             const std::optional<Vec3<float>> arm = arm_of(v, g);
             if (!image || !arm || !give(*image, *arm)) return std::nullopt;
@@ -487,29 +489,37 @@ bool is_part_of_an_arm(const Representation& rep, const Complex_Matrix& v) {
     return true;
 }
 
+// One reading of a representation: its part at k, the number of k-vectors
+// it is shared among, and whether the part lies in the first arm block,
+// where tables put k: the first cell of a layout.
+struct Reading {
+    Complex_Matrix part;
+    int joined = 0;
+    bool in_first_arm_block = false;
+};
+
 // Every reading of the block that fits it for one representation shared
 // among `joined` k-vectors: each layout that tables are written in, and each
 // of the cells that its matrices keep, with every cell taken for k's in turn;
-// and the subspace on which the translations act as k's. The part at k of
-// each, in that order.
-std::vector<Complex_Matrix> parts_that_fit(const Star& star, const Representation& rep, int joined) {
+// and the subspace on which the translations act as k's. In that order.
+std::vector<Reading> readings_that_fit(const Star& star, const Representation& rep, int joined) {
     const int m = rep.dimension() / joined;
-    std::vector<Complex_Matrix> parts;
+    std::vector<Reading> readings;
     const auto add_readings = [&](std::vector<Arrangement> layouts) {
         for (Arrangement& a : layouts) {
             const Cell_Images images = cell_images(a, rep.d);
             for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
                 if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
                     part && holds_an_irrep(star, rep, *part, joined))
-                    parts.push_back(*part);
+                    readings.push_back({*part, joined, a.first == 0});
         }
     };
     add_readings(arrangements(rep.dimension(), joined, arms_count(star)));
     if (const std::optional<Complex_Matrix> part = translation_part(rep, m);
         part && is_part_of_an_arm(rep, *part) && holds_an_irrep(star, rep, *part, joined))
-        parts.push_back(*part);
+        readings.push_back({*part, joined, false});
     add_readings(cell_layouts(rep.d));
-    return parts;
+    return readings;
 }
 
 // The numbers of k-vectors a representation may run over: the arms reached;
@@ -523,46 +533,61 @@ std::vector<int> joined_candidates(const Star& star) {
 }
 
 // The part at k of representation nu and the number of k-vectors it is
-// shared among; the reason for refusing the block when there is none.
+// shared among; whether other readings give other irreps at k than the one
+// taken; the reason for refusing the block when there is none.
 struct Split {
     std::optional<Complex_Matrix> part;
     int joined = 0;
+    bool by_convention = false;
     std::string refusal;
 };
 
+bool same_characters(const Representation& rep, const Reading& a, const Reading& b) {
+    return same_characters(characters_on(a.part, rep), characters_on(b.part, rep));
+}
+
+// A table puts k's part in its first arm block (the table's writer takes only
+// records whose first k-vector is k itself): among the readings that fit, one
+// there is taken; only where none lies there must all readings agree at k.
 Split split_representation(const Star& star, const Representation& rep) {
     const int nu = rep.nu;
     const int n = rep.dimension();
     bool divisible = false;
-    std::vector<std::pair<Complex_Matrix, int>> readings;  // the part at k, the k-vectors joined
+    std::vector<Reading> readings, in_first_arm_block;
     for (const int joined : joined_candidates(star)) {
         if (n % joined != 0) continue;
         divisible = true;
-        for (const Complex_Matrix& part : parts_that_fit(star, rep, joined)) readings.emplace_back(part, joined);
+        for (const Reading& r : readings_that_fit(star, rep, joined)) {
+            readings.push_back(r);
+            if (r.in_first_arm_block) in_first_arm_block.push_back(r);
+        }
     }
     const std::string name = representation_name(nu);
     const int reached = arms_count(star);
     if (!divisible)
-        return {std::nullopt, 0,
+        return {std::nullopt, 0, false,
                 fmt::format(" => {} of the input does not fit the star of k: its dimension {} is no multiple of the "
                             "{} arms of k that the block's operators reach{}; check the KVEC line",
                             name, n, reached, star.minus_k_reached ? "" : ", nor of twice as many with those of -k")};
     if (readings.empty())
-        return {std::nullopt, 0,
+        return {std::nullopt, 0, false,
                 fmt::format(" => {} of the input does not fit k: none of its rows go as k under the block's operators "
                             "and translations; check the KVEC line, and write the rows of each arm together, those of "
                             "k first",
                             name)};
-    const std::vector<complex_dp> at_k = characters_on(readings.front().first, rep);
-    for (const auto& [part, joined] : readings)
-        if (!same_characters(characters_on(part, rep), at_k))
-            return {std::nullopt, 0,
+    const std::vector<Reading>& candidates = in_first_arm_block.empty() ? readings : in_first_arm_block;
+    const Reading& taken = candidates.front();
+    for (const Reading& r : candidates)
+        if (!same_characters(rep, r, taken))
+            return {std::nullopt, 0, false,
                     fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as "
                                 "k under the block's operators and translations, with another irrep of the little "
                                 "group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
                                 "block",
                                 name)};
-    return {readings.front().first, readings.front().second, {}};
+    const bool by_convention = std::any_of(readings.begin(), readings.end(),
+                                           [&](const Reading& r) { return !same_characters(rep, r, taken); });
+    return {taken.part, taken.joined, by_convention, {}};
 }
 
 }  // namespace
@@ -598,6 +623,19 @@ void split_table_arms() {
         }
         table_arms.joined.push_back(split.joined);
         table_arms.parts.push_back(*split.part);
+        if (split.by_convention) table_arms.by_convention.push_back(nu);
+    }
+}
+
+void write_table_arms_note() {
+    for (const int nu : table_arms.by_convention) {
+        const std::string note =
+            fmt::format(" => The part at k of {} of the input was taken from its first arm block, where a table "
+                        "puts k: the rows of another arm go as k as well, with another irrep of the little group; "
+                        "its label stands for the irrep of its first rows",
+                        representation_name(nu));
+        listing() << '\n' << note << '\n';
+        terminal() << note << '\n';
     }
 }
 

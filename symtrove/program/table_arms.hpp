@@ -38,12 +38,20 @@ const std::vector<int>& operators_at_k();
 // listing of the representations reduces the operators' translations: the
 // phase that the listing then puts on an operator's matrices leaves each part
 // in place. Every reading of the block that its matrices and the exact
-// phases of its translations allow is taken, whichever rows come first; where
-// they give other characters at k, the block does not tell the part at k. A
-// representation that does not fit k and its star, or whose part at k the
-// block does not tell, stops the run (err_symtrove) with a message that
+// phases of its translations allow is tried, whichever rows come first. A
+// table puts k's part in its first arm block (for the real form of a complex
+// pair, on the combination of that block's halves on which a translation acts
+// as k's phase): a reading there is taken, also where other readings give
+// other characters at k. Only where none lies there must the readings agree
+// at k. A representation that does not fit k and its star, or whose part at
+// k the block does not tell, stops the run (err_symtrove) with a message that
 // names it.
 void split_table_arms();
+
+// Says, in the listing and on the terminal, which representations had their
+// part at k taken from the first arm block while other readings of the block
+// give other irreps of the little group at k.
+void write_table_arms_note();
 
 // Why the parts at k of the representations held cannot be read: those of a
 // table that split_table_arms has not split; empty otherwise.

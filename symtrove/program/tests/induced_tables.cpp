@@ -37,6 +37,22 @@ bool integral(const Vec3<double>& v) {
 
 Matrix zero(int rows, int cols) { return Matrix(rows, cols); }
 
+// The centring vectors of the lattice, the null vector left out.
+std::vector<Vec3<double>> centring;
+
+double dot(const Vec3<double>& a, const Vec3<double>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+bool lattice_vector(const Vec3<double>& t) {
+    if (integral(t)) return true;
+    for (const Vec3<double>& c : centring)
+        if (integral({t[0] - c[0], t[1] - c[1], t[2] - c[2]})) return true;
+    return false;
+}
+
+namespace {
+
 // A whole number without decimals, any other with six.
 std::string number_text(double x) {
     if (std::abs(x - std::round(x)) < same) return fmt::format(" {}", static_cast<int>(std::round(x)));
@@ -96,14 +112,24 @@ Vec3<double> arm(const Vec3<double>& q, const Operator& op) {
     return p;
 }
 
-bool same_k(const Vec3<double>& q, const Vec3<double>& p) { return integral({q[0] - p[0], q[1] - p[1], q[2] - p[2]}); }
+void set_centring_vectors(const std::vector<Vec3<double>>& vectors) { centring = vectors; }
+
+// q - p is a vector of the reciprocal lattice of the centred lattice: whole
+// numbers, and a whole number of turns on every centring vector.
+bool same_k(const Vec3<double>& q, const Vec3<double>& p) {
+    const Vec3<double> d{q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    if (!integral(d)) return false;
+    for (const Vec3<double>& c : centring)
+        if (std::abs(dot(d, c) - std::round(dot(d, c))) > same) return false;
+    return true;
+}
 
 Matrix value_at(const Small_Irrep& nu, const Vec3<double>& k, const Operator& x) {
     for (std::size_t h = 0; h < nu.operators.size(); ++h) {
         if (!(nu.operators[h].r == x.r)) continue;
         const Vec3<double> L{x.t[0] - nu.operators[h].t[0], x.t[1] - nu.operators[h].t[1],
                              x.t[2] - nu.operators[h].t[2]};
-        if (!integral(L)) throw std::runtime_error("an element of G_k off the lattice of its operator");
+        if (!lattice_vector(L)) throw std::runtime_error("an element of G_k off the lattice of its operator");
         Matrix m = nu.matrices[h];
         const Complex phase = std::polar(1.0, 2 * std::numbers::pi * (k[0] * L[0] + k[1] * L[1] + k[2] * L[2]));
         for (int r = 0; r < m.rows(); ++r)

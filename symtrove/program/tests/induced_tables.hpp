@@ -4,8 +4,8 @@
 // of the little group G_k, over the arms of k that coset representatives s_i
 // reach, D(g)_ij = nu(s_i^-1 g s_j) when s_i^-1 g s_j leaves k in place and 0
 // otherwise, the translations acting on the arm of k as exp(2 pi i k.L). Real
-// forms and the text of the block as the program reads it. Primitive lattices
-// only.
+// forms and the text of the block as the program reads it. The lattice is
+// primitive unless centring vectors are set.
 
 #include <complex>
 #include <string>
@@ -31,9 +31,16 @@ std::string triplet_of(const Operator& op);
 Operator product(const Operator& a, const Operator& b);  // a b: b first
 Operator inverse(const Operator& a);
 
+// The centring vectors of the lattice of the operators that follow (none
+// for a primitive lattice, the start), the null vector left out.
+void set_centring_vectors(const std::vector<Vec3<double>>& vectors);
+
+// A translation of the lattice, centring vectors included.
+bool lattice_vector(const Vec3<double>& t);
+
 // The arm onto which op carries q: q R^-1, q a row vector.
 Vec3<double> arm(const Vec3<double>& q, const Operator& op);
-// q and p differ by an integer vector.
+// q and p differ by a vector of the reciprocal lattice.
 bool same_k(const Vec3<double>& q, const Vec3<double>& p);
 
 // An irrep of G_k: its matrix for each operator of `operators`, one per

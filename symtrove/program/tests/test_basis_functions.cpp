@@ -504,7 +504,7 @@ TEST_F(BasisFunctions, ExpectedCountOfTableRepresentations) {
         kp::extended_little_group = !row.full;
         orbilab::Matrix<orbilab::complex_dp> first_row(row.dimension, 1);
         first_row(0, 0) = 1;
-        mod_symtrove::table_arms = {{row.joined}, {0}, {first_row}};
+        mod_symtrove::table_arms = {{row.joined}, {0}, {first_row}, {}};
         Units units;
         mod_symtrove::projection_operators(0);
         EXPECT_FALSE(mod_symtrove::err_symtrove) << mod_symtrove::err_symtrove_mess;

@@ -13,11 +13,15 @@
 // hold -k, the arms in any order, the tables at -k, and bases that mix all
 // rows (where the translations tell the arms apart) are the ways in which
 // such tables are found. A block whose rows of another arm go as k, with
-// other characters there, does not tell its part at k and is refused. Sites
+// other characters there, is read by its first arm block, where a table puts
+// k, when that arm goes as k (its representations then count as the irreps
+// that block holds at k), and refused otherwise. Sites
 // are in CEL mode, so the points of both routes are the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <complex>
 #include <algorithm>
 #include <map>
@@ -42,6 +46,8 @@
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/vector_representations.hpp"
 #include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_lookup.hpp"
+#include "symtrove/representations/pir_tables.hpp"
 
 namespace {
 
@@ -82,8 +88,14 @@ struct Frobenius_Case {
     bool turned = false;
     // The block tells the part at k of each representation: no other arm,
     // nor -k, goes as k under its operators and translations with other
-    // characters at k. A block that does not is refused.
+    // characters at k. A block that does not is read by its first arm block
+    // where that arm goes as k, and refused otherwise.
     bool told = true;
+    // The layouts in which tables are written read other irreps in the
+    // block's first arm block: the halves (A -B; B A) of its real form and the
+    // pair blocks of a table's arms, each with its own combination for k. Such
+    // a block is refused. By hand.
+    bool layouts_disagree = false;
 };
 
 std::string case_name(const Frobenius_Case& c) {
@@ -180,10 +192,16 @@ Complex element(int r, int s, int nu, int g) {
 Little_Group_Side computed_route(const Frobenius_Case& c, const Vec3<double>& x) {
     Little_Group_Side side;
     if (!read(input_lines(c, x))) return side;
+    std::vector<Vec3<double>> centring;
+    for (const auto& v : kp::spg.Centring_Vectors)
+        if (v[0] != 0 || v[1] != 0 || v[2] != 0) centring.push_back({v[0], v[1], v[2]});
+    set_centring_vectors(centring);
+    // One operator per rotation: the centring copies are lattice translations away.
     for (const auto& op : kp::spg.Operators) {
         Operator g{op.Rotation, {}};
         for (std::size_t i = 0; i < 3; ++i) g.t[i] = op.Translation[i] - std::floor(op.Translation[i] + 1e-6);
-        side.group.push_back(g);
+        if (std::none_of(side.group.begin(), side.group.end(), [&g](const Operator& h) { return h.r == g.r; }))
+            side.group.push_back(g);
     }
     std::vector<Operator> little;
     for (int g = 0; g < kp::ngk; ++g) {
@@ -309,11 +327,47 @@ bool readings_differ(const std::vector<Operator>& ops, const Vec3<double>& k, co
     return false;
 }
 
-// The table of one block of a case, and whether its readings differ at k
-// for some representation.
+// The irreps of G_k that a table representation holds at k in its first arm
+// block, where a table puts k: those of the characters of the complex
+// matrices' first arm (in a real form, on the combination of its halves on
+// which a translation acts as k's phase), and for a real form of a complex
+// pair also the conjugate of those of the arm of minus the first arm's
+// k-vector. e: the complex matrices, arms[i] the k-vector of the rows of arm i.
+std::vector<int> first_block_content(const std::vector<Small_Irrep>& irreps, const std::vector<Operator>& ops,
+                                     const Vec3<double>& k, const std::vector<Vec3<double>>& arms,
+                                     const std::vector<Matrix>& e, Form form) {
+    // The block's operator of each rotation of the irreps' G_k, in their order,
+    // and the phase at k of the lattice translation by which the two differ.
+    std::vector<std::size_t> at_k;
+    std::vector<Complex> phases;
+    for (const Operator& h : irreps.front().operators)
+        for (std::size_t g = 0; g < ops.size(); ++g)
+            if (ops[g].r == h.r) {
+                at_k.push_back(g);
+                double turns = 0;
+                for (std::size_t c = 0; c < 3; ++c) turns += k[c] * (h.t[c] - ops[g].t[c]);
+                phases.push_back(std::polar(1.0, 2 * std::numbers::pi * turns));
+            }
+    const int m = e.front().rows() / static_cast<int>(arms.size());
+    const auto irrep_of_arm = [&](int i, bool conjugated) {
+        std::vector<Complex> chi = arm_characters(e, at_k, i, m, conjugated);
+        for (std::size_t h = 0; h < chi.size(); ++h) chi[h] *= phases[h];
+        return irrep_of_characters(irreps, chi);
+    };
+    std::vector<int> content{irrep_of_arm(0, false)};
+    const Vec3<double> minus{-arms[0][0], -arms[0][1], -arms[0][2]};
+    for (std::size_t j = 0; j < arms.size() && form == Form::pair; ++j)
+        if (same_k(arms[j], minus)) content.push_back(irrep_of_arm(static_cast<int>(j), true));
+    return content;
+}
+
+// The table of one block of a case, whether its readings differ at k for
+// some representation, and whether its first arm goes as k (no operator and
+// no translation of the products tells the two apart).
 struct Table {
     std::vector<Table_Entry> entries;
     bool readings_differ = false;
+    bool first_arm_goes_as_k = false;
 };
 
 Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Variant& v,
@@ -336,6 +390,7 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
         arms.push_back(v.exchanged ? Vec3<double>{-q[0], -q[1], -q[2]} : q);
     }
     Table table;
+    table.first_arm_goes_as_k = !tells_from_k(ops, c.k, arms.front());
     std::vector<bool> taken(side.irreps.size(), false);
     for (std::size_t nu = 0; nu < side.irreps.size(); ++nu) {
         if (taken[nu]) continue;
@@ -365,6 +420,10 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
         }
         if (c.turned) entry.representation.matrices = turned(entry.representation.matrices);
         table.readings_differ = table.readings_differ || readings_differ(ops, c.k, arms, e, form);
+        // Read as a table puts k, in the first arm block, wherever that arm goes as k.
+        if (table.first_arm_goes_as_k) entry.content = first_block_content(side.irreps, ops, c.k, arms, e, form);
+        if (std::count(entry.content.begin(), entry.content.end(), -1) > 0)
+            faults.push_back("representation " + entry.representation.label + " holds no irrep at k");
         table.entries.push_back(entry);
     }
     return table;
@@ -373,17 +432,22 @@ Table table_of(const Frobenius_Case& c, const Little_Group_Side& side, const Var
 // The table route on the same input with the block: one site, or the
 // message that refuses the block.
 std::optional<Analysed_Site> table_route(const Frobenius_Case& c, const Vec3<double>& x,
-                                         const std::vector<Operator>& ops, const std::vector<Table_Entry>& table,
-                                         std::string& refusal) {
-    std::vector<Table_Representation> reps;
-    for (const Table_Entry& e : table) reps.push_back(e.representation);
+                                         const std::vector<std::string>& block, std::string& refusal) {
     std::vector<std::string> lines = input_lines(c, x);
-    for (const std::string& line : block_lines(c.header, ops, reps)) lines.push_back(line);
+    lines.insert(lines.end(), block.begin(), block.end());
     if (!read(lines) || sv::nsites != 1) {
         refusal = mod_symtrove::err_symtrove_mess;
         return std::nullopt;
     }
     return analyse(0);
+}
+
+std::optional<Analysed_Site> table_route(const Frobenius_Case& c, const Vec3<double>& x,
+                                         const std::vector<Operator>& ops, const std::vector<Table_Entry>& table,
+                                         std::string& refusal) {
+    std::vector<Table_Representation> reps;
+    for (const Table_Entry& e : table) reps.push_back(e.representation);
+    return table_route(c, x, block_lines(c.header, ops, reps), refusal);
 }
 
 std::map<int, int> counts_of(const std::string& text) {
@@ -415,19 +479,18 @@ double axial_product(const Small_Irrep& alpha, const Small_Irrep& beta) {
     return sum.real() / static_cast<double>(alpha.operators.size());
 }
 
-// The orbits of G_k that make up the table's site: all of them for the full
-// group, those in the orbit of G_(k,-k) for the extended little group.
+// The point of the table's site that x is, up to a translation of the
+// lattice (the computed route may list a centring copy).
 std::optional<std::size_t> point_index(const std::vector<Vec3<double>>& points, const Vec3<double>& x) {
     for (std::size_t p = 0; p < points.size(); ++p)
-        if (std::abs(points[p][0] - x[0]) < 1e-3 && std::abs(points[p][1] - x[1]) < 1e-3 &&
-            std::abs(points[p][2] - x[2]) < 1e-3)
-            return p;
+        if (lattice_vector({x[0] - points[p][0], x[1] - points[p][1], x[2] - points[p][2]})) return p;
     return std::nullopt;
 }
 
 // The functions of the irreps of G_k on the orbits in the table's site,
-// placed on its points.
-std::vector<Vector> orbit_functions(const Little_Group_Side& side, const std::vector<int>& content,
+// placed on its points: the coefficient at a point x + L, L a lattice
+// translation, is exp(-2 pi i k.L) times that at x.
+std::vector<Vector> orbit_functions(const Little_Group_Side& side, const Vec3<double>& k, const std::vector<int>& content,
                                     const std::vector<Vec3<double>>& points, std::vector<std::string>& faults) {
     std::vector<Vector> placed;
     for (const Analysed_Site& s : side.sites) {
@@ -441,7 +504,10 @@ std::vector<Vector> orbit_functions(const Little_Group_Side& side, const std::ve
                         faults.push_back("an orbit of G_k lies partly outside the site");
                         return {};
                     }
-                    for (std::size_t q = 0; q < 3; ++q) v[3 * *p + q] = f[3 * j + q];
+                    double turns = 0;
+                    for (std::size_t c = 0; c < 3; ++c) turns += k[c] * (s.points[j][c] - points[*p][c]);
+                    const Complex phase = std::polar(1.0, 2 * std::numbers::pi * turns);
+                    for (std::size_t q = 0; q < 3; ++q) v[3 * *p + q] = phase * f[3 * j + q];
                 }
                 placed.push_back(v);
             }
@@ -465,22 +531,12 @@ double projector_distance(const std::vector<Vector>& a, const std::vector<Vector
     return std::sqrt(std::max(0.0, sa.rank() + sb.rank() - 2 * overlap));
 }
 
-// One block of a case against the computed route: refused where its
-// readings differ at k, else read with the counts, multiplets and functions
-// of Frobenius reciprocity.
-std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double>& x, const Little_Group_Side& side,
-                                      const Table& table) {
-    std::string refusal;
-    const std::optional<Analysed_Site> read_site =
-        table_route(c, x, block_operators(c, side.group), table.entries, refusal);
-    if (table.readings_differ) {
-        if (read_site || refusal.find("cannot be told") == std::string::npos)
-            return {"a block whose readings differ at k is not refused as such: " + refusal};
-        return {};
-    }
-    if (!read_site) return {"the table route does not read: " + refusal};
-    const Analysed_Site& site = *read_site;
-    const std::vector<Table_Entry>& entries = table.entries;
+// The site read with a table whose representation t holds the irreps
+// contents[t] of G_k at k, against the computed route: the counts in GAMMA
+// and in the permutation representation, the exchange multiplets and the
+// span of the functions that Frobenius reciprocity gives.
+std::vector<std::string> frobenius_site_faults(const Little_Group_Side& side, const Vec3<double>& k,
+                                               const Analysed_Site& site, const std::vector<std::vector<int>>& contents) {
     std::vector<std::string> faults;
     const auto summed = [&side, &site](const std::vector<int> Analysed_Site::*counts, int nu) {
         int n = 0;
@@ -488,9 +544,9 @@ std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double
             if (point_index(site.points, s.points.front())) n += (s.*counts)[static_cast<std::size_t>(nu)];
         return n;
     };
-    for (std::size_t t = 0; t < entries.size(); ++t) {
+    for (std::size_t t = 0; t < contents.size(); ++t) {
         const std::string where = fmt::format("representation {}", t + 1);
-        for (const int nu : entries[t].content) {
+        for (const int nu : contents[t]) {
             if (site.gamma[t] != summed(&Analysed_Site::gamma, nu))
                 faults.push_back(fmt::format("{}: {} times in GAMMA, irrep {} {}", where, site.gamma[t], nu + 1,
                                              summed(&Analysed_Site::gamma, nu)));
@@ -499,17 +555,17 @@ std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double
                                              site.permutation[t], nu + 1, summed(&Analysed_Site::permutation, nu)));
         }
         std::map<int, int> expected;
-        for (std::size_t s = 0; s < entries.size() && site.permutation[t] > 0; ++s) {
+        for (std::size_t s = 0; s < contents.size() && site.permutation[t] > 0; ++s) {
             double n = 0;
-            for (const int alpha : entries[t].content)
+            for (const int alpha : contents[t])
                 n += axial_product(side.irreps[static_cast<std::size_t>(alpha)],
-                                   side.irreps[static_cast<std::size_t>(entries[s].content.front())]);
+                                   side.irreps[static_cast<std::size_t>(contents[s].front())]);
             if (std::lround(n) != 0) expected[static_cast<int>(s)] = static_cast<int>(std::lround(n));
         }
         const auto multiplet = multiplet_of(site.listing, static_cast<int>(t));
         if (multiplet.value_or(std::map<int, int>{}) != expected)
             faults.push_back(where + ": the exchange multiplet differs");
-        const std::vector<Vector> expected_span = orbit_functions(side, entries[t].content, site.points, faults);
+        const std::vector<Vector> expected_span = orbit_functions(side, k, contents[t], site.points, faults);
         if (site.functions[t].size() != expected_span.size())
             faults.push_back(fmt::format("{}: {} functions at k, {} on the orbits", where, site.functions[t].size(),
                                          expected_span.size()));
@@ -517,6 +573,26 @@ std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double
             faults.push_back(where + ": the functions at k span another space");
     }
     return faults;
+}
+
+// One block of a case against the computed route: refused where its
+// readings differ at k and its first arm does not go as k, else read with
+// the counts, multiplets and functions of Frobenius reciprocity for what its
+// representations hold at k, in the first arm block where that arm goes as k.
+std::vector<std::string> block_faults(const Frobenius_Case& c, const Vec3<double>& x, const Little_Group_Side& side,
+                                      const Table& table) {
+    std::string refusal;
+    const std::optional<Analysed_Site> read_site =
+        table_route(c, x, block_operators(c, side.group), table.entries, refusal);
+    if (table.readings_differ && (!table.first_arm_goes_as_k || c.layouts_disagree)) {
+        if (read_site || refusal.find("cannot be told") == std::string::npos)
+            return {"a block whose readings differ at k is not refused as such: " + refusal};
+        return {};
+    }
+    if (!read_site) return {"the table route does not read: " + refusal};
+    std::vector<std::vector<int>> contents;
+    for (const Table_Entry& e : table.entries) contents.push_back(e.content);
+    return frobenius_site_faults(side, c.k, *read_site, contents);
 }
 
 std::vector<std::string> frobenius_faults(const Frobenius_Case& c, const Vec3<double>& x) {
@@ -542,7 +618,8 @@ constexpr auto every = Blocks::every_order_and_exchanged;
 const Frobenius_Case frobenius_cases[] = {
     // Symmorphic, -k in the star. At X of P 4/m m m nothing tells X from Y
     // (no translation in the products, both kept by mmm) and the fourfold
-    // carries B2g at X onto B3g: the full group's table is refused.
+    // carries B2g at X onto B3g: the full group's table is read by its first
+    // arm block, where that arm goes as k (X's or Y's).
     {"P 4/m m m", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
     {"P 4/m m m", {0.5, 0, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
     {"P m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.2, 0.3, 0}, {0.5, 0, 0}}},
@@ -558,10 +635,12 @@ const Frobenius_Case frobenius_cases[] = {
     // -k outside the star: every representation joins k and -k. In a
     // symmorphic group nothing tells k from -k, and the real forms of w and
     // of w^2 induced differ only in the signs of their imaginary halves: the
-    // tables are refused.
+    // tables are read by their first arm blocks.
     {"P 2 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
+    // The one arm of G_(k,-k) is one pair block of a table's layout, whose
+    // combination for k is that of -k in the halves (A -B; B A): refused.
     {"P 2 3", {0.3, 0.3, 0.3}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, false,
-     false},
+     false, true},
     // Non-symmorphic.
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}},
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every},
@@ -588,23 +667,119 @@ const Frobenius_Case frobenius_cases[] = {
     // Nothing tells K from -K (H from -H: the products of P 63/m m c and
     // P -6 c 2 carry translations along c alone, of phase -1 at both), and the
     // operator that carries one onto the other turns the threefold into its
-    // inverse, w into w^2: refused in every order.
+    // inverse, w into w^2: read by the first arm block in every order.
     {"P -6 m 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, every, false, false},
     {"P 3 1 2", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 3 m 1", {1.0 / 3, 1.0 / 3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 63/m m c", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
-    {"P -6 c 2", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    // The real form of the pair w, w^2 induced over H, -H: the pair block of
+    // the rows of H and -H in its first half fits as well, holding w twice.
+    {"P -6 c 2", {1.0 / 3, 1.0 / 3, 0.5}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false,
+     true},
     // Nothing tells M from the other arms, which mmm keeps as well, and the
     // threefold carries the irreps of mmm that differ on the twofolds onto
-    // one another: refused in every order.
+    // one another: read by the first arm block in every order.
     {"P m -3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
     {"P 2 3", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, every, false, false},
+    // Centred, symmorphic: the products carry no lattice translation, and
+    // the phases of the centring vectors, which tell the arms apart, are
+    // none of them. Im-3m at N: mmm keeps N' = (1/2,-1/2,0) as well; F-43m
+    // at W: -4 keeps its arm's opposite, with the other irrep of -4 there.
+    {"I m -3 m", {0.5, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached,
+     false, false},
+    {"F -4 3 m", {1, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached,
+     false, false},
     // Every row mixed with every other: the translations of the products
     // alone tell the part at k from the other arms (and, at (0.3,0.3,0.3)
     // of P 21 3, from the arms of -k).
     {"P m -3 n", {0.5, 0, 0}, "FULL_GROUP_IR", Writing::complex, {{0, 0, 0}, {0.1, 0.2, 0.3}}, Blocks::as_reached, true},
     {"P 21 3", {0.3, 0.3, 0.3}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}, Blocks::as_reached, true},
 };
+
+// The block that the PIR table's writer makes from the test table for the
+// case's group and k, as lines.
+std::vector<std::string> database_block(const Frobenius_Case& c) {
+    std::ifstream table(PIR_TEST_TABLE);
+    if (!pir_data_module::pir_data_read(table, "pir_fixture.txt")) return {};
+    pir_data_module::data_read = true;
+    std::ostringstream unit;
+    const Vec3<float> k{static_cast<float>(c.k[0]), static_cast<float>(c.k[1]), static_cast<float>(c.k[2])};
+    const bool written = pir_data_module::pir_database(unit, "", c.group, k, c.header == "EXTENDED_LITTLE_GROUP");
+    pir_data_module::data_read = false;
+    if (!written) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(unit.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The irreps of G_k that each representation of a written block holds in
+// its first rows, where a table puts k: by the characters of its first arm
+// block for the block's operators of each rotation of G_k, that block being
+// the corner's first row for k equivalent to -k; otherwise a block of two rows
+// that holds k and -k in its halves, k on (e_1 + i e_2)/sqrt 2 as the table's
+// translations act.
+std::vector<std::vector<int>> first_rows_contents(const std::vector<std::string>& block, const Vec3<double>& k,
+                                                  const std::vector<Small_Irrep>& irreps) {
+    std::vector<Operator> ops;
+    std::vector<std::vector<std::vector<double>>> numbers;  // [operator][representation]
+    for (const std::string& line : block) {
+        if (line.starts_with("SG_SYMM:")) {
+            ops.push_back(operator_of(line.substr(line.find(':') + 1)));
+            numbers.emplace_back();
+        } else if (line.starts_with("IRREPR#")) {
+            std::istringstream in(line.substr(line.find(':') + 1));
+            numbers.back().emplace_back(std::istream_iterator<double>(in), std::istream_iterator<double>());
+        }
+    }
+    const bool pair = !same_k(k, {-k[0], -k[1], -k[2]});
+    std::vector<std::vector<int>> contents;
+    for (std::size_t t = 0; !numbers.empty() && t < numbers.front().size(); ++t) {
+        std::vector<Complex> chi;
+        for (const Operator& h : irreps.front().operators)
+            for (std::size_t g = 0; g < ops.size(); ++g) {
+                if (!(ops[g].r == h.r)) continue;
+                const std::vector<double>& m = numbers[g][t];
+                const auto n = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(m.size()))));
+                chi.push_back(pair ? 0.5 * Complex(m[0] + m[n + 1], m[1] - m[n]) : Complex(m[0]));
+            }
+        contents.push_back({irrep_of_characters(irreps, chi)});
+    }
+    return contents;
+}
+
+// Blocks written by the PIR table's writer from the test table, k's records
+// first as the table holds them, read as k's part in their first rows: the
+// counts, multiplets and functions of Frobenius reciprocity. The
+// EXTENDED_LITTLE_GROUP block, with every operator of the group, holds the
+// upper-left corner of the full matrices: the arm of k alone at X of P23
+// (divisor 3), the arms of k and -k at DT of P4/mmm (divisor 2); the
+// operators outside G_(k,-k) have zero corners.
+TEST(InducedTables, DatabaseBlocksFollowFrobeniusReciprocityForTheirFirstRows) {
+    const Frobenius_Case cases[] = {
+        {"P 2 3", {0, 0.5, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0, 0}}},
+        {"P 2 3", {0, 0.5, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0.5, 0.5, 0}}},
+        {"P 4/m m m", {0, 0.3, 0}, "FULL_GROUP_IR", Writing::complex, {{0.1, 0.2, 0.3}}},
+        {"P 4/m m m", {0, 0.3, 0}, "EXTENDED_LITTLE_GROUP", Writing::complex, {{0.1, 0.2, 0.3}, {0, 0.5, 0.2}}},
+    };
+    for (const Frobenius_Case& c : cases)
+        for (const Vec3<double>& x : c.positions) {
+            SCOPED_TRACE(case_name(c) + fmt::format(", site {:.4f} {:.4f} {:.4f}", x[0], x[1], x[2]));
+            const std::vector<std::string> block = database_block(c);
+            ASSERT_FALSE(block.empty()) << pir_data_module::err_pir_mess;
+            const Little_Group_Side side = computed_route(c, x);
+            ASSERT_FALSE(side.irreps.empty()) << mod_symtrove::err_symtrove_mess;
+            const std::vector<std::vector<int>> contents = first_rows_contents(block, c.k, side.irreps);
+            ASSERT_EQ(contents.size(), side.irreps.size());
+            for (const std::vector<int>& content : contents) ASSERT_NE(content.front(), -1);
+            std::string refusal;
+            const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
+            ASSERT_TRUE(site) << refusal;
+            for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+        }
+    set_centring_vectors({});
+    zorb_math_general::set_epsg_default();
+}
 
 TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {
     int checked = 0;
@@ -615,6 +790,7 @@ TEST(InducedTables, CountsMultipletsAndFunctionsFollowFrobeniusReciprocity) {
             ++checked;
         }
     EXPECT_GT(checked, 30);
+    set_centring_vectors({});
     zorb_math_general::set_epsg_default();
 }
 

@@ -7,8 +7,8 @@
 // multiplet, the expected and the found number of basis functions, and the
 // span of the functions at the input's k (the orthogonal projectors within
 // 1e-3 in the Frobenius norm) are those of the reference, with no warning on
-// the terminal, or, for the blocks that do not tell the part at k, a
-// refusal. The same blocks with their arms in other orders and at -k, and
+// the terminal; where other readings of a block give other irreps at k, its
+// part at k is its first arm block's, said in a note. The same blocks with their arms in other orders and at -k, and
 // run with the k of another star.
 #include <gtest/gtest.h>
 
@@ -18,9 +18,12 @@
 #include <complex>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <numeric>
+#include <stdexcept>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,27 +214,37 @@ void expect_reference_results(const fs::path& run_folder, const json_reader::Val
 
 Program_Run run_in(const fs::path& folder, const std::string& input) { return run_program(folder, "case", input); }
 
-// The cases whose blocks do not tell the part at k of a representation: a
-// symmorphic group's products carry no lattice translation, so the rows of
-// another arm that the operators at k keep as well go as k, and there they
-// hold another irrep of the little group. By hand:
-const std::map<std::string, std::string> untold_cases = {
+// The cases whose blocks have other readings than k's part in the first arm
+// block, with other irreps at k: a symmorphic group's products carry no
+// lattice translation, so the rows of another arm that the operators at k
+// keep as well go as k, and there they hold another irrep of the little
+// group. Read by the tables' convention, k's part in the first arm block, as
+// the reference's induction writes it (s_1 the identity), with a note. By
+// hand:
+const std::set<std::string> cases_read_by_convention = {
     // The threefold carries X onto Y and B1 of 222 onto B2 or B3.
-    {"c06_P23_X", "T2"},
+    "c06_P23_X",
     // -k is outside the star; the real forms of w and of w^2 induced are one
     // block but for the signs of their imaginary halves.
-    {"c07_P23_Lambda_PIR", "T2"},
+    "c07_P23_Lambda_PIR",
     // The twofold that carries k onto -k turns the fourfold of G_k into its
     // inverse, and its irrep i into -i.
-    {"c12_P432_k0_0_0.3", "T2"},
+    "c12_P432_k0_0_0.3",
 };
+
+// The note of a run that took the part at k of representation 2 from the
+// first arm block while other readings give other irreps there.
+void expect_read_by_convention(const Program_Run& r, const std::string& listing) {
+    const std::string note = " => The part at k of IRrep( 2) (T2) of the input was taken from its first arm block";
+    EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+    EXPECT_NE(listing.find(note), std::string::npos);
+}
 
 // A run refused because the block does not tell the part at k of the
 // representation named.
-void expect_untold(const Program_Run& r, const std::string& label) {
+void expect_untold(const Program_Run& r) {
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(" => The part at k of IRrep( 2) (" + label + ") of the input cannot be told"),
-              std::string::npos)
+    EXPECT_NE(r.out.find(" => The part at k of IRrep( 2) (T2) of the input cannot be told"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Normal End"), std::string::npos);
 }
@@ -243,9 +256,12 @@ TEST_P(Table_Reference, RunGivesTheReferenceResults) {
     const json_reader::Value expected = json_reader::parse(file_text(folder / "expected.json"));
     const Run_Folder run_folder;
     const Program_Run r = run_in(run_folder.path(), file_text(folder / "input.qvl"));
-    if (untold_cases.contains(GetParam())) return expect_untold(r, untold_cases.at(GetParam()));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    if (cases_read_by_convention.contains(GetParam()))
+        expect_read_by_convention(r, file_text(run_folder.path() / "case.stv"));
+    else
+        EXPECT_EQ(r.out.find("first arm block"), std::string::npos) << r.out;
     expect_reference_results(run_folder.path(), expected);
 }
 
@@ -407,10 +423,112 @@ std::optional<int> arm_of_minus_k(const Block_Arms& arms) {
     return std::nullopt;
 }
 
+// The element (r, c) of the matrix of representation nu for operator g, as
+// the block's text gives it: factor times exp(2 pi i phase).
+Complex block_element(const Block& b, int g, int nu, int r, int c) {
+    const std::size_t at = b.matrix_line(g, nu);
+    const std::size_t column = b.lines[at].find(':') + 1;
+    const int d = std::abs(b.dimensions[static_cast<std::size_t>(nu)]);
+    const std::size_t i = static_cast<std::size_t>(r * d + c);
+    const double factor = std::stod(words_from(b.lines[at], column).at(i));
+    const double phase = b.dimensions[static_cast<std::size_t>(nu)] < 0
+                             ? std::stod(words_from(b.lines[at + 1], column).at(i))
+                             : 0.0;
+    return factor * std::polar(1.0, 2 * std::numbers::pi * phase);
+}
+
+// The characters, for the operators at k, of representation nu on the part
+// of its first arm block that a table gives k: the block's first rows, or in
+// a real form (A -B; B A) the combinations e_r - i e_(n/2+r) of them, on
+// which a translation acts as exp(2 pi i k.L).
+std::vector<Complex> first_block_characters(const Block& b, int nu, const std::vector<int>& at_k, int arms,
+                                            bool real_form) {
+    const int n = std::abs(b.dimensions[static_cast<std::size_t>(nu)]);
+    const int half = real_form ? n / 2 : n;
+    const Complex i(0, 1);
+    std::vector<Complex> characters;
+    for (const int g : at_k) {
+        Complex chi = 0;
+        for (int r = 0; r < half / arms; ++r) {
+            const auto e = [&](int row, int column) { return block_element(b, g, nu, row, column); };
+            const int s = half + r;
+            chi += real_form ? 0.5 * (e(r, r) + e(s, s) - i * e(r, s) + i * e(s, r)) : e(r, r);
+        }
+        characters.push_back(chi);
+    }
+    return characters;
+}
+
+json_reader::Value& member(json_reader::Value& v, std::string_view name) {
+    for (std::size_t i = 0; i < v.keys.size(); ++i)
+        if (v.keys[i] == name) return v.items[i];
+    throw std::runtime_error("no member " + std::string(name));
+}
+
+// The reference's results for a block whose representation nu holds at k,
+// in its first arm block, what the reference's representation as[nu] holds
+// there: the results of as[nu], the multiplets renumbered alike.
+json_reader::Value read_as(const json_reader::Value& expected, const std::vector<int>& as) {
+    json_reader::Value e = expected;
+    for (json_reader::Value& site : member(e, "sites").items) {
+        std::vector<json_reader::Value>& reps = member(site, "representations").items;
+        const std::vector<json_reader::Value> reference = reps;
+        for (std::size_t nu = 0; nu < reps.size(); ++nu) {
+            reps[nu] = reference.at(static_cast<std::size_t>(as[nu]));
+            member(reps[nu], "number").number = static_cast<double>(nu + 1);
+            if (!reps[nu].has("multiplet")) continue;
+            const json_reader::Value counts = member(reps[nu], "multiplet");
+            json_reader::Value renumbered = counts;
+            renumbered.keys.clear();
+            renumbered.items.clear();
+            for (std::size_t sigma = 0; sigma < as.size(); ++sigma) {
+                const std::string key = std::to_string(as[sigma] + 1);
+                if (!counts.has(key)) continue;
+                renumbered.keys.push_back(std::to_string(sigma + 1));
+                renumbered.items.push_back(counts[key]);
+            }
+            member(reps[nu], "multiplet") = renumbered;
+        }
+    }
+    return e;
+}
+
+// For each representation of the changed block, the reference's
+// representation that holds at k in its first arm block what it holds in
+// its own first arm block.
+std::vector<int> first_blocks_matched(const Block& reference, const Block& changed, const Block_Arms& arms,
+                                      const std::vector<bool>& real_forms) {
+    std::vector<int> at_k;
+    for (std::size_t g = 0; g < arms.operators.size(); ++g)
+        if (induced_tables::same_k(induced_tables::arm(arms.k, arms.operators[g]), arms.k))
+            at_k.push_back(static_cast<int>(g));
+    const int count = static_cast<int>(arms.arms.size());
+    std::vector<int> as;
+    for (std::size_t nu = 0; nu < changed.dimensions.size(); ++nu) {
+        const std::vector<Complex> chi =
+            first_block_characters(changed, static_cast<int>(nu), at_k, count, real_forms[nu]);
+        int match = -1;
+        for (std::size_t sigma = 0; sigma < reference.dimensions.size() && match < 0; ++sigma) {
+            if (reference.dimensions[sigma] != changed.dimensions[nu]) continue;
+            const std::vector<Complex> psi =
+                first_block_characters(reference, static_cast<int>(sigma), at_k, count, real_forms[sigma]);
+            bool same = true;
+            for (std::size_t h = 0; h < chi.size(); ++h) same = same && std::abs(chi[h] - psi[h]) < 1e-3;
+            if (same) match = static_cast<int>(sigma);
+        }
+        as.push_back(match);
+    }
+    return as;
+}
+
 // The blocks of the reference with the arms of every representation in
 // another order (the same order for all of them), each also at -k: a block
 // that tells the part at k gives the reference's results in every order, at
-// k and at -k, and one that does not is refused in every order. The
+// k and at -k. One whose other readings give other irreps at k is read by
+// its first arm block, with a note, where the operators do not tell that
+// block's arm from k: it gives the results of the reference's representation
+// that holds the same irrep at k, found by the characters of the first
+// blocks; otherwise it is refused. The
 // conjugate of a complex irrep of the table is another representation, its
 // partner: those tables are run at k alone, as are the real ones, which are
 // their own conjugates.
@@ -432,16 +550,28 @@ TEST_P(Table_Reference, ArmsInAnotherOrderGiveTheReferenceResultsOrAreRefused) {
             if (exchanged && (complex_irreps || !changed_at_minus_k)) continue;
             SCOPED_TRACE(order_text(order, exchanged));
             const Run_Folder run_folder;
-            const Program_Run r = run_in(
-                run_folder.path(),
-                with_arms_in_order(block, rows_of_representations(expected, order), real_forms, exchanged));
-            if (untold_cases.contains(GetParam())) {
-                expect_untold(r, untold_cases.at(GetParam()));
+            const std::string changed =
+                with_arms_in_order(block, rows_of_representations(expected, order), real_forms, exchanged);
+            const Program_Run r = run_in(run_folder.path(), changed);
+            if (!cases_read_by_convention.contains(GetParam())) {
+                ASSERT_EQ(r.status, 0) << r.out;
+                EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+                expect_reference_results(run_folder.path(), expected);
+                continue;
+            }
+            // The first arm block goes as k unless the operators tell its arm from k's.
+            const Vec3<double> first = arms.arms.at(static_cast<std::size_t>(order.front()));
+            const Vec3<double> q = exchanged ? Vec3<double>{-first[0], -first[1], -first[2]} : first;
+            if (induced_tables::tells_from_k(arms.operators, arms.k, q)) {
+                expect_untold(r);
                 continue;
             }
             ASSERT_EQ(r.status, 0) << r.out;
             EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
-            expect_reference_results(run_folder.path(), expected);
+            expect_read_by_convention(r, file_text(run_folder.path() / "case.stv"));
+            const std::vector<int> as = first_blocks_matched(block, block_of(changed), arms, real_forms);
+            ASSERT_EQ(std::count(as.begin(), as.end(), -1), 0);
+            expect_reference_results(run_folder.path(), read_as(expected, as));
         }
 }
 

@@ -857,13 +857,15 @@ const std::vector<Operator> p4mmm = operators_of({"x,y,z", "-x,-y,z", "-y,x,z", 
                                                   "x,-y,z", "-x,y,z", "-y,-x,z", "y,x,z"});
 const std::vector<Operator> p6 = operators_of({"x,y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,z", "y,-x+y,z", "x-y,x,z"});
 
-// P4/mmm at X: the eight irreps of G_k = mmm induced over the arms X, Y.
-std::string p4mmm_block() {
+// P4/mmm at X: the eight irreps of G_k = mmm induced over the arms X, Y,
+// or Y, X.
+std::string p4mmm_block(bool y_first = false) {
     const std::vector<Operator> little = little_group(p4mmm, k_x);
+    std::vector<Operator> cosets = coset_representatives(p4mmm, k_x);
+    if (y_first) std::reverse(cosets.begin(), cosets.end());
     std::vector<Table_Representation> reps;
     for (std::size_t nu = 0; nu < mmm_irreps.size(); ++nu)
-        reps.push_back({"X" + std::to_string(nu + 1),
-                        induced(small_irrep(little, mmm_irreps[nu]), k_x, p4mmm, coset_representatives(p4mmm, k_x))});
+        reps.push_back({"X" + std::to_string(nu + 1), induced(small_irrep(little, mmm_irreps[nu]), k_x, p4mmm, cosets)});
     return block_text("FULL_GROUP_IR", p4mmm, reps);
 }
 
@@ -965,21 +967,54 @@ TEST_F(Whole_Run, TableRepresentationsOverSeveralArmsCountedByHand) {
     }
 }
 
+// The note, on the screen and in the listing, that the part at k of the
+// representations Xnu of `read` was taken from the first arm block, and none
+// for those of `not_read`.
+void expect_read_by_first_arm_block(const Run_Result& r, const std::vector<int>& read, const std::vector<int>& not_read) {
+    const auto note = [](int nu) {
+        return fmt::format(" => The part at k of IRrep( {}) (X{}) of the input was taken from its first arm block, "
+                           "where a table puts k",
+                           nu, nu);
+    };
+    for (const int nu : read) {
+        EXPECT_TRUE(holds(r.out, note(nu))) << r.out;
+        EXPECT_TRUE(holds(r.stv, note(nu)));
+    }
+    for (const int nu : not_read) EXPECT_FALSE(holds(r.out + r.stv, note(nu))) << r.out;
+}
+
 // P4/mmm at X: the eight irreps of G_k = mmm (Ag, B1g, B2g, B3g, Au, B1u,
-// B2u, B3u as X1 ... X8) induced over X, Y. The group is symmorphic, so the
-// products of the block carry no translation, and mmm keeps Y as well as X:
-// the rows of Y go as k. There X3, B2g induced, holds B3g (the fourfold
-// exchanges the twofolds along a and b), so the block does not tell its part
-// at k, whichever arm's rows come first.
-TEST_F(Whole_Run, TableThatDoesNotTellItsPartAtKIsRefused) {
-    const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block() + "TROVE AXI\nATOM Mn Mn 0 0 0\n");
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(holds(r.out, " => The part at k of IRrep( 3) (X3) of the input cannot be told: the rows of another "
-                             "arm go as k under the block's operators and translations, with another irrep of the "
-                             "little group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
-                             "block\n"))
-        << r.out;
-    EXPECT_FALSE(holds(r.out, "Normal End"));
+// B2u, B3u as X1 ... X8) induced over X, Y, in the order the table writes
+// them (X first) or with Y first. The group is symmorphic, so the products
+// of the block carry no translation, and mmm keeps Y as well as X: the rows
+// of Y go as k. There B2g induced holds B3g (the fourfold exchanges the
+// twofolds along a and b), so X3 and X4 are read by their first arm block,
+// as a table puts k, with a note. A point at the origin, kept by mmm: the
+// axial vector is B1g (mz) + B2g (my) + B3g (mx) and the permutation Ag,
+// each with 1 x 2 / 2 = 1 function at k. With X first, X3 holds B2g and X4
+// B3g; with Y first, X3 holds B3g there and X4 B2g.
+TEST_F(Whole_Run, TableWhoseOtherArmGoesAsKIsReadByItsFirstArmBlock) {
+    struct Order {
+        std::string name;
+        bool y_first;
+        std::string x3_function, x4_function;
+    };
+    const Order orders[] = {{"X first", false, "Sk(1): (0,u,0)", "Sk(1): (u,0,0)"},
+                            {"Y first", true, "Sk(1): (u,0,0)", "Sk(1): (0,u,0)"}};
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        const Run_Result r = run("SPGR P 4/m m m\nKVEC 0.5 0 0 X\n" + table_runs::p4mmm_block(o.y_first) +
+                                 "TROVE AXI\nATOM Mn Mn 0 0 0\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        expect_read_by_first_arm_block(r, {3, 4}, {2});
+        EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   1 mX2( 2) + 1 mX3( 3) + 1 mX4( 4)\n"));
+        EXPECT_TRUE(holds(r.stv, " -> GAMMA(Permutation):   1 Irep_k( 1)\n"));
+        EXPECT_TRUE(holds(r.stv, "    Representation Irep_k( 1) x Axial:   1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 2), "Sk(1): (0,0,u)"));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 3), o.x3_function));
+        EXPECT_TRUE(holds(table_runs::irrep_section(r.stv, 4), o.x4_function));
+        EXPECT_FALSE(holds(r.out + r.stv + r.tvk, "Warning")) << r.out;
+    }
 }
 
 // P3 at Gamma, given as A and the real form E of the complex pair w, w^2
@@ -1017,7 +1052,8 @@ TEST_F(Whole_Run, IrrepsThatLeaveSomeOutSaySoInTheListing) {
     EXPECT_FALSE(holds(both.stv, "The irreps of the input"));
 }
 
-// A request the PIR test table cannot answer (it holds no P4/mmm) leaves
+// A request the PIR test table cannot answer (its records of P4/mmm at DT
+// have (0,b,0) for their first k-vector, and a table matches k itself) leaves
 // its flag set and the irreps of G_k to be computed: they are counted and
 // projected as without the request, each with count x dimension functions,
 // as many as the expected number.
@@ -1038,6 +1074,39 @@ TEST_F(Whole_Run, FailedDatabaseRequestAnalysesTheComputedIrreps) {
     };
     EXPECT_EQ(gamma_lines(requested.stv), gamma_lines(computed.stv));
     EXPECT_NE(gamma_lines(computed.stv), "");
+}
+
+// P23 at X = (0,1/2,0) requested from the PIR test table, whose records
+// induce the four irreps of G_k = 222 over X, Z, Y, X's rows first (written
+// by tools/make_pir_fixture.py). Nothing tells the arms apart (no
+// translation in the products, 222 keeps every arm) and the threefold
+// carries the irreps that differ on the twofolds onto one another: X2, X3 and
+// X4 are read by their first arm block, with a note. A general position: 12
+// points, 36 dimensions, of which the 4 operators of G_k at k leave the
+// regular representation, 9 times each irrep of 222, so 9 times each
+// representation with 9 x 3 / 3 = 9 functions at k. The extended little
+// group's block (corners of 1 x 1, zero for the threefolds) gives the same.
+TEST_F(Whole_Run, DatabaseTableOfP23AtXIsReadByItsFirstArmBlock) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const std::string input = "TITLE P23 at X\nSPGR P 2 3\nKVEC 0 0.5 0 X\nTROVE AXI\nATOM Mn Mn 0.1 0.2 0.3\n";
+    const Run_Result full = run(input + "FULL_GROUP_IR\n");
+    const Run_Result extended = run(input + "EXTENDED_LITTLE_GROUP\n");
+    unsetenv("TARVIK");
+    for (const Run_Result* r : {&full, &extended}) {
+        ASSERT_EQ(r->status, 0) << r->out;
+        EXPECT_TRUE(holds(r->out, "Normal End"));
+        EXPECT_TRUE(holds(r->stv, " -> GAMMA(Magnetic):   9 mX1( 1) + 9 mX2( 2) + 9 mX3( 3) + 9 mX4( 4)\n"));
+        EXPECT_FALSE(holds(r->out + r->stv + r->tvk, "Warning")) << r->out;
+        const auto times = [](const std::string& text, const std::string& part) {
+            int n = 0;
+            for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(times(r->tvk, "    Number of basis functions:  9\n"), 4);
+        EXPECT_EQ(times(r->tvk, "    Expected number of basis functions (Dim*N_times/Nk_star):  9\n"), r == &full ? 4 : 0);
+    }
+    expect_read_by_first_arm_block(full, {2, 3, 4}, {1});
+    EXPECT_FALSE(holds(extended.out, "first arm block")) << extended.out;
 }
 
 // ---- A group given by generators, improper ones among them, against the

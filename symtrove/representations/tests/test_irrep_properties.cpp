@@ -653,7 +653,7 @@ TEST(IrrepProperties, PirRecordsRestrictToZakIrreps) {
     EXPECT_TRUE(matching_zak_irrep(*traces, z)) << "no Zak irrep has the record's characters";
     ++checked;
   }
-  EXPECT_EQ(checked, 16);
+  EXPECT_EQ(checked, 26);
 }
 
 }  // namespace
