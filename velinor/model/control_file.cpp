@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <fmt/format.h>
 
 #include "velinor/model/control_steps.hpp"
@@ -331,11 +333,23 @@ bool Refused(const TTextLines& lines, TUserMessages& messages) {
     return false;
 }
 
+// Tarvik, and a user who edits the file by hand, take a tab for a blank; the
+// steps split words and match their header keys ("Nat ", "@Patt# 1") at
+// blanks. A text read whole (a title, a name) holds the blank in its place.
+std::optional<TTextLines> TabsAsBlanks(const TTextLines& lines) {
+    if (lines.Text().find('\t') == std::string_view::npos) return std::nullopt;
+    std::vector<std::string> blanked = lines.ToVector();
+    for (std::string& line : blanked) std::replace(line.begin(), line.end(), '\t', ' ');
+    return TTextLines(blanked);
+}
+
 }  // namespace
 
-bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLineCount,
+bool ReadPCRLines(TRefinement& refinement, const TTextLines& fileLines, int loadedLineCount,
                   std::string_view fileName, const TResFileReader& readResFile,
                   TUserMessages& messages) {
+    const std::optional<TTextLines> blanked = TabsAsBlanks(fileLines);
+    const TTextLines& lines = blanked ? *blanked : fileLines;
     if (loadedLineCount < 11) {
         messages.Warnings.push_back(fmt::format(
             "File {} has less than 10 lines. It is probably not good structure file.",

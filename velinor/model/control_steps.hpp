@@ -14,7 +14,8 @@
 
 namespace velinor::pcr {
 
-// Word n (from 1) of a line split at blanks; empty beyond the last word.
+// Word n (from 1) of a line split at blanks (ReadPCRLines has made every tab
+// a blank); empty beyond the last word.
 inline std::string Word(std::string_view line, int n) { return ExtractWord(n, line, Blank); }
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);

@@ -18,6 +18,7 @@
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/resolution_files.hpp"
 #include "velinor/model/text_file.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -1365,4 +1366,76 @@ TEST(ControlFile, EveryRegionLineDoubledInARealFileIsTold) {
         }
     });
     EXPECT_EQ(doubled, 10);  // two regions in each of five files
+}
+
+namespace {
+
+// A control-file text read as ReadPCR reads the file, with the resolution
+// files of its folder: the record and the texts for the user, whole.
+struct TDumpedRead {
+    bool Result = false;
+    std::string Error, Record, Messages;
+    bool operator==(const TDumpedRead&) const = default;
+};
+
+TDumpedRead ReadTextBeside(const std::string& text, const std::filesystem::path& file) {
+    TDumpedRead read;
+    TRefinement refinement;
+    TUserMessages messages;
+    const TRefinementFiles files{file.parent_path(), file.stem().string()};
+    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
+        return ReadResFile(r, pattern, files);
+    };
+    const TTextLines lines = DecodeText(text);
+    try {
+        read.Result = ReadPCRLines(refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
+    } catch (const EVelinorError& e) {
+        read.Error = e.what();
+    }
+    read.Record = DumpRefinement(refinement);
+    read.Messages = DumpMessages(messages);
+    return read;
+}
+
+// What a read tells and holds that the other's lacks; empty when they are the same.
+std::string Difference(const TDumpedRead& read, const TDumpedRead& expected) {
+    const auto linesNotIn = [](const std::string& dump, const std::string& other) {
+        std::istringstream lines(dump);
+        std::string missing;
+        for (std::string line; std::getline(lines, line);)
+            if (other.find(line + "\n") == std::string::npos) missing += "\n  " + line;
+        return missing;
+    };
+    if (read == expected) return {};
+    return read.Error + linesNotIn(read.Messages, expected.Messages) + linesNotIn(read.Record, expected.Record);
+}
+
+}  // namespace
+
+// A tab for any one blank of a real control file, and for every blank, reads
+// the same record and tells the same as the file itself: Tarvik and a hand
+// edit take a tab for a blank. Texts read whole hold a blank for the tab.
+TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::string text = FileText(file);
+        const TDumpedRead whole = ReadTextBeside(text, file);
+        ASSERT_TRUE(whole.Result) << file;
+        std::string everyBlank = text;
+        bool told = false;  // one failure a file shows what is wrong
+        for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+            std::string tabbed = text;
+            tabbed[at] = everyBlank[at] = '\t';
+            ++reads;
+            const std::string difference = Difference(ReadTextBeside(tabbed, file), whole);
+            if (difference.empty() || told) continue;
+            told = true;
+            const std::size_t lineStart = text.rfind('\n', at) + 1;
+            ADD_FAILURE() << file.filename() << " with a tab for the blank at byte " << at << " of line \""
+                          << velinor::testing::LineText(text.substr(lineStart)) << "\"" << difference;
+        }
+        EXPECT_EQ(Difference(ReadTextBeside(everyBlank, file), whole), "") << file.filename() << " with every blank a tab";
+    }
+    EXPECT_GE(reads, 17000);  // the blanks of the seven files
 }
