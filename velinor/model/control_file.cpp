@@ -59,6 +59,15 @@ bool HoldsNumbersOnly(std::string_view line) {
     return count > 0;
 }
 
+std::string_view BeforeComment(std::string_view line) {
+    return line.substr(0, std::min({line.find('!'), line.find('#'), line.find("<-")}));
+}
+
+int NamedColumnCount(std::string_view header) {
+    header.remove_prefix(std::min(header.find('!') + 1, header.size()));
+    return WordCount(header.substr(0, header.find("->")), Blank);
+}
+
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key) {
     return IntWord(lines, valueLine, FindKeywordColumn(key, LineAt(lines, columnLine), true));
 }
@@ -507,8 +516,12 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMis
 
 namespace {
 
-// A region line is its low and its high limit.
-bool HoldsRegion(std::string_view line) { return !IsComment(line) && WordCount(line, Blank) >= 2; }
+// A region line is its low and its high limit, no more: a third number, as
+// a slip that joins two lines leaves it, is no end of the region.
+bool HoldsRegion(std::string_view line) {
+    const std::string_view values = BeforeComment(line);
+    return !IsComment(line) && WordCount(values, Blank) >= 2 && !IsNumberWord(Word(values, 3));
+}
 
 // The Nex lines below the header that the file holds are regions, and the
 // line after them begins with none: a region line cut to one number, deleted
@@ -541,7 +554,7 @@ void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TM
         }
         for (int k = 1; k <= pattern.Nex; ++k) {
             const std::string_view line = LineAt(lines, header + k);
-            pattern.AddExcluded(StrictReal(FirstWord(line, Blank)), StrictReal(LastWord(line, Blank)));
+            pattern.AddExcluded(StrictReal(Word(line, 1)), StrictReal(Word(line, 2)));
         }
     }
 }

@@ -35,6 +35,12 @@ bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = fals
 bool IsLabelLine(std::string_view line);
 // Every word a number: a values or codes line, never a name.
 bool HoldsNumbersOnly(std::string_view line);
+// A line without what follows its first "!", "#" or "<-": Tarvik's files
+// write comments there ("#color cyan", "<-MagPar"), which are no values.
+std::string_view BeforeComment(std::string_view line);
+// The number of words of a header line that name columns: those after its
+// "!" and before any "->" (which points at the pattern or phase).
+int NamedColumnCount(std::string_view header);
 
 // The strict integer below the header word equal to key (empty word: error).
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key);

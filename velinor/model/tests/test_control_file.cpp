@@ -1439,3 +1439,62 @@ TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
     }
     EXPECT_GE(reads, 17000);  // the blanks of the seven files
 }
+
+// A region line is two numbers and a bank line no more words than its header
+// names; a comment after them is no value. Expected values from tof/bank.pcr.
+TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
+    const std::string bank = FileText(Data / "tof/bank.pcr");
+    const std::string region = "     1000.00     2500.00";
+    const std::string angle = "    -3.512   21.00  7456.120    0.00    -1.250    0.00   144.850";
+    const struct {
+        std::string from, to;
+        bool told;
+        std::vector<TExcluded> regions;
+        double bankAngle;
+    } cases[] = {
+        {region, region + "   0.5000", true, {}, 144.85},
+        {region, region + "   ! from the sample can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "   # can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "   can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "   0.5", true, {{1000, 2500}, {19500, 21000}}, MissingReal},
+        {angle, angle + "   # bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "  <-Bank", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        // the angle is the word below "2ThetaBank", wherever the header names it
+        {"Code   2ThetaBank", "2ThetaBank  Code", false, {{1000, 2500}, {19500, 21000}}, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const TTextRead read = ReadText(Replaced(bank, c.from, c.to));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings.size(), c.told ? 1U : 0U);
+        EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, c.regions);
+        EXPECT_DOUBLE_EQ(read.Refinement->GetPattern(0).Ratio, c.bankAngle);
+    }
+}
+
+// A number appended to any region line or bank-angle line of a real control
+// file is told; a comment appended to one changes nothing.
+TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const int reads = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t header = 0; header < lines.size(); ++header) {
+            const bool regions = lines[header].find("Excluded regions") != std::string::npos;
+            const bool bank = lines[header].find("2ThetaBank") != std::string::npos;
+            if (!regions && !bank) continue;
+            for (std::size_t i = header + 1; i < lines.size() && !lines[i].starts_with('!') && (regions || i == header + 1);
+                 ++i) {
+                const std::string text = velinor::testing::LineText(lines[i]);
+                const std::string end = lines[i].substr(text.size());
+                const std::string where = real.Base() + ".pcr line " + std::to_string(i + 1);
+                EXPECT_TRUE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, text + "   0.5000" + end),
+                                                     "with 0.5000 after line " + std::to_string(i + 1)))
+                    << where << " with a number appended is read as the whole file";
+                EXPECT_FALSE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, text + " # 0.5" + end),
+                                                      "with a comment after line " + std::to_string(i + 1)))
+                    << where << " with a comment appended does not read as the whole file";
+            }
+        }
+    });
+    EXPECT_EQ(reads, 22);  // two regions in each of five files and one bank line, twice
+}
