@@ -682,7 +682,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         // An atom's block: its atom line, its codes line, and the lines its N_t
         // calls for. The next atom begins with the next atom line.
         {"atom line", WithoutLine(Single(), "Ti1    TI      0.50000  0.50000  0.51800  0.00000   0.12500   0   0   2    0"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              ASSERT_EQ(phase.AtomCount(), 4);
@@ -694,7 +694,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
          }},
         {"beta line", WithoutLine(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(1).Name, "-");
@@ -739,7 +739,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"atom line cut inside its Biso",
          Replaced(Single(), "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0",
                   "O1     O       0.50000  0.50000 -0.02300  0.5"),
-         "has a damaged block for atom 3 at line 44 of phase 1",
+         "has a damaged block for atom 3 at line 44 of phase 1 (not read: atom 3)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(2).Name, "-");
@@ -752,7 +752,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"charged atom line cut before its N_t",
          Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
                   "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
-         "has a damaged block for atom 3 at line 66 of phase 1",
+         "has a damaged block for atom 3 at line 66 of phase 1 (not read: atom 3)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Params[apOcc].Value, MissingReal);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apOcc].Value, 0.02083);
@@ -760,14 +760,14 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"beta line cut before its beta23",
          Replaced(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000",
                   "      0.00410  0.00410  0.00520  0.00000  0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
          }},
         {"moment line cut before its magnetic phase",
          Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
-         "has a damaged block for atom 1 at line 103 of phase 2",
+         "has a damaged block for atom 1 at line 103 of phase 2 (not read: atom 1)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
              EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
@@ -1497,4 +1497,53 @@ TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
         }
     });
     EXPECT_EQ(reads, 22);  // two regions in each of five files and one bank line, twice
+}
+
+// After a damaged atom block each later atom is found by the shape of the
+// blocks from the phase's end back: a line doubled, deleted or with an N_t
+// that is no number moves no atom after it, and the warning names every atom
+// not read. Names from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
+TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
+    const std::string ba1 = "Ba1    BA+2    0.00000  0.00000  0.00000  0.35000   0.12500   0   0   0    0\n";
+    const std::string ba1Codes = "                  0.00     0.00     0.00    51.00      0.00\n";
+    const std::string ti1 = "Ti1    TI      0.50000  0.50000  0.51800  0.00000   0.12500   0   0   2    0\n";
+    const std::string o1 = "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0\n";
+    const std::string o2 = "O2     O       0.50000  0.00000  0.48600  0.60000   0.25000   0   0   0    0\n";
+    using TEdits = std::vector<std::pair<std::string, std::string>>;  // each line replaced by its edit
+    const struct {
+        const char* damage;
+        TEdits edits;
+        const char* problem;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
+         {"-", "Ti1", "O1", "O2"}},
+        {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
+         {"-", "Ti1", "O1", "O2"}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 at line 44 of phase 1 (not read: atom 3)",
+         {"Ba1", "Ti1", "-", "O2"}},
+        {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
+         "atom 2 at line 40 of phase 1 (not read: atom 2)", {"Ba1", "-", "O1", "O2"}},
+        // the last atom's line doubled leaves the blocks before it unknown
+        {"Ba1's codes deleted, O2's line doubled", {{ba1Codes, ""}, {o2, o2 + o2}},
+         "atom 1 at line 38 of phase 1 (not read: atoms 1, 2 and 3)", {"-", "-", "-", "O2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string text = Single();
+        for (const auto& [from, to] : c.edits) text = Replaced(text, from, to);
+        const TTextRead read = ReadText(text);
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings,
+                  std::vector<std::string>{ReadMissed(std::string("has a damaged block for ") + c.problem)});
+        const TPhase& phase = read.Refinement->GetPhase(0);
+        ASSERT_EQ(phase.AtomCount(), 4);
+        for (int k = 0; k < 4; ++k) {
+            const TAtom& atom = phase.GetAtom(k);
+            EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
+            EXPECT_EQ(atom.N_t == MissingInt, atom.Name == "-") << atom.Name;
+        }
+        if (c.names[3] == "O2") EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
+        if (c.names[1] == "Ti1") EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
+    }
 }
