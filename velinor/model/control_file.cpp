@@ -500,6 +500,9 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMis
     DebugLog(fmt::format("START -> {}", name));
     const int header = FindFirst(lines, {"Job "});
     if (header < 0) {
+        // The counts are not read; Job, Res, Uni and Int keep the record's
+        // defaults, by which the later steps choose what to read.
+        for (TPattern& pattern : refinement.Patterns) pattern.Npr = pattern.Nba = pattern.Nex = MissingInt;
         missing.Lacks("!Job Npr …");
         return false;
     }

@@ -569,6 +569,19 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).CellA.GetValue(0), 3.9941);  // the rest is read
          }},
+        // The counts of the emptied header's line are not read, nor the regions that Nex counts.
+        {"pattern flags header emptied",
+         Replaced(TwoPat(), "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int", ""),
+         "lacks the line \"!Job Npr …\"",
+         [](const TRefinement& r) {
+             for (const TPattern& p : r.Patterns) {
+                 EXPECT_EQ(p.Npr, MissingInt);
+                 EXPECT_EQ(p.Nba, MissingInt);
+                 EXPECT_EQ(p.Nex, MissingInt);
+                 EXPECT_EQ(p.ExcludedCount(), 0);
+             }
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).N_t, 1);  // the atoms are read as the file has them
+         }},
         {"cut in the excluded regions", FirstLines(Single(), 17), "ends early, at line 17",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPattern(0).Excluded, (std::vector<TExcluded>{{0, 15}}));
