@@ -182,15 +182,16 @@ int EndOfAtomLines(const TPhaseBlock& block, int a) {
     return end;
 }
 
-// After the damaged block of atom k on line a, the atoms after it are found
+// After the damaged block of atom k on line a, the atoms from k on are found
 // from the end of the phase's atom lines back, each block ending where the
 // next begins: a line doubled, deleted or cut before them moves none of them.
+// Atom k itself is found so only below line a, as a doubled line leaves it.
 // Answers the atoms (from 0) that are not read.
 std::vector<int> ReadAtomsFromTheEnd(TPhase& phase, int k, const TPhaseBlock& block, int a,
                                      const TAtomColumns& columns) {
     int end = EndOfAtomLines(block, a);
     int last = phase.AtomCount() - 1;
-    for (; last > k; --last) {
+    for (; last >= k; --last) {
         int start = end - 1;
         while (start > a && !IsLabelLine(block.Lines[start])) --start;
         if (start <= a || ReadAtomBlock(phase, last, block.Lines, start, columns, end) < 0) break;
@@ -228,8 +229,9 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         const int next = ReadAtomBlock(phase, k, lines, a, columns);
         if (next < 0) {
             const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, columns);
-            block.Missing.Add(fmt::format("has a damaged block for atom {} at line {} of phase {} (not read: {})",
-                                          k + 1, a + 1, block.Phase + 1, AtomsText(notRead)));
+            const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead) + ")";
+            block.Missing.Add(fmt::format("has a damaged block for atom {} at line {} of phase {}{}", k + 1, a + 1,
+                                          block.Phase + 1, atoms));
             break;
         }
         a = next;

@@ -1512,10 +1512,10 @@ TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
     EXPECT_EQ(reads, 22);  // two regions in each of five files and one bank line, twice
 }
 
-// After a damaged atom block each later atom is found by the shape of the
-// blocks from the phase's end back: a line doubled, deleted or with an N_t
-// that is no number moves no atom after it, and the warning names every atom
-// not read. Names from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
+// After a damaged atom block each atom from it on is found by the shape of
+// the blocks from the phase's end back: a line doubled, deleted or with an N_t
+// that is no number moves no atom, and the warning names every atom not read.
+// Names and values from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
 TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
     const std::string ba1 = "Ba1    BA+2    0.00000  0.00000  0.00000  0.35000   0.12500   0   0   0    0\n";
     const std::string ba1Codes = "                  0.00     0.00     0.00    51.00      0.00\n";
@@ -1529,12 +1529,13 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         const char* problem;
         std::vector<std::string> names;
     } cases[] = {
-        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
-         {"-", "Ti1", "O1", "O2"}},
+        // a doubled line leaves a copy of the atom's own below its first line
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's codes doubled", {{ba1Codes, ba1Codes + ba1Codes}}, "atom 2 at line 40 of phase 1",
+         {"Ba1", "Ti1", "O1", "O2"}},
         {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
          {"-", "Ti1", "O1", "O2"}},
-        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 at line 44 of phase 1 (not read: atom 3)",
-         {"Ba1", "Ti1", "-", "O2"}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
         {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
          "atom 2 at line 40 of phase 1 (not read: atom 2)", {"Ba1", "-", "O1", "O2"}},
         // the last atom's line doubled leaves the blocks before it unknown

@@ -279,10 +279,11 @@ TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
     }
 }
 
-// CVOSc.pcr with its line 35 (atom V1) doubled: atom 1 is not read, and every
-// atom after it keeps its own name, place and the listing's uncertainties.
-// Expected values typed from CVOSc.pcr and the last cycle of CVOSc.out.
-TEST(ReadDriver, ADamagedAtomBlockShiftsNoAtomAfterIt) {
+// CVOSc.pcr with its line 35 (atom V1) doubled: the read warns, and every
+// atom keeps its own name, place and the listing's uncertainties, so that the
+// composition is that of the file itself. Expected values typed from CVOSc.pcr
+// and the last cycle of CVOSc.out; the composition from the whole folder's read.
+TEST(ReadDriver, ADoubledAtomLineShiftsNoAtom) {
     SKIP_WITHOUT_REAL_DATA();
     const std::filesystem::path real = std::filesystem::path(REAL_DATA_DIR) / "cvo-xray-prf-minus3";
     velinor::testing::TTemporaryFolder folder;
@@ -291,28 +292,26 @@ TEST(ReadDriver, ADamagedAtomBlockShiftsNoAtomAfterIt) {
     std::string text = velinor::testing::ReadText(real / "CVOSc.pcr");
     ASSERT_NE(text.find(v1), std::string::npos);
     velinor::testing::WriteText(folder.Path() / "CVOSc.pcr", text.insert(text.find(v1), v1));
-    TRefinement r;
-    TUserMessages messages;
+    TRefinement r, whole;
+    TUserMessages messages, wholeMessages;
     ReadTVK(r, {folder.Path(), "CVOSc"}, messages, {});
+    ReadTVK(whole, {real, "CVOSc"}, wholeMessages, {});
     ASSERT_EQ(messages.Warnings.size(), 1U);
-    EXPECT_NE(messages.Warnings[0].find("damaged block for atom 1 at line 35 of phase 1 (not read: atom 1)"),
-              std::string::npos)
+    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 at line 35 of phase 1:"), std::string::npos)
         << messages.Warnings[0];
     const struct {
         const char* name;
         double x, y, sx, sy;
     } atoms[] = {
-        {"V2", -0.10419, -0.41985, 0.00012, 0.00017}, {"Ca1", 0.34533, 0.24505, 0.00016, 0.00024},
-        {"O1", -0.16158, -0.20900, 0.00047, 0.00050}, {"O2", -0.02430, 0.38152, 0.00047, 0.00047},
-        {"O3", 0.21587, 0.48059, 0.00045, 0.00061},   {"O4", -0.42558, -0.42016, 0.00044, 0.00050},
+        {"V1", 0.11162, 0.06722, 0.00012, 0.00018},   {"V2", -0.10419, -0.41985, 0.00012, 0.00017},
+        {"Ca1", 0.34533, 0.24505, 0.00016, 0.00024},  {"O1", -0.16158, -0.20900, 0.00047, 0.00050},
+        {"O2", -0.02430, 0.38152, 0.00047, 0.00047},  {"O3", 0.21587, 0.48059, 0.00045, 0.00061},
+        {"O4", -0.42558, -0.42016, 0.00044, 0.00050},
     };
     const TPhase& phase = r.GetPhase(0);
     ASSERT_EQ(phase.AtomCount(), 7);
-    EXPECT_EQ(phase.GetAtom(0).Name, MissingText);
-    EXPECT_EQ(phase.GetAtom(0).Params[apX].Value, MissingReal);
-    EXPECT_EQ(phase.GetAtom(0).Params[apX].Error, MissingReal);
-    for (int k = 1; k < 7; ++k) {
-        const auto& expected = atoms[k - 1];
+    for (int k = 0; k < 7; ++k) {
+        const auto& expected = atoms[k];
         const TAtom& atom = phase.GetAtom(k);
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(atom.Name, expected.name);
@@ -322,4 +321,6 @@ TEST(ReadDriver, ADamagedAtomBlockShiftsNoAtomAfterIt) {
         EXPECT_DOUBLE_EQ(atom.Params[apY].Error, expected.sy);
         EXPECT_DOUBLE_EQ(atom.Params[apOcc].Value, 0.5);
     }
+    EXPECT_EQ(phase.Composition, whole.GetPhase(0).Composition);
+    EXPECT_FALSE(IsNotRead(phase.Composition));
 }
