@@ -1391,6 +1391,24 @@ struct TDumpedRead {
     bool operator==(const TDumpedRead&) const = default;
 };
 
+// The record of a control-file text read as ReadPCR reads the file, with the
+// resolution files of its folder.
+std::unique_ptr<TRefinement> RecordOfTextBeside(const std::string& text, const std::filesystem::path& file,
+                                                TUserMessages& messages, std::string& error) {
+    auto refinement = std::make_unique<TRefinement>();
+    const TRefinementFiles files{file.parent_path(), file.stem().string()};
+    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
+        return ReadResFile(r, pattern, files);
+    };
+    const TTextLines lines = DecodeText(text);
+    try {
+        ReadPCRLines(*refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
+    } catch (const EVelinorError& e) {
+        error = e.what();
+    }
+    return refinement;
+}
+
 TDumpedRead ReadTextBeside(const std::string& text, const std::filesystem::path& file) {
     TDumpedRead read;
     TRefinement refinement;
@@ -1560,4 +1578,43 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         if (c.names[3] == "O2") EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
         if (c.names[1] == "Ti1") EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
     }
+}
+
+// Every line of every real control file doubled, and deleted: each atom that
+// the read gives a name is the atom the whole file has in that place, with
+// all its values; a damaged block moves none of them. The whole files' atoms
+// are those of RealFolders, typed from their text.
+TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0, atomsRead = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        TUserMessages wholeMessages;
+        std::string wholeError;
+        const auto whole = RecordOfTextBeside(FileText(file), file, wholeMessages, wholeError);
+        ASSERT_EQ(wholeError, "") << file;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (const bool doubled : {true, false}) {
+                TUserMessages messages;
+                std::string error;
+                const auto read = RecordOfTextBeside(
+                    velinor::testing::WithLineAt(lines, i, doubled ? lines[i] + lines[i] : ""), file, messages, error);
+                ++reads;
+                const int phases = std::min(read->PhasesCount(), whole->PhasesCount());
+                for (int p = 0; p < phases; ++p) {
+                    const TPhase& phase = read->GetPhase(p);
+                    if (phase.AtomCount() != whole->GetPhase(p).AtomCount()) continue;
+                    for (int k = 0; k < phase.AtomCount(); ++k) {
+                        if (IsNotRead(phase.GetAtom(k).Name)) continue;
+                        ++atomsRead;
+                        EXPECT_EQ(phase.GetAtom(k), whole->GetPhase(p).GetAtom(k))
+                            << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
+                            << ": atom " << k + 1 << " of phase " << p + 1 << " read as "
+                            << phase.GetAtom(k).Name << ", in the file " << whole->GetPhase(p).GetAtom(k).Name;
+                    }
+                }
+            }
+    }
+    EXPECT_GE(reads, 1160);  // the lines of the seven files, twice
+    EXPECT_GT(atomsRead, 0);
 }
