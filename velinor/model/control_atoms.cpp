@@ -1,6 +1,8 @@
 // The atoms of every phase. Only values are read here; their uncertainties
 // come later from the summary and the output listing.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -55,10 +57,11 @@ void SetSignedWords(TAtom& atom, std::string_view line, TSignedWords words) {
         atom.Params[param].Value = ParseReal(ExtractSignedWord(word, line, Blank, true));
 }
 
-// The words of line i of the file; they are not read when the file ends before it.
+// The words of line i of the file; they are not read when the file ends
+// before it, which the check of the block's shape then tells.
 void SetSignedWordsOfLine(TAtom& atom, const TTextLines& lines, int i, TSignedWords words) {
     for (const auto& [param, word] : words) atom.Params[param].Value = MissingReal;
-    SetSignedWords(atom, LineAt(lines, i), words);
+    if (i < lines.Count()) SetSignedWords(atom, lines[i], words);
 }
 
 void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
@@ -79,32 +82,33 @@ using TBlockShape = std::vector<int>;
 
 constexpr int MomentWords = 7, BetaWords = 6;
 
-// An atom of a phase with nuclear scattering; answers the shape of its block.
-TBlockShape ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
+// An atom of a phase with nuclear scattering; answers the shape of its block,
+// none when its N_t, which sets that shape, is not a number.
+std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
     DebugLog(fmt::format("Start to read atom on line: {}", a));
     const std::string_view text = LineAt(lines, a);
     const TAtomLine line(text);
     atom.Name = line.Name();
     atom.N_t = ParseInt(line.Column(c.N_t));
     DebugLog(fmt::format("parametr N_t = {} at position: {} at line {} - {}", atom.N_t, c.N_t, a, text));
+    if (atom.N_t == MissingInt) return std::nullopt;
     atom.Magnetic = atom.N_t == 1 || atom.N_t == 3;
     DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
     SetPlace(atom, line, c);
+    atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
     TBlockShape shape{line.WordOf(std::max({c.N_t, c.X, c.Y, c.Z, c.Biso, c.Occ})), 1};
-    const auto next = [&] { return a + static_cast<int>(shape.size()); };
     if (atom.Magnetic) {
         SetMagneticType(atom, line, c);
         shape[0] = std::max({shape[0], line.WordOf(c.Typ), line.WordOf(c.Vek)});
-        SetSignedWordsOfLine(atom, lines, next(),
-                             {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
         shape.insert(shape.end(), {MomentWords, 1});
     }
-    atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
-    if (!atom.Isotropic) {
-        SetSignedWordsOfLine(atom, lines, next(),
+    if (!atom.Isotropic) shape.insert(shape.end(), {BetaWords, 1});
+    if (atom.Magnetic)
+        SetSignedWordsOfLine(atom, lines, a + 2,
+                             {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
+    if (!atom.Isotropic)
+        SetSignedWordsOfLine(atom, lines, a + (atom.Magnetic ? 4 : 2),
                              {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
-        shape.insert(shape.end(), {BetaWords, 1});
-    }
     return shape;
 }
 
@@ -123,49 +127,90 @@ TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const 
     return {std::max({12, line.WordOf(c.Typ), line.WordOf(c.Vek)}), 1, imaginary ? MomentWords : 1, 1};
 }
 
-// An atom before its block is read: no name and no place.
+// An atom whose block was not read: no name, no N_t and so no kind, no values.
 void MarkAtomNotRead(TAtom& atom) {
+    atom = TAtom();
     atom.Name = MissingText;
-    for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Value = MissingReal;
+    atom.N_t = atom.MVec = MissingInt;
+    atom.Params.fill({MissingReal, MissingReal});
+}
+
+// An atom line is a label, a type word (with any charge) and numbers up to
+// the last word read; what follows "#" or "!" is no part of it.
+bool IsAtomLine(std::string_view text, int words) {
+    const std::string_view line = BeforeComment(text);
+    if (!IsLabelLine(line) || IsNumberWord(Word(line, 2))) return false;
+    const TAtomLine atom(line);
+    for (int n = atom.WordOf(3); n <= words; ++n)
+        if (!IsNumberWord(atom.Signed(n))) return false;
+    return words >= atom.WordOf(3);
 }
 
 // The atom line a and the lines of its block after it (codes, moments, betas
 // and their codes, each a line of numbers) hold the words of their shape.
 bool AtomBlockFits(const TTextLines& lines, int a, const TBlockShape& shape) {
-    if (!HoldsWords(lines[a], shape[0], true)) return false;
+    if (!IsAtomLine(lines[a], shape[0])) return false;
     for (std::size_t i = 1; i < shape.size(); ++i)
         if (!IsNumbersLine(LineAt(lines, a + static_cast<int>(i)), shape[i], true)) return false;
     return true;
 }
 
-// The first line after line `a` that begins an atom, before the comment line
-// that ends the phase's atoms; -1 when there is none.
-int NextAtomLine(const TPhaseBlock& block, int a) {
-    if (IsComment(block.Lines[a])) return -1;
-    for (int i = a + 1; i < block.End && !IsComment(block.Lines[i]); ++i)
-        if (IsLabelLine(block.Lines[i])) return i;
+// Atom k from line a, when its block fits its shape: an atom line, then as
+// many lines of numbers as its codes call for, ending at line endsAt when
+// that is given. The line after its block, or -1 with the atom not read.
+int ReadAtomBlock(TPhase& phase, int k, const TTextLines& lines, int a, const TAtomColumns& columns,
+                  int endsAt = -1) {
+    TAtom& atom = phase.GetAtom(k);
+    atom = TAtom();
+    if (IsLabelLine(LineAt(lines, a))) {
+        const std::optional<TBlockShape> shape =
+            phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt) : ReadAtom(atom, lines, a, columns);
+        const bool endsThere = shape && (endsAt < 0 || a + static_cast<int>(shape->size()) == endsAt);
+        if (endsThere && AtomBlockFits(lines, a, *shape)) {
+            DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
+            return a + static_cast<int>(shape->size());
+        }
+    }
+    MarkAtomNotRead(atom);
     return -1;
 }
 
-// Atom k from line a, when its block fits its shape: an atom line, then as
-// many lines of numbers as its codes call for. The next line after it, or -1.
-int ReadAtomBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomColumns& columns) {
-    const TTextLines& lines = block.Lines;
-    TAtom& atom = phase.GetAtom(k);
-    if (IsLabelLine(LineAt(lines, a))) {
-        const TBlockShape shape = phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt)
-                                                     : ReadAtom(atom, lines, a, columns);
-        if (AtomBlockFits(lines, a, shape)) {
-            DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
-            return a + static_cast<int>(shape.size());
-        }
+// The line that ends the phase's atoms after line a: the next comment line.
+int EndOfAtomLines(const TPhaseBlock& block, int a) {
+    int end = a + 1;
+    while (end < block.End && !IsComment(block.Lines[end])) ++end;
+    return end;
+}
+
+// After the damaged block of atom k on line a, the atoms from k on are found
+// from the end of the phase's atom lines back, each block ending where the
+// next begins: a line doubled, deleted or cut before them moves none of them.
+// Atom k itself is found so only below line a, as a doubled line leaves it.
+// Answers the atoms (from 0) that are not read.
+std::vector<int> ReadAtomsFromTheEnd(TPhase& phase, int k, const TPhaseBlock& block, int a,
+                                     const TAtomColumns& columns) {
+    int end = EndOfAtomLines(block, a);
+    int last = phase.AtomCount() - 1;
+    for (; last >= k; --last) {
+        int start = end - 1;
+        while (start > a && !IsLabelLine(block.Lines[start])) --start;
+        if (start <= a || ReadAtomBlock(phase, last, block.Lines, start, columns, end) < 0) break;
+        end = start;
     }
-    // A line deleted, doubled or cut short: this atom is not read; the next one
-    // begins with the next atom line, as it does after a deleted line.
-    atom = TAtom();
-    MarkAtomNotRead(atom);
-    block.Missing.Add(fmt::format("has a damaged block for atom {} at line {}", k + 1, a + 1), block.Phase);
-    return NextAtomLine(block, a);
+    std::vector<int> notRead;
+    for (int n = k; n <= last; ++n) {
+        MarkAtomNotRead(phase.GetAtom(n));
+        notRead.push_back(n);
+    }
+    return notRead;
+}
+
+// "atom 2", "atoms 2, 3 and 7" (from 1).
+std::string AtomsText(const std::vector<int>& atoms) {
+    std::string text = atoms.size() == 1 ? "atom " : "atoms ";
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == atoms.size() ? " and " : ", ") + std::to_string(atoms[i] + 1);
+    return text;
 }
 
 // False when the phase has atoms but its block no atom header line.
@@ -180,7 +225,17 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         do ++a;
         while (IsComment(LineAt(lines, a)));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
-    for (int k = 0; k < phase.AtomCount() && a >= 0; ++k) a = ReadAtomBlock(phase, k, block, a, columns);
+    for (int k = 0; k < phase.AtomCount(); ++k) {
+        const int next = ReadAtomBlock(phase, k, lines, a, columns);
+        if (next < 0) {
+            const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, columns);
+            const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead) + ")";
+            block.Missing.Add(fmt::format("has a damaged block for atom {} at line {} of phase {}{}", k + 1, a + 1,
+                                          block.Phase + 1, atoms));
+            break;
+        }
+        a = next;
+    }
     return true;
 }
 

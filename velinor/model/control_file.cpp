@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <fmt/format.h>
 
 #include "velinor/model/control_steps.hpp"
@@ -55,6 +57,15 @@ bool HoldsNumbersOnly(std::string_view line) {
     for (int n = 1; n <= count; ++n)
         if (!IsNumberWord(Word(line, n))) return false;
     return count > 0;
+}
+
+std::string_view BeforeComment(std::string_view line) {
+    return line.substr(0, std::min({line.find('!'), line.find('#'), line.find("<-")}));
+}
+
+int NamedColumnCount(std::string_view header) {
+    header.remove_prefix(std::min(header.find('!') + 1, header.size()));
+    return WordCount(header.substr(0, header.find("->")), Blank);
 }
 
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key) {
@@ -331,11 +342,23 @@ bool Refused(const TTextLines& lines, TUserMessages& messages) {
     return false;
 }
 
+// Tarvik, and a user who edits the file by hand, take a tab for a blank; the
+// steps split words and match their header keys ("Nat ", "@Patt# 1") at
+// blanks. A text read whole (a title, a name) holds the blank in its place.
+std::optional<TTextLines> TabsAsBlanks(const TTextLines& lines) {
+    if (lines.Text().find('\t') == std::string_view::npos) return std::nullopt;
+    std::vector<std::string> blanked = lines.ToVector();
+    for (std::string& line : blanked) std::replace(line.begin(), line.end(), '\t', ' ');
+    return TTextLines(blanked);
+}
+
 }  // namespace
 
-bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLineCount,
+bool ReadPCRLines(TRefinement& refinement, const TTextLines& fileLines, int loadedLineCount,
                   std::string_view fileName, const TResFileReader& readResFile,
                   TUserMessages& messages) {
+    const std::optional<TTextLines> blanked = TabsAsBlanks(fileLines);
+    const TTextLines& lines = blanked ? *blanked : fileLines;
     if (loadedLineCount < 11) {
         messages.Warnings.push_back(fmt::format(
             "File {} has less than 10 lines. It is probably not good structure file.",
@@ -477,6 +500,9 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMis
     DebugLog(fmt::format("START -> {}", name));
     const int header = FindFirst(lines, {"Job "});
     if (header < 0) {
+        // The counts are not read; Job, Res, Uni and Int keep the record's
+        // defaults, by which the later steps choose what to read.
+        for (TPattern& pattern : refinement.Patterns) pattern.Npr = pattern.Nba = pattern.Nex = MissingInt;
         missing.Lacks("!Job Npr …");
         return false;
     }
@@ -493,8 +519,12 @@ bool ExtractPatternParam1(TRefinement& refinement, const TTextLines& lines, TMis
 
 namespace {
 
-// A region line is its low and its high limit.
-bool HoldsRegion(std::string_view line) { return !IsComment(line) && WordCount(line, Blank) >= 2; }
+// A region line is its low and its high limit, no more: a third number, as
+// a slip that joins two lines leaves it, is no end of the region.
+bool HoldsRegion(std::string_view line) {
+    const std::string_view values = BeforeComment(line);
+    return !IsComment(line) && WordCount(values, Blank) >= 2 && !IsNumberWord(Word(values, 3));
+}
 
 // The Nex lines below the header that the file holds are regions, and the
 // line after them begins with none: a region line cut to one number, deleted
@@ -527,7 +557,7 @@ void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TM
         }
         for (int k = 1; k <= pattern.Nex; ++k) {
             const std::string_view line = LineAt(lines, header + k);
-            pattern.AddExcluded(StrictReal(FirstWord(line, Blank)), StrictReal(LastWord(line, Blank)));
+            pattern.AddExcluded(StrictReal(Word(line, 1)), StrictReal(Word(line, 2)));
         }
     }
 }

@@ -53,7 +53,8 @@ private:
 };
 
 // The same on decoded lines; loadedLineCount is the line count before
-// re-encoding, fileName the control file's name for the messages.
+// re-encoding, fileName the control file's name for the messages. A tab is
+// read as a blank everywhere: in words, in header keys and in texts.
 bool ReadPCRLines(TRefinement& refinement, const TTextLines& lines, int loadedLineCount,
                   std::string_view fileName, const TResFileReader& readResFile,
                   TUserMessages& messages);

@@ -18,7 +18,8 @@ using namespace pcr;
 
 namespace {
 
-// A real of the pattern record at a word of a value line; word 0 is the last word.
+// A real of the pattern record at a word of a value line; word 0 is the
+// column of the line's NamedColumn in its header.
 struct TInstrumentWord {
     double TPattern::*Field;
     int Word;
@@ -27,8 +28,10 @@ struct TInstrumentWord {
 struct TInstrumentLine {
     std::vector<std::string> Keys;
     std::vector<TInstrumentWord> Words;
-    // The header word above the last word, for the line whose last word is read.
-    std::string_view LastColumn = {};
+    // The header word whose column holds the value of word 0. Its values line
+    // holds no more words than the header names: the bank's angle is not the
+    // last word of a line that a hand edit has lengthened.
+    std::string_view NamedColumn = {};
 };
 
 std::vector<TInstrumentLine> InstrumentLines(const TRefinement& refinement, int i) {
@@ -49,16 +52,23 @@ std::vector<TInstrumentLine> InstrumentLines(const TRefinement& refinement, int 
              {{&TPattern::Zero, 1}, {&TPattern::SyCos, 3}, {&TPattern::SySin, 5}}}};
 }
 
-double RealOrLastWord(const TTextLines& lines, int line, int word) {
-    return word == 0 ? StrictReal(LastWord(LineAt(lines, line), Blank)) : RealWord(lines, line, word);
+// The word of the values line that each field is read from; -1 for a named
+// column that the header lacks.
+int WordOf(const TInstrumentLine& section, const TInstrumentWord& word, std::string_view header) {
+    return word.Word == 0 ? FindKeywordColumn(section.NamedColumn, header, true) : word.Word;
 }
 
-// The words that the values line below the header must hold: up to the last
-// one read, the last word up to the column that the header gives it.
-int WordsRead(const TInstrumentLine& section, std::string_view header) {
-    int words = section.LastColumn.empty() ? 0 : FindKeywordColumn(section.LastColumn, header, true);
-    for (const TInstrumentWord& word : section.Words) words = std::max(words, word.Word);
-    return words;
+// Whether the values line below the header fits it: numbers up to the last
+// word read, and for a line with a named column no more than the header names.
+bool FitsHeader(const TInstrumentLine& section, std::string_view header, std::string_view values) {
+    int words = 0;
+    for (const TInstrumentWord& word : section.Words) {
+        const int n = WordOf(section, word, header);
+        if (n < 0) return false;
+        words = std::max(words, n);
+    }
+    return IsNumbersLine(values, words) &&
+           (section.NamedColumn.empty() || WordCount(BeforeComment(values), Blank) <= NamedColumnCount(header));
 }
 
 }  // namespace
@@ -80,12 +90,12 @@ bool ExtractProfileParam1(TRefinement& refinement, const TTextLines& lines, TMis
                 missing.Lacks(KeysLine(section.Keys));
                 break;
             }
-            if (!IsNumbersLine(LineAt(lines, header + 1), WordsRead(section, lines[header]))) {
+            if (!FitsHeader(section, lines[header], LineAt(lines, header + 1))) {
                 missing.Damaged(header, KeysLine(section.Keys));
                 continue;
             }
             for (const TInstrumentWord& word : section.Words)
-                pattern.*word.Field = RealOrLastWord(lines, header + 1, word.Word);
+                pattern.*word.Field = RealWord(lines, header + 1, WordOf(section, word, lines[header]));
         }
     }
     DebugLog(fmt::format("EXIT -> {}", name));

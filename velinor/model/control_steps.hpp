@@ -14,7 +14,8 @@
 
 namespace velinor::pcr {
 
-// Word n (from 1) of a line split at blanks; empty beyond the last word.
+// Word n (from 1) of a line split at blanks (ReadPCRLines has made every tab
+// a blank); empty beyond the last word.
 inline std::string Word(std::string_view line, int n) { return ExtractWord(n, line, Blank); }
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);
@@ -34,6 +35,12 @@ bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = fals
 bool IsLabelLine(std::string_view line);
 // Every word a number: a values or codes line, never a name.
 bool HoldsNumbersOnly(std::string_view line);
+// A line without what follows its first "!", "#" or "<-": Tarvik's files
+// write comments there ("#color cyan", "<-MagPar"), which are no values.
+std::string_view BeforeComment(std::string_view line);
+// The number of words of a header line that name columns: those after its
+// "!" and before any "->" (which points at the pattern or phase).
+int NamedColumnCount(std::string_view header);
 
 // The strict integer below the header word equal to key (empty word: error).
 int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::string_view key);

@@ -256,13 +256,20 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p) {
     const std::array<const char*, 5> names = {"sx", "sy", "sz", "sB", "socc."};
     std::array<int, 5> columns{};
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
-    const int l = FindAtomLine(lines, h, phase.GetAtom(0).Name);
+    // The listing has a row for every atom, also for one whose block in the
+    // control file is damaged: rows are counted from the first atom read.
+    const auto read = std::find_if(phase.Atoms.begin(), phase.Atoms.end(),
+                                   [](const TAtom& atom) { return !IsNotRead(atom.Name); });
+    if (read == phase.Atoms.end()) return;
+    const int first = static_cast<int>(read - phase.Atoms.begin());
+    const int l = FindAtomLine(lines, h, read->Name);
     if (l < 0) {
-        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", phase.GetAtom(0).Name, h));
+        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", read->Name, h));
         return;
     }
-    for (int j = 0; j < phase.AtomCount(); ++j) {
-        const std::string_view line = LineAt(lines, l + j);
+    for (int j = first; j < phase.AtomCount(); ++j) {
+        if (IsNotRead(phase.GetAtom(j).Name)) continue;
+        const std::string_view line = LineAt(lines, l + j - first);
         for (std::size_t i = 0; i < columns.size(); ++i)
             phase.GetAtom(j).Params[params[i]].Error = SignedWordReal(columns[i], line);
     }
@@ -326,6 +333,10 @@ TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, i
     return {};
 }
 
+void MarkMomentErrorsNotRead(TAtom& atom) {
+    for (TAtomParam param : {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh}) atom.Params[param].Error = MissingReal;
+}
+
 // The uncertainties of one magnetic atom from line m; returns the lines it used.
 int ReadMomentErrors(TAtom& atom, int j, const TPhase& phase, const TTextLines& lines, int m,
                      const std::array<int, 3>& c) {
@@ -367,10 +378,15 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p) {
         DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", first->Name, table.Header));
         return;
     }
+    // An atom not read may have rows of its own (its kind is not known), so
+    // the rows after it belong to no atom that can be told.
     int o = 0;
-    for (int j = 0; j < phase.AtomCount(); ++j) {
+    bool matched = true;
+    for (int j = static_cast<int>(first - phase.Atoms.data()); j < phase.AtomCount(); ++j) {
         TAtom& atom = phase.GetAtom(j);
-        if (!atom.Magnetic) continue;
+        matched = matched && !IsNotRead(atom.Name);
+        if (!matched && atom.Magnetic) MarkMomentErrorsNotRead(atom);
+        if (!matched || !atom.Magnetic) continue;
         DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", o, atom.Name,
                              ExtractWord(table.Columns[0], LineAt(lines, m + o), Blank)));
         o += ReadMomentErrors(atom, j, phase, lines, m + o, table.Columns);

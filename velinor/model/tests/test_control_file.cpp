@@ -18,6 +18,7 @@
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/resolution_files.hpp"
 #include "velinor/model/text_file.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -568,6 +569,19 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(r.GetPattern(0).ExcludedCount(), 0);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).CellA.GetValue(0), 3.9941);  // the rest is read
          }},
+        // The counts of the emptied header's line are not read, nor the regions that Nex counts.
+        {"pattern flags header emptied",
+         Replaced(TwoPat(), "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int", ""),
+         "lacks the line \"!Job Npr …\"",
+         [](const TRefinement& r) {
+             for (const TPattern& p : r.Patterns) {
+                 EXPECT_EQ(p.Npr, MissingInt);
+                 EXPECT_EQ(p.Nba, MissingInt);
+                 EXPECT_EQ(p.Nex, MissingInt);
+                 EXPECT_EQ(p.ExcludedCount(), 0);
+             }
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).N_t, 1);  // the atoms are read as the file has them
+         }},
         {"cut in the excluded regions", FirstLines(Single(), 17), "ends early, at line 17",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPattern(0).Excluded, (std::vector<TExcluded>{{0, 15}}));
@@ -681,7 +695,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         // An atom's block: its atom line, its codes line, and the lines its N_t
         // calls for. The next atom begins with the next atom line.
         {"atom line", WithoutLine(Single(), "Ti1    TI      0.50000  0.50000  0.51800  0.00000   0.12500   0   0   2    0"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              ASSERT_EQ(phase.AtomCount(), 4);
@@ -693,7 +707,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
          }},
         {"beta line", WithoutLine(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(1).Name, "-");
@@ -738,7 +752,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"atom line cut inside its Biso",
          Replaced(Single(), "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0",
                   "O1     O       0.50000  0.50000 -0.02300  0.5"),
-         "has a damaged block for atom 3 at line 44 of phase 1",
+         "has a damaged block for atom 3 at line 44 of phase 1 (not read: atom 3)",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(2).Name, "-");
@@ -751,7 +765,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"charged atom line cut before its N_t",
          Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
                   "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
-         "has a damaged block for atom 3 at line 66 of phase 1",
+         "has a damaged block for atom 3 at line 66 of phase 1 (not read: atom 3)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Params[apOcc].Value, MissingReal);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apOcc].Value, 0.02083);
@@ -759,14 +773,14 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"beta line cut before its beta23",
          Replaced(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000",
                   "      0.00410  0.00410  0.00520  0.00000  0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1",
+         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
          }},
         {"moment line cut before its magnetic phase",
          Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
-         "has a damaged block for atom 1 at line 103 of phase 2",
+         "has a damaged block for atom 1 at line 103 of phase 2 (not read: atom 1)",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
              EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
@@ -1365,4 +1379,242 @@ TEST(ControlFile, EveryRegionLineDoubledInARealFileIsTold) {
         }
     });
     EXPECT_EQ(doubled, 10);  // two regions in each of five files
+}
+
+namespace {
+
+// A control-file text read as ReadPCR reads the file, with the resolution
+// files of its folder: the record and the texts for the user, whole.
+struct TDumpedRead {
+    bool Result = false;
+    std::string Error, Record, Messages;
+    bool operator==(const TDumpedRead&) const = default;
+};
+
+// The record of a control-file text read as ReadPCR reads the file, with the
+// resolution files of its folder.
+std::unique_ptr<TRefinement> RecordOfTextBeside(const std::string& text, const std::filesystem::path& file,
+                                                TUserMessages& messages, std::string& error) {
+    auto refinement = std::make_unique<TRefinement>();
+    const TRefinementFiles files{file.parent_path(), file.stem().string()};
+    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
+        return ReadResFile(r, pattern, files);
+    };
+    const TTextLines lines = DecodeText(text);
+    try {
+        ReadPCRLines(*refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
+    } catch (const EVelinorError& e) {
+        error = e.what();
+    }
+    return refinement;
+}
+
+TDumpedRead ReadTextBeside(const std::string& text, const std::filesystem::path& file) {
+    TDumpedRead read;
+    TRefinement refinement;
+    TUserMessages messages;
+    const TRefinementFiles files{file.parent_path(), file.stem().string()};
+    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
+        return ReadResFile(r, pattern, files);
+    };
+    const TTextLines lines = DecodeText(text);
+    try {
+        read.Result = ReadPCRLines(refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
+    } catch (const EVelinorError& e) {
+        read.Error = e.what();
+    }
+    read.Record = DumpRefinement(refinement);
+    read.Messages = DumpMessages(messages);
+    return read;
+}
+
+// What a read tells and holds that the other's lacks; empty when they are the same.
+std::string Difference(const TDumpedRead& read, const TDumpedRead& expected) {
+    const auto linesNotIn = [](const std::string& dump, const std::string& other) {
+        std::istringstream lines(dump);
+        std::string missing;
+        for (std::string line; std::getline(lines, line);)
+            if (other.find(line + "\n") == std::string::npos) missing += "\n  " + line;
+        return missing;
+    };
+    if (read == expected) return {};
+    return read.Error + linesNotIn(read.Messages, expected.Messages) + linesNotIn(read.Record, expected.Record);
+}
+
+}  // namespace
+
+// A tab for any one blank of a real control file, and for every blank, reads
+// the same record and tells the same as the file itself: Tarvik and a hand
+// edit take a tab for a blank. Texts read whole hold a blank for the tab.
+TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::string text = FileText(file);
+        const TDumpedRead whole = ReadTextBeside(text, file);
+        ASSERT_TRUE(whole.Result) << file;
+        std::string everyBlank = text;
+        bool told = false;  // one failure a file shows what is wrong
+        for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+            std::string tabbed = text;
+            tabbed[at] = everyBlank[at] = '\t';
+            ++reads;
+            const std::string difference = Difference(ReadTextBeside(tabbed, file), whole);
+            if (difference.empty() || told) continue;
+            told = true;
+            const std::size_t lineStart = text.rfind('\n', at) + 1;
+            ADD_FAILURE() << file.filename() << " with a tab for the blank at byte " << at << " of line \""
+                          << velinor::testing::LineText(text.substr(lineStart)) << "\"" << difference;
+        }
+        EXPECT_EQ(Difference(ReadTextBeside(everyBlank, file), whole), "") << file.filename() << " with every blank a tab";
+    }
+    EXPECT_GE(reads, 17000);  // the blanks of the seven files
+}
+
+// A region line is two numbers and a bank line no more words than its header
+// names; a comment after them is no value. Expected values from tof/bank.pcr.
+TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
+    const std::string bank = FileText(Data / "tof/bank.pcr");
+    const std::string region = "     1000.00     2500.00";
+    const std::string angle = "    -3.512   21.00  7456.120    0.00    -1.250    0.00   144.850";
+    const struct {
+        std::string from, to;
+        bool told;
+        std::vector<TExcluded> regions;
+        double bankAngle;
+    } cases[] = {
+        {region, region + "   0.5000", true, {}, 144.85},
+        {region, region + "   ! from the sample can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "   # can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "   can", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "   0.5", true, {{1000, 2500}, {19500, 21000}}, MissingReal},
+        {angle, angle + "   # bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "  <-Bank", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        // the angle is the word below "2ThetaBank", wherever the header names it
+        {"Code   2ThetaBank", "2ThetaBank  Code", false, {{1000, 2500}, {19500, 21000}}, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const TTextRead read = ReadText(Replaced(bank, c.from, c.to));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings.size(), c.told ? 1U : 0U);
+        EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, c.regions);
+        EXPECT_DOUBLE_EQ(read.Refinement->GetPattern(0).Ratio, c.bankAngle);
+    }
+}
+
+// A number appended to any region line or bank-angle line of a real control
+// file is told; a comment appended to one changes nothing.
+TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const int reads = DamageEveryRealControlFile([](TRealControlFile& real) {
+        const std::vector<std::string>& lines = real.Lines();
+        for (std::size_t header = 0; header < lines.size(); ++header) {
+            const bool regions = lines[header].find("Excluded regions") != std::string::npos;
+            const bool bank = lines[header].find("2ThetaBank") != std::string::npos;
+            if (!regions && !bank) continue;
+            for (std::size_t i = header + 1; i < lines.size() && !lines[i].starts_with('!') && (regions || i == header + 1);
+                 ++i) {
+                const std::string text = velinor::testing::LineText(lines[i]);
+                const std::string end = lines[i].substr(text.size());
+                const std::string where = real.Base() + ".pcr line " + std::to_string(i + 1);
+                EXPECT_TRUE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, text + "   0.5000" + end),
+                                                     "with 0.5000 after line " + std::to_string(i + 1)))
+                    << where << " with a number appended is read as the whole file";
+                EXPECT_FALSE(real.ExpectToldOrNotRead(velinor::testing::WithLineAt(lines, i, text + " # 0.5" + end),
+                                                      "with a comment after line " + std::to_string(i + 1)))
+                    << where << " with a comment appended does not read as the whole file";
+            }
+        }
+    });
+    EXPECT_EQ(reads, 22);  // two regions in each of five files and one bank line, twice
+}
+
+// After a damaged atom block each atom from it on is found by the shape of
+// the blocks from the phase's end back: a line doubled, deleted or with an N_t
+// that is no number moves no atom, and the warning names every atom not read.
+// Names and values from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
+TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
+    const std::string ba1 = "Ba1    BA+2    0.00000  0.00000  0.00000  0.35000   0.12500   0   0   0    0\n";
+    const std::string ba1Codes = "                  0.00     0.00     0.00    51.00      0.00\n";
+    const std::string ti1 = "Ti1    TI      0.50000  0.50000  0.51800  0.00000   0.12500   0   0   2    0\n";
+    const std::string o1 = "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0\n";
+    const std::string o2 = "O2     O       0.50000  0.00000  0.48600  0.60000   0.25000   0   0   0    0\n";
+    using TEdits = std::vector<std::pair<std::string, std::string>>;  // each line replaced by its edit
+    const struct {
+        const char* damage;
+        TEdits edits;
+        const char* problem;
+        std::vector<std::string> names;
+    } cases[] = {
+        // a doubled line leaves a copy of the atom's own below its first line
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's codes doubled", {{ba1Codes, ba1Codes + ba1Codes}}, "atom 2 at line 40 of phase 1",
+         {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
+         {"-", "Ti1", "O1", "O2"}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
+         "atom 2 at line 40 of phase 1 (not read: atom 2)", {"Ba1", "-", "O1", "O2"}},
+        // the last atom's line doubled leaves the blocks before it unknown
+        {"Ba1's codes deleted, O2's line doubled", {{ba1Codes, ""}, {o2, o2 + o2}},
+         "atom 1 at line 38 of phase 1 (not read: atoms 1, 2 and 3)", {"-", "-", "-", "O2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string text = Single();
+        for (const auto& [from, to] : c.edits) text = Replaced(text, from, to);
+        const TTextRead read = ReadText(text);
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings,
+                  std::vector<std::string>{ReadMissed(std::string("has a damaged block for ") + c.problem)});
+        const TPhase& phase = read.Refinement->GetPhase(0);
+        ASSERT_EQ(phase.AtomCount(), 4);
+        for (int k = 0; k < 4; ++k) {
+            const TAtom& atom = phase.GetAtom(k);
+            EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
+            EXPECT_EQ(atom.N_t == MissingInt, atom.Name == "-") << atom.Name;
+        }
+        if (c.names[3] == "O2") EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
+        if (c.names[1] == "Ti1") EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
+    }
+}
+
+// Every line of every real control file doubled, and deleted: each atom that
+// the read gives a name is the atom the whole file has in that place, with
+// all its values; a damaged block moves none of them. The whole files' atoms
+// are those of RealFolders, typed from their text.
+TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0, atomsRead = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        TUserMessages wholeMessages;
+        std::string wholeError;
+        const auto whole = RecordOfTextBeside(FileText(file), file, wholeMessages, wholeError);
+        ASSERT_EQ(wholeError, "") << file;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (const bool doubled : {true, false}) {
+                TUserMessages messages;
+                std::string error;
+                const auto read = RecordOfTextBeside(
+                    velinor::testing::WithLineAt(lines, i, doubled ? lines[i] + lines[i] : ""), file, messages, error);
+                ++reads;
+                const int phases = std::min(read->PhasesCount(), whole->PhasesCount());
+                for (int p = 0; p < phases; ++p) {
+                    const TPhase& phase = read->GetPhase(p);
+                    if (phase.AtomCount() != whole->GetPhase(p).AtomCount()) continue;
+                    for (int k = 0; k < phase.AtomCount(); ++k) {
+                        if (IsNotRead(phase.GetAtom(k).Name)) continue;
+                        ++atomsRead;
+                        EXPECT_EQ(phase.GetAtom(k), whole->GetPhase(p).GetAtom(k))
+                            << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
+                            << ": atom " << k + 1 << " of phase " << p + 1 << " read as "
+                            << phase.GetAtom(k).Name << ", in the file " << whole->GetPhase(p).GetAtom(k).Name;
+                    }
+                }
+            }
+    }
+    EXPECT_GE(reads, 1160);  // the lines of the seven files, twice
+    EXPECT_GT(atomsRead, 0);
 }

@@ -278,3 +278,49 @@ TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
             EXPECT_EQ(IsNotRead(atom.Params[apOcc].Error), atom.Name == c.Atom) << atom.Name;
     }
 }
+
+// CVOSc.pcr with its line 35 (atom V1) doubled: the read warns, and every
+// atom keeps its own name, place and the listing's uncertainties, so that the
+// composition is that of the file itself. Expected values typed from CVOSc.pcr
+// and the last cycle of CVOSc.out; the composition from the whole folder's read.
+TEST(ReadDriver, ADoubledAtomLineShiftsNoAtom) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::filesystem::path real = std::filesystem::path(REAL_DATA_DIR) / "cvo-xray-prf-minus3";
+    velinor::testing::TTemporaryFolder folder;
+    velinor::testing::CopyFolderFiles(real, folder.Path());
+    const std::string v1 = "V1     V       0.11162  0.06722  0.25000  0.00000   0.50000   0   0   0    0  \n";
+    std::string text = velinor::testing::ReadText(real / "CVOSc.pcr");
+    ASSERT_NE(text.find(v1), std::string::npos);
+    velinor::testing::WriteText(folder.Path() / "CVOSc.pcr", text.insert(text.find(v1), v1));
+    TRefinement r, whole;
+    TUserMessages messages, wholeMessages;
+    ReadTVK(r, {folder.Path(), "CVOSc"}, messages, {});
+    ReadTVK(whole, {real, "CVOSc"}, wholeMessages, {});
+    ASSERT_EQ(messages.Warnings.size(), 1U);
+    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 at line 35 of phase 1:"), std::string::npos)
+        << messages.Warnings[0];
+    const struct {
+        const char* name;
+        double x, y, sx, sy;
+    } atoms[] = {
+        {"V1", 0.11162, 0.06722, 0.00012, 0.00018},   {"V2", -0.10419, -0.41985, 0.00012, 0.00017},
+        {"Ca1", 0.34533, 0.24505, 0.00016, 0.00024},  {"O1", -0.16158, -0.20900, 0.00047, 0.00050},
+        {"O2", -0.02430, 0.38152, 0.00047, 0.00047},  {"O3", 0.21587, 0.48059, 0.00045, 0.00061},
+        {"O4", -0.42558, -0.42016, 0.00044, 0.00050},
+    };
+    const TPhase& phase = r.GetPhase(0);
+    ASSERT_EQ(phase.AtomCount(), 7);
+    for (int k = 0; k < 7; ++k) {
+        const auto& expected = atoms[k];
+        const TAtom& atom = phase.GetAtom(k);
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(atom.Name, expected.name);
+        EXPECT_DOUBLE_EQ(atom.Params[apX].Value, expected.x);
+        EXPECT_DOUBLE_EQ(atom.Params[apY].Value, expected.y);
+        EXPECT_DOUBLE_EQ(atom.Params[apX].Error, expected.sx);
+        EXPECT_DOUBLE_EQ(atom.Params[apY].Error, expected.sy);
+        EXPECT_DOUBLE_EQ(atom.Params[apOcc].Value, 0.5);
+    }
+    EXPECT_EQ(phase.Composition, whole.GetPhase(0).Composition);
+    EXPECT_FALSE(IsNotRead(phase.Composition));
+}
