@@ -41,8 +41,11 @@ THttpDownloader::THttpDownloader(QObject* parent)
     });
 }
 
+// The owner may be half destroyed already: the aborted reply must not finish into it.
 THttpDownloader::~THttpDownloader() {
-    if (FReply) FReply->abort();
+    if (!FReply) return;
+    FReply->disconnect(this);
+    FReply->abort();
 }
 
 void THttpDownloader::SetSslConfiguration(const QSslConfiguration& configuration) { FSsl = configuration; }

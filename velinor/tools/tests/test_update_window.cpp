@@ -439,6 +439,18 @@ TEST_F(UpdateWindow, WhileADownloadRunsTheWindowStaysAndItsNewFileIsLocked) {
     EXPECT_TRUE(window.close());
 }
 
+// As when the program quits during the start-up check.
+TEST_F(UpdateWindow, AWindowDestroyedDuringADownloadLeavesNoFile) {
+    WriteText(InProgramDir("vnupdateinfo.txt"), "earlier\n");
+    Server.Hold("vnupdateinfo.txt");
+    QTest::mouseClick(Update().btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    ASSERT_EQ(testing::EntriesIn(Folder.Path()), 2);
+    delete Tools->frmUpdate.data();
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n");
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+}
+
 TEST_F(UpdateWindow, StartUpCheckAgainstASilentServerEndsAsWithoutANetwork) {
     Server.Hold("vnupdateinfo.txt");
     SilenceLimit = ShortSilence;
