@@ -7,10 +7,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QThread>
@@ -30,6 +27,7 @@
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/tools/tests/update_server_tls.hpp"
 #include "velinor/tools/tools.hpp"
 #include "velinor/tools/update_window.hpp"
 
@@ -64,12 +62,7 @@ bool ResetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clea
 class TBigAnswerServer : public QObject {
 public:
     explicit TBigAnswerServer(bool announced) : Announced(announced) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate::fromPath(CertificateDir + "server.pem").value(0));
-        QFile key(CertificateDir + "server-key.pem");
-        key.open(QIODevice::ReadOnly);
-        configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa));
-        Server.setSslConfiguration(configuration);
+        Server.setSslConfiguration(velinor::testing::UpdateServerTls(CertificateDir));
         Server.listen(QHostAddress::LocalHost);
         connect(&Server, &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
         QTimer::singleShot(ServerDeadline, this, [this] { Loop.quit(); });
@@ -158,9 +151,7 @@ void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
         velinor::TTools tools(main);
         tools.ShowUpdateWindow();
         velinor::TfrmUpdate& window = *tools.frmUpdate;
-        QSslConfiguration client = QSslConfiguration::defaultConfiguration();
-        client.setCaCertificates(QSslCertificate::fromPath(CertificateDir + "ca.pem"));
-        window.SetSslConfiguration(client);
+        window.SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
         const std::int64_t idle = StatusBytes("VmRSS");

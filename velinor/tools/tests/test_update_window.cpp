@@ -8,12 +8,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
@@ -23,6 +20,7 @@
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "update_server_tls.hpp"
 #include "write_failures.hpp"
 #include "velinor/tools/download.hpp"
 #include "velinor/tools/tools.hpp"
@@ -55,12 +53,7 @@ public:
     };
 
     TTestServer() {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate::fromPath(CertificateDir + "server.pem").value(0));
-        QFile key(CertificateDir + "server-key.pem");
-        key.open(QIODevice::ReadOnly);
-        configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa));
-        Server.setSslConfiguration(configuration);
+        Server.setSslConfiguration(testing::UpdateServerTls(CertificateDir));
         Server.listen(QHostAddress::LocalHost);
         QObject::connect(&Server, &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
     }
@@ -152,11 +145,7 @@ protected:
     }
     TfrmUpdate& Update(bool trusted = true) {
         Tools->ShowUpdateWindow();
-        if (trusted) {
-            QSslConfiguration client = QSslConfiguration::defaultConfiguration();
-            client.setCaCertificates(QSslCertificate::fromPath(CertificateDir + "ca.pem"));
-            Tools->frmUpdate->SetSslConfiguration(client);
-        }
+        if (trusted) Tools->frmUpdate->SetSslConfiguration(testing::UpdateClientTls(CertificateDir));
         if (SilenceLimit) Tools->frmUpdate->SetSilenceLimit(*SilenceLimit);
         return *Tools->frmUpdate;
     }
