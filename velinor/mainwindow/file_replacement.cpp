@@ -1,6 +1,7 @@
 #include "velinor/mainwindow/file_replacement.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +103,32 @@ void TNewFileBeside::Discard() {
     path_.clear();
 }
 
-TFileReplacement::TFileReplacement(const fs::path& path) : target_(FileWrittenAt(path)) { Start(); }
+THeldLock::~THeldLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool THeldLock::Take(int fd) {
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) return false;
+    if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(held);
+        errno = error;
+        return false;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = held;
+    return true;
+}
+
+TFileReplacement::TFileReplacement(const fs::path& path, TTemporaryLock lock) : target_(FileWrittenAt(path)) {
+    Start();
+    if (lock == TTemporaryLock::None || file_.Failed()) return;
+    // The lock's own descriptor keeps it once Commit has closed the file's.
+    // Between the creation and the lock lie a few microseconds in which
+    // another program could take the new file for abandoned.
+    if (!lock_.Take(file_.Handle())) file_.Fail(errno);
+}
 
 void TFileReplacement::Start() {
     if (target_.empty()) return file_.Fail(ELOOP);

@@ -42,6 +42,29 @@ private:
     std::string failure_;
 };
 
+// Whether the new file of a replacement holds an exclusive flock(2) lock from
+// its creation until it has taken the old file's place or been removed, so
+// that a later run can tell a file abandoned by a killed program from one
+// that a running program is still writing.
+enum class TTemporaryLock { None, Exclusive };
+
+// An open descriptor of a locked file, closed with it; flock locks belong to
+// the open file, so the lock outlives the closing of other descriptors of it.
+class THeldLock {
+public:
+    THeldLock() = default;
+    ~THeldLock();
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
+
+    // Takes an exclusive lock on fd's open file through a descriptor of its
+    // own, without waiting; false with errno set when that failed.
+    bool Take(int fd);
+
+private:
+    int fd_ = -1;
+};
+
 // One replacement, written in pieces. A symbolic link is followed: its target
 // is replaced and the link stays. The new file gets the old one's permissions
 // and, where the system allows, its owner; an existing file that may not be
@@ -49,7 +72,7 @@ private:
 class TFileReplacement {
 public:
     // The new file is removed unless it was committed.
-    explicit TFileReplacement(const std::filesystem::path& path);
+    explicit TFileReplacement(const std::filesystem::path& path, TTemporaryLock lock = TTemporaryLock::None);
     TFileReplacement(const TFileReplacement&) = delete;
     TFileReplacement& operator=(const TFileReplacement&) = delete;
 
@@ -71,6 +94,7 @@ private:
     void Start();  // the new file, with the old one's owner and permissions
 
     std::filesystem::path target_;  // the file itself, links followed
+    THeldLock lock_;                // released after file_ has been renamed or removed
     TNewFileBeside file_;           // the new content, until committed
 };
 

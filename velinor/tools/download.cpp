@@ -1,6 +1,7 @@
 #include "velinor/tools/download.hpp"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,18 +33,31 @@ QStringList ResponseHeaders(const QNetworkReply& reply) {
 THttpDownloader::THttpDownloader(QObject* parent)
     : QObject(parent),
       FManager(new QNetworkAccessManager(this)),
-      FSsl(QSslConfiguration::defaultConfiguration()) {}
+      FSsl(QSslConfiguration::defaultConfiguration()) {
+    FSilence.setSingleShot(true);
+    connect(&FSilence, &QTimer::timeout, this, [this] {
+        const double seconds = std::chrono::duration<double>(FSilenceLimit).count();
+        Abort(QString("No answer from \"%1\" for %2 s.").arg(FURL).arg(seconds));
+    });
+}
 
+// The owner may be half destroyed already: the aborted reply must not finish into it.
 THttpDownloader::~THttpDownloader() {
-    if (FReply) FReply->abort();
+    if (!FReply) return;
+    FReply->disconnect(this);
+    FReply->abort();
 }
 
 void THttpDownloader::SetSslConfiguration(const QSslConfiguration& configuration) { FSsl = configuration; }
 
-void THttpDownloader::Start(const QString& url, const QString& fileName, const TExpectedDigests& digests) {
+void THttpDownloader::Start(const QString& url, const QString& fileName, const TExpectedDigests& digests,
+                            std::optional<qint64> sizeLimit) {
     DebugLog("START -> THttpDownloader.Initialize - " + ToStd(url));
     FURL = url;
+    FFileName = fileName;
     FDigests = digests;
+    FSizeLimit = sizeLimit;
+    FAbortReason.clear();
     FLog.clear();
     FReceived = 0;
     FTotal = -1;
@@ -53,7 +67,8 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     emit OnStart();
     const QUrl address(url);
     if (address.scheme() != "https") return Fail("Only https addresses are fetched: " + url);
-    FFile = std::make_unique<TFileReplacement>(ToStd(fileName));
+    // Locked, so that the next check can tell it from the file of a killed download.
+    FFile = std::make_unique<TFileReplacement>(ToStd(fileName), TTemporaryLock::Exclusive);
     if (FFile->Failed()) return Fail("Cannot write " + fileName + ": " + ToQt(FFile->Failure()));
 
     QNetworkRequest request(address);
@@ -69,13 +84,30 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
         FLog << "Redirect to a non-https address refused: " + target.toString();
         FReply->abort();
     });
+    connect(FReply, &QNetworkReply::metaDataChanged, this, &THttpDownloader::ReadHeaders);
     connect(FReply, &QNetworkReply::readyRead, this, &THttpDownloader::ReadBody);
     connect(FReply, &QNetworkReply::finished, this, &THttpDownloader::Finish);
+    FSilence.start(FSilenceLimit);
     DebugLog("END -> THttpDownloader.Initialize");
 }
 
+QString THttpDownloader::TooLarge() const {
+    return QString("The answer for \"%1\" is larger than %2 bytes; nothing was saved.")
+        .arg(QFileInfo(FFileName).fileName())
+        .arg(*FSizeLimit);
+}
+
+// An announced size over the limit is refused before a byte of the body is written.
+void THttpDownloader::ReadHeaders() {
+    FSilence.start(FSilenceLimit);
+    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && Exceeds(length.toLongLong())) Abort(TooLarge());
+}
+
 void THttpDownloader::ReadBody() {
+    FSilence.start(FSilenceLimit);
     const QByteArray data = FReply->readAll();
+    if (Exceeds(FReceived + data.size())) return Abort(TooLarge());
     // A piece that cannot be written shows at the commit.
     FFile->Write(ByteView(data));
     FMD5->addData(data);
@@ -86,7 +118,14 @@ void THttpDownloader::ReadBody() {
     emit OnProgress(FReceived, FTotal);
 }
 
+void THttpDownloader::Abort(const QString& reason) {
+    if (!FReply) return;
+    FAbortReason = reason;
+    FReply->abort();  // finishes the reply at once
+}
+
 QString THttpDownloader::Refusal() const {
+    if (!FAbortReason.isEmpty()) return FAbortReason;
     if (FReply->error() != QNetworkReply::NoError) return FReply->errorString();
     const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != StatusOK) return QString("the final status is %1, not %2").arg(status).arg(StatusOK);
@@ -100,7 +139,8 @@ bool THttpDownloader::DigestsMatch() const {
 }
 
 void THttpDownloader::Finish() {
-    if (FReply->bytesAvailable() > 0) ReadBody();
+    FSilence.stop();
+    if (FReply->bytesAvailable() > 0 && FAbortReason.isEmpty()) ReadBody();
     const QVariant status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString statusText = FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (status.isValid()) {
@@ -114,8 +154,10 @@ void THttpDownloader::Finish() {
     if (FDigestRefused) refusal = "the digest differs from the published one";
     if (refusal.isEmpty() && !FFile->Commit()) refusal = ToQt(FFile->Failure());
     const bool success = refusal.isEmpty();
-    FLog << (success ? QString("Done") : "Not saved: " + refusal) << "";
+    // The reasons for leaving a server say themselves that nothing was saved.
+    FLog << (success ? QString("Done") : FAbortReason.isEmpty() ? "Not saved: " + refusal : refusal) << "";
     FFile.reset();
+    FReply->disconnect(this);
     FReply->deleteLater();
     FReply = nullptr;
     emit OnFinish(success, FLog);

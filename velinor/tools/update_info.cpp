@@ -1,7 +1,13 @@
 #include "velinor/tools/update_info.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "velinor/mainwindow/outside_programs.hpp"
@@ -30,7 +36,48 @@ std::string AfterPrefix(std::string_view line, std::string_view prefix) {
     return TrimBlanks(line.substr(prefix.size()));
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// name is one of files followed by ".tmp-<digits>-<digits>", the names that
+// a new file beside one of them is given.
+bool IsTemporaryOfOneOf(std::string_view name, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const std::string prefix = file + ".tmp-";
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view numbers = name.substr(prefix.size());
+        const std::size_t dash = numbers.find('-');
+        return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) &&
+               AllDigits(numbers.substr(dash + 1));
+    }
+    return false;
+}
+
+// Removes path when it is a regular file whose lock is free. The lock is held
+// while the name is checked to still be that file and removed, so that a
+// download that renamed it into place meanwhile loses nothing.
+void RemoveWhenUnlocked(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        ::unlink(path.c_str()) == 0)
+        DebugLog("Removed the abandoned download " + path.string());
+    ::close(fd);
+}
+
 }  // namespace
+
+void RemoveAbandonedDownloads(const std::filesystem::path& programDir) {
+    const std::vector<std::string> downloaded{std::string(UpdateInfoFileName), AdjustFileNameByOS("vnupdater", false),
+                                              AdjustFileNameByOS("Velinor", true)};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(programDir, error))
+        if (IsTemporaryOfOneOf(entry.path().filename().string(), downloaded)) RemoveWhenUnlocked(entry.path());
+}
 
 std::string VersionText(const TVersion& version) {
     const auto& [major, minor, revision, build] = version.Numbers;

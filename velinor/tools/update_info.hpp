@@ -4,6 +4,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ inline constexpr TVersion OwnVersion{ProgramVersionNumbers};
 std::string VersionText(const TVersion& version);
 // "vnupdater" → "vnupdater-x86_64"; with addNew "Velinor" → "Velinor-x86_64_new"; logged.
 std::string AdjustFileNameByOS(std::string_view name, bool addNew);
+
+// The largest information file taken from the server, in bytes.
+inline constexpr std::int64_t UpdateInfoSizeLimit = 1 << 20;
+
+// Removes from programDir the temporaries that downloads killed on the way
+// left: regular files named after a downloaded file and ".tmp-<digits>-<digits>"
+// whose lock can be taken without waiting. A locked one is being written by
+// a running program and stays.
+void RemoveAbandonedDownloads(const std::filesystem::path& programDir);
 
 // Words 1 and 2 split at ".", word 3 at blank and ".", the last word at blank;
 // empty when any of them is not a number from 0 to 65535.

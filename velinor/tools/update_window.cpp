@@ -117,6 +117,8 @@ void TfrmUpdate::SetSslConfiguration(const QSslConfiguration& configuration) {
     FDownloader->SetSslConfiguration(configuration);
 }
 
+void TfrmUpdate::SetSilenceLimit(std::chrono::milliseconds limit) { FDownloader->SetSilenceLimit(limit); }
+
 void TfrmUpdate::SetButton(QPushButton* button, int tag, const QString& caption, bool enabled) {
     button->setProperty(TagProperty, tag);
     button->setText(caption);
@@ -131,11 +133,12 @@ TUpdateInfo TfrmUpdate::ReadUpdateInfo() const {
     return ParseUpdateInfo(LoadTextFile(ToStd(ProgramFile(UpdateInfoFileName))).Lines.ToVector());
 }
 
-void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digests,
+void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digests, std::optional<qint64> sizeLimit,
                          std::function<void(bool)> done) {
     const std::string base = UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress);
     FDownloadDone = std::move(done);
-    FDownloader->Start(ToQt(UpdateFileAddress(base, ToStd(fileName))), ProgramFile(ToStd(fileName)), digests);
+    FDownloader->Start(ToQt(UpdateFileAddress(base, ToStd(fileName))), ProgramFile(ToStd(fileName)), digests,
+                       sizeLimit);
 }
 
 void TfrmUpdate::DownloadStart() {
@@ -165,7 +168,9 @@ void TfrmUpdate::CheckIfUpdateExists(std::function<void(TVersionCheck, const QSt
         FServerMessage = QStringList{NotConfigured};
         return done(TVersionCheck::Unreadable, "Error");
     }
-    GetFile(ToQt(UpdateInfoFileName), {}, [this, done](bool success) {
+    RemoveAbandonedDownloads(FMain.State().ProgramDir);
+    // The file is read whole into the window's thread: a server's answer of any size must not be.
+    GetFile(ToQt(UpdateInfoFileName), {}, UpdateInfoSizeLimit, [this, done](bool success) {
         if (!success) return done(TVersionCheck::Unreadable, "Error");
         const std::string version = ReadUpdateInfo().VersionLine;
         const TVersionCheck check = NewVersion(version);
@@ -245,7 +250,7 @@ void TfrmUpdate::GetNewVersion() {
             UpdateInfoFileName)));
         return ShowDownloadFailed();
     }
-    GetFile(ToQt(UpdaterName()), ExpectedDigests(info, TDownloadedFile::Updater), [this](bool success) {
+    GetFile(ToQt(UpdaterName()), ExpectedDigests(info, TDownloadedFile::Updater), std::nullopt, [this](bool success) {
         if (!success) return ShowDownloadFailed();
         lblInfo->setText("Downloading new version ...");
         GetProgram();
@@ -253,7 +258,7 @@ void TfrmUpdate::GetNewVersion() {
 }
 
 void TfrmUpdate::GetProgram() {
-    GetFile(ToQt(ProgramName()), ExpectedDigests(ReadUpdateInfo(), TDownloadedFile::Program),
+    GetFile(ToQt(ProgramName()), ExpectedDigests(ReadUpdateInfo(), TDownloadedFile::Program), std::nullopt,
             [this](bool success) {
                 const QString refusal = success ? InstallRefusal() : QString();
                 if (FDownloader->DigestRefused() || !refusal.isEmpty())

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "velinor/tools/update_info.hpp"
 
@@ -27,6 +29,8 @@ public:
 
     // For a server whose certificate authority the system does not know.
     void SetSslConfiguration(const QSslConfiguration& configuration);
+    // How long a server may send nothing before its download fails.
+    void SetSilenceLimit(std::chrono::milliseconds limit);
 
     // Downloads the information file and compares; done gets the outcome and
     // the server's version text ("Error" when the check failed).
@@ -55,7 +59,7 @@ private:
     void GetProgram();
     void Install();
     // Downloads fileName from the update address into the program's folder.
-    void GetFile(const QString& fileName, const TExpectedDigests& digests,
+    void GetFile(const QString& fileName, const TExpectedDigests& digests, std::optional<qint64> sizeLimit,
                  std::function<void(bool)> done);
     void DownloadStart();
     void DownloadProgress(qint64 received, qint64 total);

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/tools/update_info.hpp"
 
 namespace velinor {
@@ -97,6 +103,38 @@ TEST(UpdateInfo, UpdaterNeedsItsSHA256) {
     EXPECT_EQ(DigestRefusal(info, TDownloadedFile::Updater, EmptyDigests), "");
     EXPECT_NE(DigestRefusal(info, TDownloadedFile::Updater, AbcDigests), "");
     EXPECT_EQ(ExpectedDigests(info, TDownloadedFile::Updater).MD5, "");
+}
+
+// The names that the new files beside the three downloaded files get, and
+// near misses; a lock on an open file of this process's own is as good as
+// one of another process (flock locks belong to the open file).
+TEST(UpdateInfo, AbandonedDownloadsAreRemovedAndLockedOnesKept) {
+    struct TCase {
+        const char* Name;
+        bool Removed;
+    };
+    const std::vector<TCase> files{
+        {"vnupdateinfo.txt.tmp-12-0", true},   {"vnupdater-x86_64.tmp-1-22", true},
+        {"Velinor-x86_64_new.tmp-9-9", true},  {"vnupdateinfo.txt.tmp-12-", false},
+        {"vnupdateinfo.txt.tmp-1a-0", false},  {"vnupdateinfo.txt.tmp-1-0-0", false},
+        {"vnupdateinfo.txt.tmp--0", false},    {"Velinor-x86_64.tmp-1-0", false},
+        {"x.tmp-1-0", false},                  {"vnupdateinfo.txt", false},
+        {"locked: vnupdateinfo.txt.tmp-3-3", false}};
+    testing::TTemporaryFolder folder;
+    const auto path = [&](std::string name) { return folder.Path() / name.substr(name.find(' ') + 1); };
+    for (const TCase& file : files) testing::WriteText(path(file.Name), "partial");
+    const int locked = ::open(path("vnupdateinfo.txt.tmp-3-3").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+    // Neither a folder nor a link of such a name is a temporary, nor what the link points at.
+    std::filesystem::create_directory(folder.Path() / "vnupdater-x86_64.tmp-5-5");
+    std::filesystem::create_symlink(path("vnupdateinfo.txt"), folder.Path() / "vnupdateinfo.txt.tmp-7-7");
+
+    RemoveAbandonedDownloads(folder.Path());
+    ::close(locked);
+
+    for (const TCase& file : files) EXPECT_EQ(!std::filesystem::exists(path(file.Name)), file.Removed) << file.Name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "vnupdater-x86_64.tmp-5-5"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "vnupdateinfo.txt.tmp-7-7"));
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "update_server_tls.hpp"
 #include "write_failures.hpp"
+#include "velinor/tools/download.hpp"
 #include "velinor/tools/tools.hpp"
 #include "velinor/tools/update_window.hpp"
 
@@ -31,31 +36,49 @@ namespace fs = std::filesystem;
 
 const QString CertificateDir = TEST_DATA_DIR "/update/";
 constexpr int WaitMs = 5000;
+constexpr std::chrono::milliseconds ShortSilence{300};
 
-// Canned HTTP/1.1 answers over TLS on 127.0.0.1, one per file name; each
-// connection is closed after its answer.
+// Canned HTTP/1.1 answers over TLS on 127.0.0.1, one per file name. An
+// answer is sent at once, then its trickled part one byte every 100 ms; the
+// connection is closed after it unless the answer is held open, as a server
+// that stopped answering holds it.
 class TTestServer : public QObject {
 public:
+    struct TAnswer {
+        TAnswer(QByteArray now = {}, QByteArray trickled = {}, bool heldOpen = false)
+            : Now(std::move(now)), Trickled(std::move(trickled)), HeldOpen(heldOpen) {}
+        QByteArray Now;
+        QByteArray Trickled;
+        bool HeldOpen;
+    };
+
     TTestServer() {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate::fromPath(CertificateDir + "server.pem").value(0));
-        QFile key(CertificateDir + "server-key.pem");
-        key.open(QIODevice::ReadOnly);
-        configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa));
-        Server.setSslConfiguration(configuration);
+        Server.setSslConfiguration(testing::UpdateServerTls(CertificateDir));
         Server.listen(QHostAddress::LocalHost);
         QObject::connect(&Server, &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
     }
     QString Base() const { return QString("https://127.0.0.1:%1/repo").arg(Server.serverPort()); }
+    QString Address(const QString& fileName) const { return Base() + "/main/autoupdate/" + fileName + "?raw=true"; }
 
     void Serve(const QByteArray& fileName, const QByteArray& body, int status = 200) {
-        Answers[fileName] = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        Answers[fileName] = {Headers(status, body.size()) + body};
     }
-    void ServeRaw(const QByteArray& fileName, const QByteArray& answer) { Answers[fileName] = answer; }
+    void ServeRaw(const QByteArray& fileName, const QByteArray& answer) { Answers[fileName] = {answer}; }
+    // Sends sentFirst (nothing by default) and then nothing more.
+    void Hold(const QByteArray& fileName, const QByteArray& sentFirst = {}) {
+        Answers[fileName] = {sentFirst, {}, true};
+    }
+    // The headers at once, the body one byte every 100 ms.
+    void Trickle(const QByteArray& fileName, const QByteArray& body) {
+        Answers[fileName] = {Headers(200, body.size()), body};
+    }
+    static QByteArray Headers(int status, qint64 length) {
+        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(length) +
+               "\r\nConnection: close\r\n\r\n";
+    }
 
     std::vector<QByteArray> Requests;  // the request targets, in order
-    std::map<QByteArray, QByteArray> Answers;
+    std::map<QByteArray, TAnswer> Answers;
 
 private:
     void Accept() {
@@ -69,11 +92,23 @@ private:
         const QByteArray target = request.split(' ').value(1);
         Requests.push_back(target);
         const QByteArray name = target.split('?').front().split('/').back();
-        const auto answer = Answers.find(name);
-        socket->write(answer != Answers.end() ? answer->second
-                                              : "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n"
-                                                "Connection: close\r\n\r\nnot found");
-        socket->disconnectFromHost();
+        const auto found = Answers.find(name);
+        const TAnswer answer = found != Answers.end() ? found->second
+                                                      : TAnswer{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n"
+                                                                "Connection: close\r\n\r\nnot found"};
+        socket->write(answer.Now);
+        if (!answer.Trickled.isEmpty()) return TrickleTo(socket, answer.Trickled);
+        if (!answer.HeldOpen) socket->disconnectFromHost();
+    }
+    static void TrickleTo(QTcpSocket* socket, const QByteArray& bytes) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent = qsizetype(0)]() mutable {
+            socket->write(bytes.mid(sent++, 1));
+            if (sent < bytes.size()) return;
+            timer->stop();
+            socket->disconnectFromHost();
+        });
+        timer->start(100);
     }
     QSslServer Server;
     std::map<QTcpSocket*, QByteArray> Pending;
@@ -110,12 +145,16 @@ protected:
     }
     TfrmUpdate& Update(bool trusted = true) {
         Tools->ShowUpdateWindow();
-        if (trusted) {
-            QSslConfiguration client = QSslConfiguration::defaultConfiguration();
-            client.setCaCertificates(QSslCertificate::fromPath(CertificateDir + "ca.pem"));
-            Tools->frmUpdate->SetSslConfiguration(client);
-        }
+        if (trusted) Tools->frmUpdate->SetSslConfiguration(testing::UpdateClientTls(CertificateDir));
+        if (SilenceLimit) Tools->frmUpdate->SetSilenceLimit(*SilenceLimit);
         return *Tools->frmUpdate;
+    }
+    // What the "Server message" button shows.
+    QString ServerMessage(TfrmUpdate& window) {
+        if (window.btnOutPut->text() != "Server message") return {};
+        QTest::mouseClick(window.btnOutPut, Qt::LeftButton);
+        const auto shown = UserInterface.Texts(TRecordingUserInterface::TKind::Information);
+        return shown.empty() ? QString() : shown.back();
     }
     // Clicks the check and waits until the close button is enabled again.
     void Check(TfrmUpdate& window) {
@@ -128,6 +167,7 @@ protected:
     TTemporaryFolder Folder;
     TTestServer Server;
     std::unique_ptr<TTools> Tools;
+    std::optional<std::chrono::milliseconds> SilenceLimit;  // the downloader's own when empty
 };
 
 TEST_F(UpdateWindow, StartState) {
@@ -249,10 +289,12 @@ TEST_F(UpdateWindow, NotConfiguredSaysSo) {
 class UpdateInstall : public UpdateWindow {
 protected:
     // Checks and gets the new version; true when "Install" is offered.
-    bool CheckAndGet(const QByteArray& info, const QByteArray& servedProgram) {
+    // The file named silent gets no answer.
+    bool CheckAndGet(const QByteArray& info, const QByteArray& servedProgram, const QByteArray& silent = {}) {
         Server.Serve("vnupdateinfo.txt", info);
         Server.Serve("vnupdater-x86_64", UpdaterScript);
         Server.Serve("Velinor-x86_64_new", servedProgram);
+        if (!silent.isEmpty()) Server.Hold(silent);
         TfrmUpdate& window = Update();
         Check(window);
         QTest::mouseClick(window.btnAction, Qt::LeftButton);
@@ -322,6 +364,204 @@ TEST_F(UpdateWindow, StartUpCheckWithoutNewVersionRestoresTheCaption) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
     EXPECT_EQ(Tools->Main().windowTitle(), StartCaption());
     EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST(UpdateDownloader, SilenceLimitIsThirtySecondsByDefault) {
+    EXPECT_EQ(THttpDownloader().SilenceLimit(), std::chrono::seconds(30));
+}
+
+// A server that stops sending before its headers, after them or within its body.
+TEST_F(UpdateWindow, ASilentServerEndsTheCheckAsFailed) {
+    const std::vector<std::pair<const char*, QByteArray>> silences{
+        {"never answers", {}},
+        {"sends only its headers", TTestServer::Headers(200, 100)},
+        {"stops within its body", TTestServer::Headers(200, 100) + "0.9.9 build"},
+    };
+    SilenceLimit = ShortSilence;
+    TfrmUpdate& window = Update();
+    for (const auto& [name, sentFirst] : silences) {
+        WriteText(InProgramDir("vnupdateinfo.txt"), "earlier\n");
+        Server.Hold("vnupdateinfo.txt", sentFirst);
+        Check(window);
+        EXPECT_TRUE(window.btnAction->isEnabled()) << name;
+        EXPECT_EQ(window.btnAction->text(), "Check for updates") << name;
+        EXPECT_EQ(window.lblInfo->text(), "^ click \"Check for update\"") << name;
+        // The address asked and the test's limit of 300 ms.
+        const QString expected = "No answer from \"" + Server.Address("vnupdateinfo.txt") + "\" for 0.3 s.";
+        EXPECT_TRUE(ServerMessage(window).contains(expected)) << name;
+        EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n") << name;
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1) << name;
+    }
+}
+
+// One byte every 100 ms for 1.4 s is slow, not silent.
+TEST_F(UpdateWindow, ASlowServerIsWaitedFor) {
+    Server.Trickle("vnupdateinfo.txt", "0.9.4 build 1\n");
+    SilenceLimit = ShortSilence;
+    TfrmUpdate& window = Update();
+    Check(window);
+    EXPECT_EQ(window.lblInfo->text(), "There is no new version.\n Server version: 0.9.4 build 1");
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "0.9.4 build 1\n");
+}
+
+// The window may not go while the download runs, and the download's new file
+// is locked, so that the check of another running program leaves it.
+TEST_F(UpdateWindow, WhileADownloadRunsTheWindowStaysAndItsNewFileIsLocked) {
+    Server.Hold("vnupdateinfo.txt");
+    SilenceLimit = std::chrono::seconds(1);
+    TfrmUpdate& window = Update();
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(Errors(), std::vector<QString>{"Downloading in progress!"});
+    EXPECT_TRUE(window.isVisible());
+    const auto files = testing::FolderBytes(Folder.Path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string temporary = files.begin()->first;
+    EXPECT_TRUE(temporary.starts_with("vnupdateinfo.txt.tmp-")) << temporary;
+    const int fd = ::open((Folder.Path() / temporary).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.btnClose->isEnabled(); }, WaitMs));
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 0);
+    EXPECT_TRUE(window.close());
+}
+
+// As when the program quits during the start-up check.
+TEST_F(UpdateWindow, AWindowDestroyedDuringADownloadLeavesNoFile) {
+    WriteText(InProgramDir("vnupdateinfo.txt"), "earlier\n");
+    Server.Hold("vnupdateinfo.txt");
+    QTest::mouseClick(Update().btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    ASSERT_EQ(testing::EntriesIn(Folder.Path()), 2);
+    delete Tools->frmUpdate.data();
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n");
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+}
+
+TEST_F(UpdateWindow, StartUpCheckAgainstASilentServerEndsAsWithoutANetwork) {
+    Server.Hold("vnupdateinfo.txt");
+    SilenceLimit = ShortSilence;
+    Update().hide();
+    Tools->StartUpdateCheck();
+    EXPECT_EQ(Tools->Main().windowTitle(), StartCaption() + " -> Checking for new version!");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    EXPECT_EQ(Tools->Main().windowTitle(), StartCaption());
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+TEST_F(UpdateInstall, ASilentServerFailsTheUpdaterOrTheProgramStep) {
+    SilenceLimit = ShortSilence;
+    for (const QByteArray silent : {"vnupdater-x86_64", "Velinor-x86_64_new"}) {
+        EXPECT_FALSE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody, silent));
+        TfrmUpdate& window = *Tools->frmUpdate;
+        EXPECT_EQ(window.btnAction->text(), "Get new version") << silent.data();
+        EXPECT_TRUE(window.btnAction->isEnabled()) << silent.data();
+        EXPECT_EQ(window.btnClose->text(), "Close") << silent.data();
+        EXPECT_EQ(window.lblInfo->text(), "^ click to \"Download new version\"") << silent.data();
+        const QString expected = "No answer from \"" + Server.Address(silent) + "\" for 0.3 s.";
+        EXPECT_TRUE(ServerMessage(window).contains(expected)) << silent.data();
+        EXPECT_FALSE(fs::exists(InProgramDir(silent.toStdString()))) << silent.data();
+        EXPECT_TRUE(Errors().empty()) << silent.data();
+        window.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    }
+}
+
+const QString TooLarge = "The answer for \"vnupdateinfo.txt\" is larger than 1048576 bytes; nothing was saved.";
+const QByteArray Unannounced = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+
+// Answers over 1 MiB, their size announced or not, sent whole or held open
+// past the bound: the silence limit is the downloader's own 30 s, so that only
+// the size can end the held ones in time.
+TEST_F(UpdateWindow, AnInformationFileOverOneMebibyteIsRefused) {
+    const QByteArray over(1'048'577, 'x');
+    const std::vector<std::pair<const char*, TTestServer::TAnswer>> answers{
+        {"announced", {TTestServer::Headers(200, over.size()) + over}},
+        {"announced, no body sent", {TTestServer::Headers(200, qint64(1) << 30), {}, true}},
+        {"announced, a body begun", {TTestServer::Headers(200, qint64(1) << 30) + "0.9.9 build 9\n", {}, true}},
+        {"unannounced", {Unannounced + over}},
+        {"unannounced, held open past the bound", {Unannounced + over, {}, true}},
+    };
+    const std::string earlier("earlier\n\0\xff", 10);
+    TfrmUpdate& window = Update();
+    for (const auto& [name, answer] : answers) {
+        WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+        Server.Answers["vnupdateinfo.txt"] = answer;
+        Check(window);
+        EXPECT_EQ(window.btnAction->text(), "Check for updates") << name;
+        EXPECT_TRUE(ServerMessage(window).contains(TooLarge)) << name;
+        EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier) << name;
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1) << name;
+    }
+}
+
+TEST_F(UpdateWindow, AnInformationFileOfOneMebibyteIsTaken) {
+    QByteArray body = "0.9.4 build 1\n";
+    body += QByteArray(1'048'576 - body.size() - 1, 'x') + "\n";
+    const std::vector<std::pair<const char*, QByteArray>> answers{
+        {"announced", TTestServer::Headers(200, body.size()) + body}, {"unannounced", Unannounced + body}};
+    TfrmUpdate& window = Update();
+    for (const auto& [name, answer] : answers) {
+        Server.ServeRaw("vnupdateinfo.txt", answer);
+        Check(window);
+        EXPECT_EQ(window.lblInfo->text(), "There is no new version.\n Server version: 0.9.4 build 1") << name;
+        EXPECT_TRUE(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))) == body) << name;
+        // The no-newer state disables the check; the next case starts from a fresh window.
+        window.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+        if (&answer != &answers.back().second) Update();
+    }
+}
+
+// Holds an exclusive flock lock on a file in a child process until destroyed,
+// as another running Velinor holds its download's new file.
+class TLockingChild {
+public:
+    explicit TLockingChild(const fs::path& path) {
+        if (::pipe2(Ready, O_CLOEXEC) != 0 || ::pipe2(Release, O_CLOEXEC) != 0) return;
+        Child = ::fork();
+        if (Child == 0) {
+            // The child's copy of the write end would keep its read from ending.
+            ::close(Release[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'F';
+            (void)!::write(Ready[1], &byte, 1);
+            while (::read(Release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        char byte = 0;
+        Locked = Child > 0 && ::read(Ready[0], &byte, 1) == 1 && byte == 'L';
+    }
+    ~TLockingChild() {
+        ::close(Release[1]);
+        if (Child > 0) ::waitpid(Child, nullptr, 0);
+        for (int fd : {Ready[0], Ready[1], Release[0]}) ::close(fd);
+    }
+    bool Locked = false;
+
+private:
+    int Ready[2]{-1, -1};
+    int Release[2]{-1, -1};
+    pid_t Child = -1;
+};
+
+// What a killed download left goes at the next check; the new file of another
+// running program, and a file of another name, stay.
+TEST_F(UpdateWindow, ACheckRemovesOnlyTheTemporariesThatNoProgramHolds) {
+    const fs::path abandoned = InProgramDir("vnupdateinfo.txt.tmp-4242-0");
+    const fs::path held = InProgramDir("Velinor-x86_64_new.tmp-4343-1");
+    const fs::path unrelated = InProgramDir("x.tmp-1-0");
+    for (const fs::path& path : {abandoned, held, unrelated}) WriteText(path, "partial");
+    TLockingChild child(held);
+    ASSERT_TRUE(child.Locked);
+    Server.Serve("vnupdateinfo.txt", InfoFile("0.9.4 build 1", ProgramBody));
+    Check(Update());
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(unrelated));
 }
 
 }  // namespace
