@@ -39,7 +39,8 @@ std::optional<std::string> AskNewBaseName(TUserInterface& ui, const std::string&
             ToQt(fmt::format(fmt::runtime(question.Caption), item)),
             ToQt(fmt::format(fmt::runtime(question.Prompt), item)), ToQt(newName));
         if (!entered) return std::nullopt;
-        newName = entered->toStdString();
+        // The box asks for the name without extension; a typed ".pcr" is that extension.
+        newName = ControlFileBaseName(entered->toStdString());
     }
     for (const TCharacterReplacement& replacement : ForbiddenCharacterReplacements(newName)) {
         if (!ui.OkCancel(ToQt(replacement.Message))) return std::nullopt;
@@ -77,6 +78,10 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     if (!newName) return;
     if (const std::string refusal = NewBaseNameRefusal(*newName); !refusal.empty()) {
         FUserInterface.Warning(ToQt(refusal));
+        return;
+    }
+    if (!rename && *newName == ControlFileBaseName(item)) {
+        FUserInterface.Warning(ToQt(OwnNameBackupText(item)));
         return;
     }
     FinishInterruptedPlans(FState.WorkingDir);

@@ -267,6 +267,11 @@ TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const fs::pat
     return plan;
 }
 
+std::string OwnNameBackupText(std::string_view controlFile) {
+    return fmt::format("The backup name \"{}\" is the name of the structure file {} itself. Nothing was copied.",
+                       ControlFileBaseName(controlFile), controlFile);
+}
+
 namespace {
 
 // A target that is its source under another spelling, as on a case-blind disk

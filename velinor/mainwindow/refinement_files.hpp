@@ -73,6 +73,8 @@ std::vector<TCharacterReplacement> ForbiddenCharacterReplacements(std::string_vi
 
 // Why a new base name cannot be taken (blank, "." or ".."); empty when it can.
 std::string NewBaseNameRefusal(std::string_view name);
+// What a backup under the control file's own base name is told.
+std::string OwnNameBackupText(std::string_view controlFile);
 
 // The copies that give a control file and its files a new base name.
 struct TFileCopy {

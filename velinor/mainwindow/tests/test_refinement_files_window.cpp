@@ -1,5 +1,5 @@
-// Backup and rename from the main window: a run cut short that the next
-// start puts right.
+// Backup and rename from the main window: the typed name, the control file's
+// own name, and a run cut short that the next start puts right.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -42,6 +42,33 @@ protected:
 
     testing::TTemporaryFolder Folder;
 };
+
+// The box asks for the name without extension: a typed ".pcr", in any
+// letter case, is that extension and not part of the name.
+TEST_F(RefinementFilesWindow, ATypedPcrEndingIsDropped) {
+    for (const char* typed : {"t.pcr", "t.PCR", "t.Pcr"}) {
+        SCOPED_TRACE(typed);
+        for (const auto& entry : fs::directory_iterator(Folder.Path())) fs::remove(entry.path());
+        const std::map<std::string, std::string> before = Fill();
+        TfrmMain& window = Open({PathOf("s.pcr")});
+        UserInterface.InputAnswers.push_back(QString(typed));
+        window.Action("acRename")->trigger();
+        EXPECT_EQ(testing::FolderBytes(Folder.Path()),
+                  (std::map<std::string, std::string>{{"t.pcr", before.at("s.pcr")}, {"t.sum", before.at("s.sum")}}));
+        EXPECT_TRUE(Texts(TKind::Warning).empty());
+    }
+}
+
+TEST_F(RefinementFilesWindow, ABackupUnderTheControlFilesOwnNameSaysSo) {
+    const std::map<std::string, std::string> before = Fill();
+    TfrmMain& window = Open({PathOf("s.pcr")});
+    window.MutableSettings().Preferences.BackupRename = true;
+    UserInterface.InputAnswers.push_back(QString("s"));
+    window.Action("acBackUp")->trigger();
+    EXPECT_EQ(Texts(TKind::Warning), std::vector<std::string>{"The backup name \"s\" is the name of the structure "
+                                                              "file s.pcr itself. Nothing was copied."});
+    EXPECT_EQ(testing::FolderBytes(Folder.Path()), before);
+}
 
 // A rename killed half-way is put right when the window opens the folder,
 // and the box names the files.
