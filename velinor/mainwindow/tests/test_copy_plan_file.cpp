@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_scenarios.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/copy_plan_file.hpp"
@@ -133,14 +134,8 @@ TEST(CopyPlanFile, NoTemplateAndNoListingTakesThePlan) {
 // into a fresh name.
 class InterruptedCopyPlan : public ::testing::Test {
 protected:
-    struct TScenario {
-        bool OverExisting;
-        bool Rename;
-        std::string Name() const {
-            return std::string(Rename ? "rename" : "backup") + (OverExisting ? " over xyz" : " into a fresh name");
-        }
-    };
-    static constexpr TScenario Scenarios[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    using TScenario = testing::TCopyScenario;
+    static constexpr const auto& Scenarios = testing::CopyScenarios;
     const std::vector<std::string> Sources{"abc.bac", "abc.out", "abc.pcr", "abc.sum", "abc_1.prf"};
     const std::vector<std::string> OldTargets{"xyz.bac", "xyz.out", "xyz.pcr", "xyz.sum"};  // no xyz_1.prf
 

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "copy_scenarios.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -562,14 +563,8 @@ TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
 // names the file and the reason of the step that failed.
 class CopyPlanFailure : public ::testing::Test {
 protected:
-    struct TScenario {
-        bool OverExisting;
-        bool Rename;
-        std::string Name() const {
-            return std::string(Rename ? "rename" : "backup") + (OverExisting ? " over xyz" : " into a fresh name");
-        }
-    };
-    static constexpr TScenario Scenarios[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    using TScenario = testing::TCopyScenario;
+    static constexpr const auto& Scenarios = testing::CopyScenarios;
     // In the order the plan takes them, as the folder search sorts them: "." before "_".
     const std::vector<std::string> Sources{"abc.out", "abc.pcr", "abc.sum", "abc_1.prf"};
     const std::vector<std::string> OldTargets{"xyz.out", "xyz.pcr", "xyz.sum"};  // no xyz_1.prf
