@@ -337,9 +337,9 @@ public:
         std::vector<std::string> taken;
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
-            if (Exists(copy.SourceAside) && Exists(copy.Source))
+            if (Exists(copy.SourceAside) && Exists(copy.Source) && !OneFile(copy.SourceAside, copy.Source))
                 taken.push_back(copy.Source + " (its file before the " + Kind() + " is now named " + copy.SourceAside + ")");
-            if (Exists(copy.TargetAside) && Exists(copy.Target) && !IsOurCopy(i))
+            if (Exists(copy.TargetAside) && Exists(copy.Target) && !IsOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
                 taken.push_back(copy.Target + " (its file before the " + Kind() + " is now named " + copy.TargetAside + ")");
         }
         return taken;
@@ -366,9 +366,9 @@ public:
                 if (target && target->SameFile(copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
                 continue;
             }
-            if (Exists(copy.SourceAside)) Move(copy.SourceAside, copy.Source);
+            PutBack(copy.SourceAside, copy.Source);
             if (IsOurCopy(i)) RemoveOurs(copy.Target);
-            if (Exists(copy.TargetAside)) Move(copy.TargetAside, copy.Target);
+            PutBack(copy.TargetAside, copy.Target);
             RemoveOurs(copy.Copy);
             if (copy.TargetFile) names_.push_back(copy.Target);
             names_.push_back(copy.Source);
@@ -396,6 +396,17 @@ private:
         return name.empty() ? std::nullopt : IdentityAt(folder_ / name);
     }
     bool Exists(const std::string& name) const { return At(name).has_value(); }
+    // Two names of one file: a move by link and unlink that was cut between the two.
+    bool OneFile(const std::string& a, const std::string& b) const {
+        const std::optional<TFileIdentity> first = At(a), second = At(b);
+        return first && second && first->SameFile(*second);
+    }
+    void PutBack(const std::string& aside, const std::string& name) {
+        if (OneFile(aside, name))
+            RemoveOurs(aside);
+        else if (Exists(aside))
+            Move(aside, name);
+    }
     bool IsOurCopy(std::size_t index) const {
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return plan_.Copied[index] && target && target->SameFile(*plan_.Copied[index]);

@@ -204,6 +204,31 @@ TEST_F(InterruptedCopyPlan, AKilledRunIsUndoneOrCompletedAtTheNextStart) {
     }
 }
 
+// Where the file system cannot rename without replacing, a move is a link
+// and an unlink; a run killed between the two leaves one file under two
+// names, which the next start takes for one.
+TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
+    const TScenario scenario{true, false};
+    const std::map<std::string, std::string> before = Fill(scenario);
+    const std::size_t firstMove = Sources.size();  // after a step for each copy
+    // Killed once xyz.bac, the first old target, is moved aside.
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t step) {
+                      if (step == firstMove + 1) ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with("xyz.bac.tmp-")) aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    fs::create_hard_link(aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Left.empty()) << finishing.Left[0];
+    EXPECT_EQ(FolderBytes(Folder.Path()), before);
+}
+
 // A second process started while the first is held at each step leaves the
 // first one's plan alone and refuses to back up or rename the same files;
 // the first then ends its run as if alone.
