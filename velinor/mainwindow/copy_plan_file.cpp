@@ -138,7 +138,8 @@ void ReadSteps(TPlanReader& reader, TReadPlan& plan) {
         std::size_t index = 0;
         int used = 0;
         if (std::sscanf(line->c_str(), "copied %zu %n", &index, &used) != 1 || used == 0) continue;
-        if (index < plan.Copied.size()) plan.Copied[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
+        if (index < plan.Copied.size())
+            plan.Copied[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
     }
 }
 
@@ -255,7 +256,8 @@ unsigned NextPlanNumber() {
 std::string PlanTemporaryName(const fs::path& folder, const std::string& name, unsigned plan, std::size_t index,
                               const char* role) {
     for (unsigned attempt = 0;; ++attempt) {
-        std::string candidate = fmt::format("{}.tmp-{}-{}-{}{}", name, static_cast<long>(::getpid()), plan, index, role);
+        std::string candidate =
+            fmt::format("{}.tmp-{}-{}-{}{}", name, static_cast<long>(::getpid()), plan, index, role);
         if (attempt > 0) candidate += fmt::format("-{}", attempt);
         std::error_code error;
         if (!fs::exists(fs::symlink_status(folder / candidate, error))) return candidate;
@@ -338,9 +340,10 @@ public:
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (Exists(copy.SourceAside) && Exists(copy.Source) && !OneFile(copy.SourceAside, copy.Source))
-                taken.push_back(copy.Source + " (its file before the " + Kind() + " is now named " + copy.SourceAside + ")");
-            if (Exists(copy.TargetAside) && Exists(copy.Target) && !IsOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
-                taken.push_back(copy.Target + " (its file before the " + Kind() + " is now named " + copy.TargetAside + ")");
+                taken.push_back(TakenName(copy.Source, copy.SourceAside));
+            if (Exists(copy.TargetAside) && Exists(copy.Target) && !IsOurCopy(i) &&
+                !OneFile(copy.TargetAside, copy.Target))
+                taken.push_back(TakenName(copy.Target, copy.TargetAside));
         }
         return taken;
     }
@@ -396,6 +399,9 @@ private:
         return name.empty() ? std::nullopt : IdentityAt(folder_ / name);
     }
     bool Exists(const std::string& name) const { return At(name).has_value(); }
+    std::string TakenName(const std::string& name, const std::string& aside) const {
+        return fmt::format("{} (its file before the {} is now named {})", name, Kind(), aside);
+    }
     // Two names of one file: a move by link and unlink that was cut between the two.
     bool OneFile(const std::string& a, const std::string& b) const {
         const std::optional<TFileIdentity> first = At(a), second = At(b);

@@ -377,7 +377,8 @@ std::string Refusal(const TFileCopy& copy, const std::set<fs::path>& sources, st
     for (const fs::path& other : sources)
         if (fs::equivalent(copy.Target, other, error))
             return fmt::format("{} is {} {}, a file of the refinement", target,
-                               fs::is_symlink(fs::symlink_status(copy.Target, error)) ? "a link to" : "the same file as",
+                               fs::is_symlink(fs::symlink_status(copy.Target, error)) ? "a link to"
+                                                                                      : "the same file as",
                                other.filename().string());
     if (fs::is_directory(fs::symlink_status(copy.Target, error))) return SystemReason(EISDIR);
     return {};
@@ -635,8 +636,9 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     }
     TPlanRun run(planFile, renameStep, stepTaken);
     outcome.Failed = Stage(staged, run);
-    outcome.SourceChanged = std::any_of(outcome.Failed.begin(), outcome.Failed.end(),
-                                        [](const TFileFailure& failure) { return failure.Reason == ChangedWhileCopied; });
+    outcome.SourceChanged = std::any_of(outcome.Failed.begin(), outcome.Failed.end(), [](const TFileFailure& failure) {
+        return failure.Reason == ChangedWhileCopied;
+    });
     if (outcome.Failed.empty()) Commit(staged, respellings, rename, run, outcome);
     if (outcome.Failed.empty()) RemoveMovedAside(staged, run, outcome);
     run.Record("end", 0);

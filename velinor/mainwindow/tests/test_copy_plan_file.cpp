@@ -387,7 +387,8 @@ TEST(CopyPlanFile, APlanThatCannotBeActedOnIsNamedOnceAndLeft) {
     TTemporaryFolder readOnly;
     std::string name, failure;
     {
-        const TPlanFile plan = TPlanFile::Create(readOnly.Path(), {false, {PlannedCopy("abc.pcr", "xyz.pcr")}}, failure);
+        const TPlanFile plan =
+            TPlanFile::Create(readOnly.Path(), {false, {PlannedCopy("abc.pcr", "xyz.pcr")}}, failure);
         ASSERT_FALSE(plan.Path().empty()) << failure;
         name = plan.Path().filename().string();
     }  // closed, not removed: as a program killed leaves it

@@ -33,6 +33,10 @@ protected:
         for (const auto& [name, text] : files) testing::WriteText(Folder.Path() / name, text);
         return files;
     }
+    // The folder once s is renamed to t.
+    static std::map<std::string, std::string> Renamed(const std::map<std::string, std::string>& before) {
+        return {{"t.pcr", before.at("s.pcr")}, {"t.sum", before.at("s.sum")}};
+    }
     QString PathOf(const char* name) const { return QString::fromStdString((Folder.Path() / name).string()); }
     std::vector<std::string> Texts(TKind kind) const {
         std::vector<std::string> texts;
@@ -53,8 +57,7 @@ TEST_F(RefinementFilesWindow, ATypedPcrEndingIsDropped) {
         TfrmMain& window = Open({PathOf("s.pcr")});
         UserInterface.InputAnswers.push_back(QString(typed));
         window.Action("acRename")->trigger();
-        EXPECT_EQ(testing::FolderBytes(Folder.Path()),
-                  (std::map<std::string, std::string>{{"t.pcr", before.at("s.pcr")}, {"t.sum", before.at("s.sum")}}));
+        EXPECT_EQ(testing::FolderBytes(Folder.Path()), Renamed(before));
         EXPECT_TRUE(Texts(TKind::Warning).empty());
     }
 }
@@ -102,8 +105,7 @@ TEST_F(RefinementFilesWindow, TheStartFinishesARenameCutShort) {
             EXPECT_TRUE(told[0].ends_with("has been undone. These files are back as they were:\ns.pcr\ns.sum"))
                 << told[0];
         } else {
-            EXPECT_EQ(testing::FolderBytes(Folder.Path()),
-                      (std::map<std::string, std::string>{{"t.pcr", before.at("s.pcr")}, {"t.sum", before.at("s.sum")}}));
+            EXPECT_EQ(testing::FolderBytes(Folder.Path()), Renamed(before));
             EXPECT_TRUE(told[0].ends_with("has been completed. These files hold the new copies:\nt.pcr\nt.sum"))
                 << told[0];
         }
