@@ -379,6 +379,7 @@ public:
         std::reverse(names_.begin(), names_.end());
     }
     const std::vector<std::string>& Names() const { return names_; }
+    const std::vector<std::string>& Kept() const { return kept_; }
     const std::vector<std::string>& Left() const { return left_; }
     std::string Kind() const { return plan_.Record.Rename ? "rename" : "backup"; }
     // The names that the plan's files have now, with what each holds.
@@ -433,7 +434,7 @@ private:
         if (!now) return;
         if (recorded && (name == ownName ? *now == *recorded : IsUnchangedSinceMoved(*now, *recorded)))
             return RemoveOurs(name);
-        left_.push_back(name == ownName ? fmt::format("{}: it changed during the {}, and is kept", name, Kind())
+        kept_.push_back(name == ownName ? fmt::format("{}: it changed during the {}, and is kept", name, Kind())
                                         : fmt::format("{}: the old {}, which changed during the {}, is kept under "
                                                       "this name", name, ownName, Kind()));
     }
@@ -441,7 +442,8 @@ private:
     fs::path folder_;
     const TReadPlan& plan_;
     std::vector<std::string> names_;
-    std::vector<std::string> left_;
+    std::vector<std::string> kept_;  // files of the user's that changed: theirs now, under these names
+    std::vector<std::string> left_;  // changes that failed: the plan stays, to be tried again
 };
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -451,9 +453,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 std::string ControlFileOf(const TCopyPlanRecord& record) {
-    for (const TPlannedCopy& copy : record.Copies) {
-            if (IsControlFileName(copy.Source)) return copy.Source + " to " + copy.Target;
-    }
+    for (const TPlannedCopy& copy : record.Copies)
+        if (IsControlFileName(copy.Source)) return copy.Source + " to " + copy.Target;
     return record.Copies.empty() ? std::string("no file") : record.Copies.front().Source;
 }
 
@@ -477,8 +478,9 @@ void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& fin
     std::string text = complete ? what + " has been completed. These files hold the new copies:"
                                 : what + " has been undone. These files are back as they were:";
     text += Lines(finisher.Names());
-    if (!finisher.Left().empty()) text += "\nThese files were left as they are:" + Lines(finisher.Left());
-    (finisher.Left().empty() ? finishing.Done : finishing.Left).push_back(text);
+    if (!finisher.Kept().empty()) text += "\nThese files were kept as they are:" + Lines(finisher.Kept());
+    if (!finisher.Left().empty()) text += "\nThese files could not be put right:" + Lines(finisher.Left());
+    (finisher.Left().empty() && finisher.Kept().empty() ? finishing.Done : finishing.Left).push_back(text);
     if (finisher.Left().empty()) {
         ::unlink(path.c_str());
         SyncFolder(path.parent_path());

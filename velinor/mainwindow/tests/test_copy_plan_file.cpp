@@ -229,6 +229,38 @@ TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
     EXPECT_EQ(FolderBytes(Folder.Path()), before);
 }
 
+// Killed once every copy is in place: the next start completes the backup,
+// but the old xyz.sum, which someone wrote since, is kept under its
+// present name and named, and the plan goes all the same.
+TEST_F(InterruptedCopyPlan, AnOldTargetChangedSinceIsKeptWhenCompleting) {
+    const TScenario scenario{true, false};
+    const std::map<std::string, std::string> before = Fill(scenario);
+    std::string planText;
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t) {
+                      for (const std::string& plan : PlanNames(Folder.Path()))
+                          if (ReadText(Folder.Path() / plan).find(" remove 0\n") != std::string::npos)
+                              ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with("xyz.sum.tmp-")) aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    WriteText(aside, "xyz.sum written again");
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Done.empty());
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    EXPECT_TRUE(finishing.Left[0].ends_with("These files were kept as they are:\n" + aside.filename().string() +
+                                            ": the old xyz.sum, which changed during the backup, is kept under "
+                                            "this name"))
+        << finishing.Left[0];
+    std::map<std::string, std::string> expected = After(scenario, before);
+    expected[aside.filename().string()] = "xyz.sum written again";
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+}
+
 // A second process started while the first is held at each step leaves the
 // first one's plan alone and refuses to back up or rename the same files;
 // the first then ends its run as if alone.
