@@ -261,6 +261,40 @@ TEST_F(InterruptedCopyPlan, AnOldTargetChangedSinceIsKeptWhenCompleting) {
     EXPECT_EQ(FolderBytes(Folder.Path()), expected);
 }
 
+// Killed once xyz.bac is moved aside, and another program has written a new
+// xyz.bac since: the backup cannot be undone without replacing that file, so
+// every file stays where it is, each named as it is now, and the plan stays.
+TEST_F(InterruptedCopyPlan, APlanThatCannotBeUndoneLeavesEveryFileAndNamesIt) {
+    const TScenario scenario{true, false};
+    Fill(scenario);
+    const std::size_t firstMove = Sources.size();
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t step) {
+                      if (step == firstMove + 1) ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    WriteText(Folder.Path() / "xyz.bac", "a new xyz.bac");
+    const std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+    std::string aside;
+    for (const auto& [name, bytes] : killed)
+        if (name.starts_with("xyz.bac.tmp-")) aside = name;
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Done.empty());
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    const std::string& text = finishing.Left[0];
+    EXPECT_NE(text.find("cannot be undone, as other files have taken these names:\nxyz.bac (its file before the "
+                        "backup is now named " + aside + ")\nEvery file is left where it is:\n"),
+              std::string::npos)
+        << text;
+    for (const std::string line : {"abc.bac: a file of the old name", "xyz.bac: a file of the new name",
+                                   "xyz.pcr: a file of the new name"})
+        EXPECT_NE(text.find("\n" + line), std::string::npos) << line;
+    EXPECT_NE(text.find("\n" + aside + ": the old xyz.bac"), std::string::npos) << text;
+    EXPECT_EQ(FolderBytes(Folder.Path()), killed);
+    EXPECT_EQ(PlanNames(Folder.Path()).size(), 1U);
+}
+
 // A second process started while the first is held at each step leaves the
 // first one's plan alone and refuses to back up or rename the same files;
 // the first then ends its run as if alone.
