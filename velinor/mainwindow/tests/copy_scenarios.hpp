@@ -1,9 +1,18 @@
 #pragma once
-// The four ways a backup or rename of abc onto xyz meets the folder: over
-// the refinement xyz or into a fresh name.
+// What the backup and rename tests share: the clean-up table as built at
+// start, and the four ways a backup or rename of abc onto xyz meets the
+// folder: over the refinement xyz or into a fresh name.
 #include <string>
 
+#include "velinor/mainwindow/cleanup_table.hpp"
+
 namespace velinor::testing {
+
+inline TSuppFilesGroups FullTable() {
+    TSuppFilesGroups table;
+    BuildCleanUpTable(table);
+    return table;
+}
 
 struct TCopyScenario {
     bool OverExisting;

@@ -29,15 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FolderBytes;
+using testing::FullTable;
 using testing::ReadText;
 using testing::TTemporaryFolder;
 using testing::WriteText;
-
-TSuppFilesGroups FullTable() {
-    TSuppFilesGroups table;
-    BuildCleanUpTable(table);
-    return table;
-}
 
 TCopyOutcome RunPlan(const fs::path& folder, bool rename, const TStepTaken& taken = {},
                      const TRenameStep& step = SystemRename) {

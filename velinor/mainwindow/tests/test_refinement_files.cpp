@@ -26,17 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChangedNames;
 using testing::FolderBytes;
+using testing::FullTable;
 using testing::ReadText;
 using testing::TFileSizeLimit;
 using testing::TOrdinaryPermissions;
 using testing::TTemporaryFolder;
 using testing::WriteText;
-
-TSuppFilesGroups FullTable() {
-    TSuppFilesGroups table;
-    BuildCleanUpTable(table);
-    return table;
-}
 
 // Each file holds its own name, so a test sees where a content went.
 void WriteFiles(const fs::path& folder, const std::vector<std::string>& names) {

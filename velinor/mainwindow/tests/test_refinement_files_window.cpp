@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "copy_scenarios.hpp"
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -82,9 +83,7 @@ TEST_F(RefinementFilesWindow, TheStartFinishesARenameCutShort) {
         const std::map<std::string, std::string> before = Fill();
         const pid_t child = ::fork();
         if (child == 0) {
-            TSuppFilesGroups table;
-            BuildCleanUpTable(table);
-            ExecuteCopyPlan(PlanNewBaseName(table, Folder.Path(), "s.pcr", "t", {}), true, SystemRename,
+            ExecuteCopyPlan(PlanNewBaseName(testing::FullTable(), Folder.Path(), "s.pcr", "t", {}), true, SystemRename,
                             [&](std::size_t step) {
                                 if (step == killedAt) ::raise(SIGKILL);
                             });
