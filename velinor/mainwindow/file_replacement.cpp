@@ -57,6 +57,16 @@ TNewFileBeside::TNewFileBeside(const fs::path& beside) {
     }
 }
 
+TNewFileBeside TNewFileBeside::Named(const fs::path& name) {
+    TNewFileBeside file;
+    file.fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file.fd_ < 0)
+        file.Fail(errno);
+    else
+        file.path_ = name;
+    return file;
+}
+
 TNewFileBeside::~TNewFileBeside() { Discard(); }
 
 TNewFileBeside::TNewFileBeside(TNewFileBeside&& other) noexcept

@@ -17,6 +17,8 @@ class TNewFileBeside {
 public:
     TNewFileBeside() = default;  // no file; only a failure can be told
     explicit TNewFileBeside(const std::filesystem::path& beside);
+    // A new file under exactly this name, which must be free.
+    static TNewFileBeside Named(const std::filesystem::path& name);
     ~TNewFileBeside();
     TNewFileBeside(TNewFileBeside&& other) noexcept;
     TNewFileBeside& operator=(TNewFileBeside&& other) noexcept;

@@ -676,6 +676,7 @@ void TfrmMain::WriteSettings() {
 // ---------------------------------------------------------------- folders and files
 
 void TfrmMain::LoadFiles(const QString& path) {
+    FinishInterruptedPlans(ToStd(path));
     std::vector<std::string> oldItems;
     for (int i = 0; i < lbFiles->count(); ++i) oldItems.push_back(ToStd(lbFiles->item(i)->text()));
     const QListWidgetItem* selected = lbFiles->currentItem();

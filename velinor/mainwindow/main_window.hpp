@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "velinor/mainwindow/action_table.hpp"
@@ -196,6 +197,9 @@ private:
     // Backup, rename and delete of refinements (main_window_refinement_files.cpp).
     void acBackUpExecute(QAction* action);
     void acDeleteFileExecute(QAction* action);
+    // Completes or undoes the backups and renames cut short in the folder of path.
+    void FinishInterruptedPlans(const std::string& path);
+    std::set<std::string> FToldPlans;  // plans left alone, told once in a session
     // The microstructure page after a read (main_window_microstructure.cpp).
     void PrintInfoMIC();
     // The distance tool of the profile chart (main_window_measure.cpp).

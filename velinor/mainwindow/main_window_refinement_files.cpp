@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "velinor/mainwindow/clean_dialog.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -38,7 +39,8 @@ std::optional<std::string> AskNewBaseName(TUserInterface& ui, const std::string&
             ToQt(fmt::format(fmt::runtime(question.Caption), item)),
             ToQt(fmt::format(fmt::runtime(question.Prompt), item)), ToQt(newName));
         if (!entered) return std::nullopt;
-        newName = entered->toStdString();
+        // The box asks for the name without extension; a typed ".pcr" is that extension.
+        newName = ControlFileBaseName(entered->toStdString());
     }
     for (const TCharacterReplacement& replacement : ForbiddenCharacterReplacements(newName)) {
         if (!ui.OkCancel(ToQt(replacement.Message))) return std::nullopt;
@@ -51,6 +53,17 @@ std::vector<std::string> DataFiles(const TRefinement& refinement) {
     std::vector<std::string> files;
     for (const TPattern& pattern : refinement.Patterns) files.push_back(pattern.DatFile);
     return files;
+}
+
+// Why the refinement of item cannot take the new name now: another running
+// program's plan holds its files, or a copy must not be made. Empty when it can.
+std::string CopyRefusal(const std::string& folder, const std::string& item, const std::string& newName,
+                        const TRefinementCopyPlan& plan, bool rename) {
+    const std::string extension = item.substr(ControlFileBaseName(item).size());
+    if (std::string busy = BusyPlanRefusal(folder, {item, newName + extension}); !busy.empty()) return busy;
+    TCopyOutcome refused;
+    refused.Failed = CopyPlanRefusals(plan);
+    return CopyFailureText(refused, rename);
 }
 
 }  // namespace
@@ -67,8 +80,17 @@ void TfrmMain::acBackUpExecute(QAction* action) {
         FUserInterface.Warning(ToQt(refusal));
         return;
     }
+    if (!rename && *newName == ControlFileBaseName(item)) {
+        FUserInterface.Warning(ToQt(OwnNameBackupText(item)));
+        return;
+    }
+    FinishInterruptedPlans(FState.WorkingDir);
     const TRefinementCopyPlan plan =
         PlanNewBaseName(FSettings.CleanUpTable, FState.WorkingDir, item, *newName, DataFiles(*FRefinement));
+    if (const std::string refusal = CopyRefusal(FState.WorkingDir, item, *newName, plan, rename); !refusal.empty()) {
+        FUserInterface.Warning(ToQt(refusal));
+        return;
+    }
     const std::vector<std::filesystem::path> existing = ExistingTargets(plan);
     if (!existing.empty() && !FUserInterface.QuestionDefaultNo(ToQt(ReplaceQuestionText(existing)))) return;
     const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
@@ -88,10 +110,29 @@ void TfrmMain::acDeleteFileExecute(QAction* action) {
         if (mode == cmCleanAll || lbFiles->item(row)->isSelected())
             names.push_back(lbFiles->item(row)->text().toStdString());
     if (names.empty()) return;
+    FinishInterruptedPlans(FState.WorkingDir);
+    if (const std::string busy = BusyPlanRefusal(FState.WorkingDir, {names.begin(), names.end()}); !busy.empty()) {
+        FUserInterface.Warning(ToQt(busy));
+        return;
+    }
     if (mode == cmDeleteControlFiles && !FUserInterface.QuestionDefaultNo(ToQt(DeleteQuestionText(names)))) return;
     TfrmClean frmClean(*this, this);
     frmClean.PrepareForRemove(names, mode);
     frmClean.exec();
+}
+
+void TfrmMain::FinishInterruptedPlans(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path named(path);
+    const std::filesystem::path folder = std::filesystem::is_directory(named, error) ? named : named.parent_path();
+    const TPlanFinishing finishing = velinor::FinishInterruptedPlans(folder.empty() ? "." : folder, FToldPlans);
+    const auto paragraphs = [](const std::vector<std::string>& texts) {
+        std::string text;
+        for (const std::string& paragraph : texts) text += (text.empty() ? "" : "\n\n") + paragraph;
+        return ToQt(text);
+    };
+    if (!finishing.Done.empty()) FUserInterface.Information(paragraphs(finishing.Done));
+    if (!finishing.Left.empty()) FUserInterface.Warning(paragraphs(finishing.Left));
 }
 
 }  // namespace velinor

@@ -12,8 +12,10 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/file_utilities.hpp"
 #include "velinor/model/words.hpp"
@@ -265,13 +267,21 @@ TRefinementCopyPlan PlanNewBaseName(const TSuppFilesGroups& table, const fs::pat
     return plan;
 }
 
+std::string OwnNameBackupText(std::string_view controlFile) {
+    return fmt::format("The backup name \"{}\" is the name of the structure file {} itself. Nothing was copied.",
+                       ControlFileBaseName(controlFile), controlFile);
+}
+
 namespace {
 
 // A target that is its source under another spelling, as on a case-blind disk
-// when only the letter case of the name changes.
-bool IsSameFile(const TFileCopy& copy) {
+// when only the letter case of the name changes. A target of another name
+// that is the source through a link is no spelling of it.
+bool IsRespelling(const TFileCopy& copy) {
     std::error_code error;
-    return copy.Target == copy.Source || fs::equivalent(copy.Source, copy.Target, error);
+    return copy.Target == copy.Source ||
+           (SameTextIgnoringCase(copy.Target.filename().string(), copy.Source.filename().string()) &&
+            fs::equivalent(copy.Source, copy.Target, error));
 }
 
 }  // namespace
@@ -279,7 +289,7 @@ bool IsSameFile(const TFileCopy& copy) {
 std::vector<fs::path> ExistingTargets(const TRefinementCopyPlan& plan) {
     std::vector<fs::path> existing;
     for (const TFileCopy& copy : plan.Copies)
-        if (!IsSameFile(copy) && IsExistingName(copy.Target)) existing.push_back(copy.Target);
+        if (!IsRespelling(copy) && IsExistingName(copy.Target)) existing.push_back(copy.Target);
     return existing;
 }
 
@@ -293,6 +303,11 @@ namespace {
 std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 constexpr std::size_t CopyBufferSize = std::size_t{1} << 16;
+
+// A running refinement or an editor writing a source while it is copied or renamed.
+constexpr const char* ChangedWhileCopied = "it changed while it was being copied";
+constexpr const char* ChangedWhileRenamed = "it changed while it was being renamed";
+constexpr const char* AppearedWhileRenamed = "a new file appeared under this name while it was being renamed";
 
 // A file open for reading, closed when it goes.
 class TReadHandle {
@@ -309,18 +324,18 @@ private:
     int fd_;
 };
 
-// The source's bytes in a new file beside the target, with the source's
-// permissions and modification time, all of it on disk; else the reason of
-// the call that failed ("No space left on device").
-TNewFileBeside CopyBeside(const TFileCopy& copy) {
-    TNewFileBeside file(copy.Target);
-    if (file.Failed()) return file;
+// The source's bytes in the new file, with the source's permissions and
+// modification time, all of it on disk; else why not: the reason of the call
+// that failed ("No space left on device"), or a source that is not the file
+// the plan recorded or that changed while it was read.
+std::string CopyBeside(const TFileCopy& copy, const TFileIdentity& recorded, TNewFileBeside& file) {
     const TReadHandle source(copy.Source);
     struct stat status {};
     if (source.Fd() < 0 || ::fstat(source.Fd(), &status) != 0) {
         file.Fail(errno);
-        return file;
+        return file.Failure();
     }
+    if (IdentityOf(source.Fd()) != recorded) return ChangedWhileCopied;
     std::vector<char> buffer(CopyBufferSize);
     for (;;) {
         const ssize_t count = ::read(source.Fd(), buffer.data(), buffer.size());
@@ -328,38 +343,29 @@ TNewFileBeside CopyBeside(const TFileCopy& copy) {
         if (count < 0) file.Fail(errno);
         if (count <= 0 || !file.Write({buffer.data(), static_cast<std::size_t>(count)})) break;
     }
+    if (!file.Failed() && IdentityOf(source.Fd()) != recorded) return ChangedWhileCopied;
     const timespec times[2]{{0, UTIME_OMIT}, status.st_mtim};
     if (!file.Failed() && ::fchmod(file.Handle(), status.st_mode & 07777) != 0) file.Fail(errno);
     if (!file.Failed() && ::futimens(file.Handle(), times) != 0) file.Fail(errno);
-    file.Finish();
-    return file;
+    return file.Failure();
 }
 
-// A free name beside path, held by an empty file of our own until a user's
-// file is moved onto it.
-TNewFileBeside NameBeside(const fs::path& path) {
-    TNewFileBeside name(path);
-    name.Finish();
-    return name;
-}
-
-// A copy on its way: the complete copy beside its target, and the names that
-// the existing target and, in a rename, the source are moved aside to.
+// A copy on its way, under the names the plan gave it: the complete copy
+// beside its target, and where the existing target and, in a rename, the
+// source are moved aside to.
 struct TStagedCopy {
     TFileCopy Copy;
+    TPlannedCopy Planned;
     TNewFileBeside File;
-    TNewFileBeside TargetAside;  // no file when there is no target yet
-    TNewFileBeside SourceAside;  // no file in a backup
-    fs::path OldTarget;          // where the old target went
-    fs::path OldSource;          // where the source went
-
-    void Discard() {
-        for (TNewFileBeside* file : {&File, &TargetAside, &SourceAside}) file->Discard();
-    }
+    fs::path OldTarget;  // where the old target went
+    fs::path OldSource;  // where the source went
+    fs::path In(const std::string& name) const { return Copy.Target.parent_path() / name; }
 };
 
 // Why a copy must not be made; empty when it may. A source that is no file
-// (a FIFO would never end) is refused with the rest.
+// (a FIFO would never end) is refused with the rest, and so is a target that
+// is a file of the refinement under another name, through a link or as the
+// same file.
 std::string Refusal(const TFileCopy& copy, const std::set<fs::path>& sources, std::set<fs::path>& targets) {
     std::error_code error;
     const fs::file_status source = fs::status(copy.Source, error);
@@ -368,35 +374,63 @@ std::string Refusal(const TFileCopy& copy, const std::set<fs::path>& sources, st
     const std::string target = copy.Target.filename().string();
     if (sources.contains(copy.Target)) return target + " is another file of the refinement";
     if (!targets.insert(copy.Target).second) return target + " is the new name of another file of the refinement too";
+    for (const fs::path& other : sources)
+        if (fs::equivalent(copy.Target, other, error))
+            return fmt::format("{} is {} {}, a file of the refinement", target,
+                               fs::is_symlink(fs::symlink_status(copy.Target, error)) ? "a link to"
+                                                                                      : "the same file as",
+                               other.filename().string());
     if (fs::is_directory(fs::symlink_status(copy.Target, error))) return SystemReason(EISDIR);
     return {};
 }
 
-// The changes of name made so far, which a failure undoes, last first.
+// The run of one plan: each step is written to the plan before it is taken.
+class TPlanRun {
+public:
+    TPlanRun(TPlanFile& plan, const TRenameStep& step, const TStepTaken& taken)
+        : plan_(plan), step_(step), taken_(taken) {}
+    void Record(const char* what, std::size_t index) {
+        plan_.Append(fmt::format("step {} {} {}\n", count_, what, index));
+        if (taken_) taken_(count_);
+        ++count_;
+    }
+    TPlanFile& Plan() { return plan_; }
+    int Rename(const char* what, std::size_t index, const fs::path& from, const fs::path& to) {
+        Record(what, index);
+        return step_(from, to);
+    }
+
+private:
+    TPlanFile& plan_;
+    const TRenameStep& step_;
+    const TStepTaken& taken_;
+    std::size_t count_ = 0;
+};
+
+// The changes of name made so far, which a failure undoes, last first. Every
+// name a file goes to is free: nothing of anyone's is replaced on the way.
 class TMoves {
 public:
-    explicit TMoves(const TRenameStep& step) : step_(step) {}
-    // Empty, or the system's reason why from could not be moved to to. A copy
-    // of ours is moved into a user's name; anything else is a user's file.
-    std::string Move(const fs::path& from, const fs::path& to, bool copy = false) {
-        if (const int error = step_(from, to)) return SystemReason(error);
-        done_.push_back({from, to, copy});
-        return {};
+    explicit TMoves(TPlanRun& run) : run_(run) {}
+    // 0, or the system's error number. A copy of ours is moved into a user's
+    // name; anything else is a user's file.
+    int Move(std::size_t index, const fs::path& from, const fs::path& to, bool copy = false) {
+        if (const int error = run_.Rename("move", index, from, to)) return error;
+        done_.push_back({index, from, to, copy});
+        return 0;
     }
     // The names that could not be given back, each with where its file is now.
     std::vector<TFileFailure> PutBack() {
         std::vector<TFileFailure> stuck;
         for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-            const int error = step_(it->To, it->From);
+            const int error = run_.Rename("back", it->Index, it->To, it->From);
             if (error == 0) continue;
             if (!it->Copy) {
                 stuck.push_back({it->From, fmt::format("it is now named {} ({})", it->To.filename().string(),
                                                        SystemReason(error))});
                 continue;
             }
-            // The old target, moved back next, takes the copy's place; else the copy goes.
-            const bool replaced = std::next(it) != done_.rend() && std::next(it)->From == it->To;
-            if (!replaced && ::unlink(it->To.c_str()) != 0)
+            if (::unlink(it->To.c_str()) != 0)
                 stuck.push_back({it->To, "a copy is left under this name (" + SystemReason(errno) + ")"});
         }
         done_.clear();
@@ -405,127 +439,228 @@ public:
 
 private:
     struct TMove {
+        std::size_t Index;
         fs::path From, To;
         bool Copy;
     };
-    const TRenameStep& step_;
+    TPlanRun& run_;
     std::vector<TMove> done_;
 };
 
-// Every copy made beside its target, and the names to move the existing
-// files aside to; the failures, by source. A failed copy gives its room back
-// at once, so that the next file is told only what the others take.
-std::vector<TFileFailure> Stage(std::vector<TStagedCopy>& staged, bool rename) {
+// Every copy made beside its target; the failures, by source. A failed copy
+// gives its room back at once, so that the next file is told only what the
+// others take. Each complete copy is written to the plan.
+std::vector<TFileFailure> Stage(std::vector<TStagedCopy>& staged, TPlanRun& run) {
     std::vector<TFileFailure> failed;
-    for (TStagedCopy& copy : staged) {
-        copy.File = CopyBeside(copy.Copy);
-        if (IsExistingName(copy.Copy.Target)) copy.TargetAside = NameBeside(copy.Copy.Target);
-        if (rename) copy.SourceAside = NameBeside(copy.Copy.Source);
-        for (const TNewFileBeside* file : {&copy.File, &copy.TargetAside, &copy.SourceAside})
-            if (file->Failed()) {
-                failed.push_back({copy.Copy.Source, file->Failure()});
-                copy.Discard();
-                break;
-            }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        TStagedCopy& copy = staged[i];
+        run.Record("copy", i);
+        copy.File = TNewFileBeside::Named(copy.In(copy.Planned.Copy));
+        std::string reason = copy.File.Failed() ? copy.File.Failure()
+                                                : CopyBeside(copy.Copy, copy.Planned.SourceFile, copy.File);
+        const std::optional<TFileIdentity> made = reason.empty() ? IdentityOf(copy.File.Handle()) : std::nullopt;
+        if (reason.empty() && copy.File.Finish() && made && run.Plan().Append(CopiedLine(i, *made))) continue;
+        if (reason.empty()) reason = copy.File.Failed() ? copy.File.Failure() : SystemReason(errno);
+        failed.push_back({copy.Copy.Source, reason});
+        copy.File.Discard();
     }
     return failed;
 }
 
-// The existing target moved aside and the copy put in its place.
-std::string PutInPlace(TStagedCopy& copy, TMoves& moves) {
-    if (!copy.TargetAside.Path().empty()) {
-        if (std::string reason = moves.Move(copy.Copy.Target, copy.TargetAside.Path()); !reason.empty())
-            return fmt::format("{} could not be moved aside: {}", copy.Copy.Target.filename().string(), reason);
-        copy.OldTarget = copy.TargetAside.Path();
-        copy.TargetAside.Release();
-    }
-    return moves.Move(copy.File.Path(), copy.Copy.Target, true);
+bool IsUnchanged(const fs::path& path, const std::optional<TFileIdentity>& recorded) {
+    return recorded && IdentityAt(path) == recorded;
 }
 
-std::string MoveSourceAside(TStagedCopy& copy, TMoves& moves) {
-    if (std::string reason = moves.Move(copy.Copy.Source, copy.SourceAside.Path()); !reason.empty())
-        return "it could not be removed: " + reason;
-    copy.OldSource = copy.SourceAside.Path();
-    copy.SourceAside.Release();
+// The existing target moved aside and the copy put in its place; empty, or why not.
+std::string PutInPlace(std::size_t index, TStagedCopy& copy, TMoves& moves, const char* kind) {
+    const std::string target = copy.Copy.Target.filename().string();
+    if (copy.Planned.TargetFile) {
+        if (!IsUnchanged(copy.Copy.Target, copy.Planned.TargetFile))
+            return fmt::format("{} changed while the {} ran", target, kind);
+        const fs::path aside = copy.In(copy.Planned.TargetAside);
+        if (const int error = moves.Move(index, copy.Copy.Target, aside))
+            return fmt::format("{} could not be moved aside: {}", target, SystemReason(error));
+        copy.OldTarget = aside;
+    }
+    const int error = moves.Move(index, copy.File.Path(), copy.Copy.Target, true);
+    if (error == EEXIST) return fmt::format("another file took the name {} while the {} ran", target, kind);
+    return error ? SystemReason(error) : std::string();
+}
+
+// A rename's source moved aside, once it is seen to be the file that was copied.
+std::string MoveSourceAside(std::size_t index, TStagedCopy& copy, TMoves& moves) {
+    if (!IsUnchanged(copy.Copy.Source, copy.Planned.SourceFile)) return ChangedWhileRenamed;
+    const fs::path aside = copy.In(copy.Planned.SourceAside);
+    if (const int error = moves.Move(index, copy.Copy.Source, aside))
+        return "it could not be removed: " + SystemReason(error);
+    copy.OldSource = aside;
+    // A writer may have changed it in the moment between the look and the move.
+    const std::optional<TFileIdentity> moved = IdentityAt(aside);
+    if (!moved || !IsUnchangedSinceMoved(*moved, copy.Planned.SourceFile)) return ChangedWhileRenamed;
     return {};
 }
 
 // Every name changed, or none: the first failure puts back what was done.
 void Commit(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& respellings, bool rename,
-            const TRenameStep& renameStep, TCopyOutcome& outcome) {
-    TMoves moves(renameStep);
+            TPlanRun& run, TCopyOutcome& outcome) {
+    TMoves moves(run);
     const auto failed = [&](const fs::path& source, const std::string& reason) {
         if (reason.empty()) return false;
         outcome.Failed.push_back({source, reason});
+        outcome.SourceChanged = reason == ChangedWhileRenamed || reason == AppearedWhileRenamed;
         outcome.NotRestored = moves.PutBack();
         return true;
     };
-    for (TStagedCopy& copy : staged)
-        if (failed(copy.Copy.Source, PutInPlace(copy, moves))) return;
+    const char* kind = rename ? "rename" : "backup";
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (failed(staged[i].Copy.Source, PutInPlace(i, staged[i], moves, kind))) return;
     if (!rename) return;
     // Copying such a file onto itself and deleting the source would delete it: it is only renamed.
     for (const TFileCopy& copy : respellings)
-        if (failed(copy.Source, moves.Move(copy.Source, copy.Target))) return;
-    for (TStagedCopy& copy : staged)
-        if (failed(copy.Copy.Source, MoveSourceAside(copy, moves))) return;
+        if (const int error = moves.Move(staged.size(), copy.Source, copy.Target))
+            if (failed(copy.Source, SystemReason(error))) return;
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (failed(staged[i].Copy.Source, MoveSourceAside(i, staged[i], moves))) return;
+    // What a running refinement wrote under a source's name meanwhile is new data.
+    for (const TStagedCopy& copy : staged)
+        if (IsExistingName(copy.Copy.Source) && failed(copy.Copy.Source, AppearedWhileRenamed)) return;
 }
 
-// The files moved aside go once every copy is in place. A source that cannot
-// be removed gets its name back.
-void RemoveMovedAside(std::vector<TStagedCopy>& staged, TCopyOutcome& outcome) {
-    for (TStagedCopy& copy : staged) {
+// The files moved aside go once every copy is in place, each only while it
+// is the file that the plan recorded. A source that cannot be removed gets
+// its name back.
+void RemoveMovedAside(std::vector<TStagedCopy>& staged, TPlanRun& run, TCopyOutcome& outcome) {
+    const auto unchanged = [](const fs::path& path, const TFileIdentity& recorded) {
+        const std::optional<TFileIdentity> now = IdentityAt(path);
+        return now && IsUnchangedSinceMoved(*now, recorded);
+    };
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        TStagedCopy& copy = staged[i];
         copy.File.Release();
         outcome.Copied.push_back(copy.Copy.Target);
-        if (!copy.OldTarget.empty() && ::unlink(copy.OldTarget.c_str()) != 0)
-            outcome.NotDeleted.push_back({copy.OldTarget, SystemReason(errno)});
+        run.Record("remove", i);
+        if (!copy.OldTarget.empty()) {
+            if (!unchanged(copy.OldTarget, *copy.Planned.TargetFile))
+                outcome.NotDeleted.push_back({copy.OldTarget, fmt::format("the old {} changed meanwhile and is kept",
+                                                                          copy.Copy.Target.filename().string())});
+            else if (::unlink(copy.OldTarget.c_str()) != 0)
+                outcome.NotDeleted.push_back({copy.OldTarget, SystemReason(errno)});
+        }
         if (copy.OldSource.empty()) continue;
-        if (::unlink(copy.OldSource.c_str()) == 0) {
+        const bool changed = !unchanged(copy.OldSource, copy.Planned.SourceFile);
+        if (!changed && ::unlink(copy.OldSource.c_str()) == 0) {
             outcome.Deleted.push_back(copy.Copy.Source);
             continue;
         }
-        const std::string reason = SystemReason(errno);
-        const bool back = ::rename(copy.OldSource.c_str(), copy.Copy.Source.c_str()) == 0;
+        const std::string reason = changed ? "it changed while it was being renamed and is kept" : SystemReason(errno);
+        const bool back = MoveToFreeName(copy.OldSource, copy.Copy.Source) == 0;
         outcome.NotDeleted.push_back({back ? copy.Copy.Source : copy.OldSource, reason});
     }
+}
+
+// The plan's record: the names each file takes on the way, and what each
+// file moved is now.
+TCopyPlanRecord PlanRecord(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& respellings,
+                           bool rename) {
+    TCopyPlanRecord record{rename, {}};
+    const unsigned number = NextPlanNumber();
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        TStagedCopy& copy = staged[i];
+        const fs::path folder = copy.Copy.Target.parent_path();
+        TPlannedCopy& planned = copy.Planned;
+        planned.Source = copy.Copy.Source.filename().string();
+        planned.Target = copy.Copy.Target.filename().string();
+        planned.Copy = PlanTemporaryName(folder, planned.Target, number, i, "");
+        planned.SourceFile = IdentityAt(copy.Copy.Source).value_or(TFileIdentity{});
+        if (IsExistingName(copy.Copy.Target)) {
+            planned.TargetFile = IdentityAt(copy.Copy.Target);
+            planned.TargetAside = PlanTemporaryName(folder, planned.Target, number, i, "-old");
+        }
+        if (rename) planned.SourceAside = PlanTemporaryName(folder, planned.Source, number, i, "-old");
+        record.Copies.push_back(planned);
+    }
+    for (const TFileCopy& copy : respellings)
+        record.Copies.push_back({copy.Source.filename().string(), copy.Target.filename().string(), {}, {}, {},
+                                 IdentityAt(copy.Source).value_or(TFileIdentity{}), std::nullopt});
+    return record;
+}
+
+std::set<std::string> NamesOf(const TCopyPlanRecord& record) {
+    std::set<std::string> names;
+    for (const TPlannedCopy& copy : record.Copies) names.insert({copy.Source, copy.Target});
+    return names;
 }
 
 }  // namespace
 
 int SystemRename(const fs::path& from, const fs::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    const int error = MoveToFreeName(from, to);
+    // Two names of one file, as on a case-blind disk: only the spelling changes.
+    std::error_code same;
+    if (error == EEXIST && fs::equivalent(from, to, same)) return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return error;
 }
 
-TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const TRenameStep& renameStep) {
+std::vector<TFileFailure> CopyPlanRefusals(const TRefinementCopyPlan& plan) {
     std::set<fs::path> sources, targets;
     for (const TFileCopy& copy : plan.Copies) sources.insert(copy.Source);
+    std::vector<TFileFailure> refused;
+    for (const TFileCopy& copy : plan.Copies)
+        if (!IsRespelling(copy))
+            if (std::string reason = Refusal(copy, sources, targets); !reason.empty())
+                refused.push_back({copy.Source, std::move(reason)});
+    return refused;
+}
+
+TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const TRenameStep& renameStep,
+                             const TStepTaken& stepTaken) {
+    TCopyOutcome outcome;
+    outcome.Failed = CopyPlanRefusals(plan);
+    if (!outcome.Failed.empty() || plan.Copies.empty()) return outcome;
     std::vector<TStagedCopy> staged;
     std::vector<TFileCopy> respellings;
-    TCopyOutcome outcome;
     for (const TFileCopy& copy : plan.Copies) {
-        if (IsSameFile(copy)) {
-            if (copy.Target != copy.Source) respellings.push_back(copy);
-        } else if (const std::string reason = Refusal(copy, sources, targets); !reason.empty()) {
-            outcome.Failed.push_back({copy.Source, reason});
-        } else {
-            staged.push_back({copy, {}, {}, {}, {}, {}});
-        }
+        if (!IsRespelling(copy))
+            staged.push_back({copy, {}, {}, {}, {}});
+        else if (copy.Target != copy.Source)
+            respellings.push_back(copy);
     }
-    if (!outcome.Failed.empty()) return outcome;
-    outcome.Failed = Stage(staged, rename);
-    if (!outcome.Failed.empty()) return outcome;
-    Commit(staged, respellings, rename, renameStep, outcome);
-    if (outcome.Failed.empty()) RemoveMovedAside(staged, outcome);
+    const fs::path folder = plan.Copies.front().Source.parent_path();
+    const TCopyPlanRecord record = PlanRecord(staged, respellings, rename);
+    TPlanFile planFile = TPlanFile::Create(folder, record, outcome.PlanFailure);
+    if (!outcome.PlanFailure.empty()) return outcome;
+    outcome.Busy = BusyPlanRefusal(folder, NamesOf(record), planFile.Path());
+    if (!outcome.Busy.empty()) {
+        planFile.Remove();
+        return outcome;
+    }
+    TPlanRun run(planFile, renameStep, stepTaken);
+    outcome.Failed = Stage(staged, run);
+    outcome.SourceChanged = std::any_of(outcome.Failed.begin(), outcome.Failed.end(), [](const TFileFailure& failure) {
+        return failure.Reason == ChangedWhileCopied;
+    });
+    if (outcome.Failed.empty()) Commit(staged, respellings, rename, run, outcome);
+    if (outcome.Failed.empty()) RemoveMovedAside(staged, run, outcome);
+    run.Record("end", 0);
+    staged.clear();  // the copies not put in place go before the plan that names them
+    planFile.Remove();
     return outcome;
 }
 
 std::string CopyFailureText(const TCopyOutcome& outcome, bool rename) {
+    const std::string nothingDone = rename ? "\nNo file was renamed." : "\nNo file was copied.";
+    if (!outcome.Busy.empty()) return outcome.Busy;
+    if (!outcome.PlanFailure.empty())
+        return "The plan of the " + std::string(rename ? "rename" : "backup") +
+               " could not be written in the folder: " + outcome.PlanFailure + nothingDone;
     std::string text;
     if (!outcome.Failed.empty()) {
         text = "These file(s) could not be copied:" + FailureLines(outcome.Failed);
         if (outcome.NotRestored.empty())
-            text += rename ? "\nNo file was renamed." : "\nNo file was copied.";
+            text += nothingDone;
         else
             text += "\n\nThese file(s) could not be given back their names:" + FailureLines(outcome.NotRestored);
+        if (outcome.SourceChanged) text += "\nA running refinement must stop first.";
     }
     if (!outcome.NotDeleted.empty())
         text += (text.empty() ? "" : "\n\n") + std::string("These file(s) could not be deleted:") +

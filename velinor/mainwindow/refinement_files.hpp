@@ -73,6 +73,8 @@ std::vector<TCharacterReplacement> ForbiddenCharacterReplacements(std::string_vi
 
 // Why a new base name cannot be taken (blank, "." or ".."); empty when it can.
 std::string NewBaseNameRefusal(std::string_view name);
+// What a backup under the control file's own base name is told.
+std::string OwnNameBackupText(std::string_view controlFile);
 
 // The copies that give a control file and its files a new base name.
 struct TFileCopy {
@@ -119,21 +121,36 @@ struct TCopyOutcome {
     std::vector<TFileFailure> NotRestored;       // names that could not be given back after a failure
     std::vector<std::filesystem::path> Deleted;  // sources removed by a rename
     std::vector<TFileFailure> NotDeleted;        // files a finished plan could not remove
+    std::string PlanFailure;  // why no plan could be written: nothing was done
+    std::string Busy;         // why another running program's plan stopped this one: nothing was done
+    bool SourceChanged = false;  // a source was written while it was copied or renamed
 };
 // One change of a file's name while a plan is carried out: 0, or the
-// system's error number. The system's rename by default; a test may fail one.
+// system's error number. By default the system's rename onto a free name,
+// which fails with EEXIST rather than replace a file; a test may fail one.
 using TRenameStep = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
 int SystemRename(const std::filesystem::path& from, const std::filesystem::path& to);
-// Carries out the whole plan or none of it. Every file is first copied
-// beside its target, with its permissions and modification time; when all
-// copies are complete, the existing targets (and in a rename the sources)
-// are moved aside and the copies put in their places, and only then are the
-// moved-aside files removed. A copy whose source is no file, or whose target
-// is another file of the plan, another copy's target too or a folder, is
-// refused before anything is written. Any failure puts every file back
-// under its name.
+// Told the number of each step once the plan on disk records it, before the
+// step is taken; a test may stop the run there.
+using TStepTaken = std::function<void(std::size_t step)>;
+
+// The copies that must not be made, each with why: a source that is no
+// file, a target that is another file of the refinement (by name, through a
+// link or as the same file), another copy's target too, or a folder.
+std::vector<TFileFailure> CopyPlanRefusals(const TRefinementCopyPlan& plan);
+// Carries out the whole plan or none of it, even when the program is killed
+// on the way: a plan naming every name the files take is written in the
+// folder first and finished at the next start (copy_plan_file.hpp). Every
+// file is first copied beside its target, with its permissions and
+// modification time; when all copies are complete, the existing targets (and
+// in a rename the sources) are moved aside and the copies put in their
+// places, and only then are the moved-aside files removed. A source that
+// changes on the way (a running refinement writes it), or a free target name
+// that another file takes, puts every file back under its name, as does any
+// other failure. Refused copies, a plan that cannot be written and another
+// program's plan for these files stop it before anything is written.
 TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename,
-                             const TRenameStep& renameStep = SystemRename);
+                             const TRenameStep& renameStep = SystemRename, const TStepTaken& stepTaken = {});
 // What went wrong, one paragraph each for the copies, the names that could
 // not be given back and the deletions, each file with its reason; empty when
 // everything was done.

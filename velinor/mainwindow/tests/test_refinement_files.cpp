@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "copy_scenarios.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
@@ -24,17 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChangedNames;
 using testing::FolderBytes;
+using testing::FullTable;
 using testing::ReadText;
 using testing::TFileSizeLimit;
 using testing::TOrdinaryPermissions;
 using testing::TTemporaryFolder;
 using testing::WriteText;
-
-TSuppFilesGroups FullTable() {
-    TSuppFilesGroups table;
-    BuildCleanUpTable(table);
-    return table;
-}
 
 // Each file holds its own name, so a test sees where a content went.
 void WriteFiles(const fs::path& folder, const std::vector<std::string>& names) {
@@ -452,6 +449,46 @@ TEST(RefinementFiles, ATargetThatIsTheSourceItselfIsRenamedNotCopiedAndDeleted) 
     EXPECT_EQ(ReadText(folder.Path() / "ABC.pcr"), "abc.pcr");
 }
 
+// A backup whose target is a file of the refinement itself, through a link
+// or as a second name of it, would leave the target pointing at the live
+// file: it is refused by name and nothing is written. A link to a file
+// outside the refinement is a target like any other, asked about first.
+TEST(RefinementFiles, ATargetThatIsAFileOfTheRefinementThroughALinkIsRefused) {
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        const char* Reason;
+    } cases[] = {
+        {"link", [](const fs::path& f) { fs::create_symlink("abc.out", f / "old.out"); },
+         "old.out is a link to abc.out, a file of the refinement"},
+        {"link to another file", [](const fs::path& f) { fs::create_symlink("abc.sum", f / "old.out"); },
+         "old.out is a link to abc.sum, a file of the refinement"},
+        {"hard link", [](const fs::path& f) { fs::create_hard_link(f / "abc.out", f / "old.out"); },
+         "old.out is the same file as abc.out, a file of the refinement"},
+    };
+    for (const auto& c : cases)
+        for (const bool rename : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
+            TTemporaryFolder folder;
+            WriteFiles(folder.Path(), {"abc.pcr", "abc.out", "abc.sum"});
+            c.Make(folder.Path());
+            const std::map<std::string, std::string> before = FolderBytes(folder.Path());
+            const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "old", {});
+            EXPECT_EQ(CopyPlanRefusals(plan), (std::vector<TFileFailure>{{folder.Path() / "abc.out", c.Reason}}));
+            const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
+            EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.out", c.Reason}}));
+            EXPECT_EQ(FolderBytes(folder.Path()), before);
+            EXPECT_TRUE(fs::is_symlink(folder.Path() / "old.out") == std::string(c.Name).starts_with("link"));
+        }
+    TTemporaryFolder folder, outside;
+    WriteFiles(folder.Path(), {"abc.pcr", "abc.out"});
+    WriteText(outside.Path() / "kept.out", "kept.out");
+    fs::create_symlink(outside.Path() / "kept.out", folder.Path() / "old.out");
+    const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), folder.Path(), "abc.pcr", "old", {});
+    EXPECT_TRUE(CopyPlanRefusals(plan).empty());
+    EXPECT_EQ(ExistingTargets(plan), std::vector<fs::path>{folder.Path() / "old.out"});
+}
+
 TEST(RefinementFiles, CopiesKeepTheModificationTimeAndPermissions) {
     TTemporaryFolder folder;
     WriteFiles(folder.Path(), {"abc.pcr", "abc.sum"});
@@ -466,7 +503,8 @@ TEST(RefinementFiles, CopiesKeepTheModificationTimeAndPermissions) {
 
 // A disk that fills up and a folder that may not be written: the backup and
 // the rename copy nothing, the rename deletes nothing, and the user reads the
-// system's reason (strerror's texts) beside each file.
+// system's reason (strerror's texts) beside each file; in a folder that may
+// not be written already the plan of the run cannot be made.
 TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
     const struct {
         const char* Name;
@@ -476,7 +514,8 @@ TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
         {"full disk", true, "File too large"},
         {"read-only folder", false, "Permission denied"},
     };
-    const std::string big(200, 'x');  // beyond the file-size limit
+    constexpr rlim_t Limit = 20000;        // room for the plan, none for a copy of
+    const std::string big(100000, 'x');  // these files
     for (const auto& c : cases)
         for (const bool rename : {false, true}) {
             SCOPED_TRACE(std::string(c.Name) + (rename ? ", rename" : ", backup"));
@@ -489,19 +528,27 @@ TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
                 TOrdinaryPermissions ordinary;
                 std::optional<TFileSizeLimit> limit;
                 if (c.FullDisk) {
-                    ASSERT_TRUE(limit.emplace().IsSet());
+                    ASSERT_TRUE(limit.emplace(Limit).IsSet());
                 }
                 outcome = NewBaseName(folder.Path(), "abc.pcr", "xyz", rename);
             }
             fs::permissions(folder.Path(), fs::perms::owner_all);
-            EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.pcr", c.Reason},
-                                                                 {folder.Path() / "abc.sum", c.Reason}}));
             EXPECT_TRUE(outcome.Deleted.empty());
             EXPECT_EQ(FolderNames(folder.Path()), (std::set<std::string>{"abc.pcr", "abc.sum"}));
             EXPECT_EQ(ReadText(folder.Path() / "abc.sum"), big);
+            const std::string ending = rename ? "\nNo file was renamed." : "\nNo file was copied.";
+            if (!c.FullDisk) {
+                EXPECT_TRUE(outcome.Failed.empty());
+                EXPECT_EQ(CopyFailureText(outcome, rename),
+                          std::string("The plan of the ") + (rename ? "rename" : "backup") +
+                              " could not be written in the folder: " + c.Reason + ending);
+                continue;
+            }
+            EXPECT_EQ(outcome.Failed, (std::vector<TFileFailure>{{folder.Path() / "abc.pcr", c.Reason},
+                                                                 {folder.Path() / "abc.sum", c.Reason}}));
             EXPECT_EQ(CopyFailureText(outcome, rename),
                       std::string("These file(s) could not be copied:\nabc.pcr: ") + c.Reason + "\nabc.sum: " +
-                          c.Reason + (rename ? "\nNo file was renamed." : "\nNo file was copied."));
+                          c.Reason + ending);
         }
 }
 
@@ -511,14 +558,8 @@ TEST(RefinementFiles, AFailedCopyNamesTheSystemsReason) {
 // names the file and the reason of the step that failed.
 class CopyPlanFailure : public ::testing::Test {
 protected:
-    struct TScenario {
-        bool OverExisting;
-        bool Rename;
-        std::string Name() const {
-            return std::string(Rename ? "rename" : "backup") + (OverExisting ? " over xyz" : " into a fresh name");
-        }
-    };
-    static constexpr TScenario Scenarios[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    using TScenario = testing::TCopyScenario;
+    static constexpr const auto& Scenarios = testing::CopyScenarios;
     // In the order the plan takes them, as the folder search sorts them: "." before "_".
     const std::vector<std::string> Sources{"abc.out", "abc.pcr", "abc.sum", "abc_1.prf"};
     const std::vector<std::string> OldTargets{"xyz.out", "xyz.pcr", "xyz.sum"};  // no xyz_1.prf
@@ -567,7 +608,7 @@ TEST_F(CopyPlanFailure, ACopyThatFailsLeavesBothRefinementsAsTheyWere) {
             const std::map<std::string, std::string> before = Fill(scenario, big);
             TCopyOutcome outcome;
             {
-                TFileSizeLimit limit(64);
+                TFileSizeLimit limit(20000);  // room for the plan, none for the big copy
                 ASSERT_TRUE(limit.IsSet());
                 outcome = Execute(scenario);
             }

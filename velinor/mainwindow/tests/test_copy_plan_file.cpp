@@ -1,0 +1,469 @@
+// The plan of a backup or rename in the folder: its text, and what a later
+// start makes of a run that was killed, held by another process, or raced
+// by a running refinement that writes its files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "copy_scenarios.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/cleanup_table.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
+#include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/refinement_files.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FolderBytes;
+using testing::FullTable;
+using testing::ReadText;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+TCopyOutcome RunPlan(const fs::path& folder, bool rename, const TStepTaken& taken = {},
+                     const TRenameStep& step = SystemRename) {
+    return ExecuteCopyPlan(PlanNewBaseName(FullTable(), folder, "abc.pcr", "xyz", {}), rename, step, taken);
+}
+
+std::vector<std::string> PlanNames(const fs::path& folder) {
+    std::vector<std::string> plans;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (IsPlanFileName(entry.path().filename().string())) plans.push_back(entry.path().filename().string());
+    return plans;
+}
+
+// Runs body in a child process and tells how it ended: its exit code, or
+// minus the signal that ended it.
+int InChild(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+TPlannedCopy PlannedCopy(std::string source, std::string target) {
+    return {std::move(source), std::move(target), "c", "", "", {1, 2, 3, 4, 5}, std::nullopt};
+}
+
+TEST(CopyPlanFile, EveryByteOfANameReadsBack) {
+    TCopyPlanRecord record{true, {}};
+    // Blanks, line breaks, colons, digits and bytes that are no UTF-8.
+    const std::vector<std::string> names{"a b.pcr", "line\nbreak.sum", "12:34.out", std::string("\xff\xfe.prf"),
+                                         std::string("tab\tand\rcr.bac")};
+    for (const std::string& name : names) record.Copies.push_back(PlannedCopy(name, "new-" + name));
+    record.Copies[1].TargetAside = "aside";
+    record.Copies[1].TargetFile = TFileIdentity{7, 8, 9, -10, 11};
+    const std::optional<TReadPlan> read = ReadPlanText(PlanText(record) + CopiedLine(3, {1, 99, 0, 0, 0}));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->Record.Rename);
+    ASSERT_EQ(read->Record.Copies.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(read->Record.Copies[i].Source, names[i]);
+        EXPECT_EQ(read->Record.Copies[i].Target, "new-" + names[i]);
+        EXPECT_EQ(read->Record.Copies[i].SourceFile, (TFileIdentity{1, 2, 3, 4, 5}));
+    }
+    EXPECT_EQ(read->Record.Copies[1].TargetFile, (TFileIdentity{7, 8, 9, -10, 11}));
+    EXPECT_EQ(read->Copied[3], (TFileIdentity{1, 99, 0, 0, 0}));
+    EXPECT_FALSE(read->Copied[0]);
+}
+
+// A plan cut short, or one that would act outside its folder, is not acted on.
+TEST(CopyPlanFile, APlanWithoutItsEndOrWithAnythingButPlainNamesIsRefused) {
+    TCopyPlanRecord good{false, {PlannedCopy("abc.pcr", "xyz.pcr")}};
+    const std::string text = PlanText(good);
+    ASSERT_TRUE(ReadPlanText(text));
+    for (std::size_t cut = 0; cut < text.size(); ++cut)
+        EXPECT_FALSE(ReadPlanText(text.substr(0, cut))) << "cut at " << cut;
+    for (const char* bad : {"", ".", "..", "../abc.pcr", "sub/abc.pcr", "/tmp/abc.pcr"})
+        for (const bool asTarget : {false, true}) {
+            TCopyPlanRecord record = good;
+            (asTarget ? record.Copies[0].Target : record.Copies[0].Source) = bad;
+            EXPECT_FALSE(ReadPlanText(PlanText(record))) << '"' << bad << '"';
+        }
+    // A step line cut by a kill is passed over.
+    EXPECT_TRUE(ReadPlanText(text + "step 3 mo"));
+}
+
+// The plan is none of a refinement's files and no control file: the clean-up
+// lists of every mode and the folder's list pass over it.
+TEST(CopyPlanFile, NoTemplateAndNoListingTakesThePlan) {
+    TTemporaryFolder folder;
+    for (const char* name : {"abc.pcr", "abc.sum", "abc_1.prf"}) WriteText(folder.Path() / name, name);
+    std::string failure;
+    TPlanFile plan = TPlanFile::Create(folder.Path(), {false, {PlannedCopy("abc.pcr", "xyz.pcr")}}, failure);
+    ASSERT_FALSE(plan.Path().empty()) << failure;
+    const std::string planName = plan.Path().filename().string();
+    EXPECT_TRUE(IsPlanFileName(planName));
+    EXPECT_TRUE(planName.starts_with(".velinor-plan-"));
+    for (const TCleanUpMode mode : {cmDeleteControlFiles, cmCleanSelected, cmCleanAll}) {
+        const std::vector<std::string> files =
+            CleanUpFileNames(FullTable(), folder.Path(), {"abc.pcr"}, mode, {"abc.dat"});
+        std::set<std::string> expected{"abc.sum", "abc_1.prf"};
+        if (mode == cmDeleteControlFiles) expected.insert("abc.pcr");  // only a deletion takes the control file
+        EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected) << "mode " << mode;
+    }
+    EXPECT_EQ(ListFolder(folder.Path().string() + "/", {}, "").Items, std::vector<std::string>{"abc.pcr"});
+    plan.Remove();
+    EXPECT_TRUE(PlanNames(folder.Path()).empty());
+}
+
+// A large refinement abc renamed or backed up onto the refinement xyz, or
+// into a fresh name.
+class InterruptedCopyPlan : public ::testing::Test {
+protected:
+    using TScenario = testing::TCopyScenario;
+    static constexpr const auto& Scenarios = testing::CopyScenarios;
+    const std::vector<std::string> Sources{"abc.bac", "abc.out", "abc.pcr", "abc.sum", "abc_1.prf"};
+    const std::vector<std::string> OldTargets{"xyz.bac", "xyz.out", "xyz.pcr", "xyz.sum"};  // no xyz_1.prf
+
+    // Each file holds its own name; the listing 300000 bytes more.
+    std::map<std::string, std::string> Fill(const TScenario& scenario) {
+        for (const auto& entry : fs::directory_iterator(Folder.Path())) fs::remove(entry.path());
+        std::map<std::string, std::string> files{{"other.pcr", "other.pcr"}};
+        for (const std::string& name : Sources) files[name] = name;
+        if (scenario.OverExisting)
+            for (const std::string& name : OldTargets) files[name] = name;
+        files["abc.out"] += std::string(300000, 'o');
+        for (const auto& [name, text] : files) WriteText(Folder.Path() / name, text);
+        return files;
+    }
+    // The folder after the whole run.
+    std::map<std::string, std::string> After(const TScenario& scenario, std::map<std::string, std::string> files) {
+        for (const std::string& source : Sources) {
+            files["xyz" + source.substr(3)] = files.at(source);
+            if (scenario.Rename) files.erase(source);
+        }
+        return files;
+    }
+
+    TTemporaryFolder Folder;
+    std::set<std::string> Told;
+};
+
+// Killed at every step the plan records, the next start leaves each
+// refinement byte for byte as it was before the run or as after it, with no
+// file left over and no plan.
+TEST_F(InterruptedCopyPlan, AKilledRunIsUndoneOrCompletedAtTheNextStart) {
+    for (const TScenario& scenario : Scenarios) {
+        std::set<std::string> outcomes;
+        for (std::size_t killedAt = 0;; ++killedAt) {
+            SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
+            const std::map<std::string, std::string> before = Fill(scenario);
+            const int ended = InChild([&] {
+                RunPlan(Folder.Path(), scenario.Rename, [&](std::size_t step) {
+                    if (step == killedAt) ::raise(SIGKILL);
+                });
+            });
+            if (ended == 0) {  // no step left to kill at
+                EXPECT_GT(killedAt, 10U);
+                EXPECT_EQ(FolderBytes(Folder.Path()), After(scenario, before));
+                break;
+            }
+            ASSERT_EQ(ended, -SIGKILL);
+            ASSERT_EQ(PlanNames(Folder.Path()).size(), 1U);
+            const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+            EXPECT_TRUE(finishing.Left.empty());
+            ASSERT_EQ(finishing.Done.size(), 1U);
+            const std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            if (now == before) {
+                outcomes.insert("undone");
+                EXPECT_NE(finishing.Done[0].find("has been undone"), std::string::npos) << finishing.Done[0];
+            } else {
+                outcomes.insert("completed");
+                EXPECT_EQ(now, After(scenario, before));
+                EXPECT_NE(finishing.Done[0].find("has been completed"), std::string::npos) << finishing.Done[0];
+            }
+            // Finishing twice does no harm.
+            EXPECT_TRUE(FinishInterruptedPlans(Folder.Path(), Told).Done.empty());
+            EXPECT_EQ(FolderBytes(Folder.Path()), now);
+        }
+        EXPECT_EQ(outcomes, (std::set<std::string>{"completed", "undone"})) << scenario.Name();
+    }
+}
+
+// Where the file system cannot rename without replacing, a move is a link
+// and an unlink; a run killed between the two leaves one file under two
+// names, which the next start takes for one.
+TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
+    const TScenario scenario{true, false};
+    const std::map<std::string, std::string> before = Fill(scenario);
+    const std::size_t firstMove = Sources.size();  // after a step for each copy
+    // Killed once xyz.bac, the first old target, is moved aside.
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t step) {
+                      if (step == firstMove + 1) ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with("xyz.bac.tmp-")) aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    fs::create_hard_link(aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Left.empty()) << finishing.Left[0];
+    EXPECT_EQ(FolderBytes(Folder.Path()), before);
+}
+
+// Killed once every copy is in place: the next start completes the backup,
+// but the old xyz.sum, which someone wrote since, is kept under its
+// present name and named, and the plan goes all the same.
+TEST_F(InterruptedCopyPlan, AnOldTargetChangedSinceIsKeptWhenCompleting) {
+    const TScenario scenario{true, false};
+    const std::map<std::string, std::string> before = Fill(scenario);
+    std::string planText;
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t) {
+                      for (const std::string& plan : PlanNames(Folder.Path()))
+                          if (ReadText(Folder.Path() / plan).find(" remove 0\n") != std::string::npos)
+                              ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with("xyz.sum.tmp-")) aside = entry.path();
+    ASSERT_FALSE(aside.empty());
+    WriteText(aside, "xyz.sum written again");
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Done.empty());
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    EXPECT_TRUE(finishing.Left[0].ends_with("These files were kept as they are:\n" + aside.filename().string() +
+                                            ": the old xyz.sum, which changed during the backup, is kept under "
+                                            "this name"))
+        << finishing.Left[0];
+    std::map<std::string, std::string> expected = After(scenario, before);
+    expected[aside.filename().string()] = "xyz.sum written again";
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+}
+
+// Killed once xyz.bac is moved aside, and another program has written a new
+// xyz.bac since: the backup cannot be undone without replacing that file, so
+// every file stays where it is, each named as it is now, and the plan stays.
+TEST_F(InterruptedCopyPlan, APlanThatCannotBeUndoneLeavesEveryFileAndNamesIt) {
+    const TScenario scenario{true, false};
+    Fill(scenario);
+    const std::size_t firstMove = Sources.size();
+    ASSERT_EQ(InChild([&] {
+                  RunPlan(Folder.Path(), false, [&](std::size_t step) {
+                      if (step == firstMove + 1) ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    WriteText(Folder.Path() / "xyz.bac", "a new xyz.bac");
+    const std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+    std::string aside;
+    for (const auto& [name, bytes] : killed)
+        if (name.starts_with("xyz.bac.tmp-")) aside = name;
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    EXPECT_TRUE(finishing.Done.empty());
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    const std::string& text = finishing.Left[0];
+    EXPECT_NE(text.find("cannot be undone, as other files have taken these names:\nxyz.bac (its file before the "
+                        "backup is now named " + aside + ")\nEvery file is left where it is:\n"),
+              std::string::npos)
+        << text;
+    for (const std::string line : {"abc.bac: a file of the old name", "xyz.bac: a file of the new name",
+                                   "xyz.pcr: a file of the new name"})
+        EXPECT_NE(text.find("\n" + line), std::string::npos) << line;
+    EXPECT_NE(text.find("\n" + aside + ": the old xyz.bac"), std::string::npos) << text;
+    EXPECT_EQ(FolderBytes(Folder.Path()), killed);
+    EXPECT_EQ(PlanNames(Folder.Path()).size(), 1U);
+}
+
+// A second process started while the first is held at each step leaves the
+// first one's plan alone and refuses to back up or rename the same files;
+// the first then ends its run as if alone.
+TEST_F(InterruptedCopyPlan, ASecondProgramLeavesALockedPlanAloneAndRefuses) {
+    for (const TScenario& scenario : Scenarios) {
+        for (std::size_t heldAt = 0;; ++heldAt) {
+            SCOPED_TRACE(scenario.Name() + ", held at step " + std::to_string(heldAt));
+            const std::map<std::string, std::string> before = Fill(scenario);
+            int held[2], release[2];
+            ASSERT_EQ(::pipe(held), 0);
+            ASSERT_EQ(::pipe(release), 0);
+            const pid_t first = ::fork();
+            if (first == 0) {
+                RunPlan(Folder.Path(), scenario.Rename, [&](std::size_t step) {
+                    if (step != heldAt) return;
+                    char byte = 'h';
+                    (void)!::write(held[1], &byte, 1);
+                    (void)!::read(release[0], &byte, 1);
+                });
+                ::_exit(0);
+            }
+            ::close(held[1]);
+            char byte = 0;
+            const bool wasHeld = ::read(held[0], &byte, 1) == 1;  // 0 bytes: the run ended before
+            std::map<std::string, std::string> during;
+            if (wasHeld) {
+                during = FolderBytes(Folder.Path());
+                const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+                EXPECT_TRUE(finishing.Done.empty());
+                EXPECT_TRUE(finishing.Left.empty());
+                // The window asks about the refinement before it plans; the plan asks again about its files.
+                const std::string refusal = BusyPlanRefusal(Folder.Path(), {"abc.pcr"});
+                EXPECT_TRUE(refusal.starts_with("Another Velinor is backing up or renaming files of this refinement"))
+                    << refusal;
+                const TCopyOutcome second = RunPlan(Folder.Path(), scenario.Rename);
+                EXPECT_TRUE(second.Copied.empty());
+                if (!second.Busy.empty()) {
+                    EXPECT_EQ(second.Busy, refusal);
+                }
+                EXPECT_EQ(FolderBytes(Folder.Path()), during);
+            }
+            (void)!::write(release[1], "r", 1);
+            int status = 0;
+            ::waitpid(first, &status, 0);
+            for (const int fd : {held[0], release[0], release[1]}) ::close(fd);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(FolderBytes(Folder.Path()), After(scenario, before));
+            if (!wasHeld) {
+                EXPECT_GT(heldAt, 10U);
+                break;
+            }
+        }
+    }
+}
+
+// A running refinement rewrites abc.sum at each step of a rename: the new
+// summary is never deleted nor replaced, and either nothing was renamed and
+// the user reads which file changed, or the rename was complete before the
+// write.
+TEST_F(InterruptedCopyPlan, ARenameNeverDeletesWhatARunningRefinementWrote) {
+    const TScenario scenario{true, true};
+    const std::string fresh = "abc.sum as the running refinement wrote it anew";
+    for (const bool inPlace : {true, false})
+        for (std::size_t writtenAt = 0;; ++writtenAt) {
+            SCOPED_TRACE(std::string(inPlace ? "rewritten" : "written anew and renamed") + " at step " +
+                         std::to_string(writtenAt));
+            const std::map<std::string, std::string> before = Fill(scenario);
+            bool written = false;
+            const TCopyOutcome outcome = RunPlan(Folder.Path(), true, [&](std::size_t step) {
+                if (step != writtenAt) return;
+                written = true;
+                if (inPlace) return WriteText(Folder.Path() / "abc.sum", fresh);
+                WriteText(Folder.Path() / "abc.sum.new", fresh);
+                fs::rename(Folder.Path() / "abc.sum.new", Folder.Path() / "abc.sum");
+            });
+            if (!written) break;
+            EXPECT_EQ(ReadText(Folder.Path() / "abc.sum"), fresh);
+            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
+            std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            now.erase("abc.sum");
+            std::map<std::string, std::string> unchanged = before, renamed = After(scenario, before);
+            unchanged.erase("abc.sum");
+            if (outcome.Failed.empty()) {
+                // Written after the rename was done: a file of its own, beside the renamed set.
+                EXPECT_EQ(now, renamed);
+                continue;
+            }
+            const std::string text = CopyFailureText(outcome, true);
+            EXPECT_NE(text.find("abc.sum: "), std::string::npos) << text;
+            EXPECT_NE(text.find("A running refinement must stop first."), std::string::npos) << text;
+            // The old summary, if it lost its name to the new one, is kept and named.
+            for (const TFileFailure& stuck : outcome.NotRestored) {
+                ASSERT_EQ(stuck.Path, Folder.Path() / "abc.sum") << text;
+                const std::string aside = stuck.Reason.substr(16, stuck.Reason.find(' ', 16) - 16);
+                EXPECT_EQ(now[aside], before.at("abc.sum"));
+                now.erase(aside);
+            }
+            if (outcome.NotRestored.empty()) {
+                EXPECT_NE(text.find("No file was renamed."), std::string::npos) << text;
+            }
+            EXPECT_EQ(now, unchanged);
+        }
+}
+
+// A backup into fresh names, where another program creates xyz.sum at some
+// step: its file is never replaced; the backup puts everything back and says
+// that the name was taken.
+TEST_F(InterruptedCopyPlan, AFreeNameTakenMeanwhileIsNotReplaced) {
+    const TScenario scenario{false, false};
+    const std::string theirs = "xyz.sum of another program";
+    for (std::size_t takenAt = 0;; ++takenAt) {
+        SCOPED_TRACE("taken at step " + std::to_string(takenAt));
+        const std::map<std::string, std::string> before = Fill(scenario);
+        bool taken = false, ran = false;
+        const TCopyOutcome outcome = RunPlan(Folder.Path(), false, [&](std::size_t step) {
+            ran = ran || step == takenAt;
+            if (step != takenAt) return;
+            const int fd = ::open((Folder.Path() / "xyz.sum").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) return;  // the backup's copy has the name already
+            taken = true;
+            (void)!::write(fd, theirs.data(), theirs.size());
+            ::close(fd);
+        });
+        if (!ran) break;
+        if (!taken) {
+            EXPECT_EQ(FolderBytes(Folder.Path()), After(scenario, before));
+            continue;
+        }
+        std::map<std::string, std::string> expected = before;
+        expected["xyz.sum"] = theirs;
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+        EXPECT_EQ(CopyFailureText(outcome, false),
+                  "These file(s) could not be copied:\nabc.sum: another file took the name xyz.sum while the "
+                  "backup ran\nNo file was copied.");
+    }
+}
+
+// A plan that lost its end, or one in a folder that may not be written, is
+// named once and left in place with every file.
+TEST(CopyPlanFile, APlanThatCannotBeActedOnIsNamedOnceAndLeft) {
+    TTemporaryFolder folder;
+    WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+    WriteText(folder.Path() / "abc.pcr.tmp-1-0-0", "half a copy");
+    const std::string text = PlanText({false, {PlannedCopy("abc.pcr", "xyz.pcr")}});
+    WriteText(folder.Path() / ".velinor-plan-1-0", text.substr(0, text.size() - 3));
+    const std::map<std::string, std::string> before = FolderBytes(folder.Path());
+    std::set<std::string> told;
+    const TPlanFinishing first = FinishInterruptedPlans(folder.Path(), told);
+    ASSERT_EQ(first.Left.size(), 1U);
+    EXPECT_EQ(first.Left[0], "The plan .velinor-plan-1-0 of a backup or rename that was cut short was not acted "
+                             "on and is left in place: it is incomplete or names a file outside its folder.");
+    EXPECT_TRUE(FinishInterruptedPlans(folder.Path(), told).Left.empty());
+    EXPECT_EQ(FolderBytes(folder.Path()), before);
+
+    // A whole plan in a folder that may not be written.
+    TTemporaryFolder readOnly;
+    std::string name, failure;
+    {
+        const TPlanFile plan =
+            TPlanFile::Create(readOnly.Path(), {false, {PlannedCopy("abc.pcr", "xyz.pcr")}}, failure);
+        ASSERT_FALSE(plan.Path().empty()) << failure;
+        name = plan.Path().filename().string();
+    }  // closed, not removed: as a program killed leaves it
+    fs::permissions(readOnly.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(readOnly.Path().c_str(), W_OK) != 0) {  // not so for the superuser
+        const TPlanFinishing second = FinishInterruptedPlans(readOnly.Path(), told);
+        ASSERT_EQ(second.Left.size(), 1U);
+        EXPECT_NE(second.Left[0].find(name), std::string::npos);
+        EXPECT_NE(second.Left[0].find("the folder may not be written"), std::string::npos);
+        EXPECT_TRUE(FinishInterruptedPlans(readOnly.Path(), told).Left.empty());
+        EXPECT_EQ(PlanNames(readOnly.Path()), std::vector<std::string>{name});
+    }
+    fs::permissions(readOnly.Path(), fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace velinor
