@@ -1108,6 +1108,10 @@ TEST_F(Whole_Run, GroupGivenByImproperGeneratorsHasTheLittleGroupOfItsSymbol) {
         {"P 21/c", "-x,-y,-z;x,-y+1/2,z+1/2", "0 0.5 0 Y", "0.1 0.2 0.3"},
         {"F m -3 m", "x,y+1/2,z+1/2;x+1/2,y,z+1/2;-x,-y,-z;-z,-x,-y;y,-x,-z", "0 1 0 X", "0.2 0 0"},
         {"P 42/m n m", "-x,-y,-z;y+1/2,-x+1/2,-z+1/2;x+1/2,-y+1/2,-z+1/2", "0 0.5 0 X", "0 0 0"},
+        // Lists whose cosets alone do not close: the -4 with its translation does not
+        // normalise the group of the others; the three-fold is the mirrors' product.
+        {"P -4 3 n", "-x,-y,z;y,-z,-x;z+1/2,-y+1/2,-x+1/2", "0.5 0.5 0.5 R", "0.1 0.2 0.3"},
+        {"P 3 1 m", "y,x,z;x-y,-y,z;-y,x-y,z", "0.3333333 0.3333333 0 K", "0.1 0.2 0.3"},
     };
     for (const Case& c : cases) {
         for (const std::string& k : {std::string("0 0 0 GM"), std::string(c.zone_boundary_k)}) {
