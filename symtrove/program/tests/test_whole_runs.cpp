@@ -1424,6 +1424,23 @@ protected:
     }
 };
 
+// P4_132 at R by two generators: the little group's chain takes its operators
+// from the products of the generators, (-x+1, y+3/2, -z+3/2) among them, and
+// the phases of those lattice vectors leave some 1e-6 of the zeros of the last
+// intertwining system, which were taken for pivots: no intertwining matrix was
+// found for an irrep whose conjugate has its characters.
+TEST_F(Whole_Run, ChainWithLatticeVectorsHasTheIrrepsOfTheSymbol) {
+    const std::string rest = "KVEC 0.5 0.5 0.5 R\nTROVE AXI\nATOM A A 0.11 0.23 0.37\n";
+    const Run_Result by_symbol = run("SPGR P 41 3 2\n" + rest);
+    ASSERT_EQ(by_symbol.status, 0) << by_symbol.out;
+    const std::vector<Counted_Characters> expected = irreps_modulo_lattice({{0, 0, 0}});
+    const Run_Result by_generators = run("GEN y+1/2,-z+1/2,-x;y+3/4,x+1/4,-z+1/4\n" + rest);
+    ASSERT_EQ(by_generators.status, 0) << by_generators.out;
+    const std::vector<Counted_Characters> got = irreps_modulo_lattice({{0, 0, 0}});
+    EXPECT_EQ(std::multiset<Counted_Characters>(got.begin(), got.end()),
+              std::multiset<Counted_Characters>(expected.begin(), expected.end()));
+}
+
 TEST_F(Generator_List_Run, EveryTypeTypedAsGeneratorsHasTheAnalysisOfItsNumber) {
     int runs = 0;
     const std::vector<std::string> faults = faults_of_types(1, 230, runs);
