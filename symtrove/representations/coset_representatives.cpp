@@ -89,6 +89,18 @@ bool has_rotation_of(const Operator_List& list, const Seitz_Matrix& s) {
     return std::any_of(list.begin(), list.end(), [&](const Seitz_Matrix& e) { return same_rotation(e, s); });
 }
 
+// Appends s unless its rotation is held: the first operator met for a
+// rotation stands for it. False (err_karep set) when the list would pass the table.
+bool append_new_rotation(Operator_List& group, const Seitz_Matrix& s) {
+    if (has_rotation_of(group, s)) return true;
+    if (static_cast<int>(group.size()) == max_group_elements) {
+        set_err_karep(fmt::format(" => The group passes {} elements", max_group_elements));
+        return false;
+    }
+    group.push_back(s);
+    return true;
+}
+
 // Every product g s of a generator and an element has its rotation in the
 // list. The rotations, all products of the generators, are then every such
 // product and closed under any product, so the search below adds nothing.
@@ -100,23 +112,47 @@ bool closed_under_generators(const Operator_List& sup, const Operator_List& gene
 }
 
 // Appends every product of two elements whose rotation is missing, until the
-// list is closed; false when it would pass the table.
+// list is closed; false (err_karep set) when it would pass the table.
 bool complete_to_group(Operator_List& sup, const Operator_List& genera) {
     if (closed_under_generators(sup, genera)) return true;
-    bool added = true;
-    while (added) {
-        added = false;
-        for (std::size_t a = 0; a < sup.size(); ++a) {
-            for (std::size_t b = 0; b < sup.size(); ++b) {
-                const Seitz_Matrix product = matmult(sup[a], sup[b]);
-                if (has_rotation_of(sup, product)) continue;
-                if (static_cast<int>(sup.size()) == max_group_elements) return false;
-                sup.push_back(product);
-                added = true;
-            }
-        }
+    for (std::size_t before = 0; before != sup.size();) {
+        before = sup.size();
+        for (std::size_t a = 0; a < sup.size(); ++a)
+            for (std::size_t b = 0; b < sup.size(); ++b)
+                if (!append_new_rotation(sup, matmult(sup[a], sup[b]))) return false;
     }
     return true;
+}
+
+// Appends the cosets g H, g^2 H, ... of the elements held, as gener lists
+// them, up to the first power of g whose rotation is held; where the cosets
+// overlap (g does not normalise H), the operator met before stands.
+bool append_cosets(const Seitz_Matrix& g, Operator_List& group) {
+    const std::size_t h = group.size();
+    for (Seitz_Matrix power = g; !has_rotation_of(group, power); power = matmult(g, power))
+        for (std::size_t e = 0; e < h; ++e)
+            if (!append_new_rotation(group, matmult(power, group[e]))) return false;
+    return true;
+}
+
+// The group that the generators make, one operator per rotation: their
+// cosets in the order given, then the products that the cosets miss. The
+// generators it takes are those whose rotation the ones before do not make,
+// so that none is redundant; the others are closed too, where they stand, so
+// that a list that needs no completion keeps its order.
+bool close_generators(const Operator_List& typed, Operator_List& genera, Coset_Representatives& cosets) {
+    cosets.SUP = {Seitz_Matrix::identity()};
+    Operator_List made_so_far = cosets.SUP;
+    for (const Seitz_Matrix& g : typed) {
+        if (!has_rotation_of(made_so_far, g)) {
+            genera.push_back(g);
+            cosets.IGP.push_back(static_cast<int>(cosets.SUP.size()));
+            if (!append_cosets(g, made_so_far) || !complete_to_group(made_so_far, genera)) return false;
+        }
+        if (!append_cosets(g, cosets.SUP)) return false;
+    }
+    cosets.ngen = static_cast<int>(genera.size());
+    return complete_to_group(cosets.SUP, genera);
 }
 
 void write_coset_list(std::ostream& lun, std::string_view group, const Operator_List& sup) {
@@ -133,28 +169,46 @@ void write_coset_list(std::ostream& lun, std::string_view group, const Operator_
     lun << '\n';
 }
 
+struct Closed_Generators {
+    Operator_List genera;
+    Coset_Representatives cosets;
+};
+
+// Builds spg, lists it with its generators and closes them; nothing
+// (err_karep set) when the group cannot be built or closed.
+std::optional<Closed_Generators> closed_generators(std::ostream& lun, std::string_view group, bool gen_list,
+                                                   std::optional<std::string_view> spg_symbol) {
+    init_err_karep();
+    if (!build_space_group(group, gen_list, spg_symbol)) return std::nullopt;
+    sym::write_spacegroup(spg, lun, /*full=*/true);
+
+    Operator_List typed;
+    for (int i = 1; i <= generators_of_spg(); ++i)
+        typed.push_back(seitz_of_operator(spg.Operators[static_cast<std::size_t>(i)]));
+    if (spg.Centric_Code == sym::centre_at_origin)
+        typed.push_back(inversion_with({0.0f, 0.0f, 0.0f}));
+    else if (spg.Centric_Code == sym::centre_off_origin)
+        typed.push_back(inversion_with(spg.Operators[static_cast<std::size_t>(spg.Reduced_Ops)].Translation));
+    Closed_Generators closed;
+    if (!close_generators(typed, closed.genera, closed.cosets)) {
+        set_err_karep(fmt::format(" => The coset representatives of {} pass {} elements", trimmed(group),
+                                  max_group_elements));
+        return std::nullopt;
+    }
+    // Each generator taken at least doubles the group: 48 rotations take at
+    // most 5, however many were given.
+    static_assert((1 << (zak_max_generators + 1)) > max_group_elements);
+    // The listing names the generators of the record, as they were given.
+    write_generator_lines(lun, static_cast<int>(typed.size()));
+    return closed;
+}
+
 }  // namespace
 
 Operator_List get_generatorsk(std::ostream& lun, std::string_view group, bool gen_list,
                               std::optional<std::string_view> spg_symbol) {
-    init_err_karep();
-    if (!build_space_group(group, gen_list, spg_symbol)) return {};
-    sym::write_spacegroup(spg, lun, /*full=*/true);
-
-    Operator_List genera;
-    for (int i = 1; i <= generators_of_spg(); ++i)
-        genera.push_back(seitz_of_operator(spg.Operators[static_cast<std::size_t>(i)]));
-    if (spg.Centric_Code == sym::centre_at_origin)
-        genera.push_back(inversion_with({0.0f, 0.0f, 0.0f}));
-    else if (spg.Centric_Code == sym::centre_off_origin)
-        genera.push_back(inversion_with(spg.Operators[static_cast<std::size_t>(spg.Reduced_Ops)].Translation));
-    if (static_cast<int>(genera.size()) > zak_max_generators) {
-        set_err_karep(fmt::format(" => The space group {} has {} generators, more than {}", trimmed(group),
-                                  genera.size(), zak_max_generators));
-        return {};
-    }
-    write_generator_lines(lun, static_cast<int>(genera.size()));
-    return genera;
+    std::optional<Closed_Generators> closed = closed_generators(lun, group, gen_list, spg_symbol);
+    return closed ? closed->genera : Operator_List{};
 }
 
 void gener(const Seitz_Matrix& g, Operator_List& group) {
@@ -175,24 +229,10 @@ void gener(const Seitz_Matrix& g, Operator_List& group) {
 
 Coset_Representatives space_group(std::ostream& lun, std::string_view group, int newk, bool gen_list,
                                   std::optional<std::string_view> spg_symbol) {
-    const Operator_List genera = get_generatorsk(lun, group, gen_list, spg_symbol);
-    if (err_karep) return {};
-
-    Coset_Representatives cosets;
-    cosets.ngen = static_cast<int>(genera.size());
-    cosets.SUP.push_back(Seitz_Matrix::identity());
-    for (const Seitz_Matrix& g : genera) {
-        cosets.IGP.push_back(static_cast<int>(cosets.SUP.size()));
-        gener(g, cosets.SUP);
-        if (err_karep) return {};
-    }
-    if (!complete_to_group(cosets.SUP, genera)) {
-        set_err_karep(fmt::format(" => The coset representatives of {} pass {} elements", trimmed(group),
-                                  max_group_elements));
-        return {};
-    }
-    if (newk != 1) write_coset_list(lun, group, cosets.SUP);
-    return cosets;
+    std::optional<Closed_Generators> closed = closed_generators(lun, group, gen_list, spg_symbol);
+    if (!closed) return {};
+    if (newk != 1) write_coset_list(lun, group, closed->cosets.SUP);
+    return closed->cosets;
 }
 
 }  // namespace karep_proc

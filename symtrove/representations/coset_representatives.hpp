@@ -19,10 +19,11 @@ inline constexpr int max_generator_texts = 8;
 // spg_symbol in the International Tables route when it is given and gen_list
 // is false, or from the ";"-separated triplets of group when gen_list is true;
 // writes the full space-group report and the generator lines on lun and
-// returns the generators as Seitz matrices: operators 1..Num_Generators of spg,
-// then the inversion (with the translation of the centre) for a
-// centrosymmetric group. A group that cannot be built, has no operators or
-// more than 5 generators sets err_karep and returns no generator.
+// returns the generators as Seitz matrices: of operators 1..Num_Generators of
+// spg, then the inversion (with the translation of the centre) for a
+// centrosymmetric group, those whose rotation the ones before do not make, at
+// most 5. The listing names them all. A group that cannot be built or has no
+// operators sets err_karep and returns no generator.
 Operator_List get_generatorsk(std::ostream& lun, std::string_view group, bool gen_list,
                               std::optional<std::string_view> spg_symbol = std::nullopt);
 
@@ -36,13 +37,13 @@ void gener(const Seitz_Matrix& g, Operator_List& group);
 struct Coset_Representatives {
     Operator_List SUP;      // SUP[0] the identity; SUP.size() = nsup
     std::vector<int> IGP;   // IGP[i]: the number of representatives before generator i was added
-    int ngen = 0;           // generators used
+    int ngen = 0;           // generators used, those that get_generatorsk returns
 };
 
 // The coset representatives of the space group given as for get_generatorsk,
-// listed on lun unless newk is 1. A list that is not closed under products
-// (modulo the lattice) is completed. Failures set err_karep and return an
-// empty SUP.
+// one operator per rotation, listed on lun unless newk is 1: the products of
+// the generators, each rotation taken with the first operator met. Failures
+// set err_karep and return an empty SUP.
 Coset_Representatives space_group(std::ostream& lun, std::string_view group, int newk, bool gen_list,
                                   std::optional<std::string_view> spg_symbol = std::nullopt);
 

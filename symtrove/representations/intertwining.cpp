@@ -13,6 +13,9 @@ using orbilab::complex_sp;
 using Complex_Matrix = orbilab::Matrix<complex_sp>;
 
 constexpr float negligible = 1.0e-6f;
+// A pivot of a row scaled to 1 must stand above what single precision leaves
+// of a zero: the products of phases that make the system carry some 1e-6.
+constexpr double least_pivot = 1.0e-4;
 // An entry of U^p below this fraction of its largest entry is rounding noise.
 constexpr float reference_fraction = 1.0e-3f;
 
@@ -131,7 +134,7 @@ std::vector<double> row_scales(const Complex_Matrix& a) {
 }
 
 // The row from `first` on with the strictly largest scaled modulus in column
-// k (the first of equals), or -1 when none reaches 1e-6.
+// k (the first of equals), or -1 when none reaches least_pivot.
 int pivot_row(const Complex_Matrix& a, const std::vector<double>& scale, int first, int k) {
     double best = 0.0;
     int row = -1;
@@ -142,7 +145,7 @@ int pivot_row(const Complex_Matrix& a, const std::vector<double>& scale, int fir
             row = i;
         }
     }
-    return best < static_cast<double>(negligible) ? -1 : row;
+    return best < least_pivot ? -1 : row;
 }
 
 void eliminate_below(Complex_Matrix& a, int pivot, int k) {

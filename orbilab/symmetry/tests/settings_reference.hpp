@@ -1,6 +1,7 @@
 #pragma once
 // The reference expansion of the 612 tabulated settings (data/settings_reference.txt,
 // made by tools/make_symmetry_reference.py), read once for the tests that sweep it.
+// Tests of another folder name the file as SETTINGS_REFERENCE.
 
 #include <algorithm>
 #include <array>
@@ -55,8 +56,12 @@ inline std::vector<Operator_Key> parse_operators(const std::string& field) {
   return ops;
 }
 
+#ifndef SETTINGS_REFERENCE
+#define SETTINGS_REFERENCE TEST_DATA_DIR "/settings_reference.txt"
+#endif
+
 inline std::vector<Row> read_rows() {
-  std::ifstream in(TEST_DATA_DIR "/settings_reference.txt");
+  std::ifstream in(SETTINGS_REFERENCE);
   std::vector<Row> rows;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;

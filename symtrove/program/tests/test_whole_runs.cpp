@@ -16,8 +16,10 @@
 #include <cctype>
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <map>
 #include <numbers>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -26,8 +28,10 @@
 
 #include "basis_checks.hpp"
 #include "induced_tables.hpp"
+#include "orbilab/symmetry/tests/settings_reference.hpp"
 #include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/space_group_builder.hpp"
 #include "run_folder.hpp"
 #include "symtrove/program/basis_functions.hpp"
 #include "symtrove/program/program_driver.hpp"
@@ -1182,6 +1186,10 @@ TEST_F(Whole_Run, GroupGivenByImproperGeneratorsHasTheLittleGroupOfItsSymbol) {
         {"P 21/c", "-x,-y,-z;x,-y+1/2,z+1/2", "0 0.5 0 Y", "0.1 0.2 0.3"},
         {"F m -3 m", "x,y+1/2,z+1/2;x+1/2,y,z+1/2;-x,-y,-z;-z,-x,-y;y,-x,-z", "0 1 0 X", "0.2 0 0"},
         {"P 42/m n m", "-x,-y,-z;y+1/2,-x+1/2,-z+1/2;x+1/2,-y+1/2,-z+1/2", "0 0.5 0 X", "0 0 0"},
+        // Lists whose cosets alone do not close: the -4 with its translation does not
+        // normalise the group of the others; the three-fold is the mirrors' product.
+        {"P -4 3 n", "-x,-y,z;y,-z,-x;z+1/2,-y+1/2,-x+1/2", "0.5 0.5 0.5 R", "0.1 0.2 0.3"},
+        {"P 3 1 m", "y,x,z;x-y,-y,z;-y,x-y,z", "0.3333333 0.3333333 0 K", "0.1 0.2 0.3"},
     };
     for (const Case& c : cases) {
         for (const std::string& k : {std::string("0 0 0 GM"), std::string(c.zone_boundary_k)}) {
@@ -1199,6 +1207,326 @@ TEST_F(Whole_Run, GroupGivenByImproperGeneratorsHasTheLittleGroupOfItsSymbol) {
             EXPECT_TRUE(got.irreps == expected.irreps) << where << ": the irreps or their counts differ";
         }
     }
+}
+
+// ---- Every type typed as generators, as users type them: few or many, in any
+// order, with a lattice vector added, each against the group typed as its
+// number.
+//
+// The generators are operators of the type's standard setting in the
+// settings reference (made with cctbx), chosen and closed by the reference's
+// own code. A run of a list must name the operators of that setting and give
+// the G_k, irreps, counts and basis functions of the number's run. Operators
+// of G_k are compared as their translations brought to the first of their
+// copies by the lattice, the characters with the phase of the lattice vector
+// taken off: the tables give (R | t + L) the phase exp(2 pi i k.L) of (R | t),
+// and a list whose generators carry other lattice vectors than the tables'
+// holds other copies. The site is the orbit of a general point given as one
+// SUBL site, in the same order for both runs, so that the basis functions of an
+// irrep span the same space in both.
+
+namespace sr = settings_reference;
+using Twenty_Fourths = std::array<int, 3>;
+
+std::vector<Twenty_Fourths> centring_of(const sr::Row& row) {
+    std::vector<Twenty_Fourths> centring;
+    for (const sr::Operator_Key& op : row.operators)
+        if (sr::same_rotation(op, sr::identity_key())) centring.push_back({op[9], op[10], op[11]});
+    return centring;
+}
+
+// The characters of each irrep held (by its index) on the operators of G_k,
+// each taken to the first of its copies by the lattice.
+std::vector<Counted_Characters> irreps_modulo_lattice(const std::vector<Twenty_Fourths>& centring) {
+    std::vector<Gk_Operator> keys;
+    std::vector<std::complex<double>> phases;
+    for (int g = 0; g < kp::ngk; ++g) {
+        Gk_Operator key = gk_operator(g);
+        Twenty_Fourths held{}, first{24, 24, 24};
+        for (std::size_t i = 0; i < 3; ++i)
+            held[i] = static_cast<int>(std::lround(24.0f * kp::t[static_cast<std::size_t>(g)][i]));
+        for (const Twenty_Fourths& c : centring) {
+            Twenty_Fourths copy{};
+            for (std::size_t i = 0; i < 3; ++i) copy[i] = ((held[i] - c[i]) % 24 + 24) % 24;
+            first = std::min(first, copy);
+        }
+        double k_dot_l = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            key[9 + i] = first[i];
+            k_dot_l += sv::vk[i] * (held[i] - first[i]) / 24.0;
+        }
+        keys.push_back(key);
+        phases.push_back(std::polar(1.0, -2 * std::numbers::pi * k_dot_l));
+    }
+    std::vector<Counted_Characters> irreps;
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        Counted_Characters& irrep = irreps.emplace_back(Counted_Characters{{}, sv::ia[static_cast<std::size_t>(nu)]});
+        for (std::size_t g = 0; g < keys.size(); ++g) {
+            const std::complex<double> c = character(nu, static_cast<int>(g)) * phases[g];
+            irrep.first[keys[g]] = {std::lround(1000 * c.real()), std::lround(1000 * c.imag())};
+        }
+    }
+    return irreps;
+}
+
+struct Analysed_Run {
+    Analysed_Little_Group group;
+    std::map<Counted_Characters, basis_checks::Span> spans;  // of the irreps that the site holds
+    std::vector<sr::Operator_Key> operators;                 // of the record
+};
+
+Analysed_Run analysed_run(const std::vector<Twenty_Fourths>& centring) {
+    Analysed_Run r;
+    const std::vector<Counted_Characters> irreps = irreps_modulo_lattice(centring);
+    for (int nu = 0; nu < kp::nreps; ++nu) {
+        const Counted_Characters& irrep = irreps[static_cast<std::size_t>(nu)];
+        r.group.irreps.insert(irrep);
+        for (const auto& [key, character] : irrep.first) r.group.operators.insert(key);
+        if (irrep.second == 0) continue;
+        const mod_symtrove::Irrep_Basis basis = mod_symtrove::project_basis_functions(0, nu);
+        basis_checks::Span& span = r.spans[irrep];
+        for (int n = 0; n < basis.count; ++n) span.add(basis_checks::function_of(basis, n));
+    }
+    r.operators = sr::operator_keys(kp::spg.Operators);
+    return r;
+}
+
+// Where the run of a list differs from the number's run; empty when nowhere.
+std::string run_difference(const Analysed_Run& got, const Analysed_Run& expected, const sr::Row& row) {
+    if (got.operators != row.operators) return "the record holds other operators than the setting's";
+    if (got.group.operators != expected.group.operators) return "the operators of G_k differ";
+    if (got.group.irreps != expected.group.irreps) return "the irreps or their counts differ";
+    for (const auto& [irrep, span] : got.spans) {
+        const basis_checks::Span& reference = expected.spans.at(irrep);
+        if (span.rank() != reference.rank()) return "an irrep has another number of basis functions";
+        for (const basis_checks::Vector& v : span.basis())
+            if (!reference.holds(v)) return "the basis functions of an irrep span another space";
+    }
+    return {};
+}
+
+struct Boundary_Point {
+    std::array<double, 3> k;
+    const char* label;
+};
+
+// A zone-boundary k of the conventional cell's reciprocal basis for each
+// lattice: half a reciprocal-lattice vector that is none itself, or K of the
+// hexagonal lattice.
+Boundary_Point zone_boundary_k(const sr::Row& row) {
+    const char letter = row.hall[row.hall[0] == '-' ? 1 : 0];
+    switch (letter) {
+        case 'A': return {{0, 1, 0}, "Y"};
+        case 'B': case 'C': case 'I': return {{1, 0, 0}, "X"};
+        case 'F': return {{0, 1, 0}, "X"};
+        case 'R': return {{0, 0, 1.5}, "T"};
+        default:
+            if (row.number >= 143 && row.number <= 194) return {{1.0 / 3, 1.0 / 3, 0}, "K"};
+            return {{0.5, 0.5, 0.5}, "R"};
+    }
+}
+
+// k R - k is a vector of the reciprocal lattice of the centred lattice: whole
+// numbers whose product with each centring vector is whole.
+bool keeps_k(const sr::Operator_Key& op, const std::array<double, 3>& k, const std::vector<Twenty_Fourths>& centring) {
+    std::array<double, 3> d{};
+    for (std::size_t j = 0; j < 3; ++j) {
+        d[j] = -k[j];
+        for (std::size_t i = 0; i < 3; ++i) d[j] += k[i] * op[3 * i + j];
+        if (std::abs(d[j] - std::round(d[j])) > 1e-6) return false;
+    }
+    for (const Twenty_Fourths& c : centring) {
+        double phase = 0;
+        for (std::size_t j = 0; j < 3; ++j) phase += std::round(d[j]) * c[j] / 24.0;
+        if (std::abs(phase - std::round(phase)) > 1e-6) return false;
+    }
+    return true;
+}
+
+// The general point 0.11, 0.23, 0.37 and its images under the operators of
+// the reference that keep k, within the cell, one per point of the primitive
+// lattice, as the lines of one SUBL site.
+std::string orbit_lines(const sr::Row& row, const std::array<double, 3>& k) {
+    const std::array<double, 3> x{0.11, 0.23, 0.37};
+    const std::vector<Twenty_Fourths> centring = centring_of(row);
+    std::vector<std::array<double, 3>> points;
+    const auto same_point = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::any_of(centring.begin(), centring.end(), [&](const Twenty_Fourths& c) {
+            for (std::size_t i = 0; i < 3; ++i) {
+                const double d = a[i] - b[i] - c[i] / 24.0;
+                if (std::abs(d - std::round(d)) > 1e-6) return false;
+            }
+            return true;
+        });
+    };
+    for (const sr::Operator_Key& op : row.operators) {
+        if (!keeps_k(op, k, centring)) continue;
+        std::array<double, 3> image{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            image[i] = op[9 + i] / 24.0;
+            for (std::size_t j = 0; j < 3; ++j) image[i] += op[3 * i + j] * x[j];
+            image[i] -= std::floor(image[i]);
+        }
+        if (std::none_of(points.begin(), points.end(), [&](const auto& p) { return same_point(p, image); }))
+            points.push_back(image);
+    }
+    std::string lines = fmt::format("SUBL A {}\n", points.size());
+    for (const auto& p : points) lines += fmt::format("{:.6f} {:.6f} {:.6f}\n", p[0], p[1], p[2]);
+    return lines;
+}
+
+bool is_improper(const sr::Operator_Key& op) {
+    const auto r = [&](std::size_t i, std::size_t j) { return op[3 * i + j]; };
+    return r(0, 0) * (r(1, 1) * r(2, 2) - r(1, 2) * r(2, 1)) - r(0, 1) * (r(1, 0) * r(2, 2) - r(1, 2) * r(2, 0)) +
+               r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0)) <
+           0;
+}
+
+// Each operator in turn that the ones chosen before do not make.
+std::vector<sr::Operator_Key> chosen_from(std::vector<sr::Operator_Key> chosen, const std::vector<sr::Operator_Key>& ops) {
+    std::set<sr::Operator_Key> made = sr::closure(chosen);
+    for (const sr::Operator_Key& op : ops) {
+        if (made.count(op) > 0) continue;
+        chosen.push_back(op);
+        made = sr::closure(chosen);
+    }
+    return chosen;
+}
+
+template <class T>
+void shuffle(std::vector<T>& v, std::mt19937& random) {
+    for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[random() % i]);
+}
+
+struct Generator_List {
+    const char* kind;
+    std::vector<std::string> texts;
+};
+
+std::string joined_list(const std::vector<std::string>& texts) {
+    std::string list;
+    for (const std::string& text : texts) list += (list.empty() ? "" : ";") + text;
+    return list;
+}
+
+// The lists of one setting: a minimal one in random order; one with an
+// improper operator first (the first of the others where there is none) whose
+// translation carries the lattice vector (1, 0, 1), which moves its inversion
+// centre by half of it; the reference's list with repeated members, shuffled;
+// and a minimal list with other operators of the group added, up to 8 texts
+// (and the 120 characters of a GEN line).
+std::vector<Generator_List> generator_lists(const sr::Row& row, std::mt19937& random) {
+    std::vector<sr::Operator_Key> ops;
+    for (const sr::Operator_Key& op : row.operators)
+        if (op != sr::identity_key()) ops.push_back(op);
+    shuffle(ops, random);
+    std::vector<Generator_List> lists;
+    const std::vector<sr::Operator_Key> minimal = chosen_from({}, ops);
+    if (minimal.empty()) return {{"the identity", {"x,y,z"}}};
+    lists.push_back({"minimal", sr::texts_of(minimal)});
+    if (!ops.empty()) {
+        const auto improper = std::find_if(ops.begin(), ops.end(), is_improper);
+        sr::Operator_Key first = improper != ops.end() ? *improper : ops.front();
+        std::vector<std::string> texts = sr::texts_of(chosen_from({first}, ops));
+        first[9] += 24;
+        first[11] += 24;
+        texts.front() = sr::operator_text(first);
+        lists.push_back({"improper first, shifted", texts});
+    }
+    std::vector<sr::Operator_Key> repeated = sr::with_repeated_members(row);
+    shuffle(repeated, random);
+    if (!repeated.empty()) lists.push_back({"repeated members", sr::texts_of(repeated)});
+    std::vector<sr::Operator_Key> many = minimal;
+    for (const sr::Operator_Key& op : ops) {
+        if (many.size() == 8) break;
+        if (std::find(many.begin(), many.end(), op) != many.end()) continue;
+        many.push_back(op);
+        if (joined_list(sr::texts_of(many)).size() > 120) many.pop_back();
+    }
+    shuffle(many, random);
+    if (many.size() > minimal.size()) lists.push_back({"up to 8 texts", sr::texts_of(many)});
+    return lists;
+}
+
+std::string last_line(const std::string& out) {
+    const std::size_t end = out.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    return out.substr(out.rfind('\n', end) + 1, end - out.rfind('\n', end));
+}
+
+class Generator_List_Run : public Whole_Run {
+protected:
+    // Runs every list of the types from..to against the number's run; the
+    // faults found, one line each.
+    std::vector<std::string> faults_of_types(int from, int to, int& runs) {
+        std::mt19937 random(49);
+        std::vector<std::string> faults;
+        for (int number = from; number <= to; ++number) {
+            zorb_crystallographic_symmetry::Space_Group_Type standard;
+            zorb_crystallographic_symmetry::set_spacegroup(std::to_string(number), standard);
+            const std::string hall = sr::trimmed(standard.Hall_Symbol);
+            const auto row = std::find_if(sr::rows().begin(), sr::rows().end(),
+                                          [&](const sr::Row& r) { return r.hall == hall; });
+            if (row == sr::rows().end()) {
+                faults.push_back(fmt::format("{}: no reference row of {}", number, hall));
+                continue;
+            }
+            for (const bool at_gamma : {true, false}) {
+                const Boundary_Point k = at_gamma ? Boundary_Point{{0, 0, 0}, "GM"} : zone_boundary_k(*row);
+                const std::string rest = fmt::format("KVEC {:.7f} {:.7f} {:.7f} {}\nTROVE AXI\n", k.k[0], k.k[1],
+                                                     k.k[2], k.label) +
+                                         orbit_lines(*row, k.k);
+                const std::vector<Twenty_Fourths> centring = centring_of(*row);
+                const Run_Result reference = run(fmt::format("SPGR {}\n", number) + rest);
+                if (reference.status != 0) {
+                    faults.push_back(fmt::format("SPGR {} {}: status {}{}", number, rest.substr(5, rest.find('\n') - 5),
+                                                 reference.status, last_line(reference.out)));
+                    continue;
+                }
+                const Analysed_Run expected = analysed_run(centring);
+                for (const Generator_List& list : generator_lists(*row, random)) {
+                    const std::string where = fmt::format("{} ({}) {}, GEN {}: ", number, list.kind,
+                                                          rest.substr(5, rest.find('\n') - 5), joined_list(list.texts));
+                    const Run_Result got = run("GEN " + joined_list(list.texts) + "\n" + rest);
+                    ++runs;
+                    if (got.status != 0) {
+                        faults.push_back(where + "status " + std::to_string(got.status) + last_line(got.out));
+                        continue;
+                    }
+                    if (const std::string d = run_difference(analysed_run(centring), expected, *row); !d.empty())
+                        faults.push_back(where + d);
+                }
+            }
+        }
+        return faults;
+    }
+};
+
+// P4_132 at R by two generators: the little group's chain takes its operators
+// from the products of the generators, (-x+1, y+3/2, -z+3/2) among them, and
+// the phases of those lattice vectors leave some 1e-6 of the zeros of the last
+// intertwining system, which were taken for pivots: no intertwining matrix was
+// found for an irrep whose conjugate has its characters.
+TEST_F(Whole_Run, ChainWithLatticeVectorsHasTheIrrepsOfTheSymbol) {
+    const std::string rest = "KVEC 0.5 0.5 0.5 R\nTROVE AXI\nATOM A A 0.11 0.23 0.37\n";
+    const Run_Result by_symbol = run("SPGR P 41 3 2\n" + rest);
+    ASSERT_EQ(by_symbol.status, 0) << by_symbol.out;
+    const std::vector<Counted_Characters> expected = irreps_modulo_lattice({{0, 0, 0}});
+    const Run_Result by_generators = run("GEN y+1/2,-z+1/2,-x;y+3/4,x+1/4,-z+1/4\n" + rest);
+    ASSERT_EQ(by_generators.status, 0) << by_generators.out;
+    const std::vector<Counted_Characters> got = irreps_modulo_lattice({{0, 0, 0}});
+    EXPECT_EQ(std::multiset<Counted_Characters>(got.begin(), got.end()),
+              std::multiset<Counted_Characters>(expected.begin(), expected.end()));
+}
+
+TEST_F(Generator_List_Run, EveryTypeTypedAsGeneratorsHasTheAnalysisOfItsNumber) {
+    int runs = 0;
+    const std::vector<std::string> faults = faults_of_types(1, 230, runs);
+    std::cout << "note: " << runs << " lists run\n";
+    EXPECT_GE(runs, 1700);
+    std::string text;
+    for (const std::string& f : faults) text += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults\n" << text;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "karep_test_support.hpp"
 #include "symtrove/representations/coset_representatives.hpp"
@@ -91,6 +94,86 @@ TEST(CosetRepresentatives, SpaceGroupGivesOneClosedRepresentativePerRotation) {
             const auto last = static_cast<std::size_t>(cosets.IGP.back());
             EXPECT_EQ(cosets.SUP[last], seitz(c.last_generator)) << c.group;
         }
+    }
+}
+
+// ---- Generator lists whose members do not each normalise the group made
+// before them, or that repeat what the others make.
+
+// The rotations that the operators make, closed here (rotations only).
+std::vector<orbilab::Mat3<int>> rotations_made(const Operator_List& generators) {
+    std::vector<orbilab::Mat3<int>> made{karep_proc::rotation_of(Seitz_Matrix::identity())};
+    for (std::size_t i = 0; i < made.size(); ++i)
+        for (const Seitz_Matrix& g : generators) {
+            const orbilab::Mat3<int> r = orbilab::matmul(karep_proc::rotation_of(g), made[i]);
+            if (std::find(made.begin(), made.end(), r) == made.end()) made.push_back(r);
+        }
+    return made;
+}
+
+// (a b)'s translation is that of the element of its rotation up to a lattice
+// vector: an integer one plus a centring vector of spg.
+bool closed_modulo_lattice(const Operator_List& sup) {
+    for (const Seitz_Matrix& a : sup)
+        for (const Seitz_Matrix& b : sup) {
+            const Seitz_Matrix ab = matmult(a, b);
+            const auto same = std::find_if(sup.begin(), sup.end(), [&](const Seitz_Matrix& s) { return same_rotation(s, ab); });
+            if (same == sup.end()) return false;
+            const bool by_lattice = std::any_of(spg.Centring_Vectors.begin(), spg.Centring_Vectors.end(), [&](const auto& v) {
+                for (int i = 0; i < 3; ++i) {
+                    const int d = ab(i, 3) - (*same)(i, 3) - static_cast<int>(std::lround(24.0f * v[static_cast<std::size_t>(i)]));
+                    if (d % 24 != 0) return false;
+                }
+                return true;
+            });
+            if (!by_lattice) return false;
+        }
+    return true;
+}
+
+TEST(CosetRepresentatives, EveryListThatMakesAGroupGivesOneRepresentativePerRotation) {
+    struct Case {
+        std::string_view list;
+        std::size_t rotations;  // International Tables: the order of the point group
+    };
+    const std::vector<Case> cases{
+        // P-43n (-43m): the -4 with its translation does not normalise 23's subgroup 222 x 3.
+        {"-x,-y,z;y,-z,-x;z+1/2,-y+1/2,-x+1/2", 24},
+        // P31m (3m): the three-fold is the product of the two mirrors.
+        {"y,x,z;x-y,-y,z;-y,x-y,z", 6},
+        // Fm-3 (m-3), I-4c2 (-4m2), Im-3m (m-3m), Pm-3m (m-3m) by three to five generators.
+        {"-x,-y,-z;y,z,-x;-z+1/2,-x,y+1/2;z+1/2,-x,y+1/2", 24},
+        {"-x,y,z+1/2;-y+1/2,-x+1/2,-z;y,-x,-z", 8},
+        {"-y+1/2,-z+1/2,x+1/2;-z,y,-x;-z,-x,-y", 48},
+        {"-z,-x,y;x,z,-y;y,z,-x", 48},
+        // Eight texts that make 6 to 8 generators with the inversion:
+        // Pn-3 (m-3), P63/mmc (6/mmm), Im-3m (m-3m).
+        {"-x+1/2,-y+1/2,z;-y,-z,-x;z,-x+1/2,-y+1/2;-z+1/2,-x+1/2,y;-x,-y,-z;z,x,y;-x+1/2,y,-z+1/2;z+1/2,-x,y+1/2", 24},
+        {"-x,-x+y,z+1/2;-x+y,y,z+1/2;-y,-x,z+1/2;-x+y,-x,-z;-x,-y,-z;-y,x-y,z;-x,-x+y,-z+1/2;x-y,x,z", 24},
+        {"-x,-y,z;-x+1/2,-y+1/2,-z+1/2;-y,-x,-z;-x+1/2,-z+1/2,-y+1/2;-x,y,-z;-x,-y,-z;-x,-z,-y;-x+1/2,y+1/2,-z+1/2", 48},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        const Coset_Representatives cosets = space_group(out, c.list, 0, true);
+        ASSERT_FALSE(err_karep) << c.list << ": " << err_karep_mess;
+        EXPECT_EQ(cosets.SUP.size(), c.rotations) << c.list;
+        EXPECT_TRUE(is_group_by_rotation(cosets.SUP)) << c.list;
+        EXPECT_TRUE(closed_modulo_lattice(cosets.SUP)) << c.list;
+
+        std::ostringstream again;
+        const Operator_List genera = get_generatorsk(again, c.list, true);
+        EXPECT_LE(genera.size(), 5u) << c.list;
+        EXPECT_EQ(cosets.ngen, static_cast<int>(genera.size())) << c.list;
+        EXPECT_EQ(rotations_made(genera).size(), c.rotations) << c.list;
+        for (std::size_t i = 0; i < genera.size(); ++i) {
+            const auto before = rotations_made(Operator_List(genera.begin(), genera.begin() + static_cast<long>(i)));
+            EXPECT_EQ(std::count(before.begin(), before.end(), rotation_of(genera[i])), 0)
+                << c.list << ": generator " << i + 1 << " is made by the ones before it";
+        }
+        // The listing names every generator of the record, the inversion last where the group has one.
+        const int listed = spg.Num_Generators + (spg.Centric_Code == 1 ? 0 : 1);
+        EXPECT_NE(out.str().find(fmt::format(" => Number of generators of space group: {:3}\n", listed)), std::string::npos)
+            << c.list;
     }
 }
 
