@@ -160,8 +160,6 @@ TCompanionFile PhaseFileName(const TRefinement& refinement, const TRefinementFil
 
 namespace {
 
-constexpr TColor SubPointColour{0, 0, 0};
-
 // How many points a contribution file holds and how many it should.
 struct TSubCounts {
     std::int64_t Read = 0, Expected = 0;
@@ -196,11 +194,14 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, int wholeLine
     constexpr double MostGridPoints = 1e18;
     if (std::isfinite(lastIndex))
         counts.Expected = static_cast<std::int64_t>(std::clamp(lastIndex + 1, 0.0, MostGridPoints));
+    // Each value takes a digit and a blank at least.
+    series.Points.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
+        counts.Expected, static_cast<std::int64_t>(lines.Text().size() / 2 + 1))));
     std::int64_t& j = counts.Read;
     for (int i = 1; i < wholeLines && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
             const double x = start + static_cast<double>(j) * step;
-            series.Add(x - shift(x), line.ReadReal(), {}, SubPointColour);
+            series.Add(x - shift(x), line.ReadReal());
         }
     }
 }
@@ -216,7 +217,7 @@ void ReadSubList(const TPattern& pattern, const TTextLines& lines, int wholeLine
         double x = line.ReadReal();
         const double y = line.ReadReal();
         if (zeroFromIrf) x -= pattern.ZeroIRF;
-        series.Add(x, y, {}, SubPointColour);
+        series.Add(x, y);
         ++counts.Read;
     }
 }
@@ -246,11 +247,10 @@ void FillNuclear(const TPattern& pattern, const TProfileChart& chart, const TCha
     const double offset = MagneticOffset(pattern, magnetic, chart.sRawBGR);
     const std::size_t count =
         std::min({magnetic.Points.size(), calc.size() - 1, background.size()});
-    const double xOffset = calc[0].X - magnetic.Points[0].X;
-    for (std::size_t j = 0; j < count; ++j)
-        nuclear.Add(xOffset + magnetic.Points[j].X,
-                    calc[j].Y + offset - magnetic.Points[j].Y + background[j].Y, {},
-                    SubPointColour);
+    std::vector<double> y;
+    y.reserve(count);
+    for (std::size_t j = 0; j < count; ++j) y.push_back(calc[j].Y + offset - magnetic.Points[j].Y + background[j].Y);
+    nuclear.Points = TPointList::OnXOf(magnetic.Points, calc[0].X - magnetic.Points[0].X, std::move(y));
 }
 
 }  // namespace
