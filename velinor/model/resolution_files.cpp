@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -255,7 +256,7 @@ void FillNuclear(const TPattern& pattern, const TProfileChart& chart, const TCha
 
 }  // namespace
 
-TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+TSubRead ReadSubLines(const TRefinement& refinement, TTextLines lines, int phaseIndex,
                       int currentPattern, const TSubColors& phaseColours, TProfileChart& chart) {
     const TPhase& phase = refinement.GetPhase(phaseIndex);
     const TPattern& pattern = refinement.GetPattern(currentPattern);
@@ -277,6 +278,7 @@ TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, in
         DebugLog(fmt::format("The contribution file of phase {} ends early: {}", phaseIndex + 1, error.what()));
         ended = false;
     }
+    lines = {};  // the text of a long file is as large as its points
     const TColor colour = phaseColours.PhaseColour(phaseIndex);
     if (magnetic) {
         TChartSeries nuclear;
@@ -305,14 +307,14 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
             if (!file.Problem.empty()) messages.StatusText = file.MissingText();
             continue;
         }
-        const TLoadedText loaded = LoadTextFile(file.Path);
+        TLoadedText loaded = LoadTextFile(file.Path);
         if (!loaded.Found) {
             DebugLog(loaded.ErrorText);
             messages.StatusText = loaded.ErrorText;
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        const TSubRead sub = ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
+        const TSubRead sub = ReadSubLines(refinement, std::move(loaded.Lines), i, currentPattern, phaseColours, chart);
         if (!sub.Whole)
             TellIncomplete(IncompleteFileNote(file.Path.filename().string(),
                                               fmt::format("{} of its {} points are drawn", sub.Points, sub.Expected)),

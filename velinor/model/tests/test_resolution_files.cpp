@@ -321,8 +321,8 @@ TEST(SubFiles, DamagedFileIsDrawnForWhatItHolds) {
     testing::SetUpOnePattern(refinement, 1, 3);
     TProfileChart chart;
     for (double x : {2.0, 4.0, 6.0}) chart.sRawCalc.Add(x, 1);
-    const TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
-    const TSubRead damaged = ReadSubLines(refinement, bad.Lines, 0, 0, DefaultPhaseColours(), chart);
+    TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
+    const TSubRead damaged = ReadSubLines(refinement, std::move(bad.Lines), 0, 0, DefaultPhaseColours(), chart);
     EXPECT_FALSE(damaged.Whole);
     EXPECT_EQ(damaged.Points, 1);
     EXPECT_EQ(damaged.Expected, 3);
@@ -339,8 +339,8 @@ TEST(SubFiles, GridsThatCannotEndAreDrawnForWhatTheyHold) {
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     TProfileChart chart;
-    const TLoadedText endless = LoadTextFile(Data / "bad" / "endless-grid.sub");
-    const TSubRead tiny = ReadSubLines(refinement, endless.Lines, 0, 0, DefaultPhaseColours(), chart);
+    TLoadedText endless = LoadTextFile(Data / "bad" / "endless-grid.sub");
+    const TSubRead tiny = ReadSubLines(refinement, std::move(endless.Lines), 0, 0, DefaultPhaseColours(), chart);
     EXPECT_FALSE(tiny.Whole);
     EXPECT_EQ(tiny.Points, 3);
     EXPECT_GT(tiny.Expected, tiny.Points);
