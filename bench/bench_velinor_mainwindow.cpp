@@ -1,4 +1,6 @@
-// The main window's costs, offscreen:
+// The main window's costs, offscreen; the children that measure a start or
+// the window in use build the program as its main body does, tool windows
+// included (TProgram):
 // - redrawing the profile page after a zoom: a pattern of a million points
 //   against one of 4,000, and the real Y2O3 pattern enlarged to 940,160
 //   points against it as written (7,345 points, 45 % of them excluded); the
@@ -15,11 +17,12 @@
 //   drawn: with each enlarged folder (the example's million profile points,
 //   the real-shaped folders' 940,000 of synthetic_refinement.hpp) within the
 //   start without a folder plus twice the floor of reading its files
-//   (bench_velinor_model), and the window's peak memory within twice the
-//   files;
+//   (bench_velinor_model), and the window's peak memory within that of the
+//   start without a folder plus 1.5 times the files;
 // - the window in use, in a fresh process: the folder opened, the profile
 //   page shown and the file reloaded five times, with the peak memory within
-//   twice the files.
+//   that of the empty window with its profile page shown (the same size)
+//   plus 1.5 times the files.
 // The benchmarks on the real-shaped folders are left out, with a word, when
 // the real refinement folders are absent.
 #include <benchmark/benchmark.h>
@@ -51,6 +54,7 @@
 #include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/model/profile_file.hpp"
 #include "velinor/model/read_driver.hpp"
+#include "velinor/tools/program.hpp"
 #include "synthetic_refinement.hpp"
 
 namespace {
@@ -146,7 +150,8 @@ void BM_OpenFolderToReports(benchmark::State& state, const EnlargedRefinement& r
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     velinor::TRecordingUserInterface userInterface;
-    velinor::TfrmMain window(userInterface, {});
+    velinor::TProgram program(userInterface, {});
+    velinor::TfrmMain& window = program.Main();
     window.show();
     window.Page()->setCurrentIndex(velinor::pgPRF);
     const QString folder = QString::fromStdString((refinement.folder / "").string());
@@ -209,7 +214,8 @@ protected:
 int StartChild(int argc, char** argv, const QStringList& parameters) {
     QApplication application(argc, argv);
     velinor::TRecordingUserInterface userInterface;
-    velinor::TfrmMain window(userInterface, parameters);
+    velinor::TProgram program(userInterface, parameters);
+    velinor::TfrmMain& window = program.Main();
     TFirstPaint painted(window.Memo(velinor::pgPhases)->viewport());
     window.show();
     QApplication::exec();
@@ -225,11 +231,13 @@ int StartChild(int argc, char** argv, const QStringList& parameters) {
 
 // The program started on a control file, its profile page shown and drawn,
 // then the file read again `reloads` times, each time drawn again: the
-// window in use, as a user who follows a refinement does.
-int ReloadsChild(int argc, char** argv, const QString& controlFile, int reloads) {
+// window in use, as a user who follows a refinement does. Without a control
+// file, the empty window with its profile page shown, at the same size.
+int ReloadsChild(int argc, char** argv, const QStringList& parameters, int reloads) {
     QApplication application(argc, argv);
     velinor::TRecordingUserInterface userInterface;
-    velinor::TfrmMain window(userInterface, {controlFile});
+    velinor::TProgram program(userInterface, parameters);
+    velinor::TfrmMain& window = program.Main();
     window.show();
     const auto start = std::chrono::steady_clock::now();
     // Each step from the event loop, as a user's click is handled, so that
@@ -244,7 +252,8 @@ int ReloadsChild(int argc, char** argv, const QString& controlFile, int reloads)
     QTimer::singleShot(0, &window, step);
     QApplication::exec();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (window.ProfileViewer()->ProfileChart().sRawData.Points.empty() || !userInterface.Calls.empty()) {
+    const bool drawn = parameters.isEmpty() || !window.ProfileViewer()->ProfileChart().sRawData.Points.empty();
+    if (!drawn || !userInterface.Calls.empty()) {
         std::fprintf(stderr, "the window did not show the profile as it should\n");
         return 1;
     }
@@ -254,27 +263,28 @@ int ReloadsChild(int argc, char** argv, const QString& controlFile, int reloads)
 
 constexpr int Reloads = 5;
 
-void BM_FreshReloads(benchmark::State& state, const EnlargedRefinement& refinement) {
+// A child doing `work` on the folder's control file, or without a folder
+// when `refinement` is null, with settings of its own; timed by the child,
+// or from the child's start.
+void RunWindowChild(benchmark::State& state, const char* work, const EnlargedRefinement* refinement,
+                    bool fromItsStart) {
     for (auto _ : state) {
-        const bench::ScratchFolder config("velinor_bench_reloads_config");
-        const bench::ChildReport report =
-            bench::RunChild({"reloads", refinement.File(".pcr").string()}, {"XDG_CONFIG_HOME=" + config.Path().string()});
-        state.SetIterationTime(report.seconds);
+        const bench::ScratchFolder config(fmt::format("velinor_bench_{}_config", work));
+        std::vector<std::string> args{work};
+        if (refinement) args.push_back(refinement->File(".pcr").string());
+        const bench::ChildReport report = bench::RunChild(args, {"XDG_CONFIG_HOME=" + config.Path().string()});
+        state.SetIterationTime(fromItsStart ? report.processSeconds : report.seconds);
         state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
     }
 }
 
-// Without a folder when `refinement` is null.
+void BM_FreshReloads(benchmark::State& state, const EnlargedRefinement* refinement) {
+    RunWindowChild(state, "reloads", refinement, false);
+}
+BENCHMARK_CAPTURE(BM_FreshReloads, empty, nullptr)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_FreshStart(benchmark::State& state, const EnlargedRefinement* refinement) {
-    for (auto _ : state) {
-        const bench::ScratchFolder config("velinor_bench_start_config");
-        std::vector<std::string> args{"start"};
-        if (refinement) args.push_back(refinement->File(".pcr").string());
-        const bench::ChildReport report =
-            bench::RunChild(args, {"XDG_CONFIG_HOME=" + config.Path().string()});
-        state.SetIterationTime(report.processSeconds);
-        state.counters[bench::PeakCounter] = double(report.peakBytes) * 1e-6;
-    }
+    RunWindowChild(state, "start", refinement, true);
 }
 BENCHMARK_CAPTURE(BM_FreshStart, empty, nullptr)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -311,7 +321,7 @@ void RegisterFolderBenchmarks(const EnlargedRefinement& refinement) {
     Register("BM_OpenFolderToReports/" + name, BM_OpenFolderToReports, refinement)->UseRealTime();
     Register("BM_FreshStart/" + name, BM_FreshStart, &refinement)->Iterations(1)->UseManualTime();
     Register("BM_FreshFloor/" + name, BM_FreshFloor, refinement)->Iterations(1)->UseManualTime();
-    Register("BM_FreshReloads/" + name, BM_FreshReloads, refinement)->Iterations(1)->UseManualTime();
+    Register("BM_FreshReloads/" + name, BM_FreshReloads, &refinement)->Iterations(1)->UseManualTime();
 }
 
 // The real pattern as Tarvik wrote it, read where it lies, against its enlarged copy.
@@ -329,7 +339,8 @@ int ChildMain(int argc, char** argv) {
     QStringList parameters;
     for (const std::string& parameter : rest) parameters.append(QString::fromStdString(parameter));
     int qtArgc = 1;
-    if (work == "reloads" && parameters.size() == 1) return ReloadsChild(qtArgc, argv, parameters[0], Reloads);
+    if (work == "reloads" && parameters.size() <= 1)
+        return ReloadsChild(qtArgc, argv, parameters, parameters.isEmpty() ? 0 : Reloads);
     return work == "start" ? StartChild(qtArgc, argv, parameters) : 2;
 }
 
@@ -357,13 +368,18 @@ void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const Enlarg
         bench::PrintRatio("Start with the enlarged folder against the start without one plus twice the floor",
                           enlarged->seconds / (empty->seconds + 2 * floor->seconds), 1);
     }
-    if (enlarged)
-        bench::PrintRatio("Peak memory of the window with the enlarged folder against its files",
-                          enlarged->peakBytes / files, 2);
-    if (const auto* inUse = reporter.Find("BM_FreshReloads/" + name))
-        bench::PrintRatio(
-            fmt::format("Peak memory of the window, profile page shown and {} reloads, against its files", Reloads),
-            inUse->peakBytes / files, 2);
+    // What the window adds to the empty one of the same size, against the files.
+    const auto memoryAbove = [&](const std::string& what, const char* benchmark) {
+        const auto* with = reporter.Find(fmt::format("{}/{}", benchmark, name));
+        const auto* without = reporter.Find(fmt::format("{}/empty", benchmark));
+        if (with && without)
+            bench::PrintRatio(fmt::format("Peak memory of the window {}, above the empty window's ({:.1f} MB), "
+                                          "against its files",
+                                          what, without->peakBytes * 1e-6),
+                              (with->peakBytes - without->peakBytes) / files, 1.5);
+    };
+    memoryAbove("started with the enlarged folder", "BM_FreshStart");
+    memoryAbove(fmt::format("with its profile page shown and {} reloads", Reloads), "BM_FreshReloads");
 }
 
 void PrintRatios(const bench::FreshProcessReporter& reporter) {

@@ -2,9 +2,10 @@
 // against the least any reader must do with the same files in a fresh
 // process of its own (FloorPass): the example folder (a profile of a million
 // points, a listing of 142,680 reflection rows) and, when the real folders
-// are there, three real ones of about 940,000 points (synthetic_refinement.hpp:
+// are there, four real ones of about 940,000 points (synthetic_refinement.hpp:
 // Y2O3 with 45 % of its points in excluded regions and a 20 MB listing, the
-// time-of-flight cecual, the two-phase full with its phase contributions).
+// time-of-flight cecual, the two-phase full with its phase contributions, the
+// magnetic URu2Si2 with its magnetic and nuclear contributions).
 // Targets on each: the readers within twice the floor, the whole read's peak
 // memory within 1.5 times the files it reads.
 //   bench_velinor_model [benchmark options]   (nine interleaved repetitions unless told otherwise)

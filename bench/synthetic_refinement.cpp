@@ -152,9 +152,32 @@ std::string RepeatedProfile(const ProfileLines& profile, int repeats) {
     return profile.Header(profile.points * repeats) + RepeatedLines(points, repeats, tails) + profile.Reflections();
 }
 
-// A phase-contribution file of the list form: its title, then its points.
+// A phase-contribution file of the grid form ("Start Step End ! comment",
+// then the intensities of the grid, ten to a line as Tarvik writes them) on a
+// grid `repeats` times finer: each intensity followed by repeats - 1 copies,
+// as each profile line is, the grid ending one fine step before the next
+// coarse point would lie.
+std::string RepeatedGrid(const std::vector<std::string>& lines, int repeats) {
+    const std::vector<std::string> range = Words(lines.front());
+    const double start = std::stod(range[0]), step = std::stod(range[1]) / repeats;
+    // The fine step in full, so that the grid's count and the profile's agree.
+    std::vector<std::string> values;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        for (std::string& value : Words(lines[i])) values.push_back(std::move(value));
+    const std::size_t count = values.size() * static_cast<std::size_t>(repeats);
+    std::string out = fmt::format("{:10.4f}{:16.12f}{:12.6f}", start, step, start + double(count - 1) * step) +
+                      lines.front().substr(lines.front().find('!') - 3) + "\n";
+    out.reserve(count * 8 + count / 10 + out.size());
+    for (std::size_t j = 0; j < count; ++j)
+        out += fmt::format("{:>8}", values[j / static_cast<std::size_t>(repeats)]) + (j % 10 == 9 ? "\n" : "");
+    return count % 10 == 0 ? out : out + "\n";
+}
+
+// A phase-contribution file, of the list form (a title, then lines of x and
+// intensity) or of the grid form (the first "!" at position 5 or later).
 std::string RepeatedContribution(const fs::path& file, int repeats) {
     std::vector<std::string> lines = FileLines(file);
+    if (lines.front().find('!') != std::string::npos && lines.front().find('!') >= 4) return RepeatedGrid(lines, repeats);
     const std::string title = lines.front();
     lines.erase(lines.begin());
     return title + "\n" + RepeatedLines(lines, repeats);
@@ -305,7 +328,10 @@ struct RealShape {
     const char* baseName;
 };
 constexpr RealShape RealShapes[] = {
-    {"y2o3-xray-new-layout", "Y2O3"}, {"cecual-tof", "cecual"}, {"two-phases-sub-list", "full"}};
+    {"y2o3-xray-new-layout", "Y2O3"},
+    {"cecual-tof", "cecual"},
+    {"two-phases-sub-list", "full"},
+    {"uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"}};
 
 }  // namespace
 

@@ -6,15 +6,19 @@
 //   a million points (about 50 MB) and its output listing given 142,680
 //   reflection rows and longer cycles (about 20 MB); the control file, the
 //   summary and the microstructure file are copied as they are;
-// - three real refinements of the shared real folders, each enlarged to
+// - four real refinements of the shared real folders, each enlarged to
 //   about 940,000 profile points by repeating its own lines: every profile
 //   line (and every line of its phase-contribution files) followed by copies
-//   of its counts at x stepped evenly towards the next line's. The X-ray
-//   Y2O3, whose two excluded regions hold 45 % of its points (the example's
-//   hold 4.5 %), with its reflection rows numbered on until its listing holds
-//   20 MB; the time-of-flight CeCuAl3 (cecual), whose reflections stand on
-//   its profile lines; and the two-phase "full", with a phase-contribution
-//   file per phase. Control files and summaries as they are.
+//   of its counts at x stepped evenly towards the next line's, and every
+//   intensity of a grid-form contribution file followed by copies of it on
+//   a grid as much finer. The X-ray Y2O3, whose two excluded regions hold
+//   45 % of its points (the example's hold 4.5 %), with its reflection rows
+//   numbered on until its listing holds 20 MB; the time-of-flight CeCuAl3
+//   (cecual), whose reflections stand on its profile lines; the two-phase
+//   "full", with a phase-contribution file per phase in the list form; and
+//   the magnetic URu2Si2 (1.0.2_URu0.96Rh0.04Si2), whose one phase draws a
+//   magnetic and a nuclear contribution from its grid-form file. Control
+//   files and summaries as they are.
 // The real folders are taken from VELINOR_REAL_DATA when it is set, else
 // from ../shared/realdata beside the checkout.
 #include <cstdint>
@@ -65,7 +69,7 @@ EnlargedRefinement WriteEnlargedExample(const std::filesystem::path& folder, con
 std::optional<std::filesystem::path> RealDataFolder();
 // The real Y2O3 folder of those.
 std::filesystem::path RealY2O3Folder(const std::filesystem::path& realData);
-// Writes the enlarged copies of the three real refinements, each into a
+// Writes the enlarged copies of the four real refinements, each into a
 // folder of that name under folder.
 std::vector<EnlargedRefinement> WriteEnlargedRealFolders(const std::filesystem::path& realData,
                                                          const std::filesystem::path& folder);

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velinor::TRefinement refinement;
     velinor::testing::SetUpTwoPatterns(refinement);
     refinement.GetPattern(0).AddExcluded(0, 3);
-    const velinor::TTextLines lines = velinor::FuzzedLines(data, size);
     velinor::TProfileChart chart;
     for (int i = 0; i < 5; ++i) {
         chart.sRawCalc.Add(i, 10.0 * i);
@@ -20,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int phase = 0; phase < 2; ++phase) {
         try {
-            velinor::ReadSubLines(refinement, lines, phase, 0, velinor::DefaultPhaseColours(), chart);
+            // Each read takes its lines.
+            velinor::ReadSubLines(refinement, velinor::FuzzedLines(data, size), phase, 0,
+                                  velinor::DefaultPhaseColours(), chart);
         } catch (const velinor::EVelinorError&) {
         }
     }

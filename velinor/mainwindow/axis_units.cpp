@@ -97,12 +97,10 @@ void ConvertInPlace(TChartSeries& series, TXAxisState state, int kind, double p)
     for (double& x : series.Points.OwnX()) x = AxisValueTo(state, kind, xasT, x, p);
 }
 
-// Points, labels and order reversed so that the converted x ascends; the
-// points take the series' colour.
+// Points, labels and order reversed so that the converted x ascends.
 void ConvertReversed(TChartSeries& series, TXAxisState state, int kind, double p) {
     series.Points.Reverse();
     std::reverse(series.Labels.begin(), series.Labels.end());
-    series.PointColours.clear();
     ConvertInPlace(series, state, kind, p);
 }
 

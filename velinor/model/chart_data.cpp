@@ -62,6 +62,22 @@ TPointList TPointList::Run(const TPointList& source, std::size_t first, std::siz
     return list;
 }
 
+TPointList TPointList::OnXOf(const TPointList& source, double xShift, std::vector<double> y) {
+    const std::size_t count = y.size();
+    TPointList list;
+    list.y_ = NewColumn(std::move(y));
+    if (xShift == 0 && !source.rows_ && source.first_ == 0) {
+        list.x_ = source.x_;
+        list.count_ = count;
+        return list;
+    }
+    std::vector<double> x;
+    x.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) x.push_back(source[i].X + xShift);
+    list.x_ = NewColumn(std::move(x));
+    return list;
+}
+
 void TPointList::OwnRows() {
     if (!rows_ && first_ == 0 && count_ == Whole) return;
     std::vector<double> x, y;
@@ -110,14 +126,10 @@ void TProfileChart::AddTitleLine(std::string_view line) {
     Title += line;
 }
 
-void TChartSeries::Add(double x, double y, std::string label, std::optional<TColor> colour) {
+void TChartSeries::Add(double x, double y, std::string label) {
     if (!label.empty() || !Labels.empty()) {
         Labels.resize(Points.size());
         Labels.push_back(std::move(label));
-    }
-    if (colour || !PointColours.empty()) {
-        PointColours.resize(Points.size());
-        PointColours.push_back(colour);
     }
     Points.push_back({x, y});
 }

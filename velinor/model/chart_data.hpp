@@ -43,6 +43,10 @@ public:
     static TPointList Rows(const TPointList& source, std::shared_ptr<const std::vector<std::uint32_t>> rows);
     // The count points of source from its point first on.
     static TPointList Run(const TPointList& source, std::size_t first, std::size_t count);
+    // The points (x + xShift, y[i]) of source's first y.size() points: a
+    // curve derived from source on its x. With no shift, a source that shows
+    // its columns whole lends its x column instead of a copy.
+    static TPointList OnXOf(const TPointList& source, double xShift, std::vector<double> y);
 
     std::size_t size() const {
         return rows_ ? rows_->size() : count_ != Whole ? count_ : y_ ? y_->size() : 0;
@@ -149,19 +153,16 @@ struct TChartSeries {
     int PointerHeight = 0;                // 0: the window's default size
     bool Stacked = false;
     int Tag = 0;
-    // Labels and point colours are kept beside the points, and only once a
-    // point has one: the long profile curves carry neither.
+    // Labels are kept beside the points, and only once a point has one: the
+    // long profile curves carry none. Every point is drawn in the series'
+    // colour, so none carries a colour of its own: a phase contribution of a
+    // million points would otherwise hold a million copies of one colour.
     TPointList Points;
-    std::vector<std::string> Labels;                 // empty, or one per point
-    std::vector<std::optional<TColor>> PointColours;  // empty: the series' colour
+    std::vector<std::string> Labels;  // empty, or one per point
 
-    void Add(double x, double y, std::string label = {},
-             std::optional<TColor> colour = std::nullopt);
+    void Add(double x, double y, std::string label = {});
     std::string_view Label(std::size_t i) const {
         return i < Labels.size() ? std::string_view(Labels[i]) : std::string_view();
-    }
-    std::optional<TColor> PointColour(std::size_t i) const {
-        return i < PointColours.size() ? PointColours[i] : std::nullopt;
     }
 };
 

@@ -24,8 +24,10 @@ namespace velinor {
 
 double TPositionShift::operator()(double position) const {
     if (TimeOfFlight) return Zero;
-    // Without the two 2θ terms the sum is the zero itself (but for a zero of -0).
-    if (SySin == 0 && SyCos == 0 && Zero != 0 && std::isfinite(position)) return Zero;
+    // Without the two 2θ terms the sum is the zero itself (but for a zero of
+    // -0, which terms of +0 make +0): no sine and cosine of every point.
+    const bool negativeZero = Zero == 0 && std::signbit(Zero);
+    if (SySin == 0 && SyCos == 0 && !negativeZero && std::isfinite(position)) return Zero;
     constexpr double radians = std::numbers::pi / 180.0;
     const double cosAngle = HalfAngleCos ? position / 2.0 : position;
     return Zero + SySin * std::sin(position * radians) + SyCos * std::cos(cosAngle * radians);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -160,8 +161,6 @@ TCompanionFile PhaseFileName(const TRefinement& refinement, const TRefinementFil
 
 namespace {
 
-constexpr TColor SubPointColour{0, 0, 0};
-
 // How many points a contribution file holds and how many it should.
 struct TSubCounts {
     std::int64_t Read = 0, Expected = 0;
@@ -196,11 +195,14 @@ void ReadSubGrid(const TPattern& pattern, const TTextLines& lines, int wholeLine
     constexpr double MostGridPoints = 1e18;
     if (std::isfinite(lastIndex))
         counts.Expected = static_cast<std::int64_t>(std::clamp(lastIndex + 1, 0.0, MostGridPoints));
+    // Each value takes a digit and a blank at least.
+    series.Points.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
+        counts.Expected, static_cast<std::int64_t>(lines.Text().size() / 2 + 1))));
     std::int64_t& j = counts.Read;
     for (int i = 1; i < wholeLines && static_cast<double>(j) <= lastIndex; ++i) {
         for (TFreeFormatLine line(lines[i]); !line.AtEnd(); ++j) {
             const double x = start + static_cast<double>(j) * step;
-            series.Add(x - shift(x), line.ReadReal(), {}, SubPointColour);
+            series.Add(x - shift(x), line.ReadReal());
         }
     }
 }
@@ -216,7 +218,7 @@ void ReadSubList(const TPattern& pattern, const TTextLines& lines, int wholeLine
         double x = line.ReadReal();
         const double y = line.ReadReal();
         if (zeroFromIrf) x -= pattern.ZeroIRF;
-        series.Add(x, y, {}, SubPointColour);
+        series.Add(x, y);
         ++counts.Read;
     }
 }
@@ -246,16 +248,15 @@ void FillNuclear(const TPattern& pattern, const TProfileChart& chart, const TCha
     const double offset = MagneticOffset(pattern, magnetic, chart.sRawBGR);
     const std::size_t count =
         std::min({magnetic.Points.size(), calc.size() - 1, background.size()});
-    const double xOffset = calc[0].X - magnetic.Points[0].X;
-    for (std::size_t j = 0; j < count; ++j)
-        nuclear.Add(xOffset + magnetic.Points[j].X,
-                    calc[j].Y + offset - magnetic.Points[j].Y + background[j].Y, {},
-                    SubPointColour);
+    std::vector<double> y;
+    y.reserve(count);
+    for (std::size_t j = 0; j < count; ++j) y.push_back(calc[j].Y + offset - magnetic.Points[j].Y + background[j].Y);
+    nuclear.Points = TPointList::OnXOf(magnetic.Points, calc[0].X - magnetic.Points[0].X, std::move(y));
 }
 
 }  // namespace
 
-TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+TSubRead ReadSubLines(const TRefinement& refinement, TTextLines lines, int phaseIndex,
                       int currentPattern, const TSubColors& phaseColours, TProfileChart& chart) {
     const TPhase& phase = refinement.GetPhase(phaseIndex);
     const TPattern& pattern = refinement.GetPattern(currentPattern);
@@ -277,6 +278,7 @@ TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, in
         DebugLog(fmt::format("The contribution file of phase {} ends early: {}", phaseIndex + 1, error.what()));
         ended = false;
     }
+    lines = {};  // the text of a long file is as large as its points
     const TColor colour = phaseColours.PhaseColour(phaseIndex);
     if (magnetic) {
         TChartSeries nuclear;
@@ -305,14 +307,14 @@ bool ReadSub(const TRefinement& refinement, const TRefinementFiles& files, int c
             if (!file.Problem.empty()) messages.StatusText = file.MissingText();
             continue;
         }
-        const TLoadedText loaded = LoadTextFile(file.Path);
+        TLoadedText loaded = LoadTextFile(file.Path);
         if (!loaded.Found) {
             DebugLog(loaded.ErrorText);
             messages.StatusText = loaded.ErrorText;
             continue;
         }
         chart.sCalc.LineStyle = TLineStyle::Dotted;
-        const TSubRead sub = ReadSubLines(refinement, loaded.Lines, i, currentPattern, phaseColours, chart);
+        const TSubRead sub = ReadSubLines(refinement, std::move(loaded.Lines), i, currentPattern, phaseColours, chart);
         if (!sub.Whole)
             TellIncomplete(IncompleteFileNote(file.Path.filename().string(),
                                               fmt::format("{} of its {} points are drawn", sub.Points, sub.Expected)),

@@ -41,8 +41,9 @@ struct TSubRead {
     bool Whole = true;
     std::int64_t Points = 0, Expected = 0;
 };
-// One phase's file (phaseIndex from 0) on its decoded lines.
-TSubRead ReadSubLines(const TRefinement& refinement, const TTextLines& lines, int phaseIndex,
+// One phase's file (phaseIndex from 0) on its decoded lines, which it takes
+// and lets go once its points are read, before a nuclear part is made.
+TSubRead ReadSubLines(const TRefinement& refinement, TTextLines lines, int phaseIndex,
                       int currentPattern, const TSubColors& phaseColours, TProfileChart& chart);
 
 // <name><phase number>_<pattern + 1><extension>, or <name><phase number>

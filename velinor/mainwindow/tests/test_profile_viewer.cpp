@@ -12,16 +12,20 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "velinor/mainwindow/chart_series.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/read_driver.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
 
 const std::filesystem::path Data = MODEL_DATA_DIR;
+const std::filesystem::path Real = REAL_DATA_DIR;
 
 QStringList SeriesNames(const TChartView* view) {
     QStringList names;
@@ -42,10 +46,15 @@ void MoveMouse(TChartView* view, QPointF pixel) {
     QApplication::sendEvent(view->viewport(), &event);
 }
 
-class ProfileViewer : public testing::Test {
+class ProfileViewer : public ::testing::Test {
 protected:
     void Show(const std::string& folder, const std::string& base, bool pageActive = true) {
-        Files = {Data / folder, base};
+        ShowFiles({Data / folder, base}, pageActive);
+    }
+
+    void ShowFiles(const TRefinementFiles& files, bool pageActive = true) {
+        const std::string folder = files.WorkingDir.string();
+        Files = files;
         TUserMessages messages;
         ReadTVK(Refinement, Files, messages, {});
         ASSERT_GT(Refinement.PatternsCount(), 0) << folder;
@@ -264,11 +273,56 @@ TEST_F(ProfileViewer, RefinementWithoutPatternsIsAnError) {
     EXPECT_EQ(Viewer->CoordinateCaption(), "x = - y = -");
 }
 
+// Whether the pixel is the colour drawn over white with an opacity of a third at least.
+bool IsShadeOf(const QColor& pixel, const QColor& colour) {
+    const auto opacity = [](int drawn, int full) { return (255.0 - drawn) / (255.0 - full); };
+    const double r = opacity(pixel.red(), colour.red()), g = opacity(pixel.green(), colour.green()),
+                 b = opacity(pixel.blue(), colour.blue());
+    return b > 1.0 / 3 && std::abs(r - b) < 0.1 && std::abs(g - b) < 0.1;
+}
+
+// The real magnetic phase: its magnetic contribution (dotted) and its nuclear
+// part are drawn in the phase's colour, which their points do not carry each.
+TEST_F(ProfileViewer, PhaseContributionsAreDrawnInThePhaseColour) {
+    SKIP_WITHOUT_REAL_DATA();
+    TProfileViewerPreferences preferences;
+    preferences.Profile.PhaseColours = DefaultPhaseColours();
+    Viewer->SetPreferences(preferences);
+    ShowFiles({Real / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"});
+    const QColor phase = ToQColor(DefaultPhaseColours().PhaseColour(0));
+    ASSERT_EQ(SeriesNames(Viewer->MainChart()),
+              (QStringList{"sCalc", "sData", "sExclude", "d_Sub1_nuc", "d_Sub1"}));
+    for (const int i : {3, 4}) {
+        const auto* series = static_cast<const QXYSeries*>(Viewer->MainChart()->chart()->series()[i]);
+        const std::string name = series->objectName().toStdString();
+        EXPECT_EQ(series->color(), phase) << name;
+        EXPECT_EQ(series->pen().style(), i == 4 ? Qt::DotLine : Qt::SolidLine) << name;
+        EXPECT_GT(series->count(), 0) << name;
+    }
+    Viewer->MainChart()->chart()->series()[0]->hide();
+    Viewer->MainChart()->chart()->series()[1]->hide();
+    QApplication::processEvents();
+    const QImage image = Viewer->MainChart()->grab().toImage();
+    image.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) /
+                                       "velinor-phase-contributions.png").string()));
+    // The curves cross the plot area: in most of its columns a pixel of the
+    // phase's colour, or of it blended with the white below (antialiasing).
+    const QRect plot = Viewer->MainChart()->PlotPixels().toRect();
+    int columns = 0;
+    for (int x = plot.left(); x <= plot.right(); ++x)
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (IsShadeOf(image.pixelColor(x, y), phase)) {
+                ++columns;
+                break;
+            }
+    EXPECT_GT(columns, plot.width() * 3 / 4);
+}
+
 TEST_F(ProfileViewer, PageIsDrawn) {
     Show("old-layout", "single");
     QApplication::processEvents();
     const QImage image = Viewer->grab().toImage();
-    image.save(QString::fromStdString((std::filesystem::path(testing::TempDir()) /
+    image.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) /
                                        "velinor-profile-page.png").string()));
     // The observed points are red circles.
     int red = 0;
@@ -323,7 +377,7 @@ std::pair<int, int> WhiteColumns(const QImage& image, const QRectF& plot) {
 // frame and grid, not only their curves).
 TEST_F(ProfileViewer, SmallChartsFollowTheMainChartAtEverySize) {
     Show("old-layout", "single");
-    const std::filesystem::path pictures = testing::TempDir();
+    const std::filesystem::path pictures = ::testing::TempDir();
     for (const QSize size : {QSize(900, 640), QSize(1300, 820), QSize(700, 500)}) {
         SCOPED_TRACE(size.width());
         Viewer->resize(size);

@@ -50,6 +50,34 @@ TEST(ChartData, RowsOfAnotherListAndTheirChange) {
     EXPECT_EQ(raw[1].Y, -1);
 }
 
+// A curve derived on another's x: without a shift it lends the x column of a
+// list that shows its columns whole, else its x values are computed.
+TEST(ChartData, PointsOnTheXOfAnother) {
+    const TPointList raw = FourPoints();
+    const TPointList run = TPointList::Run(raw, 1, 3);
+    const struct {
+        const char* What;
+        const TPointList& Source;
+        double Shift;
+        bool Shares;
+        std::vector<double> X;
+    } cases[] = {
+        {"whole, unshifted", raw, 0, true, {1, 2, 3}},
+        {"whole, shifted", raw, 0.5, false, {1.5, 2.5, 3.5}},
+        {"a run of it", run, 0, false, {2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        TPointList derived = TPointList::OnXOf(c.Source, c.Shift, {7, 8, 9});
+        EXPECT_EQ(derived.SharesXWith(c.Source), c.Shares) << c.What;
+        EXPECT_EQ(Xs(derived), c.X) << c.What;
+        EXPECT_EQ(derived.back().Y, 9) << c.What;
+        // Changed, it takes a column of its own and leaves the source alone.
+        derived.OwnX()[0] = -1;
+        EXPECT_EQ(c.Source[0].X, c.X[0] - c.Shift) << c.What;
+        EXPECT_EQ(Xs(derived), (std::vector<double>{-1, c.X[1], c.X[2]})) << c.What;
+    }
+}
+
 TEST(ChartData, EmptyList) {
     TPointList none;
     EXPECT_TRUE(none.empty());

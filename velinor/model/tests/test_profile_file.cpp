@@ -403,6 +403,9 @@ TEST(ProfileFile, DrawnCurvesAreRowsOfTheRawCurves) {
 TEST(ProfileFile, ShiftWithoutTwoThetaTerms) {
     const TPositionShift shift{false, true, 0.5, 0, 0};
     EXPECT_EQ(shift(12.5), 0.5);
+    const TPositionShift none{false, true, 0.0, 0, 0};
+    EXPECT_EQ(none(12.5), 0.0);
+    EXPECT_FALSE(std::signbit(none(-12.5)));
     const TPositionShift negativeZero{false, true, -0.0, 0, 0};
     EXPECT_FALSE(std::signbit(negativeZero(30)));
     const TPositionShift withSin{false, true, 0.5, 0, 0.25};

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "refinement_setups.hpp"
+#include "velinor/model/control_file.hpp"
 #include "velinor/model/errors.hpp"
+#include "velinor/model/profile_file.hpp"
 #include "velinor/model/resolution_files.hpp"
 #include "velinor/model/text_file.hpp"
 #include "velinor/model/tests/real_data.hpp"
@@ -198,8 +200,8 @@ TEST(SubFiles, RealListFiles) {
     EXPECT_EQ(chart.SubSeries[0].Points.size(), 1091u);
     EXPECT_EQ(chart.SubSeries[0].Points.front().X, 17.7892);
     EXPECT_EQ(chart.SubSeries[0].Points.front().Y, 2693.7268);
-    EXPECT_EQ(chart.SubSeries[0].PointColour(0), (TColor{0, 0, 0}));
-    EXPECT_EQ(chart.SubSeries[1].Colour, DefaultPhaseColours().Entry(2));
+    EXPECT_EQ(chart.SubSeries[0].Colour, DefaultPhaseColours().PhaseColour(0));
+    EXPECT_EQ(chart.SubSeries[1].Colour, DefaultPhaseColours().PhaseColour(1));
     EXPECT_EQ(chart.sCalc.LineStyle, TLineStyle::Dotted);
 }
 
@@ -217,6 +219,33 @@ TEST(SubFiles, RealGridFileOfMagneticPhase) {
     EXPECT_TRUE(chart.SubSeries[0].Points.empty());  // no profile drawn: no nuclear part
     ASSERT_EQ(chart.SubSeries[1].Points.size(), 6401u);
     EXPECT_NEAR(chart.SubSeries[1].Points.back().X, 130.0, 1e-9);
+}
+
+// The real magnetic phase with its profile: its grid starts at 2.0 as the
+// profile's 6401 points do (both files' first lines), so the nuclear part,
+// one point short of the profile, lies on the magnetic part's own x values
+// and keeps no copy of them. Both are drawn in the phase's colour.
+TEST(SubFiles, RealNuclearPartSharesTheMagneticX) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement refinement;
+    TUserMessages messages;
+    const TRefinementFiles files{Real / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"};
+    ASSERT_TRUE(ReadPCR(refinement, files, messages));
+    TProfilePreferences preferences;
+    preferences.PhaseColours = DefaultPhaseColours();
+    TProfileChart chart;
+    ASSERT_TRUE(ReadPRFTarvik(refinement, files, 0, preferences, chart, messages));
+    ASSERT_EQ(chart.SubSeries.size(), 2u);
+    const TChartSeries& nuclear = chart.SubSeries[0];
+    const TChartSeries& magnetic = chart.SubSeries[1];
+    EXPECT_EQ(nuclear.Name, "d_Sub1_nuc");
+    ASSERT_EQ(magnetic.Points.size(), 6401u);
+    ASSERT_EQ(nuclear.Points.size(), 6400u);
+    EXPECT_TRUE(nuclear.Points.SharesXWith(magnetic.Points));
+    EXPECT_EQ(nuclear.Points.back().X, magnetic.Points[6399].X);
+    for (const TChartSeries* series : {&nuclear, &magnetic})
+        EXPECT_EQ(series->Colour, DefaultPhaseColours().PhaseColour(0)) << series->Name;
+    EXPECT_EQ(magnetic.LineStyle, TLineStyle::Dotted);
 }
 
 // Nuclear part: Ycalc + offset - magnetic + background, on the profile's x;
@@ -239,6 +268,9 @@ TEST(SubFiles, NuclearPartOfMagneticPhase) {
     // offset = 31 - 20 (x = 2); point 1: 102 + 11 - 31 + 20 = 102 at x 2.5.
     EXPECT_EQ(nuclear.Points[1].X, 2.5);
     EXPECT_EQ(nuclear.Points[1].Y, 102.0);
+    // Half a step off the magnetic part's x, so on x values of its own.
+    EXPECT_FALSE(nuclear.Points.SharesXWith(chart.SubSeries[1].Points));
+    EXPECT_EQ(chart.SubSeries[1].Points[1].X, 2.0);
 }
 
 TEST(SubFiles, GridLineBeyondEndCountsWhole) {
@@ -289,8 +321,8 @@ TEST(SubFiles, DamagedFileIsDrawnForWhatItHolds) {
     testing::SetUpOnePattern(refinement, 1, 3);
     TProfileChart chart;
     for (double x : {2.0, 4.0, 6.0}) chart.sRawCalc.Add(x, 1);
-    const TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
-    const TSubRead damaged = ReadSubLines(refinement, bad.Lines, 0, 0, DefaultPhaseColours(), chart);
+    TLoadedText bad = LoadTextFile(Data / "bad" / "bad-number.sub");
+    const TSubRead damaged = ReadSubLines(refinement, std::move(bad.Lines), 0, 0, DefaultPhaseColours(), chart);
     EXPECT_FALSE(damaged.Whole);
     EXPECT_EQ(damaged.Points, 1);
     EXPECT_EQ(damaged.Expected, 3);
@@ -307,8 +339,8 @@ TEST(SubFiles, GridsThatCannotEndAreDrawnForWhatTheyHold) {
     TRefinement refinement;
     testing::SetUpOnePattern(refinement, 1, 3);
     TProfileChart chart;
-    const TLoadedText endless = LoadTextFile(Data / "bad" / "endless-grid.sub");
-    const TSubRead tiny = ReadSubLines(refinement, endless.Lines, 0, 0, DefaultPhaseColours(), chart);
+    TLoadedText endless = LoadTextFile(Data / "bad" / "endless-grid.sub");
+    const TSubRead tiny = ReadSubLines(refinement, std::move(endless.Lines), 0, 0, DefaultPhaseColours(), chart);
     EXPECT_FALSE(tiny.Whole);
     EXPECT_EQ(tiny.Points, 3);
     EXPECT_GT(tiny.Expected, tiny.Points);
