@@ -12,6 +12,7 @@
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
+#include "orbilab/tables/symmetry_tables.hpp"
 #include "symtrove/program/input_reading.hpp"
 #include "symtrove/program/irrep_listing.hpp"
 #include "symtrove/program/little_group_block.hpp"
@@ -201,6 +202,14 @@ void build_group_of_k() {
     symmetry_var::bz = gk.k_eq_minus_k;
 }
 
+// Zak's route builds a symbol with tabulated generators from those
+// generators, any other through its Hall symbol.
+bool has_tabulated_generators(const std::string& symbol) {
+    std::string generators;
+    zorb_symmetry_tables::get_generators(symbol, generators);
+    return !zorb_symmetry_tables::err_symtab;
+}
+
 void stop_on_group_not_built(std::string_view group_line) {
     set_err_symtrove(" => The space group cannot be built (" +
                      std::string(without_leading_blanks(trimmed(zcs::err_symm_mess))) +
@@ -304,9 +313,10 @@ void little_group_of_block() {
     if (table_representations()) return;
     // The group as Zak's route builds it from the SPGR line: the order of its
     // operators fixes which point of each orbit of G_k comes first, so the
-    // sites are those that the run without the block lists.
+    // sites are those that the run without the block lists. A GEN line, which
+    // the given case does not read, changes nothing here.
     zcs::Space_Group_Type group;
-    if (symmetry_var::gen_read)
+    if (has_tabulated_generators(zcs::spaceg))
         zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, "ITC");
     else
         zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);

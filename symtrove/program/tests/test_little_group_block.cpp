@@ -130,6 +130,17 @@ const std::vector<Block_Case> block_cases = {
      "SPGR P 1 21/c 1\nKVEC 0 0 0 GM\n" + general_atom +
          one_dimensional_block({"x,y,z", "-x,y-1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}, {{1}, {1}, {1}, {1}}),
      ""},
+    // The given case builds its group from the SPGR line alone: a GEN line
+    // beside it, which it does not read, leaves a symbol outside the table of
+    // generators, or a Hall symbol, to be built as it stands.
+    {"GenLineBesideASymbolOfNoTabulatedGenerators",
+     "SPGR P 1 21/c 1\nGEN -x,y+1/2,-z+1/2;-x,-y,-z\nKVEC 0 0 0 GM\n" + general_atom +
+         identity_irrep_block({"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}),
+     ""},
+    {"GenLineBesideAHallSymbol",
+     "SPGR -P 2ybc\nGEN -x,y+1/2,-z+1/2;-x,-y,-z\nKVEC 0 0 0 GM\n" + general_atom +
+         identity_irrep_block({"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}),
+     ""},
 };
 
 class Little_Group_Block : public ::testing::TestWithParam<Block_Case> {
