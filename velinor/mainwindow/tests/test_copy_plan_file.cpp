@@ -436,6 +436,39 @@ TEST_F(InterruptedCopyPlan, ARenameNeverDeletesWhatARunningRefinementWrote) {
         }
 }
 
+// A running refinement that holds the first source open writes on through its
+// file after the rename has moved it aside, while the other sources are
+// moved: nothing is renamed, and the source keeps its name and what was
+// written.
+TEST_F(InterruptedCopyPlan, ASourceWrittenThroughAnOpenFileAfterItsMoveAsideIsNotRenamed) {
+    for (const bool overExisting : {true, false}) {
+        const TScenario scenario{overExisting, true};
+        SCOPED_TRACE(scenario.Name());
+        std::map<std::string, std::string> expected = Fill(scenario);
+        const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), Folder.Path(), "abc.pcr", "xyz", {});
+        ASSERT_GT(plan.Copies.size(), 1U);
+        const fs::path first = plan.Copies.front().Source;
+        const int held = ::open(first.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(held, 0);
+        const std::string more = " and a cycle more";
+        bool written = false;
+        const TCopyOutcome outcome = ExecuteCopyPlan(plan, true, SystemRename, [&](std::size_t) {
+            std::error_code error;
+            if (written || fs::exists(first, error)) return;
+            written = ::write(held, more.data(), more.size()) == static_cast<ssize_t>(more.size());
+        });
+        ::close(held);
+        ASSERT_TRUE(written);
+        expected[first.filename().string()] += more;
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+        const std::string text = CopyFailureText(outcome, true);
+        EXPECT_NE(text.find(first.filename().string() + ": it changed while it was being renamed"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("No file was renamed.\nA running refinement must stop first."), std::string::npos)
+            << text;
+    }
+}
+
 // A backup into fresh names, where another program creates xyz.sum at some
 // step: its file is never replaced; the backup puts everything back and says
 // that the name was taken.
