@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 
 namespace velinor {
@@ -25,8 +26,6 @@ namespace {
 constexpr std::string_view PlanPrefix = ".velinor-plan-";
 constexpr std::string_view PlanHeader = "velinor copy plan 1\n";
 constexpr std::string_view EndMark = "end of plan\n";
-
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;

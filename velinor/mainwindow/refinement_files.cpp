@@ -300,8 +300,6 @@ std::string ReplaceQuestionText(const std::vector<fs::path>& targets) {
 
 namespace {
 
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 constexpr std::size_t CopyBufferSize = std::size_t{1} << 16;
 
 // A running refinement or an editor writing a source while it is copied or renamed.
