@@ -418,8 +418,8 @@ private:
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return plan_.Copied[index] && target && target->SameFile(*plan_.Copied[index]);
     }
-    // ... and as the copy was made: a program that wrote it in place since
-    // (Tarvik run on the new name) made it the user's.
+    // The target's name holds the plan's copy as it was made: once a program
+    // has written it in place (Tarvik run on the new name), it is the user's.
     bool IsOurCopy(std::size_t index) const {
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return HoldsOurCopy(index) && IsUnchangedSinceMoved(*target, *plan_.Copied[index]);
