@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 
 namespace velinor {
@@ -25,8 +26,6 @@ namespace {
 constexpr std::string_view PlanPrefix = ".velinor-plan-";
 constexpr std::string_view PlanHeader = "velinor copy plan 1\n";
 constexpr std::string_view EndMark = "end of plan\n";
-
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -325,12 +324,8 @@ public:
 
     // Completed when every copy is in place under its target, else undone.
     bool CopiesInPlace() const {
-        for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
-            const TPlannedCopy& copy = plan_.Record.Copies[i];
-            if (copy.Copy.empty()) continue;
-            const std::optional<TFileIdentity> target = At(copy.Target);
-            if (!plan_.Copied[i] || !target || !target->SameFile(*plan_.Copied[i])) return false;
-        }
+        for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i)
+            if (!plan_.Record.Copies[i].Copy.empty() && !HoldsOurCopy(i)) return false;
         return true;
     }
     // The names that a file must be given back to and that another file
@@ -370,7 +365,11 @@ public:
                 continue;
             }
             PutBack(copy.SourceAside, copy.Source);
-            if (IsOurCopy(i)) RemoveOurs(copy.Target);
+            if (IsOurCopy(i))
+                RemoveOurs(copy.Target);
+            else if (HoldsOurCopy(i))
+                kept_.push_back(fmt::format("{}: it was written after the {} put it there, and is kept",
+                                            copy.Target, Kind()));
             PutBack(copy.TargetAside, copy.Target);
             RemoveOurs(copy.Copy);
             if (copy.TargetFile) names_.push_back(copy.Target);
@@ -414,9 +413,16 @@ private:
         else if (Exists(aside))
             Move(aside, name);
     }
-    bool IsOurCopy(std::size_t index) const {
+    // The target's name holds the file of the plan's copy.
+    bool HoldsOurCopy(std::size_t index) const {
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return plan_.Copied[index] && target && target->SameFile(*plan_.Copied[index]);
+    }
+    // The target's name holds the plan's copy as it was made: once a program
+    // has written it in place (Tarvik run on the new name), it is the user's.
+    bool IsOurCopy(std::size_t index) const {
+        const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
+        return HoldsOurCopy(index) && IsUnchangedSinceMoved(*target, *plan_.Copied[index]);
     }
     void Move(const std::string& from, const std::string& to) {
         if (const int error = MoveToFreeName(folder_ / from, folder_ / to))

@@ -104,7 +104,7 @@ bool TNewFileBeside::Finish() {
 
 void TNewFileBeside::Fail(int error) {
     if (Failed()) return;
-    failure_ = std::error_code(error != 0 ? error : EIO, std::generic_category()).message();
+    failure_ = SystemReason(error != 0 ? error : EIO);
 }
 
 void TNewFileBeside::Discard() {
@@ -179,6 +179,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view text, std::strin
     failure = file.Failure();
     return false;
 }
+
+std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string WithReason(std::string_view message, std::string_view reason) {
     return reason.empty() ? std::string(message) : fmt::format("{}\n{}", message, reason);

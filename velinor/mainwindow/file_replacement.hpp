@@ -112,4 +112,7 @@ std::filesystem::path FileWrittenAt(const std::filesystem::path& path);
 // A message on a failed save with the reason on a line of its own below it.
 std::string WithReason(std::string_view message, std::string_view reason);
 
+// The system's text for an error number ("No space left on device").
+std::string SystemReason(int error);
+
 }  // namespace velinor

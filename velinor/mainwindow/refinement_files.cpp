@@ -300,8 +300,6 @@ std::string ReplaceQuestionText(const std::vector<fs::path>& targets) {
 
 namespace {
 
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 constexpr std::size_t CopyBufferSize = std::size_t{1} << 16;
 
 // A running refinement or an editor writing a source while it is copied or renamed.
@@ -471,6 +469,12 @@ bool IsUnchanged(const fs::path& path, const std::optional<TFileIdentity>& recor
     return recorded && IdentityAt(path) == recorded;
 }
 
+// A file that a move of ours put at path is still the one recorded.
+bool IsUnchangedAside(const fs::path& path, const TFileIdentity& recorded) {
+    const std::optional<TFileIdentity> now = IdentityAt(path);
+    return now && IsUnchangedSinceMoved(*now, recorded);
+}
+
 // The existing target moved aside and the copy put in its place; empty, or why not.
 std::string PutInPlace(std::size_t index, TStagedCopy& copy, TMoves& moves, const char* kind) {
     const std::string target = copy.Copy.Target.filename().string();
@@ -495,9 +499,7 @@ std::string MoveSourceAside(std::size_t index, TStagedCopy& copy, TMoves& moves)
         return "it could not be removed: " + SystemReason(error);
     copy.OldSource = aside;
     // A writer may have changed it in the moment between the look and the move.
-    const std::optional<TFileIdentity> moved = IdentityAt(aside);
-    if (!moved || !IsUnchangedSinceMoved(*moved, copy.Planned.SourceFile)) return ChangedWhileRenamed;
-    return {};
+    return IsUnchangedAside(aside, copy.Planned.SourceFile) ? std::string() : ChangedWhileRenamed;
 }
 
 // Every name changed, or none: the first failure puts back what was done.
@@ -521,33 +523,35 @@ void Commit(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& resp
             if (failed(copy.Source, SystemReason(error))) return;
     for (std::size_t i = 0; i < staged.size(); ++i)
         if (failed(staged[i].Copy.Source, MoveSourceAside(i, staged[i], moves))) return;
-    // What a running refinement wrote under a source's name meanwhile is new data.
-    for (const TStagedCopy& copy : staged)
+    // What a running refinement wrote under a source's name meanwhile is new
+    // data; so is what it wrote on through a source it holds open, which went
+    // aside with its file while the later sources were moved.
+    for (const TStagedCopy& copy : staged) {
         if (IsExistingName(copy.Copy.Source) && failed(copy.Copy.Source, AppearedWhileRenamed)) return;
+        if (!IsUnchangedAside(copy.OldSource, copy.Planned.SourceFile) &&
+            failed(copy.Copy.Source, ChangedWhileRenamed))
+            return;
+    }
 }
 
 // The files moved aside go once every copy is in place, each only while it
 // is the file that the plan recorded. A source that cannot be removed gets
 // its name back.
 void RemoveMovedAside(std::vector<TStagedCopy>& staged, TPlanRun& run, TCopyOutcome& outcome) {
-    const auto unchanged = [](const fs::path& path, const TFileIdentity& recorded) {
-        const std::optional<TFileIdentity> now = IdentityAt(path);
-        return now && IsUnchangedSinceMoved(*now, recorded);
-    };
     for (std::size_t i = 0; i < staged.size(); ++i) {
         TStagedCopy& copy = staged[i];
         copy.File.Release();
         outcome.Copied.push_back(copy.Copy.Target);
         run.Record("remove", i);
         if (!copy.OldTarget.empty()) {
-            if (!unchanged(copy.OldTarget, *copy.Planned.TargetFile))
+            if (!IsUnchangedAside(copy.OldTarget, *copy.Planned.TargetFile))
                 outcome.NotDeleted.push_back({copy.OldTarget, fmt::format("the old {} changed meanwhile and is kept",
                                                                           copy.Copy.Target.filename().string())});
             else if (::unlink(copy.OldTarget.c_str()) != 0)
                 outcome.NotDeleted.push_back({copy.OldTarget, SystemReason(errno)});
         }
         if (copy.OldSource.empty()) continue;
-        const bool changed = !unchanged(copy.OldSource, copy.Planned.SourceFile);
+        const bool changed = !IsUnchangedAside(copy.OldSource, copy.Planned.SourceFile);
         if (!changed && ::unlink(copy.OldSource.c_str()) == 0) {
             outcome.Deleted.push_back(copy.Copy.Source);
             continue;

@@ -290,6 +290,48 @@ TEST_F(InterruptedCopyPlan, APlanThatCannotBeUndoneLeavesEveryFileAndNamesIt) {
     EXPECT_EQ(PlanNames(Folder.Path()).size(), 1U);
 }
 
+// Killed once the copy of abc.bac is in place as xyz.bac, and the new xyz.bac
+// written in place since (Tarvik run on xyz, as the folder then shows it): an
+// undo must not remove what was written. Over the old xyz, the backup cannot
+// be undone and every file stays; into a fresh name, the rest is undone and
+// xyz.bac is kept and named.
+TEST_F(InterruptedCopyPlan, ACopyWrittenInPlaceSinceIsNotRemovedByTheUndo) {
+    const std::string written = "xyz.bac as Tarvik wrote it since";
+    for (const bool overExisting : {true, false}) {
+        const TScenario scenario{overExisting, false};
+        SCOPED_TRACE(scenario.Name());
+        const std::map<std::string, std::string> before = Fill(scenario);
+        ASSERT_EQ(InChild([&] {
+                      RunPlan(Folder.Path(), false, [&](std::size_t) {
+                          std::error_code error;
+                          if (fs::exists(Folder.Path() / "xyz.bac", error) &&
+                              ReadText(Folder.Path() / "xyz.bac") == "abc.bac")
+                              ::raise(SIGKILL);
+                      });
+                  }),
+                  -SIGKILL);
+        {
+            // Rewritten through the same file, as a program that opens it for writing does.
+            const int fd = ::open((Folder.Path() / "xyz.bac").c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+            ::close(fd);
+        }
+        const std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+        const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+        EXPECT_TRUE(finishing.Done.empty());
+        ASSERT_EQ(finishing.Left.size(), 1U);
+        EXPECT_NE(finishing.Left[0].find("\nxyz.bac"), std::string::npos) << finishing.Left[0];
+        if (overExisting) {
+            EXPECT_EQ(FolderBytes(Folder.Path()), killed);
+            continue;
+        }
+        std::map<std::string, std::string> expected = before;
+        expected["xyz.bac"] = written;
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+    }
+}
+
 // A second process started while the first is held at each step leaves the
 // first one's plan alone and refuses to back up or rename the same files;
 // the first then ends its run as if alone.
@@ -392,6 +434,39 @@ TEST_F(InterruptedCopyPlan, ARenameNeverDeletesWhatARunningRefinementWrote) {
             }
             EXPECT_EQ(now, unchanged);
         }
+}
+
+// A running refinement that holds the first source open writes on through its
+// file after the rename has moved it aside, while the other sources are
+// moved: nothing is renamed, and the source keeps its name and what was
+// written.
+TEST_F(InterruptedCopyPlan, ASourceWrittenThroughAnOpenFileAfterItsMoveAsideIsNotRenamed) {
+    for (const bool overExisting : {true, false}) {
+        const TScenario scenario{overExisting, true};
+        SCOPED_TRACE(scenario.Name());
+        std::map<std::string, std::string> expected = Fill(scenario);
+        const TRefinementCopyPlan plan = PlanNewBaseName(FullTable(), Folder.Path(), "abc.pcr", "xyz", {});
+        ASSERT_GT(plan.Copies.size(), 1U);
+        const fs::path first = plan.Copies.front().Source;
+        const int held = ::open(first.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(held, 0);
+        const std::string more = " and a cycle more";
+        bool written = false;
+        const TCopyOutcome outcome = ExecuteCopyPlan(plan, true, SystemRename, [&](std::size_t) {
+            std::error_code error;
+            if (written || fs::exists(first, error)) return;
+            written = ::write(held, more.data(), more.size()) == static_cast<ssize_t>(more.size());
+        });
+        ::close(held);
+        ASSERT_TRUE(written);
+        expected[first.filename().string()] += more;
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+        const std::string text = CopyFailureText(outcome, true);
+        EXPECT_NE(text.find(first.filename().string() + ": it changed while it was being renamed"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("No file was renamed.\nA running refinement must stop first."), std::string::npos)
+            << text;
+    }
 }
 
 // A backup into fresh names, where another program creates xyz.sum at some
