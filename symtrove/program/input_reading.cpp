@@ -355,6 +355,13 @@ bool add_site() {
     return false;
 }
 
+// A LITTLE_GROUP block's G_k is built once both SPGR and KVEC are read; a
+// table's operators reach the whole orbit and split nothing.
+bool little_group_known(const Reading& r) {
+    const bool little_group_block = r.gk_given && !kp::full_irreps && !kp::extended_little_group;
+    return !little_group_block || (sv::spgr_read && sv::kvec_read);
+}
+
 void read_atom(std::size_t i, Reading& r) {
     std::string atcod = cut_keyword_and_label(slin[i]);
     su::cutst(sv::adline);  // a word the analysis does not use
@@ -365,6 +372,11 @@ void read_atom(std::size_t i, Reading& r) {
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;
     if (r.cel_mode) position = zorb_math_general::modulo_lat(*position);
+    if (!little_group_known(r)) {
+        set_err_symtrove(" => A LITTLE_GROUP block splits each ATOM site into the orbits of G_k: the SPGR and KVEC "
+                         "lines must stand above the line: " + trimmed_text(slin[i]));
+        return;
+    }
 
     std::vector<int> little_group(static_cast<std::size_t>(std::max(gk.ngk, 0)));
     for (std::size_t j = 0; j < little_group.size(); ++j) little_group[j] = gk.iop[j] - 1;

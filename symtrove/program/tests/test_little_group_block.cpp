@@ -177,10 +177,12 @@ std::string site_section(const std::string& stv, int s) {
 // a general position fall into {r, 2z r} and {4 r, 4^3 r}; on each the
 // twofold exchanges the two points, so the axial vectors have the
 // characters (6, 0): 3 X1 + 3 X2 at each of the two sites.
+const std::string p4_at_x_block = "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(X1): 1\nIR(X2): 1\nSYMM: -x,-y,z\nIR(X1): 1\n"
+                                  "IR(X2): -1\n";
+
 TEST(Little_Group_Block_Sites, OrbitSplitsUnderTheLittleGroupOfTheBlock) {
     Run_Folder folder;
-    const std::string block = "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(X1): 1\nIR(X2): 1\nSYMM: -x,-y,z\nIR(X1): 1\n"
-                              "IR(X2): -1\n";
+    const std::string& block = p4_at_x_block;
     const Program_Run r =
         run_program(folder.path(), "p4", "SPGR P 4\nKVEC 0.5 0 0 X\nTROVE AXI\nATOM Mn Mn 0.1 0.2 0.3\n" + block);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -190,6 +192,22 @@ TEST(Little_Group_Block_Sites, OrbitSplitsUnderTheLittleGroupOfTheBlock) {
     EXPECT_TRUE(holds(stv, " -> Mn2_1   :  -0.2000  0.1000  0.3000"));
     for (int s = 1; s <= 2; ++s)
         EXPECT_TRUE(holds(site_section(stv, s), " -> GAMMA(Magnetic):   3 mX1( 1) + 3 mX2( 2)\n")) << s << stv;
+}
+
+// An ATOM line above KVEC or SPGR has no G_k to split its orbit by: it was
+// once kept as one site holding half of the four points of P4's general
+// position, and the run ended normally.
+TEST(Little_Group_Block_Sites, AnAtomAboveTheLinesOfGkIsRefused) {
+    Run_Folder folder;
+    const std::string atom = "ATOM Mn Mn 0.1 0.2 0.3\n";
+    for (const std::string& lines : {"SPGR P 4\nTROVE AXI\n" + atom + "KVEC 0.5 0 0 X\n",
+                                     "KVEC 0.5 0 0 X\nTROVE AXI\n" + atom + "SPGR P 4\n"}) {
+        const Program_Run r = run_program(folder.path(), "p4", lines + p4_at_x_block);
+        EXPECT_EQ(r.status, 1) << lines << r.out;
+        EXPECT_TRUE(holds(r.out, "the SPGR and KVEC lines must stand above the line: ATOM Mn Mn 0.1 0.2 0.3"))
+            << lines << r.out;
+        EXPECT_FALSE(holds(r.out, "Normal End"));
+    }
 }
 
 // P-1 at a general k: G_k = {1} and the star {k, -k}. The two points of a
