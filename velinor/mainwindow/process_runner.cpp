@@ -77,9 +77,16 @@ void PrepareProcess(QProcess& process, const TProgramLaunch& launch) {
 
 TProcessGroup::TProcessGroup(QProcess& process) : FProcess(process) {
     FProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // While a member is left the system gives the id to no other process.
+    FLeaderEnd = QObject::connect(&FProcess, &QProcess::finished, [this] {
+        if (FGroup > 0 && !GroupIsLeft(FGroup)) FGroup = 0;
+    });
 }
 
-TProcessGroup::~TProcessGroup() { Stop(); }
+TProcessGroup::~TProcessGroup() {
+    QObject::disconnect(FLeaderEnd);
+    Stop();
+}
 
 void TProcessGroup::Start(QIODevice::OpenMode mode) {
     FProcess.start(mode);

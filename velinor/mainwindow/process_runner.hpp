@@ -30,7 +30,9 @@ public:
 
     // Every start of process through Start puts the child in a group of its own.
     explicit TProcessGroup(QProcess& process);
-    // Stops whatever is left of the group.
+    // Stops whatever is left of the group. A group found empty when its
+    // leader ends is forgotten then: its id may be given to a stranger's
+    // group later, which a stop must not reach.
     ~TProcessGroup();
     TProcessGroup(const TProcessGroup&) = delete;
     TProcessGroup& operator=(const TProcessGroup&) = delete;
@@ -44,6 +46,7 @@ public:
 private:
     QProcess& FProcess;
     qint64 FGroup = 0;
+    QMetaObject::Connection FLeaderEnd;
 };
 
 // How a process that has finished ended.

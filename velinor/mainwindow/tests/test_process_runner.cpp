@@ -9,9 +9,12 @@
 #include <QThread>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "held_pipe.hpp"
 #include "temporary_folder.hpp"
@@ -246,6 +249,41 @@ TEST_F(ProcessRunnerTest, AGroupThatGoesAwayIsStopped) {
         pipe.CloseWriteEnd();
     }
     EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+}
+
+// Where the system lets us choose the next process id, a stranger's group
+// is given the id of a group that ended with its leader: the end of our
+// group's keeper must leave it running.
+TEST_F(ProcessRunnerTest, AnEndedGroupsIdGivenToAStrangerIsNotStopped) {
+    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+    if (!lastPid) GTEST_SKIP() << "the next process id cannot be chosen here (no writable ns_last_pid)";
+    QProcess stranger;
+    {
+        QProcess process;
+        TProcessGroup group(process);
+        process.setProgram("/bin/sh");
+        process.setArguments({"-c", "sleep 0.2"});
+        group.Start();
+        ASSERT_TRUE(process.waitForStarted());
+        const qint64 id = process.processId();
+        ASSERT_TRUE(process.waitForFinished(5000));
+        stranger.setProgram("sleep");
+        stranger.setArguments({"30"});
+        stranger.setChildProcessModifier([] { ::setpgid(0, 0); });
+        // Another process may take the id first; a few tries.
+        for (int attempt = 0; attempt < 5 && stranger.processId() != id; ++attempt) {
+            stranger.kill();
+            stranger.waitForFinished();
+            lastPid << id - 1 << std::flush;
+            stranger.start();
+            ASSERT_TRUE(stranger.waitForStarted());
+        }
+        if (stranger.processId() != id) GTEST_SKIP() << "the id was taken by another process";
+    }
+    EXPECT_FALSE(stranger.waitForFinished(300));
+    EXPECT_EQ(stranger.state(), QProcess::Running);
+    stranger.kill();
+    stranger.waitForFinished();
 }
 
 TEST_F(ProcessRunnerTest, HowAProcessEnded) {
