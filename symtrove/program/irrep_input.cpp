@@ -20,6 +20,7 @@
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/table_arms.hpp"
+#include "symtrove/representations/coset_representatives.hpp"
 #include "symtrove/representations/karep_driver.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 #include "symtrove/representations/read_irreps_listing.hpp"
@@ -315,11 +316,11 @@ void little_group_of_block() {
     // operators fixes which point of each orbit of G_k comes first, so the
     // sites are those that the run without the block lists. A GEN line, which
     // the given case does not read, changes nothing here.
+    const std::string& symbol = zcs::spaceg;
     zcs::Space_Group_Type group;
-    if (has_tabulated_generators(zcs::spaceg))
-        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, "ITC");
-    else
-        zcs::set_spacegroup(zcs::spaceg, group, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
+    kp::set_spacegroup_of_symbol(symbol, group,
+                                 has_tabulated_generators(symbol) ? std::optional<std::string_view>(symbol)
+                                                                  : std::nullopt);
     if (zcs::err_symm) {
         stop_on_group_not_built(zcs::spaceg);
         return;

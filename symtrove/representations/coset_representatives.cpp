@@ -54,10 +54,8 @@ bool build_space_group(std::string_view group, bool gen_list, std::optional<std:
             return false;
         }
         sym::set_spacegroup(group, spg, &texts, static_cast<int>(texts.size()), "gen");
-    } else if (spg_symbol) {
-        sym::set_spacegroup(*spg_symbol, spg, nullptr, std::nullopt, "ITC");
     } else {
-        sym::set_spacegroup(group, spg, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
+        set_spacegroup_of_symbol(group, spg, spg_symbol);
     }
     const bool built = !sym::err_symm && spg.Reduced_Ops >= 1 && spg.Num_Generators >= 0 &&
                        spg.Operators.size() == spg.Operator_Texts.size() &&
@@ -204,6 +202,13 @@ std::optional<Closed_Generators> closed_generators(std::ostream& lun, std::strin
 }
 
 }  // namespace
+
+void set_spacegroup_of_symbol(std::string_view group, Space_Group_Type& built, std::optional<std::string_view> spg_symbol) {
+    if (spg_symbol)
+        sym::set_spacegroup(*spg_symbol, built, nullptr, std::nullopt, "ITC");
+    else
+        sym::set_spacegroup(group, built, nullptr, std::nullopt, std::nullopt, /*force_hall=*/true);
+}
 
 Operator_List get_generatorsk(std::ostream& lun, std::string_view group, bool gen_list,
                               std::optional<std::string_view> spg_symbol) {

@@ -15,6 +15,12 @@ namespace karep_proc {
 // At most this many generator texts in a ";"-separated list.
 inline constexpr int max_generator_texts = 8;
 
+// Builds `built` from a symbol as the calculation of the irreps does: from
+// spg_symbol in the International Tables route when it is given, else from
+// group through the setting's Hall symbol. Failures go through err_symm.
+void set_spacegroup_of_symbol(std::string_view group, Space_Group_Type& built,
+                              std::optional<std::string_view> spg_symbol);
+
 // Builds spg from a symbol (through the setting's Hall symbol), from
 // spg_symbol in the International Tables route when it is given and gen_list
 // is false, or from the ";"-separated triplets of group when gen_list is true;
