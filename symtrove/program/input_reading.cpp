@@ -19,6 +19,7 @@
 #include "symtrove/program/site_orbits.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
+#include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
@@ -358,7 +359,7 @@ bool add_site() {
 // A LITTLE_GROUP block's G_k is built once both SPGR and KVEC are read; a
 // table's operators reach the whole orbit and split nothing.
 bool little_group_known(const Reading& r) {
-    const bool little_group_block = r.gk_given && !kp::full_irreps && !kp::extended_little_group;
+    const bool little_group_block = r.gk_given && !table_representations();
     return !little_group_block || (sv::spgr_read && sv::kvec_read);
 }
 
