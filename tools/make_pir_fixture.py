@@ -231,10 +231,8 @@ def induced_symmorphic(ops, k, characters, line=False):
 
 
 def packed_arm(q):
-    d = 1
-    for x in q:
-        d = d * x.denominator // np.gcd(d, x.denominator)
-    return kvector(tuple(int(x * d) for x in q), int(d))
+    d = common_denominator(q)
+    return kvector(tuple(int(x * d) for x in q), d)
 
 
 GAMMA = kvector((0, 0, 0), 1)
