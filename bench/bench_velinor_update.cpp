@@ -28,6 +28,7 @@
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/tools/tests/update_server_tls.hpp"
+#include "velinor/tools/program.hpp"
 #include "velinor/tools/tools.hpp"
 #include "velinor/tools/update_window.hpp"
 
@@ -144,11 +145,12 @@ void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
         const quint16 port = listening.get_future().get();
 
         velinor::TRecordingUserInterface userInterface;
-        velinor::TfrmMain main(userInterface, {});
+        velinor::TProgram program(userInterface, {});
+        velinor::TfrmMain& main = program.Main();
         main.MutableState().ProgramDir = programDir.Path().string() + "/";
         main.MutableSettings().Preferences.UpdateAddress =
             fmt::format("https://127.0.0.1:{}/repo", port);
-        velinor::TTools tools(main);
+        velinor::TTools& tools = program.Tools();
         tools.ShowUpdateWindow();
         velinor::TfrmUpdate& window = *tools.frmUpdate;
         window.SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));

@@ -72,17 +72,18 @@ struct TTextRead {
     std::string Error;
 };
 
-TTextRead ReadText(const std::string& text) {
+TTextRead ReadText(const std::string& text, std::string_view fileName, const TResFileReader& readResFile) {
     TTextRead read;
     const TTextLines lines = DecodeText(text);
     try {
-        read.Result = ReadPCRLines(*read.Refinement, lines, lines.Count(), "case.pcr", NoResFile,
-                                   read.Messages);
+        read.Result = ReadPCRLines(*read.Refinement, lines, lines.Count(), fileName, readResFile, read.Messages);
     } catch (const EVelinorError& e) {
         read.Error = e.what();
     }
     return read;
 }
+
+TTextRead ReadText(const std::string& text) { return ReadText(text, "case.pcr", NoResFile); }
 
 std::string Single() { return FileText(Data / "old-layout/single.pcr"); }
 std::string TwoPat() { return FileText(Data / "new-layout/twopat.pcr"); }
@@ -1391,41 +1392,17 @@ struct TDumpedRead {
     bool operator==(const TDumpedRead&) const = default;
 };
 
-// The record of a control-file text read as ReadPCR reads the file, with the
-// resolution files of its folder.
-std::unique_ptr<TRefinement> RecordOfTextBeside(const std::string& text, const std::filesystem::path& file,
-                                                TUserMessages& messages, std::string& error) {
-    auto refinement = std::make_unique<TRefinement>();
+// A control-file text read as ReadPCR reads the file, with the resolution
+// files of its folder.
+TTextRead ReadTextBeside(const std::string& text, const std::filesystem::path& file) {
     const TRefinementFiles files{file.parent_path(), file.stem().string()};
-    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
-        return ReadResFile(r, pattern, files);
-    };
-    const TTextLines lines = DecodeText(text);
-    try {
-        ReadPCRLines(*refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
-    } catch (const EVelinorError& e) {
-        error = e.what();
-    }
-    return refinement;
+    return ReadText(text, files.ControlFileName(),
+                    [&files](TRefinement& r, int pattern) { return ReadResFile(r, pattern, files); });
 }
 
-TDumpedRead ReadTextBeside(const std::string& text, const std::filesystem::path& file) {
-    TDumpedRead read;
-    TRefinement refinement;
-    TUserMessages messages;
-    const TRefinementFiles files{file.parent_path(), file.stem().string()};
-    const TResFileReader readResFile = [&files](TRefinement& r, int pattern) {
-        return ReadResFile(r, pattern, files);
-    };
-    const TTextLines lines = DecodeText(text);
-    try {
-        read.Result = ReadPCRLines(refinement, lines, lines.Count(), files.ControlFileName(), readResFile, messages);
-    } catch (const EVelinorError& e) {
-        read.Error = e.what();
-    }
-    read.Record = DumpRefinement(refinement);
-    read.Messages = DumpMessages(messages);
-    return read;
+TDumpedRead DumpedReadBeside(const std::string& text, const std::filesystem::path& file) {
+    const TTextRead read = ReadTextBeside(text, file);
+    return {read.Result, read.Error, DumpRefinement(*read.Refinement), DumpMessages(read.Messages)};
 }
 
 // What a read tells and holds that the other's lacks; empty when they are the same.
@@ -1451,7 +1428,7 @@ TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
     int reads = 0;
     for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
         const std::string text = FileText(file);
-        const TDumpedRead whole = ReadTextBeside(text, file);
+        const TDumpedRead whole = DumpedReadBeside(text, file);
         ASSERT_TRUE(whole.Result) << file;
         std::string everyBlank = text;
         bool told = false;  // one failure a file shows what is wrong
@@ -1459,14 +1436,14 @@ TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
             std::string tabbed = text;
             tabbed[at] = everyBlank[at] = '\t';
             ++reads;
-            const std::string difference = Difference(ReadTextBeside(tabbed, file), whole);
+            const std::string difference = Difference(DumpedReadBeside(tabbed, file), whole);
             if (difference.empty() || told) continue;
             told = true;
             const std::size_t lineStart = text.rfind('\n', at) + 1;
             ADD_FAILURE() << file.filename() << " with a tab for the blank at byte " << at << " of line \""
                           << velinor::testing::LineText(text.substr(lineStart)) << "\"" << difference;
         }
-        EXPECT_EQ(Difference(ReadTextBeside(everyBlank, file), whole), "") << file.filename() << " with every blank a tab";
+        EXPECT_EQ(Difference(DumpedReadBeside(everyBlank, file), whole), "") << file.filename() << " with every blank a tab";
     }
     EXPECT_GE(reads, 17000);  // the blanks of the seven files
 }
@@ -1589,16 +1566,14 @@ TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
     int reads = 0, atomsRead = 0;
     for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
         const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
-        TUserMessages wholeMessages;
-        std::string wholeError;
-        const auto whole = RecordOfTextBeside(FileText(file), file, wholeMessages, wholeError);
-        ASSERT_EQ(wholeError, "") << file;
+        const TTextRead wholeRead = ReadTextBeside(FileText(file), file);
+        ASSERT_EQ(wholeRead.Error, "") << file;
+        const std::unique_ptr<TRefinement>& whole = wholeRead.Refinement;
         for (std::size_t i = 0; i < lines.size(); ++i)
             for (const bool doubled : {true, false}) {
-                TUserMessages messages;
-                std::string error;
-                const auto read = RecordOfTextBeside(
-                    velinor::testing::WithLineAt(lines, i, doubled ? lines[i] + lines[i] : ""), file, messages, error);
+                const TTextRead damaged = ReadTextBeside(
+                    velinor::testing::WithLineAt(lines, i, doubled ? lines[i] + lines[i] : ""), file);
+                const std::unique_ptr<TRefinement>& read = damaged.Refinement;
                 ++reads;
                 const int phases = std::min(read->PhasesCount(), whole->PhasesCount());
                 for (int p = 0; p < phases; ++p) {
