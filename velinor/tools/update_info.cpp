@@ -72,8 +72,7 @@ void RemoveWhenUnlocked(const std::filesystem::path& path) {
 }  // namespace
 
 void RemoveAbandonedDownloads(const std::filesystem::path& programDir) {
-    const std::vector<std::string> downloaded{std::string(UpdateInfoFileName), AdjustFileNameByOS("vnupdater", false),
-                                              AdjustFileNameByOS("Velinor", true)};
+    const std::vector<std::string> downloaded{std::string(UpdateInfoFileName), UpdaterName(), ProgramName()};
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(programDir, error))
         if (IsTemporaryOfOneOf(entry.path().filename().string(), downloaded)) RemoveWhenUnlocked(entry.path());
@@ -90,6 +89,9 @@ std::string AdjustFileNameByOS(std::string_view name, bool addNew) {
     DebugLog(fmt::format("END -> TfrmUpdate.AdjustFileNameByOS: {} -> {}", name, adjusted));
     return adjusted;
 }
+
+std::string UpdaterName() { return AdjustFileNameByOS("vnupdater", false); }
+std::string ProgramName() { return AdjustFileNameByOS("Velinor", true); }
 
 std::optional<TVersion> ParseVersion(std::string_view text) {
     const std::array<std::string, 4> words{ExtractWord(1, text, "."), ExtractWord(2, text, "."),

@@ -28,6 +28,9 @@ inline constexpr TVersion OwnVersion{ProgramVersionNumbers};
 std::string VersionText(const TVersion& version);
 // "vnupdater" → "vnupdater-x86_64"; with addNew "Velinor" → "Velinor-x86_64_new"; logged.
 std::string AdjustFileNameByOS(std::string_view name, bool addNew);
+// The two downloaded programs: "vnupdater-x86_64" and "Velinor-x86_64_new".
+std::string UpdaterName();
+std::string ProgramName();
 
 // The largest information file taken from the server, in bytes.
 inline constexpr std::int64_t UpdateInfoSizeLimit = 1 << 20;

@@ -51,9 +51,6 @@ void SetColour(QLabel* label, const char* colour) {
     label->setStyleSheet(QString("color: %1;").arg(colour));
 }
 
-std::string UpdaterName() { return AdjustFileNameByOS("vnupdater", false); }
-std::string ProgramName() { return AdjustFileNameByOS("Velinor", true); }
-
 // "-f" and the program's own name in double quotes, as the updater expects.
 std::string UpdaterArgument() {
     return "-f\"" + JustName(JustFileName(ToStd(QCoreApplication::applicationFilePath()))) + "\"";
