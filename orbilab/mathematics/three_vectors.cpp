@@ -182,8 +182,8 @@ bool is_zero_upper_triangle(const Mat3<float>& a) {
 }
 
 // The binary exponent of the upper triangle's largest magnitude (that
-// magnitude is m 2^e with m in [0.5, 1)); 0 when an element is not finite,
-// which is told on its own.
+// magnitude is m 2^e with m in [0.5, 1)); 0 when an element is infinite, and
+// a NaN is passed over: either is told on its own.
 int largest_element_exponent(const Mat3<float>& a) {
     float largest = 0.0f;
     for (int i = 0; i < 3; ++i)

@@ -94,9 +94,10 @@ struct Translation_Term {
   Written_Number numerator;
   Written_Number denominator;  // the digits after the slash
   bool slash = false;
-  bool complete = false;  // its last number has digits: a sign now begins another term
 
   Written_Number& number() { return slash ? denominator : numerator; }
+  // Its last number has digits: a sign now begins another term.
+  bool complete() const { return (slash ? denominator : numerator).has_digits; }
 
   // The fraction (n / 10^a) / (d / 10^b) formed as n 10^b / (d 10^a) = p / q
   // in 64-bit integers, without its sign.
@@ -146,14 +147,13 @@ struct Expression_Reader {
   void add_translation_digit(int d) {
     translation_sign = sign;
     awaiting_term = false;
-    term.complete = true;
     term.number().add_digit(d);
   }
   // A sign sets rather than flips, so one that follows another ("x++1/2",
   // "--x") or ends the expression ("x+") stands for nothing that was meant.
   void add_sign(int s) {
     if (awaiting_term) note(Expression_Fault::sign_without_term);
-    if (term.complete) {
+    if (term.complete()) {
       add_to_earlier_terms();
       term = {};
     } else if (term.number().bare_point()) {
@@ -172,8 +172,6 @@ struct Expression_Reader {
       note(Expression_Fault::two_slashes);
     else if (!term.numerator.has_digits)
       note(Expression_Fault::slash_without_numerator);
-    else
-      term.complete = false;
     term.slash = true;
   }
 

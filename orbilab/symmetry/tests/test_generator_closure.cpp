@@ -423,10 +423,7 @@ Key key_of_text(const std::string& text) {
   zcs::Mat3<int> r{};
   zcs::Vec3<float> t{};
   zcs::read_xsym(text, 0, r, &t);
-  Key k{};
-  for (std::size_t i = 0; i < 9; ++i) k[i] = r.e[i];
-  for (std::size_t i = 0; i < 3; ++i) k[9 + i] = sr::twenty_fourths(t[i]);
-  return k;
+  return sr::operator_key(r, t);
 }
 
 std::vector<Key> keys_of_texts(const std::string& texts) {
