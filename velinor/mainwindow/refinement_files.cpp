@@ -581,10 +581,8 @@ TCopyPlanRecord PlanRecord(std::vector<TStagedCopy>& staged, const std::vector<T
         planned.Target = copy.Copy.Target.filename().string();
         planned.Copy = PlanTemporaryName(folder, planned.Target, number, i, "");
         planned.SourceFile = IdentityAt(copy.Copy.Source).value_or(TFileIdentity{});
-        if (IsExistingName(copy.Copy.Target)) {
-            planned.TargetFile = IdentityAt(copy.Copy.Target);
-            planned.TargetAside = PlanTemporaryName(folder, planned.Target, number, i, "-old");
-        }
+        planned.TargetFile = IdentityAt(copy.Copy.Target);
+        if (planned.TargetFile) planned.TargetAside = PlanTemporaryName(folder, planned.Target, number, i, "-old");
         if (rename) planned.SourceAside = PlanTemporaryName(folder, planned.Source, number, i, "-old");
         record.Copies.push_back(planned);
     }
