@@ -49,6 +49,10 @@ std::string IdentityText(const TFileIdentity& file) {
 
 std::string NameText(const std::string& name) { return fmt::format("{}:{}\n", name.size(), name); }
 
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Reads the plan's text piece by piece; any malformed piece stops it.
 class TPlanReader {
 public:
@@ -221,8 +225,7 @@ std::optional<TReadPlan> ReadPlanText(const std::string& text) {
     if (!reader.Literal(PlanHeader)) return std::nullopt;
     const std::optional<std::string> kind = reader.Line();
     const std::optional<std::string> count = reader.Line();
-    if (!kind || (*kind != "rename" && *kind != "backup") || !count || count->empty() || count->size() > 6 ||
-        !std::all_of(count->begin(), count->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!kind || (*kind != "rename" && *kind != "backup") || !count || count->size() > 6 || !IsDigits(*count))
         return std::nullopt;
     plan.Record.Rename = *kind == "rename";
     for (std::size_t i = 0, n = std::stoul(*count); i < n; ++i) {
@@ -238,13 +241,9 @@ std::optional<TReadPlan> ReadPlanText(const std::string& text) {
 
 bool IsPlanFileName(const std::string& name) {
     if (!name.starts_with(PlanPrefix)) return false;
-    const std::string rest = name.substr(PlanPrefix.size());
+    const std::string_view rest = std::string_view(name).substr(PlanPrefix.size());
     const std::size_t dash = rest.find('-');
-    const auto digits = [](std::string_view part) {
-        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return dash != std::string::npos && digits(std::string_view(rest).substr(0, dash)) &&
-           digits(std::string_view(rest).substr(dash + 1));
+    return dash != std::string_view::npos && IsDigits(rest.substr(0, dash)) && IsDigits(rest.substr(dash + 1));
 }
 
 unsigned NextPlanNumber() {

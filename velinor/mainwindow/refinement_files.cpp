@@ -307,6 +307,12 @@ constexpr const char* ChangedWhileCopied = "it changed while it was being copied
 constexpr const char* ChangedWhileRenamed = "it changed while it was being renamed";
 constexpr const char* AppearedWhileRenamed = "a new file appeared under this name while it was being renamed";
 
+// A failure that the writer of a source caused, which only its stopping mends.
+bool IsSourceChange(const TFileFailure& failure) {
+    return failure.Reason == ChangedWhileCopied || failure.Reason == ChangedWhileRenamed ||
+           failure.Reason == AppearedWhileRenamed;
+}
+
 // A file open for reading, closed when it goes.
 class TReadHandle {
 public:
@@ -509,7 +515,6 @@ void Commit(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& resp
     const auto failed = [&](const fs::path& source, const std::string& reason) {
         if (reason.empty()) return false;
         outcome.Failed.push_back({source, reason});
-        outcome.SourceChanged = reason == ChangedWhileRenamed || reason == AppearedWhileRenamed;
         outcome.NotRestored = moves.PutBack();
         return true;
     };
@@ -576,10 +581,8 @@ TCopyPlanRecord PlanRecord(std::vector<TStagedCopy>& staged, const std::vector<T
         planned.Target = copy.Copy.Target.filename().string();
         planned.Copy = PlanTemporaryName(folder, planned.Target, number, i, "");
         planned.SourceFile = IdentityAt(copy.Copy.Source).value_or(TFileIdentity{});
-        if (IsExistingName(copy.Copy.Target)) {
-            planned.TargetFile = IdentityAt(copy.Copy.Target);
-            planned.TargetAside = PlanTemporaryName(folder, planned.Target, number, i, "-old");
-        }
+        planned.TargetFile = IdentityAt(copy.Copy.Target);
+        if (planned.TargetFile) planned.TargetAside = PlanTemporaryName(folder, planned.Target, number, i, "-old");
         if (rename) planned.SourceAside = PlanTemporaryName(folder, planned.Source, number, i, "-old");
         record.Copies.push_back(planned);
     }
@@ -640,9 +643,6 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     }
     TPlanRun run(planFile, renameStep, stepTaken);
     outcome.Failed = Stage(staged, run);
-    outcome.SourceChanged = std::any_of(outcome.Failed.begin(), outcome.Failed.end(), [](const TFileFailure& failure) {
-        return failure.Reason == ChangedWhileCopied;
-    });
     if (outcome.Failed.empty()) Commit(staged, respellings, rename, run, outcome);
     if (outcome.Failed.empty()) RemoveMovedAside(staged, run, outcome);
     run.Record("end", 0);
@@ -664,7 +664,8 @@ std::string CopyFailureText(const TCopyOutcome& outcome, bool rename) {
             text += nothingDone;
         else
             text += "\n\nThese file(s) could not be given back their names:" + FailureLines(outcome.NotRestored);
-        if (outcome.SourceChanged) text += "\nA running refinement must stop first.";
+        if (std::any_of(outcome.Failed.begin(), outcome.Failed.end(), IsSourceChange))
+            text += "\nA running refinement must stop first.";
     }
     if (!outcome.NotDeleted.empty())
         text += (text.empty() ? "" : "\n\n") + std::string("These file(s) could not be deleted:") +

@@ -123,7 +123,6 @@ struct TCopyOutcome {
     std::vector<TFileFailure> NotDeleted;        // files a finished plan could not remove
     std::string PlanFailure;  // why no plan could be written: nothing was done
     std::string Busy;         // why another running program's plan stopped this one: nothing was done
-    bool SourceChanged = false;  // a source was written while it was copied or renamed
 };
 // One change of a file's name while a plan is carried out: 0, or the
 // system's error number. By default the system's rename onto a free name,

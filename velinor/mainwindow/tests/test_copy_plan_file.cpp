@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FolderBytes;
 using testing::FullTable;
+using testing::InChild;
 using testing::ReadText;
 using testing::TTemporaryFolder;
 using testing::WriteText;
@@ -44,19 +45,6 @@ std::vector<std::string> PlanNames(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (IsPlanFileName(entry.path().filename().string())) plans.push_back(entry.path().filename().string());
     return plans;
-}
-
-// Runs body in a child process and tells how it ended: its exit code, or
-// minus the signal that ended it.
-int InChild(const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 TPlannedCopy PlannedCopy(std::string source, std::string target) {

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -81,17 +79,13 @@ TEST_F(RefinementFilesWindow, TheStartFinishesARenameCutShort) {
         SCOPED_TRACE(killedAt);
         for (const auto& entry : fs::directory_iterator(Folder.Path())) fs::remove(entry.path());
         const std::map<std::string, std::string> before = Fill();
-        const pid_t child = ::fork();
-        if (child == 0) {
+        const int ended = testing::InChild([&] {
             ExecuteCopyPlan(PlanNewBaseName(testing::FullTable(), Folder.Path(), "s.pcr", "t", {}), true, SystemRename,
                             [&](std::size_t step) {
                                 if (step == killedAt) ::raise(SIGKILL);
                             });
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        });
+        ASSERT_LT(ended, 0);  // ended by a signal
         UserInterface.Calls.clear();
         TfrmMain& window = Open();
         window.LoadFiles(PathOf(""));  // as the start with a folder, or a change of folder
