@@ -180,10 +180,12 @@ private:
         Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P},
                       {Text(phase.Name), S.PB},
                       {" (number of refl.:", S.P}});
-        for (int p = 0; p < PatternsCount(); ++p)
-            Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(OutputListText(Int(phase.GetHKL(p).HKLCount()))),
+        for (int p = 0; p < PatternsCount(); ++p) {
+            const THKL& hkl = phase.GetHKL(p);
+            Append(Writer, {{fmt::format(" {} <-Pat#{}", OrNotRead(!hkl.Listed, OutputListText(Int(hkl.HKLCount()))),
                                          p + 1),
                              S.P}});
+        }
         Append(Writer, {{")", S.P}});
     }
 
