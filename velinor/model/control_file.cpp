@@ -449,13 +449,17 @@ void LogDataFileLine(const TTextLines& lines, int line) {
     DebugLog(fmt::format("-> Data file line index: {} ({})", line, Quoted(lines[line])));
 }
 
-// The name after "DAT-file:", before any comma, with the extension "dat".
+// The name after "DAT-file:", before any comma, ending in ".dat". Its dots
+// need not begin an extension ("1.0.2_URu0.96Rh0.04Si2"), so ".dat" is
+// appended unless it ends the name already.
 std::string OldDataFileName(std::string_view line) {
     const std::size_t key = line.find("DAT-file:");
     const std::size_t start = key == std::string_view::npos ? 8 : key + 9;
     std::string name = TrimBlanks(line.substr(std::min(start, line.size())));
     name = name.substr(0, name.find(','));
-    return ChangeExtension(name, "dat");
+    constexpr std::string_view extension = ".dat";
+    if (LowerAZ(name).ends_with(extension)) return name;
+    return name + std::string(extension);
 }
 
 }  // namespace

@@ -79,10 +79,15 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
                            const std::function<bool(const TListingFile&)>& parse) {
     try {
         const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
+        // A file that is there but cannot be read is no absent one: the user is told why, in a
+        // box and on the status line, where it stays once the box is closed.
+        const auto unreadable = [&](const std::string& text) {
+            messages.Warnings.push_back(text);
+            AddStatusText(messages, text);
+        };
         if (!file.Found) {
             messages.PhasesReportLines.push_back(file.MissingText());
-            // A file that is there but cannot be read is no absent one: the user is told why.
-            if (!file.Problem.empty()) messages.Warnings.push_back(file.MissingText());
+            if (!file.Problem.empty()) unreadable(file.MissingText());
             return false;
         }
         DebugLog("-> File stream creation and file loading");
@@ -90,7 +95,7 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
         DebugLog(loadedLog);
         if (!loaded.Found) {
             DebugLog(loaded.ErrorText);
-            messages.Warnings.push_back(loaded.ErrorText);
+            unreadable(loaded.ErrorText);
             return false;
         }
         const bool complete = EndsWithRunFinished(loaded.Lines);

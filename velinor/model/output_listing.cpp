@@ -179,6 +179,7 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
     GetHKLColumns(lines[l], columns);
     TRowReader reader{columns, IsMagneticJbt(phase) || phase.Jbt == -6, {}};
     THKL& hkl = phase.GetHKL(pat);
+    hkl.Listed = true;
     hkl.Reserve(CountRows(lines, l));
     int r = 0;
     for (int o = 0;; ++o) {

@@ -117,6 +117,9 @@ enum TYaxisState { yasO, yasR, yasZero, yasSqR };     // as read, relative, from
 struct THKL {
     std::vector<std::int32_t> h, k, l, Mult, Code, WaveID, IVK;
     std::vector<double> X, Yobs, Ycalc, Sigma, d, Ymag, H1, H2, H3;
+    // The listing holds the phase's table for the pattern, whose rows these are.
+    // Without one there is no count of reflections to show, not a count of 0.
+    bool Listed = false;
 
     void Clear();
     void SetCount(int n);

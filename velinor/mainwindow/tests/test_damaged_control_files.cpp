@@ -179,6 +179,48 @@ TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
 }
 
+// The first line of a page that begins with prefix; empty when none does.
+std::string LineBeginningWith(const TfrmMain& window, TPageIndex page, const std::string& prefix) {
+    std::istringstream text(window.Memo(page)->text().toStdString());
+    for (std::string l; std::getline(text, l);)
+        if (l.starts_with(prefix)) return l;
+    return {};
+}
+
+// The summary or the listing of the folder shown replaced by a folder, then
+// F5: the box names it, and the status line still does after "File
+// reloaded!"; what the file gave reads "not read" (dsmo.sum line 33 gives the
+// density 6.775 g/cm3, dsmo.out its cycles).
+TEST_F(DamagedControlFiles, ACompanionFileThatFailsOnReloadIsToldToTheEnd) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* Extension;
+        TPageIndex Page;
+        const char *Prefix, *Before, *After;
+    } cases[] = {
+        {".sum", pgPhases, "Composition: ", " Theoretical density: 6.775 g/cm3", " Theoretical density: not read"},
+        {".out", pgRef, "Last run ", "Last run was(were) performed 1 cycle(s).", "Last run cycles: not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        TTemporaryFolder folder;
+        fs::copy(Real / "dsmo-xray", folder.Path(), fs::copy_options::recursive);
+        TfrmMain& window = Open({QString::fromStdString((folder.Path() / "dsmo.pcr").string())});
+        EXPECT_TRUE(LineBeginningWith(window, c.Page, c.Prefix).ends_with(c.Before))
+            << LineBeginningWith(window, c.Page, c.Prefix);
+        const fs::path companion = folder.Path() / (std::string("dsmo") + c.Extension);
+        fs::remove(companion);
+        fs::create_directory(companion);
+        UserInterface.Calls.clear();
+        window.Action("acReload")->trigger();
+        const std::string told = "File \"" + companion.string() + "\" cannot be read: it is a folder.";
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning), std::vector<QString>{QString::fromStdString(told)});
+        EXPECT_EQ(window.StatusText(spHint).toStdString(), "File reloaded! " + told);
+        EXPECT_TRUE(LineBeginningWith(window, c.Page, c.Prefix).ends_with(c.After))
+            << LineBeginningWith(window, c.Page, c.Prefix);
+    }
+}
+
 // A listed control file that has become a folder or a link that leads
 // nowhere, read again with F5: the one warning names it and the system's
 // reason, as for its companion files.

@@ -127,8 +127,8 @@ TEST(ControlFile, PatternFlagsAndFiles) {
         {"new-layout", "twopat", 0, 0, 7, 2, 1, 0, 0, 0, 3, 1, 3, 10, 0, 0, 1.0, "xray.dat", ""},
         // the new layout keeps a data-file line as written, leading blanks included
         {"new-layout", "twopat", 1, 1, 7, 1, 0, 1, 0, 0, 3, 1, -3, 10, 1, 0, 0.5, "  neutron.dat", "twopat.irf"},
-        // "single.xy," in the old layout: cut at the comma, extension replaced
-        {"old-layout", "single", 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 3, 10, 0, 1, 1.0, "single.dat", ""},
+        // "single.xy," in the old layout: cut at the comma, ".dat" appended
+        {"old-layout", "single", 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 3, 10, 0, 1, 1.0, "single.xy.dat", ""},
         {"tof", "bank", 0, -1, 9, 2, 0, 1, 1, 0, 0, 1, -3, 10, 0, 0, 1.0, "bank2.dat", "bank.irf"},
         {"integrated", "intens", 0, 1, 7, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1.0, "intens.int", ""},
     };
@@ -460,6 +460,29 @@ TEST(ControlFile, OldLayoutWithoutTheDataFileCommentReadsWithoutWarning) {
     EXPECT_EQ(r.GetPhase(0).Name, "BaTiO3");
     EXPECT_DOUBLE_EQ(r.GetPhase(0).CellC.GetValue(0), 4.0338);
     EXPECT_EQ(r.GetPhase(0).GetAtom(3).Name, "O2");
+}
+
+// The old layout's data file: the name after "DAT-file:" up to its comma,
+// kept when it ends in ".dat" in any letter case, else with ".dat" appended;
+// its dots are part of the name. Expected values typed from each line.
+TEST(ControlFile, OldLayoutDataFileNameKeepsItsDots) {
+    const std::string line = "! Files => DAT-file: single.xy,  PCR-file: single";
+    const std::pair<const char*, const char*> cases[] = {
+        {"! Files => DAT-file: 1.0.2_URu0.96Rh0.04Si2,  PCR-file: 1.0.2_URu0.96Rh0.04Si2",
+         "1.0.2_URu0.96Rh0.04Si2.dat"},
+        {"! Files => DAT-file: CVOSc.dat,  PCR-file: CVOSc", "CVOSc.dat"},
+        {"! Files => DAT-file: RUN.DAT,  PCR-file: RUN", "RUN.DAT"},
+        {"! Files => DAT-file: run.Dat", "run.Dat"},
+        {"! Files => DAT-file: run.xy,  PCR-file: run", "run.xy.dat"},
+        {"! Files => DAT-file: run.dat.gz,  PCR-file: run", "run.dat.gz.dat"},
+        {"! Files => DAT-file: run", "run.dat"},
+    };
+    for (const auto& [written, dataFile] : cases) {
+        SCOPED_TRACE(written);
+        const TTextRead read = ReadText(Replaced(Single(), line, written));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Refinement->GetPattern(0).DatFile, dataFile);
+    }
 }
 
 // A control file that is there but cannot be read: the error names it and
@@ -1204,6 +1227,8 @@ TEST(ControlFile, RealFolders) {
              EXPECT_DOUBLE_EQ(p.GetAtom(0).Params[apR3].Value, -0.6);
              EXPECT_FALSE(p.GetAtom(2).Magnetic);
              EXPECT_EQ(p.GetAtom(7).Name, "Si1_2");
+             // line 2: "DAT-file: 1.0.2_URu0.96Rh0.04Si2,"
+             EXPECT_EQ(r.GetPattern(0).DatFile, "1.0.2_URu0.96Rh0.04Si2.dat");
          }},
         {"two-phases-sub-list", "full",
          [](const TRefinement& r) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
+#include "count_fixtures.hpp"
 #include "refinement_setups.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -94,6 +96,62 @@ TEST(OutputListing, ReflectionListsNeedIoc) {
     Read(r, Data / "new-layout", "twopat");
     EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), 0);
     EXPECT_EQ(r.Phases[0].GetHKL(1).HKLCount(), 2);
+}
+
+// A count of reflections exists only where the listing holds the phase's
+// table for the pattern (twopat.out: SrTiO3 in patterns 1 and 2, MnO in 2).
+// Without it, with a table passed over ("=> F2cal" two lines below its
+// title) or with Ioc 0 there is none to show, which is not a count of 0.
+TEST(OutputListing, OnlyAListedTableGivesACountOfReflections) {
+    const std::string text = velinor::testing::ReadText(Data / "new-layout/twopat.out");
+    const std::string header = "   No.  Code     H   K   L  Mult     Hw     2theta/TOF     Icalc";
+    const std::string f2cal = text.substr(0, text.find(header)) + " => F2cal listed" +
+                              text.substr(text.find('\n', text.find(header)));
+    const struct {
+        const char* Name;
+        std::string Listing;
+        int Ioc1;
+        bool Listed[2][2];  // [phase][pattern]
+    } cases[] = {
+        {"as written", text, 1, {{true, true}, {false, true}}},
+        {"Ioc 0 in pattern 1", text, 0, {{false, true}, {false, true}}},
+        {"F2cal in pattern 1", f2cal, 1, {{false, true}, {false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        velinor::testing::TTemporaryFolder folder;
+        velinor::testing::WriteText(folder.Path() / "twopat.out", c.Listing);
+        TRefinement r;
+        PrepareTwoPatterns(r);
+        r.Patterns[0].Ioc = c.Ioc1;
+        Read(r, folder.Path(), "twopat");
+        for (int phase = 0; phase < 2; ++phase)
+            for (int pattern = 0; pattern < 2; ++pattern)
+                EXPECT_EQ(r.Phases[phase].GetHKL(pattern).Listed, c.Listed[phase][pattern])
+                    << "phase " << phase + 1 << " pattern " << pattern + 1;
+    }
+    TRefinement none;
+    PrepareTwoPatterns(none);
+    Read(none, Data / "no-such-folder", "twopat");
+    EXPECT_FALSE(none.Phases[0].GetHKL(0).Listed);
+}
+
+// dsmo.out with its one reflection table removed: no count, where the
+// whole listing gives 124 rows.
+TEST(OutputListing, RealListingWithoutItsReflectionTable) {
+    SKIP_WITHOUT_REAL_DATA();
+    velinor::testing::TTemporaryFolder folder;
+    velinor::testing::CopyDsmoWithoutReflections(folder.Path());
+    ASSERT_EQ(velinor::testing::ReadText(folder.Path() / "dsmo.out").find("Phase No:"), std::string::npos);
+    for (const auto& [dir, listed, rows] : {std::tuple{Real / "dsmo-xray", true, 124}, {folder.Path(), false, 0}}) {
+        SCOPED_TRACE(dir.string());
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"X1"}});
+        Read(r, dir, "dsmo");
+        EXPECT_EQ(r.Phases[0].GetHKL(0).Listed, listed);
+        EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), rows);
+        EXPECT_EQ(r.Phases[0].GenMult, 8);  // the rest of the listing is read
+    }
 }
 
 TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
