@@ -260,21 +260,23 @@ void write_irreps_left_out() {
 
 }  // namespace
 
-void read_representation_block(std::size_t header_line, std::size_t first_blank) {
+std::size_t read_representation_block(std::size_t header_line, std::size_t first_blank) {
     if (header_line >= slin.size()) {
         set_err_symtrove(" => The header of the representation block is not among the input lines");
-        return;
+        return 0;
     }
     const std::optional<Block_Counts> counts = read_counts(slin[header_line], first_blank);
-    if (!counts) return;
+    if (!counts) return 0;
     const std::size_t needed = static_cast<std::size_t>(counts->operators) * lines_per_operator(*counts);
     if (slin.size() - header_line - 1 < needed) {
         set_err_symtrove(fmt::format(" => The representation block needs {} lines after its header: the input "
                                      "ends after {}",
                                      needed, slin.size() - header_line - 1));
-        return;
+        return 0;
     }
-    if (Block_Reader(header_line, *counts).read()) store_dimensions(*counts);
+    if (!Block_Reader(header_line, *counts).read()) return 0;
+    store_dimensions(*counts);
+    return needed;
 }
 
 void given_case_space_group(std::string_view spgr_line) {
