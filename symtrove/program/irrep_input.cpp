@@ -1,5 +1,6 @@
 #include "symtrove/program/irrep_input.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_table_closure.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
@@ -129,6 +131,15 @@ private:
         zcs::read_xsym(text, 0, kp::ir[o], &kp::t[o]);
         if (zcs::err_symm || text.empty()) {
             set_err_symtrove(reading_error(line));
+            return false;
+        }
+        // The block's checks multiply its operators in int.
+        const auto& entries = kp::ir[o].e;
+        if (std::any_of(entries.begin(), entries.end(),
+                        [](int e) { return e < -zcs::max_rotation_entry || e > zcs::max_rotation_entry; })) {
+            set_err_symtrove(fmt::format(" => The operator {} of the representation block, {}, has a coefficient "
+                                         "beyond {} in magnitude: it is no operator of a space group",
+                                         g + 1, text, zcs::max_rotation_entry));
             return false;
         }
         symmetry_var::symm_symb[o] = std::string(text);

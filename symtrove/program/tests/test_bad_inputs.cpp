@@ -129,6 +129,12 @@ const std::vector<Bad_Input> bad_inputs = {
      p_minus_1_at_gamma + "LITTLE_GROUP 2 2 1 1\nSG_SYMM: x,y,z\nIR: 1\nIR: 1\nSG_SYMM: -x-x,-y,-z\nIR: 1\nIR: -1\n" +
          one_atom,
      " => Error reading SG_SYMM: -x-x,-y,-z\n"},
+    // A table's law is checked on products of its operators, in int.
+    {"TableOperatorWithAHugeCoefficient",
+     p_minus_1_at_gamma + "FULL_GROUP_IR 2 2 1 1\nSG_SYMM: x,y,z\nIRREPR#1(A): 1\nIRREPR#2(B): 1\n"
+                          "SG_SYMM: 2147483647x,2147483647y,-z\nIRREPR#1(A): 1\nIRREPR#2(B): -1\n" + one_atom,
+     " => The operator 2 of the representation block, 2147483647x,2147483647y,-z, has a coefficient beyond 100 in "
+     "magnitude: it is no operator of a space group\n"},
     // Blocks whose matrices are no representation of their operators: the
     // pair of operators whose product breaks the law is named.
     {"LittleGroupBlockWithACharacterOfSeven",
