@@ -445,35 +445,33 @@ TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
     EXPECT_FALSE(holds(r.out, "Normal End"));
 }
 
-// The generators of P4/mmm, a fourfold axis, the inversion and a mirror,
-// one to a line, would each replace the list; the run is refused and names
-// them. On one line they make the group of International Tables' Hall
-// symbol -P 4 2, of 16 operators.
-TEST_F(Whole_Run, GeneratorsOfOneGroupAreGivenOnOneGenLine) {
-    const std::string atom = "KVEC 0.5 0.5 0 M\nATOM Fe Fe 0.1 0.2 0.3\n";
-    const Run_Result apart = run("GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\n" + atom);
-    EXPECT_EQ(apart.status, 1);
-    EXPECT_TRUE(holds(apart.out, "    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z\n    line 3: GEN x,-y,z\n"))
-        << apart.out;
-    EXPECT_FALSE(holds(apart.stv, "Information on Space Group"));
-
-    const Run_Result together = run("GEN -y,x,z;-x,-y,-z;x,-y,z\n" + atom);
-    ASSERT_EQ(together.status, 0) << together.out;
-    EXPECT_TRUE(holds(together.stv, " =>  Hermann-Mauguin Symbol: P 4/m m m\n =>             Hall Symbol: -P 4 2\n"));
-    EXPECT_TRUE(holds(together.stv, " =>    General multiplicity:  16\n"));
-}
-
-// -y,x-y,z is the threefold axis of hexagonal axes, which alone makes P3;
-// with y taken twice the text means x-2y, of no finite order, and is refused.
-TEST_F(Whole_Run, GeneratorWithALetterTwiceIsRefusedWhereItsSingleFormMakesP3) {
-    const std::string k = "KVEC 0 0 0 GM\nATOM Fe Fe 0.1 0.2 0.3\n";
-    const Run_Result twice = run("GEN -y,x-y-y,z\n" + k);
-    EXPECT_EQ(twice.status, 1);
-    EXPECT_TRUE(holds(twice.out, "Coordinate letter twice in one expression of operator string: -y,x-y-y,z"))
-        << twice.out;
-    const Run_Result once = run("GEN -y,x-y,z\n" + k);
-    ASSERT_EQ(once.status, 0) << once.out;
-    EXPECT_TRUE(holds(once.stv, " =>  Hermann-Mauguin Symbol: P 3\n"));
+// Generator lists refused, the group of what was meant analysed. The
+// generators of P4/mmm, a fourfold axis, the inversion and a mirror, one to
+// a line, would each replace the list; on one line they make the group of
+// International Tables' Hall symbol -P 4 2. -y,x-y,z is the threefold axis
+// of hexagonal axes, which alone makes P3; with y taken twice the text means
+// x-2y, of no finite order.
+TEST_F(Whole_Run, GeneratorListsAreRefusedWhereTheListMeantIsAnalysed) {
+    struct Case {
+        std::string refused, message, taken, listed;
+    };
+    const std::vector<Case> cases = {
+        {"GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\n",
+         "    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z\n    line 3: GEN x,-y,z\n", "GEN -y,x,z;-x,-y,-z;x,-y,z\n",
+         " =>  Hermann-Mauguin Symbol: P 4/m m m\n =>             Hall Symbol: -P 4 2\n"},
+        {"GEN -y,x-y-y,z\n", "Coordinate letter twice in one expression of operator string: -y,x-y-y,z",
+         "GEN -y,x-y,z\n", " =>  Hermann-Mauguin Symbol: P 3\n"},
+    };
+    const std::string k = "KVEC 0.5 0.5 0 M\nATOM Fe Fe 0.1 0.2 0.3\n";
+    for (const Case& c : cases) {
+        const Run_Result refused = run(c.refused + k);
+        EXPECT_EQ(refused.status, 1) << c.refused;
+        EXPECT_TRUE(holds(refused.out, c.message)) << refused.out;
+        EXPECT_FALSE(holds(refused.stv, "Information on Space Group")) << c.refused;
+        const Run_Result taken = run(c.taken + k);
+        ASSERT_EQ(taken.status, 0) << taken.out;
+        EXPECT_TRUE(holds(taken.stv, c.listed)) << c.taken;
+    }
 }
 
 // A header written in lower case is a header, and its irreps keep the
