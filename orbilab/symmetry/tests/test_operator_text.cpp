@@ -417,6 +417,7 @@ TEST(OperatorText, TableTextsReadAsRecorded) {
     if (first != std::string_view::npos) texts.emplace_back(t.substr(first, t.find_last_not_of(' ') + 1 - first));
   };
   tab::set_it_gen();
+  // The generators after the colon, ";"-separated: past the last, npos + 1 is 0.
   for (std::string_view entry : tab::spg_gen)
     for (std::size_t start = entry.find(':') + 1; start != 0;) {
       const std::size_t stop = entry.find(';', start);
