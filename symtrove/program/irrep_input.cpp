@@ -1,5 +1,6 @@
 #include "symtrove/program/irrep_input.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_table_closure.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
@@ -129,6 +131,15 @@ private:
         zcs::read_xsym(text, 0, kp::ir[o], &kp::t[o]);
         if (zcs::err_symm || text.empty()) {
             set_err_symtrove(reading_error(line));
+            return false;
+        }
+        // The block's checks multiply its operators in int.
+        const auto& entries = kp::ir[o].e;
+        if (std::any_of(entries.begin(), entries.end(),
+                        [](int e) { return e < -zcs::max_rotation_entry || e > zcs::max_rotation_entry; })) {
+            set_err_symtrove(fmt::format(" => The operator {} of the representation block, {}, has a coefficient "
+                                         "beyond {} in magnitude: it is no operator of a space group",
+                                         g + 1, text, zcs::max_rotation_entry));
             return false;
         }
         symmetry_var::symm_symb[o] = std::string(text);
@@ -260,21 +271,23 @@ void write_irreps_left_out() {
 
 }  // namespace
 
-void read_representation_block(std::size_t header_line, std::size_t first_blank) {
+std::size_t read_representation_block(std::size_t header_line, std::size_t first_blank) {
     if (header_line >= slin.size()) {
         set_err_symtrove(" => The header of the representation block is not among the input lines");
-        return;
+        return 0;
     }
     const std::optional<Block_Counts> counts = read_counts(slin[header_line], first_blank);
-    if (!counts) return;
+    if (!counts) return 0;
     const std::size_t needed = static_cast<std::size_t>(counts->operators) * lines_per_operator(*counts);
     if (slin.size() - header_line - 1 < needed) {
         set_err_symtrove(fmt::format(" => The representation block needs {} lines after its header: the input "
                                      "ends after {}",
                                      needed, slin.size() - header_line - 1));
-        return;
+        return 0;
     }
-    if (Block_Reader(header_line, *counts).read()) store_dimensions(*counts);
+    if (!Block_Reader(header_line, *counts).read()) return 0;
+    store_dimensions(*counts);
+    return needed;
 }
 
 void given_case_space_group(std::string_view spgr_line) {

@@ -17,8 +17,9 @@ namespace mod_symtrove {
 // ngk, nreps, idim (as absolute values), has_phase_lines, names, ir, t,
 // repr, repi and symm_symb. Refuses a block beyond the tables (48 operators,
 // irreps or rows) or beyond the end of the lines, an unreadable number and an
-// operator text that cannot be parsed.
-void read_representation_block(std::size_t header_line, std::size_t first_blank);
+// operator text that cannot be parsed. Returns the number of lines of the
+// block below its header (0 when it is refused).
+std::size_t read_representation_block(std::size_t header_line, std::size_t first_blank);
 
 // At a SPGR line of the given case: builds spg from spaceg, sets lat_type and
 // lists the lattice letter (with a warning when it is not the symbol's first

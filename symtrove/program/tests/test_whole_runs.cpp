@@ -445,6 +445,47 @@ TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
     EXPECT_FALSE(holds(r.out, "Normal End"));
 }
 
+// Generator lists refused, the group of what was meant analysed. The
+// generators of P4/mmm, a fourfold axis, the inversion and a mirror, one to
+// a line, would each replace the list; on one line they make the group of
+// International Tables' Hall symbol -P 4 2. -y,x-y,z is the threefold axis
+// of hexagonal axes, which alone makes P3; with y taken twice the text means
+// x-2y, of no finite order.
+TEST_F(Whole_Run, GeneratorListsAreRefusedWhereTheListMeantIsAnalysed) {
+    struct Case {
+        std::string refused, message, taken, listed;
+    };
+    const std::vector<Case> cases = {
+        {"GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\n",
+         "    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z\n    line 3: GEN x,-y,z\n", "GEN -y,x,z;-x,-y,-z;x,-y,z\n",
+         " =>  Hermann-Mauguin Symbol: P 4/m m m\n =>             Hall Symbol: -P 4 2\n"},
+        {"GEN -y,x-y-y,z\n", "Coordinate letter twice in one expression of operator string: -y,x-y-y,z",
+         "GEN -y,x-y,z\n", " =>  Hermann-Mauguin Symbol: P 3\n"},
+    };
+    const std::string k = "KVEC 0.5 0.5 0 M\nATOM Fe Fe 0.1 0.2 0.3\n";
+    for (const Case& c : cases) {
+        const Run_Result refused = run(c.refused + k);
+        EXPECT_EQ(refused.status, 1) << c.refused;
+        EXPECT_TRUE(holds(refused.out, c.message)) << refused.out;
+        EXPECT_FALSE(holds(refused.stv, "Information on Space Group")) << c.refused;
+        const Run_Result taken = run(c.taken + k);
+        ASSERT_EQ(taken.status, 0) << taken.out;
+        EXPECT_TRUE(holds(taken.stv, c.listed)) << c.taken;
+    }
+}
+
+// A header written in lower case is a header, and its irreps keep the
+// labels of their lines: P-1 at Gamma, 3 Ag + 3 Au as above.
+TEST_F(Whole_Run, HeaderInLowerCaseKeepsTheLabelsOfItsIrreps) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nlittle_group 2 2 1 1\nSYMM: x,y,z\nIR(Ag): 1\nIR(Au): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Ag): 1\nIR(Au): -1\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kp::iso_names[0], "Ag");
+    EXPECT_EQ(kp::iso_names[1], "Au");
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   3 mAg( 1) + 3 mAu( 2)")) << r.stv;
+    expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
+}
+
 // The request is answered from the PIR test table, the input keeps the
 // block, and the run reads the representations from it: P-1 at Gamma with
 // Ag = GM1+ and Au = GM1-, as above.
