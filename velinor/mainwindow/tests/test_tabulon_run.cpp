@@ -179,7 +179,7 @@ TEST_F(TabulonRunTest, FailedRunKeepsTheEarlierResultsAndTellsHowItEnded) {
     }
 }
 
-TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachCutToTwoHundredCharacters) {
+TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachWithItsLastTwoHundredCharacters) {
     // 25 lines "line 1" to "line 25", line 24 of 300 characters, and no line end after the last.
     WriteTabulon("i=1\n"
                  "while [ $i -le 23 ]; do echo \"line $i\"; i=$((i+1)); done\n"
@@ -188,7 +188,7 @@ TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachCutToTwoHundredCharac
                  "exit 1\n");
     std::string lastLines;
     for (int i = 6; i <= 23; ++i) lastLines += "line " + std::to_string(i) + "\n";
-    lastLines += "line 24 " + std::string(192, '0') + "\nline 25";
+    lastLines += "…" + std::string(200, '0') + "\nline 25";  // the last 200 of line 24's 300 characters
     const TTabulonResult result = OpenTabulon(nullptr, Request());
     EXPECT_EQ(result.Failure, "Tabulon \"" + Tvk().string() +
                                   "/tabulon\" ended with exit status 1; no results were saved.\nIts last output:\n" +
