@@ -87,8 +87,9 @@ protected:
         window.MutableSettings().Preferences.DysPath = BinDir().string() + "/";
         return window;
     }
-    static void WaitForEnd(TTools& tools) {
-        QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia && !tools.frmDysnomia->Running(), RunLimitMs);
+    // QTest's own QTRY macros report to no test of this suite: a wait that times out must fail here.
+    static void WaitForEnd(TTools& tools, int limitMs = RunLimitMs) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia && !tools.frmDysnomia->Running(); }, limitMs));
     }
 
     QTemporaryDir Folder;
@@ -167,8 +168,9 @@ TEST_F(DysnomiaWindow, CycleLinesEndedByCarriageReturnsMoveTheBar) {
     TTools tools(OpenWithDysnomia("printf 'CYCLE 1: a\\r'\nsleep 0.3\nprintf 'CYCLE 2: b\\r'\nsleep 30\n"));
     tools.RunDysnomia(ConditionFile());
     ASSERT_TRUE(tools.frmDysnomia);
-    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 1, RunLimitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 2, RunLimitMs);
+    const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 1; }, RunLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 2; }, RunLimitMs));
     EXPECT_TRUE(tools.frmDysnomia->Running());
     EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), "CYCLE 2: b");
     tools.frmDysnomia->DysThread->Terminate();
@@ -178,7 +180,8 @@ TEST_F(DysnomiaWindow, CycleLinesEndedByCarriageReturnsMoveTheBar) {
 TEST_F(DysnomiaWindow, LongLineWithoutLineEndIsCutToItsEnd) {
     TTools tools(OpenWithDysnomia("printf 'CYCLE 3: start '\nhead -c 8388608 /dev/zero | tr '\\0' x\n"));
     tools.RunDysnomia(ConditionFile());
-    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia && !tools.frmDysnomia->Running(), 60000);
+    WaitForEnd(tools, 60000);
+    ASSERT_TRUE(tools.frmDysnomia && !tools.frmDysnomia->Running());
     // "CYCLE 3: start " is 15 characters, then 8,388,608 of "x".
     const QString cut = QString("[… %1 characters cut] ").arg(15 + 8388608 - 4096);
     EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x'));
