@@ -59,7 +59,8 @@ void BM_DysnomiaOutput(benchmark::State& state, const char* what, const char* ou
         const bench::ScratchFolder folder("velinor_bench_dysnomia");
         fs::create_directory(folder.Path() / "bin");
         velinor::testing::WriteText(folder.Path() / "run_dys_01.prf", "# Maximum number of cycles\n100\n");
-        WriteProgram(folder.Path() / "bin" / "Dysnomia", fmt::format("{} | head -c 100000000\ndate +%s.%N > ended\n", output));
+        WriteProgram(folder.Path() / "bin" / "Dysnomia",
+                     fmt::format("{} | head -c 100000000\ndate +%s.%N > ended\n", output));
 
         velinor::TRecordingUserInterface userInterface;
         velinor::TProgram program(userInterface, {});
@@ -103,7 +104,8 @@ void BM_DysnomiaOutput(benchmark::State& state, const char* what, const char* ou
 }
 BENCHMARK_CAPTURE(BM_DysnomiaOutput, without_line_ends, "without a line end", "tr '\\0' x < /dev/zero")
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DysnomiaOutput, carriage_returns, "in lines ended by CR", "yes 'CYCLE 1: entropy 0.123456' | tr '\\n' '\\r'")
+BENCHMARK_CAPTURE(BM_DysnomiaOutput, carriage_returns, "in lines ended by CR",
+                  "yes 'CYCLE 1: entropy 0.123456' | tr '\\n' '\\r'")
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr std::int64_t TabulonBytes = 1'000'000'000;
@@ -147,19 +149,10 @@ void BM_TabulonOutput(benchmark::State& state, const char* what, std::int64_t li
 }
 BENCHMARK_CAPTURE(BM_TabulonOutput, all_saved, "with a bound above 1 GB", 2 * TabulonBytes)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TabulonOutput, stopped_at_the_bound, "with the bound as it stands", velinor::TTabulonRequest().OutputLimit)
+BENCHMARK_CAPTURE(BM_TabulonOutput, stopped_at_the_bound, "with the bound as it stands",
+                  velinor::TTabulonRequest().OutputLimit)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings go to a folder of the benchmark's own, not the user's.
-    const bench::ScratchFolder config("velinor_bench_output_config");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, "velinor_bench_output_config"); }

@@ -161,14 +161,4 @@ BENCHMARK_CAPTURE(BM_UpdateCheckAgainstOneGibibyte, unannounced, false)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings go to a folder of the benchmark's own, not the user's.
-    const bench::ScratchFolder config("velinor_bench_update_config");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, "velinor_bench_update_config"); }

@@ -1,7 +1,10 @@
 #pragma once
 // What a user of a window would notice during a long job, measured in the
 // benchmark's own process: the resident memory above the idle window's, and
-// the longest pause of its event loop.
+// the longest pause of its event loop; and the main body of such a program.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -10,6 +13,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
+
+#include "scratch_folder.hpp"
 
 namespace bench {
 
@@ -43,5 +49,18 @@ private:
     Clock::time_point Last = Clock::now();
     Clock::duration Longest{};
 };
+
+// Runs the benchmarks offscreen unless a platform is asked for, with the
+// windows' settings in a folder of the benchmark's own, not the user's.
+inline int RunWindowBenchmarks(int argc, char** argv, std::string_view configFolderPrefix) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScratchFolder config(configFolderPrefix);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace bench

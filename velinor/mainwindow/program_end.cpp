@@ -55,16 +55,7 @@ std::string_view TLineEnd::Kept() const { return LastCharacters(FText, FWidth); 
 std::size_t TLineEnd::CutCharacters() const { return FCharacters > FWidth ? FCharacters - FWidth : 0; }
 
 void TOutputTail::Add(std::string_view piece) {
-    while (!piece.empty()) {
-        const std::size_t end = piece.find_first_of("\r\n");
-        const std::string_view text = piece.substr(0, end);
-        if (!text.empty()) FAfterReturn = false;
-        FOpenLine.Append(text);
-        if (end == std::string_view::npos) return;
-        if (piece[end] == '\r' || !FAfterReturn) EndLine();
-        FAfterReturn = piece[end] == '\r';
-        piece.remove_prefix(end + 1);
-    }
+    FLineEnds.Add(piece, [this](std::string_view text) { FOpenLine.Append(text); }, [this] { EndLine(); });
 }
 
 std::string TOutputTail::OpenLineText() const {

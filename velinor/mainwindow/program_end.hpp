@@ -36,6 +36,30 @@ private:
     std::size_t FCharacters = 0;
 };
 
+// Output that arrives in pieces of any size, split at CR, LF and CR LF, each
+// one line end, also when CR and LF come in different pieces: onText gets
+// each run of text between line ends, onLineEnd is called at each line end.
+class TLineEndReader {
+public:
+    template <typename OnText, typename OnLineEnd>
+    void Add(std::string_view piece, OnText&& onText, OnLineEnd&& onLineEnd) {
+        while (!piece.empty()) {
+            const std::size_t end = piece.find_first_of("\r\n");
+            if (const std::string_view text = piece.substr(0, end); !text.empty()) {
+                FAfterReturn = false;
+                onText(text);
+            }
+            if (end == std::string_view::npos) return;
+            if (piece[end] == '\r' || !FAfterReturn) onLineEnd();
+            FAfterReturn = piece[end] == '\r';
+            piece.remove_prefix(end + 1);
+        }
+    }
+
+private:
+    bool FAfterReturn = false;  // an LF now completes a CR LF and ends no line of its own
+};
+
 // The last lines of an output that arrives in pieces of any size; CR, LF and
 // CR LF each end one line, also when CR and LF come in different pieces. Of
 // each line the last characters are kept, UTF-8 sequences whole, and a cut
@@ -58,8 +82,8 @@ private:
 
     std::size_t FMaxLines;
     std::deque<std::string> FLines;
+    TLineEndReader FLineEnds;
     TLineEnd FOpenLine;
-    bool FAfterReturn = false;  // an LF now completes a CR LF and ends no line of its own
 };
 
 // The last DefaultLines lines of a whole output, cut as above.

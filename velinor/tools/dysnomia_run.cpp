@@ -35,19 +35,15 @@ std::optional<int> ReadMaxCycles(const std::filesystem::path& conditionFile) {
 }
 
 void TDysnomiaOutput::Add(std::string_view piece) {
-    while (!piece.empty()) {
-        const std::size_t end = piece.find_first_of("\r\n");
-        const std::string_view text = piece.substr(0, end);
-        if (!text.empty()) FAfterReturn = false;
-        FOpenLine.append(text.substr(0, KeptLineBytes - std::min(KeptLineBytes, FOpenLine.size())));
-        if (end == std::string_view::npos) return;
-        if (piece[end] == '\r' || !FAfterReturn) {
+    FLineEnds.Add(
+        piece,
+        [this](std::string_view text) {
+            FOpenLine.append(text.substr(0, KeptLineBytes - std::min(KeptLineBytes, FOpenLine.size())));
+        },
+        [this] {
             ReadLine(FOpenLine);
             FOpenLine.clear();
-        }
-        FAfterReturn = piece[end] == '\r';
-        piece.remove_prefix(end + 1);
-    }
+        });
 }
 
 void TDysnomiaOutput::Finish() {

@@ -36,8 +36,8 @@ public:
 private:
     void ReadLine(std::string_view line);
 
+    TLineEndReader FLineEnds;
     std::string FOpenLine;
-    bool FAfterReturn = false;  // an LF now completes a CR LF and ends no line of its own
     int FCycle = 0;
 };
 

@@ -50,7 +50,8 @@ void ApplyEdit(QPlainTextEdit& view, const TViewEdit& edit) {
     QTextCursor cursor(view.document());
     cursor.movePosition(QTextCursor::End);
     if (edit.Start == TViewEdit::ReplaceAll) cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
-    if (edit.Start == TViewEdit::ReplaceOpenLine) cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    if (edit.Start == TViewEdit::ReplaceOpenLine)
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(ToQt(edit.Text));
 }
 

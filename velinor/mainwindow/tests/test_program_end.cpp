@@ -61,7 +61,8 @@ TEST(ProgramEnd, TailKeepsTheLastTwentyLinesEachWithItsLastTwoHundredCharacters)
         // Of 300 characters "0123456789..." the last 200 begin with "0", 100 characters in.
         {"long ASCII line", "start\n" + ascii300 + "\nend\n", "start\n…" + Repeated("0123456789", 20) + "\nend"},
         {"long UTF-8 line", Repeated("\xC3\xA9", 250) + "\n", "…" + Repeated("\xC3\xA9", 200)},
-        {"long line of three-byte characters", "x" + Repeated("\xE2\x82\xAC", 200), "…" + Repeated("\xE2\x82\xAC", 200)},
+        {"long line of three-byte characters", "x" + Repeated("\xE2\x82\xAC", 200),
+         "…" + Repeated("\xE2\x82\xAC", 200)},
         {"exactly 200", std::string(200, 'y') + "\r\n", std::string(200, 'y')},
         {"201", std::string(201, 'y') + "\r\n", "…" + std::string(200, 'y')},
         // A progress line redrawn with carriage returns: each CR ends a line.
