@@ -234,11 +234,11 @@ void write_origin_of_given_irreps() {
         listing() << " => The representations of Gk are read from the input file \n";
 }
 
-// The matrices of a block must be representations of its operators; those
-// of a table unitary first, as its law takes D^+ for the inverse.
+// The matrices of a block must be representations of its operators, and
+// unitary first: a table's law takes D^+ for the inverse, and a matrix that
+// is not unitary is told as such, of one dimension as of more.
 std::string block_law_fault() {
-    if (table_representations())
-        if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
+    if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
     return multiplication_law_fault();
 }
 

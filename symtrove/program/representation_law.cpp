@@ -289,10 +289,9 @@ std::string unitarity_fault() {
 }
 
 std::string irrep_set_fault() {
+    // The matrices were found unitary before the law was tested.
     for (int irrep = 0; irrep < kp::nreps; ++irrep) {
-        // A table's matrices were found unitary before its law was tested.
-        std::string why = table_representations() ? std::string{} : not_unitary(irrep);
-        if (why.empty()) why = reducible(irrep);
+        std::string why = reducible(irrep);
         if (why.empty()) why = repeated(irrep);
         if (!why.empty()) return why;
     }
