@@ -45,7 +45,10 @@ const std::vector<int>& operators_at_k();
 // other characters at k. Only where none lies there must the readings agree
 // at k. A representation that does not fit k and its star, or whose part at
 // k the block does not tell, stops the run (err_symtrove) with a message that
-// names it.
+// names it; for a real form of two rows that joins k and -k, read as either
+// of two conjugate irreps, it names both, with their numbers in Zak's irreps
+// of G_k (the run without the block) and their characters, and the tables
+// are left as they were.
 void split_table_arms();
 
 // Says, in the listing and on the terminal, which representations had their
