@@ -149,6 +149,7 @@ struct Arrangement {
     std::vector<Complex_Matrix> cells;  // orthonormal columns
     std::vector<int> partner;           // -1: none
     int first = 0;                      // the cell of k
+    bool table_halves = false;          // the table's own arm blocks with their halves
 };
 
 std::vector<int> row_range(int start, int size) {
@@ -193,7 +194,10 @@ void add_partners(Arrangement& a, int n, int start, int size, int offset, comple
 // matrices D = A + iB whose rows run over the arms reached, each k-vector of
 // D on (x, -ix) and its opposite on (x, ix); a real table written pair by
 // pair of opposite k-vectors, each pair block holding k-vector q on (u, iu)
-// in its halves and -q on (u, -iu). Any of the cells may be k's.
+// in its halves and -q on (u, -iu); a real table of one arm block for each
+// k-vector, which holds it on (u, iu) of its halves and the opposite one on
+// (u, -iu), as the table's translation matrices act. Any of the cells may be
+// k's.
 std::vector<Arrangement> arrangements(int n, int joined, int reached) {
     std::vector<Arrangement> list;
     const int m = n / joined;
@@ -214,6 +218,12 @@ std::vector<Arrangement> arrangements(int n, int joined, int reached) {
         Arrangement pairs;
         for (int j = 0; j < joined / 2; ++j) add_partners(pairs, n, 2 * j * m, m, m, i_unit);
         list.push_back(pairs);
+    }
+    if (m % 2 == 0) {
+        Arrangement arm_halves;
+        arm_halves.table_halves = true;
+        for (int j = 0; j < joined; ++j) add_partners(arm_halves, n, j * m, m / 2, m / 2, i_unit);
+        list.push_back(arm_halves);
     }
     return list;
 }
@@ -493,12 +503,14 @@ bool is_part_of_an_arm(const Representation& rep, const Complex_Matrix& v) {
 }
 
 // One reading of a representation: its part at k, the number of k-vectors
-// it is shared among, and whether the part lies in the first arm block,
-// where tables put k: the first cell of a layout.
+// it is shared among, whether the part lies in the first arm block, where
+// tables put k (the first cell of a layout), and whether it is read by the
+// halves of the table's own arm blocks.
 struct Reading {
     Complex_Matrix part;
     int joined = 0;
     bool in_first_arm_block = false;
+    bool table_halves = false;
 };
 
 // Every reading of the block that fits it for one representation shared
@@ -514,13 +526,13 @@ std::vector<Reading> readings_that_fit(const Star& star, const Representation& r
             for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
                 if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
                     part && holds_an_irrep(star, rep, *part, joined))
-                    readings.push_back({*part, joined, a.first == 0});
+                    readings.push_back({*part, joined, a.first == 0, a.table_halves});
         }
     };
     add_readings(arrangements(rep.dimension(), joined, arms_count(star)));
     if (const std::optional<Complex_Matrix> part = translation_part(rep, m);
         part && is_part_of_an_arm(rep, *part) && holds_an_irrep(star, rep, *part, joined))
-        readings.push_back({*part, joined, false});
+        readings.push_back({*part, joined, false, false});
     add_readings(cell_layouts(rep.d));
     return readings;
 }
@@ -662,7 +674,9 @@ std::string cannot_be_told(const Representation& rep, const std::vector<Reading>
 
 // A table puts k's part in its first arm block (the table's writer takes only
 // records whose first k-vector is k itself): among the readings that fit, one
-// there is taken; only where none lies there must all readings agree at k.
+// there is taken; where those there give other irreps at k, the one by the
+// halves of the table's own arm blocks, as its translation matrices act.
+// Only where none lies there must all readings agree at k.
 Split split_representation(const Star& star, const Representation& rep) {
     const int nu = rep.nu;
     const int n = rep.dimension();
@@ -690,12 +704,17 @@ Split split_representation(const Star& star, const Representation& rep) {
                             "k first",
                             name)};
     const std::vector<Reading>& candidates = in_first_arm_block.empty() ? readings : in_first_arm_block;
-    const Reading& taken = candidates.front();
-    for (const Reading& r : candidates)
-        if (!same_characters(rep, r, taken)) return {std::nullopt, 0, false, cannot_be_told(rep, candidates)};
+    const Reading* taken = &candidates.front();
+    if (!std::all_of(candidates.begin(), candidates.end(),
+                     [&](const Reading& r) { return same_characters(rep, r, *taken); })) {
+        const auto by_halves = std::find_if(candidates.begin(), candidates.end(),
+                                            [](const Reading& r) { return r.in_first_arm_block && r.table_halves; });
+        if (by_halves == candidates.end()) return {std::nullopt, 0, false, cannot_be_told(rep, candidates)};
+        taken = &*by_halves;
+    }
     const bool by_convention = std::any_of(readings.begin(), readings.end(),
-                                           [&](const Reading& r) { return !same_characters(rep, r, taken); });
-    return {taken.part, taken.joined, by_convention, {}};
+                                           [&](const Reading& r) { return !same_characters(rep, r, *taken); });
+    return {taken->part, taken->joined, by_convention, {}};
 }
 
 }  // namespace
