@@ -748,6 +748,16 @@ std::vector<std::vector<int>> first_rows_contents(const std::vector<std::string>
     return contents;
 }
 
+// The site read with a written block, each of whose representations t holds
+// the irreps contents[t] of G_k at k, against the computed route.
+void expect_frobenius_reciprocity(const Frobenius_Case& c, const Vec3<double>& x, const std::vector<std::string>& block,
+                                  const Little_Group_Side& side, const std::vector<std::vector<int>>& contents) {
+    std::string refusal;
+    const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
+    ASSERT_TRUE(site) << refusal;
+    for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+}
+
 // Blocks written by the PIR table's writer from the test table, k's records
 // first as the table holds them, read as k's part in their first rows: the
 // counts, multiplets and functions of Frobenius reciprocity. The
@@ -772,10 +782,7 @@ TEST(InducedTables, DatabaseBlocksFollowFrobeniusReciprocityForTheirFirstRows) {
             const std::vector<std::vector<int>> contents = first_rows_contents(block, c.k, side.irreps);
             ASSERT_EQ(contents.size(), side.irreps.size());
             for (const std::vector<int>& content : contents) ASSERT_NE(content.front(), -1);
-            std::string refusal;
-            const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
-            ASSERT_TRUE(site) << refusal;
-            for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+            expect_frobenius_reciprocity(c, x, block, side, contents);
         }
     set_centring_vectors({});
     zorb_math_general::set_epsg_default();
@@ -825,10 +832,7 @@ TEST(InducedTables, DatabaseBlockOfPairsOverKAndMinusKIsReadByTheHalvesOfItsArmB
                     ASSERT_NE(contents.back().back(), -1) << "no irrep (w^" << a << ", " << s << ")";
                 }
             }
-            std::string refusal;
-            const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
-            ASSERT_TRUE(site) << refusal;
-            for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+            expect_frobenius_reciprocity(c, x, block, side, contents);
         }
     }
     set_centring_vectors({});
