@@ -245,11 +245,11 @@ void write_origin_of_given_irreps() {
         listing() << " => The representations of Gk are read from the input file \n";
 }
 
-// The matrices of a block must be representations of its operators; those
-// of a table unitary first, as its law takes D^+ for the inverse.
+// The matrices of a block must be representations of its operators, and
+// unitary first: a table's law takes D^+ for the inverse, and a matrix that
+// is not unitary is told as such, of one dimension as of more.
 std::string block_law_fault() {
-    if (table_representations())
-        if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
+    if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
     return multiplication_law_fault();
 }
 
@@ -303,17 +303,21 @@ void given_case_space_group(std::string_view spgr_line) {
         listing() << " => WARNING! Lattice different from the first letter of the Space Group symbol \n";
 }
 
-void computed_representations(std::string_view ke1, std::string_view group_line) {
+void karep_of_the_input(std::ostream& lun, std::string_view ke1) {
     using symmetry_var::gen_read;
     using symmetry_var::spgr_read;
-    listing() << " => The representations of Gk will be calculated \n";
     const std::string& symbol = zcs::spaceg;
     if (!gen_read)
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symbol, 0, false);
     else if (!spgr_read)
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
     else
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+}
+
+void computed_representations(std::string_view ke1, std::string_view group_line) {
+    listing() << " => The representations of Gk will be calculated \n";
+    karep_of_the_input(listing(), ke1);
     // The builder's flag still holds its reason when Zak's method stopped at the group.
     if (kp::err_karep && zcs::err_symm) stop_on_group_not_built(group_line);
     stop_on_karep_error();

@@ -137,10 +137,6 @@ const std::vector<Bad_Input> bad_inputs = {
      "magnitude: it is no operator of a space group\n"},
     // Blocks whose matrices are no representation of their operators: the
     // pair of operators whose product breaks the law is named.
-    {"LittleGroupBlockWithACharacterOfSeven",
-     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: 7\n" + one_atom,
-     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
-     "2 (-x,-y,-z) and 2 (-x,-y,-z)\n"},
     // The screw squared is the translation (0,1,0), of factor exp(2 pi i k.t) = -1 at Y.
     {"LittleGroupBlockWithoutThePhaseOfTheTranslation",
      "SPGR P 21\nKVEC 0 0.5 0 Y\nLITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,y+1/2,-z\nIR: 1\n" + one_atom,
@@ -193,6 +189,22 @@ const std::vector<Bad_Input> bad_inputs = {
      p_minus_1_at_gamma + "LITTLE_GROUP 2 1 2\nSYMM: x,y,z\nIR(A): 1 0 0 1\nSYMM: -x,-y,-z\nIR(A): 1 1 0 -1\n" + one_atom,
      " => IRrep( 1) (A) of the input is not unitary: D D^+ differs from the unit matrix by 1.00000 for its operator "
      "2 (-x,-y,-z)\n"},
+    // A one-dimensional entry whose modulus is not 1 is no unitary matrix,
+    // as a larger one would be told: 7 7 - 1 = 48; a factor 2 with the phase
+    // 0.5 is -2, 4 - 1 = 3; 0.5 for the identity, 1 - 0.25 = 0.75.
+    {"LittleGroupBlockWithACharacterOfSeven",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: 7\n" + one_atom,
+     " => IRrep( 1) of the input is not unitary: D D^+ differs from the unit matrix by 48.00000 for its operator "
+     "2 (-x,-y,-z)\n"},
+    {"LittleGroupBlockWithAComplexEntryOfModulusTwo",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 -1\nSYMM: x,y,z\nIR(Au): 1\nPHASE:  0\nSYMM: -x,-y,-z\nIR(Au): 2\n"
+                          "PHASE:  0.5\n" + one_atom,
+     " => IRrep( 1) (Au) of the input is not unitary: D D^+ differs from the unit matrix by 3.00000 for its "
+     "operator 2 (-x,-y,-z)\n"},
+    {"LittleGroupBlockWithAHalfForTheIdentity",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 0.5\nSYMM: -x,-y,-z\nIR: 1\n" + one_atom,
+     " => IRrep( 1) of the input is not unitary: D D^+ differs from the unit matrix by 0.75000 for its operator "
+     "1 (x,y,z)\n"},
     // P3 at Gamma: the real form of the pair w, w^2, the rotation by 120
     // degrees, with 0.8661 for sin 120: 0.25 + 0.8661^2 = 1.00013.
     {"LittleGroupBlockJustBeyondUnitary",

@@ -20,6 +20,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -1152,6 +1153,80 @@ TEST_F(Whole_Run, DatabaseTableOfP23AtXIsReadByItsFirstArmBlock) {
     }
     expect_read_by_first_arm_block(full, {2, 3, 4}, {1});
     EXPECT_FALSE(holds(extended.out, "first arm block")) << extended.out;
+}
+
+// Stars whose one arm is joined with -k: the PIR test table holds the real
+// form of each one-dimensional irrep w of G_k on two rows, each the table's
+// arm of one row (k's, then -k's), whose translation matrices are
+// cos 2 pi k.t alone (tools/make_pir_fixture.py). The two rows hold w on one
+// combination and its conjugate on the other, and nothing in the block says
+// which is k's. Both requests are refused, and the refusal names the two
+// irreps: by hand, their characters on the threefold 3+ are w and w^2
+// (w = exp(2 pi i/3)); the numbers it gives them are those of the irreps of
+// the computed route (the same input without a block) with these characters
+// there. The one-arm extended little group of P23 on (a,a,a), whose request
+// gives the table's corner of 4 rows, is typed as its block of three operators.
+TEST_F(Whole_Run, RealFormOfTwoRowsJoiningKAndMinusKIsRefusedNamingBothConjugateIrreps) {
+    struct Case {
+        std::string group, k, refused;
+        orbilab::Mat3<int> threefold;  // 3+, as the refusal names it
+        std::string threefold_text, block;
+    };
+    const orbilab::Mat3<int> hexagonal_3{0, -1, 0, 1, -1, 0, 0, 0, 1};  // -y,x-y,z row by row
+    const orbilab::Mat3<int> cubic_3{0, 0, 1, 1, 0, 0, 0, 1, 0};         // z,x,y row by row
+    const std::string p23_lambda_block =
+        "EXTENDED_LITTLE_GROUP 3 3 2 2 2\n"
+        "SG_SYMM: x,y,z\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): 1 0 0 1\nIR#3(LD3): 1 0 0 1\n"
+        "SG_SYMM: z,x,y\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): -0.5 0.866025 -0.866025 -0.5\n"
+        "IR#3(LD3): -0.5 -0.866025 0.866025 -0.5\n"
+        "SG_SYMM: y,z,x\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): -0.5 -0.866025 0.866025 -0.5\n"
+        "IR#3(LD3): -0.5 0.866025 -0.866025 -0.5\n";
+    const Case cases[] = {
+        {"P 3", "0.333333 0.333333 0.5 H", "IRrep( 2) (H2)", hexagonal_3, "-y,x-y,z", ""},
+        {"P -6", "0.333333 0.333333 0 K", "IRrep( 3) (K3)", hexagonal_3, "-y,x-y,z", ""},
+        {"P -6", "0.333333 0.333333 0.5 H", "IRrep( 3) (H3)", hexagonal_3, "-y,x-y,z", ""},
+        {"I 2 3", "0.5 0.5 0.5 P", "IRrep( 2) (P2)", cubic_3, "z,x,y", ""},
+        {"P 2 3", "0.3 0.3 0.3 LD", "IRrep( 2) (LD2)", cubic_3, "z,x,y", p23_lambda_block},
+    };
+    const std::complex<double> w = std::polar(1.0, 2 * std::numbers::pi / 3);
+    static const std::regex refusal(
+        R"(cannot be told: the table's real form of it joins k and -k in one pair of rows, which the table's )"
+        R"(convention does not split; its part at k is one of two conjugate irreps of the little group, )"
+        R"(IRrep\( *(\d+)\) or IRrep\( *(\d+)\) of the computed route, whose characters on its operator \d+ \(([^)]*)\) )"
+        R"(are (-?[0-9.]+)([+-][0-9.]+)i and (-?[0-9.]+)([+-][0-9.]+)i; a LITTLE_GROUP block, or no block, gives )"
+        R"(the analysis\n)");
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group + " at " + c.k);
+        const std::string input = "SPGR " + c.group + "\nKVEC " + c.k + "\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+        const std::vector<std::string> blocks =
+            c.block.empty() ? std::vector<std::string>{"FULL_GROUP_IR\n", "EXTENDED_LITTLE_GROUP\n"}
+                            : std::vector<std::string>{c.block};
+        std::vector<std::array<int, 2>> numbers;
+        std::vector<std::array<std::complex<double>, 2>> characters;
+        for (const std::string& block : blocks) {
+            const Run_Result r = run(input + block);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(holds(r.out, " => The part at k of " + c.refused + " of the input cannot be told")) << r.out;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, refusal)) << r.out;
+            EXPECT_EQ(m[3].str(), c.threefold_text);
+            numbers.push_back({std::stoi(m[1]), std::stoi(m[2])});
+            characters.push_back({{{std::stod(m[4]), std::stod(m[5])}, {std::stod(m[6]), std::stod(m[7])}}});
+            const bool w_first = std::abs(characters.back()[0] - w) < 1e-4;
+            EXPECT_NEAR(std::abs(characters.back()[w_first ? 0 : 1] - w), 0, 1e-4);
+            EXPECT_NEAR(std::abs(characters.back()[w_first ? 1 : 0] - w * w), 0, 1e-4);
+        }
+        const Run_Result computed = run(input);
+        ASSERT_EQ(computed.status, 0) << computed.out;
+        int g = 0;
+        while (g < kp::ngk && kp::ir[static_cast<std::size_t>(g)] != c.threefold) ++g;
+        ASSERT_LT(g, kp::ngk);
+        for (std::size_t b = 0; b < numbers.size(); ++b)
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_NEAR(std::abs(character(numbers[b][i] - 1, g) - characters[b][i]), 0, 1e-4) << "IRrep " << numbers[b][i];
+    }
+    unsetenv("TARVIK");
 }
 
 // ---- A group given by generators, improper ones among them, against the
