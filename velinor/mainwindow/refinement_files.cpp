@@ -661,7 +661,9 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     if (outcome.Failed.empty()) RemoveMovedAside(staged, run, outcome);
     run.Record("end", 0);
     staged.clear();  // the copies not put in place go before the plan that names them
-    planFile.Remove();
+    // A file that could not be given its name back is named in the plan
+    // alone: the plan stays, so that the next opening of the folder finishes it.
+    if (outcome.NotRestored.empty()) planFile.Remove();
     return outcome;
 }
 

@@ -418,8 +418,11 @@ TEST_F(InterruptedCopyPlan, ARenameNeverDeletesWhatARunningRefinementWrote) {
             });
             if (!written) break;
             EXPECT_EQ(ReadText(Folder.Path() / "abc.sum"), fresh);
-            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
+            // A plan stays only while a file could not be given its name back.
+            const std::vector<std::string> plans = PlanNames(Folder.Path());
+            EXPECT_EQ(plans.size(), outcome.NotRestored.empty() ? 0U : 1U);
             std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            for (const std::string& plan : plans) now.erase(plan);
             now.erase("abc.sum");
             std::map<std::string, std::string> unchanged = before, renamed = After(scenario, before);
             unchanged.erase("abc.sum");
