@@ -490,6 +490,8 @@ public:
             names_.push_back(copy.Source);
         }
         std::reverse(names_.begin(), names_.end());
+        // A plan written by hand may name files that were never there.
+        std::erase_if(names_, [&](const std::string& name) { return !Exists(name); });
     }
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<std::string>& Kept() const { return kept_; }
@@ -620,9 +622,10 @@ void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& fin
         finisher.Complete();
     else
         finisher.Undo();
-    std::string text = complete ? what + " has been completed. These files hold the new copies:"
-                                : what + " has been undone. These files are back as they were:";
-    text += Lines(finisher.Names());
+    std::string text = what + (complete ? " has been completed." : " has been undone.");
+    if (!finisher.Names().empty())
+        text += (complete ? " These files hold the new copies:" : " These files are back as they were:") +
+                Lines(finisher.Names());
     if (!finisher.Kept().empty()) text += "\nThese files were kept as they are:" + Lines(finisher.Kept());
     if (!finisher.Left().empty()) text += "\nThese files could not be put right:" + Lines(finisher.Left());
     (finisher.Left().empty() && finisher.Kept().empty() ? finishing.Done : finishing.Left).push_back(text);

@@ -95,7 +95,9 @@ const std::vector<THandMadePlan>& HandMadePlans() {
              return PlanText({true, {Planned("abc.prf", "xyz.prf", "xyz.prf.tmp-4242-3-0", "",
                                               "abc.prf.tmp-4242-3-0-old", Identity(folder, "other.prf"))}});
          },
-         "abc.prf.tmp-4242-3-0-old: it is not the file that the rename moved there, and is kept"},
+         // Nothing is named as put back: abc.prf was never there.
+         "has been undone.\nThese files were kept as they are:\nabc.prf.tmp-4242-3-0-old: it is not the file that "
+         "the rename moved there, and is kept"},
         {"a file under the copy's name that is not the copy recorded",
          {{"abc.pcr", "abc.pcr"}, {"xyz.pcr.tmp-4242-3-0", "someone's file"}},
          [](const fs::path& folder) {
