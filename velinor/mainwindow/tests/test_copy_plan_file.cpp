@@ -755,30 +755,33 @@ protected:
     std::string PlanName;
 };
 
-// Every change of one bit of the plan is refused by the next start (by its
-// digest, or in the previous form by its form), or the plan is finished
-// without a byte of anyone's lost and without touching the other files. The
-// changes that the finishing reads alike are run once, each on a run killed
-// afresh with that byte changed in its own plan.
+// Every change of one bit of the plan is refused by the reading that the
+// next start makes of it (by its digest, or in the previous form by its
+// form), or the plan is finished without a byte of anyone's lost and without
+// touching the other files. The changes that read alike are run once, each
+// on a run killed afresh with that byte changed in its own plan.
 TEST_P(ChangedPlanByte, IsRefusedOrLosesNothing) {
     ASSERT_EQ(Sources.size(), ChangedPlanCopies);
     const std::string text = Killed();
     ASSERT_FALSE(text.empty());
+    const std::size_t recordEnd = text.find("end of plan\n") + 12;
     std::vector<std::pair<std::size_t, unsigned char>> run;
     std::set<std::string> reads{ReadAs(text)};
-    std::size_t changes = 0, refusals = 0;
+    std::size_t changes = 0, refusals = 0, recordRefusals = 0;
     for (std::size_t at = 0; at < text.size(); ++at)
         for (const unsigned char bit : {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}) {
             std::string changed = text;
             changed[at] = static_cast<char>(changed[at] ^ bit);
             ++changes;
-            if (Refused(changed))
+            if (Refused(changed)) {
                 ++refusals;
-            else if (reads.insert(ReadAs(changed)).second)
+                recordRefusals += at < recordEnd;
+            } else if (reads.insert(ReadAs(changed)).second) {
                 run.push_back({at, bit});
+            }
         }
-    // With a digest, every change up to the end mark is refused.
-    if (!GetParam().PreviousForm) EXPECT_GE(refusals, 8 * (text.find("end of plan\n") + 12));
+    // With a digest, every change of the record up to its end mark is refused.
+    if (!GetParam().PreviousForm) EXPECT_EQ(recordRefusals, 8 * recordEnd);
     Finish(text, "the plan as it was written");
     for (const auto& [at, bit] : run) {
         std::string changed = Killed();
