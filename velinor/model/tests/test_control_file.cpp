@@ -1449,7 +1449,8 @@ TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
 }
 
 // A region line is two numbers and a bank line no more words than its header
-// names; a comment after them is no value. Expected values from tof/bank.pcr.
+// names; a comment after them, also one glued to the last number, is no
+// value. Expected values from tof/bank.pcr.
 TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
     const std::string bank = FileText(Data / "tof/bank.pcr");
     const std::string region = "     1000.00     2500.00";
@@ -1467,6 +1468,11 @@ TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
         {angle, angle + "   0.5", true, {{1000, 2500}, {19500, 21000}}, MissingReal},
         {angle, angle + "   # bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
         {angle, angle + "  <-Bank", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        // a comment glued to the last number is a comment too
+        {region, region + "!0.5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "#5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "<-0.5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "!bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
         // the angle is the word below "2ThetaBank", wherever the header names it
         {"Code   2ThetaBank", "2ThetaBank  Code", false, {{1000, 2500}, {19500, 21000}}, 0.0},
     };
@@ -1478,6 +1484,59 @@ TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
         EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, c.regions);
         EXPECT_DOUBLE_EQ(read.Refinement->GetPattern(0).Ratio, c.bankAngle);
     }
+}
+
+// The header keys of the control file are found whatever runs of blanks or
+// tabs separate their words, as a hand edit leaves them. Expected values from
+// old-layout/single.pcr: the regions 0-15 and 120-180, the group P 4 m m.
+TEST(ControlFile, AHeaderKeyIsFoundWhateverBlanksSeparateItsWords) {
+    const std::string regions = "! Excluded regions (LowT  HighT) for Pattern#  1";
+    const std::string group = "P 4 m m                  <--Space group symbol";
+    const std::pair<std::string, std::string> cases[] = {
+        {regions, "! Excluded regions (LowT\tHighT) for Pattern#  1"},
+        {regions, "! Excluded regions (LowT HighT) for Pattern#  1"},
+        {regions, "!\tExcluded \t regions   (LowT    HighT)\tfor Pattern#\t1"},
+        {group, "P 4 m m\t<--Space\tgroup   symbol"},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(to);
+        const TTextRead read = ReadText(Replaced(Single(), from, to));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, (std::vector<TExcluded>{{0, 15}, {120, 180}}));
+        EXPECT_EQ(read.Refinement->GetPhase(0).SPG, "P 4 m m");
+    }
+}
+
+// Every run of blanks of every header line of every real control file (a
+// comment line, or one that holds "<-") made one tab, each run alone and all
+// of the line's runs at once: the read is the file's own.
+TEST(ControlFile, ATabForEachRunOfBlanksOfARealHeaderReadsTheSame) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        const TDumpedRead whole = DumpedReadBeside(FileText(file), file);
+        ASSERT_TRUE(whole.Result) << file;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string text = velinor::testing::LineText(lines[i]);
+            if (!text.starts_with('!') && text.find("<-") == std::string::npos) continue;
+            const std::string end = lines[i].substr(text.size());
+            std::vector<std::pair<std::size_t, std::size_t>> runs;  // where each run begins, and its length
+            for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', runs.back().first + runs.back().second))
+                runs.emplace_back(at, std::min(text.find_first_not_of(' ', at), text.size()) - at);
+            const auto tabbed = [&](const std::vector<std::pair<std::size_t, std::size_t>>& which) {
+                std::string line = text;
+                for (auto run = which.rbegin(); run != which.rend(); ++run) line.replace(run->first, run->second, "\t");
+                ++reads;
+                EXPECT_EQ(Difference(DumpedReadBeside(velinor::testing::WithLineAt(lines, i, line + end), file), whole), "")
+                    << file.filename() << " with line " << i + 1 << " as \"" << line << "\"";
+            };
+            for (const auto& run : runs) tabbed({run});
+            if (runs.size() > 1) tabbed(runs);
+        }
+    }
+    EXPECT_GE(reads, 1680);  // the header lines' runs of the seven files
 }
 
 // A number appended to any region line or bank-angle line of a real control
