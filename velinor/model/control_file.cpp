@@ -170,6 +170,13 @@ void TMissingBlocks::Add(std::string problem, int phase) {
     if (first_.empty()) first_ = std::move(problem);
 }
 
+void TMissingBlocks::AddClause(std::string clause) {
+    DebugLog("ReadPCR -> in the control file, " + clause);
+    if (!first_.empty()) return;
+    first_ = std::move(clause);
+    firstIsClause_ = true;
+}
+
 void TMissingBlocks::EndsEarly(int lastLine) {
     DebugLog(fmt::format("ReadPCR -> the control file ends early, at line {}", lastLine));
     lastLine_ = lastLine;
@@ -178,9 +185,10 @@ void TMissingBlocks::EndsEarly(int lastLine) {
 // The end of the file explains every block after it, so it is named first.
 std::string TMissingBlocks::Warning(std::string_view fileName) const {
     if (Empty()) return {};
-    const std::string problem = lastLine_ > 0 ? fmt::format("ends early, at line {}", lastLine_) : first_;
-    return fmt::format("The control file \"{}\" {}: what the read missed is shown as \"not read\".", fileName,
-                       problem);
+    const std::string missed = ": what the read missed is shown as \"not read\".";
+    if (lastLine_ > 0) return fmt::format("The control file \"{}\" ends early, at line {}{}", fileName, lastLine_, missed);
+    if (firstIsClause_) return fmt::format("In the control file \"{}\", {}{}", fileName, first_, missed);
+    return fmt::format("The control file \"{}\" {}{}", fileName, first_, missed);
 }
 
 using namespace pcr;
