@@ -95,7 +95,7 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
             return SiteCompositionNotRead(refinement, p, atom);
         });
         const bool knownStyle = !AmountText({}, style, preferences.ErrorLength).empty();
-        if (knownStyle && (IsNotRead(p.Name) || siteNotRead)) text = NotReadText;
+        if (knownStyle && (IsNotRead(p.Name) || siteNotRead || p.AtomBlocksBeyondCount)) text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
     } catch (const std::exception&) {

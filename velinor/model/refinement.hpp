@@ -202,6 +202,9 @@ struct TPhase {
     std::int32_t Jbt = 0, Isy = 0;
     std::int32_t Z = 1;
     bool SPGNumberFromControlFile = false;  // the control file's parent group gave SPGNumber
+    // The control file holds an atom block after the last of its count: which
+    // blocks are the phase's is not known, so neither is its composition.
+    bool AtomBlocksBeyondCount = false;
     std::vector<TAtom> Atoms;
     std::vector<THKL> HKL;  // one per pattern
     double Density = 0;

@@ -136,7 +136,7 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
           {pgPhases, "Ca1     0.3453(2)    0.2450(2)    0.25         0.0         0.5        4    4.00     1.00      "}}},
         // A line cut short of a word that the read takes: its block is not read.
         {"dsmo-xray", "dsmo", "O1     O       0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0,
-         "has a damaged block for atom 4 at line 51 of phase 1 (not read: atom 4)",
+         "has a damaged block for atom 4 (O1) at line 51 of phase 1 (not read: atom 4 (O1))",
          {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
           {pgPhases, "Composition: not read Theoretical density: 6.775 g/cm3"},
           {pgPhases, "O2      0.2677       0.2774       0.0351       0.0         1.06274    8    8.50     1.06      "}},

@@ -358,7 +358,7 @@ TEST(ReadDriver, ADoubledAtomLineShiftsNoAtom) {
     ReadTVK(r, {folder.Path(), "CVOSc"}, messages, {});
     ReadTVK(whole, {real, "CVOSc"}, wholeMessages, {});
     ASSERT_EQ(messages.Warnings.size(), 1U);
-    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 at line 35 of phase 1:"), std::string::npos)
+    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 (V1) at line 35 of phase 1:"), std::string::npos)
         << messages.Warnings[0];
     const struct {
         const char* name;
