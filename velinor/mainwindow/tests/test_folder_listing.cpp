@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "temporary_folder.hpp"
-#include "unlistable_folder.hpp"
+#include "denied_folders.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
 
