@@ -93,6 +93,14 @@ bool HasExtension(const std::string& path, const char* extension) {
 
 std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
+// Alt or Meta with a character is a command that no shortcut took, never
+// text for the file. AltGr is neither (X11 reports it as the group switch or
+// as nothing, Wayland as nothing), so its characters are still typed.
+bool IsCommandCharacter(const QKeyEvent& key) {
+    return (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key.text().isEmpty() &&
+           QChar::isPrint(key.text().toUcs4().front());
+}
+
 bool IsFoldHeader(int level) { return (level & S::SC_FOLDLEVELHEADERFLAG) != 0; }
 int FoldDepth(int level) { return level & S::SC_FOLDLEVELNUMBERMASK; }
 
@@ -245,7 +253,7 @@ bool TfileTabSheet::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        return FEditor.Completion().HandleKey(*this, key) || OnKeyDownMemo(key);
+        return FEditor.Completion().HandleKey(*this, key) || OnKeyDownMemo(key) || IsCommandCharacter(*key);
     }
     case QEvent::MouseMove:
         OnMouseMoveMemo(static_cast<QMouseEvent*>(event));
