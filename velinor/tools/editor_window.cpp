@@ -29,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
@@ -309,9 +310,10 @@ bool TfileTabSheet::ChangedSinceRead(const TDiskLook& look) const {
     return FOnDisk && look.Kind == TDiskLook::Read && look.Digest != *FOnDisk;
 }
 
-bool TfileTabSheet::MayReplaceChangedFile() {
-    return FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(fmt::format(
-        "File \"{}\" has been changed on disk since it was opened. Overwrite?", JustFileName(FileName))));
+bool TfileTabSheet::MayReplaceChangedFile(bool askedBefore) {
+    return FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(
+        fmt::format("File \"{}\" has been changed on disk {}. Overwrite?", JustFileName(FileName),
+                    askedBefore ? "again since you were last asked" : "since it was opened")));
 }
 
 // The file is looked at before the save and again once the new content is on
@@ -320,9 +322,11 @@ bool TfileTabSheet::MayReplaceChangedFile() {
 // remains between the last look and the rename, which no look can close.
 bool TfileTabSheet::SaveFile() {
     std::optional<TDiskLook> agreed;  // the disk's content the user let us replace
+    bool asked = false;               // a question after the first says why it comes again
+    const auto mayReplace = [&] { return MayReplaceChangedFile(std::exchange(asked, true)); };
     for (;;) {
         const TDiskLook first = LookAtDisk();
-        if (first != agreed && ChangedSinceRead(first) && !MayReplaceChangedFile()) return false;
+        if (first != agreed && ChangedSinceRead(first) && !mayReplace()) return false;
         std::optional<TDiskLook> changed;  // what the last look found, when not the first's
         const bool written = WriteEncoded(FileName, [&] {
             if (FEditor.SaveWrittenBeforeLastLook) FEditor.SaveWrittenBeforeLastLook();
@@ -330,7 +334,7 @@ bool TfileTabSheet::SaveFile() {
             return !changed;
         });
         if (written) break;
-        if (!changed || !MayReplaceChangedFile()) return false;
+        if (!changed || !mayReplace()) return false;
         agreed = changed;
     }
     const QString caption = Caption();
