@@ -77,7 +77,8 @@ std::optional<std::string> SettingsText(std::string_view bytes) {
 // they joined.
 std::string LineContent(std::string_view raw) {
     std::string line = TrimBlanks(raw);
-    while (line.starts_with(Utf8ByteOrderMark)) line = TrimBlanks(std::string_view(line).substr(Utf8ByteOrderMark.size()));
+    while (line.starts_with(Utf8ByteOrderMark))
+        line = TrimBlanks(std::string_view(line).substr(Utf8ByteOrderMark.size()));
     return line;
 }
 

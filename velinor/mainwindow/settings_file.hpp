@@ -46,8 +46,8 @@ inline constexpr std::string_view UnreadSettingsPrefix = "Velinor.cfg.unread-";
 // missing file is no failure; an unreadable one leaves the defaults and gives
 // false with the reason. A non-empty file without any of the sections is
 // renamed aside (never over another file), and the reason says so; when it
-// cannot be, the reason says why, and nothing below writes the file until
-// the next read.
+// cannot be, the reason says why, and until the next read the writers below
+// leave the file as it is and answer true.
 [[nodiscard]] bool ReadSettingsFile(const std::filesystem::path& configDir,
                                     std::string_view programDir, TSettings& settings,
                                     std::string& failure,

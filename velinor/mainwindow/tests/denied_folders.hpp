@@ -58,7 +58,7 @@ inline const TFolderDenial WritingDenied{"write in", 0755, 0555, [](const std::f
 // owns) deny what denial says and runs body; they get mode 700 back
 // afterwards, so that they can be removed.
 inline TDeniedRun RunWhereFoldersAreDenied(const std::vector<std::filesystem::path>& folders,
-                                               const TFolderDenial& denial, const std::function<void()>& body) {
+                                           const TFolderDenial& denial, const std::function<void()>& body) {
     const bool root = ::geteuid() == 0;
     for (const std::filesystem::path& folder : folders) {
         std::filesystem::create_directory(folder);
@@ -94,7 +94,7 @@ inline TDeniedRun RunWhereFoldersAreDenied(const std::vector<std::filesystem::pa
 }
 
 inline TDeniedRun RunWhereFoldersCannotBeListed(const std::vector<std::filesystem::path>& folders,
-                                                    const std::function<void()>& body) {
+                                                const std::function<void()>& body) {
     return RunWhereFoldersAreDenied(folders, ListingDenied, body);
 }
 
@@ -103,12 +103,12 @@ inline TDeniedRun RunWhereFoldersCannotBeListed(const std::vector<std::filesyste
 // Runs the body (the arguments after folders) where folders deny what denial
 // says; skips the test saying why where neither way works, and fails it when
 // the body saw a failure.
-#define EXPECT_WHERE_FOLDERS_ARE_DENIED(folders, denial, ...)                                     \
-    do {                                                                                          \
-        const ::velinor::testing::TDeniedRun deniedRun =                                      \
-            ::velinor::testing::RunWhereFoldersAreDenied(folders, denial, __VA_ARGS__);           \
-        if (deniedRun.Skipped) GTEST_SKIP() << *deniedRun.Skipped;                                \
-        EXPECT_EQ(deniedRun.ExitCode, 0) << "the run in the denied folders failed (above)";       \
+#define EXPECT_WHERE_FOLDERS_ARE_DENIED(folders, denial, ...)                               \
+    do {                                                                                    \
+        const ::velinor::testing::TDeniedRun deniedRun =                                    \
+            ::velinor::testing::RunWhereFoldersAreDenied(folders, denial, __VA_ARGS__);     \
+        if (deniedRun.Skipped) GTEST_SKIP() << *deniedRun.Skipped;                          \
+        EXPECT_EQ(deniedRun.ExitCode, 0) << "the run in the denied folders failed (above)"; \
     } while (false)
 #define EXPECT_WHERE_FOLDERS_CANNOT_BE_LISTED(folders, ...) \
     EXPECT_WHERE_FOLDERS_ARE_DENIED(folders, ::velinor::testing::ListingDenied, __VA_ARGS__)

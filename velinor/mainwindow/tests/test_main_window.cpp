@@ -42,10 +42,10 @@
 #include <string>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "denied_folders.hpp"
 #include "main_window_fixture.hpp"
 #include "recording_tool_windows.hpp"
 #include "temporary_folder.hpp"
-#include "denied_folders.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -570,8 +570,8 @@ TEST_F(MainWindow, ASettingsFileItCannotReadIsKeptAsideThroughAFolderLoadAndTheQ
         Window.reset();
         EXPECT_EQ(testing::ReadText(config / kept[0]), bytes);
         EXPECT_EQ(KeptSettingsFiles(config), kept);
-        EXPECT_NE(testing::ReadText(config / "Velinor.cfg").find("\n[RecentDirs]\nDir-1=" + ExamplesDir.toStdString() + "\n"),
-                  std::string::npos);
+        const std::string written = testing::ReadText(config / "Velinor.cfg");
+        EXPECT_NE(written.find("\n[RecentDirs]\nDir-1=" + ExamplesDir.toStdString() + "\n"), std::string::npos);
         EXPECT_EQ(UserInterface.Texts(TKind::Warning).size(), 1U);
     }
 }
@@ -591,7 +591,8 @@ TEST_F(MainWindow, ASettingsFileInUtf16IsReadAndKeptInItsPlace) {
     EXPECT_EQ(window.Settings().Preferences.HintSize, 7);
     EXPECT_EQ(testing::FolderBytes(ConfigDir()), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
     EXPECT_TRUE(window.close());
-    EXPECT_TRUE(testing::ReadText(ConfigDir() + "Velinor.cfg").starts_with("[GeneralSetup]\nErrorLength=3\nHintSize=7\n"));
+    EXPECT_TRUE(
+        testing::ReadText(ConfigDir() + "Velinor.cfg").starts_with("[GeneralSetup]\nErrorLength=3\nHintSize=7\n"));
 }
 
 // A configuration folder that may not be written in: the file that start-up

@@ -366,7 +366,8 @@ TEST_F(SettingsFile, AFileWithNoneOfItsSectionsIsKeptAsideByteForByteWithAWarnin
         EXPECT_FALSE(ReadSettingsFile(dir.Path(), "/opt/velinor/", settings, failure_, LeapDayStart()));
         EXPECT_EQ(failure_, KeptAsideWarning(dir.Path(), LeapDayAside));
         EXPECT_EQ(settings.Preferences.ErrorLength, 2);
-        EXPECT_EQ(testing::FolderBytes(dir.Path()), (std::map<std::string, std::string>{{std::string(LeapDayAside), c.Bytes}}));
+        EXPECT_EQ(testing::FolderBytes(dir.Path()),
+                  (std::map<std::string, std::string>{{std::string(LeapDayAside), c.Bytes}}));
         // The settings of this run go to a new file; the one kept aside stays.
         ASSERT_TRUE(WriteSettingsFile(dir.Path(), settings, failure_)) << failure_;
         ASSERT_TRUE(SaveSplitterPosition(dir.Path(), 200, failure_)) << failure_;
@@ -415,7 +416,8 @@ TEST_F(SettingsFile, AReadableUtf16FileIsReadNotRenamedAndWrittenBackInUtf8WithL
         EXPECT_EQ(settings.Preferences.ErrorLength, 3);
         EXPECT_EQ(settings.Preferences.TVKPath, "/tvk-\xC3\xBC");
         EXPECT_TRUE(LoadFormPlacement(folder_.Path(), "frmMain", true, 96).Maximized);
-        EXPECT_EQ(testing::FolderBytes(folder_.Path()), (std::map<std::string, std::string>{{"Velinor.cfg", std::string(bytes)}}));
+        EXPECT_EQ(testing::FolderBytes(folder_.Path()),
+                  (std::map<std::string, std::string>{{"Velinor.cfg", std::string(bytes)}}));
         ASSERT_TRUE(WriteSettingsFile(folder_.Path(), settings, failure_)) << failure_;
         const std::string written = ReadText(File());
         // The keys of the file keep their places, in UTF-8 without a mark.

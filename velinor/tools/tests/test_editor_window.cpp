@@ -584,8 +584,9 @@ TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
 // Changed before the save and once more while its new content was on disk.
 TEST_F(TChangedOnDisk, TheSecondQuestionOfASaveSaysTheFileChangedAgain) {
     Editor().SaveWrittenBeforeLastLook = [this] {
-        Editor().SaveWrittenBeforeLastLook = nullptr;
-        WriteText(Path, "their text\n");
+        const std::string path = Path;
+        Editor().SaveWrittenBeforeLastLook = nullptr;  // this closure goes now
+        WriteText(path, "their text\n");
     };
     UserInterface.QuestionAnswers = {true, true};
     Trigger(Editor(), "acEditorSave");
@@ -674,7 +675,7 @@ TEST_F(TSaveRace, AQuestionAskedAgainSaysTheFileChangedAgain) {
     TfrmEditor& editor = Editor();
     editor.SaveWrittenBeforeLastLook = [&] {
         WriteText(Path, "their text " + std::to_string(++writes) + "\n");
-        if (writes == 3) editor.SaveWrittenBeforeLastLook = nullptr;
+        if (writes == 3) editor.SaveWrittenBeforeLastLook = nullptr;  // the last use of this closure
     };
     UserInterface.QuestionAnswers = {true, true, true};
     Trigger(editor, "acEditorSave");

@@ -373,7 +373,8 @@ TEST_F(UpdateWindow, StartUpCheckKeepsTheNameOfTheFileInTheTitle) {
     const QString file = QStringLiteral(EXAMPLES_DIR "/single.pcr");
     for (const bool newer : {true, false})
         for (const bool duringTheCheck : {false, true}) {
-            SCOPED_TRACE(std::string(newer ? "newer" : "same") + (duringTheCheck ? ", opened during" : ", launched with"));
+            SCOPED_TRACE(std::string(newer ? "newer" : "same") +
+                         (duringTheCheck ? ", opened during" : ", launched with"));
             Tools.reset();
             TfrmMain& main = Open(duringTheCheck ? QStringList{} : QStringList{file});
             main.MutableState().ProgramDir = Folder.Path().string() + "/";
@@ -392,7 +393,8 @@ TEST_F(UpdateWindow, StartUpCheckKeepsTheNameOfTheFileInTheTitle) {
             }
             EXPECT_NE(named.find("single"), std::string::npos) << named;
             EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
-            EXPECT_EQ(main.windowTitle().toStdString(), newer ? named + " -> new version \"0.9.5 build 2\" exists!" : named);
+            EXPECT_EQ(main.windowTitle().toStdString(),
+                      newer ? named + " -> new version \"0.9.5 build 2\" exists!" : named);
         }
 }
 
