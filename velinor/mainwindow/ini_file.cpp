@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -23,18 +22,87 @@ auto Named(std::string_view name) {
     return [name](const auto& item) { return SameTextIgnoringCase(item.Name, name); };
 }
 
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 code units as UTF-8; nothing when a byte is left over or a
+// surrogate has no partner: such bytes are no text in UTF-16.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 3 >= bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        }
+        AppendUtf8(text, c);
+    }
+    return text;
+}
+
+// The file's text in UTF-8: after a UTF-16 mark its units, else the bytes as
+// they stand. Nothing for bytes that are no text in the form they announce.
+std::optional<std::string> SettingsText(std::string_view bytes) {
+    const bool littleEndian = bytes.starts_with("\xFF\xFE"), bigEndian = bytes.starts_with("\xFE\xFF");
+    if (!littleEndian && !bigEndian) return std::string(bytes);
+    return Utf16ToUtf8(bytes.substr(2), bigEndian);
+}
+
+// A line without the blanks around it and without the byte-order marks that
+// editors leave at the start of a file, some at the start of every piece
+// they joined.
+std::string LineContent(std::string_view raw) {
+    std::string line = TrimBlanks(raw);
+    while (line.starts_with(Utf8ByteOrderMark))
+        line = TrimBlanks(std::string_view(line).substr(Utf8ByteOrderMark.size()));
+    return line;
+}
+
+// The lines of text, each ended by CR LF, LF or CR.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        lines.push_back(text.substr(0, end));
+        const std::size_t next = text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
+        text.remove_prefix(std::min(next, text.size()));
+    }
+    return lines;
+}
+
 }  // namespace
 
-TIniFile TIniFile::FromText(std::string_view text) {
-    // An editor may put a UTF-8 byte-order mark before the first section; it
-    // is no part of that section's name.
-    constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+TIniFile TIniFile::FromText(std::string_view bytes) {
     TIniFile ini;
+    const std::optional<std::string> text = SettingsText(bytes);
+    if (!text) return ini;
     TSection* section = nullptr;
-    std::istringstream lines{std::string(text)};
-    for (std::string raw; std::getline(lines, raw);) {
-        const std::string line = TrimBlanks(raw);
+    for (const std::string_view raw : Lines(*text)) {
+        const std::string line = LineContent(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         const auto close = line.find(']');
         if (line[0] == '[' && close != std::string::npos) {

@@ -16,9 +16,12 @@ class TIniFile {
 public:
     TIniFile() = default;
 
-    // Blank lines, comments (";" or "#") and lines without "=" outside a
-    // section are dropped; keys and values lose their surrounding blanks.
-    static TIniFile FromText(std::string_view text);
+    // The bytes of a file in UTF-8, or in UTF-16 LE or BE after its mark
+    // (bytes that are no UTF-16 give an empty INI file); lines end with CR
+    // LF, LF or CR. Blank lines, comments (";" or "#") and lines without "="
+    // outside a section are dropped; UTF-8 byte-order marks at the start of a
+    // line are no part of it; keys and values lose their surrounding blanks.
+    static TIniFile FromText(std::string_view bytes);
     // A missing file gives an empty INI file and no failure; an unreadable one
     // gives an empty INI file and the reason in failure.
     static TIniFile Load(const std::filesystem::path& path, std::string& failure);
@@ -45,7 +48,8 @@ public:
 
     void EraseSection(std::string_view section);
 
-    // Sections separated by a blank line, every line ended by "\n".
+    // UTF-8 without a byte-order mark; sections separated by a blank line,
+    // every line ended by "\n".
     std::string Text() const;
     [[nodiscard]] bool Save(const std::filesystem::path& path, std::string& failure) const;
 

@@ -1,16 +1,25 @@
 #include "velinor/mainwindow/settings_file.hpp"
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <type_traits>
 #include <variant>
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/ini_file.hpp"
+#include "velinor/model/debug_log.hpp"
 
 namespace velinor {
 
@@ -22,6 +31,9 @@ constexpr std::string_view CleanUpTVK = "CleanUpTVK";
 constexpr std::string_view RecentDirsSection = "RecentDirs";
 constexpr std::string_view WindowState = "WindowState";
 constexpr std::string_view WindowPosition = "WindowPosition";
+// A file holding none of these is no settings file of ours.
+constexpr std::array<std::string_view, 6> SettingsSections{GeneralSetup,   ColourSchema, CleanUpTVK,
+                                                           RecentDirsSection, WindowState,  WindowPosition};
 
 using TPreferenceField = std::variant<bool TPreferences::*, std::int32_t TPreferences::*,
                                       TColor TPreferences::*, std::string TPreferences::*>;
@@ -185,6 +197,68 @@ void TakeOverOldSettingsFile(const std::filesystem::path& configDir) {
         std::filesystem::remove(oldPath, error);
 }
 
+// The settings files that nothing may write in this run: each could not be
+// read and could not be put aside either, so writing would lose it.
+class TKeptSettingsFiles {
+public:
+    void Keep(const std::filesystem::path& configDir, bool keep) {
+        const std::lock_guard lock(mutex_);
+        if (keep)
+            kept_.insert(Key(configDir));
+        else
+            kept_.erase(Key(configDir));
+    }
+    bool Kept(const std::filesystem::path& configDir) const {
+        const std::lock_guard lock(mutex_);
+        return kept_.contains(Key(configDir));
+    }
+
+private:
+    static std::filesystem::path Key(const std::filesystem::path& configDir) {
+        std::error_code error;
+        return std::filesystem::absolute(SettingsPath(configDir), error).lexically_normal();
+    }
+    mutable std::mutex mutex_;
+    std::set<std::filesystem::path> kept_;
+};
+
+TKeptSettingsFiles& KeptSettingsFiles() {
+    static TKeptSettingsFiles files;
+    return files;
+}
+
+bool HasSettingsSection(const TIniFile& ini) {
+    return std::any_of(SettingsSections.begin(), SettingsSections.end(),
+                       [&](std::string_view section) { return ini.SectionExists(section); });
+}
+
+std::string LocalStamp(std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// Renames the file that could not be read to the first free name of the
+// stamp, so that the user keeps it; the Warning's text either way. When it
+// cannot be renamed, the run must not write over it.
+std::string PutUnreadFileAside(const std::filesystem::path& configDir, std::chrono::system_clock::time_point now) {
+    const std::filesystem::path file = SettingsPath(configDir);
+    const std::string name = fmt::format("{}{}", UnreadSettingsPrefix, LocalStamp(now));
+    std::filesystem::path aside = configDir / name;
+    int error = 0;
+    for (int number = 2; (error = MoveToFreeName(file, aside)) == EEXIST; ++number)
+        aside = configDir / fmt::format("{}-{}", name, number);
+    const std::string unread = fmt::format(
+        "The settings file \"{}\" could not be read; Velinor starts with its default settings", file.string());
+    KeptSettingsFiles().Keep(configDir, error != 0);
+    if (error == 0) return fmt::format("{} and keeps that file as \"{}\".", unread, aside.string());
+    return fmt::format("{}. It cannot be kept as \"{}\" ({}), so Velinor leaves it as it is and writes no "
+                       "settings in this run.",
+                       unread, aside.string(), SystemReason(error));
+}
+
 bool NoConfigDir(const std::filesystem::path& configDir, std::string& failure) {
     if (!configDir.empty()) return false;
     failure = "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set)";
@@ -198,6 +272,10 @@ bool UpdateSettingsFile(const std::filesystem::path& configDir, std::string& fai
                         TChange change) {
     failure.clear();
     if (NoConfigDir(configDir, failure)) return false;
+    if (KeptSettingsFiles().Kept(configDir)) {
+        DebugLog("-> The settings file that could not be read is left as it is: nothing is written.");
+        return true;
+    }
     TIniFile ini = TIniFile::Load(SettingsPath(configDir), failure);
     if (!failure.empty()) return false;
     change(ini);
@@ -224,10 +302,18 @@ std::filesystem::path GetConfigDir(const TEnvironmentLookup& environment) {
 }
 
 bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view programDir,
-                      TSettings& settings, std::string& failure) {
+                      TSettings& settings, std::string& failure, std::chrono::system_clock::time_point now) {
     failure.clear();
-    if (!configDir.empty()) TakeOverOldSettingsFile(configDir);
-    const TIniFile ini = configDir.empty() ? TIniFile{} : TIniFile::Load(SettingsPath(configDir), failure);
+    TIniFile ini;
+    if (!configDir.empty()) {
+        KeptSettingsFiles().Keep(configDir, false);
+        TakeOverOldSettingsFile(configDir);
+        ini = TIniFile::Load(SettingsPath(configDir), failure);
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(SettingsPath(configDir), error);
+        if (failure.empty() && !error && bytes > 0 && !HasSettingsSection(ini))
+            failure = PutUnreadFileAside(configDir, now);
+    }
     TPreferences defaults;
     defaults.LastPath = programDir;
     ReadPreferences(ini, GeneralKeys, defaults, settings.Preferences);

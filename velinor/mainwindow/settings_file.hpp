@@ -3,6 +3,7 @@
 // preferences, the phase colours, the clean-up choices, the debug switch, the
 // recent folders, the splitter and every window's place and size. Each routine
 // reads the file itself, and one that writes replaces the whole file at once.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,13 +36,22 @@ struct TSettings {
     TRecentDirs RecentDirs;         // EmptyRecentDir marks an unused slot
 };
 
+// A file that holds none of the settings' sections is put aside at start
+// under this name, the local time of the start and, while that is taken,
+// "-2", "-3" ...
+inline constexpr std::string_view UnreadSettingsPrefix = "Velinor.cfg.unread-";
+
 // Missing keys keep their defaults ("LastPath": programDir; the phase colours
 // and the chart keys of a file with SaveSettings 0: what settings holds). A
 // missing file is no failure; an unreadable one leaves the defaults and gives
-// false with the reason.
+// false with the reason. A non-empty file without any of the sections is
+// renamed aside (never over another file), and the reason says so; when it
+// cannot be, the reason says why, and until the next read the writers below
+// leave the file as it is and answer true.
 [[nodiscard]] bool ReadSettingsFile(const std::filesystem::path& configDir,
                                     std::string_view programDir, TSettings& settings,
-                                    std::string& failure);
+                                    std::string& failure,
+                                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 // Keeps the window keys and the splitter already in the file.
 [[nodiscard]] bool WriteSettingsFile(const std::filesystem::path& configDir,
                                      const TSettings& settings, std::string& failure);

@@ -29,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
@@ -92,6 +93,14 @@ bool HasExtension(const std::string& path, const char* extension) {
 }
 
 std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+// Alt or Meta with a character is a command that no shortcut took, never
+// text for the file. AltGr is neither (X11 reports it as the group switch or
+// as nothing, Wayland as nothing), so its characters are still typed.
+bool IsCommandCharacter(const QKeyEvent& key) {
+    return (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key.text().isEmpty() &&
+           QChar::isPrint(key.text().toUcs4().front());
+}
 
 bool IsFoldHeader(int level) { return (level & S::SC_FOLDLEVELHEADERFLAG) != 0; }
 int FoldDepth(int level) { return level & S::SC_FOLDLEVELNUMBERMASK; }
@@ -245,7 +254,7 @@ bool TfileTabSheet::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        return FEditor.Completion().HandleKey(*this, key) || OnKeyDownMemo(key);
+        return FEditor.Completion().HandleKey(*this, key) || OnKeyDownMemo(key) || IsCommandCharacter(*key);
     }
     case QEvent::MouseMove:
         OnMouseMoveMemo(static_cast<QMouseEvent*>(event));
@@ -301,9 +310,10 @@ bool TfileTabSheet::ChangedSinceRead(const TDiskLook& look) const {
     return FOnDisk && look.Kind == TDiskLook::Read && look.Digest != *FOnDisk;
 }
 
-bool TfileTabSheet::MayReplaceChangedFile() {
-    return FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(fmt::format(
-        "File \"{}\" has been changed on disk since it was opened. Overwrite?", JustFileName(FileName))));
+bool TfileTabSheet::MayReplaceChangedFile(bool askedBefore) {
+    return FEditor.Main().UserInterface().QuestionDefaultNo(ToQt(
+        fmt::format("File \"{}\" has been changed on disk {}. Overwrite?", JustFileName(FileName),
+                    askedBefore ? "again since you were last asked" : "since it was opened")));
 }
 
 // The file is looked at before the save and again once the new content is on
@@ -312,9 +322,11 @@ bool TfileTabSheet::MayReplaceChangedFile() {
 // remains between the last look and the rename, which no look can close.
 bool TfileTabSheet::SaveFile() {
     std::optional<TDiskLook> agreed;  // the disk's content the user let us replace
+    bool asked = false;               // a question after the first says why it comes again
+    const auto mayReplace = [&] { return MayReplaceChangedFile(std::exchange(asked, true)); };
     for (;;) {
         const TDiskLook first = LookAtDisk();
-        if (first != agreed && ChangedSinceRead(first) && !MayReplaceChangedFile()) return false;
+        if (first != agreed && ChangedSinceRead(first) && !mayReplace()) return false;
         std::optional<TDiskLook> changed;  // what the last look found, when not the first's
         const bool written = WriteEncoded(FileName, [&] {
             if (FEditor.SaveWrittenBeforeLastLook) FEditor.SaveWrittenBeforeLastLook();
@@ -322,7 +334,7 @@ bool TfileTabSheet::SaveFile() {
             return !changed;
         });
         if (written) break;
-        if (!changed || !MayReplaceChangedFile()) return false;
+        if (!changed || !mayReplace()) return false;
         agreed = changed;
     }
     const QString caption = Caption();

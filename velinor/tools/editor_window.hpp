@@ -122,7 +122,8 @@ private:
     TDiskLook LookAtDisk() const;
     // Whether the look found other bytes than the tab last read or wrote.
     bool ChangedSinceRead(const TDiskLook& look) const;
-    bool MayReplaceChangedFile();  // the question, No the default
+    // The question, No the default; asked again within one save, it says so.
+    bool MayReplaceChangedFile(bool askedBefore);
     // WriteEncoded that puts the file in place only when mayReplace, asked
     // once the new content is on disk, says yes.
     bool WriteEncoded(const std::string& path, const std::function<bool()>& mayReplace);

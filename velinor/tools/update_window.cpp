@@ -338,19 +338,24 @@ void TTools::ShowUpdateWindow() {
     frmUpdate->activateWindow();
 }
 
+// The check's notices follow whatever the title is: the name of a file read
+// before the check or during it stays.
 void TTools::StartUpdateCheck() {
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) return;
     DebugLog("START --> TCheckUpdateThread.BeforeCheckUpdate");
-    FMain.setWindowTitle(StartCaption() + " -> Checking for new version!");
+    static const QString Checking = " -> Checking for new version!";
+    FMain.setWindowTitle(FMain.windowTitle() + Checking);
     CreateUpdateWindow(frmUpdate, FMain, *this);
     DebugLog("EXIT --> TCheckUpdateThread.BeforeCheckUpdate");
     frmUpdate->CheckIfUpdateExists([this](TVersionCheck check, const QString& serverVersion) {
+        QString title = FMain.windowTitle();
+        if (const qsizetype at = title.lastIndexOf(Checking); at >= 0) title.remove(at, Checking.size());
         if (check != TVersionCheck::Newer) {
-            FMain.setWindowTitle(StartCaption());
+            FMain.setWindowTitle(title);
             frmUpdate->close();
             return;
         }
-        FMain.setWindowTitle(QString("%1 -> new version \"%2\" exists!").arg(StartCaption(), serverVersion));
+        FMain.setWindowTitle(QString("%1 -> new version \"%2\" exists!").arg(title, serverVersion));
         if (FMain.UserInterface().TitledQuestion(
                 "New version exists",
                 QString("New version (%1) exists on server. Do you want to download it now?").arg(serverVersion))) {

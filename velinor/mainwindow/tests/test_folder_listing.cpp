@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "denied_folders.hpp"
 #include "temporary_folder.hpp"
-#include "unlistable_folder.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
 

@@ -49,6 +49,63 @@ TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCase) {
     EXPECT_TRUE(ini.ValueExists("generalsetup", "errorlength"));
 }
 
+// The same two sections as other editors save them, written out byte by byte:
+// "ü" is U+00FC, "𝛘" U+1D6D8 (the surrogates D835 DED8 in UTF-16), and a
+// mark U+FEFF (EF BB BF in UTF-8) left before a line where texts were joined.
+TEST(IniFile, ReadsUtf16AndEveryLineEndAndDropsTheMarksBeforeLines) {
+    using namespace std::string_view_literals;
+    const struct {
+        const char* What;
+        std::string_view Bytes;
+    } cases[] = {
+        {"UTF-16 LE with its mark, CR LF",
+         "\xFF\xFE"
+         "[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\r\0\n\0"
+         "T\0V\0K\0P\0a\0t\0h\0=\0/\0t\0v\0k\0-\0\xFC\0\r\0\n\0"
+         "D\0y\0s\0P\0a\0t\0h\0=\0/\0d\0\x35\xD8\xD8\xDE\r\0\n\0"
+         "\xFF\xFE[\0W\0i\0n\0d\0o\0w\0S\0t\0a\0t\0e\0]\0\r\0\n\0"
+         "f\0r\0m\0M\0a\0i\0n\0_\0m\0a\0x\0i\0m\0i\0z\0e\0d\0=\0"
+         "1\0\r\0\n\0"sv},
+        {"UTF-16 BE with its mark, LF",
+         "\xFE\xFF"
+         "\0[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\n"
+         "\0T\0V\0K\0P\0a\0t\0h\0=\0/\0t\0v\0k\0-\0\xFC\0\n"
+         "\0D\0y\0s\0P\0a\0t\0h\0=\0/\0d\xD8\x35\xDE\xD8\0\n"
+         "\0[\0W\0i\0n\0d\0o\0w\0S\0t\0a\0t\0e\0]\0\n"
+         "\0f\0r\0m\0M\0a\0i\0n\0_\0m\0a\0x\0i\0m\0i\0z\0e\0d\0=\0"
+         "1\0\n"sv},
+        {"UTF-8, CR only",
+         "[GeneralSetup]\rTVKPath=/tvk-\xC3\xBC\rDysPath=/d\xF0\x9D\x9B\x98\r[WindowState]\rfrmMain_maximized=1\r"sv},
+        {"UTF-8, CR LF, CR and LF mixed, no end at the last line",
+         "[GeneralSetup]\r\nTVKPath=/tvk-\xC3\xBC\rDysPath=/d\xF0\x9D\x9B\x98\n\r\n[WindowState]\r"
+         "frmMain_maximized=1"sv},
+        {"UTF-8 with marks before lines, two at the start",
+         "\xEF\xBB\xBF\xEF\xBB\xBF[GeneralSetup]\n\xEF\xBB\xBFTVKPath=/tvk-\xC3\xBC\nDysPath=/d\xF0\x9D\x9B\x98\n"
+         "\xEF\xBB\xBF[WindowState]\n\xEF\xBB\xBF\xEF\xBB\xBF frmMain_maximized=1\n"sv},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TIniFile::FromText(c.Bytes).Text(),
+                  "[GeneralSetup]\nTVKPath=/tvk-\xC3\xBC\nDysPath=/d\xF0\x9D\x9B\x98\n\n"
+                  "[WindowState]\nfrmMain_maximized=1\n")
+            << c.What;
+}
+
+// Bytes after a UTF-16 mark that are no UTF-16 hold no settings: read byte by
+// byte, their NUL-split letters would never make a key again.
+TEST(IniFile, BytesThatAreNoUtf16AfterItsMarkGiveNothing) {
+    using namespace std::string_view_literals;
+    const struct {
+        const char* What;
+        std::string_view Bytes;
+    } cases[] = {
+        {"a byte left over", "\xFF\xFE[\0S\0]\0\n\0a\0=\0b\0\n"sv},
+        {"a high surrogate alone", "\xFF\xFE[\0S\0]\0\n\0a\0=\0\x35\xD8\n\0"sv},
+        {"a low surrogate alone", "\xFE\xFF\0[\0S\0]\0\n\0a\0=\xDE\xD8\0\n"sv},
+        {"a high surrogate at the end", "\xFE\xFF\0[\0S\0]\0\n\0a\0=\xD8\x35"sv},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TIniFile::FromText(c.Bytes).Text(), "") << c.What;
+}
+
 TEST(IniFile, BooleansAreTrueWhenTheFirstCharacterIsOne) {
     struct TCase {
         std::string_view Value;

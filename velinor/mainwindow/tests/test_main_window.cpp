@@ -3,9 +3,12 @@
 // answer through message boxes (recorded, never shown).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -34,14 +37,15 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
 #include "velinor/mainwindow/main_window.hpp"
+#include "denied_folders.hpp"
 #include "main_window_fixture.hpp"
 #include "recording_tool_windows.hpp"
 #include "temporary_folder.hpp"
-#include "unlistable_folder.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -509,6 +513,126 @@ TEST_F(MainWindow, AFolderThatCannotBeListedIsToldAndChangesNothing) {
             EXPECT_EQ(snapshot(), before);
         }
     });
+}
+
+// Settings that start-up cannot read: 4 KiB of random bytes, and a settings
+// file in UTF-32 LE ("[RecentDirs]" and "Dir-1=/data/"), written byte by byte.
+std::string UnreadableSettings(bool utf32) {
+    using namespace std::string_view_literals;
+    if (utf32)
+        return std::string("\xFF\xFE\0\0[\0\0\0R\0\0\0e\0\0\0c\0\0\0e\0\0\0n\0\0\0t\0\0\0D\0\0\0i\0\0\0r\0\0\0s\0\0\0"
+                           "]\0\0\0\n\0\0\0D\0\0\0i\0\0\0r\0\0\0-\0\0\0"
+                           "1\0\0\0=\0\0\0/\0\0\0d\0\0\0a\0\0\0t\0\0\0a\0\0\0/\0\0\0\n\0\0\0"sv);
+    std::mt19937 generator(1055);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(generator));
+    return bytes;
+}
+
+// The local time of now as the name of a kept settings file gives it.
+std::string NowStamp() { return QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss").toStdString(); }
+
+// The names in folder that begin "Velinor.cfg.unread-".
+std::vector<std::string> KeptSettingsFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("Velinor.cfg.unread-"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The file is kept aside at start, before anything could write the defaults
+// over it; the folder load and the quit then write a new settings file.
+TEST_F(MainWindow, ASettingsFileItCannotReadIsKeptAsideThroughAFolderLoadAndTheQuit) {
+    for (const bool utf32 : {false, true}) {
+        SCOPED_TRACE(utf32 ? "UTF-32" : "random bytes");
+        const std::filesystem::path config = ConfigDir();
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(config);
+        const std::string bytes = UnreadableSettings(utf32);
+        testing::WriteText(config / "Velinor.cfg", bytes);
+        UserInterface.Calls.clear();
+        const std::string before = NowStamp();
+        TfrmMain& window = Open();
+        const std::string after = NowStamp();
+        const std::vector<std::string> kept = KeptSettingsFiles(config);
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_TRUE(kept[0] == "Velinor.cfg.unread-" + before || kept[0] == "Velinor.cfg.unread-" + after) << kept[0];
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                  std::vector<QString>{QString::fromStdString(
+                      "The settings file \"" + ConfigDir() + "Velinor.cfg\" could not be read; Velinor starts with "
+                      "its default settings and keeps that file as \"" + ConfigDir() + kept[0] + "\".")});
+        EXPECT_EQ(window.Settings().RecentDirs[0], "-");
+        window.LoadFiles(ExamplesDir);
+        EXPECT_EQ(window.Settings().RecentDirs[0], ExamplesDir.toStdString());
+        EXPECT_TRUE(window.close());
+        Window.reset();
+        EXPECT_EQ(testing::ReadText(config / kept[0]), bytes);
+        EXPECT_EQ(KeptSettingsFiles(config), kept);
+        const std::string written = testing::ReadText(config / "Velinor.cfg");
+        EXPECT_NE(written.find("\n[RecentDirs]\nDir-1=" + ExamplesDir.toStdString() + "\n"), std::string::npos);
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning).size(), 1U);
+    }
+}
+
+// Notepad's "Unicode": UTF-16 LE with its mark and CR LF, byte by byte.
+TEST_F(MainWindow, ASettingsFileInUtf16IsReadAndKeptInItsPlace) {
+    using namespace std::string_view_literals;
+    const std::string bytes(
+        "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\r\0\n\0E\0r\0r\0o\0r\0L\0e\0n\0g\0t\0h\0=\0"
+        "3\0\r\0\n\0H\0i\0n\0t\0S\0i\0z\0e\0=\0"
+        "7\0\r\0\n\0"sv);
+    std::filesystem::create_directories(ConfigDir());
+    testing::WriteText(ConfigDir() + "Velinor.cfg", bytes);
+    TfrmMain& window = Open();
+    EXPECT_TRUE(UserInterface.Calls.empty());
+    EXPECT_EQ(window.Settings().Preferences.ErrorLength, 3);
+    EXPECT_EQ(window.Settings().Preferences.HintSize, 7);
+    EXPECT_EQ(testing::FolderBytes(ConfigDir()), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(
+        testing::ReadText(ConfigDir() + "Velinor.cfg").starts_with("[GeneralSetup]\nErrorLength=3\nHintSize=7\n"));
+}
+
+// A configuration folder that may not be written in: the file that start-up
+// cannot read cannot be put aside either, and the user is told so once; the
+// folder load and the quit then leave it as it is.
+TEST_F(MainWindow, WithTheConfigurationFolderReadOnlyAnUnreadableSettingsFileStaysAsItIs) {
+    const std::filesystem::path config = std::filesystem::path(ConfigDir()).parent_path();
+    std::filesystem::create_directories(config);
+    const std::string bytes = UnreadableSettings(false);
+    testing::WriteText(config / "Velinor.cfg", bytes);
+    ::chmod((config / "Velinor.cfg").c_str(), 0644);
+    // The user nobody must reach the folder and read the refinement.
+    ::chmod(Home.path().toUtf8().constData(), 0755);
+    testing::TTemporaryFolder place;
+    ::chmod(place.Path().c_str(), 0755);
+    for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
+        if (entry.is_regular_file()) {
+            std::filesystem::copy_file(entry.path(), place.Path() / entry.path().filename());
+            ::chmod((place.Path() / entry.path().filename()).c_str(), 0644);
+        }
+    EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<std::filesystem::path>{config}, testing::WritingDenied, [&] {
+        const std::string before = NowStamp();
+        TfrmMain& window = Open();
+        const std::string after = NowStamp();
+        const std::vector<QString> warnings = UserInterface.Texts(TKind::Warning);
+        ASSERT_EQ(warnings.size(), 1U);
+        const auto told = [&](const std::string& stamp) {
+            return warnings[0].toStdString() ==
+                   "The settings file \"" + ConfigDir() + "Velinor.cfg\" could not be read; Velinor starts with its "
+                   "default settings. It cannot be kept as \"" + ConfigDir() + "Velinor.cfg.unread-" + stamp +
+                   "\" (Permission denied), so Velinor leaves it as it is and writes no settings in this run.";
+        };
+        EXPECT_TRUE(told(before) || told(after)) << warnings[0].toStdString();
+        window.LoadFiles(QString::fromStdString(place.Path().string() + "/"));
+        EXPECT_GT(window.FileList()->count(), 0);
+        EXPECT_TRUE(window.close());
+        Window.reset();
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning).size(), 1U);
+    });
+    EXPECT_EQ(testing::FolderBytes(config), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
 }
 
 // A settings file that cannot be written when the window closes is told

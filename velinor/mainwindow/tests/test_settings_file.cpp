@@ -3,8 +3,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <map>
+#include <sys/stat.h>
 
+#include <ctime>
+#include <map>
+#include <random>
+
+#include "denied_folders.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/ini_file.hpp"
 
@@ -299,6 +304,159 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedAndNotReplaced) {
     EXPECT_FALSE(Write());
     EXPECT_FALSE(failure_.empty());
     EXPECT_TRUE(fs::is_directory(File()));
+}
+
+// A start at 23:59:58 local time on 29 February 2024.
+std::chrono::system_clock::time_point LeapDayStart() {
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 1;
+    local.tm_mday = 29;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 58;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+constexpr std::string_view LeapDayAside = "Velinor.cfg.unread-20240229-235958";
+
+std::string RandomBytes() {
+    std::mt19937 generator(55);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(generator));
+    return bytes;
+}
+
+std::string KeptAsideWarning(const fs::path& dir, std::string_view aside) {
+    return fmt::format("The settings file \"{}/Velinor.cfg\" could not be read; Velinor starts with its default "
+                       "settings and keeps that file as \"{}/{}\".",
+                       dir.string(), dir.string(), aside);
+}
+
+// "[GeneralSetup]" and "ErrorLength=3" in other forms than UTF-8 and UTF-16,
+// and what is no settings file at all.
+TEST_F(SettingsFile, AFileWithNoneOfItsSectionsIsKeptAsideByteForByteWithAWarning) {
+    using namespace std::string_view_literals;
+    const struct {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"random bytes", RandomBytes()},
+        {"UTF-32 LE with its mark",
+         std::string("\xFF\xFE\0\0[\0\0\0G\0\0\0e\0\0\0n\0\0\0e\0\0\0r\0\0\0a\0\0\0l\0\0\0S\0\0\0e\0\0\0t\0\0\0u\0\0\0"
+                     "p\0\0\0]\0\0\0\n\0\0\0E\0\0\0r\0\0\0r\0\0\0o\0\0\0r\0\0\0L\0\0\0e\0\0\0n\0\0\0g\0\0\0t\0\0\0"
+                     "h\0\0\0=\0\0\0"
+                     "3\0\0\0\n\0\0\0"sv)},
+        {"UTF-32 BE with its mark",
+         std::string("\0\0\xFE\xFF\0\0\0[\0\0\0G\0\0\0e\0\0\0n\0\0\0e\0\0\0r\0\0\0a\0\0\0l\0\0\0S\0\0\0e\0\0\0t\0\0\0u"
+                     "\0\0\0p\0\0\0]\0\0\0\n\0\0\0E\0\0\0r\0\0\0r\0\0\0o\0\0\0r\0\0\0L\0\0\0e\0\0\0n\0\0\0g\0\0\0t"
+                     "\0\0\0h\0\0\0=\0\0\0"
+                     "3\0\0\0\n"sv)},
+        {"UTF-16 LE that lost a byte", std::string("\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\n"sv)},
+        {"another program's INI file", "[Display]\nErrorLength=3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTemporaryFolder dir;
+        WriteText(dir.Path() / "Velinor.cfg", c.Bytes);
+        TSettings settings;
+        BuildCleanUpTable(settings.CleanUpTable);
+        settings.Preferences.ErrorLength = 1;
+        EXPECT_FALSE(ReadSettingsFile(dir.Path(), "/opt/velinor/", settings, failure_, LeapDayStart()));
+        EXPECT_EQ(failure_, KeptAsideWarning(dir.Path(), LeapDayAside));
+        EXPECT_EQ(settings.Preferences.ErrorLength, 2);
+        EXPECT_EQ(testing::FolderBytes(dir.Path()),
+                  (std::map<std::string, std::string>{{std::string(LeapDayAside), c.Bytes}}));
+        // The settings of this run go to a new file; the one kept aside stays.
+        ASSERT_TRUE(WriteSettingsFile(dir.Path(), settings, failure_)) << failure_;
+        ASSERT_TRUE(SaveSplitterPosition(dir.Path(), 200, failure_)) << failure_;
+        EXPECT_EQ(ReadText(dir.Path() / LeapDayAside), c.Bytes);
+        EXPECT_TRUE(ReadText(dir.Path() / "Velinor.cfg").starts_with("[GeneralSetup]\nCheckForUpdate=1\n"));
+    }
+}
+
+// Every later start keeps its own file, and no name is taken twice.
+TEST_F(SettingsFile, StartsWithinTheSameSecondKeepTheirFilesUnderNewNames) {
+    const std::string names[] = {std::string(LeapDayAside), std::string(LeapDayAside) + "-2",
+                                 std::string(LeapDayAside) + "-3"};
+    std::map<std::string, std::string> kept;
+    for (const std::string& name : names) {
+        const std::string bytes = "not a settings file, start " + name;
+        WriteText(File(), bytes);
+        EXPECT_FALSE(ReadSettingsFile(folder_.Path(), "/opt/velinor/", settings_, failure_, LeapDayStart()));
+        EXPECT_EQ(failure_, KeptAsideWarning(folder_.Path(), name));
+        kept[name] = bytes;
+        EXPECT_EQ(testing::FolderBytes(folder_.Path()), kept);
+    }
+}
+
+// The first bytes of a file that Windows' Notepad saved as "Unicode"
+// (UTF-16 LE) and of one saved as "Unicode big endian", byte by byte.
+TEST_F(SettingsFile, AReadableUtf16FileIsReadNotRenamedAndWrittenBackInUtf8WithLineFeeds) {
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        "\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\r\0\n\0E\0r\0r\0o\0r\0L\0e\0n\0g\0t\0h\0=\0"
+        "3\0\r\0\n\0T\0V\0K\0P\0a\0t\0h\0=\0/\0t\0v\0k\0-\0\xFC\0\r\0\n\0"
+        "[\0W\0i\0n\0d\0o\0w\0S\0t\0a\0t\0e\0]\0\r\0\n\0f\0r\0m\0M\0a\0i\0n\0_\0m\0a\0x\0i\0m\0i\0z\0e\0d\0=\0"
+        "1\0\r\0\n\0"sv,
+        "\xFE\xFF\0[\0G\0e\0n\0e\0r\0a\0l\0S\0e\0t\0u\0p\0]\0\r\0\n\0E\0r\0r\0o\0r\0L\0e\0n\0g\0t\0h\0="
+        "\0"
+        "3\0\r\0\n\0T\0V\0K\0P\0a\0t\0h\0=\0/\0t\0v\0k\0-\0\xFC\0\r\0\n"
+        "\0[\0W\0i\0n\0d\0o\0w\0S\0t\0a\0t\0e\0]\0\r\0\n\0f\0r\0m\0M\0a\0i\0n\0_\0m\0a\0x\0i\0m\0i\0z\0e\0d\0="
+        "\0"
+        "1\0\r\0\n"sv,
+    };
+    for (const std::string_view bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 2) == "\xFF\xFE" ? "LE" : "BE");
+        WriteText(File(), bytes);
+        TSettings settings;
+        BuildCleanUpTable(settings.CleanUpTable);
+        ASSERT_TRUE(ReadSettingsFile(folder_.Path(), "/opt/velinor/", settings, failure_)) << failure_;
+        EXPECT_EQ(settings.Preferences.ErrorLength, 3);
+        EXPECT_EQ(settings.Preferences.TVKPath, "/tvk-\xC3\xBC");
+        EXPECT_TRUE(LoadFormPlacement(folder_.Path(), "frmMain", true, 96).Maximized);
+        EXPECT_EQ(testing::FolderBytes(folder_.Path()),
+                  (std::map<std::string, std::string>{{"Velinor.cfg", std::string(bytes)}}));
+        ASSERT_TRUE(WriteSettingsFile(folder_.Path(), settings, failure_)) << failure_;
+        const std::string written = ReadText(File());
+        // The keys of the file keep their places, in UTF-8 without a mark.
+        EXPECT_TRUE(written.starts_with("[GeneralSetup]\nErrorLength=3\nTVKPath=/tvk-\xC3\xBC\nCheckForUpdate=1\n"))
+            << written.substr(0, 60);
+        EXPECT_NE(written.find("\n\n[WindowState]\nfrmMain_maximized=1\n\n"), std::string::npos);
+        EXPECT_EQ(written.find_first_of("\r"sv), std::string::npos);
+        EXPECT_EQ(written.find('\0'), std::string::npos);
+    }
+}
+
+TEST_F(SettingsFile, AnEmptyFileIsAFirstStart) {
+    WriteText(File(), "");
+    ASSERT_TRUE(Read()) << failure_;
+    EXPECT_EQ(testing::FolderBytes(folder_.Path()), (std::map<std::string, std::string>{{"Velinor.cfg", ""}}));
+}
+
+// A read-only configuration folder: the file cannot be put aside, so no
+// writer of the run may replace it, and each of them says it did its part.
+TEST_F(SettingsFile, AFileThatCannotBePutAsideIsNeverWrittenInThatRun) {
+    const fs::path dir = folder_.Path() / "config";
+    fs::create_directory(dir);
+    const std::string bytes = RandomBytes();
+    WriteText(dir / "Velinor.cfg", bytes);
+    ::chmod((dir / "Velinor.cfg").c_str(), 0644);
+    EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<fs::path>{dir}, testing::WritingDenied, [&] {
+        TSettings settings;
+        BuildCleanUpTable(settings.CleanUpTable);
+        EXPECT_FALSE(ReadSettingsFile(dir, "/opt/velinor/", settings, failure_, LeapDayStart()));
+        EXPECT_EQ(failure_, fmt::format("The settings file \"{0}/Velinor.cfg\" could not be read; Velinor starts with "
+                                        "its default settings. It cannot be kept as \"{0}/{1}\" (Permission denied), "
+                                        "so Velinor leaves it as it is and writes no settings in this run.",
+                                        dir.string(), LeapDayAside));
+        EXPECT_TRUE(WriteSettingsFile(dir, settings, failure_)) << failure_;
+        EXPECT_TRUE(SaveFormPlacement(dir, "frmMain", {{5, 6}, {900, 700}, false}, true, 96, failure_)) << failure_;
+        EXPECT_TRUE(SaveSplitterPosition(dir, 240, failure_)) << failure_;
+        EXPECT_TRUE(EraseFormPositions(dir, failure_)) << failure_;
+    });
+    EXPECT_EQ(testing::FolderBytes(dir), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
 }
 
 TEST_F(SettingsFile, AMissingConfigurationFolderIsReported) {

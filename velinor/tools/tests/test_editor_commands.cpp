@@ -234,6 +234,61 @@ TEST_F(EditorCommandsTest, AltDigitScrollsToThePhase) {
     EXPECT_EQ(tab.Memo->text(), text);
 }
 
+// Key presses as X11 and Wayland hand them over: the key, the modifier bits
+// and the text the key would type. AltGr comes as the group switch (X11) or
+// as no modifier at all (X11, Wayland); AltGr+Q of a German layout gives "@",
+// AltGr+A of a Swedish one "Å".
+TEST_F(EditorCommandsTest, AltOrMetaWithALetterTypesNothingAndAltGrStillTypes) {
+    const struct {
+        const char* What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Text;
+        const char* Typed;
+    } presses[] = {
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, "f", ""},
+        {"Alt+Shift+F", Qt::Key_F, Qt::AltModifier | Qt::ShiftModifier, "F", ""},
+        {"Alt+E", Qt::Key_E, Qt::AltModifier, "e", ""},
+        {"Meta+E", Qt::Key_E, Qt::MetaModifier, "e", ""},
+        {"Alt+5 outside a phase key", Qt::Key_5, Qt::AltModifier, "5", ""},
+        {"AltGr+Q as the group switch", Qt::Key_At, Qt::GroupSwitchModifier, "@", "@"},
+        {"AltGr+Q as no modifier", Qt::Key_At, Qt::NoModifier, "@", "@"},
+        {"AltGr+A as the group switch", Qt::Key_Aring, Qt::GroupSwitchModifier, "\xC3\x85", "\xC3\x85"},
+        {"F alone", Qt::Key_F, Qt::NoModifier, "f", "f"},
+    };
+    for (const char* file : {"typed.pcr", "typed.txt"}) {
+        TfileTabSheet& tab = OpenFile(file, Header + AutOn);
+        Editor().ShowInFront();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+        for (const auto& press : presses) {
+            SCOPED_TRACE(std::string(file) + ": " + press.What);
+            tab.Memo->setText(QString::fromStdString(Header + AutOn));
+            tab.Memo->setCursorPosition(0, 0);
+            QTest::sendKeyEvent(QTest::Click, Editor().windowHandle(), press.Key, QString::fromUtf8(press.Text),
+                                press.Modifiers);
+            EXPECT_EQ(tab.Memo->text().toStdString(), press.Typed + Header + AutOn);
+        }
+    }
+}
+
+// The shortcuts that Alt is part of, sent the same way, still act.
+TEST_F(EditorCommandsTest, CtrlAltSAndTheAltDigitsOfThePhasesStillAct) {
+    TfileTabSheet& tab = OpenFile("keys.pcr", Header + AutOn + Filler(100) + Phase(1, "A") + Filler(100));
+    Editor().ShowInFront();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+    const QString text = tab.Memo->text();
+    QTest::sendKeyEvent(QTest::Click, Editor().windowHandle(), Qt::Key_1, "1", Qt::AltModifier);
+    // Header index 102 taken as a line number from 1: line 101 (from 0) comes first.
+    EXPECT_EQ(tab.Memo->firstVisibleLine(), 101);
+    UserInterface.Calls.clear();
+    QTest::sendKeyEvent(QTest::Click, Editor().windowHandle(), Qt::Key_S, "\x13",
+                        Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(UserInterface.Calls.size(), 1U);
+    EXPECT_EQ(UserInterface.Calls[0].Kind, TRecordingUserInterface::TKind::SaveFile);
+    EXPECT_EQ(UserInterface.Calls[0].Text, "Save file as ...");
+    EXPECT_EQ(tab.Memo->text(), text);
+}
+
 TEST_F(EditorCommandsTest, AltDigitIsOnlyForControlFiles) {
     TfileTabSheet& tab = OpenFile("plain.txt", Phase(1, "A"));
     QKeyEvent event(QEvent::KeyPress, Qt::Key_1, Qt::AltModifier, "1");

@@ -581,6 +581,21 @@ TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
     EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
 }
 
+// Changed before the save and once more while its new content was on disk.
+TEST_F(TChangedOnDisk, TheSecondQuestionOfASaveSaysTheFileChangedAgain) {
+    Editor().SaveWrittenBeforeLastLook = [this] {
+        const std::string path = Path;
+        Editor().SaveWrittenBeforeLastLook = nullptr;  // this closure goes now
+        WriteText(path, "their text\n");
+    };
+    UserInterface.QuestionAnswers = {true, true};
+    Trigger(Editor(), "acEditorSave");
+    EXPECT_EQ(Questions(), (std::vector<QString>{
+                               Changed, "File \"dsmo.pcr\" has been changed on disk again since you were last asked. "
+                                        "Overwrite? [No]"}));
+    EXPECT_EQ(ReadText(Path), "xa = 5.4300\n");
+}
+
 // Another program writes the file while a save's new content is on disk and
 // not yet in place: the save looks again, and asks.
 class TSaveRace : public TChangedOnDisk {
@@ -651,6 +666,23 @@ TEST_F(TSaveRace, AFileThatWasMissingMustStillBeMissing) {
     Trigger(Editor(), "acEditorSave");
     EXPECT_EQ(Questions(), std::vector<QString>{Changed});
     EXPECT_EQ(ReadText(Path), TheirText);
+}
+
+// A program that writes the file three times during one save, each time after
+// the user said Yes: the question asked again says why it comes again.
+TEST_F(TSaveRace, AQuestionAskedAgainSaysTheFileChangedAgain) {
+    int writes = 0;
+    TfrmEditor& editor = Editor();
+    editor.SaveWrittenBeforeLastLook = [&] {
+        WriteText(Path, "their text " + std::to_string(++writes) + "\n");
+        if (writes == 3) editor.SaveWrittenBeforeLastLook = nullptr;  // the last use of this closure
+    };
+    UserInterface.QuestionAnswers = {true, true, true};
+    Trigger(editor, "acEditorSave");
+    const QString again = "File \"dsmo.pcr\" has been changed on disk again since you were last asked. Overwrite? [No]";
+    EXPECT_EQ(Questions(), (std::vector<QString>{Changed, again, again}));
+    EXPECT_EQ(ReadText(Path), "yxa = 5.4300\n");
+    EXPECT_EQ(Tab().Caption(), "dsmo.pcr");
 }
 
 // The close question's Yes, then No to the changed file: the window stays.

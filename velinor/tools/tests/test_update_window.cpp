@@ -366,6 +366,38 @@ TEST_F(UpdateWindow, StartUpCheckWithoutNewVersionRestoresTheCaption) {
     EXPECT_TRUE(UserInterface.Calls.empty());
 }
 
+// The title names the file read through the launch parameter, before the
+// check starts, or opened while the check runs: the check's notices go
+// after the title as it stands and leave that name.
+TEST_F(UpdateWindow, StartUpCheckKeepsTheNameOfTheFileInTheTitle) {
+    const QString file = QStringLiteral(EXAMPLES_DIR "/single.pcr");
+    for (const bool newer : {true, false})
+        for (const bool duringTheCheck : {false, true}) {
+            SCOPED_TRACE(std::string(newer ? "newer" : "same") +
+                         (duringTheCheck ? ", opened during" : ", launched with"));
+            Tools.reset();
+            TfrmMain& main = Open(duringTheCheck ? QStringList{} : QStringList{file});
+            main.MutableState().ProgramDir = Folder.Path().string() + "/";
+            Tools = std::make_unique<TTools>(main);
+            main.MutableSettings().Preferences.UpdateAddress = Server.Base().toStdString();
+            Server.Serve("vnupdateinfo.txt", InfoFile(newer ? "0.9.5 build 2" : "0.9.4 build 1", ProgramBody));
+            Update().hide();
+            UserInterface.QuestionAnswers.push_back(false);
+            const std::string before = main.windowTitle().toStdString();
+            Tools->StartUpdateCheck();
+            EXPECT_EQ(main.windowTitle().toStdString(), before + " -> Checking for new version!");
+            std::string named = before;
+            if (duringTheCheck) {
+                main.LoadFiles(file);
+                named = main.windowTitle().toStdString();
+            }
+            EXPECT_NE(named.find("single"), std::string::npos) << named;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+            EXPECT_EQ(main.windowTitle().toStdString(),
+                      newer ? named + " -> new version \"0.9.5 build 2\" exists!" : named);
+        }
+}
+
 TEST(UpdateDownloader, SilenceLimitIsThirtySecondsByDefault) {
     EXPECT_EQ(THttpDownloader().SilenceLimit(), std::chrono::seconds(30));
 }
