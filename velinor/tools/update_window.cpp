@@ -157,8 +157,9 @@ void TfrmUpdate::DownloadStart() {
 }
 
 void TfrmUpdate::DownloadProgress(qint64 received, qint64 total) {
-    // The bar counts in kibibytes so that files past 2 GiB fit its int range.
-    pbAction->setMaximum(static_cast<int>(std::max<qint64>(total, received) / 1024));
+    // The bar counts in kibibytes so that files past 2 GiB fit its int range; a maximum of 0
+    // would make it the busy bar, which neither an empty nor a full one may look like.
+    pbAction->setMaximum(static_cast<int>(std::max<qint64>({total, received, 1024}) / 1024));
     pbAction->setValue(static_cast<int>(received / 1024));
 }
 
@@ -246,7 +247,9 @@ void TfrmUpdate::ShowFailure(const QString& failure, const QString& hint) {
     lblInfo->setText(failure + "\n" + hint);
 }
 
+// Also after a whole answer that does not name a version.
 void TfrmUpdate::ShowCheckFailed() {
+    pbAction->setValue(0);
     btnAction->setEnabled(true);
     btnAction->setIcon(Glyph(0));
     SetButton(btnOutPut, 0, "Server message", true);

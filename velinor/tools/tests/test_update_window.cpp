@@ -173,6 +173,7 @@ protected:
     // The failed state: an empty bar and, in red, the reason above the hint.
     static void ExpectFailure(TfrmUpdate& window, const QString& failure, const QString& hint) {
         EXPECT_EQ(window.pbAction->value(), 0);
+        EXPECT_GT(window.pbAction->maximum(), 0);
         EXPECT_EQ(window.lblInfo->text(), failure + "\n" + hint);
         EXPECT_EQ(window.lblInfo->styleSheet(), "color: red;");
     }
@@ -207,6 +208,7 @@ TEST_F(UpdateWindow, NewerVersionOffersTheDownload) {
     EXPECT_EQ(window.lblCurrentVersion->text(), "Your version: 0.9.4 build 1 < Server version: 0.9.5 build 2");
     EXPECT_EQ(window.lblInfo->text(), "^ click to \"Download new version\"");
     EXPECT_EQ(window.pbAction->value(), window.pbAction->maximum());
+    EXPECT_GT(window.pbAction->maximum(), 0);
     EXPECT_EQ(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))),
               InfoFile("0.9.5 build 2", ProgramBody));
 }
