@@ -160,12 +160,60 @@ public:
         });
         Ticks.start(10);
     }
+    // The gap since the last tick counts too: a pause may last till the end.
+    void Stop() {
+        Ticks.stop();
+        Longest = std::max(Longest, Clock::now() - Last);
+    }
     double LongestMs() const { return std::chrono::duration<double, std::milli>(Longest).count(); }
 
 private:
     QTimer Ticks;
     Clock::time_point Last = Clock::now();
     Clock::duration Longest{};
+};
+
+// Velinor with its update window shown, asking the local server on the port.
+class TUpdateWindowUnderTest {
+public:
+    TUpdateWindowUnderTest(const std::filesystem::path& programDir, quint16 port) : Program(UserInterface, {}) {
+        velinor::TfrmMain& main = Program.Main();
+        main.MutableState().ProgramDir = programDir.string() + "/";
+        main.MutableSettings().Preferences.UpdateAddress = fmt::format("https://127.0.0.1:{}/repo", port);
+        Program.Tools().ShowUpdateWindow();
+        Window().SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
+    }
+    velinor::TfrmUpdate& Window() { return *Program.Tools().frmUpdate; }
+
+private:
+    velinor::TRecordingUserInterface UserInterface;
+    velinor::TProgram Program;
+};
+
+// From its making to End: the memory above the idle one, the longest pause and the time.
+class TMeasurement {
+public:
+    explicit TMeasurement(benchmark::State& state) : State(state) {
+        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
+    }
+    // Ends the iteration's time and gives the counters of both targets.
+    void End() {
+        Pauses.Stop();
+        PeakMB = double(StatusBytes("VmHWM") - Idle) * 1e-6;
+        State.SetIterationTime(std::chrono::duration<double>(Clock::now() - Start).count());
+        State.counters["peak_above_idle_MB"] = PeakMB;
+        State.counters["longest_pause_ms"] = Pauses.LongestMs();
+    }
+    double PeakAboveIdleMB() const { return PeakMB; }
+    double LongestPauseMs() const { return Pauses.LongestMs(); }
+    bool WithinTargets() const { return PeakMB <= PeakTargetMB && LongestPauseMs() <= PauseTargetMs; }
+
+private:
+    benchmark::State& State;
+    const std::int64_t Idle = StatusBytes("VmRSS");
+    TPauseWatch Pauses;
+    const Clock::time_point Start = Clock::now();
+    double PeakMB = 0;
 };
 
 void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
@@ -176,42 +224,26 @@ void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
         const auto before = velinor::testing::FolderBytes(programDir.Path());
 
         TServerThread server(announced, ServerDeadline);
-        const quint16 port = server.Port;
-
-        velinor::TRecordingUserInterface userInterface;
-        velinor::TProgram program(userInterface, {});
-        velinor::TfrmMain& main = program.Main();
-        main.MutableState().ProgramDir = programDir.Path().string() + "/";
-        main.MutableSettings().Preferences.UpdateAddress =
-            fmt::format("https://127.0.0.1:{}/repo", port);
-        velinor::TTools& tools = program.Tools();
-        tools.ShowUpdateWindow();
-        velinor::TfrmUpdate& window = *tools.frmUpdate;
-        window.SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
+        TUpdateWindowUnderTest shown(programDir.Path(), server.Port);
+        velinor::TfrmUpdate& window = shown.Window();
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
-        const std::int64_t idle = StatusBytes("VmRSS");
-        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-        TPauseWatch pauses;
-        const Clock::time_point start = Clock::now();
+        TMeasurement measured(state);
+        const Clock::time_point deadline = Clock::now() + ServerDeadline;
         window.btnAction->click();
-        while (window.Busy() && Clock::now() - start < ServerDeadline)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMB = double(StatusBytes("VmHWM") - idle) * 1e-6;
+        while (window.Busy() && Clock::now() < deadline) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        measured.End();
         const bool refused = window.btnOutPut->text() == "Server message";
         const bool unchanged = velinor::testing::FolderBytes(programDir.Path()) == before;
 
-        state.SetIterationTime(seconds);
-        state.counters["peak_above_idle_MB"] = peakMB;
-        state.counters["longest_pause_ms"] = pauses.LongestMs();
         state.counters["folder_unchanged"] = unchanged;
         state.counters["refused"] = refused;
-        const bool met = refused && unchanged && peakMB <= PeakTargetMB && pauses.LongestMs() <= PauseTargetMs;
+        const bool met = refused && unchanged && measured.WithinTargets();
         fmt::print("{} Content-Length: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "folder {}, answer {}: target {}\n",
-                   announced ? "with" : "without", peakMB, PeakTargetMB, pauses.LongestMs(), PauseTargetMs,
-                   unchanged ? "unchanged" : "CHANGED", refused ? "refused" : "TAKEN", met ? "met" : "NOT met");
+                   announced ? "with" : "without", measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(),
+                   PauseTargetMs, unchanged ? "unchanged" : "CHANGED", refused ? "refused" : "TAKEN",
+                   met ? "met" : "NOT met");
     }
 }
 BENCHMARK_CAPTURE(BM_UpdateCheckAgainstOneGibibyte, announced, true)
@@ -248,15 +280,8 @@ void BM_ProgramDownloadOfOneGibibyte(benchmark::State& state) {
         TServerThread server(true, ProgramDeadline,
                              std::map<QByteArray, QByteArray>{{"vnupdateinfo.txt", info}, {"vnupdater-x86_64", updater}});
 
-        velinor::TRecordingUserInterface userInterface;
-        velinor::TProgram program(userInterface, {});
-        velinor::TfrmMain& main = program.Main();
-        main.MutableState().ProgramDir = programDir.Path().string() + "/";
-        main.MutableSettings().Preferences.UpdateAddress = fmt::format("https://127.0.0.1:{}/repo", server.Port);
-        velinor::TTools& tools = program.Tools();
-        tools.ShowUpdateWindow();
-        velinor::TfrmUpdate& window = *tools.frmUpdate;
-        window.SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
+        TUpdateWindowUnderTest shown(programDir.Path(), server.Port);
+        velinor::TfrmUpdate& window = shown.Window();
         const Clock::time_point deadline = Clock::now() + ProgramDeadline;
         const auto waitFor = [&](const auto& done) {
             while (!done() && Clock::now() < deadline) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -266,29 +291,22 @@ void BM_ProgramDownloadOfOneGibibyte(benchmark::State& state) {
         if (window.btnAction->text() != "Get new version") state.SkipWithError("the check found no newer version");
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
-        const std::int64_t idle = StatusBytes("VmRSS");
-        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-        TPauseWatch pauses;
-        const Clock::time_point start = Clock::now();
+        TMeasurement measured(state);
         window.btnAction->click();
         waitFor([&] { return !window.Busy(); });
         const bool offered = window.btnClose->text() == "Install";
         if (offered) window.btnClose->click();
         const std::filesystem::path mark = programDir.Path() / "updater-ran";
         waitFor([&] { return !offered || std::filesystem::exists(mark); });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMB = double(StatusBytes("VmHWM") - idle) * 1e-6;
+        measured.End();
         const bool installed = std::filesystem::exists(mark);
 
-        state.SetIterationTime(seconds);
-        state.counters["peak_above_idle_MB"] = peakMB;
-        state.counters["longest_pause_ms"] = pauses.LongestMs();
         state.counters["installed"] = installed;
-        const bool met = installed && peakMB <= PeakTargetMB && pauses.LongestMs() <= PauseTargetMs;
+        const bool met = installed && measured.WithinTargets();
         fmt::print("program of 1 GiB: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "updater {}: target {}\n",
-                   peakMB, PeakTargetMB, pauses.LongestMs(), PauseTargetMs, installed ? "started" : "NOT STARTED",
-                   met ? "met" : "NOT met");
+                   measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(), PauseTargetMs,
+                   installed ? "started" : "NOT STARTED", met ? "met" : "NOT met");
     }
 }
 BENCHMARK(BM_ProgramDownloadOfOneGibibyte)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
