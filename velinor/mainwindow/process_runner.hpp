@@ -78,7 +78,6 @@ public:
     // groups have just been sent SIGTERM; leader, while it runs, is their
     // leading process, whose end is waited for too.
     void Add(std::vector<qint64> groups, QProcess* leader, std::function<void()> ended);
-    bool Empty() const { return FStops.empty(); }
     // At the quit: blocks until every stop has ended or been given up.
     void WaitForAll();
 

@@ -26,8 +26,9 @@ class TfrmHistogram;
 class TTools final : public TToolWindows {
 public:
     explicit TTools(TfrmMain& main);
-    // Closes the windows still open as the quit does, unless it has, asking
-    // nothing, since nobody is left to answer; then frees them.
+    // Closes the windows still open as the quit does, unless it has done so:
+    // a run is stopped and a download ended without a question, since nobody
+    // is left to answer. Then frees them.
     ~TTools() override;
     TTools(const TTools&) = delete;
     TTools& operator=(const TTools&) = delete;

@@ -88,7 +88,7 @@ private:
     TUpdateInfo ReadUpdateInfo() const;
     QString ProgramFile(std::string_view name) const;
     void SetButton(QPushButton* button, int tag, const QString& caption, bool enabled);
-    // The labels say what is under way; the close button stays enabled.
+    // lblInfo says, in the plain colour, what is under way.
     void ShowBusy(const QString& text);
     void ShowFailure(const QString& failure, const QString& hint);
     void ShowCheckFailed();
