@@ -250,7 +250,9 @@ TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildTooAndReturnsAtOnce)
         QTRY_VERIFY_WITH_TIMEOUT(ended, TProcessGroup::GraceMs + 2000);
         const qint64 endMs = clock.elapsed();
         ASSERT_TRUE(aliveAfterStop.has_value());
-        if (c.AtLeastMs > 0) EXPECT_TRUE(*aliveAfterStop);
+        if (c.AtLeastMs > 0) {
+            EXPECT_TRUE(*aliveAfterStop);
+        }
         EXPECT_EQ(process.state(), QProcess::NotRunning);
         EXPECT_EQ(ProgramEnd(process).BySignal, c.End.BySignal);
         EXPECT_EQ(ProgramEnd(process).Number, c.End.Number);
