@@ -1,11 +1,14 @@
 // The update check against a server whose answer to the information file is
 // 1 GiB, with and without its Content-Length: the window's peak memory above
 // its idle state, the longest pause of its event loop, and whether the
-// program's folder holds what it held before. The server runs on loopback in
-// a thread of its own and stops by itself.
+// program's folder holds what it held before. Beside them the download of a
+// new program of 1 GiB, from "Get new version" to the updater's start at
+// "Install", with the same measures. The server runs on loopback in a thread
+// of its own and stops by itself.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QSslServer>
@@ -18,7 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,23 +48,28 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t AnswerBytes = std::int64_t(1) << 30;
 constexpr int PieceBytes = 64 * 1024;
 constexpr auto ServerDeadline = std::chrono::seconds(60);  // the server's own end, whatever the client does
+constexpr auto ProgramDeadline = std::chrono::seconds(300);  // the same for the program download, read twice after it
 constexpr double PeakTargetMB = 50;
 constexpr double PauseTargetMs = 200;
 
 const QString CertificateDir = UPDATE_CERTIFICATES "/";
 
-// Answers one request on 127.0.0.1 with AnswerBytes of a version line and
-// blanks, a piece at a time as the socket takes them, so that the server
-// holds no more than a few pieces. Made and run in a thread of its own, it
-// ends when the client has gone, the answer has been sent, or the deadline
-// has passed.
+
+constexpr const char* BigAnswerStart = "0.9.9 build 9\n";
+
+// Answers on 127.0.0.1: the files named in small get their body at once;
+// any other request gets AnswerBytes of a version line and blanks, a piece
+// at a time as the socket takes them, so that the server holds no more than
+// a few pieces. Made and run in a thread of its own, it ends when the client
+// has left that answer, the answer has been sent, or the deadline has passed.
 class TBigAnswerServer : public QObject {
 public:
-    explicit TBigAnswerServer(bool announced) : Announced(announced) {
+    TBigAnswerServer(bool announced, std::chrono::seconds deadline, std::map<QByteArray, QByteArray> small = {})
+        : Announced(announced), Small(std::move(small)) {
         Server.setSslConfiguration(velinor::testing::UpdateServerTls(CertificateDir));
         Server.listen(QHostAddress::LocalHost);
         connect(&Server, &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
-        QTimer::singleShot(ServerDeadline, this, [this] { Loop.quit(); });
+        QTimer::singleShot(deadline, this, [this] { Loop.quit(); });
     }
     quint16 Port() const { return Server.serverPort(); }
     void Run() { Loop.exec(); }
@@ -67,17 +78,26 @@ private:
     void Accept() {
         QTcpSocket* socket = Server.nextPendingConnection();
         if (!socket) return;
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains("\r\n\r\n") && Sent < 0) Begin(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, request = QByteArray()]() mutable {
+            request += socket->readAll();
+            if (!request.contains("\r\n\r\n")) return;
+            const QByteArray name = request.split(' ').value(1).split('?').front().split('/').back();
+            if (const auto found = Small.find(name); found != Small.end()) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(found->second.size()) +
+                              "\r\nConnection: close\r\n\r\n" + found->second);
+                socket->disconnectFromHost();
+            } else if (Sent < 0) {
+                Begin(socket);
+            }
         });
+    }
+    void Begin(QTcpSocket* socket) {
         connect(socket, &QTcpSocket::disconnected, this, [this] { Loop.quit(); });
         connect(socket, &QAbstractSocket::errorOccurred, this, [this] { Loop.quit(); });
         connect(static_cast<QSslSocket*>(socket), &QSslSocket::encryptedBytesWritten, this, [this, socket] { SendMore(socket); });
-    }
-    void Begin(QTcpSocket* socket) {
         const QByteArray length = Announced ? "Content-Length: " + QByteArray::number(AnswerBytes) + "\r\n" : "";
-        socket->write("HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n0.9.9 build 9\n");
-        Sent = 14;
+        socket->write("HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + BigAnswerStart);
+        Sent = qstrlen(BigAnswerStart);
         SendMore(socket);
     }
     // Bytes of the answer that the socket holds, encrypted or not yet.
@@ -95,10 +115,76 @@ private:
     }
 
     const bool Announced;
+    const std::map<QByteArray, QByteArray> Small;
     const QByteArray Piece{PieceBytes, ' '};
     QEventLoop Loop;
     QSslServer Server;
     qint64 Sent = -1;
+};
+
+// The server in a thread of its own, listening once made.
+class TServerThread {
+public:
+    template <typename... TArguments>
+    explicit TServerThread(TArguments... arguments) {
+        std::promise<quint16> listening;
+        Thread.reset(QThread::create([&listening, arguments...] {
+            TBigAnswerServer server(arguments...);
+            listening.set_value(server.Port());
+            server.Run();
+        }));
+        Thread->start();
+        Port = listening.get_future().get();
+    }
+    ~TServerThread() { Thread->wait(); }
+    quint16 Port = 0;
+
+private:
+    std::unique_ptr<QThread> Thread;
+};
+
+
+// Velinor with its update window shown, asking the local server on the port.
+class TUpdateWindowUnderTest {
+public:
+    TUpdateWindowUnderTest(const std::filesystem::path& programDir, quint16 port) : Program(UserInterface, {}) {
+        velinor::TfrmMain& main = Program.Main();
+        main.MutableState().ProgramDir = programDir.string() + "/";
+        main.MutableSettings().Preferences.UpdateAddress = fmt::format("https://127.0.0.1:{}/repo", port);
+        Program.Tools().ShowUpdateWindow();
+        Window().SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
+    }
+    velinor::TfrmUpdate& Window() { return *Program.Tools().frmUpdate; }
+
+private:
+    velinor::TRecordingUserInterface UserInterface;
+    velinor::TProgram Program;
+};
+
+// From its making to End: the memory above the idle one, the longest pause and the time.
+class TMeasurement {
+public:
+    explicit TMeasurement(benchmark::State& state) : State(state) {
+        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
+    }
+    // Ends the iteration's time and gives the counters of both targets.
+    void End() {
+        Pauses.Stop();
+        PeakMB = double(StatusBytes("VmHWM") - Idle) * 1e-6;
+        State.SetIterationTime(std::chrono::duration<double>(Clock::now() - Start).count());
+        State.counters["peak_above_idle_MB"] = PeakMB;
+        State.counters["longest_pause_ms"] = Pauses.LongestMs();
+    }
+    double PeakAboveIdleMB() const { return PeakMB; }
+    double LongestPauseMs() const { return Pauses.LongestMs(); }
+    bool WithinTargets() const { return PeakMB <= PeakTargetMB && LongestPauseMs() <= PauseTargetMs; }
+
+private:
+    benchmark::State& State;
+    const std::int64_t Idle = StatusBytes("VmRSS");
+    TPauseWatch Pauses;
+    const Clock::time_point Start = Clock::now();
+    double PeakMB = 0;
 };
 
 void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
@@ -108,56 +194,93 @@ void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
         velinor::testing::WriteText(programDir.Path() / "Velinor-x86_64", "the program itself");
         const auto before = velinor::testing::FolderBytes(programDir.Path());
 
-        std::promise<quint16> listening;
-        const std::unique_ptr<QThread> serverThread(QThread::create([announced, &listening] {
-            TBigAnswerServer server(announced);
-            listening.set_value(server.Port());
-            server.Run();
-        }));
-        serverThread->start();
-        const quint16 port = listening.get_future().get();
-
-        velinor::TRecordingUserInterface userInterface;
-        velinor::TProgram program(userInterface, {});
-        velinor::TfrmMain& main = program.Main();
-        main.MutableState().ProgramDir = programDir.Path().string() + "/";
-        main.MutableSettings().Preferences.UpdateAddress =
-            fmt::format("https://127.0.0.1:{}/repo", port);
-        velinor::TTools& tools = program.Tools();
-        tools.ShowUpdateWindow();
-        velinor::TfrmUpdate& window = *tools.frmUpdate;
-        window.SetSslConfiguration(velinor::testing::UpdateClientTls(CertificateDir));
+        TServerThread server(announced, ServerDeadline);
+        TUpdateWindowUnderTest shown(programDir.Path(), server.Port);
+        velinor::TfrmUpdate& window = shown.Window();
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
-        const std::int64_t idle = StatusBytes("VmRSS");
-        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-        TPauseWatch pauses;
-        const Clock::time_point start = Clock::now();
+        TMeasurement measured(state);
+        const Clock::time_point deadline = Clock::now() + ServerDeadline;
         window.btnAction->click();
-        while (!window.btnClose->isEnabled() && Clock::now() - start < ServerDeadline)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMB = double(StatusBytes("VmHWM") - idle) * 1e-6;
+        while (window.Busy() && Clock::now() < deadline) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        measured.End();
         const bool refused = window.btnOutPut->text() == "Server message";
         const bool unchanged = velinor::testing::FolderBytes(programDir.Path()) == before;
-        serverThread->wait();
 
-        state.SetIterationTime(seconds);
-        state.counters["peak_above_idle_MB"] = peakMB;
-        state.counters["longest_pause_ms"] = pauses.LongestMs();
         state.counters["folder_unchanged"] = unchanged;
         state.counters["refused"] = refused;
-        const bool met = refused && unchanged && peakMB <= PeakTargetMB && pauses.LongestMs() <= PauseTargetMs;
+        const bool met = refused && unchanged && measured.WithinTargets();
         fmt::print("{} Content-Length: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "folder {}, answer {}: target {}\n",
-                   announced ? "with" : "without", peakMB, PeakTargetMB, pauses.LongestMs(), PauseTargetMs,
-                   unchanged ? "unchanged" : "CHANGED", refused ? "refused" : "TAKEN", met ? "met" : "NOT met");
+                   announced ? "with" : "without", measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(),
+                   PauseTargetMs, unchanged ? "unchanged" : "CHANGED", refused ? "refused" : "TAKEN",
+                   met ? "met" : "NOT met");
     }
 }
 BENCHMARK_CAPTURE(BM_UpdateCheckAgainstOneGibibyte, announced, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_UpdateCheckAgainstOneGibibyte, unannounced, false)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QByteArray Hex(QCryptographicHash& hash) { return hash.result().toHex(); }
+
+// The information file of a newer version whose program is the big answer.
+QByteArray InfoFileForTheBigProgram(const QByteArray& updater) {
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    for (QCryptographicHash* hash : {&md5, &sha256}) hash->addData(QByteArrayView(BigAnswerStart));
+    const QByteArray piece(PieceBytes, ' ');
+    for (std::int64_t done = qstrlen(BigAnswerStart); done < AnswerBytes; done += PieceBytes) {
+        const QByteArrayView part = QByteArrayView(piece).first(std::min<std::int64_t>(PieceBytes, AnswerBytes - done));
+        md5.addData(part);
+        sha256.addData(part);
+    }
+    return "0.9.9 build 9\nWin32-MD5Sum: 0\nLinux32-MD5Sum: 0\nWin64-MD5Sum: 0\nLinux64-MD5Sum: " + Hex(md5) +
+           "\nLinux64-SHA256: " + Hex(sha256) + "\nUpdater-SHA256: " +
+           QCryptographicHash::hash(updater, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
+// From "Get new version" to the updater's start: the updater and a program of
+// 1 GiB are fetched, the program is read again at the end of its download and
+// once more at "Install", and the updater, a stub, leaves a mark.
+void BM_ProgramDownloadOfOneGibibyte(benchmark::State& state) {
+    const QByteArray updater = "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-ran\"\n";
+    const QByteArray info = InfoFileForTheBigProgram(updater);
+    for (auto _ : state) {
+        const bench::ScratchFolder programDir("velinor_bench_update_program");
+        TServerThread server(true, ProgramDeadline,
+                             std::map<QByteArray, QByteArray>{{"vnupdateinfo.txt", info}, {"vnupdater-x86_64", updater}});
+
+        TUpdateWindowUnderTest shown(programDir.Path(), server.Port);
+        velinor::TfrmUpdate& window = shown.Window();
+        const Clock::time_point deadline = Clock::now() + ProgramDeadline;
+        const auto waitFor = [&](const auto& done) {
+            while (!done() && Clock::now() < deadline) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        };
+        window.btnAction->click();
+        waitFor([&] { return !window.Busy(); });
+        if (window.btnAction->text() != "Get new version") state.SkipWithError("the check found no newer version");
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+        TMeasurement measured(state);
+        window.btnAction->click();
+        waitFor([&] { return !window.Busy(); });
+        const bool offered = window.btnClose->text() == "Install";
+        if (offered) window.btnClose->click();
+        const std::filesystem::path mark = programDir.Path() / "updater-ran";
+        waitFor([&] { return !offered || std::filesystem::exists(mark); });
+        measured.End();
+        const bool installed = std::filesystem::exists(mark);
+
+        state.counters["installed"] = installed;
+        const bool met = installed && measured.WithinTargets();
+        fmt::print("program of 1 GiB: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
+                   "updater {}: target {}\n",
+                   measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(), PauseTargetMs,
+                   installed ? "started" : "NOT STARTED", met ? "met" : "NOT met");
+    }
+}
+BENCHMARK(BM_ProgramDownloadOfOneGibibyte)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,6 +42,11 @@ public:
         });
         Ticks.start(10);
     }
+    // The gap since the last tick counts too: a pause may last till the end.
+    void Stop() {
+        Ticks.stop();
+        Longest = std::max(Longest, Clock::now() - Last);
+    }
     double LongestMs() const { return std::chrono::duration<double, std::milli>(Longest).count(); }
 
 private:

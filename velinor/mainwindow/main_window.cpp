@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/icon_sizes.hpp"
@@ -183,7 +184,8 @@ TfrmMain::TfrmMain(TUserInterface& userInterface, const QStringList& parameters,
     FormCreate(parameters);
 }
 
-TfrmMain::~TfrmMain() = default;
+// The log stays open past the close: the programs that the quit stopped may still be waited for.
+TfrmMain::~TfrmMain() { CloseDebugLog(); }
 
 TReportMemo* TfrmMain::Memo(TPageIndex page) const { return FMemos.at(page); }
 
@@ -628,13 +630,21 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- shut-down
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    // An editor tab whose changes could not be saved keeps the program open.
-    if (FTools && !FTools->CloseEditorTabs()) {
+    if (!std::exchange(FQuitAsked, false) && !AskToQuit()) {
         event->ignore();
         return;
     }
+    // Only now do the answers take effect.
+    if (FTools) FTools->CloseForQuit();
     FormCloseQuery();
     event->accept();
+}
+
+bool TfrmMain::AskToQuit() { return !FTools || (FTools->AskToQuit() && FTools->CloseEditorTabs()); }
+
+void TfrmMain::CloseAsked() {
+    FQuitAsked = true;
+    close();
 }
 
 void TfrmMain::FormCloseQuery() {
@@ -647,7 +657,6 @@ void TfrmMain::FormCloseQuery() {
     if (failure.empty()) failure = geometryFailure;
     if (!failure.empty()) FUserInterface.Warning(ToQt(failure));
     DebugLog("END -> TfrmMain.FormCloseQuery");
-    CloseDebugLog();
 }
 
 std::string TfrmMain::StoreGeometry() {

@@ -118,6 +118,12 @@ public:
     void ResetFormPosition();
     // Starts an outside program without waiting; a failure is shown.
     void StartProgram(const TProgramLaunch& launch);
+    // What the quit asks first: the tool windows' questions, then the
+    // editor's tabs with their save questions; false when one keeps Velinor
+    // open (a No, a save that failed), with the runs and windows as they were.
+    bool AskToQuit();
+    // Closes Velinor once AskToQuit has said yes, asking nothing again.
+    void CloseAsked();
 
 protected:
     bool event(QEvent* event) override;
@@ -224,6 +230,7 @@ private:
     std::array<TMemoInfo, 3> FMemoInfos{};  // PhasesMemoInfo, ProfileMemoInfo, RefMemoInfo
     TPhaseKinds FPhaseKinds;
     bool UpdateChecked = false;
+    bool FQuitAsked = false;
     bool Dragging = false;
     bool ReadQueued = false;
 

@@ -22,6 +22,13 @@ public:
     // Closes the editor's tabs, each asking about its unsaved changes; false
     // while a tab keeps them (a save that failed or was cancelled).
     virtual bool CloseEditorTabs() = 0;
+    // The quit asks itself, before anything closes, what the tool windows
+    // would ask when closed (a run to stop, a download to end), each once;
+    // false at the first No, with everything left as it was.
+    virtual bool AskToQuit() = 0;
+    // Once the quit has its answers: stops the runs, ends the downloads and
+    // closes every tool window, asking nothing again.
+    virtual void CloseForQuit() = 0;
     // Only when the editor exists.
     virtual void BringEditorToFront() = 0;
     virtual void ApplyIconSizeToEditor() = 0;

@@ -56,6 +56,10 @@ void TQtUserInterface::Information(const QString& text) {
     QMessageBox::information(parent_, QApplication::applicationName(), text);
 }
 
+void TQtUserInterface::TitledInformation(const QString& title, const QString& text) {
+    QMessageBox::information(parent_, title, text);
+}
+
 void TQtUserInterface::Warning(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text);
 }
@@ -158,6 +162,10 @@ T TakeFront(std::deque<T>& queue, const T& whenEmpty) {
 
 void TRecordingUserInterface::Information(const QString& text) {
     Calls.push_back({TKind::Information, text, {}});
+}
+
+void TRecordingUserInterface::TitledInformation(const QString& title, const QString& text) {
+    Calls.push_back({TKind::Information, text, title});
 }
 
 void TRecordingUserInterface::Warning(const QString& text) {

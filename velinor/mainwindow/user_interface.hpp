@@ -41,6 +41,8 @@ struct TUserInterface {
     virtual ~TUserInterface() = default;
     // A box with one OK button.
     virtual void Information(const QString& text) = 0;
+    // The same under its own title.
+    virtual void TitledInformation(const QString& title, const QString& text) = 0;
     virtual void Warning(const QString& text) = 0;
     virtual void Error(const QString& text) = 0;
     // A warning box with Yes and No; true for Yes.
@@ -83,6 +85,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     void Information(const QString& text) override;
+    void TitledInformation(const QString& title, const QString& text) override;
     void Warning(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text) override;
@@ -115,7 +118,8 @@ public:
         TKind Kind;
         QString Text;    // the message, the dialog title or the prompt
         // start folder, initial text, file name, the title of a titled question
-        // or "No" ("Cancel") for a question whose default button is No (Cancel)
+        // or information, or "No" ("Cancel") for a question whose default
+        // button is No (Cancel)
         QString Detail;
     };
 
@@ -133,6 +137,7 @@ public:
     std::deque<std::optional<QColor>> ColourAnswers;
 
     void Information(const QString& text) override;
+    void TitledInformation(const QString& title, const QString& text) override;
     void Warning(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text) override;

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QUrl>
 
 #include "velinor/mainwindow/outside_programs.hpp"
@@ -28,6 +29,8 @@ QStringList ResponseHeaders(const QNetworkReply& reply) {
     return lines;
 }
 
+double Seconds(std::chrono::milliseconds limit) { return std::chrono::duration<double>(limit).count(); }
+
 }  // namespace
 
 THttpDownloader::THttpDownloader(QObject* parent)
@@ -36,13 +39,17 @@ THttpDownloader::THttpDownloader(QObject* parent)
       FSsl(QSslConfiguration::defaultConfiguration()) {
     FSilence.setSingleShot(true);
     connect(&FSilence, &QTimer::timeout, this, [this] {
-        const double seconds = std::chrono::duration<double>(FSilenceLimit).count();
-        Abort(QString("No answer from \"%1\" for %2 s.").arg(FURL).arg(seconds));
+        Abort(QString("No answer from \"%1\" for %2 s.").arg(FURL).arg(Seconds(FSilenceLimit)));
+    });
+    FWhole.setSingleShot(true);
+    connect(&FWhole, &QTimer::timeout, this, [this] {
+        Abort(QString("No whole answer from \"%1\" within %2 s.").arg(FURL).arg(Seconds(FWholeLimit)));
     });
 }
 
 // The owner may be half destroyed already: the aborted reply must not finish into it.
 THttpDownloader::~THttpDownloader() {
+    if (FCommit) FCommit->wait();
     if (!FReply) return;
     FReply->disconnect(this);
     FReply->abort();
@@ -51,13 +58,14 @@ THttpDownloader::~THttpDownloader() {
 void THttpDownloader::SetSslConfiguration(const QSslConfiguration& configuration) { FSsl = configuration; }
 
 void THttpDownloader::Start(const QString& url, const QString& fileName, const TExpectedDigests& digests,
-                            std::optional<qint64> sizeLimit) {
+                            const TAnswerBounds& bounds) {
     DebugLog("START -> THttpDownloader.Initialize - " + ToStd(url));
     FURL = url;
     FFileName = fileName;
     FDigests = digests;
-    FSizeLimit = sizeLimit;
+    FSizeLimit = bounds.Size;
     FAbortReason.clear();
+    FFailure.clear();
     FLog.clear();
     FReceived = 0;
     FTotal = -1;
@@ -76,18 +84,19 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     request.setSslConfiguration(FSsl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     FReply = FManager->get(request);
+    FReply->setReadBufferSize(ReadBufferBytes);
     connect(FReply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (target.scheme() == "https") {
             emit FReply->redirectAllowed();
             return;
         }
-        FLog << "Redirect to a non-https address refused: " + target.toString();
-        FReply->abort();
+        Abort("Redirect to a non-https address refused: " + target.toString());
     });
     connect(FReply, &QNetworkReply::metaDataChanged, this, &THttpDownloader::ReadHeaders);
     connect(FReply, &QNetworkReply::readyRead, this, &THttpDownloader::ReadBody);
     connect(FReply, &QNetworkReply::finished, this, &THttpDownloader::Finish);
     FSilence.start(FSilenceLimit);
+    if (bounds.WholeInTime) FWhole.start(FWholeLimit);
     DebugLog("END -> THttpDownloader.Initialize");
 }
 
@@ -118,6 +127,12 @@ void THttpDownloader::ReadBody() {
     emit OnProgress(FReceived, FTotal);
 }
 
+void THttpDownloader::Stop() {
+    if (!FReply) return;
+    DebugLog("The download was stopped.");
+    Abort("The download was stopped.");
+}
+
 void THttpDownloader::Abort(const QString& reason) {
     if (!FReply) return;
     FAbortReason = reason;
@@ -140,31 +155,52 @@ bool THttpDownloader::DigestsMatch() const {
 
 void THttpDownloader::Finish() {
     FSilence.stop();
+    FWhole.stop();
     if (FReply->bytesAvailable() > 0 && FAbortReason.isEmpty()) ReadBody();
     const QVariant status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString statusText = FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    QString refusal = Refusal();
     if (status.isValid()) {
         FLog << "Downloaded file: " + FURL << QString("Downloaded size: %1").arg(FReceived)
              << status.toString() + " " + statusText << "" << ResponseHeaders(*FReply) << "";
     } else {
-        FLog << "ERROR" << status.toString() << FReply->errorString();
+        // After a stop of ours the toolkit's own text would only say "Operation canceled".
+        FLog << "ERROR" << status.toString() << refusal;
     }
-    QString refusal = Refusal();
     FDigestRefused = refusal.isEmpty() && !DigestsMatch();
     if (FDigestRefused) refusal = "the digest differs from the published one";
-    if (refusal.isEmpty() && !FFile->Commit()) refusal = ToQt(FFile->Failure());
-    const bool success = refusal.isEmpty();
-    // The reasons for leaving a server say themselves that nothing was saved.
-    FLog << (success ? QString("Done") : FAbortReason.isEmpty() ? "Not saved: " + refusal : refusal) << "";
-    FFile.reset();
+    const bool refusalLogged = !status.isValid() && !FAbortReason.isEmpty();
     FReply->disconnect(this);
     FReply->deleteLater();
     FReply = nullptr;
+    if (!refusal.isEmpty()) return Complete(refusal, refusalLogged);
+    // The bytes go to the disk off the window's thread: for a program of a
+    // gibibyte that takes longer than a pause the window may make.
+    FCommit.reset(QThread::create([this] { FCommitted = FFile->Commit(); }));
+    connect(FCommit.get(), &QThread::finished, this, [this] {
+        FCommit->wait();
+        FCommit.release()->deleteLater();
+        Complete(FCommitted ? QString() : ToQt(FFile->Failure()), false);
+    });
+    FCommit->start();
+}
+
+void THttpDownloader::Complete(const QString& refusal, bool refusalLogged) {
+    const bool success = refusal.isEmpty();
+    // The reasons for leaving a server say themselves that nothing was saved.
+    if (success)
+        FLog << "Done";
+    else if (!refusalLogged)
+        FLog << (FAbortReason.isEmpty() ? "Not saved: " + refusal : refusal);
+    FLog << "";
+    FFailure = refusal;
+    FFile.reset();
     emit OnFinish(success, FLog);
 }
 
 void THttpDownloader::Fail(const QString& text) {
     FLog << "ERROR" << text;
+    FFailure = text;
     FFile.reset();
     emit OnFinish(false, FLog);
 }

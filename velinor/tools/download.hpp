@@ -2,8 +2,9 @@
 // One file fetched over HTTPS into place: the body goes to a temporary file
 // beside the target, which replaces the target only after a final status 200,
 // a complete body and, when the caller gives them, matching digests. A server
-// that sends nothing for the silence limit, or more than the caller's size
-// limit, is left and the target stays as it was.
+// that sends nothing for the silence limit, more than the caller's size
+// limit, or an answer the caller wants whole in time but not whole within the
+// whole-answer limit, is left and the target stays as it was.
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -21,8 +22,15 @@
 
 class QCryptographicHash;
 class QNetworkAccessManager;
+class QThread;
 
 namespace velinor {
+
+// What bounds one download besides the silence limit.
+struct TAnswerBounds {
+    std::optional<qint64> Size;  // an answer of more bytes fails
+    bool WholeInTime = false;    // the answer must be whole within the whole-answer limit
+};
 
 class THttpDownloader : public QObject {
     Q_OBJECT
@@ -36,14 +44,25 @@ public:
     // How long the server may send nothing before the download fails.
     void SetSilenceLimit(std::chrono::milliseconds limit) { FSilenceLimit = limit; }
     std::chrono::milliseconds SilenceLimit() const { return FSilenceLimit; }
+    // How long from its request an answer wanted whole in time may take.
+    void SetWholeLimit(std::chrono::milliseconds limit) { FWholeLimit = limit; }
+    std::chrono::milliseconds WholeLimit() const { return FWholeLimit; }
 
-    // Starts the request; OnStart is emitted at once, OnFinish at the end. An
-    // answer of more than sizeLimit bytes fails.
+    // The reply's own buffer, so that a fast server is held back while the
+    // body is written rather than gathered in memory.
+    static constexpr qint64 ReadBufferBytes = qint64(1) << 20;
+
+    // Starts the request; OnStart is emitted at once, OnFinish at the end.
     void Start(const QString& url, const QString& fileName, const TExpectedDigests& digests = {},
-               std::optional<qint64> sizeLimit = std::nullopt);
-    bool Running() const { return FReply != nullptr; }
+               const TAnswerBounds& bounds = {});
+    bool Running() const { return FReply != nullptr || FCommit != nullptr; }
+    // Ends the running download as failed: its temporary file goes, and the
+    // log and Failure() say "The download was stopped.".
+    void Stop();
     // Whether the last download was refused only for its digest.
     bool DigestRefused() const { return FDigestRefused; }
+    // Why the last download failed, as its log says; empty after a success.
+    const QString& Failure() const { return FFailure; }
 
 signals:
     void OnStart();
@@ -59,6 +78,7 @@ private:
     // Ends the running request; the download fails with reason.
     void Abort(const QString& reason);
     void Finish();
+    void Complete(const QString& refusal, bool refusalLogged);
     // Empty when the finished reply may replace the target, else why not.
     QString Refusal() const;
     bool DigestsMatch() const;
@@ -68,10 +88,15 @@ private:
     QSslConfiguration FSsl;
     QPointer<QNetworkReply> FReply;
     QTimer FSilence;
+    QTimer FWhole;
     std::chrono::milliseconds FSilenceLimit{std::chrono::seconds(30)};
+    std::chrono::milliseconds FWholeLimit{std::chrono::seconds(60)};
     std::optional<qint64> FSizeLimit;
     QString FAbortReason;
+    QString FFailure;
     std::unique_ptr<TFileReplacement> FFile;
+    std::unique_ptr<QThread> FCommit;  // while the file goes to the disk
+    bool FCommitted = false;
     std::unique_ptr<QCryptographicHash> FMD5;
     std::unique_ptr<QCryptographicHash> FSHA256;
     TExpectedDigests FDigests;

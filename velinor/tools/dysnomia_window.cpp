@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
@@ -93,9 +94,22 @@ void TDysnomiaRun::Start(const TProgramLaunch& launch) {
 }
 
 void TDysnomiaRun::Terminate() {
-    if (!IsRunning()) return;
+    if (FStopped) return;
     FStopped = true;
-    FGroup.Stop();
+    FGroup.Stop([run = QPointer<TDysnomiaRun>(this)] {
+        if (run) run->StopEnded();
+    });
+}
+
+// Only now may the menus show what the run left: a program of its group may
+// have written until its end.
+void TDysnomiaRun::StopEnded() {
+    emit Finished({}, {});
+    if (parent()) return;
+    if (IsRunning())
+        connect(&FProcess, &QProcess::finished, this, &QObject::deleteLater);
+    else
+        deleteLater();
 }
 
 QString TDysnomiaRun::ErrorTail() const { return ToQt(FErrorTail.Text()); }
@@ -131,7 +145,7 @@ void TDysnomiaRun::ProcessFinished() {
     FOutput.Add({rest.constData(), static_cast<std::size_t>(rest.size())});
     FOutput.Finish();
     emit Progress(FDecoder.decode(rest), FOutput.Cycle());
-    emit Finished({}, RunFailure());
+    if (!FStopped) emit Finished({}, RunFailure());
 }
 
 void TDysnomiaRun::ProcessError(QProcess::ProcessError error) {
@@ -152,10 +166,14 @@ TfrmDysnomia::TfrmDysnomia(TfrmMain& main, TTools& tools)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memDys, 1);
     layout->addWidget(pbDys);
+    AttachNewRun();
+    RestoreFormPlacement(*this, "frmDysnomia", FMain);
+}
+
+void TfrmDysnomia::AttachNewRun() {
     DysThread = new TDysnomiaRun(this);
     connect(DysThread, &TDysnomiaRun::Progress, this, &TfrmDysnomia::DysnomiaProgress);
     connect(DysThread, &TDysnomiaRun::Finished, this, &TfrmDysnomia::DysnomiaFinished);
-    RestoreFormPlacement(*this, "frmDysnomia", FMain);
 }
 
 bool TfrmDysnomia::Prepare(const std::string& conditionFile) {
@@ -209,15 +227,29 @@ void TfrmDysnomia::BringToFront() {
     activateWindow();
 }
 
+bool TfrmDysnomia::MayClose() const {
+    return !FRunning || FMain.UserInterface().QuestionDefaultNo("Dysnomia is still running. Do you want to terminate?");
+}
+
+// The stopped run goes on without the window until all of it has ended; its
+// end still rebuilds the main window's menus. The window is left idle.
+void TfrmDysnomia::StopRun() {
+    TDysnomiaRun* run = std::exchange(DysThread, nullptr);
+    run->disconnect(this);
+    run->setParent(nullptr);
+    connect(run, &TDysnomiaRun::Finished, &FMain, [&main = FMain] { main.CheckAdditionalFiles(); });
+    run->Terminate();
+    FRunning = false;
+    AttachNewRun();
+}
+
 void TfrmDysnomia::closeEvent(QCloseEvent* event) {
     StoreFormPlacement(*this, "frmDysnomia", FMain);
-    if (FRunning) {
-        if (!FMain.UserInterface().QuestionDefaultNo("Dysnomia is still running. Do you want to terminate?")) {
-            event->ignore();
-            return;
-        }
-        DysThread->Terminate();
+    if (!FCloseAnswered && !MayClose()) {
+        event->ignore();
+        return;
     }
+    if (FRunning) StopRun();
     event->accept();
 }
 

@@ -28,8 +28,9 @@ public:
 
     void Start(const TProgramLaunch& launch);
     bool IsRunning() const { return FProcess.state() != QProcess::NotRunning; }
-    // Ends the program and all it started; the finish event follows before
-    // this returns, as after a normal end.
+    // Ends the program and all it started, returning at once; the finish
+    // event follows once all of it has ended, as after a normal end. A run
+    // without a parent then frees itself.
     void Terminate();
     // The last lines of the standard error of the latest run.
     QString ErrorTail() const;
@@ -48,6 +49,7 @@ private:
     void ReadErrors();
     void ProcessFinished();
     void ProcessError(QProcess::ProcessError error);
+    void StopEnded();
     QString RunFailure() const;
 
     QProcess FProcess;
@@ -65,6 +67,11 @@ public:
     TfrmDysnomia(TfrmMain& main, TTools& tools);
 
     bool Running() const { return FRunning; }
+    // Whether the window may close now: no run, or the user answers Yes to
+    // stopping it.
+    bool MayClose() const;
+    // The quit has asked already: the next close stops the run without asking.
+    void SkipCloseQuestion() { FCloseAnswered = true; }
     // Reads the cycle count, clears the view and marks the window running;
     // false, with the error shown and nothing marked, when the condition file
     // cannot be read.
@@ -84,11 +91,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AttachNewRun();
+    void StopRun();
+
     TfrmMain& FMain;
     TTools& FTools;
     std::string FConditionFile;
     TOutputView FView;
     bool FRunning = false;
+    bool FCloseAnswered = false;
 };
 
 }  // namespace velinor

@@ -16,6 +16,9 @@ public:
     // parameters: the command line after the program's name. The main window
     // reads the file it names before the tool windows are handed to it.
     TProgram(TUserInterface& userInterface, const QStringList& parameters);
+    // Velinor ends once the programs that its windows stopped have ended, or
+    // have been given up GraceMs after their SIGKILL.
+    ~TProgram();
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 #include "velinor/tools/about_window.hpp"
 #include "velinor/tools/dysnomia_window.hpp"
@@ -17,10 +18,20 @@ namespace velinor {
 TTools::TTools(TfrmMain& main) : FMain(main) {}
 
 TTools::~TTools() {
-    for (QWidget* window : OpenWindows()) {
-        window->close();
-        delete window;
-    }
+    CloseForQuit();
+    for (QWidget* window : OpenWindows()) delete window;
+}
+
+bool TTools::AskToQuit() {
+    return (!frmDysnomia || frmDysnomia->MayClose()) && (!frmUpdate || frmUpdate->MayClose());
+}
+
+// Once: a window closed twice would store its place and the settings again.
+void TTools::CloseForQuit() {
+    if (std::exchange(FClosedForQuit, true)) return;
+    if (frmDysnomia) frmDysnomia->SkipCloseQuestion();
+    if (frmUpdate) frmUpdate->SkipCloseQuestion();
+    for (QWidget* window : OpenWindows()) window->close();
 }
 
 std::vector<QWidget*> TTools::OpenWindows() const {

@@ -26,7 +26,9 @@ class TfrmHistogram;
 class TTools final : public TToolWindows {
 public:
     explicit TTools(TfrmMain& main);
-    // Closes the windows that are still open, so each asks what it must.
+    // Closes the windows still open as the quit does, unless it has done so:
+    // a run is stopped and a download ended without a question, since nobody
+    // is left to answer. Then frees them.
     ~TTools() override;
     TTools(const TTools&) = delete;
     TTools& operator=(const TTools&) = delete;
@@ -44,6 +46,8 @@ public:
     void NewEditorTab() override;
     void OpenInEditor(const std::vector<std::string>& files, bool reload) override;
     bool CloseEditorTabs() override;
+    bool AskToQuit() override;
+    void CloseForQuit() override;
     void BringEditorToFront() override;
     void ApplyIconSizeToEditor() override;
     void ShowPreferences(int page) override;
@@ -70,6 +74,7 @@ public:
 
 private:
     TfrmMain& FMain;
+    bool FClosedForQuit = false;
 };
 
 }  // namespace velinor

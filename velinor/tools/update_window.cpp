@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +51,12 @@ int Tag(const QPushButton* button) { return button->property(TagProperty).toInt(
 void SetColour(QLabel* label, const char* colour) {
     label->setStyleSheet(QString("color: %1;").arg(colour));
 }
+
+QString DownloadFailure(const std::string& fileName, const QString& failure) {
+    return QString("The download of \"%1\" failed: %2").arg(ToQt(fileName), failure);
+}
+
+const QString ProgramMismatch = "The downloaded program does not match the information file and will not be installed.";
 
 // "-f" and the program's own name in double quotes, as the updater expects.
 std::string UpdaterArgument() {
@@ -110,11 +117,15 @@ TfrmUpdate::TfrmUpdate(TfrmMain& main, TTools& tools)
     RestoreFormPlacement(*this, FormName, FMain);
 }
 
+TfrmUpdate::~TfrmUpdate() { CancelFileCheck(); }
+
 void TfrmUpdate::SetSslConfiguration(const QSslConfiguration& configuration) {
     FDownloader->SetSslConfiguration(configuration);
 }
 
 void TfrmUpdate::SetSilenceLimit(std::chrono::milliseconds limit) { FDownloader->SetSilenceLimit(limit); }
+
+void TfrmUpdate::SetWholeLimit(std::chrono::milliseconds limit) { FDownloader->SetWholeLimit(limit); }
 
 void TfrmUpdate::SetButton(QPushButton* button, int tag, const QString& caption, bool enabled) {
     button->setProperty(TagProperty, tag);
@@ -130,12 +141,12 @@ TUpdateInfo TfrmUpdate::ReadUpdateInfo() const {
     return ParseUpdateInfo(LoadTextFile(ToStd(ProgramFile(UpdateInfoFileName))).Lines.ToVector());
 }
 
-void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digests, std::optional<qint64> sizeLimit,
+void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digests, const TAnswerBounds& bounds,
                          std::function<void(bool)> done) {
     const std::string base = UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress);
     FDownloadDone = std::move(done);
     FDownloader->Start(ToQt(UpdateFileAddress(base, ToStd(fileName))), ProgramFile(ToStd(fileName)), digests,
-                       sizeLimit);
+                       bounds);
 }
 
 void TfrmUpdate::DownloadStart() {
@@ -146,15 +157,17 @@ void TfrmUpdate::DownloadStart() {
 }
 
 void TfrmUpdate::DownloadProgress(qint64 received, qint64 total) {
-    // The bar counts in kibibytes so that files past 2 GiB fit its int range.
-    pbAction->setMaximum(static_cast<int>(std::max<qint64>(total, received) / 1024));
+    // The bar counts in kibibytes so that files past 2 GiB fit its int range; a maximum of 0
+    // would make it the busy bar, which neither an empty nor a full one may look like.
+    pbAction->setMaximum(static_cast<int>(std::max<qint64>({total, received, 1024}) / 1024));
     pbAction->setValue(static_cast<int>(received / 1024));
 }
 
 void TfrmUpdate::DownloadFinish(bool success, const QStringList& log) {
-    pbAction->setValue(pbAction->maximum());
+    pbAction->setValue(success ? pbAction->maximum() : 0);
     FSuccess = success;
     FDownloading = false;
+    FFailure = FDownloader->Failure();
     FServerMessage << log;
     DebugLog(success ? "Download DONE" : "Download ERROR");
     if (auto done = std::exchange(FDownloadDone, nullptr)) done(success);
@@ -163,17 +176,20 @@ void TfrmUpdate::DownloadFinish(bool success, const QStringList& log) {
 void TfrmUpdate::CheckIfUpdateExists(std::function<void(TVersionCheck, const QString&)> done) {
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) {
         FServerMessage = QStringList{NotConfigured};
+        FFailure = NotConfigured;
         return done(TVersionCheck::Unreadable, "Error");
     }
     RemoveAbandonedDownloads(FMain.State().ProgramDir);
-    // The file is read whole into the window's thread: a server's answer of any size must not be.
-    GetFile(ToQt(UpdateInfoFileName), {}, UpdateInfoSizeLimit, [this, done](bool success) {
+    // The file is read whole into the window's thread: a server's answer of any size must not be;
+    // nor may a server that keeps sending a byte now and then hold the check for ever.
+    GetFile(ToQt(UpdateInfoFileName), {}, {UpdateInfoSizeLimit, true}, [this, done](bool success) {
         if (!success) return done(TVersionCheck::Unreadable, "Error");
         const std::string version = ReadUpdateInfo().VersionLine;
         const TVersionCheck check = NewVersion(version);
         if (check == TVersionCheck::Unreadable) {
-            FServerMessage << ToQt(fmt::format("Line 1 of \"{}\" is not a version \"%d.%d.%d build %d\": \"{}\"",
-                                               UpdateInfoFileName, version));
+            FFailure = ToQt(fmt::format("Line 1 of \"{}\" is not a version \"%d.%d.%d build %d\": \"{}\"",
+                                        UpdateInfoFileName, version));
+            FServerMessage << FFailure;
             return done(check, "Error");
         }
         done(check, ToQt(version));
@@ -192,9 +208,9 @@ void TfrmUpdate::CheckForUpdate() {
         lblInfo->setText(NotConfigured);
         return;
     }
-    btnClose->setEnabled(false);
+    FUserDownloads = true;
     btnAction->setEnabled(false);
-    lblInfo->setText("Downloading the information file ...");
+    ShowBusy("Downloading the information file ...");
     CheckIfUpdateExists([this](TVersionCheck check, const QString& serverVersion) {
         if (check == TVersionCheck::Newer) {
             ShowNewerVersion(serverVersion);
@@ -206,7 +222,6 @@ void TfrmUpdate::CheckForUpdate() {
         } else {
             ShowCheckFailed();
         }
-        btnClose->setEnabled(true);
     });
 }
 
@@ -221,62 +236,106 @@ void TfrmUpdate::ShowNewerVersion(const QString& serverVersion) {
     SetColour(lblInfo, "green");
 }
 
+void TfrmUpdate::ShowBusy(const QString& text) {
+    lblInfo->setStyleSheet({});
+    lblInfo->setText(text);
+}
+
+// The reason first, then what the user can do about it.
+void TfrmUpdate::ShowFailure(const QString& failure, const QString& hint) {
+    SetColour(lblInfo, "red");
+    lblInfo->setText(failure + "\n" + hint);
+}
+
+// Also after a whole answer that does not name a version.
 void TfrmUpdate::ShowCheckFailed() {
+    pbAction->setValue(0);
     btnAction->setEnabled(true);
     btnAction->setIcon(Glyph(0));
     SetButton(btnOutPut, 0, "Server message", true);
-    lblInfo->setText(CheckHint);
+    ShowFailure("The check failed: " + FFailure, CheckHint);
 }
 
-void TfrmUpdate::ShowDownloadFailed() {
+void TfrmUpdate::ShowDownloadFailed(const QString& failure) {
     SetButton(btnAction, 1, "Get new version", true);
     SetButton(btnOutPut, 0, "Server message", true);
     SetButton(btnClose, 0, "Close", true);
     btnClose->setIcon(Glyph(2));
-    lblInfo->setText(DownloadHint);
+    ShowFailure(failure, DownloadHint);
+}
+
+void TfrmUpdate::ShowReadyToInstall() {
+    btnAction->setEnabled(false);
+    SetButton(btnOutPut, 1, "Whats new?", true);
+    SetButton(btnClose, 1, "Install", true);
+    btnClose->setIcon(Glyph(3));
+    ShowBusy("clik \"Install\" to make update ->");
 }
 
 void TfrmUpdate::GetNewVersion() {
-    btnClose->setEnabled(false);
+    FUserDownloads = true;
     btnAction->setEnabled(false);
-    lblInfo->setText("Donwloading updater ...");
+    ShowBusy("Donwloading updater ...");
     const TUpdateInfo info = ReadUpdateInfo();
     if (info.UpdaterSHA256.empty()) {
-        FMain.UserInterface().Error(ToQt(fmt::format(
+        const QString refusal = ToQt(fmt::format(
             "The updater is not downloaded: \"{}\" gives no \"Updater-SHA256:\" digest to check it against.",
-            UpdateInfoFileName)));
-        return ShowDownloadFailed();
+            UpdateInfoFileName));
+        FMain.UserInterface().Error(refusal);
+        return ShowDownloadFailed(refusal);
     }
-    GetFile(ToQt(UpdaterName()), ExpectedDigests(info, TDownloadedFile::Updater), std::nullopt, [this](bool success) {
-        if (!success) return ShowDownloadFailed();
-        lblInfo->setText("Downloading new version ...");
+    GetFile(ToQt(UpdaterName()), ExpectedDigests(info, TDownloadedFile::Updater), {}, [this](bool success) {
+        if (!success) return ShowDownloadFailed(DownloadFailure(UpdaterName(), FFailure));
+        ShowBusy("Downloading new version ...");
         GetProgram();
     });
 }
 
 void TfrmUpdate::GetProgram() {
-    GetFile(ToQt(ProgramName()), ExpectedDigests(ReadUpdateInfo(), TDownloadedFile::Program), std::nullopt,
+    GetFile(ToQt(ProgramName()), ExpectedDigests(ReadUpdateInfo(), TDownloadedFile::Program), {},
             [this](bool success) {
-                const QString refusal = success ? InstallRefusal() : QString();
-                if (FDownloader->DigestRefused() || !refusal.isEmpty())
-                    FMain.UserInterface().Error(
-                        "The downloaded program does not match the information file and will not be installed." +
-                        (refusal.isEmpty() ? QString() : "\n" + refusal));
-                if (!success || !refusal.isEmpty()) return ShowDownloadFailed();
-                SetButton(btnOutPut, 1, "Whats new?", true);
-                SetButton(btnClose, 1, "Install", true);
-                btnClose->setIcon(Glyph(3));
-                lblInfo->setText("clik \"Install\" to make update ->");
+                if (!success) {
+                    if (FDownloader->DigestRefused()) FMain.UserInterface().Error(ProgramMismatch);
+                    return ShowDownloadFailed(DownloadFailure(ProgramName(), FFailure));
+                }
+                CheckDownloadedFiles([this](const QString& refusal) {
+                    if (refusal.isEmpty()) return ShowReadyToInstall();
+                    FMain.UserInterface().Error(ProgramMismatch + "\n" + refusal);
+                    ShowDownloadFailed(DownloadFailure(ProgramName(), refusal));
+                });
             });
 }
 
-QString TfrmUpdate::InstallRefusal() const {
+void TfrmUpdate::CheckDownloadedFiles(std::function<void(const QString&)> done) {
+    btnAction->setEnabled(false);
+    btnClose->setEnabled(false);
+    ShowBusy("Checking the downloaded files ...");
     const std::string program = ToStd(ProgramFile(ProgramName()));
-    const std::string programRefusal =
-        DigestRefusal(ReadUpdateInfo(), TDownloadedFile::Program, FileDigests(program));
-    if (!programRefusal.empty()) return ToQt(fmt::format("The new program \"{}\": {}.", program, programRefusal));
-    const std::optional<TFileDigests> updater = FileDigests(ToStd(ProgramFile(UpdaterName())));
-    return ToQt(UpdaterRefusal(FMain.State().ProgramDir, updater ? updater->SHA256 : ""));
+    const std::string updater = ToStd(ProgramFile(UpdaterName()));
+    auto digests = std::make_shared<std::array<std::optional<TFileDigests>, 2>>();
+    FFileCheckCancelled = false;
+    FFileCheck.reset(QThread::create([this, digests, program, updater] {
+        (*digests)[0] = FileDigests(program, &FFileCheckCancelled);
+        (*digests)[1] = FileDigests(updater, &FFileCheckCancelled);
+    }));
+    connect(FFileCheck.get(), &QThread::finished, this, [this, digests, program, done = std::move(done)] {
+        // Dropped by a close: no updater may start after it.
+        if (!FFileCheck) return;
+        FFileCheck->wait();
+        FFileCheck.release()->deleteLater();
+        const std::string programRefusal = DigestRefusal(ReadUpdateInfo(), TDownloadedFile::Program, (*digests)[0]);
+        if (!programRefusal.empty())
+            return done(ToQt(fmt::format("The new program \"{}\": {}.", program, programRefusal)));
+        done(ToQt(UpdaterRefusal(FMain.State().ProgramDir, (*digests)[1] ? (*digests)[1]->SHA256 : "")));
+    });
+    FFileCheck->start();
+}
+
+void TfrmUpdate::CancelFileCheck() {
+    if (!FFileCheck) return;
+    FFileCheckCancelled = true;
+    FFileCheck->wait();
+    FFileCheck.reset();
 }
 
 void TfrmUpdate::btnCloseClick() {
@@ -287,27 +346,34 @@ void TfrmUpdate::btnCloseClick() {
 }
 
 void TfrmUpdate::Install() {
-    const QString updater = ProgramFile(UpdaterName());
     DebugLog("-> Want to launch updater: " + UpdaterName());
     // Checked again here: the files may have changed since they were downloaded.
-    if (const QString refusal = InstallRefusal(); !refusal.isEmpty()) {
-        FMain.UserInterface().Error(refusal);
-        return ShowDownloadFailed();
-    }
+    CheckDownloadedFiles([this](const QString& refusal) {
+        if (!refusal.isEmpty()) {
+            FMain.UserInterface().Error(refusal);
+            return ShowDownloadFailed(refusal);
+        }
+        ShowReadyToInstall();
+        // Velinor ends with the update: what its quit asks comes before the updater starts.
+        if (!FMain.AskToQuit() || !StartUpdater()) return;
+        FMain.CloseAsked();
+        close();
+    });
+}
+
+bool TfrmUpdate::StartUpdater() {
+    const QString updater = ProgramFile(UpdaterName());
     DebugLog("-> LINUX setting privilages to execute Updater file");
     QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner | QFile::ExeGroup |
                                        QFile::ExeOther);
-    if (!StartDetached(TProgramLaunch{ToStd(updater), {UpdaterArgument()}, {}, {}})) {
-        FMain.UserInterface().Error("The updater \"" + updater + "\" could not be started.");
-        return;
-    }
-    FMain.close();
-    close();
+    if (StartDetached(TProgramLaunch{ToStd(updater), {UpdaterArgument()}, {}, {}})) return true;
+    FMain.UserInterface().Error("The updater \"" + updater + "\" could not be started.");
+    return false;
 }
 
 void TfrmUpdate::btnOutPutClick() {
     if (Tag(btnOutPut) == 0)
-        FMain.UserInterface().Information(FServerMessage.join("\n"));
+        FMain.UserInterface().TitledInformation("Server Information", FServerMessage.join("\n"));
     else
         FTools.OpenFileInEditor(ToStd(ProgramFile(UpdateInfoFileName)));
 }
@@ -322,11 +388,16 @@ bool TfrmUpdate::event(QEvent* event) {
     return handled;
 }
 
+bool TfrmUpdate::MayClose() const {
+    return !FDownloading || !FUserDownloads || FMain.UserInterface().QuestionDefaultNo("Stop the download?");
+}
+
 void TfrmUpdate::closeEvent(QCloseEvent* event) {
-    if (FDownloading) {
-        FMain.UserInterface().Error("Downloading in progress!");
-        return event->ignore();
-    }
+    if (!FCloseAnswered && !MayClose()) return event->ignore();
+    // Nothing that was under way goes on after the close: neither the download
+    // (the start-up check ends as a failed one) nor the check before an install.
+    CancelFileCheck();
+    FDownloader->Stop();
     StoreFormPlacement(*this, FormName, FMain);
     event->accept();
 }

@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 
 namespace velinor::testing {
 
@@ -42,6 +45,18 @@ public:
             if (::poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
             char bytes[256];
             if (::read(readEnd_, bytes, sizeof bytes) == 0) return true;
+        }
+        return false;
+    }
+
+    // The same while the event loop runs, for ends that its timers bring.
+    bool ReachesEndWhileEventsRun(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (ReachesEndWithin(20)) return true;
         }
         return false;
     }

@@ -11,6 +11,7 @@ class TRecordingToolWindows final : public TToolWindows {
 public:
     std::vector<std::string> Calls;  // "ShowPreferences 1", "OpenInEditor a.pcr b.sum reload"...
     bool EditorTabsClose = true;     // the answer to CloseEditorTabs
+    bool QuitAnswer = true;          // the answer to AskToQuit
 
     void NewEditorTab() override { Calls.push_back("NewEditorTab"); }
     void OpenInEditor(const std::vector<std::string>& files, bool reload) override {
@@ -22,6 +23,11 @@ public:
         Calls.push_back("CloseEditorTabs");
         return EditorTabsClose;
     }
+    bool AskToQuit() override {
+        Calls.push_back("AskToQuit");
+        return QuitAnswer;
+    }
+    void CloseForQuit() override { Calls.push_back("CloseForQuit"); }
     void BringEditorToFront() override { Calls.push_back("BringEditorToFront"); }
     void ApplyIconSizeToEditor() override { Calls.push_back("ApplyIconSizeToEditor"); }
     void ShowPreferences(int page) override { Calls.push_back("ShowPreferences " + std::to_string(page)); }

@@ -209,15 +209,27 @@ void StartWrapper(QProcess& process, TProcessGroup& group, const fs::path& scrip
     QTest::qWait(100);  // from "started" to the start of sleep
 }
 
-TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildToo) {
+// Whether the process runs and is no zombie (proc(5): state "Z").
+bool Alive(qint64 pid) {
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd != std::string::npos && stat.size() > nameEnd + 2 && stat[nameEnd + 2] != 'Z';
+}
+
+// The stop returns at once, and the event loop runs on while the group ends:
+// on SIGTERM, or on the SIGKILL that follows GraceMs later when the script
+// ignores SIGTERM (its trap is set before it says "started"). The leader's
+// end is still taken: SIGTERM is signal 15 and SIGKILL 9 on Linux (signal(7)).
+TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildTooAndReturnsAtOnce) {
     const struct {
         const char* Name;
         std::string Before;  // of the script
-        qint64 AtLeastMs;    // the stop takes
+        qint64 AtLeastMs;    // until the end
+        TProgramEnd End;
     } cases[] = {
-        {"ends on SIGTERM", "", 0},
+        {"ends on SIGTERM", "", 0, {true, 15}},
         // Ignored signals stay ignored across exec, so sleep ignores it too.
-        {"ignores SIGTERM", "trap '' TERM\n", TProcessGroup::GraceMs},
+        {"ignores SIGTERM", "trap '' TERM\n", TProcessGroup::GraceMs, {true, 9}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -227,16 +239,63 @@ TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildToo) {
         TProcessGroup group(process);
         StartWrapper(process, group, WriteWrapper(folder.Path(), c.Before));
         pipe.CloseWriteEnd();
+        const qint64 pid = process.processId();
         QElapsedTimer clock;
         clock.start();
-        group.Stop();
-        const qint64 stopMs = clock.elapsed();
+        bool ended = false;
+        group.Stop([&] { ended = true; });
+        std::optional<bool> aliveAfterStop;
+        QTimer::singleShot(0, [&] { aliveAfterStop = Alive(pid); });
+        EXPECT_FALSE(ended);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, TProcessGroup::GraceMs + 2000);
+        const qint64 endMs = clock.elapsed();
+        ASSERT_TRUE(aliveAfterStop.has_value());
+        if (c.AtLeastMs > 0) {
+            EXPECT_TRUE(*aliveAfterStop);
+        }
         EXPECT_EQ(process.state(), QProcess::NotRunning);
-        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
-        EXPECT_GE(stopMs, c.AtLeastMs);
-        EXPECT_LT(stopMs, TProcessGroup::GraceMs + 1000);
+        EXPECT_EQ(ProgramEnd(process).BySignal, c.End.BySignal);
+        EXPECT_EQ(ProgramEnd(process).Number, c.End.Number);
+        EXPECT_TRUE(pipe.ReachesEndWithin(1000));
+        EXPECT_GE(endMs, c.AtLeastMs);
+        EXPECT_LT(endMs, TProcessGroup::GraceMs + 1000);
         EXPECT_FALSE(process.readAll().contains("after"));
     }
+}
+
+// A second start keeps the first run's group, whose child outlived its
+// script: the stop reaches both.
+TEST_F(ProcessRunnerTest, AStopReachesTheGroupOfEveryRun) {
+    testing::THeldPipe pipe;
+    ASSERT_TRUE(pipe.IsOpen());
+    QProcess process;
+    TProcessGroup group(process);
+    const fs::path script = folder.Path() / "leaves-a-child";
+    WriteText(script, "#!/bin/sh\nsleep 30 >/dev/null 2>&1 &\necho started\n");
+    fs::permissions(script, fs::perms::owner_all);
+    StartWrapper(process, group, script);
+    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 5000);
+    StartWrapper(process, group, WriteWrapper(folder.Path()));
+    pipe.CloseWriteEnd();
+    bool ended = false;
+    group.Stop([&] { ended = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ended, TProcessGroup::GraceMs + 2000);
+    EXPECT_TRUE(pipe.ReachesEndWithin(1000));
+}
+
+// The survivors of a stop are named with their process ids.
+TEST_F(ProcessRunnerTest, GroupMembersAreNamedWithTheirIds) {
+    QProcess process;
+    TProcessGroup group(process);
+    process.setProgram("sleep");
+    process.setArguments({"30"});
+    group.Start();
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 id = process.processId();
+    EXPECT_EQ(GroupMembers(id), std::vector<std::string>{"process " + std::to_string(id) + " (\"sleep\")"});
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_TRUE(GroupMembers(id).empty());
 }
 
 TEST_F(ProcessRunnerTest, AGroupThatGoesAwayIsStopped) {
@@ -252,38 +311,52 @@ TEST_F(ProcessRunnerTest, AGroupThatGoesAwayIsStopped) {
 }
 
 // Where the system lets us choose the next process id, a stranger's group
-// is given the id of a group that ended with its leader: the end of our
-// group's keeper must leave it running.
+// is given the id of a group that ended, with its leader or after it (the
+// group is looked at every second while it is kept): the end of our group's
+// keeper must leave the stranger running.
 TEST_F(ProcessRunnerTest, AnEndedGroupsIdGivenToAStrangerIsNotStopped) {
-    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
-    if (!lastPid) GTEST_SKIP() << "the next process id cannot be chosen here (no writable ns_last_pid)";
-    QProcess stranger;
-    {
-        QProcess process;
-        TProcessGroup group(process);
-        process.setProgram("/bin/sh");
-        process.setArguments({"-c", "sleep 0.2"});
-        group.Start();
-        ASSERT_TRUE(process.waitForStarted());
-        const qint64 id = process.processId();
-        ASSERT_TRUE(process.waitForFinished(5000));
-        stranger.setProgram("sleep");
-        stranger.setArguments({"30"});
-        stranger.setChildProcessModifier([] { ::setpgid(0, 0); });
-        // Another process may take the id first; a few tries.
-        for (int attempt = 0; attempt < 5 && stranger.processId() != id; ++attempt) {
-            stranger.kill();
-            stranger.waitForFinished();
-            lastPid << id - 1 << std::flush;
-            stranger.start();
-            ASSERT_TRUE(stranger.waitForStarted());
+    const char* lastPid = "/proc/sys/kernel/ns_last_pid";
+    if (!std::ofstream(lastPid)) GTEST_SKIP() << "the next process id cannot be chosen here (no writable ns_last_pid)";
+    const struct {
+        const char* Name;
+        const char* Script;
+        int WaitMs;  // after the leader's end
+    } cases[] = {
+        {"with its leader", "sleep 0.2", 0},
+        {"after its leader", "sleep 0.3 >/dev/null 2>&1 & exit 0", TProcessGroup::CheckMs + 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QProcess stranger;
+        {
+            QProcess process;
+            TProcessGroup group(process);
+            process.setProgram("/bin/sh");
+            process.setArguments({"-c", c.Script});
+            group.Start();
+            ASSERT_TRUE(process.waitForStarted());
+            const qint64 id = process.processId();
+            ASSERT_TRUE(process.waitForFinished(5000));
+            QTest::qWait(c.WaitMs);
+            stranger.setProgram("sleep");
+            stranger.setArguments({"30"});
+            stranger.setChildProcessModifier([] { ::setpgid(0, 0); });
+            // Another process may take the id first; a few tries.
+            for (int attempt = 0; attempt < 5 && stranger.processId() != id; ++attempt) {
+                stranger.kill();
+                stranger.waitForFinished();
+                // Each write from the start of the file: the system takes no other.
+                std::ofstream(lastPid) << id - 1 << std::flush;
+                stranger.start();
+                ASSERT_TRUE(stranger.waitForStarted());
+            }
+            if (stranger.processId() != id) GTEST_SKIP() << "the id was taken by another process";
         }
-        if (stranger.processId() != id) GTEST_SKIP() << "the id was taken by another process";
+        EXPECT_FALSE(stranger.waitForFinished(300));
+        EXPECT_EQ(stranger.state(), QProcess::Running);
+        stranger.kill();
+        stranger.waitForFinished();
     }
-    EXPECT_FALSE(stranger.waitForFinished(300));
-    EXPECT_EQ(stranger.state(), QProcess::Running);
-    stranger.kill();
-    stranger.waitForFinished();
 }
 
 TEST_F(ProcessRunnerTest, HowAProcessEnded) {

@@ -9,10 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "held_pipe.hpp"
+#include "velinor/mainwindow/process_runner.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 
@@ -147,6 +151,33 @@ TEST_F(TabulonRunTest, CancelAndSilenceStopTheProgramsChildrenToo) {
         EXPECT_TRUE(pipe.ReachesEndWithin(5000));
         EXPECT_FALSE(fs::exists(Tui()));
     }
+}
+
+// Cancel sends SIGTERM and returns at once: a program that ignores it runs
+// on while the event loop does (a zero-delay timer posted after the Cancel
+// finds it alive), until the SIGKILL GraceMs later, and the run fails as
+// cancelled. The stub's trap is set before it says "waiting".
+TEST_F(TabulonRunTest, CancelOfAProgramThatIgnoresSIGTERMLeavesTheWindowAnswering) {
+    WriteTabulon("trap '' TERM\necho $$ > '" + (folder.Path() / "pid").string() + "'\necho waiting\nsleep 30\n");
+    std::optional<bool> aliveAfterCancel;
+    QTimer::singleShot(500, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+                for (QPushButton* button : progress->findChildren<QPushButton*>())
+                    if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
+        const std::string pid = ReadText(folder.Path() / "pid");
+        QTimer::singleShot(0, [&aliveAfterCancel, pid] {
+            aliveAfterCancel = !pid.empty() && ::kill(std::atoi(pid.c_str()), 0) == 0;
+        });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const TTabulonResult result = OpenTabulon(nullptr, Request(20000));
+    EXPECT_GE(clock.elapsed(), 500 + TProcessGroup::GraceMs);
+    ASSERT_TRUE(aliveAfterCancel.has_value());
+    EXPECT_TRUE(*aliveAfterCancel);
+    EXPECT_EQ(result.Failure, "The Tabulon run was cancelled; no results were saved.");
+    EXPECT_FALSE(fs::exists(Tui()));
 }
 
 // A run that ends by itself with a status other than 0, or by a signal, may

@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <Qsci/qsciscintilla.h>
 
 #include <filesystem>
 #include <string>
@@ -16,12 +18,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "dysnomia_stub.hpp"
 #include "held_pipe.hpp"
 #include "main_window_fixture.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
+#include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/supplementary_menus.hpp"
+#include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/tools/dysnomia_window.hpp"
+#include "velinor/tools/editor_window.hpp"
+#include "velinor/tools/program.hpp"
 #include "velinor/tools/tools.hpp"
 
 namespace velinor {
@@ -71,7 +78,7 @@ protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
         ASSERT_TRUE(Folder.isValid() && Bin.isValid());
-        WriteText(ConditionFile(), "# Title\nrun\n# Maximum number of cycles\n30\n");
+        testing::WriteConditionFile(ConditionFile());
     }
     fs::path Dir() const { return Folder.path().toStdString(); }
     fs::path BinDir() const { return Bin.path().toStdString(); }
@@ -79,17 +86,37 @@ protected:
 
     // Dysnomia of the stub folder, with the test folder as working folder.
     TfrmMain& OpenWithDysnomia(const std::string& body, fs::perms perms = fs::perms::owner_all) {
-        const fs::path program = BinDir() / "Dysnomia";
-        WriteText(program, "#!/bin/sh\n" + body);
-        fs::permissions(program, perms);
         TfrmMain& window = Open();
         window.LoadFiles(Folder.path() + "/");
-        window.MutableSettings().Preferences.DysPath = BinDir().string() + "/";
+        testing::UseDysnomiaStub(window, BinDir(), body, perms);
         return window;
     }
     // QTest's own QTRY macros report to no test of this suite: a wait that times out must fail here.
     static void WaitForEnd(TTools& tools, int limitMs = RunLimitMs) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia && !tools.frmDysnomia->Running(); }, limitMs));
+    }
+    // The example refinement "single" with a MEM data set and its condition file.
+    void CopyExampleWithDataSet() const {
+        for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum"})
+            fs::copy_file(fs::path(EXAMPLES_DIR) / name, Dir() / name);
+        WriteText(Dir() / "single_dys_01.mem", "x\n");
+        testing::WriteConditionFile(Dir() / "single_dys_01.prf");
+    }
+    // The items of the main window's Dysnomia menu, over its phases.
+    static std::vector<QAction*> DysnomiaMenuItems(TfrmMain& window) {
+        std::vector<QAction*> items;
+        for (QAction* phase : window.SupplementaryMenus()->Button(sbDys)->menu()->actions())
+            for (QAction* item : phase->menu() ? phase->menu()->actions() : QList<QAction*>()) items.push_back(item);
+        return items;
+    }
+    static bool HasItem(TfrmMain& window, const QString& text) {
+        const std::vector<QAction*> items = DysnomiaMenuItems(window);
+        return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
+    }
+    // The stub's own process id, which it writes first: the id of its group.
+    long long StubGroup() const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadText(Dir() / "pid").ends_with('\n'); }, RunLimitMs));
+        return std::atoll(ReadText(Dir() / "pid").c_str());
     }
 
     QTemporaryDir Folder;
@@ -313,17 +340,15 @@ TEST_F(DysnomiaWindow, UnreadableConditionFileStartsNothing) {
 // The Dysnomia menu offers a run as soon as the MEM data set is there; the
 // condition file may be missing still.
 TEST_F(DysnomiaWindow, LaunchWithoutTheConditionFileWarnsAndStartsNothing) {
-    for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum"})
-        fs::copy_file(fs::path(EXAMPLES_DIR) / name, Dir() / name);
-    WriteText(Dir() / "single_dys_01.mem", "x\n");
+    CopyExampleWithDataSet();
+    fs::remove(Dir() / "single_dys_01.prf");
     TfrmMain& window = OpenWithDysnomia("touch started\n");
     TTools tools(window);
     window.SetToolWindows(&tools);
     window.CheckAdditionalFiles();
     QAction* launch = nullptr;
-    for (QAction* phase : window.SupplementaryMenus()->Button(sbDys)->menu()->actions())
-        for (QAction* item : phase->menu() ? phase->menu()->actions() : QList<QAction*>())
-            if (item->text() == "Launch Dysnomia") launch = item;
+    for (QAction* item : DysnomiaMenuItems(window))
+        if (item->text() == "Launch Dysnomia") launch = item;
     ASSERT_NE(launch, nullptr);
 
     launch->trigger();
@@ -378,6 +403,111 @@ TEST_F(DysnomiaWindow, IdleWindowClosesWithoutAsking) {
     EXPECT_TRUE(tools.frmDysnomia->close());
     EXPECT_TRUE(UserInterface.Texts(TKind::Question).empty());
     QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+}
+
+// The first run leaves a child that outlives it; the group of each run is
+// kept until nothing of it is left, so that closing the idle window, or the
+// stop of a second run, reaches that child too.
+TEST_F(DysnomiaWindow, EachRunsGroupIsKeptUntilItHasEnded) {
+    const std::string body =
+        "if [ -e first-done ]; then echo 'CYCLE 3: a'; sleep 30; else\n"
+        "  touch first-done; sleep 30 >/dev/null 2>&1 &\nfi\n";
+    for (const bool secondRun : {false, true}) {
+        SCOPED_TRACE(secondRun ? "stop of a second run" : "idle window closed");
+        fs::remove(Dir() / "first-done");
+        UserInterface.Calls.clear();
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        TTools tools(OpenWithDysnomia(body));
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        if (secondRun) {
+            tools.RunDysnomia(ConditionFile());
+            QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+            UserInterface.QuestionAnswers.push_back(true);
+        }
+        EXPECT_TRUE(tools.frmDysnomia->close());
+        EXPECT_TRUE(pipe.ReachesEndWhileEventsRun(5000));
+    }
+}
+
+// Yes on closing returns at once, while the stub, which ignores SIGTERM in
+// a child of its own, still runs; the window is gone, and once the group has
+// ended (by SIGKILL, after the stub wrote its output file in its trap) the
+// run's end is still taken: the main window's menus show that file.
+TEST_F(DysnomiaWindow, AStoppedRunsEndIsTakenAfterItsWindowHasGone) {
+    CopyExampleWithDataSet();
+    TfrmMain& window = OpenWithDysnomia(
+        "echo $$ > pid\ntrap 'echo out > single_dys_01.out; exit 0' TERM\n"
+        "(trap '' TERM; exec sleep 30) &\necho 'CYCLE 1: a'\nwait\n");
+    TTools tools(window);
+    window.SetToolWindows(&tools);
+    window.CheckAdditionalFiles();
+    ASSERT_FALSE(HasItem(window, "Output of calculation"));
+    tools.RunDysnomia((Dir() / "single_dys_01.prf").string());
+    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 1, RunLimitMs);
+    const long long group = StubGroup();
+    QTest::qWait(100);  // from the echo to the wait
+    UserInterface.QuestionAnswers.push_back(true);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(tools.frmDysnomia->close());
+    std::optional<bool> aliveAfterStop;
+    QTimer::singleShot(0, [&] { aliveAfterStop = testing::GroupHasLiveMembers(group); });
+    QTRY_VERIFY_WITH_TIMEOUT(aliveAfterStop.has_value(), 1000);
+    EXPECT_TRUE(*aliveAfterStop);
+    EXPECT_LT(clock.elapsed(), TProcessGroup::GraceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!testing::GroupHasLiveMembers(group), 2 * TProcessGroup::GraceMs);
+    EXPECT_GE(clock.elapsed(), TProcessGroup::GraceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(HasItem(window, "Output of calculation"), 1000);
+    EXPECT_EQ(ReadText(Dir() / "single_dys_01.out"), "out\n");
+    EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+    EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
+}
+
+// The quit asks the Dysnomia question itself, once. After No everything is
+// as it was: the run, its window, the editor's tab with its changes and the
+// settings file. After Yes the program object ends only once nothing of the
+// run's group is left, its child that ignores SIGTERM included.
+TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
+    const QString question = "Dysnomia is still running. Do you want to terminate?";
+    auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+    TfrmMain& main = program->Main();
+    main.LoadFiles(Folder.path() + "/");
+    testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
+    TTools& tools = program->Tools();
+    tools.RunDysnomia(ConditionFile());
+    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 1, RunLimitMs);
+    const long long group = StubGroup();
+    const fs::path file = Dir() / "notes.txt";
+    WriteText(file, "text\n");
+    tools.OpenFileInEditor(file.string());
+    tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    const fs::path settings = main.State().ConfigDir + std::string(SettingsFileName);
+    std::string failure;
+    ASSERT_TRUE(WriteSettingsFile(main.State().ConfigDir, main.Settings(), failure)) << failure;
+    const std::string settingsBefore = ReadText(settings);
+
+    EXPECT_FALSE(main.close());  // answered No
+    QTest::qWait(100);
+    EXPECT_EQ(UserInterface.Texts(TKind::Question), std::vector<QString>{question});
+    ASSERT_TRUE(tools.frmDysnomia);
+    EXPECT_TRUE(tools.frmDysnomia->Running());
+    EXPECT_TRUE(testing::GroupHasLiveMembers(group));
+    ASSERT_TRUE(tools.frmEditor);
+    ASSERT_EQ(tools.frmEditor->TabCount(), 1);
+    EXPECT_EQ(tools.frmEditor->Tab(0)->Caption(), "notes.txt*");
+    EXPECT_EQ(ReadText(settings), settingsBefore);
+
+    UserInterface.Calls.clear();
+    UserInterface.QuestionAnswers = {true, false};  // stop the run; drop the tab's changes
+    EXPECT_TRUE(main.close());
+    const std::vector<QString> asked = UserInterface.Texts(TKind::Question);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), question), 1);
+    program.reset();
+    EXPECT_FALSE(testing::GroupHasLiveMembers(group));
+    EXPECT_EQ(ReadText(file), "text\n");
 }
 
 }  // namespace

@@ -14,15 +14,21 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
+#include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
 #include "update_server_tls.hpp"
 #include "write_failures.hpp"
 #include "velinor/tools/download.hpp"
+#include "velinor/tools/dysnomia_window.hpp"
+#include "velinor/tools/editor_window.hpp"
+#include "velinor/tools/preferences_window.hpp"
 #include "velinor/tools/tools.hpp"
 #include "velinor/tools/update_window.hpp"
 
@@ -39,17 +45,18 @@ constexpr int WaitMs = 5000;
 constexpr std::chrono::milliseconds ShortSilence{300};
 
 // Canned HTTP/1.1 answers over TLS on 127.0.0.1, one per file name. An
-// answer is sent at once, then its trickled part one byte every 100 ms; the
-// connection is closed after it unless the answer is held open, as a server
-// that stopped answering holds it.
+// answer is sent at once, then its trickled part one byte every 100 ms (or
+// its own interval); the connection is closed after it unless the answer is
+// held open, as a server that stopped answering holds it.
 class TTestServer : public QObject {
 public:
     struct TAnswer {
-        TAnswer(QByteArray now = {}, QByteArray trickled = {}, bool heldOpen = false)
-            : Now(std::move(now)), Trickled(std::move(trickled)), HeldOpen(heldOpen) {}
+        TAnswer(QByteArray now = {}, QByteArray trickled = {}, bool heldOpen = false, int intervalMs = 100)
+            : Now(std::move(now)), Trickled(std::move(trickled)), HeldOpen(heldOpen), IntervalMs(intervalMs) {}
         QByteArray Now;
         QByteArray Trickled;
         bool HeldOpen;
+        int IntervalMs;
     };
 
     TTestServer() {
@@ -68,9 +75,9 @@ public:
     void Hold(const QByteArray& fileName, const QByteArray& sentFirst = {}) {
         Answers[fileName] = {sentFirst, {}, true};
     }
-    // The headers at once, the body one byte every 100 ms.
-    void Trickle(const QByteArray& fileName, const QByteArray& body) {
-        Answers[fileName] = {Headers(200, body.size()), body};
+    // The headers at once, the body one byte every intervalMs.
+    void Trickle(const QByteArray& fileName, const QByteArray& body, int intervalMs = 100) {
+        Answers[fileName] = {Headers(200, body.size()), body, false, intervalMs};
     }
     static QByteArray Headers(int status, qint64 length) {
         return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(length) +
@@ -97,10 +104,10 @@ private:
                                                       : TAnswer{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n"
                                                                 "Connection: close\r\n\r\nnot found"};
         socket->write(answer.Now);
-        if (!answer.Trickled.isEmpty()) return TrickleTo(socket, answer.Trickled);
+        if (!answer.Trickled.isEmpty()) return TrickleTo(socket, answer.Trickled, answer.IntervalMs);
         if (!answer.HeldOpen) socket->disconnectFromHost();
     }
-    static void TrickleTo(QTcpSocket* socket, const QByteArray& bytes) {
+    static void TrickleTo(QTcpSocket* socket, const QByteArray& bytes, int intervalMs) {
         auto* timer = new QTimer(socket);
         QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent = qsizetype(0)]() mutable {
             socket->write(bytes.mid(sent++, 1));
@@ -108,7 +115,7 @@ private:
             timer->stop();
             socket->disconnectFromHost();
         });
-        timer->start(100);
+        timer->start(intervalMs);
     }
     QSslServer Server;
     std::map<QTcpSocket*, QByteArray> Pending;
@@ -118,8 +125,9 @@ QByteArray Hex(const QByteArray& data, QCryptographicHash::Algorithm algorithm) 
     return QCryptographicHash::hash(data, algorithm).toHex();
 }
 
+// Each start of the updater adds its arguments.
 const QByteArray UpdaterScript =
-    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/updater-arguments.txt\"\n";
+    "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/updater-arguments.txt\"\n";
 const QByteArray ProgramBody = "the new program";
 
 QByteArray InfoFile(const QByteArray& version, const QByteArray& programBody, bool updaterDigest = true) {
@@ -147,19 +155,27 @@ protected:
         Tools->ShowUpdateWindow();
         if (trusted) Tools->frmUpdate->SetSslConfiguration(testing::UpdateClientTls(CertificateDir));
         if (SilenceLimit) Tools->frmUpdate->SetSilenceLimit(*SilenceLimit);
+        if (WholeLimit) Tools->frmUpdate->SetWholeLimit(*WholeLimit);
         return *Tools->frmUpdate;
     }
-    // What the "Server message" button shows.
+    // What the "Server message" button shows, in its box titled "Server Information".
     QString ServerMessage(TfrmUpdate& window) {
         if (window.btnOutPut->text() != "Server message") return {};
         QTest::mouseClick(window.btnOutPut, Qt::LeftButton);
-        const auto shown = UserInterface.Texts(TRecordingUserInterface::TKind::Information);
-        return shown.empty() ? QString() : shown.back();
+        if (UserInterface.Calls.empty() || UserInterface.Calls.back().Detail != "Server Information") return {};
+        return UserInterface.Calls.back().Text;
     }
-    // Clicks the check and waits until the close button is enabled again.
+    // Clicks the check and waits for its end.
     void Check(TfrmUpdate& window) {
         QTest::mouseClick(window.btnAction, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.btnClose->isEnabled(); }, WaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, WaitMs));
+    }
+    // The failed state: an empty bar and, in red, the reason above the hint.
+    static void ExpectFailure(TfrmUpdate& window, const QString& failure, const QString& hint) {
+        EXPECT_EQ(window.pbAction->value(), 0);
+        EXPECT_GT(window.pbAction->maximum(), 0);
+        EXPECT_EQ(window.lblInfo->text(), failure + "\n" + hint);
+        EXPECT_EQ(window.lblInfo->styleSheet(), "color: red;");
     }
     fs::path InProgramDir(const std::string& name) const { return Folder.Path() / name; }
     std::vector<QString> Errors() const { return UserInterface.Texts(TRecordingUserInterface::TKind::Error); }
@@ -168,6 +184,7 @@ protected:
     TTestServer Server;
     std::unique_ptr<TTools> Tools;
     std::optional<std::chrono::milliseconds> SilenceLimit;  // the downloader's own when empty
+    std::optional<std::chrono::milliseconds> WholeLimit;    // the same
 };
 
 TEST_F(UpdateWindow, StartState) {
@@ -191,6 +208,7 @@ TEST_F(UpdateWindow, NewerVersionOffersTheDownload) {
     EXPECT_EQ(window.lblCurrentVersion->text(), "Your version: 0.9.4 build 1 < Server version: 0.9.5 build 2");
     EXPECT_EQ(window.lblInfo->text(), "^ click to \"Download new version\"");
     EXPECT_EQ(window.pbAction->value(), window.pbAction->maximum());
+    EXPECT_GT(window.pbAction->maximum(), 0);
     EXPECT_EQ(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))),
               InfoFile("0.9.5 build 2", ProgramBody));
 }
@@ -211,26 +229,38 @@ TEST_F(UpdateWindow, UnreadableVersionIsAFailedCheckWithItsReason) {
     EXPECT_EQ(window.btnOutPut->text(), "Server message");
     EXPECT_EQ(window.btnAction->text(), "Check for updates");
     EXPECT_TRUE(window.btnAction->isEnabled());
-    QTest::mouseClick(window.btnOutPut, Qt::LeftButton);
-    const auto shown = UserInterface.Texts(TRecordingUserInterface::TKind::Information);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].contains("is not a version")) << shown[0].toStdString();
+    EXPECT_TRUE(ServerMessage(window).contains("is not a version"));
+    ExpectFailure(window,
+                  "The check failed: Line 1 of \"vnupdateinfo.txt\" is not a version \"%d.%d.%d build %d\": "
+                  "\"<html>moved</html>\"",
+                  "^ click \"Check for update\"");
 }
 
-// Each failure leaves the earlier information file as it was.
+// Each failure leaves the earlier information file as it was and says why:
+// with the server's own "Not Found" for a missing file, or the plain address
+// of its redirect. How a body cut short shows is the toolkit's.
 TEST_F(UpdateWindow, FailedDownloadsReplaceNothing) {
-    const std::vector<std::pair<const char*, QByteArray>> answers{
-        {"missing file", {}},
-        {"redirect to http", "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x.txt\r\nContent-Length: 0\r\n\r\n"},
-        {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0.9.9 build 9\n"},
+    const struct {
+        const char* Name;
+        QByteArray Answer;
+        QString Failure;  // in the label's reason
+    } answers[] = {
+        {"missing file", {}, "Not Found"},
+        {"redirect to http", "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x.txt\r\nContent-Length: 0\r\n\r\n",
+         "Redirect to a non-https address refused: http://127.0.0.1:1/x.txt"},
+        {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0.9.9 build 9\n", ""},
     };
     TfrmUpdate& window = Update();
-    for (const auto& [name, answer] : answers) {
+    for (const auto& [name, answer, failure] : answers) {
         WriteText(InProgramDir("vnupdateinfo.txt"), "earlier\n");
         Server.Answers.clear();
         if (!answer.isEmpty()) Server.ServeRaw("vnupdateinfo.txt", answer);
         Check(window);
         EXPECT_EQ(window.btnOutPut->text(), "Server message") << name;
+        EXPECT_TRUE(window.lblInfo->text().startsWith("The check failed: ")) << name;
+        EXPECT_TRUE(window.lblInfo->text().contains(failure)) << name << ": " << window.lblInfo->text().toStdString();
+        EXPECT_TRUE(window.lblInfo->text().endsWith("\n^ click \"Check for update\"")) << name;
+        EXPECT_EQ(window.pbAction->value(), 0) << name;
         EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n") << name;
         EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1) << name;
     }
@@ -249,11 +279,7 @@ TEST_F(UpdateWindow, ADownloadOnAFullDiskReplacesNothingAndSaysWhy) {
     }
     EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n");
     EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
-    ASSERT_EQ(window.btnOutPut->text(), "Server message");
-    QTest::mouseClick(window.btnOutPut, Qt::LeftButton);
-    const auto shown = UserInterface.Texts(TRecordingUserInterface::TKind::Information);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].contains("Not saved: File too large")) << shown[0].toStdString();
+    EXPECT_TRUE(ServerMessage(window).contains("Not saved: File too large"));
 }
 
 TEST_F(UpdateWindow, HttpsRedirectIsFollowed) {
@@ -298,8 +324,14 @@ protected:
         TfrmUpdate& window = Update();
         Check(window);
         QTest::mouseClick(window.btnAction, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.btnClose->isEnabled(); }, WaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, WaitMs));
         return window.btnClose->text() == "Install";
+    }
+    // Clicks "Install" and waits for the check of the files.
+    void Install() {
+        TfrmUpdate& window = *Tools->frmUpdate;
+        QTest::mouseClick(window.btnClose, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() || !Tools->frmUpdate->Busy(); }, WaitMs));
     }
     fs::path Arguments() const { return InProgramDir("updater-arguments.txt"); }
 };
@@ -330,15 +362,171 @@ TEST_F(UpdateInstall, UpdaterWithoutPublishedDigestIsNotFetched) {
     EXPECT_FALSE(fs::exists(InProgramDir("vnupdater-x86_64")));
 }
 
-TEST_F(UpdateInstall, UpdaterChangedAfterTheDownloadIsNotStarted) {
+// The check at Install reads the files again: the digests taken while they
+// arrived do not stand for what is on disk now.
+TEST_F(UpdateInstall, AFileChangedAfterTheDownloadIsRefusedAtInstall) {
+    const std::string touching = "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-arguments.txt\"\n";
+    for (const char* changed : {"vnupdater-x86_64", "Velinor-x86_64_new"}) {
+        SCOPED_TRACE(changed);
+        UserInterface.Calls.clear();
+        ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+        WriteText(InProgramDir(changed), touching);
+        Install();
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_TRUE(Errors()[0].contains("differs")) << Errors()[0].toStdString();
+        QTest::qWait(100);
+        EXPECT_FALSE(fs::exists(Arguments()));
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(InProgramDir("vnupdater-x86_64").string())).isExecutable());
+        EXPECT_EQ(Tools->frmUpdate->btnClose->text(), "Close");
+        Tools->frmUpdate->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    }
+}
+
+// The first click disables the button until the files are checked; the
+// second reaches nothing, so the updater starts once.
+TEST_F(UpdateInstall, ASecondClickOnInstallStartsNoSecondUpdater) {
     ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
-    WriteText(InProgramDir("vnupdater-x86_64"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-arguments.txt\"\n");
+    TfrmUpdate& window = *Tools->frmUpdate;
+    QTest::mouseClick(window.btnClose, Qt::LeftButton);
+    EXPECT_EQ(window.lblInfo->text(), "Checking the downloaded files ...");
+    EXPECT_FALSE(window.btnClose->isEnabled());
+    EXPECT_FALSE(window.btnAction->isEnabled());
+    QTest::mouseClick(window.btnClose, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Arguments()); }, WaitMs));
+    QTest::qWait(300);
+    const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    EXPECT_EQ(QString::fromStdString(ReadText(Arguments())), "-f\"" + ownName + "\"\n");
+}
+
+// Closing the window while the files are checked drops the install.
+TEST_F(UpdateInstall, ClosingWhileTheFilesAreCheckedStartsNoUpdater) {
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
     QTest::mouseClick(Tools->frmUpdate->btnClose, Qt::LeftButton);
-    ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_TRUE(Errors()[0].contains("differs")) << Errors()[0].toStdString();
-    QTest::qWait(100);
+    EXPECT_TRUE(Tools->frmUpdate->close());
+    QTest::qWait(300);
     EXPECT_FALSE(fs::exists(Arguments()));
-    EXPECT_FALSE(QFileInfo(QString::fromStdString(InProgramDir("vnupdater-x86_64").string())).isExecutable());
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
+// Only the information file must come whole in time: the updater and the
+// program, one byte every 100 ms past a whole-answer limit of 300 ms, arrive.
+TEST_F(UpdateInstall, TheProgramsKeepOnlyTheSilenceLimit) {
+    WholeLimit = std::chrono::milliseconds(300);
+    Server.Serve("vnupdateinfo.txt", InfoFile("0.9.5 build 2", ProgramBody));
+    Server.Trickle("vnupdater-x86_64", UpdaterScript);
+    Server.Trickle("Velinor-x86_64_new", ProgramBody);
+    TfrmUpdate& window = Update();
+    Check(window);
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, 3 * WaitMs));
+    EXPECT_EQ(window.btnClose->text(), "Install");
+}
+
+// Install ends Velinor: it asks what the quit asks (here the running
+// Dysnomia's question) and closes the editor's tabs before the updater starts.
+// After a No, or a tab whose save fails, no updater runs and the run goes on;
+// after Yes to both, the updater starts and Velinor closes.
+TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
+    TfrmMain& main = Tools->Main();
+    main.SetToolWindows(Tools.get());
+    const TTemporaryFolder bin;
+    testing::UseDysnomiaStub(main, bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
+    testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
+    Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
+    const TTemporaryFolder work;
+    const fs::path kept = work.Path() / "gone" / "a.txt";
+    fs::create_directories(kept.parent_path());
+    WriteText(kept, "text\n");
+    Tools->OpenFileInEditor(kept.string());
+    Tools->Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    fs::remove_all(kept.parent_path());  // its save fails
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    const QString dysnomia = "Dysnomia is still running. Do you want to terminate?";
+    const QString save = QString("Do you want to save changes made in the file \"%1\"?").arg(kept.c_str());
+    const struct {
+        const char* Name;
+        std::deque<bool> Answers;
+        std::vector<QString> Asked;
+    } refusals[] = {
+        {"No to Dysnomia", {false}, {dysnomia}},
+        {"a save that fails", {true, true}, {dysnomia, save}},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.Name);
+        UserInterface.Calls.clear();
+        UserInterface.QuestionAnswers = refusal.Answers;
+        Install();
+        QTest::qWait(300);
+        EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question), refusal.Asked);
+        EXPECT_FALSE(fs::exists(Arguments()));
+        ASSERT_TRUE(Tools->frmDysnomia);
+        EXPECT_TRUE(Tools->frmDysnomia->Running());
+        ASSERT_TRUE(Tools->frmEditor);
+        EXPECT_EQ(Tools->frmEditor->TabCount(), 1);
+        ASSERT_TRUE(Tools->frmUpdate);
+        EXPECT_EQ(Tools->frmUpdate->btnClose->text(), "Install");
+        EXPECT_TRUE(Tools->frmUpdate->btnClose->isEnabled());
+    }
+    UserInterface.Calls.clear();
+    UserInterface.QuestionAnswers = {true, false};  // the tab's changes are dropped
+    Install();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Arguments()); }, WaitMs));
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question), (std::vector<QString>{dysnomia, save}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() && Tools->frmDysnomia.isNull(); }, WaitMs));
+    EXPECT_FALSE(main.isVisible());
+}
+
+// The quit asks "Stop the download?" for a download that the user started: a
+// No lets it go on, a Yes stops it. Each quit asks once.
+TEST_F(UpdateWindow, TheQuitAsksBeforeItStopsTheUsersDownload) {
+    TfrmMain& main = Tools->Main();
+    main.SetToolWindows(Tools.get());
+    const std::string earlier("earlier\n\0\xff", 10);
+    WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+    Server.Trickle("vnupdateinfo.txt", QByteArray(100, 'x'), 200);
+    TfrmUpdate& window = Update();
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    EXPECT_FALSE(main.close());
+    QTest::qWait(300);
+    EXPECT_TRUE(window.Busy());
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question),
+              std::vector<QString>{"Stop the download?"});
+    UserInterface.QuestionAnswers.push_back(true);
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question),
+              (std::vector<QString>{"Stop the download?", "Stop the download?"}));
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+}
+
+// The start-up check, whose window the user never saw, asks nothing: "Reset
+// forms" and the quit end it as a failed one, and nothing of it stays.
+TEST_F(UpdateWindow, TheStartUpCheckEndsSilentlyAtResetFormsAndAtTheQuit) {
+    TfrmMain& main = Tools->Main();
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "Reset forms");
+        Server.Hold("vnupdateinfo.txt");
+        Server.Requests.clear();
+        UserInterface.Calls.clear();
+        Update().hide();
+        Tools->StartUpdateCheck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+        if (quit) {
+            main.SetToolWindows(Tools.get());
+            EXPECT_TRUE(main.close());
+        } else {
+            Tools->ShowPreferences(0);
+            Tools->frmPreferences->findChild<QPushButton*>("btnResetForms")->click();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+        EXPECT_TRUE(UserInterface.Calls.empty());
+        EXPECT_EQ(main.windowTitle(), StartCaption());
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 0);
+    }
 }
 
 TEST_F(UpdateWindow, StartUpCheckAsksAboutANewerVersion) {
@@ -398,8 +586,9 @@ TEST_F(UpdateWindow, StartUpCheckKeepsTheNameOfTheFileInTheTitle) {
         }
 }
 
-TEST(UpdateDownloader, SilenceLimitIsThirtySecondsByDefault) {
+TEST(UpdateDownloader, SilenceLimitIsThirtySecondsAndWholeLimitSixtyByDefault) {
     EXPECT_EQ(THttpDownloader().SilenceLimit(), std::chrono::seconds(30));
+    EXPECT_EQ(THttpDownloader().WholeLimit(), std::chrono::seconds(60));
 }
 
 // A server that stops sending before its headers, after them or within its body.
@@ -417,10 +606,13 @@ TEST_F(UpdateWindow, ASilentServerEndsTheCheckAsFailed) {
         Check(window);
         EXPECT_TRUE(window.btnAction->isEnabled()) << name;
         EXPECT_EQ(window.btnAction->text(), "Check for updates") << name;
-        EXPECT_EQ(window.lblInfo->text(), "^ click \"Check for update\"") << name;
         // The address asked and the test's limit of 300 ms.
         const QString expected = "No answer from \"" + Server.Address("vnupdateinfo.txt") + "\" for 0.3 s.";
-        EXPECT_TRUE(ServerMessage(window).contains(expected)) << name;
+        ExpectFailure(window, "The check failed: " + expected, "^ click \"Check for update\"");
+        // The stop was the limit's, not the user's.
+        const QString message = ServerMessage(window);
+        EXPECT_TRUE(message.contains(expected)) << name;
+        EXPECT_FALSE(message.contains("Operation canceled")) << message.toStdString();
         EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "earlier\n") << name;
         EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1) << name;
     }
@@ -436,28 +628,92 @@ TEST_F(UpdateWindow, ASlowServerIsWaitedFor) {
     EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), "0.9.4 build 1\n");
 }
 
-// The window may not go while the download runs, and the download's new file
-// is locked, so that the check of another running program leaves it.
-TEST_F(UpdateWindow, WhileADownloadRunsTheWindowStaysAndItsNewFileIsLocked) {
-    Server.Hold("vnupdateinfo.txt");
-    SilenceLimit = std::chrono::seconds(1);
+// Silence 300 ms, whole 1 s, a byte every 200 ms: the server is never
+// silent, and the information file is still not whole in time.
+TEST_F(UpdateWindow, AnInformationFileNotWholeInTimeFails) {
+    const std::string earlier("earlier\n\0\xff", 10);
+    WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+    Server.Trickle("vnupdateinfo.txt", "0.9.4 build 1\nWhat is new: nothing\n", 200);
+    SilenceLimit = ShortSilence;
+    WholeLimit = std::chrono::seconds(1);
     TfrmUpdate& window = Update();
-    QTest::mouseClick(window.btnAction, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
-    EXPECT_FALSE(window.close());
-    EXPECT_EQ(Errors(), std::vector<QString>{"Downloading in progress!"});
-    EXPECT_TRUE(window.isVisible());
-    const auto files = testing::FolderBytes(Folder.Path());
-    ASSERT_EQ(files.size(), 1u);
-    const std::string temporary = files.begin()->first;
-    EXPECT_TRUE(temporary.starts_with("vnupdateinfo.txt.tmp-")) << temporary;
-    const int fd = ::open((Folder.Path() / temporary).c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    ::close(fd);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.btnClose->isEnabled(); }, WaitMs));
-    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 0);
-    EXPECT_TRUE(window.close());
+    Check(window);
+    const QString expected = "No whole answer from \"" + Server.Address("vnupdateinfo.txt") + "\" within 1 s.";
+    ExpectFailure(window, "The check failed: " + expected, "^ click \"Check for update\"");
+    const QString message = ServerMessage(window);
+    EXPECT_TRUE(message.contains(expected)) << message.toStdString();
+    EXPECT_FALSE(message.contains("No answer from")) << message.toStdString();
+    EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+    EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+}
+
+// The close button, the title bar's close and "Reset forms" all ask before
+// they stop a download that the user started, with No as the default. While
+// the download goes on, its new file is locked, so that the check of another
+// running program leaves it; a Yes stops it and nothing of it stays.
+TEST_F(UpdateWindow, EveryCloseAsksBeforeItStopsADownload) {
+    const std::vector<std::pair<const char*, std::function<void(TfrmUpdate&)>>> closes{
+        {"close button", [](TfrmUpdate& window) { QTest::mouseClick(window.btnClose, Qt::LeftButton); }},
+        {"title bar", [](TfrmUpdate& window) { window.close(); }},
+        {"Reset forms", [this](TfrmUpdate&) {
+             Tools->ShowPreferences(0);
+             Tools->frmPreferences->findChild<QPushButton*>("btnResetForms")->click();
+         }},
+    };
+    const std::string earlier("earlier\n\0\xff", 10);
+    for (const auto& [name, closeWindow] : closes) {
+        SCOPED_TRACE(name);
+        UserInterface.Calls.clear();
+        WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+        Server.Trickle("vnupdateinfo.txt", QByteArray(100, 'x'), 200);
+        TfrmUpdate& window = Update();
+        QTest::mouseClick(window.btnAction, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests.size() == 1; }, WaitMs));
+        Server.Requests.clear();
+        EXPECT_TRUE(window.btnClose->isEnabled());
+
+        closeWindow(window);  // answered No
+        QTest::qWait(300);
+        ASSERT_FALSE(Tools->frmUpdate.isNull());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.Busy());
+        const auto files = testing::FolderBytes(Folder.Path());
+        ASSERT_EQ(files.size(), 2u);
+        const std::string temporary = std::next(files.begin())->first;
+        EXPECT_TRUE(temporary.starts_with("vnupdateinfo.txt.tmp-")) << temporary;
+        const int fd = ::open((Folder.Path() / temporary).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        ::close(fd);
+
+        UserInterface.QuestionAnswers.push_back(true);
+        closeWindow(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+        EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question),
+                  (std::vector<QString>{"Stop the download?", "Stop the download?"}));
+        EXPECT_EQ(UserInterface.Calls.back().Detail, "No");  // the default button
+        EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+    }
+}
+
+// What the stop leaves in the download's log, in place of the toolkit's "Operation canceled".
+TEST(UpdateDownloader, AStopIsLoggedAsTheUsers) {
+    TTestServer server;
+    server.Trickle("vnupdateinfo.txt", QByteArray(100, 'x'), 200);
+    TTemporaryFolder folder;
+    THttpDownloader downloader;
+    downloader.SetSslConfiguration(testing::UpdateClientTls(CertificateDir));
+    QStringList log;
+    QObject::connect(&downloader, &THttpDownloader::OnFinish, [&](bool, const QStringList& lines) { log = lines; });
+    downloader.Start(server.Address("vnupdateinfo.txt"), QString::fromStdString((folder.Path() / "x").string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests.size() == 1; }, WaitMs));
+    downloader.Stop();
+    EXPECT_FALSE(downloader.Running());
+    EXPECT_EQ(downloader.Failure(), "The download was stopped.");
+    EXPECT_TRUE(log.contains("The download was stopped.")) << log.join("|").toStdString();
+    EXPECT_FALSE(log.contains("Operation canceled")) << log.join("|").toStdString();
+    EXPECT_EQ(testing::EntriesIn(folder.Path()), 0);
 }
 
 // As when the program quits during the start-up check.
@@ -491,8 +747,9 @@ TEST_F(UpdateInstall, ASilentServerFailsTheUpdaterOrTheProgramStep) {
         EXPECT_EQ(window.btnAction->text(), "Get new version") << silent.data();
         EXPECT_TRUE(window.btnAction->isEnabled()) << silent.data();
         EXPECT_EQ(window.btnClose->text(), "Close") << silent.data();
-        EXPECT_EQ(window.lblInfo->text(), "^ click to \"Download new version\"") << silent.data();
         const QString expected = "No answer from \"" + Server.Address(silent) + "\" for 0.3 s.";
+        ExpectFailure(window, "The download of \"" + silent + "\" failed: " + expected,
+                      "^ click to \"Download new version\"");
         EXPECT_TRUE(ServerMessage(window).contains(expected)) << silent.data();
         EXPECT_FALSE(fs::exists(InProgramDir(silent.toStdString()))) << silent.data();
         EXPECT_TRUE(Errors().empty()) << silent.data();
