@@ -21,6 +21,7 @@
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_listing.hpp"
 
 namespace mod_symtrove {
 
@@ -512,9 +513,11 @@ bool one_gen_line_for_each_group(Reading& r) {
     return true;
 }
 
-// Lines of the block read and the position lines of a SUBL line have no keyword for a first word.
+// Lines of the block read, the position lines of a SUBL line and the table's
+// list of irreps that a failed request leaves have no keyword for a first word.
 bool is_data_line(std::size_t i, const Reading& r) {
-    return (r.gk_given && i >= r.header_line && i < r.block_end) || i < r.positions_end;
+    return (r.gk_given && i >= r.header_line && i < r.block_end) || i < r.positions_end ||
+           pir_data_module::is_listing_line(slin[i]);
 }
 
 void list_skipped_line(std::size_t i, const Reading& r) {

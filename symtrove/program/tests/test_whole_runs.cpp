@@ -506,6 +506,27 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     expect_independent_checks(0);
 }
 
+// A request the table cannot answer leaves the table's list of the group's
+// irreps and k-vectors in the input: the program's own lines, which the run
+// steps over without naming them, while a word the user mistyped is named.
+// P3 at (0.1, 0.2, 0), which the test table does not hold: the request line 3
+// gives way to the two comment lines, a blank one, the list's rules and
+// heading (3 lines) and a blank one, one line for each of the 28 records of
+// group 143, and a blank line, the two lines of warning and a blank line:
+// 39 lines, so that KVECT stands on line 42.
+TEST_F(Whole_Run, TablesListLeftByAFailedRequestIsNotNamedAsSkipped) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const Run_Result r = run("SPGR P 3\nKVEC 0.1 0.2 0 GP\nFULL_GROUP_IR\nKVECT 0 0 0\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    unsetenv("TARVIK");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(holds(file_text(folder_ / "run.qvl"), " Irrep#   28: ")) << file_text(folder_ / "run.qvl");
+    std::vector<std::string> skipped;
+    std::istringstream listing(r.stv);
+    for (std::string line; std::getline(listing, line);)
+        if (holds(line, " skipped")) skipped.push_back(line);
+    EXPECT_EQ(skipped, std::vector<std::string>{" => Line 42 skipped: its first word, KVECT, is no keyword"});
+}
+
 // P 6/m m m at a general k: G_k is the identity alone, so each of the 24
 // points of a general position is an orbit of its own and five ATOM lines
 // give 120 sites of one point. Site numbers take two columns, and as many
