@@ -435,7 +435,7 @@ bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, s
 }
 
 void read_subl(std::size_t i, Reading& r) {
-    if (!add_site()) return;
+    const bool room = add_site();
     const std::string atcod = cut_keyword_and_label(slin[i]);
     const auto count = read_free_integers(sv::adline, 1);
     if (!count) {
@@ -443,7 +443,9 @@ void read_subl(std::size_t i, Reading& r) {
         return;
     }
     const int n = count->front();
+    // Its position lines are stepped over also when the site is not built.
     r.positions_end = std::max(r.positions_end, i + 1 + static_cast<std::size_t>(std::max(n, 0)));
+    if (!room) return;
     if (n < 0 || n > sv::max_points) {
         set_err_symtrove(fmt::format(" => The sublattice {} lists {} positions: a site holds 0 to {} points",
                                      trimmed_text(atcod), n, sv::max_points));

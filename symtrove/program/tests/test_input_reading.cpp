@@ -535,6 +535,8 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
     EXPECT_EQ(sv::nsites, 251);
     EXPECT_TRUE(sv::too_many);
     EXPECT_EQ(sv::sites.size(), 250u);
+    // Its position line is one still, and not named as a skipped word.
+    EXPECT_EQ(run.text().find(" skipped: "), std::string::npos) << run.text();
 }
 
 // ---- The representation block ----
