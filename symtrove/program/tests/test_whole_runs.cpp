@@ -487,6 +487,21 @@ TEST_F(Whole_Run, HeaderInLowerCaseKeepsTheLabelsOfItsIrreps) {
     expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
 }
 
+// Of two blocks the last is read, and its irreps keep the labels of its own
+// lines: here irrep 1 is -1 on the inversion, Au, and irrep 2 is Ag; by hand
+// as above, 3 Au + 3 Ag.
+TEST_F(Whole_Run, OfTwoBlocksTheLastGivesTheIrrepsAndTheirLabels) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nLITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Old1): 1\nIR(Old2): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Old1): 1\nIR(Old2): -1\n"
+                             "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Au): 1\nIR(Ag): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Au): -1\nIR(Ag): 1\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kp::iso_names[0], "Au");
+    EXPECT_EQ(kp::iso_names[1], "Ag");
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   3 mAu( 1) + 3 mAg( 2)")) << r.stv;
+    expect_counts({{{1, -1}, 3}, {{1, 1}, 3}});
+}
+
 // The request is answered from the PIR test table, the input keeps the
 // block, and the run reads the representations from it: P-1 at Gamma with
 // Ag = GM1+ and Au = GM1-, as above.
