@@ -199,8 +199,8 @@ void write_opening_lines() {
               << blanks << '\n';
 }
 
-// The lines into slin, left-adjusted, noting the last header of a
-// representation block.
+// The lines into slin, left-adjusted, noting the KVEC lines and the last
+// header of a representation block.
 void read_lines(const std::vector<std::string>& lines, Reading& r) {
     slin.clear();
     slin.reserve(lines.size());
@@ -217,6 +217,7 @@ void read_lines(const std::vector<std::string>& lines, Reading& r) {
             r.header_line = slin.size();
             r.header_blank = std::min(line.find(' '), line.size());
         }
+        if (key == "KVEC") r.kvec_lines.push_back(slin.size());
         slin.push_back(std::move(line));
     }
 }
@@ -491,9 +492,9 @@ const Keyword* keyword_of(std::string_view line) {
 // A KVEC line builds its group from the GEN list when no SPGR line stands
 // above it and the input holds no block; a GEN line acts by replacing the
 // list, so all but the last of several GEN lines above it would be dropped
-// unsaid. False, with err_symtrove naming them, for such an input. Notes
-// the KVEC lines.
-bool one_gen_line_for_each_group(Reading& r) {
+// unsaid. False, with err_symtrove naming them, for such an input.
+bool one_gen_line_for_each_group(const Reading& r) {
+    if (r.gk_given) return true;
     std::vector<std::size_t> gen_lines;
     bool spgr_above = false;
     for (std::size_t i = 0; i < slin.size(); ++i) {
@@ -501,9 +502,7 @@ bool one_gen_line_for_each_group(Reading& r) {
         const std::string_view name = keyword == nullptr ? std::string_view() : keyword->name;
         spgr_above = spgr_above || name == "SPGR";
         if (name == "GEN") gen_lines.push_back(i);
-        if (name != "KVEC") continue;
-        r.kvec_lines.push_back(i);
-        if (r.gk_given || spgr_above || gen_lines.size() < 2) continue;
+        if (name != "KVEC" || spgr_above || gen_lines.size() < 2) continue;
         std::string message = fmt::format(
             " => The KVEC line {} builds its group from the generators of the {} GEN lines above it: give every "
             "generator on one GEN line, separated by \";\"",
