@@ -38,9 +38,11 @@ constexpr std::array<Letter_Form, 11> letter_forms{{{0.111, "a"},
 
 // The texts of the listing's own lines, blanks in front left out.
 constexpr std::size_t rule_width = 107;
-constexpr std::string_view heading = "Labels of Full Physically Irreducible Representations and Kvectors for Space Group: ";
+constexpr std::string_view heading =
+    "Labels of Full Physically Irreducible Representations and Kvectors for Space Group: ";
 constexpr std::string_view record_mark = "Irrep#";
-constexpr std::string_view zone_warning = "=> Warning ! to get the proper result for a vector inside the Brillouin Zone";
+constexpr std::string_view zone_warning =
+    "=> Warning ! to get the proper result for a vector inside the Brillouin Zone";
 constexpr std::string_view fraction_warning =
     "The provided values for a,b,g components of the k-vector should not be simple fractions";
 
@@ -86,8 +88,8 @@ void get_irreps_pir_database(std::string_view symbol, std::ostream& unit) {
 bool is_listing_line(std::string_view line) {
     line = zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(line));
     const bool rule = line.size() == rule_width && line.find_first_not_of('*') == std::string_view::npos;
-    return rule || line.starts_with(heading) || line.starts_with(record_mark) ||
-           line == zone_warning || line == fraction_warning;
+    return rule || line.starts_with(heading) || line.starts_with(record_mark) || line == zone_warning ||
+           line == fraction_warning;
 }
 
 }  // namespace pir_data_module

@@ -539,7 +539,7 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
     EXPECT_EQ(sv::nsites, 251);
     EXPECT_TRUE(sv::too_many);
     EXPECT_EQ(sv::sites.size(), 250u);
-    // Its position line is one still, and not named as a skipped word.
+    // Its position line is stepped over all the same, without being named.
     EXPECT_EQ(run.text().find(" skipped: "), std::string::npos) << run.text();
 }
 

@@ -531,7 +531,8 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
 // 39 lines, so that KVECT stands on line 42.
 TEST_F(Whole_Run, TablesListLeftByAFailedRequestIsNotNamedAsSkipped) {
     setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
-    const Run_Result r = run("SPGR P 3\nKVEC 0.1 0.2 0 GP\nFULL_GROUP_IR\nKVECT 0 0 0\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    const Run_Result r =
+        run("SPGR P 3\nKVEC 0.1 0.2 0 GP\nFULL_GROUP_IR\nKVECT 0 0 0\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
     unsetenv("TARVIK");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_TRUE(holds(file_text(folder_ / "run.qvl"), " Irrep#   28: ")) << file_text(folder_ / "run.qvl");
