@@ -21,6 +21,7 @@
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
+#include "symtrove/representations/pir_listing.hpp"
 
 namespace mod_symtrove {
 
@@ -198,8 +199,8 @@ void write_opening_lines() {
               << blanks << '\n';
 }
 
-// The lines into slin, left-adjusted, noting the last header of a
-// representation block.
+// The lines into slin, left-adjusted, noting the KVEC lines and the last
+// header of a representation block.
 void read_lines(const std::vector<std::string>& lines, Reading& r) {
     slin.clear();
     slin.reserve(lines.size());
@@ -216,6 +217,7 @@ void read_lines(const std::vector<std::string>& lines, Reading& r) {
             r.header_line = slin.size();
             r.header_blank = std::min(line.find(' '), line.size());
         }
+        if (key == "KVEC") r.kvec_lines.push_back(slin.size());
         slin.push_back(std::move(line));
     }
 }
@@ -434,7 +436,7 @@ bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, s
 }
 
 void read_subl(std::size_t i, Reading& r) {
-    if (!add_site()) return;
+    const bool room = add_site();
     const std::string atcod = cut_keyword_and_label(slin[i]);
     const auto count = read_free_integers(sv::adline, 1);
     if (!count) {
@@ -442,7 +444,9 @@ void read_subl(std::size_t i, Reading& r) {
         return;
     }
     const int n = count->front();
+    // Its position lines are stepped over also when the site is not built.
     r.positions_end = std::max(r.positions_end, i + 1 + static_cast<std::size_t>(std::max(n, 0)));
+    if (!room) return;
     if (n < 0 || n > sv::max_points) {
         set_err_symtrove(fmt::format(" => The sublattice {} lists {} positions: a site holds 0 to {} points",
                                      trimmed_text(atcod), n, sv::max_points));
@@ -488,9 +492,9 @@ const Keyword* keyword_of(std::string_view line) {
 // A KVEC line builds its group from the GEN list when no SPGR line stands
 // above it and the input holds no block; a GEN line acts by replacing the
 // list, so all but the last of several GEN lines above it would be dropped
-// unsaid. False, with err_symtrove naming them, for such an input. Notes
-// the KVEC lines.
-bool one_gen_line_for_each_group(Reading& r) {
+// unsaid. False, with err_symtrove naming them, for such an input.
+bool one_gen_line_for_each_group(const Reading& r) {
+    if (r.gk_given) return true;
     std::vector<std::size_t> gen_lines;
     bool spgr_above = false;
     for (std::size_t i = 0; i < slin.size(); ++i) {
@@ -498,9 +502,7 @@ bool one_gen_line_for_each_group(Reading& r) {
         const std::string_view name = keyword == nullptr ? std::string_view() : keyword->name;
         spgr_above = spgr_above || name == "SPGR";
         if (name == "GEN") gen_lines.push_back(i);
-        if (name != "KVEC") continue;
-        r.kvec_lines.push_back(i);
-        if (r.gk_given || spgr_above || gen_lines.size() < 2) continue;
+        if (name != "KVEC" || spgr_above || gen_lines.size() < 2) continue;
         std::string message = fmt::format(
             " => The KVEC line {} builds its group from the generators of the {} GEN lines above it: give every "
             "generator on one GEN line, separated by \";\"",
@@ -512,9 +514,11 @@ bool one_gen_line_for_each_group(Reading& r) {
     return true;
 }
 
-// Lines of the block read and the position lines of a SUBL line have no keyword for a first word.
+// Lines of the block read, the position lines of a SUBL line and the table's
+// list of irreps that a failed request leaves have no keyword for a first word.
 bool is_data_line(std::size_t i, const Reading& r) {
-    return (r.gk_given && i >= r.header_line && i < r.block_end) || i < r.positions_end;
+    return (r.gk_given && i >= r.header_line && i < r.block_end) || i < r.positions_end ||
+           pir_data_module::is_listing_line(slin[i]);
 }
 
 void list_skipped_line(std::size_t i, const Reading& r) {

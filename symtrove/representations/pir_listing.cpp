@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/fractions.hpp"
+#include "orbilab/mathematics/text_words.hpp"
 #include "symtrove/representations/pir_lookup.hpp"
 #include "symtrove/representations/pir_tables.hpp"
 
@@ -35,6 +36,16 @@ constexpr std::array<Letter_Form, 11> letter_forms{{{0.111, "a"},
                                                     {0.222, "2a"},
                                                     {-0.222, "-2a"}}};
 
+// The texts of the listing's own lines, blanks in front left out.
+constexpr std::size_t rule_width = 107;
+constexpr std::string_view heading =
+    "Labels of Full Physically Irreducible Representations and Kvectors for Space Group: ";
+constexpr std::string_view record_mark = "Irrep#";
+constexpr std::string_view zone_warning =
+    "=> Warning ! to get the proper result for a vector inside the Brillouin Zone";
+constexpr std::string_view fraction_warning =
+    "The provided values for a,b,g components of the k-vector should not be simple fractions";
+
 std::string component_text(double v) {
     for (const Letter_Form& form : letter_forms)
         if (std::fabs(v - form.value) < 1e-4) return std::string(form.text);
@@ -44,16 +55,15 @@ std::string component_text(double v) {
 }
 
 void write_heading(std::ostream& unit, int s) {
-    const std::string stars = " " + std::string(107, '*') + " ";
+    const std::string stars = " " + std::string(rule_width, '*') + " ";
     unit << '\n' << stars << '\n';
-    unit << " Labels of Full Physically Irreducible Representations and Kvectors for Space Group: "
-         << spg_group[static_cast<std::size_t>(s - 1)] << fmt::format("     Number:{:4d}", s) << '\n';
+    unit << ' ' << heading << spg_group[static_cast<std::size_t>(s - 1)] << fmt::format("     Number:{:4d}", s) << '\n';
     unit << stars << "\n\n";
 }
 
 void write_record_line(std::ostream& unit, int running, const Pir_Record& record) {
     const Vec3<double> kv = first_kvector_at(record, listing_parameters);
-    unit << fmt::format(" Irrep#{:5d}: {:<8} Dimension: {:2d} k-vector:  [{},{},{}]", running, record.irsymbol,
+    unit << fmt::format(" {}{:5d}: {:<8} Dimension: {:2d} k-vector:  [{},{},{}]", record_mark, running, record.irsymbol,
                         record.irdimension, component_text(kv[0]), component_text(kv[1]), component_text(kv[2]))
          << '\n';
 }
@@ -72,8 +82,14 @@ void get_irreps_pir_database(std::string_view symbol, std::ostream& unit) {
     write_heading(unit, *s);
     const Record_Range range = spg_point(*s);
     for (int n = range.first; n <= range.last; ++n) write_record_line(unit, n - range.first + 1, pir_record(n));
-    unit << "\n => Warning ! to get the proper result for a vector inside the Brillouin Zone\n";
-    unit << "    The provided values for a,b,g components of the k-vector should not be simple fractions\n\n";
+    unit << "\n " << zone_warning << "\n    " << fraction_warning << "\n\n";
+}
+
+bool is_listing_line(std::string_view line) {
+    line = zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(line));
+    const bool rule = line.size() == rule_width && line.find_first_not_of('*') == std::string_view::npos;
+    return rule || line.starts_with(heading) || line.starts_with(record_mark) || line == zone_warning ||
+           line == fraction_warning;
 }
 
 }  // namespace pir_data_module

@@ -13,4 +13,9 @@ namespace pir_data_module {
 // read (err_pir) or a symbol that names no group writes nothing.
 void get_irreps_pir_database(std::string_view symbol, std::ostream& unit);
 
+// Whether the line is one that the listing writes (its rules, heading,
+// record lines and warnings), blanks around it aside: a failed request
+// leaves the listing in the input file, among the user's lines.
+bool is_listing_line(std::string_view line);
+
 }  // namespace pir_data_module

@@ -1,5 +1,6 @@
 #include "symtrove/representations/read_irreps_listing.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -24,11 +25,15 @@ std::string_view title_of_block() {
     return "    LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS";
 }
 
-// The input reader takes the header in any letter case, and so does the echo.
+// The header that the input reader read: the last line whose first word, in
+// any letter case, is a header word. An earlier block's labels would name
+// the irreps of another.
 std::optional<std::size_t> keyword_line(std::span<const std::string> lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::string_view key : block_keywords)
-            if (zorb_string_utilities::u_case(std::string_view(lines[i]).substr(0, key.size())) == key) return i;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        const std::string_view line = lines[i];
+        const std::string key = zorb_string_utilities::u_case(line.substr(0, line.find(' ')));
+        if (std::find(block_keywords.begin(), block_keywords.end(), key) != block_keywords.end()) return i;
+    }
     return std::nullopt;
 }
 

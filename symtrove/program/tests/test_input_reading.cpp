@@ -221,6 +221,10 @@ TEST(InputReading, SeveralGenLinesAboveTheKvecLineOfTheirGroupAreRefusedFirst) {
         {{"GEN -y,x,z", "KVEC 0.5 0.5 0 M", "! GEN x,y,z", "GEN -x,-y,-z", "KVEC 0 0 0 GM"},
          " => The KVEC line 5 builds its group from the generators of the 2 GEN lines above it" + give +
              "\n    line 1: GEN -y,x,z\n    line 4: GEN -x,-y,-z"},
+        // A SPGR line below the KVEC line gives it no group.
+        {{"GEN -y,x,z", "GEN -x,-y,-z", "KVEC 0.5 0.5 0 M", "SPGR P 4/m m m"},
+         " => The KVEC line 3 builds its group from the generators of the 2 GEN lines above it" + give +
+             "\n    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z"},
     };
     for (const Case& c : cases) {
         const Input_Run run(c.lines);
@@ -535,6 +539,8 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
     EXPECT_EQ(sv::nsites, 251);
     EXPECT_TRUE(sv::too_many);
     EXPECT_EQ(sv::sites.size(), 250u);
+    // Its position line is stepped over all the same, without being named.
+    EXPECT_EQ(run.text().find(" skipped: "), std::string::npos) << run.text();
 }
 
 // ---- The representation block ----

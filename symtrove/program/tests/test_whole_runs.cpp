@@ -487,6 +487,21 @@ TEST_F(Whole_Run, HeaderInLowerCaseKeepsTheLabelsOfItsIrreps) {
     expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
 }
 
+// Of two blocks the last is read, and its irreps keep the labels of its own
+// lines: here irrep 1 is -1 on the inversion, Au, and irrep 2 is Ag; by hand
+// as above, 3 Au + 3 Ag.
+TEST_F(Whole_Run, OfTwoBlocksTheLastGivesTheIrrepsAndTheirLabels) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nLITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Old1): 1\nIR(Old2): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Old1): 1\nIR(Old2): -1\n"
+                             "LITTLE_GROUP 2 2 1 1\nSYMM: x,y,z\nIR(Au): 1\nIR(Ag): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Au): -1\nIR(Ag): 1\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kp::iso_names[0], "Au");
+    EXPECT_EQ(kp::iso_names[1], "Ag");
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   3 mAu( 1) + 3 mAg( 2)")) << r.stv;
+    expect_counts({{{1, -1}, 3}, {{1, 1}, 3}});
+}
+
 // The request is answered from the PIR test table, the input keeps the
 // block, and the run reads the representations from it: P-1 at Gamma with
 // Ag = GM1+ and Au = GM1-, as above.
@@ -504,6 +519,28 @@ TEST_F(Whole_Run, DatabaseRequestIsFilledIntoTheInputAndAnalysed) {
     EXPECT_TRUE(kp::iso_read);
     expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
     expect_independent_checks(0);
+}
+
+// A request the table cannot answer leaves the table's list of the group's
+// irreps and k-vectors in the input: the program's own lines, which the run
+// steps over without naming them, while a word the user mistyped is named.
+// P3 at (0.1, 0.2, 0), which the test table does not hold: the request line 3
+// gives way to the two comment lines, a blank one, the list's rules and
+// heading (3 lines) and a blank one, one line for each of the 28 records of
+// group 143, and a blank line, the two lines of warning and a blank line:
+// 39 lines, so that KVECT stands on line 42.
+TEST_F(Whole_Run, TablesListLeftByAFailedRequestIsNotNamedAsSkipped) {
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    const Run_Result r =
+        run("SPGR P 3\nKVEC 0.1 0.2 0 GP\nFULL_GROUP_IR\nKVECT 0 0 0\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    unsetenv("TARVIK");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(holds(file_text(folder_ / "run.qvl"), " Irrep#   28: ")) << file_text(folder_ / "run.qvl");
+    std::vector<std::string> skipped;
+    std::istringstream listing(r.stv);
+    for (std::string line; std::getline(listing, line);)
+        if (holds(line, " skipped")) skipped.push_back(line);
+    EXPECT_EQ(skipped, std::vector<std::string>{" => Line 42 skipped: its first word, KVECT, is no keyword"});
 }
 
 // P 6/m m m at a general k: G_k is the identity alone, so each of the 24
