@@ -160,10 +160,9 @@ std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a,
     if (atom.Magnetic) {
         SetMagneticType(atom, line, c);
         shape.Atom.LastRead = std::max({shape.Atom.LastRead, c.Typ, c.Vek});
-    }
-    if (atom.Magnetic)
         SetSignedWordsOfLine(atom, lines, a + 2,
                              {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
+    }
     if (!atom.Isotropic)
         SetSignedWordsOfLine(atom, lines, a + (atom.Magnetic ? 4 : 2),
                              {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});

@@ -24,29 +24,6 @@ struct TSearchKey {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// The text with every run of blanks and tabs made one blank.
-std::string OneBlankPerRun(std::string_view text) {
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!IsBlankOrTab(text[i]))
-            result.push_back(text[i]);
-        else if (i == 0 || !IsBlankOrTab(text[i - 1]))
-            result.push_back(' ');
-    return result;
-}
-
-TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive, bool anyBlankRun) {
-    TSearchKey result{caseSensitive ? std::string(key) : LowerAZ(key)};
-    if (!result.text.empty() && result.text[0] == '@') {
-        result.text = RemoveChar(' ', std::string_view(result.text).substr(1));
-        result.blankFree = true;
-    } else if (anyBlankRun) {
-        result.text = OneBlankPerRun(result.text);
-        result.blankRuns = true;
-    }
-    return result;
-}
-
 // The line in the form the key is compared with, made in `scratch` when the
 // line itself is not that form.
 std::string_view ComparedForm(std::string_view line, const TSearchKey& key, bool caseSensitive, std::string& scratch) {
@@ -61,6 +38,19 @@ std::string_view ComparedForm(std::string_view line, const TSearchKey& key, bool
         }
     }
     return scratch;
+}
+
+TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive, bool anyBlankRun) {
+    TSearchKey result{caseSensitive ? std::string(key) : LowerAZ(key)};
+    if (!result.text.empty() && result.text[0] == '@') {
+        result.text = RemoveChar(' ', std::string_view(result.text).substr(1));
+        result.blankFree = true;
+    } else if (anyBlankRun) {
+        result.blankRuns = true;
+        std::string scratch;  // the key in the form of the lines it is compared with
+        result.text = std::string(ComparedForm(result.text, result, true, scratch));
+    }
+    return result;
 }
 
 bool Holds(std::string_view line, const TSearchKey& key, bool caseSensitive, std::string& scratch) {

@@ -249,22 +249,38 @@ void ReadNegativeFWHM(TRefinement& refinement, const TTextLines& lines) {
 
 // ---- Atom uncertainties ----------------------------------------------------
 
-// The phase's table of positions ends before `end`, the next phase's block.
-void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p, int end) {
-    const int h = FindFirstLine(lines, {"Atom", "x", "dx", "sx"}, p);
-    if (h < 0 || phase.AtomCount() == 0) return;
-    const std::string_view header = lines[h];
+// A phase's block after the last cycle: its lines [First, End), up to the
+// next phase's block. First is -1 when the cycle lists no such phase (one
+// added to the control file since the run).
+struct TListedPhase {
+    int First = -1, End = -1;
+};
+
+// The rows of the table under line header; none when the block has no such
+// table of its own (a later phase's does not count).
+TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int header) {
+    return header < 0 || header >= block.End ? TTableRows{} : TableRows(lines, header, block.End);
+}
+
+int FindInBlock(const TTextLines& lines, const std::vector<std::string>& keys, const TListedPhase& block) {
+    return block.First < 0 ? -1 : FindFirstLine(lines, keys, block.First);
+}
+
+// An atom without a row, or of a phase without its table, has its uncertainties not read.
+void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
+    const int h = FindInBlock(lines, {"Atom", "x", "dx", "sx"}, block);
+    const std::string_view header = h < 0 ? std::string_view{} : lines[h];
     const std::array<int, 5> params = {apX, apY, apZ, apBiso, apOcc};
     const std::array<const char*, 5> names = {"sx", "sy", "sz", "sB", "socc."};
     std::array<int, 5> columns{};
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
     // The next table (of betas) and the next phase's begin their rows with the same labels.
-    const TTableRows rows = TableRows(lines, h, end);
+    const TTableRows rows = OwnTableRows(lines, block, h);
     TLabelCount labels;
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name)) continue;
         const int l = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
-        if (l < 0) DebugLog(fmt::format("Atom {} has no row below line {}: its uncertainties are not read", atom.Name, h));
+        if (l < 0) DebugLog(fmt::format("Atom {} has no row of positions: its uncertainties are not read", atom.Name));
         for (std::size_t i = 0; i < columns.size(); ++i)
             atom.Params[params[i]].Error = l < 0 ? MissingReal : SignedWordReal(columns[i], lines[l]);
     }
@@ -314,11 +330,11 @@ struct TMagneticTable {
     std::array<int, 3> Columns{};
 };
 
-TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, int p) {
+TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
     for (const TMagneticVariant& variant : MagneticVariants()) {
         if (!variant.Applies(phase)) continue;
         const std::vector<std::string> keys(variant.HeaderKeys.begin(), variant.HeaderKeys.end());
-        const int m = FindFirstLine(lines, keys, p);
+        const int m = FindInBlock(lines, keys, block);
         if (m < 0) continue;
         DebugLog(variant.Log);
         TMagneticTable table{m, {}};
@@ -351,19 +367,17 @@ void ReadMomentErrors(TAtom& atom, const TPhase& phase, const TTextLines& lines,
 }
 
 // As the positions: each magnetic atom takes the row with its label.
-void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p, int end) {
+void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
     if (!phase.PureMagnetic && !IsMagneticJbt(phase)) return;
     DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
-    const TMagneticTable table = FindMagneticTable(phase, lines, p);
-    if (table.Header < 0) return;
-    const TTableRows rows = TableRows(lines, table.Header, end);
+    const TMagneticTable table = FindMagneticTable(phase, lines, block);
+    const TTableRows rows = OwnTableRows(lines, block, table.Header);
     TLabelCount labels;
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name) || !atom.Magnetic) continue;
         const int m = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
         if (m < 0) {
-            DebugLog(fmt::format("Atom {} has no row below line {}: its uncertainties are not read", atom.Name,
-                                 table.Header));
+            DebugLog(fmt::format("Atom {} has no row of moments: its uncertainties are not read", atom.Name));
             MarkMomentErrorsNotRead(atom);
             continue;
         }
@@ -381,14 +395,16 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
     try {
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             const int p = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 1)}, k);
-            if (p < 0) continue;
-            DebugLog(fmt::format("Getting errors for phase {} at index {}", ph + 1, p));
-            const int next = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 2)}, p + 1);
-            const int end = next < 0 ? lines.Count() : next;
+            TListedPhase block;
+            if (p >= 0) {
+                DebugLog(fmt::format("Getting errors for phase {} at index {}", ph + 1, p));
+                const int next = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 2)}, p + 1);
+                block = {p, next < 0 ? lines.Count() : next};
+            }
             TPhase& phase = refinement.GetPhase(ph);
-            ReadPositionErrors(phase, lines, p, end);
-            ReadPropagationVectorErrors(phase, lines, p, ph);
-            ReadMagneticErrors(phase, lines, p, end);
+            ReadPositionErrors(phase, lines, block);
+            if (p >= 0) ReadPropagationVectorErrors(phase, lines, p, ph);
+            ReadMagneticErrors(phase, lines, block);
         }
     } catch (const std::exception&) {
         DebugLog("END -> ======= Exit AtomsErrorsFormOUT with ERROR! =======");

@@ -240,6 +240,46 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
     EXPECT_EQ(mn[3].Params[apMagPh].Error, MissingReal);
 }
 
+// A listing after whose last cycle a phase has no table of positions or of
+// moments, or no block at all (a phase added to the control file since the
+// run), holds no row for its atoms: their uncertainties are not read, as
+// those of an atom without a row, whichever phase it is. The other phase
+// keeps its own rows. Expected values: the rows below.
+TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
+    const std::string moments =
+        " Atom       Mx      dMx      sMx      My      dMy      sMy      Mz      dMz      sMz     MagPh\n"
+        " Mn1      2.10000  0.00000  0.04400  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00300\n";
+    const std::string a = std::string(" => Phase  1 Name: A\n") + PositionsHeader + "\n" +
+                          PositionsRow("Ca1", "0.00016", "0.00100") + "\n";
+    const std::string b = std::string(" => Phase  2 Name: B\n") + PositionsHeader + "\n" +
+                          PositionsRow("Mn1", "0.00010", "0.00200") + "\n" + moments + "\n";
+    const struct {
+        const char* Listing;
+        std::string Text;
+        double CaSx, MnSx, MnR1;
+    } cases[] = {
+        {"both phases with their tables", a + b, 0.00016, 0.0001, 0.044},
+        {"phase 2 without a block", a, 0.00016, MissingReal, MissingReal},
+        {"phase 2 without tables", a + " => Phase  2 Name: B\n\n", 0.00016, MissingReal, MissingReal},
+        {"phase 1 without a table", " => Phase  1 Name: A\n\n" + b, MissingReal, 0.0001, 0.044},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Listing);
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"Ca1"}, {"Mn1"}});
+        TPhase& magnetic = r.Phases[1];
+        magnetic.Jbt = 10;
+        magnetic.Atoms[0].Magnetic = true;
+        magnetic.Atoms[0].MVec = 1;
+        ReadOUTLines(r, DecodeText(" => CYCLE No.:    1\n" + c.Text));
+        EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apX].Error, c.CaSx);
+        EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[0].Params[apOcc].Error, IsNotRead(c.CaSx) ? MissingReal : 0.001);
+        EXPECT_DOUBLE_EQ(magnetic.Atoms[0].Params[apX].Error, c.MnSx);
+        EXPECT_DOUBLE_EQ(magnetic.Atoms[0].Params[apR1].Error, c.MnR1);
+        EXPECT_DOUBLE_EQ(magnetic.Atoms[0].Params[apMagPh].Error, IsNotRead(c.MnR1) ? MissingReal : 0.003);
+    }
+}
+
 // A real listing whose table lacks one atom's row: that atom's uncertainties
 // are not read, and every other atom keeps its own row's. Y2O3's next table,
 // of betas, begins with Y1 too. Expected values from the rows of CVOSc.out and
