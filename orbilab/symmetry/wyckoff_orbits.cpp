@@ -94,10 +94,10 @@ class Real_Orbit {
     return image;
   }
 
-  // Points of equal keys: the same w, and constants that differ by a lattice
-  // translation, centring included (within epss).
+  // The same key and w, and constants that differ by a lattice translation,
+  // centring included (within epss).
   bool same(const Point& a, const Point& b) const {
-    if (!same_rows(a.w, b.w)) return false;
+    if (a.key != b.key || !same_rows(a.w, b.w)) return false;
     // Equal constants, the common case, differ by the null vector: integral
     // whenever zero is (for any tolerance but a negative one).
     if (a.c == b.c && zorb_math_general::zbelongn(0.0f)) return true;
@@ -157,10 +157,48 @@ Vec3<int> sum_in_cell(const Vec3<int>& a, const Vec3<int>& b) {
   return s;
 }
 
+// In the exact orbits a linear part is one word: entry (i, m) in the 7-bit
+// field at bit 7 (3 i + m). An operator keeps each column k of its rotation
+// as r(0,k) + r(1,k) 2^21 + r(2,k) 2^42; times row k of a position's linear
+// part, w(k,0) + w(k,1) 2^7 + w(k,2) 2^14, it gives their outer product in
+// those fields, so that the image r w is the sum of three products (modulo
+// 2^64, negative fields borrowing from the ones above). With the rotation's
+// entries within one and the position's within max_exact_entry, an image's
+// entries stay inside the fields, and equal matrices are equal words.
+constexpr int column_field_bits = 21;
+constexpr int entry_field_bits = 7;
+constexpr std::uint64_t column_field_mask = (std::uint64_t{1} << column_field_bits) - 1;
+constexpr std::uint64_t entry_field_mask = (std::uint64_t{1} << entry_field_bits) - 1;
+constexpr int max_exact_entry = 21;
+
+// A constant of an image, t + r c with entries of r within one, lies in
+// -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
+// its remainder is read from a table.
+constexpr int sum_offset = 3 * parts;
+constexpr auto remainders = [] {
+  std::array<std::uint8_t, 8 * parts> r{};
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
+  return r;
+}();
+
+// The packed columns serve the constants too: c0 C0 + c1 C1 + c2 C2 + T holds
+// constant i of the image, before its remainder, in the field at bit 21 i,
+// where T holds t_i + sum_offset.
 struct Exact_Operator {
-  Mat3<int> rotation;
-  Vec3<int> translation;  // 24ths
+  std::array<std::uint64_t, 3> columns;
+  std::uint64_t translation;
 };
+
+Exact_Operator exact_operator(const Mat3<int>& r, const Vec3<int>& t) {
+  Exact_Operator op{};
+  for (int i = 0; i < 3; ++i) {
+    const int shift = column_field_bits * i;
+    for (int k = 0; k < 3; ++k)
+      op.columns[static_cast<std::size_t>(k)] += static_cast<std::uint64_t>(r(i, k)) << shift;
+    op.translation += static_cast<std::uint64_t>(t[static_cast<std::size_t>(i)] + sum_offset) << shift;
+  }
+  return op;
+}
 
 // The operators and centring vectors of a group in 24ths, the vectors a group
 // under addition; nothing when a group is not held exactly so.
@@ -169,8 +207,8 @@ struct Exact_Group {
   std::vector<Vec3<int>> centring;  // without the null vector
 };
 
-bool unit_entries(const Mat3<int>& r) {
-  return std::all_of(r.e.begin(), r.e.end(), [](int e) { return e >= -1 && e <= 1; });
+bool entries_within(const Mat3<int>& r, int bound) {
+  return std::all_of(r.e.begin(), r.e.end(), [bound](int e) { return e >= -bound && e <= bound; });
 }
 
 std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring) {
@@ -190,70 +228,91 @@ std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::
   g.ops.reserve(ops.size());
   for (const Sym_Oper_Type& op : ops) {
     const std::optional<Vec3<int>> t = in_24ths(op.Translation);
-    if (!t || !unit_entries(op.Rotation)) return std::nullopt;
-    g.ops.push_back({op.Rotation, *t});
+    if (!t || !entries_within(op.Rotation, 1)) return std::nullopt;
+    g.ops.push_back(exact_operator(op.Rotation, *t));
   }
   return g;
 }
 
-// A point in 24ths: its own constants, for its text, and the least of its
-// constants over the centring translations, which points related by a
-// lattice translation share.
+// Row k of a position's linear part in the fields of its entries.
+std::array<std::uint64_t, 3> packed_position_rows(const Mat3<int>& w) {
+  std::array<std::uint64_t, 3> rows{};
+  for (int k = 0; k < 3; ++k)
+    for (int m = 0; m < 3; ++m)
+      rows[static_cast<std::size_t>(k)] += static_cast<std::uint64_t>(w(k, m)) << (entry_field_bits * m);
+  return rows;
+}
+
+// The fields from the lowest up, each taken out of the word before the next
+// is read, so that a negative field's borrow is undone.
+Mat3<int> unpacked_linear_part(std::uint64_t word) {
+  Mat3<int> w{};
+  for (int f = 0; f < 9; ++f) {
+    const auto low = static_cast<std::int64_t>(word & entry_field_mask);
+    const std::int64_t value = low - ((low >> (entry_field_bits - 1)) << entry_field_bits);
+    w(f / 3, f % 3) = static_cast<int>(value);
+    word = (word - static_cast<std::uint64_t>(value)) >> entry_field_bits;
+  }
+  return w;
+}
+
+// A point in 24ths: its linear part packed, its own constants, for its text,
+// and the least of its constants over the centring translations, which
+// points related by a lattice translation share.
 struct Exact_Point {
-  Packed_Rows w;
+  std::uint64_t w;
   Vec3<int> c;
   int least;
-  std::uint64_t key;
 };
 
-class Exact_Orbit {
-  // A constant of an image, t + r c with entries of r within one, lies in
-  // -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
-  // its remainder is read from a table.
-  static constexpr int sum_offset = 3 * parts;
-  static constexpr auto remainders = [] {
-    std::array<std::uint8_t, 8 * parts> r{};
-    for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
-    return r;
-  }();
+// The packed linear part whose rows are the given ones.
+std::uint64_t identity_image(const std::array<std::uint64_t, 3>& rows) {
+  return rows[0] + (rows[1] << column_field_bits) + (rows[2] << (2 * column_field_bits));
+}
 
+class Exact_Orbit {
  public:
   using Point = Exact_Point;
+  // The entries of w lie within max_exact_entry.
   Exact_Orbit(const Exact_Group& group, const Mat3<int>& w, const Vec3<int>& c)
-      : group_(group), first_(point(packed_rows(w), c)) {}
+      : group_(group), rows_(packed_position_rows(w)), first_{identity_image(rows_), c, least_code(c)} {}
 
   const Point& first() const { return first_; }
 
-  Point image(std::size_t j) const {
-    const Exact_Operator& op = group_.ops[j];
-    Vec3<int> c{};
-    for (int i = 0; i < 3; ++i) {
-      int sum = op.translation[static_cast<std::size_t>(i)] + sum_offset;
-      for (std::size_t k = 0; k < 3; ++k) sum += op.rotation(i, static_cast<int>(k)) * first_.c[k];
-      c[static_cast<std::size_t>(i)] = remainders[static_cast<std::size_t>(sum)];
-    }
-    return point(rows_image(op.rotation, first_.w), c);
-  }
+  Point image(std::size_t j) const { return image_by(group_.ops[j]); }
 
-  // Points of equal keys.
-  static bool same(const Point& a, const Point& b) { return a.least == b.least && same_rows(a.w, b.w); }
+  static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
 
   static std::string text(const Point& p) {
     const Vec3<float> c{static_cast<float>(p.c[0]) / parts, static_cast<float>(p.c[1]) / parts,
                         static_cast<float>(p.c[2]) / parts};
-    return get_symsymbr_integral(unpacked(p.w), c);
+    return get_symsymbr_integral(unpacked_linear_part(p.w), c);
   }
 
  private:
   static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
 
-  Point point(const Packed_Rows& w, const Vec3<int>& c) const {
+  int least_code(const Vec3<int>& c) const {
     int least = code_of(c);
     for (const Vec3<int>& v : group_.centring) least = std::min(least, code_of(sum_in_cell(c, v)));
-    return {w, c, least, key_of(w) ^ static_cast<std::uint64_t>(least)};
+    return least;
+  }
+
+  Point image_by(const Exact_Operator& op) const {
+    std::uint64_t w = 0;
+    std::uint64_t sums = op.translation;
+    for (std::size_t k = 0; k < 3; ++k) {
+      w += op.columns[k] * rows_[k];
+      sums += op.columns[k] * static_cast<std::uint64_t>(first_.c[k]);
+    }
+    Vec3<int> c{};
+    for (std::size_t i = 0; i < 3; ++i)
+      c[i] = remainders[static_cast<std::size_t>((sums >> (column_field_bits * i)) & column_field_mask)];
+    return {w, c, least_code(c)};
   }
 
   const Exact_Group& group_;
+  std::array<std::uint64_t, 3> rows_;
   Point first_;
 };
 
@@ -268,9 +327,8 @@ std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::s
   std::size_t held = 1;
   for (std::size_t j = 1; j < ops && held < points.size(); ++j) {
     const Point image = orbit.image(j);
-    // The keys are compared here, in the loop; same only where they agree.
     if (std::none_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held),
-                     [&](const Point& p) { return p.key == image.key && orbit.same(p, image); }))
+                     [&](const Point& p) { return orbit.same(p, image); }))
       points[held++] = image;
   }
   std::vector<std::string> texts;
@@ -304,7 +362,7 @@ std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optiona
   Vec3<float> c{};
   read_xsym(text, 0, w, &c, false);
   init_err_symm();
-  if (exact)
+  if (exact && entries_within(w, max_exact_entry))
     if (const std::optional<Vec3<int>> c24 = in_24ths(c))
       return orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text);
   return orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text);
