@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -372,6 +373,60 @@ std::optional<std::size_t> unit_row_code(T r0, T r1, T r2) {
                                   9 * (static_cast<int>(r2) + 1));
 }
 
+constexpr std::size_t null_row_code = 13;
+
+// The text of a row whose entries lie in -1..1 and whose translation is k / 24
+// (k = 0..24), by row code and k: its terms, then the translation as the
+// fraction writers give it, without its "+" where the row has no term. A null
+// translation is not written, as the integral writer has it. Sixteen bytes,
+// so that one is copied whole.
+struct Row_Text {
+  std::array<char, 15> chars;
+  std::uint8_t size;
+};
+static_assert(sizeof(Row_Text) == 16);
+
+constexpr auto tabled_rows = [] {
+  using zorb_string_utilities::tabled_fractions;
+  using zorb_string_utilities::tabled_parts;
+  std::array<std::array<Row_Text, tabled_parts + 1>, 27> rows{};
+  for (std::size_t code = 0; code < rows.size(); ++code)
+    for (int k = 0; k <= tabled_parts; ++k) {
+      Triplet_Text t{};
+      t.add(unit_row_terms[code].view());
+      if (k > 0) t.add_signed(tabled_fractions[static_cast<std::size_t>(k + tabled_parts)].text());
+      Row_Text& row = rows[code][static_cast<std::size_t>(k)];
+      row.size = static_cast<std::uint8_t>(t.size);
+      for (std::size_t c = 0; c < t.size; ++c) row.chars[c] = t.data[c];
+    }
+  return rows;
+}();
+
+// A null row of the real writer shows its null translation.
+constexpr Row_Text real_null_row{{'0'}, 1};
+
+// The triplet when every row is tabled, as the general writers would write
+// it; false, with s as it was, otherwise.
+template <class T>
+bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<float>& tr, bool real_writer) {
+  if (!zorb_string_utilities::fractions_tabled()) return false;
+  std::array<const Row_Text*, 3> rows{};
+  for (int i = 0; i < 3; ++i) {
+    const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
+    const int k = zorb_string_utilities::tabled_place(tr[i]);
+    if (!code || k < 0) return false;
+    rows[static_cast<std::size_t>(i)] =
+        real_writer && *code == null_row_code && k == 0 ? &real_null_row : &tabled_rows[*code][static_cast<std::size_t>(k)];
+  }
+  static_assert(std::tuple_size_v<decltype(s.data)> >= 3 * (sizeof(Row_Text) + 1));
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) s.data[s.size++] = ',';
+    std::memcpy(s.data.data() + s.size, rows[i], sizeof(Row_Text));
+    s.size += rows[i]->size;
+  }
+  return true;
+}
+
 // The terms' whole array is copied, a fixed size moved at once, where the
 // buffer has room for it; only their size counts.
 void append_row_terms(Triplet_Text& s, const Row_Terms& terms) {
@@ -456,6 +511,7 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
+  if (write_tabled_rows(s, rot, tr, false)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
@@ -475,6 +531,7 @@ namespace {
 template <class T>
 std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
+  if (write_tabled_rows(s, rot, tr, true)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     bool has_term = false;
