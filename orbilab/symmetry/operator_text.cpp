@@ -405,18 +405,21 @@ constexpr auto tabled_rows = [] {
 // A null row of the real writer shows its null translation.
 constexpr Row_Text real_null_row{{'0'}, 1};
 
-// The triplet when every row is tabled, as the general writers would write
-// it; false, with s as it was, otherwise.
+enum class Translation_Rule { integral_writer, real_writer };
+
+// The triplet of rot and the translation k / 24 (k = 0..24) when every row is
+// tabled, as the writer of the rule would write it; false, with s as it was,
+// otherwise.
 template <class T>
-bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<float>& tr, bool real_writer) {
+bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<int>& k, Translation_Rule rule) {
   if (!zorb_string_utilities::fractions_tabled()) return false;
   std::array<const Row_Text*, 3> rows{};
   for (int i = 0; i < 3; ++i) {
     const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
-    const int k = zorb_string_utilities::tabled_place(tr[i]);
-    if (!code || k < 0) return false;
-    rows[static_cast<std::size_t>(i)] =
-        real_writer && *code == null_row_code && k == 0 ? &real_null_row : &tabled_rows[*code][static_cast<std::size_t>(k)];
+    const auto place = static_cast<std::size_t>(k[static_cast<std::size_t>(i)]);
+    if (!code || place > zorb_string_utilities::tabled_parts) return false;
+    const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
+    rows[static_cast<std::size_t>(i)] = shown_null ? &real_null_row : &tabled_rows[*code][place];
   }
   static_assert(std::tuple_size_v<decltype(s.data)> >= 3 * (sizeof(Row_Text) + 1));
   for (std::size_t i = 0; i < 3; ++i) {
@@ -425,6 +428,27 @@ bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<float>& t
     s.size += rows[i]->size;
   }
   return true;
+}
+
+// The k of a translation k / 24 in single precision (k = 0..24 each), or none.
+std::optional<Vec3<int>> tabled_places(const Vec3<float>& tr) {
+  Vec3<int> k{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    k[i] = zorb_string_utilities::tabled_place(tr[i]);
+    if (k[i] < 0) return std::nullopt;
+  }
+  return k;
+}
+
+template <class T>
+bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<float>& tr, Translation_Rule rule) {
+  const std::optional<Vec3<int>> k = tabled_places(tr);
+  return k && write_tabled_rows(s, rot, *k, rule);
+}
+
+Vec3<float> in_cell_parts(const Vec3<int>& k) {
+  constexpr auto parts = static_cast<float>(zorb_string_utilities::tabled_parts);
+  return {static_cast<float>(k[0]) / parts, static_cast<float>(k[1]) / parts, static_cast<float>(k[2]) / parts};
 }
 
 // The terms' whole array is copied, a fixed size moved at once, where the
@@ -511,7 +535,7 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
-  if (write_tabled_rows(s, rot, tr, false)) return s.str();
+  if (write_tabled_rows(s, rot, tr, Translation_Rule::integral_writer)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
@@ -531,7 +555,7 @@ namespace {
 template <class T>
 std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
-  if (write_tabled_rows(s, rot, tr, true)) return s.str();
+  if (write_tabled_rows(s, rot, tr, Translation_Rule::real_writer)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     bool has_term = false;
@@ -562,6 +586,18 @@ std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
 std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
+
+std::string get_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k) {
+  Triplet_Text s;
+  if (write_tabled_rows(s, rot, k, Translation_Rule::integral_writer)) return s.str();
+  return get_symsymbi(rot, in_cell_parts(k));
+}
+
+std::string get_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k) {
+  Triplet_Text s;
+  if (write_tabled_rows(s, rot, k, Translation_Rule::real_writer)) return s.str();
+  return get_symsymbr_integral(rot, in_cell_parts(k));
+}
 
 bool is_xyz(std::string_view text) {
   const std::string_view t = trimmed(text);

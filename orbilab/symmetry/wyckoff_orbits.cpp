@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
@@ -127,10 +128,8 @@ constexpr float exact_within = 1.0e-7f;
 constexpr float lowest_exact_tolerance = 5.0e-6f;
 constexpr float highest_exact_tolerance = 0.02f;
 
-// v in 24ths of the cell, each component taken into 0..23, when every one
-// lies within exact_within of a multiple of 1/24. The components are all
-// tested, without a branch each.
-std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
+// in_24ths for any components, all tested without a branch each.
+std::optional<Vec3<int>> near_24ths(const Vec3<float>& v) {
   Vec3<int> k{};
   bool exact = true;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -144,6 +143,21 @@ std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
     k[i] = r < 0 ? r + parts : r;
   }
   if (!exact) return std::nullopt;
+  return k;
+}
+
+// v in 24ths of the cell, each component taken into 0..23, when every one
+// lies within exact_within of a multiple of 1/24. The multiples k / 24 in
+// single precision themselves, the constants of every tabulated setting, are
+// looked up.
+std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
+  static_assert(zorb_string_utilities::tabled_parts == parts);
+  Vec3<int> k{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int place = zorb_string_utilities::tabled_place(v[i]);
+    if (place == zorb_string_utilities::not_tabled) return near_24ths(v);
+    k[i] = place < 0 ? place + parts : place % parts;
+  }
   return k;
 }
 
@@ -211,7 +225,9 @@ bool entries_within(const Mat3<int>& r, int bound) {
   return std::all_of(r.e.begin(), r.e.end(), [bound](int e) { return e >= -bound && e <= bound; });
 }
 
-std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring) {
+// held_24ths: the operators' translations in 24ths, where the caller holds them.
+std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring,
+                                       std::span<const Vec3<int>> held_24ths) {
   const float tolerance = zorb_math_general::epss_val();
   if (!(tolerance >= lowest_exact_tolerance && tolerance <= highest_exact_tolerance)) return std::nullopt;
   Exact_Group g;
@@ -226,10 +242,11 @@ std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::
       if (std::find(vectors.begin(), vectors.end(), sum_in_cell(a, b)) == vectors.end()) return std::nullopt;
   g.centring.assign(vectors.begin() + 1, vectors.end());
   g.ops.reserve(ops.size());
-  for (const Sym_Oper_Type& op : ops) {
-    const std::optional<Vec3<int>> t = in_24ths(op.Translation);
-    if (!t || !entries_within(op.Rotation, 1)) return std::nullopt;
-    g.ops.push_back(exact_operator(op.Rotation, *t));
+  const bool held = held_24ths.size() >= ops.size();
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    const std::optional<Vec3<int>> t = held ? held_24ths[k] : in_24ths(ops[k].Translation);
+    if (!t || !entries_within(ops[k].Rotation, 1)) return std::nullopt;
+    g.ops.push_back(exact_operator(ops[k].Rotation, *t));
   }
   return g;
 }
@@ -283,11 +300,7 @@ class Exact_Orbit {
 
   static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
 
-  static std::string text(const Point& p) {
-    const Vec3<float> c{static_cast<float>(p.c[0]) / parts, static_cast<float>(p.c[1]) / parts,
-                        static_cast<float>(p.c[2]) / parts};
-    return get_symsymbr_integral(unpacked_linear_part(p.w), c);
-  }
+  static std::string text(const Point& p) { return get_symsymbr_24ths(unpacked_linear_part(p.w), p.c); }
 
  private:
   static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
@@ -372,13 +385,19 @@ std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optiona
 
 std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position) {
   const Orbit_Operators ops = orbit_operators(group);
-  return orbit_of(ops, exact_group(ops.ops, ops.centring), position);
+  return orbit_of(ops, exact_group(ops.ops, ops.centring, {}), position);
 }
 
 std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
                                                      std::span<const std::string_view> positions) {
+  return wyckoff_orbits(group, positions, {});
+}
+
+std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
+                                                     std::span<const std::string_view> positions,
+                                                     std::span<const Vec3<int>> in_24ths) {
   const Orbit_Operators ops = orbit_operators(group);
-  const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring);
+  const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring, in_24ths);
   std::vector<std::vector<std::string>> orbits;
   orbits.reserve(positions.size());
   for (const std::string_view position : positions) orbits.push_back(orbit_of(ops, exact, position));
