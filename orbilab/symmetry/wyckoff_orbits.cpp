@@ -365,12 +365,73 @@ Orbit_Operators orbit_operators(const Space_Group_Type& group) {
   return {std::span(group.Operators).first(ops), std::span(group.Centring_Vectors).first(vectors)};
 }
 
+// ---- Position texts read in 24ths ----
+//
+// The table writes its positions with signs, the letters x, y and z, a digit
+// before a letter and fractions of single digits ("-x+1/2,2x,1/4"). A text of
+// that form, each letter at most once in a coordinate and each denominator a
+// divisor of 24, reads here straight into 24ths as read_xsym reads it; any
+// other is left to read_xsym.
+struct Position_In_24ths {
+  Mat3<int> w;
+  Vec3<int> c;  // 0..23
+};
+
+int lower_letter_column(char c) { return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1; }
+
+// One term at pos, added to row of p or to its constant; false where the
+// text leaves that form.
+bool read_term(std::string_view text, std::size_t& pos, int sign, int row, Position_In_24ths& p, int& constant) {
+  const auto digit_at = [&text](std::size_t at) { return at < text.size() && zorb_string_utilities::is_digit(text[at]) ? text[at] - '0' : -1; };
+  const int digit = digit_at(pos);
+  if (digit >= 0) ++pos;
+  const int col = pos < text.size() ? lower_letter_column(text[pos]) : -1;
+  if (col >= 0) {
+    if (digit == 0 || p.w(row, col) != 0) return false;
+    p.w(row, col) = sign * (digit < 0 ? 1 : digit);
+    ++pos;
+    return true;
+  }
+  if (digit < 0) return false;
+  if (pos >= text.size() || text[pos] != '/') {
+    constant += sign * digit * parts;
+    return true;
+  }
+  const int denominator = digit_at(++pos);
+  if (denominator <= 0 || parts % denominator != 0) return false;
+  ++pos;
+  constant += sign * digit * (parts / denominator);
+  return true;
+}
+
+std::optional<Position_In_24ths> position_in_24ths(std::string_view text) {
+  Position_In_24ths p{};
+  std::size_t pos = 0;
+  for (int row = 0; row < 3; ++row) {
+    if (row > 0 && (pos >= text.size() || text[pos++] != ',')) return std::nullopt;
+    int constant = 0;
+    // Every term but the first begins with its sign.
+    for (bool first = true; first || (pos < text.size() && text[pos] != ','); first = false) {
+      int sign = 1;
+      if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) sign = text[pos++] == '-' ? -1 : 1;
+      else if (!first) return std::nullopt;
+      if (!read_term(text, pos, sign, row, p, constant)) return std::nullopt;
+    }
+    p.c[static_cast<std::size_t>(row)] = (constant % parts + parts) % parts;
+  }
+  if (pos != text.size()) return std::nullopt;
+  return p;
+}
+
 std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact,
                                   std::string_view position) {
   init_err_symm();
   const std::string_view text =
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(position));
   if (text.empty()) return {};
+  if (exact)
+    if (const std::optional<Position_In_24ths> p = position_in_24ths(text))
+      return orbit_texts(Exact_Orbit(*exact, p->w, p->c), ops.ops.size(), text);
   Mat3<int> w{};
   Vec3<float> c{};
   read_xsym(text, 0, w, &c, false);
