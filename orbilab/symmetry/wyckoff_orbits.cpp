@@ -171,19 +171,41 @@ Vec3<int> sum_in_cell(const Vec3<int>& a, const Vec3<int>& b) {
   return s;
 }
 
-// In the exact orbits a linear part is one word: entry (i, m) in the 7-bit
-// field at bit 7 (3 i + m). An operator keeps each column k of its rotation
-// as r(0,k) + r(1,k) 2^21 + r(2,k) 2^42; times row k of a position's linear
-// part, w(k,0) + w(k,1) 2^7 + w(k,2) 2^14, it gives their outer product in
-// those fields, so that the image r w is the sum of three products (modulo
-// 2^64, negative fields borrowing from the ones above). With the rotation's
-// entries within one and the position's within max_exact_entry, an image's
-// entries stay inside the fields, and equal matrices are equal words.
+// In the exact orbits a linear part is one word: entry (i, m) plus 64 in the
+// 7-bit field at bit 7 (3 i + m). An operator keeps each column k of its
+// rotation as r(0,k) + r(1,k) 2^21 + r(2,k) 2^42; times row k of a
+// position's linear part, w(k,0) + w(k,1) 2^7 + w(k,2) 2^14, it gives their
+// outer product in those fields, so that the image r w is the sum of three
+// products and the bias (modulo 2^64). With the rotation's entries within one
+// and the position's within max_exact_entry, an image's entries lie within
+// -63..63: every field holds its entry plus 64 without a carry, and equal
+// matrices are equal words.
 constexpr int column_field_bits = 21;
 constexpr int entry_field_bits = 7;
 constexpr std::uint64_t column_field_mask = (std::uint64_t{1} << column_field_bits) - 1;
 constexpr std::uint64_t entry_field_mask = (std::uint64_t{1} << entry_field_bits) - 1;
+constexpr int entry_bias = 64;
 constexpr int max_exact_entry = 21;
+constexpr std::uint64_t entry_biases = [] {
+  std::uint64_t biases = 0;
+  for (int f = 0; f < 9; ++f) biases += std::uint64_t{entry_bias} << (entry_field_bits * f);
+  return biases;
+}();
+
+// Constants in 24ths as one code, c0 2^16 + c1 2^8 + c2; a centring vector
+// is added to a code field by field, each sum above 23 taken back by 24: a
+// field's sum plus 104 reaches 128 exactly then.
+using Constants_Code = std::uint32_t;
+
+constexpr Constants_Code constants_code(const Vec3<int>& c) {
+  return static_cast<Constants_Code>((c[0] << 16) | (c[1] << 8) | c[2]);
+}
+
+constexpr Constants_Code shifted_code(Constants_Code code, Constants_Code vector) {
+  const Constants_Code sum = code + vector;
+  const Constants_Code past_cell = ((sum + 0x686868u) >> 7) & 0x010101u;
+  return sum - past_cell * parts;
+}
 
 // A constant of an image, t + r c with entries of r within one, lies in
 // -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
@@ -218,11 +240,15 @@ Exact_Operator exact_operator(const Mat3<int>& r, const Vec3<int>& t) {
 // under addition; nothing when a group is not held exactly so.
 struct Exact_Group {
   std::vector<Exact_Operator> ops;
-  std::vector<Vec3<int>> centring;  // without the null vector
+  std::vector<Constants_Code> centring;  // without the null vector
 };
 
+// Every entry tested, without a branch each: e lies in -bound..bound when
+// e + bound, taken unsigned, is at most 2 bound.
 bool entries_within(const Mat3<int>& r, int bound) {
-  return std::all_of(r.e.begin(), r.e.end(), [bound](int e) { return e >= -bound && e <= bound; });
+  bool within = true;
+  for (const int e : r.e) within &= static_cast<unsigned>(e + bound) <= static_cast<unsigned>(2 * bound);
+  return within;
 }
 
 // held_24ths: the operators' translations in 24ths, where the caller holds them.
@@ -240,7 +266,7 @@ std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::
   for (const Vec3<int>& a : vectors)
     for (const Vec3<int>& b : vectors)
       if (std::find(vectors.begin(), vectors.end(), sum_in_cell(a, b)) == vectors.end()) return std::nullopt;
-  g.centring.assign(vectors.begin() + 1, vectors.end());
+  for (auto v = vectors.begin() + 1; v != vectors.end(); ++v) g.centring.push_back(constants_code(*v));
   g.ops.reserve(ops.size());
   const bool held = held_24ths.size() >= ops.size();
   for (std::size_t k = 0; k < ops.size(); ++k) {
@@ -260,72 +286,66 @@ std::array<std::uint64_t, 3> packed_position_rows(const Mat3<int>& w) {
   return rows;
 }
 
-// The fields from the lowest up, each taken out of the word before the next
-// is read, so that a negative field's borrow is undone.
 Mat3<int> unpacked_linear_part(std::uint64_t word) {
   Mat3<int> w{};
-  for (int f = 0; f < 9; ++f) {
-    const auto low = static_cast<std::int64_t>(word & entry_field_mask);
-    const std::int64_t value = low - ((low >> (entry_field_bits - 1)) << entry_field_bits);
-    w(f / 3, f % 3) = static_cast<int>(value);
-    word = (word - static_cast<std::uint64_t>(value)) >> entry_field_bits;
-  }
+  for (int f = 0; f < 9; ++f)
+    w(f / 3, f % 3) = static_cast<int>((word >> (entry_field_bits * f)) & entry_field_mask) - entry_bias;
   return w;
 }
 
 // A point in 24ths: its linear part packed, its own constants, for its text,
-// and the least of its constants over the centring translations, which
+// and the least code of its constants over the centring translations, which
 // points related by a lattice translation share.
 struct Exact_Point {
   std::uint64_t w;
-  Vec3<int> c;
-  int least;
+  Constants_Code c;
+  Constants_Code least;
 };
-
-// The packed linear part whose rows are the given ones.
-std::uint64_t identity_image(const std::array<std::uint64_t, 3>& rows) {
-  return rows[0] + (rows[1] << column_field_bits) + (rows[2] << (2 * column_field_bits));
-}
 
 class Exact_Orbit {
  public:
   using Point = Exact_Point;
   // The entries of w lie within max_exact_entry.
   Exact_Orbit(const Exact_Group& group, const Mat3<int>& w, const Vec3<int>& c)
-      : group_(group), rows_(packed_position_rows(w)), first_{identity_image(rows_), c, least_code(c)} {}
+      : group_(group), rows_(packed_position_rows(w)), c_(c), first_(point(identity_image(), constants_code(c))) {}
 
   const Point& first() const { return first_; }
 
-  Point image(std::size_t j) const { return image_by(group_.ops[j]); }
-
-  static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
-
-  static std::string text(const Point& p) { return get_symsymbr_24ths(unpacked_linear_part(p.w), p.c); }
-
- private:
-  static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
-
-  int least_code(const Vec3<int>& c) const {
-    int least = code_of(c);
-    for (const Vec3<int>& v : group_.centring) least = std::min(least, code_of(sum_in_cell(c, v)));
-    return least;
-  }
-
-  Point image_by(const Exact_Operator& op) const {
-    std::uint64_t w = 0;
+  Point image(std::size_t j) const {
+    const Exact_Operator& op = group_.ops[j];
+    std::uint64_t w = entry_biases;
     std::uint64_t sums = op.translation;
     for (std::size_t k = 0; k < 3; ++k) {
       w += op.columns[k] * rows_[k];
-      sums += op.columns[k] * static_cast<std::uint64_t>(first_.c[k]);
+      sums += op.columns[k] * static_cast<std::uint64_t>(c_[k]);
     }
-    Vec3<int> c{};
-    for (std::size_t i = 0; i < 3; ++i)
-      c[i] = remainders[static_cast<std::size_t>((sums >> (column_field_bits * i)) & column_field_mask)];
-    return {w, c, least_code(c)};
+    Constants_Code code = 0;
+    for (int i = 0; i < 3; ++i)
+      code = (code << 8) | remainders[static_cast<std::size_t>((sums >> (column_field_bits * i)) & column_field_mask)];
+    return point(w, code);
+  }
+
+  static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
+
+  static std::string text(const Point& p) {
+    const Vec3<int> c{static_cast<int>(p.c >> 16), static_cast<int>((p.c >> 8) & 0xFFu), static_cast<int>(p.c & 0xFFu)};
+    return get_symsymbr_24ths(unpacked_linear_part(p.w), c);
+  }
+
+ private:
+  std::uint64_t identity_image() const {
+    return entry_biases + rows_[0] + (rows_[1] << column_field_bits) + (rows_[2] << (2 * column_field_bits));
+  }
+
+  Point point(std::uint64_t w, Constants_Code code) const {
+    Constants_Code least = code;
+    for (const Constants_Code v : group_.centring) least = std::min(least, shifted_code(code, v));
+    return {w, code, least};
   }
 
   const Exact_Group& group_;
   std::array<std::uint64_t, 3> rows_;
+  Vec3<int> c_;
   Point first_;
 };
 
@@ -457,6 +477,7 @@ std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& gro
 std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
                                                      std::span<const std::string_view> positions,
                                                      std::span<const Vec3<int>> in_24ths) {
+  if (positions.empty()) return {};
   const Orbit_Operators ops = orbit_operators(group);
   const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring, in_24ths);
   std::vector<std::vector<std::string>> orbits;
