@@ -587,16 +587,20 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return
 
 std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
-std::string get_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k) {
+void write_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
   Triplet_Text s;
-  if (write_tabled_rows(s, rot, k, Translation_Rule::integral_writer)) return s.str();
-  return get_symsymbi(rot, in_cell_parts(k));
+  if (write_tabled_rows(s, rot, k, Translation_Rule::integral_writer))
+    text.assign(s.data.data(), s.size);
+  else
+    text = get_symsymbi(rot, in_cell_parts(k));
 }
 
-std::string get_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k) {
+void write_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
   Triplet_Text s;
-  if (write_tabled_rows(s, rot, k, Translation_Rule::real_writer)) return s.str();
-  return get_symsymbr_integral(rot, in_cell_parts(k));
+  if (write_tabled_rows(s, rot, k, Translation_Rule::real_writer))
+    text.assign(s.data.data(), s.size);
+  else
+    text = get_symsymbr_integral(rot, in_cell_parts(k));
 }
 
 bool is_xyz(std::string_view text) {

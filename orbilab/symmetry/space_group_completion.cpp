@@ -193,14 +193,17 @@ void set_translations(Space_Group_Type& g, std::span<const Vec3<int>> in_24ths) 
 }
 
 // The texts of the operators, from the translations in 24ths where they are
-// held.
-void write_operator_texts(Space_Group_Type& g, std::span<const Vec3<int>> in_24ths) {
-  g.Operator_Texts.clear();
-  g.Operator_Texts.reserve(g.Operators.size());
+// held, written over those storage holds.
+void write_operator_texts(Space_Group_Type& g, std::span<const Vec3<int>> in_24ths,
+                          std::vector<std::string>& storage) {
+  g.Operator_Texts = std::move(storage);
+  g.Operator_Texts.resize(g.Operators.size());
   for (std::size_t p = 0; p < g.Operators.size(); ++p) {
     const Sym_Oper_Type& op = g.Operators[p];
-    g.Operator_Texts.push_back(p < in_24ths.size() ? get_symsymbi_24ths(op.Rotation, in_24ths[p])
-                                                   : get_symsymbi(op.Rotation, op.Translation));
+    if (p < in_24ths.size())
+      write_symsymbi_24ths(op.Rotation, in_24ths[p], g.Operator_Texts[p]);
+    else
+      g.Operator_Texts[p] = get_symsymbi(op.Rotation, op.Translation);
   }
 }
 
@@ -221,16 +224,17 @@ void write_centrosymmetry(Space_Group_Type& g, Build_Route route) {
 }
 
 // A tabulated setting's row is known; a group built otherwise is looked up by its names.
-void attach_wyckoff_positions(Space_Group_Type& g, int entry, std::span<const Vec3<int>> in_24ths) {
+void attach_wyckoff_positions(Space_Group_Type& g, int entry, std::span<const Vec3<int>> in_24ths,
+                              Text_Storage& storage) {
   const int row = entry >= 0 ? wyckoff_row_of_setting(entry)
                              : wyckoff_row_of_setting(g.HM_Symbol, g.Hall_Symbol, g.Number);
   if (row < 0) return;
   const tab::Wyckoff_Info_Type& info = wyckoff_row(row);
-  int count = std::clamp(info.num_positions, 0, max_wyckoff_positions);
-  g.Wyckoff.Num_Positions = count;
-  std::vector<std::vector<std::string>> orbits =
-      wyckoff_orbits(g, std::span(info.positions).first(static_cast<std::size_t>(count)), in_24ths);
-  for (std::size_t l = 0; l < orbits.size(); ++l) {
+  const std::size_t count = static_cast<std::size_t>(std::clamp(info.num_positions, 0, max_wyckoff_positions));
+  g.Wyckoff.Num_Positions = static_cast<int>(count);
+  const std::span<std::vector<std::string>> orbits = std::span(storage.orbits).first(count);
+  write_wyckoff_orbits(g, std::span(info.positions).first(count), in_24ths, orbits);
+  for (std::size_t l = 0; l < count; ++l) {
     Wyckoff_Site_Type& site = g.Wyckoff.Positions[l];
     site.Orbit = std::move(orbits[l]);
     site.Num_Orbit = static_cast<int>(site.Orbit.size());
@@ -249,7 +253,8 @@ void print_case(std::string& symbol) {
 }  // namespace
 
 void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> rots,
-                         std::span<const Vec3<float>> translations, Build_Route route, int entry) {
+                         std::span<const Vec3<float>> translations, Build_Route route, int entry,
+                         Text_Storage& storage) {
   if (err_symm) {
     if (err_symm_mess.empty()) err_symm_mess = "Error in the provided symbol/number of the space group";
     return;
@@ -269,13 +274,13 @@ void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> 
     set_translations(sp_group, in_24ths);
   else
     expand_translations_in_reals(sp_group, translations, expansion, route);
-  write_operator_texts(sp_group, in_24ths);
+  write_operator_texts(sp_group, in_24ths, storage.operator_texts);
 
   if (entry < 0) classify_operators(sp_group, route);
   write_centrosymmetry(sp_group, route);
   if (route == Build_Route::GEN) get_hallsymb_from_gener(sp_group);
   if (sp_group.HM_Symbol.empty()) return;
-  attach_wyckoff_positions(sp_group, entry, in_24ths);
+  attach_wyckoff_positions(sp_group, entry, in_24ths, storage);
   print_case(sp_group.HM_Symbol);
 }
 

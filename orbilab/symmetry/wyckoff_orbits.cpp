@@ -107,7 +107,7 @@ class Real_Orbit {
                           static_cast<int>(centring_.size()), which);
   }
 
-  std::string text(const Point& p) const { return get_symsymbr_integral(unpacked(p.w), p.c); }
+  void write_text(const Point& p, std::string& text) const { text = get_symsymbr_integral(unpacked(p.w), p.c); }
 
  private:
   std::span<const Sym_Oper_Type> ops_;
@@ -327,9 +327,9 @@ class Exact_Orbit {
 
   static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
 
-  static std::string text(const Point& p) {
+  static void write_text(const Point& p, std::string& text) {
     const Vec3<int> c{static_cast<int>(p.c >> 16), static_cast<int>((p.c >> 8) & 0xFFu), static_cast<int>(p.c & 0xFFu)};
-    return get_symsymbr_24ths(unpacked_linear_part(p.w), c);
+    write_symsymbr_24ths(unpacked_linear_part(p.w), c, text);
   }
 
  private:
@@ -350,9 +350,10 @@ class Exact_Orbit {
 };
 
 // The distinct images in the order the operators make them, at most
-// max_orbit_points: the position's text, then the text of each further point.
+// max_orbit_points: the position's text, then the text of each further
+// point, written over texts.
 template <class Orbit>
-std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text) {
+void write_orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text, std::vector<std::string>& texts) {
   using Point = typename Orbit::Point;
   // No initialisers: the points are only filled as far as they are used.
   std::array<Point, max_orbit_points> points;
@@ -364,11 +365,9 @@ std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::s
                      [&](const Point& p) { return orbit.same(p, image); }))
       points[held++] = image;
   }
-  std::vector<std::string> texts;
-  texts.reserve(held);
-  texts.emplace_back(text);
-  for (std::size_t k = 1; k < held; ++k) texts.push_back(orbit.text(points[k]));
-  return texts;
+  texts.resize(held);
+  texts[0].assign(text);
+  for (std::size_t k = 1; k < held; ++k) orbit.write_text(points[k], texts[k]);
 }
 
 // The operators without centring translations and the centring vectors that the orbits use.
@@ -443,47 +442,51 @@ std::optional<Position_In_24ths> position_in_24ths(std::string_view text) {
   return p;
 }
 
-std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact,
-                                  std::string_view position) {
+void write_orbit(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact, std::string_view position,
+                 std::vector<std::string>& texts) {
   init_err_symm();
   const std::string_view text =
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(position));
-  if (text.empty()) return {};
+  if (text.empty()) {
+    texts.clear();
+    return;
+  }
   if (exact)
     if (const std::optional<Position_In_24ths> p = position_in_24ths(text))
-      return orbit_texts(Exact_Orbit(*exact, p->w, p->c), ops.ops.size(), text);
+      return write_orbit_texts(Exact_Orbit(*exact, p->w, p->c), ops.ops.size(), text, texts);
   Mat3<int> w{};
   Vec3<float> c{};
   read_xsym(text, 0, w, &c, false);
   init_err_symm();
   if (exact && entries_within(w, max_exact_entry))
     if (const std::optional<Vec3<int>> c24 = in_24ths(c))
-      return orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text);
-  return orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text);
+      return write_orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text, texts);
+  write_orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text, texts);
 }
 
 }  // namespace
 
 std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position) {
   const Orbit_Operators ops = orbit_operators(group);
-  return orbit_of(ops, exact_group(ops.ops, ops.centring, {}), position);
+  std::vector<std::string> texts;
+  write_orbit(ops, exact_group(ops.ops, ops.centring, {}), position, texts);
+  return texts;
 }
 
 std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
                                                      std::span<const std::string_view> positions) {
-  return wyckoff_orbits(group, positions, {});
+  std::vector<std::vector<std::string>> orbits(positions.size());
+  write_wyckoff_orbits(group, positions, {}, orbits);
+  return orbits;
 }
 
-std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
-                                                     std::span<const std::string_view> positions,
-                                                     std::span<const Vec3<int>> in_24ths) {
-  if (positions.empty()) return {};
+void write_wyckoff_orbits(const Space_Group_Type& group, std::span<const std::string_view> positions,
+                          std::span<const Vec3<int>> in_24ths, std::span<std::vector<std::string>> orbits) {
+  if (positions.empty()) return;
   const Orbit_Operators ops = orbit_operators(group);
   const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring, in_24ths);
-  std::vector<std::vector<std::string>> orbits;
-  orbits.reserve(positions.size());
-  for (const std::string_view position : positions) orbits.push_back(orbit_of(ops, exact, position));
-  return orbits;
+  for (std::size_t k = 0; k < positions.size() && k < orbits.size(); ++k)
+    write_orbit(ops, exact, positions[k], orbits[k]);
 }
 
 }  // namespace zorb_crystallographic_symmetry

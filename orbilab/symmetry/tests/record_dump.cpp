@@ -94,10 +94,14 @@ std::string record_text(const zcs::Space_Group_Type& g) {
 std::string_view route_name(Route route) { return route == Route::hall ? "HAL" : "HMS"; }
 
 std::string setting_text(int position, Route route) {
+  zcs::Space_Group_Type g;
+  return setting_text(position, route, g);
+}
+
+std::string setting_text(int position, Route route, zcs::Space_Group_Type& g) {
   tab::set_spgr_info();
   const tab::Spgr_Info_Type& row = tab::spgr_info[static_cast<std::size_t>(position - 1)];
   const std::string symbol(route == Route::hall ? row.hall_symbol : row.hm_symbol);
-  zcs::Space_Group_Type g;
   zcs::set_spacegroup(symbol, g, nullptr, std::nullopt, route_name(route));
   return "== setting " + std::to_string(position) + " " + quoted(row.hall_symbol) + " " + quoted(row.hm_symbol) +
          " by " + std::string(route_name(route)) + " from " + quoted(symbol) + "\n" + record_text(g);

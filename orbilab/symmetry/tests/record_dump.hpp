@@ -25,6 +25,8 @@ std::string_view route_name(Route route);
 // its Hall symbol with mode "HAL", or from its Hermann-Mauguin symbol with
 // mode "HMS"; headed by a line naming both.
 std::string setting_text(int position, Route route);
+// The same, built into g, which may hold an earlier group's record.
+std::string setting_text(int position, Route route, zorb_crystallographic_symmetry::Space_Group_Type& g);
 
 // 64-bit FNV-1a of a text: a short fingerprint of a dump.
 std::uint64_t fingerprint(std::string_view text);

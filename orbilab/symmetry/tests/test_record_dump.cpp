@@ -30,9 +30,10 @@ std::vector<Kept_Fingerprint> kept_fingerprints() {
   return kept;
 }
 
-}  // namespace
-
-TEST(RecordDump, EveryTabulatedSettingAsKept) {
+// The settings whose record built by build(position, route) differs from the
+// kept one, as " position route" each, and the text of the first of them.
+template <class Build>
+void expect_as_kept(const Build& build) {
   zorb_symmetry_tables::set_spgr_info();
   const std::vector<Kept_Fingerprint> kept = kept_fingerprints();
   ASSERT_EQ(kept.size(), 2 * zorb_symmetry_tables::spgr_info.size());
@@ -44,11 +45,24 @@ TEST(RecordDump, EveryTabulatedSettingAsKept) {
       const Kept_Fingerprint& f = kept[index++];
       ASSERT_EQ(f.position, p);
       ASSERT_EQ(f.route, record_dump::route_name(route));
-      const std::string text = record_dump::setting_text(p, route);
+      const std::string text = build(p, route);
       if (record_dump::fingerprint(text) == f.value) continue;
       changed << " " << p << " " << f.route;
       if (first_changed.empty()) first_changed = text;
     }
   EXPECT_TRUE(first_changed.empty()) << "records changed:" << changed.str() << "\nthe first of them now:\n"
                                      << first_changed;
+}
+
+}  // namespace
+
+TEST(RecordDump, EveryTabulatedSettingAsKept) {
+  expect_as_kept([](int p, record_dump::Route route) { return record_dump::setting_text(p, route); });
+}
+
+// One record built over and over, as a caller that keeps its record does:
+// nothing of the group before is left in it.
+TEST(RecordDump, EveryTabulatedSettingAsKeptInOneRecord) {
+  zorb_crystallographic_symmetry::Space_Group_Type g;
+  expect_as_kept([&g](int p, record_dump::Route route) { return record_dump::setting_text(p, route, g); });
 }
