@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
 
 #include "scratch_folder.hpp"
+#include "window_watch.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -34,6 +34,9 @@
 
 namespace {
 
+using bench::ResetPeakMemory;
+using bench::StatusBytes;
+using bench::TPauseWatch;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t AnswerBytes = std::int64_t(1) << 30;
@@ -43,17 +46,6 @@ constexpr double PeakTargetMB = 50;
 constexpr double PauseTargetMs = 200;
 
 const QString CertificateDir = UPDATE_CERTIFICATES "/";
-
-// Kilobytes of a line "Name:   123 kB" of /proc/self/status, in bytes.
-std::int64_t StatusBytes(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(name + ":")) return std::stoll(line.substr(name.size() + 1)) * 1024;
-    return -1;
-}
-
-// Sets the peak resident memory (VmHWM) back to what is resident now.
-bool ResetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 // Answers one request on 127.0.0.1 with AnswerBytes of a version line and
 // blanks, a piece at a time as the socket takes them, so that the server
@@ -107,25 +99,6 @@ private:
     QEventLoop Loop;
     QSslServer Server;
     qint64 Sent = -1;
-};
-
-// The longest gap between the ticks of a 10 ms timer of the event loop.
-class TPauseWatch : public QObject {
-public:
-    TPauseWatch() {
-        connect(&Ticks, &QTimer::timeout, this, [this] {
-            const Clock::time_point now = Clock::now();
-            Longest = std::max(Longest, now - Last);
-            Last = now;
-        });
-        Ticks.start(10);
-    }
-    double LongestMs() const { return std::chrono::duration<double, std::milli>(Longest).count(); }
-
-private:
-    QTimer Ticks;
-    Clock::time_point Last = Clock::now();
-    Clock::duration Longest{};
 };
 
 void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
@@ -188,14 +161,4 @@ BENCHMARK_CAPTURE(BM_UpdateCheckAgainstOneGibibyte, unannounced, false)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings go to a folder of the benchmark's own, not the user's.
-    const bench::ScratchFolder config("velinor_bench_update_config");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, "velinor_bench_update_config"); }

@@ -7,7 +7,9 @@ translations, D(a) D(b) = D(ab), where an operator whose translation differs
 from the stored one by a lattice translation L gets the phase matrix of L
 (cos / sin blocks of 2 pi k.L, plus the stored translation when k has free
 parameters) times the stored matrix. Free parameters are set to 0.11, 0.12,
-0.13. pir_headers_over_lines.txt holds the same records with their header
+0.13. A record whose arms hold one row each has only the cosines of the
+phases as translation matrices: its translations of other than real phases
+are left out. pir_headers_over_lines.txt holds the same records with their header
 groups continued over lines; the other tables hold one fault each.
 Run: /usr/bin/python3 tools/make_pir_fixture.py
 """
@@ -44,11 +46,13 @@ def first_record(group):
 LATTICE = {
     "P": [(1, 0, 0), (0, 1, 0), (0, 0, 1)],
     "C": [(F(1, 2), F(-1, 2), 0), (F(1, 2), F(1, 2), 0), (0, 0, 1)],
+    "I": [(F(-1, 2), F(1, 2), F(1, 2)), (F(1, 2), F(-1, 2), F(1, 2)), (F(1, 2), F(1, 2), F(-1, 2))],
 }
 # Coordinates of a conventional translation in the primitive basis.
 CENTRING = {
     "P": np.eye(3, dtype=int),
     "C": np.array([[1, 1, 0], [-1, 1, 0], [0, 0, 1]]),
+    "I": np.array([[0, 1, 1], [1, 0, 1], [1, 1, 0]]),
 }
 PARAMETERS = (0.11, 0.12, 0.13)
 
@@ -64,9 +68,12 @@ SCREW_Y = op([[-1, 0, 0], [0, 1, 0], [0, 0, -1]], (0, F(1, 2), 0))
 MIRROR_Y = op([[1, 0, 0], [0, -1, 0], [0, 0, 1]])
 
 
-def kvector(constant, denominator, b_part=None):
-    """Column-major packed k-vector; b_part the coefficients of parameter b."""
+def kvector(constant, denominator, b_part=None, a_part=None):
+    """Column-major packed k-vector; a_part and b_part the coefficients of
+    parameters a and b."""
     columns = [list(constant) + [denominator], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]
+    if a_part is not None:
+        columns[1] = list(a_part) + [1]
     if b_part is not None:
         columns[2] = list(b_part) + [1]
     return [v for column in columns for v in column]
@@ -116,8 +123,19 @@ def matrix_of(record, rotation, translation):
     raise AssertionError("operator not found")
 
 
+def phases_are_real(record, t):
+    """Every arm's phase 2 pi k.t a multiple of pi: its sine, which an arm
+    block of one row cannot hold, is 0."""
+    return all(abs(np.sin(2 * np.pi * float(np.dot(k_value(p), [float(x) for x in t])))) < 1e-9 for p in record["k"])
+
+
 def check_representation(record):
-    elements = list(record["ops"]) + [(IDENTITY[0], tuple(F(x) for x in v)) for v in LATTICE[record["symbol"][0]]]
+    """With arm blocks of one row (b = 1) the translations whose phases are
+    not real have no matrix in the table: those are left out."""
+    translations = [tuple(F(x) for x in v) for v in LATTICE[record["symbol"][0]]]
+    if record["d"] // len(record["k"]) == 1:
+        translations = [t for t in translations if phases_are_real(record, t)]
+    elements = list(record["ops"]) + [(IDENTITY[0], t) for t in translations]
     for ra, ta in elements:
         for rb, tb in elements:
             rc = ra @ rb
@@ -194,6 +212,16 @@ def rotation_of(triplet):
     return np.array(rows, dtype=int)
 
 
+def op_of(triplet):
+    """The operator of a coordinate triplet whose translations follow its
+    letters, such as -y,-x,z+1/2."""
+    translation = []
+    for part in triplet.split(","):
+        terms = part.replace("-", "+-").split("+")
+        translation.append(sum((F(t) for t in terms if t and not any(ch in t for ch in "xyz")), F(0)))
+    return op(rotation_of(triplet), translation)
+
+
 def arm_of(k, rotation, line=False):
     """k R^-1 (k a row vector), reduced into [0, 1); on a line (0, b, 0), the
     direction of the line, not reduced."""
@@ -233,6 +261,83 @@ def induced_symmorphic(ops, k, characters, line=False):
 def packed_arm(q):
     d = common_denominator(q)
     return kvector(tuple(int(x * d) for x in q), d)
+
+
+def compose(a, b):
+    (ra, ta), (rb, tb) = a, b
+    return ra @ rb, tuple(sum(int(ra[i, l]) * tb[l] for l in range(3)) + ta[i] for i in range(3))
+
+
+def inverse_op(a):
+    r, t = a
+    ri = np.array(np.round(np.linalg.inv(r)), dtype=int)
+    return ri, tuple(-sum(int(ri[i, l]) * t[l] for l in range(3)) for i in range(3))
+
+
+def equivalent(letter, p, q):
+    """p - q a vector of the reciprocal lattice: whole phases on every lattice translation."""
+    return all(sum((F(a) - F(b)) * F(v) for a, b, v in zip(p, q, t)).denominator == 1 for t in LATTICE[letter])
+
+
+def pir_of_one_dimensional(group, k, characters, line=False):
+    """The physically irreducible representation of a one-dimensional irrep nu
+    of G_k, given by its values on the group's operators that keep k (in their
+    order), induced over the star: D(g)_ij = nu(s_i^-1 g s_j) when that keeps
+    k, s_i the first operator that carries k onto arm i, and nu(R|tau + L) =
+    exp(2 pi i k.L) nu(R|tau), as a translation acts on the part at k. With
+    `line`, k is the direction of a line (the coefficients of parameter a),
+    and no lattice translation may enter. Written as the table's arms are:
+    each complex entry c as the block (Re c, Im c; -Im c, Re c) on the rows
+    (u, v) of its arm, so that u + iv goes as conj(c) and (u, iu) as c, the
+    k-vector of the arm on (u, iu). Where -k is an arm, each arm of the star is
+    an arm of the record, of two rows; otherwise the two rows of arm k_j are
+    the record's arms k_j and -k_j, of one row each, which the table's
+    translation matrices, cos 2 pi k_j.t alone, cannot tell apart.
+    Returns the record's matrices, its packed arms and the number of arms of the star."""
+    letter = group["symbol"][0]
+    same = (lambda p, q: tuple(p) == tuple(q)) if line else (lambda p, q: equivalent(letter, p, q))
+    arm = lambda r: tuple(np.array(k, dtype=object).dot(np.array(np.round(np.linalg.inv(r)), dtype=int)))
+    arms, cosets = [], []
+    for g in group["ops"]:
+        q = arm(g[0])
+        if not any(same(q, a) for a in arms):
+            arms.append(q)
+            cosets.append(g)
+    little = [g for g in group["ops"] if same(arm(g[0]), k)]
+    assert len(little) == len(characters)
+
+    def nu(x):
+        for (r, t), c in zip(little, characters):
+            if np.array_equal(r, x[0]):
+                L = [a - b for a, b in zip(x[1], t)]
+                assert lattice_vector(letter, L) and not (line and any(L)), "no lattice translation"
+                return c * np.exp(2j * np.pi * float(sum(F(a) * b for a, b in zip(k, L))))
+        return None
+
+    for a in little:
+        for b in little:
+            assert abs(nu(compose(a, b)) - nu(a) * nu(b)) < 1e-9, "nu is no representation of G_k"
+    n = len(arms)
+    mats = []
+    for g in group["ops"]:
+        m = np.zeros((2 * n, 2 * n))
+        for i, si in enumerate(cosets):
+            for j, sj in enumerate(cosets):
+                c = nu(compose(inverse_op(si), compose(g, sj)))
+                if c is not None:
+                    m[2 * i : 2 * i + 2, 2 * j : 2 * j + 2] = [[c.real, c.imag], [-c.imag, c.real]]
+        mats.append(np.round(m, 9).tolist())
+    pack = (lambda q: kvector((0, 0, 0), 1, a_part=tuple(int(x) for x in q))) if line else packed_arm
+    if any(same(a, tuple(-x for x in k)) for a in arms):
+        packed = [pack(a) for a in arms]
+    else:
+        packed = [pack(q) for a in arms for q in (a, tuple(-x for x in a))]
+    return mats, packed, n
+
+
+def lattice_vector(letter, t):
+    q = CENTRING[letter] @ np.array(t, dtype=object)
+    return all(F(x).denominator == 1 for x in q)
 
 
 GAMMA = kvector((0, 0, 0), 1)
@@ -291,6 +396,31 @@ def rec(group, label, k, mats, d=1, kind=1, kcount=1):
     return dict(group, label=label, k=k, mats=mats, d=d, type=kind, kcount=kcount)
 
 
+W = np.exp(2j * np.pi / 3)  # the character of the threefold 3+ in the irreps that take it to w
+P3 = dict(symbol="P3", ops=[op(rotation_of(t)) for t in ("x,y,z", "-y,x-y,z", "-x+y,-x,z")])
+P_6 = dict(symbol="P-6", ops=[op(rotation_of(t)) for t in (
+    "x,y,z", "-y,x-y,z", "x,y,-z", "-x+y,-x,z", "-y,x-y,-z", "-x+y,-x,-z")])
+P_6C2 = dict(symbol="P-6c2", ops=[op_of(t) for t in (
+    "x,y,z", "-y,x-y,z", "x,y,-z+1/2", "-y,-x,z+1/2", "-x+y,-x,z", "-y,x-y,-z+1/2", "x,x-y,z+1/2", "-y,-x,-z",
+    "-x+y,-x,-z+1/2", "-x+y,y,z+1/2", "x,x-y,-z", "-x+y,y,-z")])
+I23 = dict(symbol="I23", ops=[op(rotation_of(t)) for t in (
+    "x,y,z", "-x,-y,z", "-x,y,-z", "z,x,y", "y,z,x", "x,-y,-z", "-z,-x,y", "-y,-z,x", "-z,x,-y", "-y,z,-x",
+    "z,-x,-y", "y,-z,-x")])
+H_HEXAGONAL, K_HEXAGONAL = (F(1, 3), F(1, 3), F(1, 2)), (F(1, 3), F(1, 3), 0)
+P_I23 = (F(1, 2), F(1, 2), F(1, 2))
+LAMBDA_P23 = (1, 1, 1)
+
+
+def threefold_and_mirror(a, s):
+    """The irrep of -6 (in the operator order of P-6) that takes 3+ to w^a and the mirror m_z to s."""
+    return [1, W ** a, s, W ** (2 * a), s * W ** a, s * W ** (2 * a)]
+
+
+def joined_record(group, label, k, characters, line=False):
+    mats, packed, arms = pir_of_one_dimensional(group, k, characters, line)
+    return rec(group, label, packed, mats, d=len(mats[0]), kind=2, kcount=arms)
+
+
 # (group number, record number, record)
 FIXTURE = [
     (2, first_record(2), rec(P_1, "GM1+", [GAMMA], one_dim([1, 1]))),
@@ -313,11 +443,31 @@ FIXTURE = [
     (195, first_record(195), rec(P23, "GM1", [GAMMA], one_dim([1] * 12))),
     (123, first_record(123), rec(P4MMM, "GM1+", [GAMMA], one_dim([1] * 16))),
 ] + [(123, first_record(123) + 40 + i, p4mmm_dt(label)) for i, label in enumerate(P4MMM_DT_CHARACTERS)] + [
-    (195, first_record(195) + 8 + i, p23_x(label)) for i, label in enumerate(P23_X_CHARACTERS)]
+    (195, first_record(195) + 8 + i, p23_x(label)) for i, label in enumerate(P23_X_CHARACTERS)] + [
+    # Stars whose one arm is joined with -k, each irrep of G_k on two rows
+    # that the table's arms give to k and to -k; P-6c2 at H, whose star is H
+    # and -H: (w^a, m_z +1) and (w^a, m_z -1) make one representation.
+    (143, first_record(143), rec(P3, "GM1", [GAMMA], one_dim([1] * 3))),
+] + [(143, first_record(143) + 20 + i, joined_record(P3, label, H_HEXAGONAL, [1, W ** a, W ** (2 * a)]))
+     for i, (label, a) in enumerate((("H1", 0), ("H2", 1), ("H3", 2)))] + [
+    (174, first_record(174), rec(P_6, "GM1", [GAMMA], one_dim([1] * 6))),
+] + [(174, first_record(174) + offset + i, joined_record(P_6, f"{point}{i + 1}", k, threefold_and_mirror(a, s)))
+     for point, k, offset in (("K", K_HEXAGONAL, 20), ("H", H_HEXAGONAL, 30))
+     for i, (a, s) in enumerate(((0, 1), (0, -1), (1, 1), (1, -1), (2, 1), (2, -1)))] + [
+    (188, first_record(188), rec(P_6C2, "GM1", [GAMMA], one_dim([1] * 12))),
+] + [(188, first_record(188) + 30 + i, joined_record(P_6C2, label, H_HEXAGONAL, threefold_and_mirror(a, 1)))
+     for i, (label, a) in enumerate((("H1H2", 0), ("H3H4", 1), ("H5H6", 2)))] + [
+    (197, first_record(197), rec(I23, "GM1", [GAMMA], one_dim([1] * 12))),
+] + [(197, first_record(197) + 10 + i, joined_record(I23, label, P_I23, [1, 1, 1, W ** a, W ** (2 * a), 1,
+                                                                         W ** a, W ** (2 * a), W ** a,
+                                                                         W ** (2 * a), W ** a, W ** (2 * a)]))
+     for i, (label, a) in enumerate((("P1", 0), ("P2", 1), ("P3", 2)))] + [
+    (195, first_record(195) + 20 + i, joined_record(P23, label, LAMBDA_P23, [1, W ** a, W ** (2 * a)], line=True))
+    for i, (label, a) in enumerate((("LD1", 0), ("LD2", 1), ("LD3", 2)))]
 
 HEADING = [
-    "PIR test table: P-1 GM, X(1/2,0,0); P2 GM and the line LD (0,b,0); P2_1 GM and Y (0,1/2,0) in real form; C2/m GM, Y (0,1,0); P4/mmm GM, DT (0,b,0); P23 GM, X(0,1/2,0)",
-    "Made by tools/make_pir_fixture.py; every record passes D(a)D(b) = D(ab) with translation phases (parameters 0.11 0.12 0.13)",
+    "PIR test table: P-1 GM, X(1/2,0,0); P2 GM and the line LD (0,b,0); P2_1 GM and Y (0,1/2,0) in real form; C2/m GM, Y (0,1,0); P4/mmm GM, DT (0,b,0); P23 GM, X(0,1/2,0), LD (a,a,a); P3 GM, H; P-6 GM, K, H; P-6c2 GM, H; I23 GM, P (not its 3-dimensional irrep)",
+    "Made by tools/make_pir_fixture.py; every record passes D(a)D(b) = D(ab) with translation phases (parameters 0.11 0.12 0.13), those that arms of one row cannot hold left out",
     "LD records: k and -k held as one arm (pmkcount 1) of size 2 with cos/sin halves, since two 1 x 1 arm blocks carry no sine term",
 ]
 

@@ -147,7 +147,9 @@ struct Jacobi {
     void annihilate(int p, int q) {
         constexpr float small = 1.0e-7f;
         const float d = e(p, p) - e(q, q);
-        if (std::abs(d) <= small) {
+        // Equal relative to the pair itself: beside a much larger element,
+        // distinct small ones would pass an absolute test and be averaged.
+        if (std::abs(d) <= small * std::max(std::abs(e(p, p)), std::abs(e(q, q)))) {
             reflect(p, q, 0.70710677f, 0.70710677f);
         } else if (std::abs(e(p, q)) > small) {
             const float k = 2.0f * e(p, q) * (d > 0 ? 1.0f : -1.0f);

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
 #include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
-#include "orbilab/mathematics/three_vectors.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/exact_fraction.hpp"
 
@@ -77,7 +77,10 @@ enum class Expression_Fault : std::uint8_t {
   slash_without_numerator,
   point_without_digits,
   digit_after_letter,
-  blank_before_letter
+  blank_before_letter,
+  letter_twice,
+  coefficient_not_whole,
+  coefficient_too_long
 };
 
 // The single-precision value of sign m / d (m >= 0, d > 0), its whole part
@@ -124,7 +127,6 @@ struct Translation_Term {
 struct Expression_Reader {
   Translation_Term term;
   int sign = 1;
-  int coefficient = 1;
   int translation_sign = 1;  // the sign in force at the last digit of a translation
   bool anything_read = false;
   bool awaiting_term = false;  // a sign has been read, and no letter, digit or point since
@@ -133,19 +135,26 @@ struct Expression_Reader {
   void note(Expression_Fault f) {
     if (fault == Expression_Fault::none) fault = f;
   }
-  // The entry of a letter: the coefficient with its sign, which then start again.
-  int letter_entry() {
-    const int entry = coefficient * sign;
+  // The entry of the letter of column col: the number written right before
+  // it, read whole, with its sign, or the sign alone. That number is no term
+  // of the translation, and the sign starts again. A number with a blank
+  // before the letter is refused and left to the translation.
+  int letter_entry(int col, bool blank_after_number) {
+    if (letters_seen[static_cast<std::size_t>(col)]) note(Expression_Fault::letter_twice);
+    letters_seen[static_cast<std::size_t>(col)] = true;
+    int entry = sign;
+    if (blank_after_number) {
+      note(Expression_Fault::blank_before_letter);
+    } else {
+      entry *= coefficient();
+      term = {};
+      translation_sign = sign_before_term;
+    }
     sign = 1;
-    coefficient = 1;
     awaiting_term = false;
     return entry;
   }
-  void add_coefficient(int d) {
-    coefficient = d;
-    awaiting_term = false;
-  }
-  void add_translation_digit(int d) {
+  void add_digit(int d) {
     translation_sign = sign;
     awaiting_term = false;
     term.number().add_digit(d);
@@ -157,6 +166,7 @@ struct Expression_Reader {
     if (term.complete()) {
       add_to_earlier_terms();
       term = {};
+      sign_before_term = translation_sign;
     } else if (term.number().bare_point()) {
       note(Expression_Fault::point_without_digits);
     }
@@ -195,6 +205,25 @@ struct Expression_Reader {
  private:
   Expression_Fault fault = Expression_Fault::none;
   std::optional<Fraction> earlier;  // the sum of the terms that a sign has ended
+  std::array<bool, 3> letters_seen{};
+  int sign_before_term = 1;  // translation_sign as the term now read began
+
+  // The whole number of the term now read as a letter's coefficient; 1 when
+  // the term is empty or refused. A fraction or a decimal ("1/2x", "0.5x",
+  // "2.x") would stand for no integer rotation.
+  int coefficient() {
+    const Translation_Term& t = term;
+    if (t.numerator.bare_point()) {
+      note(Expression_Fault::point_without_digits);
+    } else if (t.slash || t.numerator.point) {
+      note(Expression_Fault::coefficient_not_whole);
+    } else if (t.numerator.too_long || t.numerator.digits > std::numeric_limits<int>::max()) {
+      note(Expression_Fault::coefficient_too_long);
+    } else if (t.numerator.has_digits) {
+      return static_cast<int>(t.numerator.digits);
+    }
+    return 1;
+  }
 
   void add_to_earlier_terms() {
     std::int64_t p = 0, q = 1;
@@ -229,9 +258,22 @@ const char* expression_fault_message(Expression_Fault fault) {
     case Expression_Fault::digit_after_letter: return " Number right after a coordinate letter in operator string: ";
     case Expression_Fault::blank_before_letter:
       return " Blank between a number and the letter after it in operator string: ";
+    case Expression_Fault::letter_twice: return " Coordinate letter twice in one expression of operator string: ";
+    case Expression_Fault::coefficient_not_whole:
+      return " Coefficient of a coordinate letter that is no whole number in operator string: ";
+    case Expression_Fault::coefficient_too_long:
+      return " Number too long for the integers of a rotation in operator string: ";
     case Expression_Fault::none: break;
   }
   return nullptr;
+}
+
+// Exact in 128 bits for any entries of int: a product of three needs 93.
+bool determinant_is_zero(const Mat3<int>& a) {
+  const auto e = [&](int i, int j) { return static_cast<Wide_Int>(a(i, j)); };
+  return e(0, 0) * (e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1)) - e(0, 1) * (e(1, 0) * e(2, 2) - e(1, 2) * e(2, 0)) +
+             e(0, 2) * (e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0)) ==
+         0;
 }
 
 enum class Scan_End { separator, text_end, invalid_character };
@@ -250,8 +292,7 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
     const bool after_blank = previous != std::string_view::npos && previous + 1 < pos;
     if (const int col = letter_column(ch); col >= 0) {
       // "2 x" is neither 2x nor x+2 for sure.
-      if (after_blank && is_digit(text[previous])) e.note(Expression_Fault::blank_before_letter);
-      rot(row, col) = e.letter_entry();
+      rot(row, col) = e.letter_entry(col, after_blank && is_digit(text[previous]));
     } else if (ch == '+' || ch == '-') {
       e.add_sign(ch == '+' ? 1 : -1);
     } else if (ch == '.') {
@@ -263,13 +304,7 @@ Scan_End scan_expression(std::string_view text, std::size_t& pos, int row, Mat3<
       if (after_blank && is_digit(text[previous])) e.note(Expression_Fault::blank_between_digits);
       if (previous != std::string_view::npos && letter_column(text[previous]) >= 0)
         e.note(Expression_Fault::digit_after_letter);
-      const int d = ch - '0';
-      const char next = pos + 1 < text.size() ? text[pos + 1] : ' ';
-      if (letter_column(next) >= 0) {
-        e.add_coefficient(d);
-      } else {
-        e.add_translation_digit(d);
-      }
+      e.add_digit(ch - '0');
     } else {
       return Scan_End::invalid_character;
     }
@@ -529,7 +564,7 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
       return;
     }
   }
-  if (check_det && zorb_math_3d::determ_a_i(rot) == 0)
+  if (check_det && determinant_is_zero(rot))
     set_err_symm(std::string(" The above operator is wrong: ") + std::string(text));
 }
 

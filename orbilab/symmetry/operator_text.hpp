@@ -12,7 +12,8 @@
 
 namespace zorb_crystallographic_symmetry {
 
-// Reads the triplet beginning at the 0-based position start. A translation is
+// Reads the triplet beginning at the 0-based position start. The number right
+// before a letter is its coefficient, read whole ("12x"). A translation is
 // the value as written, the sum of its terms ("x-1/4" gives -1/4, "3/2" 1.5,
 // "1.5/3" 1/2, "x+1/2-1/4" 1/4), formed exactly before it is rounded to single
 // precision. Blanks are skipped, but not between two digits. Raises err_symm
@@ -20,8 +21,9 @@ namespace zorb_crystallographic_symmetry {
 // two digits, a sign with no term after it ("x+", "--x"), a slash without a
 // numerator, a point without digits, a missing or zero denominator, a number
 // with two slashes or two decimal points, a number whose integers exceed 64
-// bits, a translation of 1024 cells or more or, unless check_det is false, a
-// zero determinant.
+// bits, a letter twice in one expression ("x-x"), a coefficient that is no
+// whole number ("0.5x", "1/2x") or beyond int, a translation of 1024 cells or
+// more or, unless check_det is false, a zero determinant.
 void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr = nullptr, bool check_det = true);
 
 // The triplet of an integer rotation: "-y,x-y,z+1/3"; a coefficient beyond

@@ -9,6 +9,7 @@
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
+#include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 
 namespace mod_symtrove {
@@ -72,6 +73,11 @@ std::string representation_name(int nu) {
     const std::string_view label = zorb_string_utilities::trimmed(kp::iso_names[at(nu)]);
     const std::string number = "IRrep(" + zorb_string_utilities::integer_field(nu + 1, 2) + ")";
     return label.empty() ? number : number + " (" + std::string(label) + ")";
+}
+
+std::string operator_number_and_text(int g) {
+    return std::to_string(g + 1) + " (" + std::string(zorb_string_utilities::trimmed(symmetry_var::symm_symb[at(g)])) +
+           ")";
 }
 
 std::optional<Block_Product> block_product(int g1, int g2) {

@@ -30,6 +30,10 @@ bool in_block_group(int g);
 // its label in the input, IRrep( 1) (T1), where it has one.
 std::string representation_name(int nu);
 
+// Operator g (from 0) of the block as messages name it: its number from 1
+// and its text, 2 (-y,x-y,z).
+std::string operator_number_and_text(int g);
+
 // g1 g2 = {E|t} g3, with t a lattice translation of the tables' group,
 // centring included.
 struct Block_Product {

@@ -154,10 +154,13 @@ struct Reading {
     bool gk_given = false;       // the input holds a representation block
     std::size_t header_line = 0;
     std::size_t header_blank = 0;
+    std::size_t block_end = 0;      // the line after the block read
+    std::size_t positions_end = 0;  // the line after the position lines of the last SUBL line
     bool cel_mode = false;
     std::vector<std::string> notes;  // ATOM positions whose orbit splits under G_k
     std::string spgr_line;           // the last SPGR line, and the last GEN line
     std::string gen_line;
+    std::vector<std::size_t> kvec_lines;
 };
 
 // The line of the SPGR symbol or GEN list from which the group is built.
@@ -169,6 +172,10 @@ void stop_without_space_group() {
 }
 
 std::string_view first_word(std::string_view line) { return line.substr(0, line.find(' ')); }
+
+bool is_block_header(std::string_view key) {
+    return key == "LITTLE_GROUP" || key == "FULL_GROUP_IR" || key == "EXTENDED_LITTLE_GROUP";
+}
 
 std::string_view rest_from(std::string_view line, std::size_t column) {
     return column < line.size() ? line.substr(column) : std::string_view{};
@@ -201,7 +208,7 @@ void read_lines(const std::vector<std::string>& lines, Reading& r) {
         const std::string key = su::u_case(first_word(line));
         const bool full = key == "FULL_GROUP_IR";
         const bool extended = key == "EXTENDED_LITTLE_GROUP";
-        if (full || extended || key == "LITTLE_GROUP") {
+        if (is_block_header(key)) {
             r.gk_given = true;
             kp::iso_read = true;
             kp::full_irreps = kp::full_irreps || full;
@@ -263,6 +270,9 @@ void read_gen(std::size_t i, Reading& r) {
     sv::gen_read = true;
 }
 
+// A generator list of blanks and semicolons alone.
+bool holds_no_generator(std::string_view list) { return list.find_first_not_of(" ;") == std::string_view::npos; }
+
 void read_kvec(std::size_t i, Reading& r) {
     const std::string_view line = su::trimmed(slin[i]);
     const auto k = read_free_reals(rest_from(line, value_column), 3);
@@ -278,12 +288,16 @@ void read_kvec(std::size_t i, Reading& r) {
     sv::kvec_read = true;
     if (r.gk_given) {
         if (sv::spgr_read) little_group_of_block();
-        return;
-    }
-    if (!sv::spgr_read && !sv::gen_read)
+    } else if (!sv::spgr_read && !sv::gen_read) {
         stop_without_space_group();
-    else
+    } else if (!sv::spgr_read && holds_no_generator(sv::list_gen)) {
+        set_err_symtrove(" => No generator given on the line: " + r.gen_line);
+    } else {
         computed_representations(r.ke1, group_line(r));
+    }
+    const auto next = std::upper_bound(r.kvec_lines.begin(), r.kvec_lines.end(), i);
+    if (!err_symtrove && next != r.kvec_lines.end())
+        listing() << fmt::format(" => This k is replaced by that of the KVEC line below, line {}\n", *next + 1);
 }
 
 void read_trove(std::size_t i, Reading& r) {
@@ -419,7 +433,7 @@ bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, s
     return true;
 }
 
-void read_subl(std::size_t i, Reading&) {
+void read_subl(std::size_t i, Reading& r) {
     if (!add_site()) return;
     const std::string atcod = cut_keyword_and_label(slin[i]);
     const auto count = read_free_integers(sv::adline, 1);
@@ -428,6 +442,7 @@ void read_subl(std::size_t i, Reading&) {
         return;
     }
     const int n = count->front();
+    r.positions_end = std::max(r.positions_end, i + 1 + static_cast<std::size_t>(std::max(n, 0)));
     if (n < 0 || n > sv::max_points) {
         set_err_symtrove(fmt::format(" => The sublattice {} lists {} positions: a site holds 0 to {} points",
                                      trimmed_text(atcod), n, sv::max_points));
@@ -458,14 +473,62 @@ constexpr std::array<Keyword, 8> keywords{{{"TITLE", read_title},
                                            {"ATOM", read_atom},
                                            {"SUBL", read_subl}}};
 
+bool is_comment_or_blank(std::string_view key) { return key.empty() || key.front() == '!' || key.front() == '#'; }
+
+// The keyword of a line; none for a comment, a blank line or a first word that is no keyword.
+const Keyword* keyword_of(std::string_view line) {
+    const std::string_view key = first_word(line);
+    if (is_comment_or_blank(key)) return nullptr;
+    const std::string upper = su::u_case(key);
+    const auto keyword =
+        std::find_if(keywords.begin(), keywords.end(), [&](const Keyword& k) { return k.name == upper; });
+    return keyword == keywords.end() ? nullptr : &*keyword;
+}
+
+// A KVEC line builds its group from the GEN list when no SPGR line stands
+// above it and the input holds no block; a GEN line acts by replacing the
+// list, so all but the last of several GEN lines above it would be dropped
+// unsaid. False, with err_symtrove naming them, for such an input. Notes
+// the KVEC lines.
+bool one_gen_line_for_each_group(Reading& r) {
+    std::vector<std::size_t> gen_lines;
+    bool spgr_above = false;
+    for (std::size_t i = 0; i < slin.size(); ++i) {
+        const Keyword* keyword = keyword_of(slin[i]);
+        const std::string_view name = keyword == nullptr ? std::string_view() : keyword->name;
+        spgr_above = spgr_above || name == "SPGR";
+        if (name == "GEN") gen_lines.push_back(i);
+        if (name != "KVEC") continue;
+        r.kvec_lines.push_back(i);
+        if (r.gk_given || spgr_above || gen_lines.size() < 2) continue;
+        std::string message = fmt::format(
+            " => The KVEC line {} builds its group from the generators of the {} GEN lines above it: give every "
+            "generator on one GEN line, separated by \";\"",
+            i + 1, gen_lines.size());
+        for (const std::size_t g : gen_lines) message += fmt::format("\n    line {}: {}", g + 1, trimmed_text(slin[g]));
+        set_err_symtrove(message);
+        return false;
+    }
+    return true;
+}
+
+// Lines of the block read and the position lines of a SUBL line have no keyword for a first word.
+bool is_data_line(std::size_t i, const Reading& r) {
+    return (r.gk_given && i >= r.header_line && i < r.block_end) || i < r.positions_end;
+}
+
+void list_skipped_line(std::size_t i, const Reading& r) {
+    const std::string_view key = first_word(slin[i]);
+    if (is_comment_or_blank(key) || is_block_header(su::u_case(key)) || is_data_line(i, r)) return;
+    listing() << fmt::format(" => Line {} skipped: its first word, {}, is no keyword\n", i + 1, key);
+}
+
 void keyword_pass(Reading& r) {
     for (std::size_t i = 0; i < slin.size() && !err_symtrove; ++i) {
-        const std::string_view key = first_word(slin[i]);
-        if (key.empty() || key.front() == '!' || key.front() == '#') continue;
-        const std::string upper = su::u_case(key);
-        const auto keyword =
-            std::find_if(keywords.begin(), keywords.end(), [&](const Keyword& k) { return k.name == upper; });
-        if (keyword != keywords.end()) keyword->act(i, r);
+        if (const Keyword* keyword = keyword_of(slin[i]))
+            keyword->act(i, r);
+        else
+            list_skipped_line(i, r);
     }
 }
 
@@ -506,8 +569,9 @@ void read_sym(const std::vector<std::string>& lines) {
     write_opening_lines();
     read_lines(lines, r);
     start_analysis_state();
+    if (!one_gen_line_for_each_group(r)) return;
     if (r.gk_given) {
-        read_representation_block(r.header_line, r.header_blank);
+        r.block_end = r.header_line + 1 + read_representation_block(r.header_line, r.header_blank);
         if (err_symtrove) return;
     }
     keyword_pass(r);

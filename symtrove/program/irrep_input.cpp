@@ -1,5 +1,6 @@
 #include "symtrove/program/irrep_input.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/text_words.hpp"
+#include "orbilab/symmetry/operator_table_closure.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "orbilab/symmetry/space_group_builder.hpp"
@@ -131,6 +133,15 @@ private:
             set_err_symtrove(reading_error(line));
             return false;
         }
+        // The block's checks multiply its operators in int.
+        const auto& entries = kp::ir[o].e;
+        if (std::any_of(entries.begin(), entries.end(),
+                        [](int e) { return e < -zcs::max_rotation_entry || e > zcs::max_rotation_entry; })) {
+            set_err_symtrove(fmt::format(" => The operator {} of the representation block, {}, has a coefficient "
+                                         "beyond {} in magnitude: it is no operator of a space group",
+                                         g + 1, text, zcs::max_rotation_entry));
+            return false;
+        }
         symmetry_var::symm_symb[o] = std::string(text);
         return true;
     }
@@ -234,11 +245,11 @@ void write_origin_of_given_irreps() {
         listing() << " => The representations of Gk are read from the input file \n";
 }
 
-// The matrices of a block must be representations of its operators; those
-// of a table unitary first, as its law takes D^+ for the inverse.
+// The matrices of a block must be representations of its operators, and
+// unitary first: a table's law takes D^+ for the inverse, and a matrix that
+// is not unitary is told as such, of one dimension as of more.
 std::string block_law_fault() {
-    if (table_representations())
-        if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
+    if (std::string fault = unitarity_fault(); !fault.empty()) return fault;
     return multiplication_law_fault();
 }
 
@@ -260,21 +271,23 @@ void write_irreps_left_out() {
 
 }  // namespace
 
-void read_representation_block(std::size_t header_line, std::size_t first_blank) {
+std::size_t read_representation_block(std::size_t header_line, std::size_t first_blank) {
     if (header_line >= slin.size()) {
         set_err_symtrove(" => The header of the representation block is not among the input lines");
-        return;
+        return 0;
     }
     const std::optional<Block_Counts> counts = read_counts(slin[header_line], first_blank);
-    if (!counts) return;
+    if (!counts) return 0;
     const std::size_t needed = static_cast<std::size_t>(counts->operators) * lines_per_operator(*counts);
     if (slin.size() - header_line - 1 < needed) {
         set_err_symtrove(fmt::format(" => The representation block needs {} lines after its header: the input "
                                      "ends after {}",
                                      needed, slin.size() - header_line - 1));
-        return;
+        return 0;
     }
-    if (Block_Reader(header_line, *counts).read()) store_dimensions(*counts);
+    if (!Block_Reader(header_line, *counts).read()) return 0;
+    store_dimensions(*counts);
+    return needed;
 }
 
 void given_case_space_group(std::string_view spgr_line) {
@@ -290,17 +303,21 @@ void given_case_space_group(std::string_view spgr_line) {
         listing() << " => WARNING! Lattice different from the first letter of the Space Group symbol \n";
 }
 
-void computed_representations(std::string_view ke1, std::string_view group_line) {
+void karep_of_the_input(std::ostream& lun, std::string_view ke1) {
     using symmetry_var::gen_read;
     using symmetry_var::spgr_read;
-    listing() << " => The representations of Gk will be calculated \n";
     const std::string& symbol = zcs::spaceg;
     if (!gen_read)
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symbol, 0, false);
     else if (!spgr_read)
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symmetry_var::list_gen, 0, true);
     else
-        kp::karep(listing(), symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+        kp::karep(lun, symmetry_var::vk, 0, ke1, symbol, 0, false, symbol);
+}
+
+void computed_representations(std::string_view ke1, std::string_view group_line) {
+    listing() << " => The representations of Gk will be calculated \n";
+    karep_of_the_input(listing(), ke1);
     // The builder's flag still holds its reason when Zak's method stopped at the group.
     if (kp::err_karep && zcs::err_symm) stop_on_group_not_built(group_line);
     stop_on_karep_error();

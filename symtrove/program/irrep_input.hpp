@@ -7,6 +7,7 @@
 // flag after it.
 
 #include <cstddef>
+#include <ostream>
 #include <string_view>
 
 namespace mod_symtrove {
@@ -17,14 +18,20 @@ namespace mod_symtrove {
 // ngk, nreps, idim (as absolute values), has_phase_lines, names, ir, t,
 // repr, repi and symm_symb. Refuses a block beyond the tables (48 operators,
 // irreps or rows) or beyond the end of the lines, an unreadable number and an
-// operator text that cannot be parsed.
-void read_representation_block(std::size_t header_line, std::size_t first_blank);
+// operator text that cannot be parsed. Returns the number of lines of the
+// block below its header (0 when it is refused).
+std::size_t read_representation_block(std::size_t header_line, std::size_t first_blank);
 
 // At a SPGR line of the given case: builds spg from spaceg, sets lat_type and
 // lists the lattice letter (with a warning when it is not the symbol's first
 // letter). A symbol that cannot be built stops the run with the builder's
 // reason and the SPGR line.
 void given_case_space_group(std::string_view spgr_line);
+
+// The irreps of G_k by Zak's method (karep, listed on lun) for vk from the
+// group the SPGR and GEN lines read so far give, as a KVEC line without a
+// block computes them: they replace the representation tables.
+void karep_of_the_input(std::ostream& lun, std::string_view ke1);
 
 // At a KVEC line when the input holds no block: the irreps of G_k by Zak's
 // method for vk from the group the SPGR and GEN lines above have given, their

@@ -46,10 +46,6 @@ bool nearly_equal(const Translation& a, const Translation& b) {
     return true;
 }
 
-std::string operator_text(int g) {
-    return fmt::format("{} ({})", g + 1, zorb_string_utilities::trimmed(symmetry_var::symm_symb[at(g)]));
-}
-
 std::string no_representation(const std::string& why) {
     return " => The representation block is no representation: " + why;
 }
@@ -203,7 +199,7 @@ std::string not_unitary(int irrep) {
         if (largest > unitarity_tolerance)
             return fmt::format(" => {} of the input is not unitary: D D^+ differs from the unit matrix by {:.5f} for "
                                "its operator {}",
-                               representation_name(irrep), largest, operator_text(g));
+                               representation_name(irrep), largest, operator_number_and_text(g));
     }
     return {};
 }
@@ -289,10 +285,9 @@ std::string unitarity_fault() {
 }
 
 std::string irrep_set_fault() {
+    // The matrices were found unitary before the law was tested.
     for (int irrep = 0; irrep < kp::nreps; ++irrep) {
-        // A table's matrices were found unitary before its law was tested.
-        std::string why = table_representations() ? std::string{} : not_unitary(irrep);
-        if (why.empty()) why = reducible(irrep);
+        std::string why = reducible(irrep);
         if (why.empty()) why = repeated(irrep);
         if (!why.empty()) return why;
     }
@@ -325,13 +320,13 @@ std::string multiplication_law_fault() {
             const std::optional<Block_Product> p = block_product(g1, g2);
             if (!p)
                 return no_representation(fmt::format("the product of its operators {} and {} is none of its operators",
-                                                     operator_text(g1), operator_text(g2)));
+                                                     operator_number_and_text(g1), operator_number_and_text(g2)));
             products.push_back(*p);
         }
     for (int irrep = 0; irrep < kp::nreps; ++irrep)
         if (const auto pair = Irrep_Law(irrep, products).broken_pair())
             return no_representation(fmt::format("irrep {} breaks the multiplication law for its operators {} and {}",
-                                                 irrep + 1, operator_text(pair->first), operator_text(pair->second)));
+                                                 irrep + 1, operator_number_and_text(pair->first), operator_number_and_text(pair->second)));
     return {};
 }
 

@@ -23,8 +23,8 @@ std::string multiplication_law_fault();
 
 // Why a representation held is not unitary (D(g) D(g)^+ the unit matrix
 // within 1e-4 for every operator g of the block), naming the first at
-// fault and its operator; empty when all are. The law of a table takes
-// D(g)^+ for the inverse of D(g), so a table is asked this first.
+// fault and its operator; empty when all are. Asked before the law, which
+// takes D(g)^+ for the inverse of D(g) in a table.
 std::string unitarity_fault();
 
 // Why the irreps held are no set of distinct irreps of the little group,
@@ -32,7 +32,7 @@ std::string unitarity_fault();
 // LITTLE_GROUP block is told by its matrices for every operator of the
 // block, a representation of a table by those of its part at k (after
 // split_table_arms) for the operators that leave k in place: the little
-// co-group. Each must be unitary (for a table: unitarity_fault, beforehand),
+// co-group. Each must be unitary (unitarity_fault, asked beforehand),
 // irreducible (the norm of its characters, (1/order) sum over the little
 // co-group of |chi(g)|^2, is 1; or 2 for the real form of a complex pair:
 // real matrices, whose characters of the squares D(g)^2 sum to 0, where two

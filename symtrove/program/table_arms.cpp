@@ -6,15 +6,18 @@
 #include <complex>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "orbilab/mathematics/eigen_problems.hpp"
+#include "orbilab/mathematics/number_fields.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/reflections/reflection_arithmetic.hpp"
 #include "orbilab/symmetry/propagation_vectors.hpp"
 #include "symtrove/program/block_algebra.hpp"
+#include "symtrove/program/irrep_input.hpp"
 #include "symtrove/program/symmetry_var.hpp"
 #include "symtrove/program/symtrove_state.hpp"
 #include "symtrove/representations/karep_tables.hpp"
@@ -146,6 +149,7 @@ struct Arrangement {
     std::vector<Complex_Matrix> cells;  // orthonormal columns
     std::vector<int> partner;           // -1: none
     int first = 0;                      // the cell of k
+    bool table_halves = false;          // the table's own arm blocks with their halves
 };
 
 std::vector<int> row_range(int start, int size) {
@@ -190,7 +194,10 @@ void add_partners(Arrangement& a, int n, int start, int size, int offset, comple
 // matrices D = A + iB whose rows run over the arms reached, each k-vector of
 // D on (x, -ix) and its opposite on (x, ix); a real table written pair by
 // pair of opposite k-vectors, each pair block holding k-vector q on (u, iu)
-// in its halves and -q on (u, -iu). Any of the cells may be k's.
+// in its halves and -q on (u, -iu); a real table of one arm block for each
+// k-vector, which holds it on (u, iu) of its halves and the opposite one on
+// (u, -iu), as the table's translation matrices act. Any of the cells may be
+// k's.
 std::vector<Arrangement> arrangements(int n, int joined, int reached) {
     std::vector<Arrangement> list;
     const int m = n / joined;
@@ -211,6 +218,12 @@ std::vector<Arrangement> arrangements(int n, int joined, int reached) {
         Arrangement pairs;
         for (int j = 0; j < joined / 2; ++j) add_partners(pairs, n, 2 * j * m, m, m, i_unit);
         list.push_back(pairs);
+    }
+    if (m % 2 == 0) {
+        Arrangement arm_halves;
+        arm_halves.table_halves = true;
+        for (int j = 0; j < joined; ++j) add_partners(arm_halves, n, j * m, m / 2, m / 2, i_unit);
+        list.push_back(arm_halves);
     }
     return list;
 }
@@ -490,12 +503,14 @@ bool is_part_of_an_arm(const Representation& rep, const Complex_Matrix& v) {
 }
 
 // One reading of a representation: its part at k, the number of k-vectors
-// it is shared among, and whether the part lies in the first arm block,
-// where tables put k: the first cell of a layout.
+// it is shared among, whether the part lies in the first arm block, where
+// tables put k (the first cell of a layout), and whether it is read by the
+// halves of the table's own arm blocks.
 struct Reading {
     Complex_Matrix part;
     int joined = 0;
     bool in_first_arm_block = false;
+    bool table_halves = false;
 };
 
 // Every reading of the block that fits it for one representation shared
@@ -511,13 +526,13 @@ std::vector<Reading> readings_that_fit(const Star& star, const Representation& r
             for (a.first = 0; a.first < static_cast<int>(a.cells.size()); ++a.first)
                 if (const std::optional<Complex_Matrix> part = part_at_k(a, images, rep, m);
                     part && holds_an_irrep(star, rep, *part, joined))
-                    readings.push_back({*part, joined, a.first == 0});
+                    readings.push_back({*part, joined, a.first == 0, a.table_halves});
         }
     };
     add_readings(arrangements(rep.dimension(), joined, arms_count(star)));
     if (const std::optional<Complex_Matrix> part = translation_part(rep, m);
         part && is_part_of_an_arm(rep, *part) && holds_an_irrep(star, rep, *part, joined))
-        readings.push_back({*part, joined, false});
+        readings.push_back({*part, joined, false, false});
     add_readings(cell_layouts(rep.d));
     return readings;
 }
@@ -546,9 +561,122 @@ bool same_characters(const Representation& rep, const Reading& a, const Reading&
     return same_characters(characters_on(a.part, rep), characters_on(b.part, rep));
 }
 
+// The representation tables as they stand, put back when this goes: Zak's
+// method, run to name the irreps of the little group, fills them anew.
+class Tables_Kept {
+public:
+    ~Tables_Kept() {
+        kp::spg = spg_;
+        kp::ngk = ngk_;
+        kp::nreps = nreps_;
+        kp::idim = idim_;
+        kp::repr = repr_;
+        kp::repi = repi_;
+        kp::ph = ph_;
+        kp::ir = ir_;
+        kp::t = t_;
+        kp::chr = chr_;
+        kp::chi = chi_;
+        kp::names = names_;
+        kp::err_karep = err_karep_;
+        kp::err_karep_mess = err_karep_mess_;
+    }
+
+private:
+    zorb_crystallographic_symmetry::Space_Group_Type spg_ = kp::spg;
+    int ngk_ = kp::ngk, nreps_ = kp::nreps;
+    std::array<int, kp::max_irreps> idim_ = kp::idim;
+    kp::Irrep_Entries repr_ = kp::repr, repi_ = kp::repi;
+    std::array<float, kp::max_operators> ph_ = kp::ph;
+    std::array<orbilab::Mat3<int>, kp::max_operators> ir_ = kp::ir;
+    std::array<Vec3<float>, kp::max_operators> t_ = kp::t;
+    kp::Character_Table chr_ = kp::chr, chi_ = kp::chi;
+    std::array<std::string, kp::max_operators> names_ = kp::names;
+    bool err_karep_ = kp::err_karep;
+    std::string err_karep_mess_ = kp::err_karep_mess;
+};
+
+// For characters on the operators at k of the block, the number (from 1) of
+// the irrep of G_k with those characters as the run without the block
+// computes them, 0 where none has them. An operator (R|t) of the block has
+// the character of Zak's operator (R|t') times exp(2 pi i k.(t - t')).
+std::vector<int> computed_irrep_numbers(const std::vector<std::vector<complex_dp>>& characters) {
+    std::vector<std::pair<orbilab::Mat3<int>, Vec3<float>>> at_k;
+    for (const int h : table_arms.operators_at_k) at_k.emplace_back(kp::ir[at(h)], kp::t[at(h)]);
+    std::vector<int> numbers(characters.size(), 0);
+    const Tables_Kept kept;
+    std::ostream unlisted(nullptr);
+    karep_of_the_input(unlisted, "");
+    if (kp::err_karep) return numbers;
+    const auto character = [&](int r, const orbilab::Mat3<int>& rotation, const Vec3<float>& t) {
+        for (int g = 0; g < kp::ngk; ++g)
+            if (kp::ir[at(g)] == rotation) {
+                const Vec3<float> lattice{t[0] - kp::t[at(g)][0], t[1] - kp::t[at(g)][1], t[2] - kp::t[at(g)][2]};
+                return std::optional<complex_dp>(std::polar(static_cast<double>(kp::chr(r, g)),
+                                                            two_pi * (kp::chi(r, g) + turns(symmetry_var::vk, lattice))));
+            }
+        return std::optional<complex_dp>();
+    };
+    for (std::size_t c = 0; c < characters.size(); ++c)
+        for (int r = 0; r < kp::nreps && numbers[c] == 0; ++r) {
+            bool same = true;
+            for (std::size_t h = 0; h < at_k.size() && same; ++h) {
+                const std::optional<complex_dp> chi = character(r, at_k[h].first, at_k[h].second);
+                same = chi && std::abs(*chi - characters[c][h]) <= fit_tolerance;
+            }
+            if (same) numbers[c] = r + 1;
+        }
+    return numbers;
+}
+
+std::string complex_text(const complex_dp& z) { return fmt::format("{:.5f}{:+.5f}i", z.real(), z.imag()); }
+
+// The refusal of a representation whose readings give other irreps at k.
+// One of two rows whose readings are two conjugate irreps of one dimension
+// is a real form that joins k and -k on one pair of rows, where the table's
+// translation matrices hold the cosines of the phases alone: nothing tells
+// which of the two is k's. The message names both.
+std::string cannot_be_told(const Representation& rep, const std::vector<Reading>& candidates) {
+    const std::string name = representation_name(rep.nu);
+    std::vector<std::vector<complex_dp>> distinct;
+    for (const Reading& r : candidates) {
+        std::vector<complex_dp> chi = characters_on(r.part, rep);
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const auto& d) { return same_characters(d, chi); }))
+            distinct.push_back(chi);
+    }
+    std::vector<complex_dp> conjugates;
+    if (distinct.size() == 2)
+        for (const complex_dp& chi : distinct[0]) conjugates.push_back(std::conj(chi));
+    if (rep.dimension() != 2 || conjugates.empty() || !same_characters(conjugates, distinct[1]))
+        return fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as k under "
+                           "the block's operators and translations, with another irrep of the little group; give the "
+                           "irreps of the little group in a LITTLE_GROUP block instead, or no block",
+                           name);
+    std::size_t h = 0;
+    while (std::abs(distinct[0][h] - distinct[1][h]) <= fit_tolerance) ++h;
+    std::vector<int> numbers = computed_irrep_numbers(distinct);
+    if (numbers[0] > numbers[1]) {
+        std::swap(numbers[0], numbers[1]);
+        std::swap(distinct[0], distinct[1]);
+    }
+    const std::string named =
+        numbers[0] > 0 && numbers[1] > 0
+            ? fmt::format(", IRrep({}) or IRrep({}) of the computed route", zorb_string_utilities::integer_field(numbers[0], 2),
+                          zorb_string_utilities::integer_field(numbers[1], 2))
+            : std::string();
+    return fmt::format(" => The part at k of {} of the input cannot be told: the table's real form of it joins k and -k "
+                       "in one pair of rows, which the table's convention does not split; its part at k is one of two "
+                       "conjugate irreps of the little group{}, whose characters on its operator {} are {} and {}; a "
+                       "LITTLE_GROUP block, or no block, gives the analysis",
+                       name, named, operator_number_and_text(table_arms.operators_at_k[h]), complex_text(distinct[0][h]),
+                       complex_text(distinct[1][h]));
+}
+
 // A table puts k's part in its first arm block (the table's writer takes only
 // records whose first k-vector is k itself): among the readings that fit, one
-// there is taken; only where none lies there must all readings agree at k.
+// there is taken; where those there give other irreps at k, the one by the
+// halves of the table's own arm blocks, as its translation matrices act.
+// Only where none lies there must all readings agree at k.
 Split split_representation(const Star& star, const Representation& rep) {
     const int nu = rep.nu;
     const int n = rep.dimension();
@@ -576,18 +704,17 @@ Split split_representation(const Star& star, const Representation& rep) {
                             "k first",
                             name)};
     const std::vector<Reading>& candidates = in_first_arm_block.empty() ? readings : in_first_arm_block;
-    const Reading& taken = candidates.front();
-    for (const Reading& r : candidates)
-        if (!same_characters(rep, r, taken))
-            return {std::nullopt, 0, false,
-                    fmt::format(" => The part at k of {} of the input cannot be told: the rows of another arm go as "
-                                "k under the block's operators and translations, with another irrep of the little "
-                                "group; give the irreps of the little group in a LITTLE_GROUP block instead, or no "
-                                "block",
-                                name)};
+    const Reading* taken = &candidates.front();
+    if (!std::all_of(candidates.begin(), candidates.end(),
+                     [&](const Reading& r) { return same_characters(rep, r, *taken); })) {
+        const auto by_halves = std::find_if(candidates.begin(), candidates.end(),
+                                            [](const Reading& r) { return r.in_first_arm_block && r.table_halves; });
+        if (by_halves == candidates.end()) return {std::nullopt, 0, false, cannot_be_told(rep, candidates)};
+        taken = &*by_halves;
+    }
     const bool by_convention = std::any_of(readings.begin(), readings.end(),
-                                           [&](const Reading& r) { return !same_characters(rep, r, taken); });
-    return {taken.part, taken.joined, by_convention, {}};
+                                           [&](const Reading& r) { return !same_characters(rep, r, *taken); });
+    return {taken->part, taken->joined, by_convention, {}};
 }
 
 }  // namespace

@@ -42,10 +42,14 @@ const std::vector<int>& operators_at_k();
 // table puts k's part in its first arm block (for the real form of a complex
 // pair, on the combination of that block's halves on which a translation acts
 // as k's phase): a reading there is taken, also where other readings give
-// other characters at k. Only where none lies there must the readings agree
-// at k. A representation that does not fit k and its star, or whose part at
-// k the block does not tell, stops the run (err_symtrove) with a message that
-// names it.
+// other characters at k; where those in the first arm block differ, the one
+// by the halves of the table's own arm blocks. Only where none lies there
+// must the readings agree at k. A representation that does not fit k and its
+// star, or whose part at k the block does not tell, stops the run
+// (err_symtrove) with a message that names it; for a real form of two rows
+// that joins k and -k, read as either of two conjugate irreps, it names both,
+// with their numbers in Zak's irreps of G_k (the run without the block) and
+// their characters, and the tables are left as they were.
 void split_table_arms();
 
 // Says, in the listing and on the terminal, which representations had their

@@ -24,10 +24,11 @@ std::string_view title_of_block() {
     return "    LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS";
 }
 
+// The input reader takes the header in any letter case, and so does the echo.
 std::optional<std::size_t> keyword_line(std::span<const std::string> lines) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::string_view key : block_keywords)
-            if (lines[i].starts_with(key)) return i;
+            if (zorb_string_utilities::u_case(std::string_view(lines[i]).substr(0, key.size())) == key) return i;
     return std::nullopt;
 }
 

@@ -13,12 +13,13 @@
 namespace karep_proc {
 
 // Builds spg from symbol and writes its report, then echoes the block found in
-// lines (the input file's lines) and takes the label of each irrep, the text
-// between "(" and ")" of its line for the first operator, into iso_names. An
-// irrep flagged in has_phase_lines has a line of phases after
-// each matrix line. A block shorter than its counts is echoed as far as it
-// goes, with a line saying so. A symbol that cannot be built leaves err_karep
-// set, and the block is echoed all the same.
+// lines (the input file's lines; the first whose start is a header word, in
+// any letter case) and takes the label of each irrep, the text between "("
+// and ")" of its line for the first operator, into iso_names. An irrep
+// flagged in has_phase_lines has a line of phases after each matrix line. A
+// block shorter than its counts is echoed as far as it goes, with a line
+// saying so. A symbol that cannot be built leaves err_karep set, and the
+// block is echoed all the same.
 void write_read_irreps(std::ostream& lun, const Vec3<float>& k, std::string_view label, std::string_view symbol,
                        std::span<const std::string> lines);
 

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <set>
 
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/form_placement.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
@@ -189,7 +191,15 @@ void TfrmClean::btnSelectAllClick(bool checked) {
 }
 
 void TfrmClean::btnCleanClick() {
-    const TDeletion deletion = DeleteFiles(FWindow.State().WorkingDir, SelectedNames());
+    const std::vector<std::string> selected = SelectedNames();
+    // Another window may have begun to back up or rename these files since the dialog opened.
+    std::set<std::string> names(selected.begin(), selected.end());
+    names.insert(FileList.begin(), FileList.end());
+    if (const std::string busy = BusyPlanRefusal(FWindow.State().WorkingDir, names); !busy.empty()) {
+        FWindow.UserInterface().Warning(ToQt(busy));
+        return;
+    }
+    const TDeletion deletion = DeleteFiles(FWindow.State().WorkingDir, selected);
     FWindow.UserInterface().Information(
         ToQt(fmt::format("{} file(s) was(were) successfully deleted!", deletion.Deleted)));
     Rebuild();

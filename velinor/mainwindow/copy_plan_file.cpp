@@ -16,6 +16,8 @@
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/mainwindow/sha256.hpp"
 
 namespace velinor {
 
@@ -24,8 +26,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view PlanPrefix = ".velinor-plan-";
-constexpr std::string_view PlanHeader = "velinor copy plan 1\n";
+constexpr std::string_view PlanHeader = "velinor copy plan 2\n";
+constexpr std::string_view PreviousPlanHeader = "velinor copy plan 1\n";  // no digest
+constexpr std::string_view DigestKey = "digest ";
 constexpr std::string_view EndMark = "end of plan\n";
+constexpr const char* IncompletePlan = "it is incomplete or names a file outside its folder";
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -53,10 +58,14 @@ bool IsDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A number as the plan's writer prints it: no sign and no leading zero.
+bool IsPrintedNumber(std::string_view text) { return IsDigits(text) && (text == "0" || text[0] != '0'); }
+
 // Reads the plan's text piece by piece; any malformed piece stops it.
 class TPlanReader {
 public:
-    explicit TPlanReader(std::string_view text) : text_(text) {}
+    explicit TPlanReader(std::string_view text) : whole_(text), text_(text) {}
+    std::string_view Read() const { return whole_.substr(0, whole_.size() - text_.size()); }
     bool Literal(std::string_view literal) {
         if (!text_.starts_with(literal)) return false;
         text_.remove_prefix(literal.size());
@@ -85,6 +94,7 @@ public:
     bool AtEnd() const { return text_.empty(); }
 
 private:
+    std::string_view whole_;
     std::string_view text_;
 };
 
@@ -134,16 +144,48 @@ std::optional<TPlannedCopy> ReadCopy(TPlanReader& reader) {
     return IsValidCopy(copy) ? std::optional(copy) : std::nullopt;
 }
 
-// The lines after the end mark: the copies complete, then the steps taken. A
-// line cut short by a kill is the last one and is passed over.
-void ReadSteps(TPlanReader& reader, TReadPlan& plan) {
+// The lines after the end mark: the copies complete, the files moved aside,
+// and the steps taken. A line cut short by a kill is the last one, and any
+// line that does not parse is passed over. The previous form records no
+// file moved aside.
+void ReadSteps(TPlanReader& reader, TReadPlan& plan, bool previousForm) {
+    const std::size_t copies = plan.Record.Copies.size();
+    plan.Copied.resize(copies);
+    plan.SourceMoved.resize(copies);
+    plan.TargetMoved.resize(copies);
     while (std::optional<std::string> line = reader.Line()) {
         std::size_t index = 0;
         int used = 0;
-        if (std::sscanf(line->c_str(), "copied %zu %n", &index, &used) != 1 || used == 0) continue;
-        if (index < plan.Copied.size())
-            plan.Copied[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
+        std::vector<std::optional<TFileIdentity>>* recorded = &plan.Copied;
+        if (std::sscanf(line->c_str(), "copied %zu %n", &index, &used) != 1 || used == 0) {
+            if (previousForm) continue;
+            if (std::sscanf(line->c_str(), "aside %zu source %n", &index, &used) == 1 && used > 0)
+                recorded = &plan.SourceMoved;
+            else if (std::sscanf(line->c_str(), "aside %zu target %n", &index, &used) == 1 && used > 0)
+                recorded = &plan.TargetMoved;
+            else
+                continue;
+        }
+        if (index < copies) (*recorded)[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
     }
+}
+
+// The number n of name when it is <owner>.tmp-<pid>-<n>-<index><role>,
+// perhaps followed by -<attempt>, as PlanTemporaryName gives it.
+std::optional<std::string_view> PlanNumberIn(std::string_view name, const std::string& owner, std::string_view pid,
+                                             std::size_t index, std::string_view role) {
+    const std::string start = fmt::format("{}.tmp-{}-", owner, pid);
+    if (!name.starts_with(start)) return std::nullopt;
+    name.remove_prefix(start.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !IsPrintedNumber(name.substr(0, dash))) return std::nullopt;
+    const std::string_view number = name.substr(0, dash);
+    const std::string own = fmt::format("-{}{}", index, role);
+    if (!name.substr(dash).starts_with(own)) return std::nullopt;
+    const std::string_view attempt = name.substr(dash + own.size());
+    if (!attempt.empty() && (!attempt.starts_with('-') || !IsPrintedNumber(attempt.substr(1)) || attempt == "-0"))
+        return std::nullopt;
+    return number;
 }
 
 std::string ReadAll(int fd) {
@@ -158,21 +200,38 @@ std::string ReadAll(int fd) {
 }
 
 // A plan file open for reading, closed (and its lock let go) when it goes.
+// Only a regular file is opened: a FIFO under a plan's name would block the
+// open, and a device may act on it. The open does not block either, in case
+// another file took the name in the meantime.
 class TOpenPlan {
 public:
-    explicit TOpenPlan(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    explicit TOpenPlan(const fs::path& path) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) return;
+        noRegularFile_ = !S_ISREG(status.st_mode);
+        if (noRegularFile_) return;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            noRegularFile_ = errno == ELOOP || errno == ENXIO;
+            return;
+        }
+        noRegularFile_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
+        if (noRegularFile_) ::close(std::exchange(fd_, -1));
+    }
     ~TOpenPlan() {
         if (fd_ >= 0) ::close(fd_);
     }
     TOpenPlan(const TOpenPlan&) = delete;
     TOpenPlan& operator=(const TOpenPlan&) = delete;
     bool Opened() const { return fd_ >= 0; }
+    bool NoRegularFile() const { return noRegularFile_; }
     // False while another program holds the plan.
     bool Lock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
     std::string Text() const { return ReadAll(fd_); }
 
 private:
-    int fd_;
+    int fd_ = -1;
+    bool noRegularFile_ = false;
 };
 
 std::vector<fs::path> PlanFiles(const fs::path& folder) {
@@ -212,6 +271,7 @@ std::string PlanText(const TCopyPlanRecord& record) {
         text += IdentityText(copy.SourceFile) + "\n";
         text += (copy.TargetFile ? IdentityText(*copy.TargetFile) : "-") + "\n";
     }
+    text += fmt::format("{}{}\n", DigestKey, Sha256Hex(text));
     return text + std::string(EndMark);
 }
 
@@ -219,10 +279,21 @@ std::string CopiedLine(std::size_t index, const TFileIdentity& copy) {
     return fmt::format("copied {} {}\n", index, IdentityText(copy));
 }
 
+std::string MovedAsideLine(std::size_t index, bool source, const TFileIdentity& moved) {
+    return fmt::format("aside {} {} {}\n", index, source ? "source" : "target", IdentityText(moved));
+}
+
 std::optional<TReadPlan> ReadPlanText(const std::string& text) {
+    std::string fault;
+    return ReadPlanText(text, fault);
+}
+
+std::optional<TReadPlan> ReadPlanText(const std::string& text, std::string& fault) {
     TPlanReader reader(text);
     TReadPlan plan;
-    if (!reader.Literal(PlanHeader)) return std::nullopt;
+    fault = IncompletePlan;
+    const bool previousForm = reader.Literal(PreviousPlanHeader);
+    if (!previousForm && !reader.Literal(PlanHeader)) return std::nullopt;
     const std::optional<std::string> kind = reader.Line();
     const std::optional<std::string> count = reader.Line();
     if (!kind || (*kind != "rename" && *kind != "backup") || !count || count->size() > 6 || !IsDigits(*count))
@@ -233,9 +304,18 @@ std::optional<TReadPlan> ReadPlanText(const std::string& text) {
         if (!copy) return std::nullopt;
         plan.Record.Copies.push_back(std::move(*copy));
     }
+    if (!previousForm) {
+        const std::string digest = Sha256Hex(reader.Read());
+        const std::optional<std::string> line = reader.Line();
+        if (!line || !line->starts_with(DigestKey)) return std::nullopt;
+        if (line->substr(DigestKey.size()) != digest) {
+            fault = "its text is not the one that its digest was made of";
+            return std::nullopt;
+        }
+    }
     if (!reader.Literal(EndMark)) return std::nullopt;
-    plan.Copied.resize(plan.Record.Copies.size());
-    ReadSteps(reader, plan);
+    ReadSteps(reader, plan, previousForm);
+    fault.clear();
     return plan;
 }
 
@@ -244,6 +324,32 @@ bool IsPlanFileName(const std::string& name) {
     const std::string_view rest = std::string_view(name).substr(PlanPrefix.size());
     const std::size_t dash = rest.find('-');
     return dash != std::string_view::npos && IsDigits(rest.substr(0, dash)) && IsDigits(rest.substr(dash + 1));
+}
+
+bool HasItsOwnNameForms(const TCopyPlanRecord& record, const std::string& planFileName) {
+    if (!IsPlanFileName(planFileName)) return false;
+    const std::string_view rest = std::string_view(planFileName).substr(PlanPrefix.size());
+    const std::string_view pid = rest.substr(0, rest.find('-'));
+    std::optional<std::string_view> shared;
+    const auto isOwn = [&](const std::string& name, const std::string& owner, std::size_t index, std::string_view role) {
+        const std::optional<std::string_view> number = PlanNumberIn(name, owner, pid, index, role);
+        if (!shared) shared = number;
+        return number && *number == *shared;
+    };
+    for (std::size_t k = 0; k < record.Copies.size(); ++k) {
+        const TPlannedCopy& copy = record.Copies[k];
+        if (copy.Copy.empty()) {  // only a new spelling of its name
+            if (!copy.TargetAside.empty() || !copy.SourceAside.empty() || copy.Source == copy.Target ||
+                !SameTextIgnoringCase(copy.Source, copy.Target))
+                return false;
+            continue;
+        }
+        if (!isOwn(copy.Copy, copy.Target, k, "") || copy.SourceAside.empty() == record.Rename ||
+            (!copy.TargetAside.empty() && !isOwn(copy.TargetAside, copy.Target, k, "-old")) ||
+            (!copy.SourceAside.empty() && !isOwn(copy.SourceAside, copy.Source, k, "-old")))
+            return false;
+    }
+    return true;
 }
 
 unsigned NextPlanNumber() {
@@ -317,6 +423,8 @@ void TPlanFile::Remove() {
 namespace {
 
 // The changes that finish one plan, worked out from the files themselves.
+// The plan acts only on the files that it recorded: each is removed or
+// moved back only while it is the file the plan names under that name.
 class TPlanFinisher {
 public:
     TPlanFinisher(const fs::path& folder, const TReadPlan& plan) : folder_(folder), plan_(plan) {}
@@ -333,26 +441,30 @@ public:
         std::vector<std::string> taken;
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
-            if (Exists(copy.SourceAside) && Exists(copy.Source) && !OneFile(copy.SourceAside, copy.Source))
+            if (Holds(copy.SourceAside, copy.SourceFile) && Exists(copy.Source) &&
+                !OneFile(copy.SourceAside, copy.Source))
                 taken.push_back(TakenName(copy.Source, copy.SourceAside));
-            if (Exists(copy.TargetAside) && Exists(copy.Target) && !IsOurCopy(i) &&
-                !OneFile(copy.TargetAside, copy.Target))
+            if (copy.TargetFile && Holds(copy.TargetAside, *copy.TargetFile) && Exists(copy.Target) &&
+                !IsOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
                 taken.push_back(TakenName(copy.Target, copy.TargetAside));
         }
         return taken;
     }
     void Complete() {
-        for (const TPlannedCopy& copy : plan_.Record.Copies) {
+        for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
+            const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                if (plan_.Record.Rename && Exists(copy.Source) && !Exists(copy.Target)) Move(copy.Source, copy.Target);
+                const std::optional<TFileIdentity> source = At(copy.Source);
+                if (plan_.Record.Rename && source && source->SameFile(copy.SourceFile) && !Exists(copy.Target))
+                    Move(copy.Source, copy.Target);
                 continue;
             }
             names_.push_back(copy.Target);
-            RemoveOurs(copy.Copy);
-            RemoveIfUnchanged(copy.TargetAside, copy.TargetFile, copy.Target);
+            RemoveCopy(i);
+            RemoveMovedAside(copy.TargetAside, plan_.TargetMoved[i], copy.Target);
             if (!plan_.Record.Rename) continue;
-            RemoveIfUnchanged(copy.SourceAside, copy.SourceFile, copy.Source);
-            RemoveIfUnchanged(copy.Source, copy.SourceFile, copy.Source);
+            RemoveMovedAside(copy.SourceAside, plan_.SourceMoved[i], copy.Source);
+            RemoveSource(copy);
         }
     }
     void Undo() {
@@ -363,18 +475,23 @@ public:
                 if (target && target->SameFile(copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
                 continue;
             }
-            PutBack(copy.SourceAside, copy.Source);
-            if (IsOurCopy(i))
+            PutBack(copy.SourceAside, copy.SourceFile, copy.Source);
+            if (IsOurCopy(i) && Exists(copy.Source))
                 RemoveOurs(copy.Target);
+            else if (IsOurCopy(i))
+                kept_.push_back(fmt::format("{}: it holds the only copy of {}, which is gone, and is kept", copy.Target,
+                                            copy.Source));
             else if (HoldsOurCopy(i))
                 kept_.push_back(fmt::format("{}: it was written after the {} put it there, and is kept",
                                             copy.Target, Kind()));
-            PutBack(copy.TargetAside, copy.Target);
-            RemoveOurs(copy.Copy);
+            if (copy.TargetFile) PutBack(copy.TargetAside, *copy.TargetFile, copy.Target);
+            RemoveCopy(i);
             if (copy.TargetFile) names_.push_back(copy.Target);
             names_.push_back(copy.Source);
         }
         std::reverse(names_.begin(), names_.end());
+        // A plan written by hand may name files that were never there.
+        std::erase_if(names_, [&](const std::string& name) { return !Exists(name); });
     }
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<std::string>& Kept() const { return kept_; }
@@ -406,11 +523,20 @@ private:
         const std::optional<TFileIdentity> first = At(a), second = At(b);
         return first && second && first->SameFile(*second);
     }
-    void PutBack(const std::string& aside, const std::string& name) {
+    // The name holds the file that the plan recorded, changed or not.
+    bool Holds(const std::string& name, const TFileIdentity& recorded) const {
+        const std::optional<TFileIdentity> now = At(name);
+        return now && now->SameFile(recorded);
+    }
+    // The user's file back under its name; a second name of it goes.
+    void PutBack(const std::string& aside, const TFileIdentity& recorded, const std::string& name) {
+        if (!Exists(aside)) return;
         if (OneFile(aside, name))
             RemoveOurs(aside);
-        else if (Exists(aside))
+        else if (Holds(aside, recorded))
             Move(aside, name);
+        else
+            kept_.push_back(fmt::format("{}: it is not the file that the {} moved there, and is kept", aside, Kind()));
     }
     // The target's name holds the file of the plan's copy.
     bool HoldsOurCopy(std::size_t index) const {
@@ -427,21 +553,37 @@ private:
         if (const int error = MoveToFreeName(folder_ / from, folder_ / to))
             left_.push_back(fmt::format("{}: it could not be named {} again ({})", from, to, SystemReason(error)));
     }
-    // A name of the plan's own, or the plan's copy under the target's name.
     void RemoveOurs(const std::string& name) {
         if (Exists(name) && ::unlink((folder_ / name).c_str()) != 0)
             left_.push_back(fmt::format("{}: it could not be removed ({})", name, SystemReason(errno)));
     }
-    // A user's file is removed only while it is the file the plan recorded.
-    void RemoveIfUnchanged(const std::string& name, const std::optional<TFileIdentity>& recorded,
-                           const std::string& ownName) {
+    // The copy under its temporary name: the file that the plan records as
+    // the complete copy, or whatever is there when the copy was cut short.
+    void RemoveCopy(std::size_t index) {
+        const std::string& name = plan_.Record.Copies[index].Copy;
         const std::optional<TFileIdentity> now = At(name);
         if (!now) return;
-        if (recorded && (name == ownName ? *now == *recorded : IsUnchangedSinceMoved(*now, *recorded)))
-            return RemoveOurs(name);
-        kept_.push_back(name == ownName ? fmt::format("{}: it changed during the {}, and is kept", name, Kind())
-                                        : fmt::format("{}: the old {}, which changed during the {}, is kept under "
-                                                      "this name", name, ownName, Kind()));
+        if (!plan_.Copied[index] || now->SameFile(*plan_.Copied[index])) return RemoveOurs(name);
+        kept_.push_back(fmt::format("{}: it is not the copy that the {} made, and is kept", name, Kind()));
+    }
+    // A file moved aside goes only while it is as it was recorded after the
+    // move, its change time included; without that record it is kept.
+    void RemoveMovedAside(const std::string& aside, const std::optional<TFileIdentity>& moved,
+                          const std::string& name) {
+        const std::optional<TFileIdentity> now = At(aside);
+        if (!now) return;
+        if ((moved && *now == *moved) || OneFile(aside, name)) return RemoveOurs(aside);
+        kept_.push_back(moved ? fmt::format("{}: the old {}, which changed during the {}, is kept under this name",
+                                            aside, name, Kind())
+                              : fmt::format("{}: the old {} is kept under this name, as the plan does not record "
+                                            "it after its move", aside, name));
+    }
+    // A rename's source under its own name goes only while it is exactly the recorded file.
+    void RemoveSource(const TPlannedCopy& copy) {
+        const std::optional<TFileIdentity> now = At(copy.Source);
+        if (!now) return;
+        if (*now == copy.SourceFile) return RemoveOurs(copy.Source);
+        kept_.push_back(fmt::format("{}: it changed during the {}, and is kept", copy.Source, Kind()));
     }
 
     fs::path folder_;
@@ -480,9 +622,10 @@ void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& fin
         finisher.Complete();
     else
         finisher.Undo();
-    std::string text = complete ? what + " has been completed. These files hold the new copies:"
-                                : what + " has been undone. These files are back as they were:";
-    text += Lines(finisher.Names());
+    std::string text = what + (complete ? " has been completed." : " has been undone.");
+    if (!finisher.Names().empty())
+        text += (complete ? " These files hold the new copies:" : " These files are back as they were:") +
+                Lines(finisher.Names());
     if (!finisher.Kept().empty()) text += "\nThese files were kept as they are:" + Lines(finisher.Kept());
     if (!finisher.Left().empty()) text += "\nThese files could not be put right:" + Lines(finisher.Left());
     (finisher.Left().empty() && finisher.Kept().empty() ? finishing.Done : finishing.Left).push_back(text);
@@ -499,16 +642,25 @@ TPlanFinishing FinishInterruptedPlans(const fs::path& folder, std::set<std::stri
     const bool writable = ::access(folder.c_str(), W_OK) == 0;
     for (const fs::path& path : PlanFiles(folder)) {
         TOpenPlan file(path);
-        if (!file.Lock()) continue;  // another program's run, or no plan to open
-        const std::optional<TReadPlan> plan = ReadPlanText(file.Text());
+        std::string fault;
+        std::optional<TReadPlan> plan;
+        if (file.NoRegularFile()) {
+            fault = "it is no regular file";
+        } else if (!file.Lock()) {
+            continue;  // another program's run, or no plan to open
+        } else {
+            plan = ReadPlanText(file.Text(), fault);
+            if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
+                plan.reset();
+                fault = "the names it gives its own files are not of the form that its run gives them";
+            }
+        }
         if (!writable || !plan) {
             if (!told.insert(path.string()).second) continue;
             finishing.Left.push_back(
                 fmt::format("The plan {} of a backup or rename that was cut short was not acted on and is left "
                             "in place: {}.",
-                            path.filename().string(),
-                            !writable ? "the folder may not be written"
-                                      : "it is incomplete or names a file outside its folder"));
+                            path.filename().string(), !writable ? "the folder may not be written" : fault));
             continue;
         }
         FinishPlan(path, *plan, finishing);

@@ -33,8 +33,9 @@ struct TFileIdentity {
 // there is no such name.
 std::optional<TFileIdentity> IdentityAt(const std::filesystem::path& path);
 std::optional<TFileIdentity> IdentityOf(int fd);
-// A file that a rename of ours moved: a rename sets its change time, so only
-// the rest is compared.
+// A file that a rename of ours moved, against what it was before: a rename
+// sets its change time, so only the rest is compared. What it is after the
+// move is recorded, and compared whole, before it is removed.
 bool IsUnchangedSinceMoved(const TFileIdentity& now, const TFileIdentity& recorded);
 
 // One file of the plan, every name a plain name in the plan's folder. Copy is
@@ -53,21 +54,38 @@ struct TCopyPlanRecord {
     std::vector<TPlannedCopy> Copies;
 };
 
-// The plan's text: length-prefixed names, so that any byte reads back, and an
-// end mark; after it, one line for each step as the run takes it.
+// The plan's text: length-prefixed names, so that any byte reads back, the
+// digest of all that, and an end mark; after it, one line for each step as
+// the run takes it.
 std::string PlanText(const TCopyPlanRecord& record);
 std::string CopiedLine(std::size_t index, const TFileIdentity& copy);
-// The plan of a text, with the identities of the copies that were complete;
-// none when the text has no end mark or names anything but a plain name.
+// A file that copy index moved aside (its source, else its old target) as it
+// is after the move.
+std::string MovedAsideLine(std::size_t index, bool source, const TFileIdentity& moved);
+// The plan of a text, with the identities of the copies that were complete
+// and of the files moved aside; none when the text has no end mark, does
+// not match its digest or names anything but a plain name. A plan of the
+// previous form has no digest, and no file moved aside is recorded from it.
 struct TReadPlan {
     TCopyPlanRecord Record;
-    std::vector<std::optional<TFileIdentity>> Copied;  // by copy
+    std::vector<std::optional<TFileIdentity>> Copied;       // by copy
+    std::vector<std::optional<TFileIdentity>> SourceMoved;  // by copy, after the move aside
+    std::vector<std::optional<TFileIdentity>> TargetMoved;
 };
 std::optional<TReadPlan> ReadPlanText(const std::string& text);
+// The same, with why a text is no plan.
+std::optional<TReadPlan> ReadPlanText(const std::string& text, std::string& fault);
 
 // ".velinor-plan-<pid>-<n>": hidden, and matched by no control-file or
 // supplementary-file template.
 bool IsPlanFileName(const std::string& name);
+// Whether every temporary and moved-aside name of the plan in the file
+// planFileName is one that its run gives: <name>.tmp-<pid>-<n>-<k> for the
+// copy k of the file name, "-old" after it for a file moved aside, either
+// followed by "-<attempt>", with the pid of planFileName and one n for the
+// whole plan; and whether each file only renamed changes its letter case
+// alone.
+bool HasItsOwnNameForms(const TCopyPlanRecord& record, const std::string& planFileName);
 
 // A plan on disk, created with O_EXCL, written and flushed with its folder
 // before anything else happens, and locked while this object lives.
@@ -106,14 +124,16 @@ struct TPlanFinishing {
     std::vector<std::string> Left;  // a paragraph for each plan not acted on, or not wholly finished
 };
 // Finishes every plan of folder whose lock can be taken: completed when every
-// copy is in place, else undone. A plan of another running program, or one
-// in a folder that may not be written (once for each folder in told), is
-// left alone.
+// copy is in place, else undone. A plan of another running program is left
+// alone; so is one in a folder that may not be written, a damaged one, or a
+// plan name that is no regular file, each named once (told holds them). Each
+// file is removed or moved back only while it is the one the plan recorded.
 TPlanFinishing FinishInterruptedPlans(const std::filesystem::path& folder, std::set<std::string>& told);
 
 // Why an operation on these names must wait: another running program holds a
 // plan of the folder that names one of them (or whose names cannot be read);
-// empty when none does. The plan ownPlan, if any, is passed over.
+// empty when none does. The plan ownPlan, if any, and a plan name that is no
+// regular file are passed over.
 std::string BusyPlanRefusal(const std::filesystem::path& folder, const std::set<std::string>& names,
                             const std::filesystem::path& ownPlan = {});
 

@@ -110,6 +110,15 @@ std::string StatusFolderText(std::string_view workingDir) {
            std::string(workingDir.substr(starts[count - tail]));
 }
 
+std::string FolderRefusal(std::string_view path) {
+    const std::string folder = SplitPath(path).WorkingDir;
+    std::error_code error;
+    // A path without a folder names a file of the current one.
+    const std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    if (!error) return {};
+    return fmt::format("The folder \"{}\" cannot be opened: {}.", folder, error.message());
+}
+
 TFolderListing ListFolder(std::string_view path, const std::vector<std::string>& oldItems,
                           std::string_view selectedItem) {
     TPathParts parts = SplitPath(path);

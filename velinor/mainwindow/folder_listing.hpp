@@ -35,6 +35,10 @@ struct TFolderListing {
     std::string CurrentFileName;     // base name of the selected item; empty when none
 };
 
+// Why the folder of path (a folder, or a file in it) cannot be listed: 'The
+// folder "<folder>" cannot be opened: <the system's reason>.'; empty when it can.
+std::string FolderRefusal(std::string_view path);
+
 // Lists the folder of path: names already in oldItems keep their order and
 // place, new names fill the rest in sorted order; the earlier selection stays
 // selected unless path names a refinement file (.pcr .out .sum .vesta .new

@@ -676,6 +676,13 @@ void TfrmMain::WriteSettings() {
 // ---------------------------------------------------------------- folders and files
 
 void TfrmMain::LoadFiles(const QString& path) {
+    // A folder that cannot be listed changes nothing: the list, the reports, the
+    // folder and the recent list stay as they were, and the user is told why.
+    if (const std::string refusal = FolderRefusal(ToStd(path)); !refusal.empty()) {
+        DebugLog(refusal);
+        FUserInterface.Warning(ToQt(refusal));
+        return;
+    }
     FinishInterruptedPlans(ToStd(path));
     std::vector<std::string> oldItems;
     for (int i = 0; i < lbFiles->count(); ++i) oldItems.push_back(ToStd(lbFiles->item(i)->text()));
@@ -837,12 +844,20 @@ void TfrmMain::UpdateRecentDirsMenu() {
 }
 
 // A recent folder whose disk is not mounted, or that was moved, is said to be
-// missing; the list, the reports and the recent entry stay, since the disk may
-// come back.
+// missing, and one that a file has replaced is said to be a file; the list, the
+// reports and the recent entry stay, since the disk may come back. Any other
+// folder that cannot be listed is told by LoadFiles.
 void TfrmMain::RecentDirClick(const std::string& dir) {
+    std::string named = dir;
+    while (named.size() > 1 && named.ends_with('/')) named.pop_back();  // "x/" of a file x is no file
     std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(named, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
         FUserInterface.Warning(QStringLiteral("The folder \"%1\" does not exist.").arg(ToQt(dir)));
+        return;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        FUserInterface.Warning(QStringLiteral("The recent entry \"%1\" is a file, not a folder.").arg(ToQt(dir)));
         return;
     }
     LoadFiles(ToQt(dir));

@@ -77,7 +77,7 @@ void TfrmMain::acSaveInfoExecute() {
     if (lbFiles->count() == 0) return;
     const std::optional<TSaveChoice> choice = FUserInterface.SaveFile(
         {"Save INFO to text file", "Text file|*.txt|All files|*.*", QString::fromStdString(FState.WorkingDir),
-         QString::fromStdString(ChangeExtension(FState.CurrentFileName, "txt"))});
+         QString::fromStdString(FState.CurrentFileName + ".txt")});
     if (!choice) return;
     const std::string fileName = EnsureExtension(choice->FileName.toStdString(), "txt");
     if (!MayReplaceExistingFile(FUserInterface, fileName)) return;

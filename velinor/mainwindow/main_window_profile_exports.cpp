@@ -89,8 +89,7 @@ void TfrmMain::acSavePRFExecute() {
     const std::optional<TSaveChoice> choice = FUserInterface.SaveFile(
         {"Save PRF like SXY file", "SXY (single X multi Y) file|*.sxy|All files|*.*",
          ToQt(FState.WorkingDir),
-         ToQt(ChangeExtension(FState.CurrentFileName + "-Pattern_" + std::to_string(pattern + 1),
-                              "sxy"))});
+         ToQt(PatternSXYFileName(FState.CurrentFileName, pattern))});
     if (!choice) return;
     const std::string fileName = SXYFileName(choice->FileName.toStdString());
     if (!MayReplaceExistingFile(FUserInterface, fileName)) return;
@@ -110,7 +109,7 @@ void TfrmMain::acSavePRFPictureExecute() {
         {"Save PRF like picture",
          "Portable Network Graphic (*.png)|*.png|Join Picture Expert Group (*.jpg, "
          "*.jpeg)|*.jpg,*.jpeg|Pixmaps (*.xpm)|*.xpm|Bitmaps (*.bmp)|*.bmp",
-         ToQt(FState.WorkingDir), ToQt(ChangeExtension(FState.CurrentFileName, "png"))});
+         ToQt(FState.WorkingDir), ToQt(FState.CurrentFileName + ".png")});
     if (!choice) return;
     const std::string chosen = choice->FileName.toStdString();
     const bool known = choice->FilterIndex >= 1 &&

@@ -94,13 +94,16 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     const std::vector<std::filesystem::path> existing = ExistingTargets(plan);
     if (!existing.empty() && !FUserInterface.QuestionDefaultNo(ToQt(ReplaceQuestionText(existing)))) return;
     const TCopyOutcome outcome = ExecuteCopyPlan(plan, rename);
-    ReloadFolder();
+    // Told before the folder is listed again: that finishes a plan that could
+    // not give every file its name back, and says so.
     const TClosingMessage message = CopyPlanClosingMessage(plan, outcome, rename);
-    if (message.Text.empty()) return;
-    if (message.Warning)
-        FUserInterface.Warning(ToQt(message.Text));
-    else
-        FUserInterface.Information(ToQt(message.Text));
+    if (!message.Text.empty()) {
+        if (message.Warning)
+            FUserInterface.Warning(ToQt(message.Text));
+        else
+            FUserInterface.Information(ToQt(message.Text));
+    }
+    ReloadFolder();
 }
 
 void TfrmMain::acDeleteFileExecute(QAction* action) {

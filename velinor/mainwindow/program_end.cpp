@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <string>
 
 namespace velinor {
 
@@ -14,41 +15,67 @@ std::string EndFailure(const TProgramEnd& end) {
     return fmt::format("was ended by signal {} (SIG{})", end.Number, name);
 }
 
+namespace {
+
+// A byte 10xxxxxx continues the character before it.
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::size_t CountCharacters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += StartsCharacter(c) ? 1 : 0;
+    return count;
+}
+
+// The last count characters of text, from the first byte of a character.
+std::string_view LastCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = text.size();
+    for (std::size_t seen = 0; seen < count && at > 0;)
+        if (StartsCharacter(text[--at])) ++seen;
+    return text.substr(at);
+}
+
+constexpr std::string_view CutLineMark = "…";
+
+}  // namespace
+
+void TLineEnd::Append(std::string_view text) {
+    FCharacters += CountCharacters(text);
+    FText.append(LastCharacters(text, FWidth));
+    // Trimmed now and then, so that a long line costs its length once.
+    if (FText.size() > 8 * FWidth) FText.erase(0, FText.size() - LastCharacters(FText, FWidth).size());
+}
+
+void TLineEnd::Clear() {
+    FText.clear();
+    FCharacters = 0;
+}
+
+std::string_view TLineEnd::Kept() const { return LastCharacters(FText, FWidth); }
+
+std::size_t TLineEnd::CutCharacters() const { return FCharacters > FWidth ? FCharacters - FWidth : 0; }
+
 void TOutputTail::Add(std::string_view piece) {
-    for (const char c : piece) {
-        if (c == '\n') {
-            EndLine();
-            continue;
-        }
-        // A byte 10xxxxxx continues the character before it.
-        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (startsCharacter) {
-            if (FOpenChars == FWidth) FOpenChars = FWidth + 1;  // the rest of the line is dropped
-            if (FOpenChars > FWidth) continue;
-            ++FOpenChars;
-        } else if (FOpenChars > FWidth) {
-            continue;
-        }
-        FOpenLine += c;
-    }
+    FLineEnds.Add(piece, [this](std::string_view text) { FOpenLine.Append(text); }, [this] { EndLine(); });
+}
+
+std::string TOutputTail::OpenLineText() const {
+    const std::string_view kept = FOpenLine.Kept();
+    return FOpenLine.CutCharacters() > 0 ? std::string(CutLineMark).append(kept) : std::string(kept);
 }
 
 void TOutputTail::EndLine() {
-    // A CR LF line end loses its CR.
-    if (!FOpenLine.empty() && FOpenLine.back() == '\r' && FOpenChars <= FWidth) FOpenLine.pop_back();
-    FLines.push_back(std::move(FOpenLine));
+    FLines.push_back(OpenLineText());
     if (FLines.size() > FMaxLines) FLines.pop_front();
-    FOpenLine.clear();
-    FOpenChars = 0;
+    FOpenLine.Clear();
 }
 
 std::string TOutputTail::Text() const {
     // An open last line counts as one of the kept lines.
-    const bool open = !FOpenLine.empty();
+    const bool open = !FOpenLine.Empty();
     const std::size_t first = open && FLines.size() == FMaxLines ? 1 : 0;
     std::string text;
     for (std::size_t i = first; i < FLines.size(); ++i) text += (i > first ? "\n" : "") + FLines[i];
-    if (open) text += (FLines.size() > first ? "\n" : "") + FOpenLine;
+    if (open) text += (FLines.size() > first ? "\n" : "") + OpenLineText();
     return text;
 }
 

@@ -363,6 +363,8 @@ struct TStagedCopy {
     TNewFileBeside File;
     fs::path OldTarget;  // where the old target went
     fs::path OldSource;  // where the source went
+    // What each was just after its move aside, as the plan records it.
+    std::optional<TFileIdentity> OldTargetFile, OldSourceFile;
     fs::path In(const std::string& name) const { return Copy.Target.parent_path() / name; }
 };
 
@@ -423,6 +425,17 @@ public:
         done_.push_back({index, from, to, copy});
         return 0;
     }
+    // A user's file moved aside, and what it is after the move, written to
+    // the plan: only a file still so is removed later, by this run or the
+    // next start. A write through an open file that keeps its size and puts
+    // its time back still sets its change time.
+    int MoveAside(std::size_t index, const fs::path& from, const fs::path& to, bool source,
+                  std::optional<TFileIdentity>& moved) {
+        if (const int error = Move(index, from, to)) return error;
+        moved = IdentityAt(to);
+        if (moved) run_.Plan().Append(MovedAsideLine(index, source, *moved));
+        return 0;
+    }
     // The names that could not be given back, each with where its file is now.
     std::vector<TFileFailure> PutBack() {
         std::vector<TFileFailure> stuck;
@@ -475,10 +488,10 @@ bool IsUnchanged(const fs::path& path, const std::optional<TFileIdentity>& recor
     return recorded && IdentityAt(path) == recorded;
 }
 
-// A file that a move of ours put at path is still the one recorded.
-bool IsUnchangedAside(const fs::path& path, const TFileIdentity& recorded) {
-    const std::optional<TFileIdentity> now = IdentityAt(path);
-    return now && IsUnchangedSinceMoved(*now, recorded);
+// A file moved aside is still the file that was planned, but for the change
+// time that the move set.
+bool MovedUnchanged(const std::optional<TFileIdentity>& moved, const TFileIdentity& planned) {
+    return moved && IsUnchangedSinceMoved(*moved, planned);
 }
 
 // The existing target moved aside and the copy put in its place; empty, or why not.
@@ -488,9 +501,11 @@ std::string PutInPlace(std::size_t index, TStagedCopy& copy, TMoves& moves, cons
         if (!IsUnchanged(copy.Copy.Target, copy.Planned.TargetFile))
             return fmt::format("{} changed while the {} ran", target, kind);
         const fs::path aside = copy.In(copy.Planned.TargetAside);
-        if (const int error = moves.Move(index, copy.Copy.Target, aside))
+        if (const int error = moves.MoveAside(index, copy.Copy.Target, aside, false, copy.OldTargetFile))
             return fmt::format("{} could not be moved aside: {}", target, SystemReason(error));
         copy.OldTarget = aside;
+        if (!MovedUnchanged(copy.OldTargetFile, *copy.Planned.TargetFile))
+            return fmt::format("{} changed while the {} ran", target, kind);
     }
     const int error = moves.Move(index, copy.File.Path(), copy.Copy.Target, true);
     if (error == EEXIST) return fmt::format("another file took the name {} while the {} ran", target, kind);
@@ -501,11 +516,11 @@ std::string PutInPlace(std::size_t index, TStagedCopy& copy, TMoves& moves, cons
 std::string MoveSourceAside(std::size_t index, TStagedCopy& copy, TMoves& moves) {
     if (!IsUnchanged(copy.Copy.Source, copy.Planned.SourceFile)) return ChangedWhileRenamed;
     const fs::path aside = copy.In(copy.Planned.SourceAside);
-    if (const int error = moves.Move(index, copy.Copy.Source, aside))
+    if (const int error = moves.MoveAside(index, copy.Copy.Source, aside, true, copy.OldSourceFile))
         return "it could not be removed: " + SystemReason(error);
     copy.OldSource = aside;
     // A writer may have changed it in the moment between the look and the move.
-    return IsUnchangedAside(aside, copy.Planned.SourceFile) ? std::string() : ChangedWhileRenamed;
+    return MovedUnchanged(copy.OldSourceFile, copy.Planned.SourceFile) ? std::string() : ChangedWhileRenamed;
 }
 
 // Every name changed, or none: the first failure puts back what was done.
@@ -533,8 +548,7 @@ void Commit(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& resp
     // aside with its file while the later sources were moved.
     for (const TStagedCopy& copy : staged) {
         if (IsExistingName(copy.Copy.Source) && failed(copy.Copy.Source, AppearedWhileRenamed)) return;
-        if (!IsUnchangedAside(copy.OldSource, copy.Planned.SourceFile) &&
-            failed(copy.Copy.Source, ChangedWhileRenamed))
+        if (IdentityAt(copy.OldSource) != copy.OldSourceFile && failed(copy.Copy.Source, ChangedWhileRenamed))
             return;
     }
 }
@@ -549,14 +563,14 @@ void RemoveMovedAside(std::vector<TStagedCopy>& staged, TPlanRun& run, TCopyOutc
         outcome.Copied.push_back(copy.Copy.Target);
         run.Record("remove", i);
         if (!copy.OldTarget.empty()) {
-            if (!IsUnchangedAside(copy.OldTarget, *copy.Planned.TargetFile))
+            if (IdentityAt(copy.OldTarget) != copy.OldTargetFile)
                 outcome.NotDeleted.push_back({copy.OldTarget, fmt::format("the old {} changed meanwhile and is kept",
                                                                           copy.Copy.Target.filename().string())});
             else if (::unlink(copy.OldTarget.c_str()) != 0)
                 outcome.NotDeleted.push_back({copy.OldTarget, SystemReason(errno)});
         }
         if (copy.OldSource.empty()) continue;
-        const bool changed = !IsUnchangedAside(copy.OldSource, copy.Planned.SourceFile);
+        const bool changed = IdentityAt(copy.OldSource) != copy.OldSourceFile;
         if (!changed && ::unlink(copy.OldSource.c_str()) == 0) {
             outcome.Deleted.push_back(copy.Copy.Source);
             continue;
@@ -628,7 +642,7 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     std::vector<TFileCopy> respellings;
     for (const TFileCopy& copy : plan.Copies) {
         if (!IsRespelling(copy))
-            staged.push_back({copy, {}, {}, {}, {}});
+            staged.push_back({copy, {}, {}, {}, {}, {}, {}});
         else if (copy.Target != copy.Source)
             respellings.push_back(copy);
     }
@@ -647,7 +661,9 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     if (outcome.Failed.empty()) RemoveMovedAside(staged, run, outcome);
     run.Record("end", 0);
     staged.clear();  // the copies not put in place go before the plan that names them
-    planFile.Remove();
+    // A file that could not be given its name back is named in the plan
+    // alone: the plan stays, so that the next opening of the folder finishes it.
+    if (outcome.NotRestored.empty()) planFile.Remove();
     return outcome;
 }
 

@@ -180,10 +180,12 @@ private:
         Line(Writer, {{fmt::format("Phase N. {}: ", i + 1), S.P},
                       {Text(phase.Name), S.PB},
                       {" (number of refl.:", S.P}});
-        for (int p = 0; p < PatternsCount(); ++p)
-            Append(Writer, {{fmt::format(" {} <-Pat#{}", FromOutput(OutputListText(Int(phase.GetHKL(p).HKLCount()))),
+        for (int p = 0; p < PatternsCount(); ++p) {
+            const THKL& hkl = phase.GetHKL(p);
+            Append(Writer, {{fmt::format(" {} <-Pat#{}", OrNotRead(!hkl.Listed, OutputListText(Int(hkl.HKLCount()))),
                                          p + 1),
                              S.P}});
+        }
         Append(Writer, {{")", S.P}});
     }
 
@@ -240,9 +242,10 @@ private:
     void WriteComposition(const TPhase& phase) {
         Line(Writer, {{"Composition: ", S.P}, {phase.Composition, S.PB}});
         if (phase.Z != 1) Append(Writer, {{"(Z=", S.P}, {Int(phase.Z), S.PB}, {")", S.P}});
-        if (phase.Density != 0)
+        // Only the summary gives the density: without it the line says so instead of vanishing.
+        if (phase.Density != 0 || Refinement.SummaryNotRead)
             Append(Writer, {{" Theoretical density: ", S.P},
-                            {OrNotRead(IsNotRead(phase.Density), FloatToStr(phase.Density) + " g/cm3"), S.PB}});
+                            {FromSummary(phase.Density, FloatToStr(phase.Density) + " g/cm3"), S.PB}});
     }
 
     void WriteCell(const TPhase& phase, int p) {

@@ -204,9 +204,11 @@ private:
 
     void TabPhase(int i) {
         const TPhase& phase = Refinement.GetPhase(i);
-        for (int j = 0; j < PatternsCount(); ++j)
+        for (int j = 0; j < PatternsCount(); ++j) {
+            const THKL& hkl = phase.GetHKL(j);
             Line(PatPrefix(j) + fmt::format("Phase N. {}: {} (number of refl.: {})", i + 1, phase.Name,
-                                            FromOutput(std::to_string(phase.GetHKL(j).HKLCount()))));
+                                            OrNotRead(!hkl.Listed, std::to_string(hkl.HKLCount()))));
+        }
         Line(fmt::format("Space group: {} ({}); general multiplicity: {}", phase.SPG, SPGNumberText(phase),
                          FromOutput(std::to_string(phase.GenMult), IsNotRead(phase.GenMult))));
         Line("Composition: " + phase.Composition);

@@ -187,6 +187,10 @@ std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinemen
     return text;
 }
 
+std::string PatternSXYFileName(std::string_view currentFileName, int patternIndex) {
+    return fmt::format("{}-Pattern_{}.sxy", currentFileName, patternIndex + 1);
+}
+
 std::string SXYFileName(const std::filesystem::path& fileName) { return EnsureExtension(fileName.string(), "sxy"); }
 
 bool WriteSXYFile(const std::filesystem::path& fileName, const TProfileChart& chart,

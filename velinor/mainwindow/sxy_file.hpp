@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "velinor/mainwindow/axis_units.hpp"
 #include "velinor/model/chart_data.hpp"
@@ -30,6 +31,11 @@ std::string SXYNumber(double value);
 // has no button hint or the current pattern is not in the refinement.
 std::string SXYFileText(const TProfileChart& chart, const TRefinement& refinement,
                         const TSXYOptions& options);
+
+// The name of pattern patternIndex's SXY file (from 0) beside the control
+// file currentFileName + ".pcr": currentFileName + "-Pattern_" +
+// (patternIndex + 1) + ".sxy", whatever dots the base name holds.
+std::string PatternSXYFileName(std::string_view currentFileName, int patternIndex);
 
 // The file WriteSXYFile writes for fileName: ".sxy" appended to a name without extension.
 std::string SXYFileName(const std::filesystem::path& fileName);

@@ -189,15 +189,15 @@ TProgramLaunch TabulonLaunch(std::string_view refinementDir, std::string_view qv
 }
 
 int TTabulonConsole::Add(std::string_view chunk) {
-    output_ += chunk;
+    std::string text = std::move(tail_);
+    text.append(chunk);
     int prompts = 0;
-    for (std::size_t at; (at = output_.find(TabulonPrompt, scanFrom_)) != std::string::npos;) {
-        ++prompts;
-        scanFrom_ = at + TabulonPrompt.size();
-    }
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(TabulonPrompt, from)) != std::string::npos; ++prompts)
+        from = at + TabulonPrompt.size();
     // A prompt not found yet can only begin within its own length of the end.
-    const std::size_t tail = TabulonPrompt.size() - 1;
-    if (output_.size() > tail) scanFrom_ = std::max(scanFrom_, output_.size() - tail);
+    const std::size_t tail = std::min(text.size(), TabulonPrompt.size() - 1);
+    tail_ = text.substr(std::max(from, text.size() - tail));
     return prompts;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The calculator Tabulon: its input file of every phase, how it is started and
 // the prompts of its console that Velinor answers.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -44,16 +43,15 @@ inline constexpr std::string_view TabulonPrompt = "Press <Enter> key to continue
 inline constexpr std::string_view TabulonAnswer = " \n";
 
 // Tabulon's console output as it arrives in chunks of any size. Each prompt is
-// counted once, also one split between two chunks.
+// counted once, also one split between two chunks; of the output only the
+// bytes in which a prompt not yet complete may begin are kept.
 class TTabulonConsole {
 public:
-    // Appends chunk; the number of prompts it completes.
+    // The number of prompts that chunk completes.
     int Add(std::string_view chunk);
-    const std::string& Output() const { return output_; }
 
 private:
-    std::string output_;
-    std::size_t scanFrom_ = 0;  // no prompt begins before this
+    std::string tail_;
 };
 
 }  // namespace velinor

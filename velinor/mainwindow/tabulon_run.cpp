@@ -1,7 +1,6 @@
 #include "velinor/mainwindow/tabulon_run.hpp"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
 #include "velinor/mainwindow/qt_text.hpp"
+#include "velinor/mainwindow/refinement_files.hpp"
 #include "velinor/mainwindow/tabulon_files.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -21,26 +21,29 @@ namespace velinor {
 
 namespace {
 
-enum class TRunEnd { Finished, TimedOut, Cancelled };
+enum class TRunEnd { Finished, TimedOut, Cancelled, TooMuchOutput };
 
 struct TConsoleRun {
     TRunEnd End = TRunEnd::Finished;
-    std::string Output;
+    TOutputTail Tail;  // for the failure text
 };
 
-// Answers every prompt while the process runs; its group is stopped after
-// timeoutMs without output or when the user cancels. The window stays responsive.
-TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* parent, const std::string& qvlFile,
-                          int timeoutMs) {
+// Writes the output into results and answers every prompt while the process
+// runs; its group is stopped after TimeoutMs without output, when the user
+// cancels, or once more than OutputLimit bytes came. The window stays responsive.
+TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* parent, const TTabulonRequest& request,
+                          TFileReplacement& results) {
     TConsoleRun run;
     TTabulonConsole console;
+    std::int64_t bytes = 0;
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
-    silence.setInterval(timeoutMs);
+    silence.setInterval(request.TimeoutMs);
 
-    QProgressDialog progress(QString::fromStdString(fmt::format("Tabulon is working on {}", JustFileName(qvlFile))),
-                             "Cancel", 0, 0, parent);
+    QProgressDialog progress(
+        QString::fromStdString(fmt::format("Tabulon is working on {}", JustFileName(request.QvlFile))), "Cancel", 0,
+        0, parent);
     progress.setWindowTitle("Tabulon");
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
@@ -51,12 +54,20 @@ TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* pare
         run.End = end;
         group.Stop();
     };
-    QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
-        silence.start();
-        const QByteArray chunk = process.readAll();
+    // What comes after a stop is read and dropped.
+    const auto take = [&](const QByteArray& chunk) {
+        if (run.End != TRunEnd::Finished) return;
+        bytes += chunk.size();
+        if (bytes > request.OutputLimit) return stop(TRunEnd::TooMuchOutput);
+        results.Write(ByteView(chunk));
+        run.Tail.Add(ByteView(chunk));
         const int prompts = console.Add(ByteView(chunk));
         for (int i = 0; i < prompts && process.state() == QProcess::Running; ++i)
             process.write(TabulonAnswer.data(), static_cast<qint64>(TabulonAnswer.size()));
+    };
+    QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
+        silence.start();
+        take(process.readAll());
     });
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] { stop(TRunEnd::TimedOut); });
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { stop(TRunEnd::Cancelled); });
@@ -65,16 +76,12 @@ TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* pare
     silence.start();
     progress.show();
     if (process.state() != QProcess::NotRunning) loop.exec();
-    const QByteArray rest = process.readAll();
-    console.Add(ByteView(rest));
-    run.Output = console.Output();
+    take(process.readAll());
     return run;
 }
 
-std::string SaveOutput(const std::string& file, const std::string& output) {
-    std::string failure;
-    if (WriteFileAtomically(file, output, failure)) return {};
-    return fmt::format("Unable to write the Tabulon results to \"{}\": {}", file, failure);
+std::string WriteFailure(const std::string& file, const std::string& reason) {
+    return fmt::format("Unable to write the Tabulon results to \"{}\": {}", file, reason);
 }
 
 void DeleteTabulonLog(const std::string& workingDir) {
@@ -82,26 +89,33 @@ void DeleteTabulonLog(const std::string& workingDir) {
     std::filesystem::remove(workingDir + "tabulon.log", error);
 }
 
-std::string StopFailure(TRunEnd end, int timeoutMs) {
+std::string StopFailure(TRunEnd end, const TTabulonRequest& request) {
     switch (end) {
         case TRunEnd::TimedOut:
             return fmt::format("Tabulon wrote nothing for {:g} s and was stopped; no results were saved.",
-                               timeoutMs / 1000.0);
+                               request.TimeoutMs / 1000.0);
         case TRunEnd::Cancelled: return "The Tabulon run was cancelled; no results were saved.";
+        case TRunEnd::TooMuchOutput:
+            return fmt::format("Tabulon wrote more than {} and was stopped; no results were saved.",
+                               FormatFileSize(request.OutputLimit));
         case TRunEnd::Finished: break;
     }
     return {};
 }
 
 // A run that ended by itself but not with status 0: its output may be partial.
-std::string FailedRunText(const std::string& program, const std::string& failure, const std::string& output) {
+std::string FailedRunText(const std::string& program, const std::string& failure, const std::string& tail) {
     std::string text = fmt::format("Tabulon \"{}\" {}; no results were saved.", program, failure);
-    if (const std::string tail = OutputTail(output); !tail.empty()) text += "\nIts last output:\n" + tail;
+    if (!tail.empty()) text += "\nIts last output:\n" + tail;
     return text;
 }
 
 TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
     const TProgramLaunch launch = TabulonLaunch(request.RefinementDir, request.QvlFile);
+    const std::string outputFile = TabulonOutputFileName(request.QvlFile);
+    // Results that could not be kept are not worth a run.
+    TFileReplacement results(outputFile);
+    if (results.Failed()) return {{}, WriteFailure(outputFile, results.Failure())};
     QProcess process;
     TProcessGroup group(process);
     PrepareProcess(process, launch);
@@ -110,12 +124,11 @@ TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
     if (!process.waitForStarted())
         return {{}, fmt::format("Unable to start Tabulon \"{}\": {}", launch.Program,
                                 process.errorString().toStdString())};
-    const TConsoleRun run = FollowConsole(process, group, parent, request.QvlFile, request.TimeoutMs);
-    if (run.End != TRunEnd::Finished) return {{}, StopFailure(run.End, request.TimeoutMs)};
+    const TConsoleRun run = FollowConsole(process, group, parent, request, results);
+    if (run.End != TRunEnd::Finished) return {{}, StopFailure(run.End, request)};
     if (const std::string failure = EndFailure(ProgramEnd(process)); !failure.empty())
-        return {{}, FailedRunText(launch.Program, failure, run.Output)};
-    const std::string outputFile = TabulonOutputFileName(request.QvlFile);
-    if (std::string failure = SaveOutput(outputFile, run.Output); !failure.empty()) return {{}, failure};
+        return {{}, FailedRunText(launch.Program, failure, run.Tail.Text())};
+    if (!results.Commit()) return {{}, WriteFailure(outputFile, results.Failure())};
     DeleteTabulonLog(request.WorkingDir);
     return {outputFile, {}};
 }

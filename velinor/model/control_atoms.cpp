@@ -19,23 +19,40 @@ using namespace pcr;
 
 namespace {
 
-// Word positions of the named columns of the atom header line.
+// Word positions of the named columns of the atom header line, and the
+// number of columns it names: its words before the first that begins with
+// "/" ("/Codes", "/Line below:Codes").
 struct TAtomColumns {
     int N_t, Typ, Vek, X, Y, Z, Occ, Biso;
+    int Count;
 };
+
+int AtomColumnCount(std::string_view header) {
+    header.remove_prefix(std::min(header.find('!') + 1, header.size()));
+    int count = 0;
+    for (std::string word = Word(header, 1); !word.empty() && !word.starts_with('/'); word = Word(header, count + 1))
+        ++count;
+    return count;
+}
 
 TAtomColumns AtomColumns(std::string_view header) {
     const auto exact = [header](std::string_view key) { return FindKeywordColumn(key, header, true); };
     return {FindKeywordColumn("N_t", header, false), exact("Typ"), exact("Vek"), exact("X"),
-            exact("Y"), exact("Z"), exact("Occ"), exact("Biso")};
+            exact("Y"), exact("Z"), exact("Occ"), exact("Biso"), AtomColumnCount(header)};
 }
 
-// An atom line split at blanks and before every "-", so that numbers written
-// together stay apart; a charged type such as O-2 moves the columns by one.
+const TCharSet SignedDelimiters = Blank.With('-');
+
+// The signed words of a line before its comment: split at blanks and before
+// every "-", so that numbers written together stay apart.
+int SignedWordCount(std::string_view line) { return WordCount(BeforeComment(line), SignedDelimiters); }
+
+// An atom line before its comment, split as signed words; a charged type
+// such as O-2 moves the columns by one.
 class TAtomLine {
 public:
     explicit TAtomLine(std::string_view line)
-        : line_(line), shift_(Holds(Word(line, 2), '-') ? 1 : 0) {}
+        : line_(BeforeComment(line)), shift_(Holds(Word(line_, 2), '-') ? 1 : 0) {}
 
     std::string Signed(int n) const { return ExtractSignedWord(n, line_, Blank, true); }
     // The signed word that holds a named column.
@@ -43,6 +60,9 @@ public:
     std::string Column(int column) const { return Signed(WordOf(column)); }
     double RealColumn(int column) const { return ParseReal(Column(column)); }
     std::string Name() const { return Word(line_, 1); }
+    std::string Type() const { return Word(line_, 2); }
+    // Its words as the header's columns count them: a charged type is one.
+    int Columns() const { return WordCount(line_, SignedDelimiters) - shift_; }
 
 private:
     static bool Holds(const std::string& word, char c) { return word.find(c) != std::string::npos; }
@@ -53,8 +73,9 @@ private:
 using TSignedWords = std::initializer_list<std::pair<TAtomParam, int>>;
 
 void SetSignedWords(TAtom& atom, std::string_view line, TSignedWords words) {
+    const std::string_view values = BeforeComment(line);
     for (const auto& [param, word] : words)
-        atom.Params[param].Value = ParseReal(ExtractSignedWord(word, line, Blank, true));
+        atom.Params[param].Value = ParseReal(ExtractSignedWord(word, values, Blank, true));
 }
 
 // The words of line i of the file; they are not read when the file ends
@@ -75,12 +96,45 @@ void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) 
     atom.MVec = ParseInt(line.Column(c.Vek));
 }
 
-// The signed words that each line of an atom's block must hold, from its atom
-// line on: the atom line up to the last column read, a codes line one, and a
-// line of moments or betas every value read from it.
-using TBlockShape = std::vector<int>;
+// What an atom line holds before its comment: a label, a type, and columns
+// (as TAtomLine counts them), exactly or at least as many, numbers from the
+// third up to the last one read.
+struct TAtomLineShape {
+    int Columns;
+    bool Exactly;
+    int LastRead;
+};
 
-constexpr int MomentWords = 7, BetaWords = 6;
+// A line of numbers below the atom line: its signed words before the
+// comment, exactly or at least as many.
+struct TLineShape {
+    int Words;
+    bool Exactly = false;
+};
+
+// The shape of each line of an atom's block: the atom line, then a codes
+// line, and a line of moments or betas with its codes line each.
+struct TBlockShape {
+    TAtomLineShape Atom;
+    std::vector<TLineShape> Below;
+    int Lines() const { return 1 + static_cast<int>(Below.size()); }
+};
+
+// Codes lines are lines of numbers, however many: no value is read from them.
+constexpr TLineShape CodesLine{1};
+constexpr TLineShape MomentLine{7, true}, BetaLine{6, true};
+
+int LastNuclearColumn(const TAtomColumns& c) { return std::max({c.N_t, c.X, c.Y, c.Z, c.Biso, c.Occ}); }
+
+// The atom line of a phase with nuclear scattering holds the header's columns;
+// one of a purely magnetic phase, whose layout no header tells, at least those read.
+TAtomLineShape AtomLineShape(const TAtomColumns& c, bool pureMagnetic) {
+    if (pureMagnetic) {
+        const int read = std::max({12, c.Typ, c.Vek});
+        return {read, false, read};
+    }
+    return {c.Count, true, LastNuclearColumn(c)};
+}
 
 // An atom of a phase with nuclear scattering; answers the shape of its block,
 // none when its N_t, which sets that shape, is not a number.
@@ -96,13 +150,17 @@ std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a,
     DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
     SetPlace(atom, line, c);
     atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
-    TBlockShape shape{line.WordOf(std::max({c.N_t, c.X, c.Y, c.Z, c.Biso, c.Occ})), 1};
+    TBlockShape shape{AtomLineShape(c, false), {CodesLine}};
+    // Moments come before betas, each line with its codes line.
+    for (const auto& [has, values] : {std::pair{atom.Magnetic, MomentLine}, std::pair{!atom.Isotropic, BetaLine}})
+        if (has) {
+            shape.Below.push_back(values);
+            shape.Below.push_back(CodesLine);
+        }
     if (atom.Magnetic) {
         SetMagneticType(atom, line, c);
-        shape[0] = std::max({shape[0], line.WordOf(c.Typ), line.WordOf(c.Vek)});
-        shape.insert(shape.end(), {MomentWords, 1});
+        shape.Atom.LastRead = std::max({shape.Atom.LastRead, c.Typ, c.Vek});
     }
-    if (!atom.Isotropic) shape.insert(shape.end(), {BetaWords, 1});
     if (atom.Magnetic)
         SetSignedWordsOfLine(atom, lines, a + 2,
                              {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
@@ -124,7 +182,7 @@ TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const 
                    {{apX, 5}, {apY, 6}, {apZ, 7}, {apBiso, 8}, {apOcc, 9}, {apR1, 10}, {apR2, 11}, {apR3, 12}});
     const bool imaginary = jbt != 5;
     if (imaginary) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
-    return {std::max({12, line.WordOf(c.Typ), line.WordOf(c.Vek)}), 1, imaginary ? MomentWords : 1, 1};
+    return {AtomLineShape(c, true), {CodesLine, imaginary ? TLineShape{7} : CodesLine, CodesLine}};
 }
 
 // An atom whose block was not read: no name, no N_t and so no kind, no values.
@@ -135,23 +193,29 @@ void MarkAtomNotRead(TAtom& atom) {
     atom.Params.fill({MissingReal, MissingReal});
 }
 
+bool HoldsWordCount(int words, int expected, bool exactly) { return exactly ? words == expected : words >= expected; }
+
 // An atom line is a label, a type word (with any charge) and numbers up to
-// the last word read; what follows "#" or "!" is no part of it.
-bool IsAtomLine(std::string_view text, int words) {
-    const std::string_view line = BeforeComment(text);
-    if (!IsLabelLine(line) || IsNumberWord(Word(line, 2))) return false;
-    const TAtomLine atom(line);
-    for (int n = atom.WordOf(3); n <= words; ++n)
+// the last column read, as many columns as its shape says; what follows
+// "!", "#" or "<-" is no part of it.
+bool IsAtomLine(std::string_view text, const TAtomLineShape& shape) {
+    const TAtomLine atom(text);
+    if (!IsLabelLine(text) || IsNumberWord(atom.Type())) return false;
+    for (int n = atom.WordOf(3); n <= atom.WordOf(shape.LastRead); ++n)
         if (!IsNumberWord(atom.Signed(n))) return false;
-    return words >= atom.WordOf(3);
+    return atom.Columns() >= 3 && HoldsWordCount(atom.Columns(), shape.Columns, shape.Exactly);
+}
+
+bool IsLineOfShape(std::string_view line, const TLineShape& shape) {
+    return IsNumbersLine(line, 1, true) && HoldsWordCount(SignedWordCount(line), shape.Words, shape.Exactly);
 }
 
 // The atom line a and the lines of its block after it (codes, moments, betas
-// and their codes, each a line of numbers) hold the words of their shape.
+// and their codes) hold the words of their shape.
 bool AtomBlockFits(const TTextLines& lines, int a, const TBlockShape& shape) {
-    if (!IsAtomLine(lines[a], shape[0])) return false;
-    for (std::size_t i = 1; i < shape.size(); ++i)
-        if (!IsNumbersLine(LineAt(lines, a + static_cast<int>(i)), shape[i], true)) return false;
+    if (!IsAtomLine(lines[a], shape.Atom)) return false;
+    for (std::size_t i = 0; i < shape.Below.size(); ++i)
+        if (!IsLineOfShape(LineAt(lines, a + 1 + static_cast<int>(i)), shape.Below[i])) return false;
     return true;
 }
 
@@ -165,10 +229,10 @@ int ReadAtomBlock(TPhase& phase, int k, const TTextLines& lines, int a, const TA
     if (IsLabelLine(LineAt(lines, a))) {
         const std::optional<TBlockShape> shape =
             phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt) : ReadAtom(atom, lines, a, columns);
-        const bool endsThere = shape && (endsAt < 0 || a + static_cast<int>(shape->size()) == endsAt);
+        const bool endsThere = shape && (endsAt < 0 || a + shape->Lines() == endsAt);
         if (endsThere && AtomBlockFits(lines, a, *shape)) {
             DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
-            return a + static_cast<int>(shape->size());
+            return a + shape->Lines();
         }
     }
     MarkAtomNotRead(atom);
@@ -205,15 +269,30 @@ std::vector<int> ReadAtomsFromTheEnd(TPhase& phase, int k, const TPhaseBlock& bl
     return notRead;
 }
 
-// "atom 2", "atoms 2, 3 and 7" (from 1).
-std::string AtomsText(const std::vector<int>& atoms) {
+// "atom 2 (Tb)", "atoms 2 (Tb), 3 and 7" (from 1): the atom on line `labelled`
+// with the label that its line gives, when it gives one.
+std::string AtomsText(const std::vector<int>& atoms, int labelled, std::string_view line) {
+    const std::string label = IsLabelLine(line) ? " (" + TAtomLine(line).Name() + ")" : "";
     std::string text = atoms.size() == 1 ? "atom " : "atoms ";
     for (std::size_t i = 0; i < atoms.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == atoms.size() ? " and " : ", ") + std::to_string(atoms[i] + 1);
+        text += (i == 0 ? "" : i + 1 == atoms.size() ? " and " : ", ") + std::to_string(atoms[i] + 1) +
+                (atoms[i] == labelled ? label : "");
     return text;
 }
 
-// False when the phase has atoms but its block no atom header line.
+// Atom k's block is damaged at line a: the atoms from it on are read from the end back.
+void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomColumns& columns) {
+    const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, columns);
+    const std::string_view line = block.Lines[a];
+    const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead, k, line) + ")";
+    block.Missing.Add(fmt::format("has a damaged block for {} at line {} of phase {}{}", AtomsText({k}, k, line),
+                                  a + 1, block.Phase + 1, atoms));
+}
+
+// False when the phase has atoms but its block no atom header line. The
+// phase's count of atoms ends its list: a comment line where a block is due
+// leaves the atoms from there on not read, and an atom line after the last
+// block begins one more than the count.
 bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
     if (phase.AtomCount() == 0) return true;
     const TTextLines& lines = block.Lines;
@@ -226,15 +305,22 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         while (IsComment(LineAt(lines, a)));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
     for (int k = 0; k < phase.AtomCount(); ++k) {
+        if (IsComment(LineAt(lines, a))) {
+            block.Missing.AddClause(fmt::format("phase {} holds {} atom blocks, fewer than its count (Nat = {})",
+                                                block.Phase + 1, k, phase.AtomCount()));
+            return true;
+        }
         const int next = ReadAtomBlock(phase, k, lines, a, columns);
         if (next < 0) {
-            const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, columns);
-            const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead) + ")";
-            block.Missing.Add(fmt::format("has a damaged block for atom {} at line {} of phase {}{}", k + 1, a + 1,
-                                          block.Phase + 1, atoms));
-            break;
+            ReadAfterDamagedBlock(phase, k, block, a, columns);
+            return true;
         }
         a = next;
+    }
+    if (a < block.End && IsAtomLine(lines[a], AtomLineShape(columns, phase.PureMagnetic))) {
+        phase.AtomBlocksBeyondCount = true;
+        block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
+                                            block.Phase + 1, phase.AtomCount()));
     }
     return true;
 }

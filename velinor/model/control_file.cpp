@@ -20,10 +20,10 @@ namespace velinor {
 
 namespace pcr {
 
-int IntWord(const TTextLines& lines, int line, int n) { return StrictInt(Word(LineAt(lines, line), n)); }
+int IntWord(const TTextLines& lines, int line, int n) { return StrictInt(ValueWord(LineAt(lines, line), n)); }
 
 double RealWord(const TTextLines& lines, int line, int n) {
-    return StrictReal(Word(LineAt(lines, line), n));
+    return StrictReal(ValueWord(LineAt(lines, line), n));
 }
 
 bool IsNumberWord(std::string_view word) {
@@ -33,29 +33,31 @@ bool IsNumberWord(std::string_view word) {
 
 namespace {
 
-std::string FirstWordOf(std::string_view line, bool signedWords) {
-    return signedWords ? ExtractSignedWord(1, line, Blank, true) : Word(line, 1);
+std::string NthWord(std::string_view line, int n, bool signedWords) {
+    const std::string_view values = BeforeComment(line);
+    return signedWords ? ExtractSignedWord(n, values, Blank, true) : Word(values, n);
 }
 
 }  // namespace
 
 bool HoldsWords(std::string_view line, int words, bool signedWords) {
-    return words <= 0 || !(signedWords ? ExtractSignedWord(words, line, Blank, true) : Word(line, words)).empty();
+    return words <= 0 || !NthWord(line, words, signedWords).empty();
 }
 
 bool IsNumbersLine(std::string_view line, int words, bool signedWords) {
-    return !IsComment(line) && IsNumberWord(FirstWordOf(line, signedWords)) && HoldsWords(line, words, signedWords);
+    return !IsComment(line) && IsNumberWord(NthWord(line, 1, signedWords)) && HoldsWords(line, words, signedWords);
 }
 
 bool IsLabelLine(std::string_view line) {
-    const std::string first = FirstWordOf(line, true);
+    const std::string first = NthWord(line, 1, true);
     return !IsComment(line) && !first.empty() && !IsNumberWord(first);
 }
 
 bool HoldsNumbersOnly(std::string_view line) {
-    const int count = WordCount(line, Blank);
+    const std::string_view values = BeforeComment(line);
+    const int count = WordCount(values, Blank);
     for (int n = 1; n <= count; ++n)
-        if (!IsNumberWord(Word(line, n))) return false;
+        if (!IsNumberWord(Word(values, n))) return false;
     return count > 0;
 }
 
@@ -75,12 +77,12 @@ int IntBelowColumn(const TTextLines& lines, int columnLine, int valueLine, std::
 int FindFirst(const TTextLines& lines, const std::vector<std::string>& keys, int start,
               bool allKeys) {
     TiVector found;
-    return FindLinesWithKeywords(keys, lines, found, allKeys, true, start) ? found.front() : -1;
+    return FindLinesWithKeywords(keys, lines, found, allKeys, true, start, -1, {}, false, true) ? found.front() : -1;
 }
 
 TiVector FindEvery(const TTextLines& lines, const std::vector<std::string>& keys, int start) {
     TiVector found;
-    FindLinesWithKeywords(keys, lines, found, true, false, start);
+    FindLinesWithKeywords(keys, lines, found, true, false, start, -1, {}, false, true);
     return found;
 }
 
@@ -168,6 +170,13 @@ void TMissingBlocks::Add(std::string problem, int phase) {
     if (first_.empty()) first_ = std::move(problem);
 }
 
+void TMissingBlocks::AddClause(std::string clause) {
+    DebugLog("ReadPCR -> in the control file, " + clause);
+    if (!first_.empty()) return;
+    first_ = std::move(clause);
+    firstIsClause_ = true;
+}
+
 void TMissingBlocks::EndsEarly(int lastLine) {
     DebugLog(fmt::format("ReadPCR -> the control file ends early, at line {}", lastLine));
     lastLine_ = lastLine;
@@ -176,9 +185,10 @@ void TMissingBlocks::EndsEarly(int lastLine) {
 // The end of the file explains every block after it, so it is named first.
 std::string TMissingBlocks::Warning(std::string_view fileName) const {
     if (Empty()) return {};
-    const std::string problem = lastLine_ > 0 ? fmt::format("ends early, at line {}", lastLine_) : first_;
-    return fmt::format("The control file \"{}\" {}: what the read missed is shown as \"not read\".", fileName,
-                       problem);
+    const std::string missed = ": what the read missed is shown as \"not read\".";
+    if (lastLine_ > 0) return fmt::format("The control file \"{}\" ends early, at line {}{}", fileName, lastLine_, missed);
+    if (firstIsClause_) return fmt::format("In the control file \"{}\", {}{}", fileName, first_, missed);
+    return fmt::format("The control file \"{}\" {}{}", fileName, first_, missed);
 }
 
 using namespace pcr;
@@ -449,13 +459,17 @@ void LogDataFileLine(const TTextLines& lines, int line) {
     DebugLog(fmt::format("-> Data file line index: {} ({})", line, Quoted(lines[line])));
 }
 
-// The name after "DAT-file:", before any comma, with the extension "dat".
+// The name after "DAT-file:", before any comma, ending in ".dat". Its dots
+// need not begin an extension ("1.0.2_URu0.96Rh0.04Si2"), so ".dat" is
+// appended unless it ends the name already.
 std::string OldDataFileName(std::string_view line) {
     const std::size_t key = line.find("DAT-file:");
     const std::size_t start = key == std::string_view::npos ? 8 : key + 9;
     std::string name = TrimBlanks(line.substr(std::min(start, line.size())));
     name = name.substr(0, name.find(','));
-    return ChangeExtension(name, "dat");
+    constexpr std::string_view extension = ".dat";
+    if (LowerAZ(name).ends_with(extension)) return name;
+    return name + std::string(extension);
 }
 
 }  // namespace
@@ -534,7 +548,7 @@ bool RegionLinesFit(const TTextLines& lines, int header, int count) {
     const int after = static_cast<int>(std::min<long long>(header + 1LL + count, lines.Count()));
     for (int k = header + 1; k < after; ++k)
         if (!HoldsRegion(lines[k])) return false;
-    return after == lines.Count() || !(IsNumbersLine(lines[after], 2) && IsNumberWord(Word(lines[after], 2)));
+    return after == lines.Count() || !(IsNumbersLine(lines[after], 2) && IsNumberWord(ValueWord(lines[after], 2)));
 }
 
 }  // namespace
@@ -555,10 +569,7 @@ void ExtractExcludedRegions(TRefinement& refinement, const TTextLines& lines, TM
             missing.Damaged(header, KeysLine({key}));
             continue;
         }
-        for (int k = 1; k <= pattern.Nex; ++k) {
-            const std::string_view line = LineAt(lines, header + k);
-            pattern.AddExcluded(StrictReal(Word(line, 1)), StrictReal(Word(line, 2)));
-        }
+        for (int k = 1; k <= pattern.Nex; ++k) pattern.AddExcluded(RealWord(lines, header + k, 1), RealWord(lines, header + k, 2));
     }
 }
 

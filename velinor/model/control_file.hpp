@@ -42,6 +42,9 @@ public:
     // problem: the rest of "The control file ... <problem>", of the phase
     // (from 0) when one is given.
     void Add(std::string problem, int phase = -1);
+    // clause: a problem told as a clause of its own, "In the control file
+    // ..., <clause>" ("phase 1 holds more atom blocks than its count").
+    void AddClause(std::string clause);
     void EndsEarly(int lastLine);
     bool Empty() const { return first_.empty() && lastLine_ == 0; }
     // The warning for the file, empty when nothing is missing.
@@ -49,6 +52,7 @@ public:
 
 private:
     std::string first_;
+    bool firstIsClause_ = false;
     int lastLine_ = 0;
 };
 

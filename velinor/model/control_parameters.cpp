@@ -148,7 +148,7 @@ std::string SettingAfterColon(std::string_view line) {
 void ReadSpaceGroup(TPhase& phase, std::string_view line) {
     phase.SPG = TPhase().SPG;  // a line naming the group in none of these forms keeps the default
     if (Contains(line, "HALL")) phase.SPG = TrimBlanks(line.substr(std::min<std::size_t>(4, line.size())));
-    if (Contains(line, "Magnetic symmetry")) phase.SPG = TrimBlanks(line.substr(0, 20));
+    if (LineHoldsKey(line, "Magnetic symmetry", true, true)) phase.SPG = TrimBlanks(line.substr(0, 20));
     if (Contains(line, "<-")) phase.SPG = TrimBlanks(Before(line, "<"));
 }
 
@@ -157,7 +157,7 @@ void ReadParentGroup(TPhase& phase, std::string_view line) {
     const std::size_t it = line.find("IT_");
     const bool between = colon != std::string_view::npos && it != std::string_view::npos && it >= colon + 2;
     phase.ParentSPG = between ? TrimBlanks(line.substr(colon + 1, it - colon - 2)) : std::string();
-    const std::string_view numbered = Contains(line, "<-") ? Before(line, "<") : line;
+    const std::string_view numbered = BeforeComment(Contains(line, "<-") ? Before(line, "<") : line);
     phase.SPGNumber = ParseInt(LastWord(numbered, Blank));
     phase.SPGNumberFromControlFile = true;
 }
@@ -395,7 +395,7 @@ void ReadPhasePatternProfile(const TRefinement& refinement, TPhase& phase, const
     if (npr < 0) return;
     const int column = FindKeywordColumn("Npr", lines[npr], true);
     if (IsNumbersLine(LineAt(lines, npr + 1), column))
-        phase.ProfileFunction[i] = ParseInt(Word(lines[npr + 1], column));
+        phase.ProfileFunction[i] = ParseInt(ValueWord(lines[npr + 1], column));
     else
         block.Missing.Damaged(npr, KeysLine(nprKeys), block.Phase);
     const std::vector<std::string> sectionKeys = ProfileSectionKeys(refinement, i);

@@ -17,6 +17,12 @@ namespace velinor::pcr {
 // Word n (from 1) of a line split at blanks (ReadPCRLines has made every tab
 // a blank); empty beyond the last word.
 inline std::string Word(std::string_view line, int n) { return ExtractWord(n, line, Blank); }
+// A line without what follows its first "!", "#" or "<-": Tarvik's files
+// write comments there ("#color cyan", "<-MagPar"), which are no values.
+std::string_view BeforeComment(std::string_view line);
+// Word n of a values line: numbers are read from the text before its comment,
+// also from one glued to the last of them ("16.00!0.5").
+inline std::string ValueWord(std::string_view line, int n) { return Word(BeforeComment(line), n); }
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);
 
@@ -24,7 +30,7 @@ double RealWord(const TTextLines& lines, int line, int n);
 // codes begins with a number, a line that begins with a label (an atom's, a
 // phase name) does not. A number is also what Tarvik writes for one too wide
 // for its field: asterisks. signedWords splits before each "-" as well, as
-// the atom lines are read.
+// the atom lines are read. Words are those before the line's comment.
 inline bool IsComment(std::string_view line) { return line.starts_with('!'); }
 bool IsNumberWord(std::string_view word);
 // At least `words` words: as many as a reader takes from the line, so that a
@@ -35,9 +41,6 @@ bool IsNumbersLine(std::string_view line, int words = 1, bool signedWords = fals
 bool IsLabelLine(std::string_view line);
 // Every word a number: a values or codes line, never a name.
 bool HoldsNumbersOnly(std::string_view line);
-// A line without what follows its first "!", "#" or "<-": Tarvik's files
-// write comments there ("#color cyan", "<-MagPar"), which are no values.
-std::string_view BeforeComment(std::string_view line);
 // The number of words of a header line that name columns: those after its
 // "!" and before any "->" (which points at the pattern or phase).
 int NamedColumnCount(std::string_view header);

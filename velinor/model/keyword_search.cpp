@@ -19,13 +19,30 @@ char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32)
 struct TSearchKey {
     std::string text;
     bool blankFree = false;  // blanks removed on both sides
+    bool blankRuns = false;  // every run of blanks and tabs one blank on both sides
 };
 
-TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive) {
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The text with every run of blanks and tabs made one blank.
+std::string OneBlankPerRun(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!IsBlankOrTab(text[i]))
+            result.push_back(text[i]);
+        else if (i == 0 || !IsBlankOrTab(text[i - 1]))
+            result.push_back(' ');
+    return result;
+}
+
+TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive, bool anyBlankRun) {
     TSearchKey result{caseSensitive ? std::string(key) : LowerAZ(key)};
     if (!result.text.empty() && result.text[0] == '@') {
         result.text = RemoveChar(' ', std::string_view(result.text).substr(1));
         result.blankFree = true;
+    } else if (anyBlankRun) {
+        result.text = OneBlankPerRun(result.text);
+        result.blankRuns = true;
     }
     return result;
 }
@@ -33,10 +50,16 @@ TSearchKey MakeSearchKey(std::string_view key, bool caseSensitive) {
 // The line in the form the key is compared with, made in `scratch` when the
 // line itself is not that form.
 std::string_view ComparedForm(std::string_view line, const TSearchKey& key, bool caseSensitive, std::string& scratch) {
-    if (caseSensitive && !key.blankFree) return line;
+    if (caseSensitive && !key.blankFree && !key.blankRuns) return line;
     scratch.clear();
-    for (char c : line)
-        if (!key.blankFree || c != ' ') scratch.push_back(caseSensitive ? c : LowerCase(c));
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (key.blankRuns && IsBlankOrTab(c)) {
+            if (i == 0 || !IsBlankOrTab(line[i - 1])) scratch.push_back(' ');
+        } else if (!key.blankFree || c != ' ') {
+            scratch.push_back(caseSensitive ? c : LowerCase(c));
+        }
+    }
     return scratch;
 }
 
@@ -165,13 +188,13 @@ double RealOf(const std::string& rest) { return ParseReal(UpToBlank(rest)); }
 
 bool FindLinesWithKeywords(const std::vector<std::string>& keys, const TTextLines& lines,
                            TiVector& found, bool allKeys, bool firstOnly, int startLine,
-                           int occurrence, std::string_view stopKey, bool caseSensitive) {
+                           int occurrence, std::string_view stopKey, bool caseSensitive, bool anyBlankRun) {
     found.clear();
     std::vector<TSearchKey> searchKeys;
     searchKeys.reserve(keys.size());
-    for (const std::string& key : keys) searchKeys.push_back(MakeSearchKey(key, caseSensitive));
+    for (const std::string& key : keys) searchKeys.push_back(MakeSearchKey(key, caseSensitive, anyBlankRun));
     std::optional<TSearchKey> stop;
-    if (!stopKey.empty()) stop = MakeSearchKey(stopKey, caseSensitive);
+    if (!stopKey.empty()) stop = MakeSearchKey(stopKey, caseSensitive, anyBlankRun);
     TCandidateLines candidates(lines, CandidateCharacters(searchKeys, allKeys, stop), caseSensitive);
     std::string scratch;
     int count = 0;
@@ -187,9 +210,9 @@ bool FindLinesWithKeywords(const std::vector<std::string>& keys, const TTextLine
     return !found.empty();
 }
 
-bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive) {
+bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive, bool anyBlankRun) {
     std::string scratch;
-    return Holds(line, MakeSearchKey(key, caseSensitive), caseSensitive, scratch);
+    return Holds(line, MakeSearchKey(key, caseSensitive, anyBlankRun), caseSensitive, scratch);
 }
 
 int FindKeywordColumn(std::string_view key, std::string_view line, bool exact) {

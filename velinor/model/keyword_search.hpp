@@ -19,14 +19,18 @@ using TiVector = std::vector<int>;
 // "@" and with every blank removed from key and line. Matches are counted,
 // and only those from the occurrence-th on are taken (-1 or 0: all);
 // firstOnly stops after the first one taken. The search ends before a line
-// that holds stopKey (same comparison). True when a line was found.
+// that holds stopKey (same comparison). With anyBlankRun, a run of blanks in
+// a key (not an "@" key) matches any run of blanks and tabs. True when a line
+// was found.
 bool FindLinesWithKeywords(const std::vector<std::string>& keys, const TTextLines& lines,
                            TiVector& found, bool allKeys = true, bool firstOnly = true,
                            int startLine = 0, int occurrence = -1,
-                           std::string_view stopKey = {}, bool caseSensitive = false);
+                           std::string_view stopKey = {}, bool caseSensitive = false,
+                           bool anyBlankRun = false);
 
 // Whether the line holds the key, compared as FindLinesWithKeywords compares.
-bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive = false);
+bool LineHoldsKey(std::string_view line, std::string_view key, bool caseSensitive = false,
+                  bool anyBlankRun = false);
 
 // Number (from 1) of the first word after the line's first "!" that equals
 // (exact) or contains the trimmed key, both lower-cased; -1 when none does.

@@ -14,12 +14,6 @@
 
 namespace velinor {
 
-namespace {
-
-constexpr int AtomNameScanLines = 21;
-
-}  // namespace
-
 int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys, int start,
                   std::string_view stopKey, bool caseSensitive) {
     TiVector found;
@@ -34,17 +28,22 @@ TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
     return found;
 }
 
-int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name) {
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name, int n) {
     std::vector<std::string_view> words;
     for (int i = std::max(from, 0); i < std::min(end, lines.Count()); ++i) {
         SplitBlankWords(lines[i], words);
-        if (WordOf(words, 1) == name) return i;
+        if (WordOf(words, 1) == name && --n == 0) return i;
     }
     return -1;
 }
 
-int FindAtomLine(const TTextLines& lines, int from, std::string_view name) {
-    return FindNameLine(lines, from, from + AtomNameScanLines, name);
+TTableRows TableRows(const TTextLines& lines, int header, int end) {
+    end = std::min(end, lines.Count());
+    int first = header + 1;
+    while (first < end && IsBlankLine(lines[first])) ++first;
+    int last = first;
+    while (last < end && !IsBlankLine(lines[last])) ++last;
+    return {first, last};
 }
 
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words) {
@@ -79,10 +78,15 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
                            const std::function<bool(const TListingFile&)>& parse) {
     try {
         const TCompanionFile file = FindCompanionFile(files, {std::string(extension)});
+        // A file that is there but cannot be read is no absent one: the user is told why, in a
+        // box and on the status line, where it stays once the box is closed.
+        const auto unreadable = [&](const std::string& text) {
+            messages.Warnings.push_back(text);
+            AddStatusText(messages, text);
+        };
         if (!file.Found) {
             messages.PhasesReportLines.push_back(file.MissingText());
-            // A file that is there but cannot be read is no absent one: the user is told why.
-            if (!file.Problem.empty()) messages.Warnings.push_back(file.MissingText());
+            if (!file.Problem.empty()) unreadable(file.MissingText());
             return false;
         }
         DebugLog("-> File stream creation and file loading");
@@ -90,7 +94,7 @@ bool ReadBesideControlFile(const TRefinementFiles& files, std::string_view exten
         DebugLog(loadedLog);
         if (!loaded.Found) {
             DebugLog(loaded.ErrorText);
-            messages.Warnings.push_back(loaded.ErrorText);
+            unreadable(loaded.ErrorText);
             return false;
         }
         const bool complete = EndsWithRunFinished(loaded.Lines);

@@ -3,6 +3,7 @@
 // Both stop a section when a line index runs past the text or a strictly read
 // number is no number; the errors below carry that to the section's handler.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,26 @@ int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys,
 // Every line that holds the key.
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
 
-// The first line of [from, end) whose first word is name; -1 when none.
-int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name);
-// The line, among the 21 from `from` on, whose first word is the atom's
-// name; -1 when none of them starts with it.
-int FindAtomLine(const TTextLines& lines, int from, std::string_view name);
+// The n-th (from 1) line of [from, end) whose first word is name; -1 when none.
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name, int n = 1);
+
+// The rows [First, End) of a table whose header is line `header`: from the
+// first line after it that is not blank to the next blank line, within the
+// lines before `end`.
+struct TTableRows {
+    int First = 0, End = 0;
+};
+TTableRows TableRows(const TTextLines& lines, int header, int end);
+
+// A table's row belongs to the atom with its label; the n-th atom with a
+// label takes the n-th row with it. Next gives that n for the next atom.
+class TLabelCount {
+public:
+    int Next(const std::string& label) { return ++seen_[label]; }
+
+private:
+    std::map<std::string, int> seen_;
+};
 
 // Splits a line at blanks into views of its words, reusing `words`.
 void SplitBlankWords(std::string_view line, std::vector<std::string_view>& words);

@@ -146,7 +146,7 @@ std::string ExtractCommTitle(std::string_view line) {
 std::string ValueErrorToStr(int decimals, bool noBlank, bool fraction, double value,
                             double error, int errorLength) {
     const std::string prefix = value < 0 || noBlank ? "" : " ";
-    if (error < 1e-15) return ExactValueText(decimals, fraction, value, prefix);
+    if (error < NoErrorBelow) return ExactValueText(decimals, fraction, value, prefix);
     if (!std::isfinite(error) || !std::isfinite(value))
         return fmt::format("{}{}({})", prefix, value, error);
     return ValueWithErrorText(value, error, errorLength, prefix);

@@ -30,6 +30,9 @@ int DecimalsOfText(std::string_view text);
 // The control file's title line without its "COMM" keyword, trimmed.
 std::string ExtractCommTitle(std::string_view line);
 
+// An uncertainty below this is none: ValueErrorToStr writes the value alone.
+inline constexpr double NoErrorBelow = 1e-15;
+
 // Value with its uncertainty as "value(esd)"; see number_texts.cpp for the
 // digit rule. errorLength is the ErrorLength preference.
 std::string ValueErrorToStr(int decimals, bool noBlank, bool fraction, double value,

@@ -179,6 +179,7 @@ void ReadReflectionList(TPhase& phase, int pat, const TTextLines& lines, int l) 
     GetHKLColumns(lines[l], columns);
     TRowReader reader{columns, IsMagneticJbt(phase) || phase.Jbt == -6, {}};
     THKL& hkl = phase.GetHKL(pat);
+    hkl.Listed = true;
     hkl.Reserve(CountRows(lines, l));
     int r = 0;
     for (int o = 0;; ++o) {
@@ -248,7 +249,8 @@ void ReadNegativeFWHM(TRefinement& refinement, const TTextLines& lines) {
 
 // ---- Atom uncertainties ----------------------------------------------------
 
-void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p) {
+// The phase's table of positions ends before `end`, the next phase's block.
+void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p, int end) {
     const int h = FindFirstLine(lines, {"Atom", "x", "dx", "sx"}, p);
     if (h < 0 || phase.AtomCount() == 0) return;
     const std::string_view header = lines[h];
@@ -256,22 +258,15 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, int p) {
     const std::array<const char*, 5> names = {"sx", "sy", "sz", "sB", "socc."};
     std::array<int, 5> columns{};
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
-    // The listing has a row for every atom, also for one whose block in the
-    // control file is damaged: rows are counted from the first atom read.
-    const auto read = std::find_if(phase.Atoms.begin(), phase.Atoms.end(),
-                                   [](const TAtom& atom) { return !IsNotRead(atom.Name); });
-    if (read == phase.Atoms.end()) return;
-    const int first = static_cast<int>(read - phase.Atoms.begin());
-    const int l = FindAtomLine(lines, h, read->Name);
-    if (l < 0) {
-        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", read->Name, h));
-        return;
-    }
-    for (int j = first; j < phase.AtomCount(); ++j) {
-        if (IsNotRead(phase.GetAtom(j).Name)) continue;
-        const std::string_view line = LineAt(lines, l + j - first);
+    // The next table (of betas) and the next phase's begin their rows with the same labels.
+    const TTableRows rows = TableRows(lines, h, end);
+    TLabelCount labels;
+    for (TAtom& atom : phase.Atoms) {
+        if (IsNotRead(atom.Name)) continue;
+        const int l = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        if (l < 0) DebugLog(fmt::format("Atom {} has no row below line {}: its uncertainties are not read", atom.Name, h));
         for (std::size_t i = 0; i < columns.size(); ++i)
-            phase.GetAtom(j).Params[params[i]].Error = SignedWordReal(columns[i], line);
+            atom.Params[params[i]].Error = l < 0 ? MissingReal : SignedWordReal(columns[i], lines[l]);
     }
 }
 
@@ -337,59 +332,44 @@ void MarkMomentErrorsNotRead(TAtom& atom) {
     for (TAtomParam param : {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh}) atom.Params[param].Error = MissingReal;
 }
 
-// The uncertainties of one magnetic atom from line m; returns the lines it used.
-int ReadMomentErrors(TAtom& atom, int j, const TPhase& phase, const TTextLines& lines, int m,
-                     const std::array<int, 3>& c) {
+// The uncertainties of one magnetic atom from its row on line m.
+void ReadMomentErrors(TAtom& atom, const TPhase& phase, const TTextLines& lines, int m, const std::array<int, 3>& c) {
     const std::string_view line = LineAt(lines, m);
     const bool twoLines = atom.MVec < 0 || (atom.MVec == 0 && std::abs(phase.Jbt) == 1);
     if (phase.Jbt == 5) {
         const std::vector<int> widths = {9, 10};
         for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = ParseReal(ExtractColumn(c[i], line, widths));
         atom.Params[apMagPh].Error = LastReal(line);
-    } else {
-        for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = SignedWordReal(c[i], line);
-        if (twoLines) {
-            const std::string_view imaginary = LineAt(lines, m + 1);
-            for (int i = 0; i < 3; ++i) atom.Params[apI1 + i].Error = SignedWordReal(c[i] - 1, imaginary);
-        }
-        atom.Params[apMagPh].Error = LastReal(LineAt(lines, std::abs(phase.Isy) == 2 ? m + 3 : m));
+        return;
     }
-    if (std::abs(phase.Isy) == 2 && std::abs(phase.Jbt) == 1) {
-        DebugLog("-> skip 4 lines");
-        return 4;
+    for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = SignedWordReal(c[i], line);
+    if (twoLines) {
+        const std::string_view imaginary = LineAt(lines, m + 1);
+        for (int i = 0; i < 3; ++i) atom.Params[apI1 + i].Error = SignedWordReal(c[i] - 1, imaginary);
     }
-    if ((phase.Jbt == 5 && j == 0) || twoLines) {
-        DebugLog("-> skip 2 lines");
-        return 2;
-    }
-    return 1;
+    atom.Params[apMagPh].Error = LastReal(LineAt(lines, std::abs(phase.Isy) == 2 ? m + 3 : m));
 }
 
-void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p) {
+// As the positions: each magnetic atom takes the row with its label.
+void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, int p, int end) {
     if (!phase.PureMagnetic && !IsMagneticJbt(phase)) return;
     DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
     const TMagneticTable table = FindMagneticTable(phase, lines, p);
-    const TAtom* first = nullptr;
-    for (const TAtom& atom : phase.Atoms)
-        if (!first && atom.Magnetic) first = &atom;
-    if (table.Header < 0 || !first) return;
-    const int m = FindAtomLine(lines, table.Header, first->Name);
-    if (m < 0) {
-        DebugLog(fmt::format("Atom {} not found after line {}: its values are not read", first->Name, table.Header));
-        return;
-    }
-    // An atom not read may have rows of its own (its kind is not known), so
-    // the rows after it belong to no atom that can be told.
-    int o = 0;
-    bool matched = true;
-    for (int j = static_cast<int>(first - phase.Atoms.data()); j < phase.AtomCount(); ++j) {
-        TAtom& atom = phase.GetAtom(j);
-        matched = matched && !IsNotRead(atom.Name);
-        if (!matched && atom.Magnetic) MarkMomentErrorsNotRead(atom);
-        if (!matched || !atom.Magnetic) continue;
-        DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", o, atom.Name,
-                             ExtractWord(table.Columns[0], LineAt(lines, m + o), Blank)));
-        o += ReadMomentErrors(atom, j, phase, lines, m + o, table.Columns);
+    if (table.Header < 0) return;
+    const TTableRows rows = TableRows(lines, table.Header, end);
+    TLabelCount labels;
+    for (TAtom& atom : phase.Atoms) {
+        if (IsNotRead(atom.Name) || !atom.Magnetic) continue;
+        const int m = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        if (m < 0) {
+            DebugLog(fmt::format("Atom {} has no row below line {}: its uncertainties are not read", atom.Name,
+                                 table.Header));
+            MarkMomentErrorsNotRead(atom);
+            continue;
+        }
+        DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", m - rows.First, atom.Name,
+                             ExtractWord(table.Columns[0], lines[m], Blank)));
+        ReadMomentErrors(atom, phase, lines, m, table.Columns);
     }
 }
 
@@ -403,10 +383,12 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
             const int p = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 1)}, k);
             if (p < 0) continue;
             DebugLog(fmt::format("Getting errors for phase {} at index {}", ph + 1, p));
+            const int next = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 2)}, p + 1);
+            const int end = next < 0 ? lines.Count() : next;
             TPhase& phase = refinement.GetPhase(ph);
-            ReadPositionErrors(phase, lines, p);
+            ReadPositionErrors(phase, lines, p, end);
             ReadPropagationVectorErrors(phase, lines, p, ph);
-            ReadMagneticErrors(phase, lines, p);
+            ReadMagneticErrors(phase, lines, p, end);
         }
     } catch (const std::exception&) {
         DebugLog("END -> ======= Exit AtomsErrorsFormOUT with ERROR! =======");

@@ -59,11 +59,18 @@ std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
     return elements;
 }
 
+// An amount without uncertainty is a count of atoms: from 99.5 on, two
+// significant digits would write 112 as "1.1e+02", so it keeps all of them.
+constexpr double WholeCountFrom = 99.5;
+
 std::string AmountText(const TElementAmount& e, std::string_view style, int errorLength) {
     const std::string noErrors = fmt::format("{:.2f}", e.Amount);
     const auto withError = [&] {
+        const double error = e.ErrorNotRead ? 0 : std::sqrt(e.Variance);
+        const bool count = e.ErrorNotRead || error < NoErrorBelow;
+        if (count && std::abs(e.Amount) >= WholeCountFrom) return fmt::format("{:.0f}", e.Amount);
         if (e.ErrorNotRead) return noErrors;
-        return ValueErrorToStr(2, true, false, e.Amount, std::sqrt(e.Variance), errorLength);
+        return ValueErrorToStr(2, true, false, e.Amount, error, errorLength);
     };
     if (style == "STD") return e.Symbol + withError() + " ";
     if (style == "NOERRORS") return e.Symbol + noErrors + " ";
@@ -88,7 +95,7 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
             return SiteCompositionNotRead(refinement, p, atom);
         });
         const bool knownStyle = !AmountText({}, style, preferences.ErrorLength).empty();
-        if (knownStyle && (IsNotRead(p.Name) || siteNotRead)) text = NotReadText;
+        if (knownStyle && (IsNotRead(p.Name) || siteNotRead || p.AtomBlocksBeyondCount)) text = NotReadText;
         DebugLog("-> Compostion: " + text);
         return text;
     } catch (const std::exception&) {

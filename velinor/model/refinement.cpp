@@ -102,6 +102,7 @@ void SetDefaultPhaseColours(TSubColors& colours) { colours = DefaultPhaseColours
 
 void THKL::Clear() {
     ForEachColumn(*this, [](auto& column) { column.clear(); });
+    Listed = false;
 }
 
 void THKL::SetCount(int n) {

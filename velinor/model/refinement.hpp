@@ -117,6 +117,9 @@ enum TYaxisState { yasO, yasR, yasZero, yasSqR };     // as read, relative, from
 struct THKL {
     std::vector<std::int32_t> h, k, l, Mult, Code, WaveID, IVK;
     std::vector<double> X, Yobs, Ycalc, Sigma, d, Ymag, H1, H2, H3;
+    // The listing holds the phase's table for the pattern, whose rows these are.
+    // Without one there is no count of reflections to show, not a count of 0.
+    bool Listed = false;
 
     void Clear();
     void SetCount(int n);
@@ -199,6 +202,9 @@ struct TPhase {
     std::int32_t Jbt = 0, Isy = 0;
     std::int32_t Z = 1;
     bool SPGNumberFromControlFile = false;  // the control file's parent group gave SPGNumber
+    // The control file holds an atom block after the last of its count: which
+    // blocks are the phase's is not known, so neither is its composition.
+    bool AtomBlocksBeyondCount = false;
     std::vector<TAtom> Atoms;
     std::vector<THKL> HKL;  // one per pattern
     double Density = 0;

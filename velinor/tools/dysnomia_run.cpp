@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/text_file.hpp"
@@ -33,32 +35,76 @@ std::optional<int> ReadMaxCycles(const std::filesystem::path& conditionFile) {
 }
 
 void TDysnomiaOutput::Add(std::string_view piece) {
-    for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
-        FPartialLine.append(piece.substr(0, end));
-        ReadLine(FPartialLine);
-        FPartialLine.clear();
-        piece.remove_prefix(end + 1);
-    }
-    FPartialLine.append(piece);
+    FLineEnds.Add(
+        piece,
+        [this](std::string_view text) {
+            FOpenLine.append(text.substr(0, KeptLineBytes - std::min(KeptLineBytes, FOpenLine.size())));
+        },
+        [this] {
+            ReadLine(FOpenLine);
+            FOpenLine.clear();
+        });
 }
 
 void TDysnomiaOutput::Finish() {
-    ReadLine(FPartialLine);
-    FPartialLine.clear();
+    ReadLine(FOpenLine);
+    FOpenLine.clear();
 }
 
 void TDysnomiaOutput::ReadLine(std::string_view line) {
-    line = WithoutCarriageReturn(line);
     if (!Contains(line, "CYCLE") || !Contains(line, ":")) return;
     if (const std::optional<int> cycle = TryParseInt(ExtractWord(2, line, " :"))) FCycle = *cycle;
 }
 
-std::string NextOutputView(std::string_view shown, std::string_view piece) {
-    // The empty piece at the end would otherwise wipe the output of the run.
-    if (piece.empty()) return std::string(shown);
-    const std::size_t lastLineEnd = shown.rfind('\n');
-    const std::string_view lastLine = lastLineEnd == std::string_view::npos ? shown : shown.substr(lastLineEnd + 1);
-    return std::string(lastLine).append(piece);
+std::string TOutputView::OpenLineText() const {
+    const std::size_t cut = FOpenLine.CutCharacters();
+    const std::string_view kept = FOpenLine.Kept();
+    return cut > 0 ? fmt::format("[… {} characters cut] {}", cut, kept) : std::string(kept);
+}
+
+TViewEdit TOutputView::Add(std::string_view piece) {
+    TViewEdit edit;
+    // What the view's last line shows until the piece's first line end.
+    std::optional<std::string> shown = OpenLineText();
+    const auto addOpenLine = [&] {
+        std::string now = OpenLineText();
+        if (!shown) {
+            edit.Text += now;
+        } else if (now.starts_with(*shown)) {
+            edit.Text += std::string_view(now).substr(shown->size());
+        } else {
+            edit.Start = TViewEdit::ReplaceOpenLine;
+            edit.Text = std::move(now);
+        }
+        shown.reset();
+    };
+    while (!piece.empty()) {
+        const std::size_t end = piece.find_first_of("\r\n");
+        if (const std::string_view text = piece.substr(0, end); !text.empty()) {
+            if (std::exchange(FReturned, false)) FOpenLine.Clear();
+            FOpenLine.Append(text);
+        }
+        if (end == std::string_view::npos) break;
+        if (piece[end] == '\n') {
+            addOpenLine();
+            edit.Text += '\n';
+            FOpenLine.Clear();
+            FReturned = false;
+        } else {
+            FReturned = true;
+        }
+        piece.remove_prefix(end + 1);
+    }
+    addOpenLine();
+    // A piece of more lines than the view keeps replaces all of it.
+    std::size_t lineEnds = 0;
+    for (std::size_t at = edit.Text.size(); at-- > 0;)
+        if (edit.Text[at] == '\n' && ++lineEnds == MaxLines) {
+            edit.Start = TViewEdit::ReplaceAll;
+            edit.Text.erase(0, at + 1);
+            break;
+        }
+    return edit;
 }
 
 THistogramData ReadHistogramPoints(const std::filesystem::path& file) {

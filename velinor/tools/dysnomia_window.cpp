@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
@@ -33,14 +36,23 @@ QPlainTextEdit* CreateOutputView(QWidget* parent) {
     font.setBold(true);
     view->setFont(font);
     view->setStyleSheet("QPlainTextEdit { color: white; background-color: rgb(43, 102, 201); }");
+    view->setMaximumBlockCount(static_cast<int>(TOutputView::MaxLines));
     return view;
 }
 
 // The line goes after the output's last line end, on a line of its own.
 void AppendLine(QPlainTextEdit& view, const QString& line) {
-    const QString shown = view.toPlainText();
     view.moveCursor(QTextCursor::End);
-    view.insertPlainText(shown.isEmpty() || shown.endsWith('\n') ? line : "\n" + line);
+    view.insertPlainText(view.document()->lastBlock().text().isEmpty() ? line : "\n" + line);
+}
+
+void ApplyEdit(QPlainTextEdit& view, const TViewEdit& edit) {
+    QTextCursor cursor(view.document());
+    cursor.movePosition(QTextCursor::End);
+    if (edit.Start == TViewEdit::ReplaceAll) cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+    if (edit.Start == TViewEdit::ReplaceOpenLine)
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(ToQt(edit.Text));
 }
 
 QProgressBar* CreateProgressBar(QWidget* parent) {
@@ -155,6 +167,7 @@ bool TfrmDysnomia::Prepare(const std::string& conditionFile) {
     FConditionFile = conditionFile;
     setWindowTitle(ToQt(JustFileName(conditionFile)));
     memDys->clear();
+    FView = TOutputView();
     pbDys->setRange(0, *maxCycles);
     pbDys->setValue(0);
     FRunning = true;
@@ -166,7 +179,7 @@ void TfrmDysnomia::Start() {
 }
 
 void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
-    memDys->setPlainText(ToQt(NextOutputView(ToStd(memDys->toPlainText()), ToStd(text))));
+    if (const TViewEdit edit = FView.Add(ToStd(text)); edit != TViewEdit()) ApplyEdit(*memDys, edit);
     memDys->moveCursor(QTextCursor::End);
     pbDys->setValue(std::clamp(cycle, pbDys->minimum(), pbDys->maximum()));
 }

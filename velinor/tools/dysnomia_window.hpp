@@ -87,6 +87,7 @@ private:
     TfrmMain& FMain;
     TTools& FTools;
     std::string FConditionFile;
+    TOutputView FView;
     bool FRunning = false;
 };
 

@@ -248,9 +248,9 @@ TSXYCommand SXYCommandLine(const TSXYCommandInput& input, const TSXYScriptOption
     return command;
 }
 
-std::string CheckedSXYFile(bool fileMode, std::string_view item, std::string_view structureFile) {
+std::string CheckedSXYFile(bool fileMode, std::string_view item, std::string_view currentFileName) {
     if (fileMode) return std::string(item) + ".sxy";
-    return JustName(structureFile) + "-Pattern_" + std::string(item) + ".sxy";
+    return std::string(currentFileName) + "-Pattern_" + std::string(item) + ".sxy";
 }
 
 int CountBraggPhases(const std::filesystem::path& sxyFile) {
@@ -263,12 +263,6 @@ int CountBraggPhases(const std::filesystem::path& sxyFile) {
          at = line.find("Bragg_X", at + 1))
         if (at == 0 || IsBlank(line[at - 1])) ++count;
     return std::max(count, 1);
-}
-
-std::string PatternSXYFileName(std::string_view currentFileName, int patternIndex) {
-    return ChangeExtension(std::string(currentFileName) + "-Pattern_" +
-                               std::to_string(patternIndex + 1),
-                           "sxy");
 }
 
 std::vector<std::string> PatternItems(const TRefinement& refinement) {

@@ -89,14 +89,12 @@ struct TSXYCommand {
 };
 TSXYCommand SXYCommandLine(const TSXYCommandInput& input, const TSXYScriptOptions& options);
 
-// The file of a checked item: name + ".sxy", or JustName(structureFile) +
-// "-Pattern_" + number + ".sxy".
-std::string CheckedSXYFile(bool fileMode, std::string_view item, std::string_view structureFile);
+// The file of a checked item: name + ".sxy", or currentFileName +
+// "-Pattern_" + number + ".sxy", the file that the window writes for the pattern.
+std::string CheckedSXYFile(bool fileMode, std::string_view item, std::string_view currentFileName);
 // The "Bragg_X" entries of line 3 of the file, at least 1.
 int CountBraggPhases(const std::filesystem::path& sxyFile);
 
-// currentFileName + "-Pattern_" + (patternIndex + 1) + ".sxy".
-std::string PatternSXYFileName(std::string_view currentFileName, int patternIndex);
 // " Pattern #n - X-ray (λ = 1.5406Å)" and the like, one per pattern.
 std::vector<std::string> PatternItems(const TRefinement& refinement);
 // The names (without ".sxy") of every SXY file of workingDir, sorted.

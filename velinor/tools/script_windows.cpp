@@ -423,7 +423,7 @@ void TfrmSXYPython::UpdateCommandLine() {
     for (const std::string& item : input.Checked)
         input.BraggCounts.push_back(CountBraggPhases(
             FMain.State().WorkingDir +
-            CheckedSXYFile(input.FileMode, item, FMain.Refinement().StructureFile)));
+            CheckedSXYFile(input.FileMode, item, FMain.State().CurrentFileName)));
     const TSXYCommand command = SXYCommandLine(input, options);
     FValues.Phases = command.Phases;
     SetCommand(command.Line);

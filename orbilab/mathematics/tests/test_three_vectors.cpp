@@ -252,6 +252,35 @@ TEST_F(ThreeVectors, DiagonalisationOfDiagonalIdentityAndZeroMatrices) {
     EXPECT_TRUE(err_math3d_mess.empty());
 }
 
+// A diagonal matrix is its own eigensystem: distinct elements come back
+// exactly, with the identity as eigenvectors, however small they are beside
+// the largest; a pair of equal elements is still turned by 45 degrees. By hand.
+TEST_F(ThreeVectors, DiagonalisationOfADiagonalMatrixKeepsItsSmallDistinctElements) {
+    struct Case {
+        Vec3<float> diagonal;
+        bool turned;  // a pair of equal elements: the eigenvectors are not the identity
+    };
+    const Case cases[] = {
+        {{1e6f, 0.05f, -0.04f}, false}, {{0.05f, 1e6f, -0.04f}, false}, {{-0.04f, 0.05f, 1e6f}, false},
+        {{-3e5f, 2e-3f, 1e-3f}, false}, {{1, 1e-8f, -1e-8f}, false},    {{1e6f, 0.05f, 0.05f}, true},
+        {{0.05f, 1e6f, 0.05f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.diagonal[0] << ", " << c.diagonal[1] << ", " << c.diagonal[2]);
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(rows({c.diagonal[0], 0, 0}, {0, c.diagonal[1], 0}, {0, 0, c.diagonal[2]}), values, vectors);
+        EXPECT_FALSE(err_math3d) << err_math3d_mess;
+        if (c.turned) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(values[k], c.diagonal[k], 1e-6f * std::abs(c.diagonal[k])) << k;
+            EXPECT_NE(vectors, Mat3<float>::identity());
+        } else {
+            EXPECT_EQ(values, c.diagonal);
+            EXPECT_EQ(vectors, Mat3<float>::identity());
+        }
+    }
+}
+
 TEST_F(ThreeVectors, DiagonalisationReadsOnlyTheUpperTriangle) {
     Vec3<float> values, garbage_values;
     Mat3<float> vectors, garbage_vectors;

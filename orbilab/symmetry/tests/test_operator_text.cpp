@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "orbilab/symmetry/operator_text.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
+#include "orbilab/tables/wyckoff_table.hpp"
 
 namespace zcs = zorb_crystallographic_symmetry;
 using V = orbilab::Vec3<float>;
@@ -289,7 +294,7 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
       {"x+1 2/3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x+1/2 3,y,z", blank, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x,y,z+1/2  4", blank, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"x+1 2y,y,z", blank, {1, 2, 0, 0, 0, 0, 0, 0, 0}},
+      {"x+1 2y,y,z", blank, {1, 12, 0, 0, 0, 0, 0, 0, 0}},
       {"x+,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x++1/2,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x-,y,z", sign, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -320,6 +325,126 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
       {"x,y,1/2 z", blank_letter, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) expect_refused(c.text, std::string(c.fault) + c.text, c.rot, {0, 0, 0});
+}
+
+// A letter met again in one expression, a coefficient that is no whole
+// number and one beyond the rotation's int: each is refused by name. Read
+// term by term they were other operators: x-x as -x, -y,x-y-y,z as
+// -y,x-y,z, 0.5x as 5x, 2.x as x+2.
+TEST(OperatorText, ReadXsymRefusesCoefficientsItCannotTake) {
+  const char* twice = " Coordinate letter twice in one expression of operator string: ";
+  const char* not_whole = " Coefficient of a coordinate letter that is no whole number in operator string: ";
+  const char* too_long = " Number too long for the integers of a rotation in operator string: ";
+  const std::pair<const char*, const char*> cases[] = {
+      {"x-x,y,z", twice},
+      {"x+x,y,z", twice},
+      {"-y,x-y-y,z", twice},
+      {"-y,x+x-y,z", twice},
+      {"-x-x,-y,-z", twice},
+      {"x,y,z+2z", twice},
+      {"x,y+1/2-y,z", twice},
+      {"0.5x,y,z", not_whole},
+      {"2.x,y,z", not_whole},
+      {"x+2.5y,y,z", not_whole},
+      {".5x,y,z", not_whole},
+      {"1/2x,y,z", not_whole},
+      {"x,y,-3/4z", not_whole},
+      {"2147483648x,y,z", too_long},
+      {"x,-99999999999999999999y,z", too_long},
+  };
+  for (const auto& [text, fault] : cases) read_refused(text, std::string(fault) + text);
+}
+
+// The number right before a letter is its coefficient, read whole; any
+// determinant but zero reads. The rows by hand; the last three texts are
+// setting changes of the tables with determinants 3, 3 and 4.
+TEST(OperatorText, ReadXsymReadsTheWholeNumberBeforeALetter) {
+  const Read_Case cases[] = {
+      {"12x,y,z", {12, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "12x,y,z"},
+      {"x,-10y,z", {1, 0, 0, 0, -10, 0, 0, 0, 1}, {0, 0, 0}, "x,-10y,z"},
+      {"x,y,007z", {1, 0, 0, 0, 1, 0, 0, 0, 7}, {0, 0, 0}, "x,y,7z"},
+      {"0.5-2x,y,z", {-2, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "-2x+1/2,y,z"},
+      {"1/4+12y,x,z", {0, 12, 0, 1, 0, 0, 0, 0, 1}, {0.25, 0, 0}, "12y+1/4,x,z"},
+      {"x-1/2+20z,y,z", {1, 0, 20, 0, 1, 0, 0, 0, 1}, {-0.5, 0, 0}, "x+20z-1/2,y,z"},
+      {"2147483647x,y,z", {2147483647, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "***x,y,z"},
+      {"-2x+y,-x-y,z", {-2, 1, 0, -1, -1, 0, 0, 0, 1}, {0, 0, 0}, "-2x+y,-x-y,z"},
+      {"y,-x+y,3z", {0, 1, 0, -1, 1, 0, 0, 0, 3}, {0, 0, 0}, "y,-x+y,3z"},
+      {"-x+y+z,x-y+z,x+y-z", {-1, 1, 1, 1, -1, 1, 1, 1, -1}, {0, 0, 0}, "-x+y+z,x-y+z,x+y-z"},
+  };
+  for (const auto& c : cases) expect_read_and_written(c);
+  // A determinant beyond 64 bits is still told from zero.
+  M rot;
+  zcs::read_xsym("2147483647x,2147483647y,2147483647z", 0, rot);
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  zcs::read_xsym("2147483647x+2147483647y,2147483647x+2147483647y,z", 0, rot);
+  EXPECT_EQ(zcs::err_symm_mess, " The above operator is wrong: 2147483647x+2147483647y,2147483647x+2147483647y,z");
+}
+
+// Every triplet of the generator, Wyckoff and setting-change tables reads as
+// it did before the number before a letter was read whole (the readings of
+// tests/data/table_operator_readings.txt, recorded then).
+TEST(OperatorText, TableTextsReadAsRecorded) {
+  struct Reading {
+    std::string message;
+    M rot;
+    V tr;
+  };
+  std::map<std::string, Reading> recorded;
+  std::ifstream file(std::string(TEST_DATA_DIR) + "/table_operator_readings.txt");
+  ASSERT_TRUE(file) << "table_operator_readings.txt";
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t bar = line.find(" | ", start);
+      fields.push_back(line.substr(start, bar == std::string::npos ? bar : bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 3;
+    }
+    ASSERT_EQ(fields.size(), 4u) << line;
+    Reading r{fields[1] == "-" ? "" : fields[1], {}, {}};
+    std::istringstream rot(fields[2]), tr(fields[3]);
+    for (int& e : r.rot.e) rot >> e;
+    for (float& t : r.tr) tr >> t;
+    ASSERT_TRUE(rot && tr) << line;
+    recorded[fields[0]] = r;
+  }
+
+  namespace tab = zorb_symmetry_tables;
+  std::vector<std::string> texts;
+  const auto add = [&](std::string_view t) {
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first != std::string_view::npos) texts.emplace_back(t.substr(first, t.find_last_not_of(' ') + 1 - first));
+  };
+  tab::set_it_gen();
+  // The generators after the colon, ";"-separated: past the last, npos + 1 is 0.
+  for (std::string_view entry : tab::spg_gen)
+    for (std::size_t start = entry.find(':') + 1; start != 0;) {
+      const std::size_t stop = entry.find(';', start);
+      add(entry.substr(start, stop == std::string_view::npos ? stop : stop - start));
+      start = stop + 1;
+    }
+  tab::set_wyckoff_info();
+  for (const tab::Wyckoff_Info_Type& w : tab::wyckoff_info)
+    for (int k = 0; k < w.num_positions; ++k) add(w.positions[static_cast<std::size_t>(k)]);
+  tab::set_system_equiv();
+  for (const tab::System_Equiv_Type& e : tab::system_equiv)
+    for (std::string_view t : {e.ml, e.kov, e.bc, e.zak}) add(t);
+
+  std::set<std::string> met;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const auto r = recorded.find(text);
+    ASSERT_NE(r, recorded.end());
+    met.insert(text);
+    M rot;
+    V tr;
+    zcs::read_xsym(text, 0, rot, &tr);
+    EXPECT_EQ(zcs::err_symm_mess, r->second.message);
+    EXPECT_EQ(rot, r->second.rot);
+    EXPECT_EQ(tr, r->second.tr);
+  }
+  EXPECT_EQ(met.size(), recorded.size());
 }
 
 // Blanks around signs, letters and slashes, a sign after a slash and a point

@@ -101,12 +101,42 @@ const std::vector<Bad_Input> bad_inputs = {
      "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
      " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
      "Q 7 z\n"},
+    // A KVEC line that builds its group from GEN lines takes one GEN line:
+    // every later one replaced the list, so only the last was analysed.
+    {"GeneratorsOneToALine", "GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\nKVEC 0.5 0.5 0 M\n" + one_atom,
+     " => The KVEC line 4 builds its group from the generators of the 3 GEN lines above it: give every generator "
+     "on one GEN line, separated by \";\"\n    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z\n    line 3: GEN x,-y,z\n"},
+    {"SecondKvecBelowASecondGenLine", "GEN -y,x,z\nKVEC 0.5 0.5 0 M\nGEN -x,-y,-z\nKVEC 0 0 0 GM\n" + one_atom,
+     " => The KVEC line 4 builds its group from the generators of the 2 GEN lines above it: give every generator "
+     "on one GEN line, separated by \";\"\n    line 1: GEN -y,x,z\n    line 3: GEN -x,-y,-z\n"},
+    {"EmptyGenLine", "GEN\nKVEC 0 0 0 GM\n" + one_atom, " => No generator given on the line: GEN\n"},
+    {"GenLineOfSemicolonsOnly", "GEN ; ;\nKVEC 0 0 0 GM\n" + one_atom,
+     " => No generator given on the line: GEN ; ;\n"},
+    // Generators and block operators that the operator reader refuses: read
+    // term by term, x-x was -x (P m 1 1), x-y-y was x-y (P 3), 2.x was x+2
+    // (the identity again), -x-x was -x (the inversion).
+    {"GeneratorWithALetterTwice", "GEN x-x,y,z\nKVEC 0 0 0 GM\n" + one_atom,
+     " => The space group cannot be built (Coordinate letter twice in one expression of operator string: x-x,y,z) "
+     "on the line: GEN x-x,y,z\n"},
+    {"GeneratorOfNoFiniteOrder", "GEN -y,x-y-y,z\nKVEC 0 0 0 GM\n" + one_atom,
+     " => The space group cannot be built (Coordinate letter twice in one expression of operator string: "
+     "-y,x-y-y,z) on the line: GEN -y,x-y-y,z\n"},
+    {"BlockOperatorWithADecimalCoefficient",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 2 1 1\nSG_SYMM: x,y,z\nIR: 1\nIR: 1\nSG_SYMM: 2.x,y,z\nIR: 1\nIR: -1\n" +
+         one_atom,
+     " => Error reading SG_SYMM: 2.x,y,z\n"},
+    {"BlockOperatorWithALetterTwice",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 2 1 1\nSG_SYMM: x,y,z\nIR: 1\nIR: 1\nSG_SYMM: -x-x,-y,-z\nIR: 1\nIR: -1\n" +
+         one_atom,
+     " => Error reading SG_SYMM: -x-x,-y,-z\n"},
+    // A table's law is checked on products of its operators, in int.
+    {"TableOperatorWithAHugeCoefficient",
+     p_minus_1_at_gamma + "FULL_GROUP_IR 2 2 1 1\nSG_SYMM: x,y,z\nIRREPR#1(A): 1\nIRREPR#2(B): 1\n"
+                          "SG_SYMM: 2147483647x,2147483647y,-z\nIRREPR#1(A): 1\nIRREPR#2(B): -1\n" + one_atom,
+     " => The operator 2 of the representation block, 2147483647x,2147483647y,-z, has a coefficient beyond 100 in "
+     "magnitude: it is no operator of a space group\n"},
     // Blocks whose matrices are no representation of their operators: the
     // pair of operators whose product breaks the law is named.
-    {"LittleGroupBlockWithACharacterOfSeven",
-     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: 7\n" + one_atom,
-     " => The representation block is no representation: irrep 1 breaks the multiplication law for its operators "
-     "2 (-x,-y,-z) and 2 (-x,-y,-z)\n"},
     // The screw squared is the translation (0,1,0), of factor exp(2 pi i k.t) = -1 at Y.
     {"LittleGroupBlockWithoutThePhaseOfTheTranslation",
      "SPGR P 21\nKVEC 0 0.5 0 Y\nLITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,y+1/2,-z\nIR: 1\n" + one_atom,
@@ -159,6 +189,22 @@ const std::vector<Bad_Input> bad_inputs = {
      p_minus_1_at_gamma + "LITTLE_GROUP 2 1 2\nSYMM: x,y,z\nIR(A): 1 0 0 1\nSYMM: -x,-y,-z\nIR(A): 1 1 0 -1\n" + one_atom,
      " => IRrep( 1) (A) of the input is not unitary: D D^+ differs from the unit matrix by 1.00000 for its operator "
      "2 (-x,-y,-z)\n"},
+    // A one-dimensional entry whose modulus is not 1 is no unitary matrix,
+    // as a larger one would be told: 7 7 - 1 = 48; a factor 2 with the phase
+    // 0.5 is -2, 4 - 1 = 3; 0.5 for the identity, 1 - 0.25 = 0.75.
+    {"LittleGroupBlockWithACharacterOfSeven",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 1\nSYMM: -x,-y,-z\nIR: 7\n" + one_atom,
+     " => IRrep( 1) of the input is not unitary: D D^+ differs from the unit matrix by 48.00000 for its operator "
+     "2 (-x,-y,-z)\n"},
+    {"LittleGroupBlockWithAComplexEntryOfModulusTwo",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 -1\nSYMM: x,y,z\nIR(Au): 1\nPHASE:  0\nSYMM: -x,-y,-z\nIR(Au): 2\n"
+                          "PHASE:  0.5\n" + one_atom,
+     " => IRrep( 1) (Au) of the input is not unitary: D D^+ differs from the unit matrix by 3.00000 for its "
+     "operator 2 (-x,-y,-z)\n"},
+    {"LittleGroupBlockWithAHalfForTheIdentity",
+     p_minus_1_at_gamma + "LITTLE_GROUP 2 1 1\nSYMM: x,y,z\nIR: 0.5\nSYMM: -x,-y,-z\nIR: 1\n" + one_atom,
+     " => IRrep( 1) of the input is not unitary: D D^+ differs from the unit matrix by 0.75000 for its operator "
+     "1 (x,y,z)\n"},
     // P3 at Gamma: the real form of the pair w, w^2, the rotation by 120
     // degrees, with 0.8661 for sin 120: 0.25 + 0.8661^2 = 1.00013.
     {"LittleGroupBlockJustBeyondUnitary",

@@ -748,6 +748,16 @@ std::vector<std::vector<int>> first_rows_contents(const std::vector<std::string>
     return contents;
 }
 
+// The site read with a written block, each of whose representations t holds
+// the irreps contents[t] of G_k at k, against the computed route.
+void expect_frobenius_reciprocity(const Frobenius_Case& c, const Vec3<double>& x, const std::vector<std::string>& block,
+                                  const Little_Group_Side& side, const std::vector<std::vector<int>>& contents) {
+    std::string refusal;
+    const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
+    ASSERT_TRUE(site) << refusal;
+    for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+}
+
 // Blocks written by the PIR table's writer from the test table, k's records
 // first as the table holds them, read as k's part in their first rows: the
 // counts, multiplets and functions of Frobenius reciprocity. The
@@ -772,11 +782,59 @@ TEST(InducedTables, DatabaseBlocksFollowFrobeniusReciprocityForTheirFirstRows) {
             const std::vector<std::vector<int>> contents = first_rows_contents(block, c.k, side.irreps);
             ASSERT_EQ(contents.size(), side.irreps.size());
             for (const std::vector<int>& content : contents) ASSERT_NE(content.front(), -1);
-            std::string refusal;
-            const std::optional<Analysed_Site> site = table_route(c, x, block, refusal);
-            ASSERT_TRUE(site) << refusal;
-            for (const std::string& fault : frobenius_site_faults(side, c.k, *site, contents)) ADD_FAILURE() << fault;
+            expect_frobenius_reciprocity(c, x, block, side, contents);
         }
+    set_centring_vectors({});
+    zorb_math_general::set_epsg_default();
+}
+
+// P-6c2 at H, the blocks written from the PIR test table, whose records
+// hold the real form of each irrep of G_k = -6 induced over H and -H on the
+// table's arms of two rows (tools/make_pir_fixture.py): arm q holds q on
+// (u, iu) of its halves and -q on (u, -iu), as its translation matrices
+// act. By hand: the glide -y,-x,z+1/2 carries H onto -H and the mirror
+// x,y,-z+1/2 onto itself times the translation (0,0,-1), of phase -1 at H,
+// so the representation of the irrep (w^a on 3+, +1 on the mirror) holds at
+// H that irrep and (w^a, -1), w = exp(2 pi i/3). Each is read by the halves
+// of its first arm block, with the counts, multiplets and functions of
+// Frobenius reciprocity; the conjugate combinations would give w^-a.
+TEST(InducedTables, DatabaseBlockOfPairsOverKAndMinusKIsReadByTheHalvesOfItsArmBlocks) {
+    const Vec3<double> h{1.0 / 3, 1.0 / 3, 0.5};
+    const Complex w = std::polar(1.0, 2 * std::numbers::pi / 3);
+    const Operator mirror = operator_of("x,y,-z+1/2");
+    const Operator threefold = operator_of("-y,x-y,z");
+    // The character of (w^a, s) at an operator x = (E|L) g of G_k, g = m^j 3+^p
+    // with m the mirror: w^(a p) s^j exp(2 pi i k.L).
+    const auto character = [&](int a, int s, const Operator& x) {
+        const bool mirrored = zorb_math_3d::determ_a_i(x.r) < 0;
+        Operator g = mirrored ? mirror : Operator{orbilab::Mat3<int>::identity(), {}};
+        Complex value = mirrored ? s : 1;
+        for (; !(g.r == x.r); g = product(g, threefold)) value *= std::pow(w, a);
+        double turns = 0;
+        for (std::size_t c = 0; c < 3; ++c) turns += h[c] * (x.t[c] - g.t[c]);
+        return value * std::polar(1.0, 2 * std::numbers::pi * turns);
+    };
+    for (const std::string header : {"FULL_GROUP_IR", "EXTENDED_LITTLE_GROUP"}) {
+        const Frobenius_Case c{"P -6 c 2", h, header, Writing::complex, {{0.1, 0.2, 0.3}, {1.0 / 3, 2.0 / 3, 0.1}}};
+        for (const Vec3<double>& x : c.positions) {
+            SCOPED_TRACE(case_name(c) + fmt::format(", site {:.4f} {:.4f} {:.4f}", x[0], x[1], x[2]));
+            const std::vector<std::string> block = database_block(c);
+            ASSERT_FALSE(block.empty()) << pir_data_module::err_pir_mess;
+            const Little_Group_Side side = computed_route(c, x);
+            ASSERT_EQ(side.irreps.size(), 6u) << mod_symtrove::err_symtrove_mess;
+            std::vector<std::vector<int>> contents;
+            for (int a = 0; a < 3; ++a) {
+                contents.emplace_back();
+                for (const int s : {1, -1}) {
+                    std::vector<Complex> chi;
+                    for (const Operator& op : side.irreps.front().operators) chi.push_back(character(a, s, op));
+                    contents.back().push_back(irrep_of_characters(side.irreps, chi));
+                    ASSERT_NE(contents.back().back(), -1) << "no irrep (w^" << a << ", " << s << ")";
+                }
+            }
+            expect_frobenius_reciprocity(c, x, block, side, contents);
+        }
+    }
     set_centring_vectors({});
     zorb_math_general::set_epsg_default();
 }

@@ -68,6 +68,16 @@ std::vector<std::string> with_atoms(std::vector<std::string> lines, int count, c
 
 const std::string no_group = " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 
+// P-1 given as a representation block: its two operators and Ag, Au.
+const std::vector<std::string> block_of_p_1 = {
+    "LITTLE_GROUP 2 2 1 1", "op: x,y,z", "G1: 1", "G2: 1", "op: -x,-y,-z", "G1: 1", "G2: -1",
+};
+
+std::vector<std::string> with_block(std::vector<std::string> lines) {
+    lines.insert(lines.end(), block_of_p_1.begin(), block_of_p_1.end());
+    return lines;
+}
+
 // ---- Free-format numbers ----
 
 TEST(InputReading, FreeFormatReadsTheFirstNumbersAndIgnoresTheRest) {
@@ -194,6 +204,86 @@ TEST(InputReading, CommentsAndWordsThatAreNoKeywordAreSkipped) {
     EXPECT_EQ(mod_symtrove::slin[5], "GEN x,y,z");  // left-adjusted
 }
 
+// Each GEN line replaces the list: of several above the KVEC line that
+// builds its group from them, only the last would be analysed. The input
+// is refused before any line acts, the KVEC line and the GEN lines named.
+TEST(InputReading, SeveralGenLinesAboveTheKvecLineOfTheirGroupAreRefusedFirst) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    const std::string give = ": give every generator on one GEN line, separated by \";\"";
+    const std::vector<Case> cases = {
+        {{"TITLE one a line", "GEN -y,x,z", "GEN -x,-y,-z", "  gen x,-y,z", "KVEC 0.5 0.5 0 M",
+          "ATOM Fe Fe 0.1 0.2 0.3"},
+         " => The KVEC line 5 builds its group from the generators of the 3 GEN lines above it" + give +
+             "\n    line 2: GEN -y,x,z\n    line 3: GEN -x,-y,-z\n    line 4: gen x,-y,z"},
+        {{"GEN -y,x,z", "KVEC 0.5 0.5 0 M", "! GEN x,y,z", "GEN -x,-y,-z", "KVEC 0 0 0 GM"},
+         " => The KVEC line 5 builds its group from the generators of the 2 GEN lines above it" + give +
+             "\n    line 1: GEN -y,x,z\n    line 4: GEN -x,-y,-z"},
+    };
+    for (const Case& c : cases) {
+        const Input_Run run(c.lines);
+        EXPECT_TRUE(err_symtrove) << c.message;
+        EXPECT_EQ(err_symtrove_mess, c.message);
+        EXPECT_EQ(run.text(), opening_lines);
+        EXPECT_FALSE(sv::gen_read);
+        EXPECT_TRUE(karep_proc::spg.Operators.empty());
+    }
+}
+
+// A KVEC line with a SPGR line above it takes the symbol; a block gives the
+// representations itself; GEN lines below the last KVEC line or without any
+// build no group.
+TEST(InputReading, SeveralGenLinesThatBuildNoGroupTogetherAreTaken) {
+    struct Case {
+        std::vector<std::string> lines;
+        bool listed;  // the group listed is P-1, of the symbol or of the first GEN line
+    };
+    const std::vector<Case> cases = {
+        {{"SPGR P -1", "GEN -y,x,z", "GEN x,-y,z", "KVEC 0 0 0 GM"}, true},
+        {with_block({"SPGR P -1", "GEN -y,x,z", "GEN x,-y,z", "KVEC 0 0 0 GM"}), true},
+        {{"GEN -x,-y,-z", "KVEC 0 0 0 GM", "GEN -y,x,z"}, true},
+        {{"GEN -y,x,z", "GEN -x,-y,-z"}, false},
+    };
+    for (const Case& c : cases) {
+        const Input_Run run(c.lines);
+        EXPECT_FALSE(err_symtrove) << c.lines[1] << ": " << err_symtrove_mess;
+        EXPECT_EQ(run.lists(" =>             Hall Symbol: -P 1"), c.listed) << c.lines[1];
+    }
+}
+
+// A line whose first word is no keyword is named with its number; comments,
+// blank lines, the block read and the position lines of a SUBL line are not.
+TEST(InputReading, LinesWhoseFirstWordIsNoKeywordAreNamed) {
+    const auto skipped_lines = [](const std::string& text) {
+        std::vector<std::string> found;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("skipped") != std::string::npos) found.push_back(line);
+        return found;
+    };
+    const Input_Run computed({"TITLE typo", "SPGR P -1", "KVECT 0.5 0 0 X", "", "! KVEC 0 0 0", "#x", "kvec 0 0 0 GM",
+                              "SUBL Mn 2", "0.1 0.1 0.1", "0.9 0.9 0.9", "LITLE_GROUP 1 1 1", "TROVEAXI"});
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(skipped_lines(computed.text()),
+              (std::vector<std::string>{" => Line 3 skipped: its first word, KVECT, is no keyword",
+                                        " => Line 11 skipped: its first word, LITLE_GROUP, is no keyword",
+                                        " => Line 12 skipped: its first word, TROVEAXI, is no keyword"}));
+    // Named where the line stands.
+    EXPECT_TRUE(computed.lists(" => List of space group generators:  -x,-y,-z\n"
+                               " => Line 3 skipped: its first word, KVECT, is no keyword\n"
+                               " => Propagation vector:   0.0000  0.0000  0.0000"));
+
+    std::vector<std::string> given = with_block({"SPGR P -1", "KVEC 0 0 0 GM"});
+    given.push_back("G3: 1");
+    given.push_back("ATOM Fe Fe 0.1 0.2 0.3");
+    const Input_Run run(given);
+    EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+    EXPECT_EQ(skipped_lines(run.text()),
+              std::vector<std::string>{" => Line 10 skipped: its first word, G3:, is no keyword"});
+}
+
 // ---- KVEC ----
 
 TEST(InputReading, KvecInLowerCaseWithBlanksInFrontIsSnappedAndListed) {
@@ -217,6 +307,25 @@ TEST(InputReading, TheLastKvecLineIsKept) {
     EXPECT_EQ(sv::vk[0], 0.0f);
     EXPECT_EQ(sv::vk[2], 0.25f);
     EXPECT_TRUE(run.lists(" => BZ-point labelled as  Y"));
+}
+
+// Both KVEC lines are listed, and the first says that the second replaces it.
+TEST(InputReading, AKvecLineWithAnotherBelowSaysItIsReplaced) {
+    const std::string note = " => This k is replaced by that of the KVEC line below, line 4";
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"SPGR P -1", "KVEC 0.5 0 0 X", "TROVE AXI", "KVEC 0 0 0.5 Z"},
+          with_block({"SPGR P -1", "KVEC 0.5 0 0 X", "TROVE AXI", "KVEC 0 0 0.5 Z"})}) {
+        const Input_Run run(lines);
+        EXPECT_FALSE(err_symtrove) << err_symtrove_mess;
+        const std::string text = run.text();
+        const std::size_t first = text.find(" => Propagation vector:   0.5000  0.0000  0.0000\n");
+        const std::size_t at = text.find(note);
+        const std::size_t second = text.find(" => Propagation vector:   0.0000  0.0000  0.5000\n");
+        EXPECT_LT(first, at);
+        EXPECT_LT(at, second);
+        EXPECT_EQ(text.find("replaced", at + note.size()), std::string::npos);
+        EXPECT_EQ(sv::vk[2], 0.5f);
+    }
 }
 
 TEST(InputReading, UnreadableKvecStopsTheRun) {
@@ -429,15 +538,6 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
 }
 
 // ---- The representation block ----
-
-const std::vector<std::string> block_of_p_1 = {
-    "LITTLE_GROUP 2 2 1 1", "op: x,y,z", "G1: 1", "G2: 1", "op: -x,-y,-z", "G1: 1", "G2: -1",
-};
-
-std::vector<std::string> with_block(std::vector<std::string> lines) {
-    lines.insert(lines.end(), block_of_p_1.begin(), block_of_p_1.end());
-    return lines;
-}
 
 TEST(InputReading, GivenBlockIsReadAndKvecComputesNothing) {
     const Input_Run run(with_block({"SPGR P -1", "KVEC 0.5 0.5 0 M", "ATOM Fe Fe 0.1 0.2 0.3"}));

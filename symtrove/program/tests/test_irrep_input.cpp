@@ -149,6 +149,15 @@ TEST_F(Irrep_Input, RefusesBadBlocks) {
         {"bad operator", {"LITTLE_GROUP 1 1 1", "SYMM: x,q,z", "IR: 1"}, " => Error reading SYMM: x,q,z"},
         {"empty operator", {"LITTLE_GROUP 1 1 1", "SYMM:", "IR: 1"}, " => Error reading SYMM:"},
         {"singular operator", {"LITTLE_GROUP 1 1 1", "SYMM: x,x,z", "IR: 1"}, " => Error reading SYMM: x,x,z"},
+        {"letter twice", {"LITTLE_GROUP 1 1 1", "SYMM: -x-x,-y,-z", "IR: 1"}, " => Error reading SYMM: -x-x,-y,-z"},
+        {"decimal coefficient", {"LITTLE_GROUP 1 1 1", "SYMM: 2.x,y,z", "IR: 1"}, " => Error reading SYMM: 2.x,y,z"},
+        // The block's products of such operators would not fit an int.
+        {"coefficient beyond 100", {"LITTLE_GROUP 1 1 1", "SYMM: x,101y,z", "IR: 1"},
+         " => The operator 1 of the representation block, x,101y,z, has a coefficient beyond 100 in magnitude: it is "
+         "no operator of a space group"},
+        {"huge coefficient", {"FULL_GROUP_IR 1 1 1", "SYMM: -2147483647x,y,z", "IR: 1"},
+         " => The operator 1 of the representation block, -2147483647x,y,z, has a coefficient beyond 100 in "
+         "magnitude: it is no operator of a space group"},
         {"no counts", {"LITTLE_GROUP", ok_op, "IR: 1"},
          " => Error reading the counts of the representation block: LITTLE_GROUP"},
         {"text counts", {"LITTLE_GROUP 2 two 1", ok_op, "IR: 1"},

@@ -20,6 +20,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -443,6 +444,47 @@ TEST_F(Whole_Run, GroupThatCannotBeBuiltFailsTheRun) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(holds(r.out, "\n => ")) << r.out;
     EXPECT_FALSE(holds(r.out, "Normal End"));
+}
+
+// Generator lists refused, the group of what was meant analysed. The
+// generators of P4/mmm, a fourfold axis, the inversion and a mirror, one to
+// a line, would each replace the list; on one line they make the group of
+// International Tables' Hall symbol -P 4 2. -y,x-y,z is the threefold axis
+// of hexagonal axes, which alone makes P3; with y taken twice the text means
+// x-2y, of no finite order.
+TEST_F(Whole_Run, GeneratorListsAreRefusedWhereTheListMeantIsAnalysed) {
+    struct Case {
+        std::string refused, message, taken, listed;
+    };
+    const std::vector<Case> cases = {
+        {"GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\n",
+         "    line 1: GEN -y,x,z\n    line 2: GEN -x,-y,-z\n    line 3: GEN x,-y,z\n", "GEN -y,x,z;-x,-y,-z;x,-y,z\n",
+         " =>  Hermann-Mauguin Symbol: P 4/m m m\n =>             Hall Symbol: -P 4 2\n"},
+        {"GEN -y,x-y-y,z\n", "Coordinate letter twice in one expression of operator string: -y,x-y-y,z",
+         "GEN -y,x-y,z\n", " =>  Hermann-Mauguin Symbol: P 3\n"},
+    };
+    const std::string k = "KVEC 0.5 0.5 0 M\nATOM Fe Fe 0.1 0.2 0.3\n";
+    for (const Case& c : cases) {
+        const Run_Result refused = run(c.refused + k);
+        EXPECT_EQ(refused.status, 1) << c.refused;
+        EXPECT_TRUE(holds(refused.out, c.message)) << refused.out;
+        EXPECT_FALSE(holds(refused.stv, "Information on Space Group")) << c.refused;
+        const Run_Result taken = run(c.taken + k);
+        ASSERT_EQ(taken.status, 0) << taken.out;
+        EXPECT_TRUE(holds(taken.stv, c.listed)) << c.taken;
+    }
+}
+
+// A header written in lower case is a header, and its irreps keep the
+// labels of their lines: P-1 at Gamma, 3 Ag + 3 Au as above.
+TEST_F(Whole_Run, HeaderInLowerCaseKeepsTheLabelsOfItsIrreps) {
+    const Run_Result r = run("SPGR P -1\nKVEC 0 0 0 GM\nlittle_group 2 2 1 1\nSYMM: x,y,z\nIR(Ag): 1\nIR(Au): 1\n"
+                             "SYMM: -x,-y,-z\nIR(Ag): 1\nIR(Au): -1\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kp::iso_names[0], "Ag");
+    EXPECT_EQ(kp::iso_names[1], "Au");
+    EXPECT_TRUE(holds(r.stv, " -> GAMMA(Magnetic):   3 mAg( 1) + 3 mAu( 2)")) << r.stv;
+    expect_counts({{{1, 1}, 3}, {{1, -1}, 3}});
 }
 
 // The request is answered from the PIR test table, the input keeps the
@@ -1111,6 +1153,80 @@ TEST_F(Whole_Run, DatabaseTableOfP23AtXIsReadByItsFirstArmBlock) {
     }
     expect_read_by_first_arm_block(full, {2, 3, 4}, {1});
     EXPECT_FALSE(holds(extended.out, "first arm block")) << extended.out;
+}
+
+// Stars whose one arm is joined with -k: the PIR test table holds the real
+// form of each one-dimensional irrep w of G_k on two rows, each the table's
+// arm of one row (k's, then -k's), whose translation matrices are
+// cos 2 pi k.t alone (tools/make_pir_fixture.py). The two rows hold w on one
+// combination and its conjugate on the other, and nothing in the block says
+// which is k's. Both requests are refused, and the refusal names the two
+// irreps: by hand, their characters on the threefold 3+ are w and w^2
+// (w = exp(2 pi i/3)); the numbers it gives them are those of the irreps of
+// the computed route (the same input without a block) with these characters
+// there. The one-arm extended little group of P23 on (a,a,a), whose request
+// gives the table's corner of 4 rows, is typed as its block of three operators.
+TEST_F(Whole_Run, RealFormOfTwoRowsJoiningKAndMinusKIsRefusedNamingBothConjugateIrreps) {
+    struct Case {
+        std::string group, k, refused;
+        orbilab::Mat3<int> threefold;  // 3+, as the refusal names it
+        std::string threefold_text, block;
+    };
+    const orbilab::Mat3<int> hexagonal_3{0, -1, 0, 1, -1, 0, 0, 0, 1};  // -y,x-y,z row by row
+    const orbilab::Mat3<int> cubic_3{0, 0, 1, 1, 0, 0, 0, 1, 0};         // z,x,y row by row
+    const std::string p23_lambda_block =
+        "EXTENDED_LITTLE_GROUP 3 3 2 2 2\n"
+        "SG_SYMM: x,y,z\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): 1 0 0 1\nIR#3(LD3): 1 0 0 1\n"
+        "SG_SYMM: z,x,y\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): -0.5 0.866025 -0.866025 -0.5\n"
+        "IR#3(LD3): -0.5 -0.866025 0.866025 -0.5\n"
+        "SG_SYMM: y,z,x\nIR#1(LD1): 1 0 0 1\nIR#2(LD2): -0.5 -0.866025 0.866025 -0.5\n"
+        "IR#3(LD3): -0.5 0.866025 -0.866025 -0.5\n";
+    const Case cases[] = {
+        {"P 3", "0.333333 0.333333 0.5 H", "IRrep( 2) (H2)", hexagonal_3, "-y,x-y,z", ""},
+        {"P -6", "0.333333 0.333333 0 K", "IRrep( 3) (K3)", hexagonal_3, "-y,x-y,z", ""},
+        {"P -6", "0.333333 0.333333 0.5 H", "IRrep( 3) (H3)", hexagonal_3, "-y,x-y,z", ""},
+        {"I 2 3", "0.5 0.5 0.5 P", "IRrep( 2) (P2)", cubic_3, "z,x,y", ""},
+        {"P 2 3", "0.3 0.3 0.3 LD", "IRrep( 2) (LD2)", cubic_3, "z,x,y", p23_lambda_block},
+    };
+    const std::complex<double> w = std::polar(1.0, 2 * std::numbers::pi / 3);
+    static const std::regex refusal(
+        R"(cannot be told: the table's real form of it joins k and -k in one pair of rows, which the table's )"
+        R"(convention does not split; its part at k is one of two conjugate irreps of the little group, )"
+        R"(IRrep\( *(\d+)\) or IRrep\( *(\d+)\) of the computed route, whose characters on its operator \d+ \(([^)]*)\) )"
+        R"(are (-?[0-9.]+)([+-][0-9.]+)i and (-?[0-9.]+)([+-][0-9.]+)i; a LITTLE_GROUP block, or no block, gives )"
+        R"(the analysis\n)");
+    setenv("TARVIK", folder_.with_pir_table().c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group + " at " + c.k);
+        const std::string input = "SPGR " + c.group + "\nKVEC " + c.k + "\nTROVE AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+        const std::vector<std::string> blocks =
+            c.block.empty() ? std::vector<std::string>{"FULL_GROUP_IR\n", "EXTENDED_LITTLE_GROUP\n"}
+                            : std::vector<std::string>{c.block};
+        std::vector<std::array<int, 2>> numbers;
+        std::vector<std::array<std::complex<double>, 2>> characters;
+        for (const std::string& block : blocks) {
+            const Run_Result r = run(input + block);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(holds(r.out, " => The part at k of " + c.refused + " of the input cannot be told")) << r.out;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, refusal)) << r.out;
+            EXPECT_EQ(m[3].str(), c.threefold_text);
+            numbers.push_back({std::stoi(m[1]), std::stoi(m[2])});
+            characters.push_back({{{std::stod(m[4]), std::stod(m[5])}, {std::stod(m[6]), std::stod(m[7])}}});
+            const bool w_first = std::abs(characters.back()[0] - w) < 1e-4;
+            EXPECT_NEAR(std::abs(characters.back()[w_first ? 0 : 1] - w), 0, 1e-4);
+            EXPECT_NEAR(std::abs(characters.back()[w_first ? 1 : 0] - w * w), 0, 1e-4);
+        }
+        const Run_Result computed = run(input);
+        ASSERT_EQ(computed.status, 0) << computed.out;
+        int g = 0;
+        while (g < kp::ngk && kp::ir[static_cast<std::size_t>(g)] != c.threefold) ++g;
+        ASSERT_LT(g, kp::ngk);
+        for (std::size_t b = 0; b < numbers.size(); ++b)
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_NEAR(std::abs(character(numbers[b][i] - 1, g) - characters[b][i]), 0, 1e-4) << "IRrep " << numbers[b][i];
+    }
+    unsetenv("TARVIK");
 }
 
 // ---- A group given by generators, improper ones among them, against the

@@ -604,10 +604,13 @@ pir::Scaled_Operator scaled_operator(const Rotation& r, const Vector& t) {
   return s;
 }
 
-// The trace of the first arm's block of the record's matrix of each operator of G_k.
+// The trace of the first arm's block of the record's matrix of each operator
+// of G_k; where the arms hold one row each and join k with -k, of the first
+// two rows, which hold k and -k together.
 std::optional<std::vector<Complex>> first_arm_characters(int record, const Zak_Irreps& z) {
   const pir::Pir_Record& rec = pir::pir_record(record);
-  const int block = rec.irdimension / rec.pmkcount;
+  const bool joined_on_one_row = rec.pmkcount == 2 * rec.kcount && rec.irdimension == rec.pmkcount;
+  const int block = joined_on_one_row ? 2 : rec.irdimension / rec.pmkcount;
   std::vector<Complex> traces;
   for (std::size_t i = 0; i < z.rotations.size(); ++i) {
     orbilab::Matrix<double> m;
@@ -653,7 +656,7 @@ TEST(IrrepProperties, PirRecordsRestrictToZakIrreps) {
     EXPECT_TRUE(matching_zak_irrep(*traces, z)) << "no Zak irrep has the record's characters";
     ++checked;
   }
-  EXPECT_EQ(checked, 26);
+  EXPECT_EQ(checked, 26 + 28);  // and the stars that join k with -k: P3, P-6, P-6c2, I23 and P23
 }
 
 }  // namespace

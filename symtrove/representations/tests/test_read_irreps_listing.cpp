@@ -108,16 +108,21 @@ TEST(ReadIrrepsListing, LabelIsTheTextBetweenTheFirstParentheses) {
     }
 }
 
-TEST(ReadIrrepsListing, KeywordsAreRecognisedOnlyInUpperCaseFromColumnOne) {
-    for (std::string_view keyword : {"little_group 1 1 1", " LITTLE_GROUP 1 1 1", "FULL_GROUP 1 1 1"}) {
+TEST(ReadIrrepsListing, KeywordsAreRecognisedInAnyCaseFromColumnOne) {
+    for (std::string_view keyword : {" LITTLE_GROUP 1 1 1", "FULL_GROUP 1 1 1", "LITTLE-GROUP 1 1 1"}) {
         set_block_tables(1, 1, {false});
         const std::string text = listing({std::string(keyword), "SG_SYMM: x,y,z", "IRREPR#1(A):  1"});
         EXPECT_EQ(text.find("SG_SYMM"), std::string::npos) << keyword;
         EXPECT_EQ(iso_names[0], "old") << keyword;
     }
-    set_block_tables(1, 1, {false});
-    listing({"EXTENDED_LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "IRREPR#1(A):  1"});
-    EXPECT_EQ(iso_names[0], "A");
+    for (std::string_view keyword : {"EXTENDED_LITTLE_GROUP 1 1 1", "little_group 1 1 1", "Full_Group_IR 1 1 1",
+                                     "extended_little_group 1 1 1"}) {
+        set_block_tables(1, 1, {false});
+        const std::string text = listing({std::string(keyword), "SG_SYMM: x,y,z", "IRREPR#1(A):  1"});
+        EXPECT_NE(text.find("\n" + std::string(keyword) + "\nSG_SYMM: x,y,z\nIRREPR#1(A):  1\n"), std::string::npos)
+            << keyword;
+        EXPECT_EQ(iso_names[0], "A") << keyword;
+    }
 }
 
 TEST(ReadIrrepsListing, NoOperatorsEchoesOnlyTheKeywordLine) {

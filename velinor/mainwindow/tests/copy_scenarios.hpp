@@ -28,6 +28,19 @@ struct TCopyScenario {
 };
 inline constexpr TCopyScenario CopyScenarios[] = {{true, false}, {true, true}, {false, false}, {false, true}};
 
+// A plan's text as the writer before the digest wrote it: the earlier
+// header, and no digest line before the end mark. The lines after the end
+// mark stay; that writer recorded no file moved aside.
+inline std::string PreviousPlanForm(std::string text) {
+    const std::string header = "velinor copy plan 2\n";
+    if (!text.starts_with(header)) return {};
+    text.replace(0, header.size(), "velinor copy plan 1\n");
+    const std::size_t digest = text.find("\ndigest ");
+    if (digest == std::string::npos) return {};
+    text.erase(digest + 1, text.find('\n', digest + 1) - digest);
+    return text;
+}
+
 // Runs body in a child process and tells how it ended: its exit code, or
 // minus the signal that ended it.
 inline int InChild(const std::function<void()>& body) {

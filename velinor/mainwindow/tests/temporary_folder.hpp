@@ -14,8 +14,9 @@ namespace velinor::testing {
 
 class TTemporaryFolder {
 public:
-    TTemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velinor_mw_XXXXXX").string();
+    TTemporaryFolder() : TTemporaryFolder(std::filesystem::temp_directory_path()) {}
+    explicit TTemporaryFolder(const std::filesystem::path& base) {
+        std::string pattern = (base / "velinor_mw_XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TTemporaryFolder() {

@@ -23,6 +23,7 @@
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
 #include "velinor/mainwindow/clean_dialog.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -188,6 +189,34 @@ TEST_F(CleanDialog, DeletesTheSelectedFilesAndSaysHowMany) {
     EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"single.out"}));
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"single.pcr", "single.out", "other.pcr", "other.out"}));
     EXPECT_FALSE(dialog.CleanButton()->isEnabled());
+}
+
+// Another window begins to rename single while the dialog is open: Clean
+// deletes nothing then and says why, and deletes once that rename has ended.
+TEST_F(CleanDialog, CleanIsRefusedWhileAnotherWindowRenamesTheFiles) {
+    TfrmMain& window = OpenFolder();
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"single.pcr"}, cmCleanSelected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    std::string failure;
+    TPlanFile plan = TPlanFile::Create(
+        Folder.Path(),
+        {true, {{"single.sum", "t.sum", "t.sum.tmp-1-2-0", "", "single.sum.tmp-1-2-0-old", {}, std::nullopt}}},
+        failure);  // locked while it lives, as the other window's run holds it
+    ASSERT_FALSE(plan.Path().empty()) << failure;
+    const std::map<std::string, std::string> before = FolderBytes();
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              (std::vector<QString>{"Another Velinor is backing up or renaming files of this refinement in this "
+                                    "folder (" + QString::fromStdString(plan.Path().filename().string()) +
+                                    "). Nothing was done; try again when it has ended."}));
+    EXPECT_TRUE(UserInterface.Texts(TKind::Information).empty());
+    EXPECT_EQ(ChangedFiles(before), std::set<std::string>{});
+    plan.Remove();
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              (std::vector<QString>{"4 file(s) was(were) successfully deleted!"}));
 }
 
 TEST_F(CleanDialog, AFileThatCannotBeDeletedStaysListedAndIsNotCounted) {

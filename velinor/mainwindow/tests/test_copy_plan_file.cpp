@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 #include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
+
+#include <fmt/format.h>
 
 namespace velinor {
 namespace {
@@ -142,6 +145,35 @@ protected:
         return files;
     }
 
+    // The run in a child, killed once it records step killedAt: how the child ended.
+    int KilledAt(const TScenario& scenario, std::size_t killedAt) {
+        return InChild([&] {
+            RunPlan(Folder.Path(), scenario.Rename, [&](std::size_t step) {
+                if (step == killedAt) ::raise(SIGKILL);
+            });
+        });
+    }
+    // Whether the plan in the folder holds the line.
+    bool PlanRecords(const std::string& line) const {
+        for (const std::string& plan : PlanNames(Folder.Path()))
+            if (ReadText(Folder.Path() / plan).find(line) != std::string::npos) return true;
+        return false;
+    }
+    // The run in a child, killed once its plan records the line.
+    int KilledOnceRecorded(bool rename, const std::string& line) {
+        return InChild([&] {
+            RunPlan(Folder.Path(), rename, [&](std::size_t) {
+                if (PlanRecords(line)) ::raise(SIGKILL);
+            });
+        });
+    }
+    // Whether a rename has name aside: a file of the folder bears its aside name.
+    bool Aside(const std::string& name) const {
+        for (const auto& entry : fs::directory_iterator(Folder.Path()))
+            if (entry.path().filename().string().starts_with(name + ".tmp-")) return true;
+        return false;
+    }
+
     TTemporaryFolder Folder;
     std::set<std::string> Told;
 };
@@ -155,11 +187,7 @@ TEST_F(InterruptedCopyPlan, AKilledRunIsUndoneOrCompletedAtTheNextStart) {
         for (std::size_t killedAt = 0;; ++killedAt) {
             SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
             const std::map<std::string, std::string> before = Fill(scenario);
-            const int ended = InChild([&] {
-                RunPlan(Folder.Path(), scenario.Rename, [&](std::size_t step) {
-                    if (step == killedAt) ::raise(SIGKILL);
-                });
-            });
+            const int ended = KilledAt(scenario, killedAt);
             if (ended == 0) {  // no step left to kill at
                 EXPECT_GT(killedAt, 10U);
                 EXPECT_EQ(FolderBytes(Folder.Path()), After(scenario, before));
@@ -219,14 +247,7 @@ TEST_F(InterruptedCopyPlan, AnOldTargetChangedSinceIsKeptWhenCompleting) {
     const TScenario scenario{true, false};
     const std::map<std::string, std::string> before = Fill(scenario);
     std::string planText;
-    ASSERT_EQ(InChild([&] {
-                  RunPlan(Folder.Path(), false, [&](std::size_t) {
-                      for (const std::string& plan : PlanNames(Folder.Path()))
-                          if (ReadText(Folder.Path() / plan).find(" remove 0\n") != std::string::npos)
-                              ::raise(SIGKILL);
-                  });
-              }),
-              -SIGKILL);
+    ASSERT_EQ(KilledOnceRecorded(false, " remove 0\n"), -SIGKILL);
     fs::path aside;
     for (const auto& entry : fs::directory_iterator(Folder.Path()))
         if (entry.path().filename().string().starts_with("xyz.sum.tmp-")) aside = entry.path();
@@ -397,8 +418,11 @@ TEST_F(InterruptedCopyPlan, ARenameNeverDeletesWhatARunningRefinementWrote) {
             });
             if (!written) break;
             EXPECT_EQ(ReadText(Folder.Path() / "abc.sum"), fresh);
-            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
+            // A plan stays only while a file could not be given its name back.
+            const std::vector<std::string> plans = PlanNames(Folder.Path());
+            EXPECT_EQ(plans.size(), outcome.NotRestored.empty() ? 0U : 1U);
             std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            for (const std::string& plan : plans) now.erase(plan);
             now.erase("abc.sum");
             std::map<std::string, std::string> unchanged = before, renamed = After(scenario, before);
             unchanged.erase("abc.sum");
@@ -489,6 +513,287 @@ TEST_F(InterruptedCopyPlan, AFreeNameTakenMeanwhileIsNotReplaced) {
                   "backup ran\nNo file was copied.");
     }
 }
+
+// Killed once the first file moved aside is removed, in a rename into fresh
+// names, and xyz.sum written anew since (Tarvik run on xyz): the undo that
+// follows cannot give abc.bac back, as its file is gone, so the new xyz.bac,
+// the only copy of it, is kept and named with xyz.sum, and the rest is undone.
+TEST_F(InterruptedCopyPlan, AnUndoKeepsTheOnlyCopyOfASourceThatIsGone) {
+    const TScenario scenario{false, true};
+    std::map<std::string, std::string> expected = Fill(scenario);
+    ASSERT_EQ(KilledOnceRecorded(true, " remove 1\n"), -SIGKILL);
+    ASSERT_FALSE(Aside("abc.bac"));
+    WriteText(Folder.Path() / "xyz.sum.new", "xyz.sum as Tarvik wrote it");
+    fs::rename(Folder.Path() / "xyz.sum.new", Folder.Path() / "xyz.sum");
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    EXPECT_NE(finishing.Left[0].find("\nxyz.bac: it holds the only copy of abc.bac, which is gone, and is kept"),
+              std::string::npos)
+        << finishing.Left[0];
+    expected.erase("abc.bac");
+    expected["xyz.bac"] = "abc.bac";
+    expected["xyz.sum"] = "xyz.sum as Tarvik wrote it";
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+}
+
+// A running refinement holding abc.sum open writes the same number of bytes
+// through it while the rename has it aside, and puts its modification time
+// back: the write is never deleted. Either nothing was renamed, or the rest
+// was and abc.sum is kept under its name; the user reads which.
+TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeWhileASourceIsAsideIsSeen) {
+    const std::string written = "ABC.SUM";  // as long as "abc.sum"
+    for (const bool overExisting : {true, false}) {
+        const TScenario scenario{overExisting, true};
+        std::size_t writes = 0;
+        for (std::size_t writtenAt = 0;; ++writtenAt) {
+            SCOPED_TRACE(scenario.Name() + ", written at step " + std::to_string(writtenAt));
+            std::map<std::string, std::string> before = Fill(scenario);
+            const int held = ::open((Folder.Path() / "abc.sum").c_str(), O_WRONLY);
+            ASSERT_GE(held, 0);
+            bool reached = false, wrote = false;
+            const TCopyOutcome outcome = RunPlan(Folder.Path(), true, [&](std::size_t step) {
+                reached = reached || step == writtenAt;
+                if (step != writtenAt || !Aside("abc.sum")) return;
+                struct stat status {};
+                ASSERT_EQ(::fstat(held, &status), 0);
+                ASSERT_EQ(::pwrite(held, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
+                const timespec times[2]{{0, UTIME_OMIT}, status.st_mtim};
+                ASSERT_EQ(::futimens(held, times), 0);
+                wrote = true;
+            });
+            ::close(held);
+            if (!reached) break;
+            if (!wrote) continue;
+            ++writes;
+            std::map<std::string, std::string> renamed = After(scenario, before);
+            before["abc.sum"] = renamed["abc.sum"] = written;
+            const std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            EXPECT_TRUE(now == before || now == renamed) << CopyFailureText(outcome, true);
+            EXPECT_NE(CopyFailureText(outcome, true).find("abc.sum: it changed while it was being renamed"),
+                      std::string::npos)
+                << CopyFailureText(outcome, true);
+        }
+        EXPECT_GE(writes, 5U);  // from the move aside of abc.sum to its removal
+    }
+}
+
+// Killed once every source is aside, just after such a write: the next
+// start completes the rename and keeps the written abc.sum under its present
+// name, and names it.
+TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeIsKeptByTheNextStart) {
+    const TScenario scenario{true, true};
+    const std::string written = "ABC.SUM";
+    std::map<std::string, std::string> expected = After(scenario, Fill(scenario));
+    ASSERT_EQ(InChild([&] {
+                  const int held = ::open((Folder.Path() / "abc.sum").c_str(), O_WRONLY);
+                  RunPlan(Folder.Path(), true, [&](std::size_t) {
+                      if (!PlanRecords(" remove 0\n")) return;
+                      struct stat status {};
+                      (void)::fstat(held, &status);
+                      (void)!::pwrite(held, written.data(), written.size(), 0);
+                      const timespec times[2]{{0, UTIME_OMIT}, status.st_mtim};
+                      (void)::futimens(held, times);
+                      ::raise(SIGKILL);
+                  });
+              }),
+              -SIGKILL);
+    std::string aside;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        if (entry.path().filename().string().starts_with("abc.sum.tmp-")) aside = entry.path().filename().string();
+    ASSERT_FALSE(aside.empty());
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+    ASSERT_EQ(finishing.Left.size(), 1U);
+    EXPECT_TRUE(finishing.Left[0].ends_with("These files were kept as they are:\n" + aside +
+                                            ": the old abc.sum, which changed during the rename, is kept under "
+                                            "this name"))
+        << finishing.Left[0];
+    expected[aside] = written;
+    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+}
+
+// The plans that the program wrote before plans carried a digest are still
+// finished, killed at any step: every refinement as before or as after, but
+// that such a plan records no file after its move aside, so that each file
+// moved aside is kept under its present name, and named.
+TEST_F(InterruptedCopyPlan, APlanOfThePreviousFormIsFinishedAndKeepsWhatItMovedAside) {
+    for (const TScenario& scenario : Scenarios) {
+        std::set<std::string> outcomes;
+        for (std::size_t killedAt = 0;; ++killedAt) {
+            SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
+            const std::map<std::string, std::string> before = Fill(scenario);
+            const int ended = KilledAt(scenario, killedAt);
+            if (ended == 0) break;
+            ASSERT_EQ(ended, -SIGKILL);
+            const std::vector<std::string> plans = PlanNames(Folder.Path());
+            ASSERT_EQ(plans.size(), 1U);
+            const std::string previous = testing::PreviousPlanForm(ReadText(Folder.Path() / plans[0]));
+            ASSERT_FALSE(previous.empty());
+            WriteText(Folder.Path() / plans[0], previous);
+            const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+            std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            if (now == before) {
+                outcomes.insert("undone");
+                continue;
+            }
+            outcomes.insert("completed");
+            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
+            // What is left beside the renamed set: the files moved aside, each with its old bytes.
+            for (const auto& [name, bytes] : After(scenario, before)) {
+                EXPECT_TRUE(now[name] == bytes) << name;
+                now.erase(name);
+            }
+            const std::string told = finishing.Left.empty() ? std::string() : finishing.Left[0];
+            for (const auto& [name, bytes] : now) {
+                const std::string owner = name.substr(0, name.find(".tmp-"));
+                EXPECT_TRUE(name.ends_with("-old")) << name;
+                EXPECT_TRUE(before.contains(owner) && bytes == before.at(owner)) << name;
+                EXPECT_NE(told.find("\n" + name + ": the old " + owner + " is kept under this name, as the plan "
+                                    "does not record it after its move"),
+                          std::string::npos)
+                    << told;
+            }
+        }
+        EXPECT_EQ(outcomes, (std::set<std::string>{"completed", "undone"})) << scenario.Name();
+    }
+}
+
+// A plan killed half-way through a rename onto another refinement, with one
+// byte of it changed, in a folder that also holds another refinement's
+// control file and names one bit away from the refinements' own.
+struct TChangedPlan {
+    const char* Name;
+    bool PreviousForm;
+    std::size_t KilledAt;  // steps: a copy each, each copy put in place, each source aside, each removal
+};
+void PrintTo(const TChangedPlan& plan, std::ostream* out) { *out << plan.Name; }
+constexpr std::size_t ChangedPlanCopies = 3;
+const TChangedPlan ChangedPlans[] = {
+    {"KilledWithOneCopyInPlace", false, ChangedPlanCopies + 2},
+    {"KilledWhileRemoving", false, 3 * ChangedPlanCopies + 3},
+    {"KilledWithOneCopyInPlaceInThePreviousForm", true, ChangedPlanCopies + 2},
+    {"KilledWhileRemovingInThePreviousForm", true, 3 * ChangedPlanCopies + 3},
+};
+
+class ChangedPlanByte : public ::testing::TestWithParam<TChangedPlan> {
+protected:
+    ChangedPlanByte() : Folder(MemoryFolderBase()) {
+        for (const std::string& name : Sources) Before[name] = name;
+        for (const std::string& name : OldTargets) Before[name] = name;
+        for (const auto& [name, bytes] : std::map(Before))
+            for (std::size_t at = 0; at < name.size(); ++at) {
+                std::string near = name;
+                near[at] = static_cast<char>(near[at] ^ 1);
+                if (near.find('/') == std::string::npos && !Before.contains(near)) Foreign[near] = near;
+            }
+        Foreign["other.pcr"] = "other.pcr";
+        After = Foreign;
+        for (const std::string& name : Sources) After["xyz" + name.substr(3)] = name;
+        Before.insert(Foreign.begin(), Foreign.end());
+    }
+    // Where there is a file system in memory, the plan's many flushes cost nothing there.
+    static fs::path MemoryFolderBase() {
+        std::error_code error;
+        return fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    }
+    // The run killed afresh, and its plan's text in the form asked for.
+    std::string Killed() {
+        for (const auto& entry : fs::directory_iterator(Folder.Path())) fs::remove(entry.path());
+        for (const auto& [name, bytes] : Before) WriteText(Folder.Path() / name, bytes);
+        EXPECT_EQ(InChild([&] {
+                      RunPlan(Folder.Path(), true, [&](std::size_t step) {
+                          if (step == GetParam().KilledAt) ::raise(SIGKILL);
+                      });
+                  }),
+                  -SIGKILL);
+        AtKill = FolderBytes(Folder.Path());
+        const std::vector<std::string> plans = PlanNames(Folder.Path());
+        if (plans.size() != 1) return {};
+        PlanName = plans[0];
+        const std::string text = AtKill[PlanName];
+        AtKill.erase(PlanName);
+        return GetParam().PreviousForm ? testing::PreviousPlanForm(text) : text;
+    }
+    bool Refused(const std::string& text) const {
+        const std::optional<TReadPlan> plan = ReadPlanText(text);
+        return !plan || !HasItsOwnNameForms(plan->Record, PlanName);
+    }
+    // All that the finishing reads of a plan, so that changes that read alike run once.
+    static std::string ReadAs(const std::string& text) {
+        const TReadPlan plan = ReadPlanText(text).value();
+        std::string read = PlanText(plan.Record);
+        for (const auto* identities : {&plan.Copied, &plan.SourceMoved, &plan.TargetMoved})
+            for (const std::optional<TFileIdentity>& identity : *identities)
+                read += identity ? CopiedLine(0, *identity) : "-\n";
+        return read;
+    }
+    // Finishes the plan text on the killed folder: the other files stay as
+    // they were; the refinements are as after the rename or as before it,
+    // beside any file kept, or else every file of the killed folder is still
+    // there under some name.
+    void Finish(const std::string& text, const std::string& what) {
+        WriteText(Folder.Path() / PlanName, text);
+        std::set<std::string> told;
+        FinishInterruptedPlans(Folder.Path(), told);
+        std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+        for (const std::string& plan : PlanNames(Folder.Path())) now.erase(plan);
+        for (const auto& [name, bytes] : Foreign) EXPECT_EQ(now[name], bytes) << what << ": " << name;
+        const auto holds = [&](const std::map<std::string, std::string>& files) {
+            return std::all_of(files.begin(), files.end(), [&](const auto& file) {
+                return now.contains(file.first) && now.at(file.first) == file.second;
+            });
+        };
+        if (holds(After) || holds(Before)) return;
+        std::set<std::string> held;
+        for (const auto& [name, bytes] : now) held.insert(bytes);
+        for (const auto& [name, bytes] : AtKill) EXPECT_TRUE(held.contains(bytes)) << what << ": " << name << " lost";
+    }
+
+    const std::vector<std::string> Sources{"abc.pcr", "abc.sum", "abc_1.prf"};
+    const std::vector<std::string> OldTargets{"xyz.pcr", "xyz.sum"};
+    std::map<std::string, std::string> Before, After, Foreign, AtKill;
+    TTemporaryFolder Folder;
+    std::string PlanName;
+};
+
+// Every change of one bit of the plan is refused by the reading that the
+// next start makes of it (by its digest, or in the previous form by its
+// form), or the plan is finished without a byte of anyone's lost and without
+// touching the other files. The changes that read alike are run once, each
+// on a run killed afresh with that byte changed in its own plan.
+TEST_P(ChangedPlanByte, IsRefusedOrLosesNothing) {
+    ASSERT_EQ(Sources.size(), ChangedPlanCopies);
+    const std::string text = Killed();
+    ASSERT_FALSE(text.empty());
+    const std::size_t recordEnd = text.find("end of plan\n") + 12;
+    std::vector<std::pair<std::size_t, unsigned char>> run;
+    std::set<std::string> reads{ReadAs(text)};
+    std::size_t changes = 0, refusals = 0, recordRefusals = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        for (const unsigned char bit : {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}) {
+            std::string changed = text;
+            changed[at] = static_cast<char>(changed[at] ^ bit);
+            ++changes;
+            if (Refused(changed)) {
+                ++refusals;
+                recordRefusals += at < recordEnd;
+            } else if (reads.insert(ReadAs(changed)).second) {
+                run.push_back({at, bit});
+            }
+        }
+    // With a digest, every change of the record up to its end mark is refused.
+    if (!GetParam().PreviousForm) EXPECT_EQ(recordRefusals, 8 * recordEnd);
+    Finish(text, "the plan as it was written");
+    for (const auto& [at, bit] : run) {
+        std::string changed = Killed();
+        if (changed.size() <= at) continue;
+        changed[at] = static_cast<char>(changed[at] ^ bit);
+        Finish(changed, fmt::format("byte {} ^ {}", at, bit));
+    }
+    RecordProperty("changes", fmt::format("{} changes, {} refused, {} run", changes, refusals, run.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangedPlanByte, ::testing::ValuesIn(ChangedPlans),
+                         [](const ::testing::TestParamInfo<TChangedPlan>& info) { return info.param.Name; });
 
 // A plan that lost its end, or one in a folder that may not be written, is
 // named once and left in place with every file.

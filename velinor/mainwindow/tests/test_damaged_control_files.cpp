@@ -136,7 +136,7 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
           {pgPhases, "Ca1     0.3453(2)    0.2450(2)    0.25         0.0         0.5        4    4.00     1.00      "}}},
         // A line cut short of a word that the read takes: its block is not read.
         {"dsmo-xray", "dsmo", "O1     O       0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0,
-         "has a damaged block for atom 4 at line 51 of phase 1 (not read: atom 4)",
+         "has a damaged block for atom 4 (O1) at line 51 of phase 1 (not read: atom 4 (O1))",
          {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
           {pgPhases, "Composition: not read Theoretical density: 6.775 g/cm3"},
           {pgPhases, "O2      0.2677       0.2774       0.0351       0.0         1.06274    8    8.50     1.06      "}},
@@ -177,6 +177,48 @@ TEST_F(DamagedControlFiles, CompanionFilesThatCannotBeReadAreNamed) {
                                                            "\" cannot be read: Too many levels of symbolic links.")}));
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Number of refined parameters: not read"));
     EXPECT_TRUE(MemoHoldsLine(window, pgRef, "Last run cycles: not read"));
+}
+
+// The first line of a page that begins with prefix; empty when none does.
+std::string LineBeginningWith(const TfrmMain& window, TPageIndex page, const std::string& prefix) {
+    std::istringstream text(window.Memo(page)->text().toStdString());
+    for (std::string l; std::getline(text, l);)
+        if (l.starts_with(prefix)) return l;
+    return {};
+}
+
+// The summary or the listing of the folder shown replaced by a folder, then
+// F5: the box names it, and the status line still does after "File
+// reloaded!"; what the file gave reads "not read" (dsmo.sum line 33 gives the
+// density 6.775 g/cm3, dsmo.out its cycles).
+TEST_F(DamagedControlFiles, ACompanionFileThatFailsOnReloadIsToldToTheEnd) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* Extension;
+        TPageIndex Page;
+        const char *Prefix, *Before, *After;
+    } cases[] = {
+        {".sum", pgPhases, "Composition: ", " Theoretical density: 6.775 g/cm3", " Theoretical density: not read"},
+        {".out", pgRef, "Last run ", "Last run was(were) performed 1 cycle(s).", "Last run cycles: not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        TTemporaryFolder folder;
+        fs::copy(Real / "dsmo-xray", folder.Path(), fs::copy_options::recursive);
+        TfrmMain& window = Open({QString::fromStdString((folder.Path() / "dsmo.pcr").string())});
+        EXPECT_TRUE(LineBeginningWith(window, c.Page, c.Prefix).ends_with(c.Before))
+            << LineBeginningWith(window, c.Page, c.Prefix);
+        const fs::path companion = folder.Path() / (std::string("dsmo") + c.Extension);
+        fs::remove(companion);
+        fs::create_directory(companion);
+        UserInterface.Calls.clear();
+        window.Action("acReload")->trigger();
+        const std::string told = "File \"" + companion.string() + "\" cannot be read: it is a folder.";
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning), std::vector<QString>{QString::fromStdString(told)});
+        EXPECT_EQ(window.StatusText(spHint).toStdString(), "File reloaded! " + told);
+        EXPECT_TRUE(LineBeginningWith(window, c.Page, c.Prefix).ends_with(c.After))
+            << LineBeginningWith(window, c.Page, c.Prefix);
+    }
 }
 
 // A listed control file that has become a folder or a link that leads

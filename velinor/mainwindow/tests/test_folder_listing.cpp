@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "temporary_folder.hpp"
+#include "unlistable_folder.hpp"
 #include "velinor/model/errors.hpp"
 #include "velinor/model/refinement.hpp"
 
@@ -127,6 +128,35 @@ TEST(FolderListing, AMissingOrEmptyFolderListsNothing) {
         EXPECT_EQ(listing.CurrentFileName, "");
         EXPECT_EQ(listing.StatusCount, "Number of PCR files: 0");
     }
+}
+
+// The system's reasons are the texts of ENOENT and ENOTDIR; a folder or a
+// file in it that can be listed is no refusal.
+TEST(FolderRefusal, NamesTheFolderAndTheSystemsReason) {
+    TTemporaryFolder folder;
+    const std::string dir = folder.Path().string() + "/";
+    WriteText(folder.Path() / "a.pcr", "");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir, ""},
+        {folder.Path().string(), ""},
+        {dir + "a.pcr", ""},
+        {dir + "missing/", "The folder \"" + dir + "missing/\" cannot be opened: No such file or directory."},
+        {dir + "missing/a.pcr", "The folder \"" + dir + "missing/\" cannot be opened: No such file or directory."},
+        {dir + "a.pcr/", "The folder \"" + dir + "a.pcr/\" cannot be opened: Not a directory."},
+    };
+    for (const auto& [path, refusal] : cases) EXPECT_EQ(FolderRefusal(path), refusal) << path;
+}
+
+// Another user's folder of mode 700 (EACCES), named itself or by a file in it.
+TEST(FolderRefusal, AFolderThatCannotBeListedIsRefusedWithPermissionDenied) {
+    TTemporaryFolder folder;
+    const fs::path secret = folder.Path() / "secret";
+    const std::vector<fs::path> folders{secret};
+    EXPECT_WHERE_FOLDERS_CANNOT_BE_LISTED(folders, [&] {
+        const std::string refusal = "The folder \"" + secret.string() + "/\" cannot be opened: Permission denied.";
+        EXPECT_EQ(FolderRefusal(secret.string() + "/"), refusal);
+        EXPECT_EQ(FolderRefusal(secret.string() + "/x.pcr"), refusal);
+    });
 }
 
 TRecentDirs Numbered(int first, int last) {

@@ -41,6 +41,7 @@
 #include "main_window_fixture.hpp"
 #include "recording_tool_windows.hpp"
 #include "temporary_folder.hpp"
+#include "unlistable_folder.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -422,6 +423,92 @@ TEST_F(MainWindow, ARecentFolderThatIsGoneIsToldAndChangesNothing) {
         EXPECT_EQ(window.Settings().RecentDirs, recent);
     }
     EXPECT_EQ(UserInterface.Texts(TKind::Warning).size(), 2U);
+}
+
+// A recent entry that a file has taken the place of is told as such, and
+// changes nothing either.
+TEST_F(MainWindow, ARecentEntryThatIsAFileIsToldAndChangesNothing) {
+    testing::TTemporaryFolder place;
+    testing::WriteText(place.Path() / "was-a-folder", "now a file");
+    const std::string entry = (place.Path() / "was-a-folder").string() + "/";
+    std::filesystem::create_directories(ConfigDir());
+    testing::WriteText(std::filesystem::path(ConfigDir()) / "Velinor.cfg", "[RecentDirs]\nDir-1=" + entry + "\n");
+    TfrmMain& window = Open();
+    window.LoadFiles(ExamplesDir);
+    const TRecentDirs recent = window.Settings().RecentDirs;
+    UserInterface.Calls.clear();
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text().toStdString() == entry) {
+            action->trigger();
+            break;
+        }
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              std::vector<QString>{QString::fromStdString("The recent entry \"" + entry + "\" is a file, not a folder.")});
+    EXPECT_EQ(window.State().WorkingDir, ExamplesDir.toStdString());
+    EXPECT_EQ(window.Settings().RecentDirs, recent);
+}
+
+// Another user's folder of mode 700 (EACCES, "Permission denied"), opened from
+// the recent list, the folder dialog or by a file in it, and the folder
+// shown reloaded once it has become one: a warning says why, and the list, the
+// reports, the folder, the status bar and the recent list stay as they were.
+TEST_F(MainWindow, AFolderThatCannotBeListedIsToldAndChangesNothing) {
+    testing::TTemporaryFolder place;
+    const std::filesystem::path shown = place.Path() / "shown", secret = place.Path() / "secret";
+    std::filesystem::create_directory(shown);
+    for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), shown / entry.path().filename());
+    std::filesystem::create_directories(ConfigDir());
+    testing::WriteText(std::filesystem::path(ConfigDir()) / "Velinor.cfg",
+                       "[RecentDirs]\nDir-1=" + secret.string() + "/\n");
+    TfrmMain& window = Open();
+    window.LoadFiles(QString::fromStdString(shown.string() + "/"));
+    ASSERT_GT(window.FileList()->count(), 0);
+    const auto snapshot = [&] {
+        std::vector<QString> seen{QString::fromStdString(window.State().WorkingDir),
+                                  QString::fromStdString(window.State().CurrentFileName)};
+        for (int i = 0; i < window.FileList()->count(); ++i) seen.push_back(window.FileList()->item(i)->text());
+        for (TPageIndex page : {pgPhases, pgProfile, pgRef}) seen.push_back(window.Memo(page)->text());
+        for (TStatusPanel panel : {spFolder, spCount, spHint}) seen.push_back(window.StatusText(panel));
+        for (const std::string& dir : window.Settings().RecentDirs) seen.push_back(QString::fromStdString(dir));
+        return seen;
+    };
+    const std::vector<QString> before = snapshot();
+    const std::vector<std::filesystem::path> folders{secret, shown};
+    EXPECT_WHERE_FOLDERS_CANNOT_BE_LISTED(folders, [&] {
+        const struct {
+            const char* Route;
+            std::function<void()> Open;
+            std::filesystem::path Folder;
+        } routes[] = {
+            {"the recent list",
+             [&] {
+                 for (QAction* action : window.findChildren<QAction*>())
+                     if (action->text().toStdString() == secret.string() + "/") return action->trigger();
+                 ADD_FAILURE() << "no recent entry";
+             },
+             secret},
+            {"the folder dialog",
+             [&] {
+                 UserInterface.FolderAnswers.push_back(QString::fromStdString(secret.string()));
+                 window.Action("acOpen")->trigger();
+             },
+             secret},
+            // As a drop and a launch parameter name it.
+            {"a file in the folder",
+             [&] { window.LoadFiles(QString::fromStdString((secret / "x.pcr").string())); }, secret},
+            {"a reload of the folder", [&] { window.Action("acReloadFolder")->trigger(); }, shown},
+        };
+        for (const auto& route : routes) {
+            SCOPED_TRACE(route.Route);
+            UserInterface.Calls.clear();
+            route.Open();
+            EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                      std::vector<QString>{QString::fromStdString("The folder \"" + route.Folder.string() +
+                                                                  "/\" cannot be opened: Permission denied.")});
+            EXPECT_EQ(snapshot(), before);
+        }
+    });
 }
 
 // A settings file that cannot be written when the window closes is told

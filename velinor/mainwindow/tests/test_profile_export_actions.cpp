@@ -105,6 +105,24 @@ TEST_F(ProfileExports, SavesTheShownPatternAsTheWriterDoes) {
     EXPECT_EQ(Messages(), std::vector<QString>{"File \"profile.sxy\" successfully saved!"});
 }
 
+// A series named by composition keeps its names apart: the names proposed
+// for 1.0.2_URu0.96Rh0.04Si2.pcr are its whole base name and the extension,
+// and its old-layout "DAT-file: 1.0.2_URu0.96Rh0.04Si2," line names the data
+// file 1.0.2_URu0.96Rh0.04Si2.dat on the page and in the INFO file.
+TEST_F(ProfileExports, ProposedNamesKeepTheWholeNameOfTheRefinement) {
+    SKIP_WITHOUT_REAL_DATA();
+    TfrmMain& window = OpenCopy(fs::path(REAL_DATA_DIR) / "uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2.pcr");
+    const std::string dataFileLine = "\nDAT file: 1.0.2_URu0.96Rh0.04Si2.dat \n";
+    EXPECT_NE(window.Memo(pgRef)->text().toStdString().find(dataFileLine), std::string::npos);
+    ChooseFile(Folder.Path() / "info.txt");
+    for (const char* action : {"acSaveInfo", "acSavePRF", "acSavePRFPicture"}) window.Action(action)->trigger();
+    std::vector<std::string> proposed;
+    for (const TSaveRequest& request : UserInterface.SaveRequests) proposed.push_back(request.FileName.toStdString());
+    EXPECT_EQ(proposed, (std::vector<std::string>{"1.0.2_URu0.96Rh0.04Si2.txt", "1.0.2_URu0.96Rh0.04Si2-Pattern_1.sxy",
+                                                  "1.0.2_URu0.96Rh0.04Si2.png"}));
+    EXPECT_NE(ReadText(Folder.Path() / "info.txt").find(dataFileLine), std::string::npos);
+}
+
 TEST_F(ProfileExports, PhaseContributionsGetTheirColumns) {
     SKIP_WITHOUT_REAL_DATA();
     TfrmMain& window = OpenCopy(REAL_DATA_DIR "/two-phases-sub-list", "full.pcr");

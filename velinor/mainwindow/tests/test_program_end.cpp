@@ -37,12 +37,15 @@ std::string TailOfPieces(const std::string& output, std::size_t pieceSize) {
     return tail.Text();
 }
 
-TEST(ProgramEnd, TailKeepsTheLastTwentyLinesEachCutToTwoHundredCharacters) {
-    const std::string ascii300(300, 'x');
-    std::string accented250;  // "é" is two bytes in UTF-8
-    for (int i = 0; i < 250; ++i) accented250 += "\xC3\xA9";
-    std::string accented200;
-    for (int i = 0; i < 200; ++i) accented200 += "\xC3\xA9";
+// "é" is two bytes in UTF-8, "€" three.
+std::string Repeated(const std::string& text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
+TEST(ProgramEnd, TailKeepsTheLastTwentyLinesEachWithItsLastTwoHundredCharacters) {
+    const std::string ascii300 = Repeated("0123456789", 30);
     const struct {
         const char* Name;
         std::string Output;
@@ -55,17 +58,34 @@ TEST(ProgramEnd, TailKeepsTheLastTwentyLinesEachCutToTwoHundredCharacters) {
         {"twenty-five, the last open", NumberedLines(1, 24, "\n") + "open", NumberedLines(6, 19, "\n") + "open"},
         {"CR LF ends", NumberedLines(1, 2, "\r\n"), "line 1\nline 2"},
         {"blank lines count", "a\n\n\nb\n", "a\n\n\nb"},
-        {"long ASCII line", "start\n" + ascii300 + "\nend\n", "start\n" + std::string(200, 'x') + "\nend"},
-        {"long UTF-8 line", accented250 + "\n", accented200},
+        // Of 300 characters "0123456789..." the last 200 begin with "0", 100 characters in.
+        {"long ASCII line", "start\n" + ascii300 + "\nend\n", "start\n…" + Repeated("0123456789", 20) + "\nend"},
+        {"long UTF-8 line", Repeated("\xC3\xA9", 250) + "\n", "…" + Repeated("\xC3\xA9", 200)},
+        {"long line of three-byte characters", "x" + Repeated("\xE2\x82\xAC", 200),
+         "…" + Repeated("\xE2\x82\xAC", 200)},
         {"exactly 200", std::string(200, 'y') + "\r\n", std::string(200, 'y')},
+        {"201", std::string(201, 'y') + "\r\n", "…" + std::string(200, 'y')},
+        // A progress line redrawn with carriage returns: each CR ends a line.
+        {"CR only", NumberedLines(0, 30, "\r"), NumberedLines(10, 19, "\n") + "line 29"},
+        {"CR then CR LF", "a\r\r\nb", "a\n\nb"},
+        {"LF CR", "a\n\rb", "a\n\nb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(OutputTail(c.Output), c.Tail);
-        // Pieces of one byte and of seven bytes split lines and characters anywhere.
+        // Pieces of one byte and of seven bytes split lines, CR LF and characters anywhere.
         EXPECT_EQ(TailOfPieces(c.Output, 1), c.Tail);
         EXPECT_EQ(TailOfPieces(c.Output, 7), c.Tail);
     }
+}
+
+TEST(ProgramEnd, TailOfAVeryLongLineKeepsItsEnd) {
+    // 8 MiB of "x" in pieces of 64 KiB, then the line's end "the end".
+    TOutputTail tail;
+    const std::string piece(64 * 1024, 'x');
+    for (int i = 0; i < 128; ++i) tail.Add(piece);
+    tail.Add("the end");
+    EXPECT_EQ(tail.Text(), "…" + std::string(193, 'x') + "the end");
 }
 
 }  // namespace

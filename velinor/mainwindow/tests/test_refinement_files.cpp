@@ -2,6 +2,7 @@
 // deletion of refinements on temporary folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "copy_scenarios.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/cleanup_table.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
 #include "write_failures.hpp"
 
@@ -678,7 +680,21 @@ TEST_F(CopyPlanFailure, ANameThatCannotBeGivenBackIsTold) {
     std::map<std::string, std::string> expected = before;
     expected.erase("xyz.out");
     expected[aside] = "xyz.out";
-    EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+    // The plan stays, the only record of where xyz.out went, and the next
+    // opening of the folder gives it its name back.
+    std::map<std::string, std::string> left = FolderBytes(Folder.Path());
+    const auto plan = std::find_if(left.begin(), left.end(), [](const auto& file) { return IsPlanFileName(file.first); });
+    ASSERT_NE(plan, left.end());
+    left.erase(plan);
+    EXPECT_EQ(left, expected);
+    std::set<std::string> told;
+    const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), told);
+    EXPECT_TRUE(finishing.Left.empty());
+    ASSERT_EQ(finishing.Done.size(), 1U);
+    EXPECT_NE(finishing.Done[0].find("has been undone. These files are back as they were:\nabc.out\nxyz.out\n"),
+              std::string::npos)
+        << finishing.Done[0];
+    EXPECT_EQ(FolderBytes(Folder.Path()), before);
 
     TTemporaryFolder fresh;
     WriteFiles(fresh.Path(), Sources);

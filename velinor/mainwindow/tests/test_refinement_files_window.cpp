@@ -6,14 +6,18 @@
 #include <QString>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "copy_scenarios.hpp"
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/refinement_files.hpp"
 
 namespace velinor {
@@ -106,6 +110,27 @@ TEST_F(RefinementFilesWindow, TheStartFinishesARenameCutShort) {
         ASSERT_EQ(window.FileList()->count(), 1);
         EXPECT_EQ(window.FileList()->item(0)->text().toStdString(), killedAt < 3 ? "s.pcr" : "t.pcr");
     }
+}
+
+// A FIFO named like a plan in the folder: the window starts, lists the
+// folder and names the FIFO once, however often the folder is read again.
+TEST_F(RefinementFilesWindow, AStartWithAFifoNamedLikeAPlanNamesItOnce) {
+    Fill();
+    ASSERT_EQ(::mkfifo((Folder.Path() / ".velinor-plan-1-1").c_str(), 0644), 0);
+    // Tried first in a child that an alarm ends, so that a blocked open fails the test.
+    ASSERT_EQ(testing::InChild([&] {
+                  ::alarm(20);
+                  std::set<std::string> told;
+                  FinishInterruptedPlans(Folder.Path(), told);
+              }),
+              0);
+    TfrmMain& window = Open({PathOf("s.pcr")});
+    window.LoadFiles(PathOf(""));  // read again, as a reload does
+    EXPECT_EQ(Texts(TKind::Warning),
+              std::vector<std::string>{"The plan .velinor-plan-1-1 of a backup or rename that was cut short was not "
+                                       "acted on and is left in place: it is no regular file."});
+    ASSERT_EQ(window.FileList()->count(), 1);
+    EXPECT_EQ(window.FileList()->item(0)->text().toStdString(), "s.pcr");
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST(ReportPages, ValuesThatTheControlFileLacksAreNotRead) {
     reports.Print(refinement);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-999"), std::string::npos) << r;
     const auto& phases = reports.Lines(0);
-    EXPECT_EQ(phases[2], "Phase N. 1: not read (number of refl.: 0 <-Pat#1)");
+    EXPECT_EQ(phases[2], "Phase N. 1: not read (number of refl.: not read <-Pat#1)");  // no table listed
     EXPECT_EQ(phases[4], "not read <- Pat#1");  // contribution
     EXPECT_EQ(phases[6], "not read <- Pat#1");  // cell
     EXPECT_EQ(phases[7], "Unit volume:not read <-#1");

@@ -59,6 +59,8 @@ void FillSilicon(TRefinement& r, int patternsCount) {
         phase.WeightFraction.SetItem(j, 62.5, 0.3);
         phase.BraggR[j] = 3.456;
         phase.RfFactor[j] = 2.1;
+        // The listing's table of the pattern, with 3 + j rows.
+        phase.GetHKL(j).Listed = true;
         for (int k = 0; k < 3 + j; ++k) phase.GetHKL(j).Add(TBraggReflection{});
     }
     phase.Atoms.push_back(

@@ -12,6 +12,8 @@
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/summary_export.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/tests/count_fixtures.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -142,6 +144,43 @@ TEST_F(SummaryExportActions, SaveInfoOfAControlFileWithoutItsSummary) {
                              "\nNumber of refined parameters: not read\n",
                              "\nSpace group: P 4 m m (99); general multiplicity: 8\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// Copies of real folders with what no shared folder shows: Y2O3.pcr with O1's
+// occupancy 2.5, which the listing's general multiplicity 48 makes O 120 (Y
+// 48 * (0.16667 + 0.5) = 32.00016), and dsmo.out without its reflection
+// table. The page, the INFO file and the exports show the count in full, and
+// no count of reflections where the listing has none.
+TEST_F(SummaryExportActions, CountsOnThePageInInfoAndInTheExports) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* Name;
+        void (*Make)(const fs::path&);
+        const char* ControlFile;
+        std::string Page, Tab, Latex;
+    } cases[] = {
+        {"O1 at occupancy 2.5", [](const fs::path& to) { testing::CopyY2O3WithO1Occupancy(to, "2.50000"); },
+         "Y2O3.pcr", "\nComposition: Y32 O120 ", "\nComposition: Y32 O120 \n",
+         "Composition: Y$_{32}$ O$_{120}$ } \\\\ \\hline\n"},
+        {"no reflection table", testing::CopyDsmoWithoutReflections, "dsmo.pcr",
+         " (number of refl.: not read <-Pat#1)\n", " (number of refl.: not read)\n", "\\begin{table}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTemporaryFolder real;
+        c.Make(real.Path());
+        TfrmMain& window = Open({QString::fromStdString((real.Path() / c.ControlFile).string())});
+        const std::string page = MemoText(window, pgPhases);
+        EXPECT_NE(page.find(c.Page), std::string::npos) << page;
+        UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((real.Path() / "info").string()), 1});
+        window.Action("acSaveInfo")->trigger();
+        EXPECT_NE(ReadText(real.Path() / "info.txt").find(c.Page), std::string::npos);
+        window.Action("acExportTab")->trigger();
+        EXPECT_NE(ClipboardText().find(c.Tab), std::string::npos) << ClipboardText();
+        window.Action("acExportLateX")->trigger();
+        EXPECT_NE(ClipboardText().find(c.Latex), std::string::npos) << ClipboardText();
+        EXPECT_TRUE(Warnings().empty());
+    }
 }
 
 TEST_F(SummaryExportActions, SaveInfoKeepsAnyExtensionAndReplacesAnExistingFile) {

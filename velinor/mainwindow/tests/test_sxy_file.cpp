@@ -293,6 +293,22 @@ TEST(SXYFile, NameWithoutExtensionGetsSxy) {
     }
 }
 
+// The names from the control files' own: the base name whole, its dots
+// included, then "-Pattern_" and the pattern counted from 1.
+TEST(SXYFile, PatternFileNameKeepsTheWholeBaseName) {
+    const struct {
+        const char* Base;
+        int Pattern;
+        const char* Name;
+    } cases[] = {
+        {"sample", 0, "sample-Pattern_1.sxy"},
+        {"sample", 11, "sample-Pattern_12.sxy"},
+        {"1.0.2_URu0.96Rh0.04Si2", 0, "1.0.2_URu0.96Rh0.04Si2-Pattern_1.sxy"},
+        {"a.b", 1, "a.b-Pattern_2.sxy"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PatternSXYFileName(c.Base, c.Pattern), c.Name) << c.Base;
+}
+
 TEST(SXYFile, ExistingFileReplaced) {
     TRefinement refinement;
     MakeRefinement(refinement, {{"Si"}});

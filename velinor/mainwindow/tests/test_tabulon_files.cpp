@@ -363,9 +363,6 @@ TEST(TabulonConsole, CountsEachPromptOnce) {
     EXPECT_EQ(console.Add("more\n"), 0);
     EXPECT_EQ(console.Add("Press <Enter> key to continue.Press <Enter> key to continue.\n"), 2);
     EXPECT_EQ(console.Add(""), 0);
-    EXPECT_EQ(console.Output(),
-              "Cell volume 123.4\nPress <Enter> key to continue.\nmore\n"
-              "Press <Enter> key to continue.Press <Enter> key to continue.\n");
 }
 
 TEST(TabulonConsole, FindsAPromptSplitAtAnyPlace) {

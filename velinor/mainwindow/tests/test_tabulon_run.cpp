@@ -179,7 +179,7 @@ TEST_F(TabulonRunTest, FailedRunKeepsTheEarlierResultsAndTellsHowItEnded) {
     }
 }
 
-TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachCutToTwoHundredCharacters) {
+TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachWithItsLastTwoHundredCharacters) {
     // 25 lines "line 1" to "line 25", line 24 of 300 characters, and no line end after the last.
     WriteTabulon("i=1\n"
                  "while [ $i -le 23 ]; do echo \"line $i\"; i=$((i+1)); done\n"
@@ -188,12 +188,80 @@ TEST_F(TabulonRunTest, FailedRunShowsItsLastTwentyLinesEachCutToTwoHundredCharac
                  "exit 1\n");
     std::string lastLines;
     for (int i = 6; i <= 23; ++i) lastLines += "line " + std::to_string(i) + "\n";
-    lastLines += "line 24 " + std::string(192, '0') + "\nline 25";
+    lastLines += "…" + std::string(200, '0') + "\nline 25";  // the last 200 of line 24's 300 characters
     const TTabulonResult result = OpenTabulon(nullptr, Request());
     EXPECT_EQ(result.Failure, "Tabulon \"" + Tvk().string() +
                                   "/tabulon\" ended with exit status 1; no results were saved.\nIts last output:\n" +
                                   lastLines);
     EXPECT_FALSE(fs::exists(Tui()));
+}
+
+// Stubs that print a line of zeros of exactly the bound, or one byte more,
+// with printf's field width: the bound passes, one byte more is stopped.
+TEST_F(TabulonRunTest, OutputBeyondTheBoundStopsTheRunAndKeepsTheEarlierResults) {
+    EXPECT_EQ(TTabulonRequest().OutputLimit, 64 * 1024 * 1024);
+    const std::string earlier("earlier\r\nresults\0with a NUL\n", 28);
+    const struct {
+        const char* Name;
+        const char* Body;
+        std::int64_t Limit;
+        std::string Failure;  // empty for a success
+        std::string Tui;
+    } cases[] = {
+        {"exactly the bound", "printf '%0999d\\n' 0\n", 1000, "", std::string(999, '0') + "\n"},
+        {"one byte more", "printf '%01000d\\n' 0\n", 1000,
+         "Tabulon wrote more than 1000 bytes and was stopped; no results were saved.", earlier},
+        // 1048576 bytes are "1024 KB" as the file sizes are written.
+        {"without end", "yes 'a line of results'\n", 1 << 20,
+         "Tabulon wrote more than 1024 KB and was stopped; no results were saved.", earlier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteText(Tui(), earlier);
+        WriteText(Work() / "tabulon.log", "log\n");
+        WriteTabulon(c.Body);
+        testing::THeldPipe pipe;
+        ASSERT_TRUE(pipe.IsOpen());
+        TTabulonRequest request = Request();
+        request.OutputLimit = c.Limit;
+        const TTabulonResult result = OpenTabulon(nullptr, request);
+        EXPECT_TRUE(pipe.ReachesEndWithin(5000));
+        EXPECT_EQ(result.Failure, c.Failure);
+        EXPECT_EQ(result.OutputFile, c.Failure.empty() ? Tui().string() : "");
+        EXPECT_EQ(ReadText(Tui()), c.Tui);
+        EXPECT_EQ(fs::exists(Work() / "tabulon.log"), !c.Failure.empty());
+        // The qvl file, the results and, after a failure, the log: no new file is left.
+        EXPECT_EQ(testing::EntriesIn(Work()), c.Failure.empty() ? 2 : 3);
+    }
+}
+
+// The stub prints a line, then waits for the test's "go" before the second:
+// meanwhile the first line is in a new file beside the results, which are
+// still the earlier ones.
+TEST_F(TabulonRunTest, OutputGoesIntoANewFileAsItArrives) {
+    WriteText(Tui(), "earlier\n");
+    WriteTabulon("echo 'part 1'\nwhile [ ! -e go ]; do sleep 0.02; done\necho 'part 2'\n");
+    std::string seen;
+    std::string tuiMeanwhile;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("sample_tu_1.tui.") && ReadText(entry.path()) == "part 1\n") {
+                seen = name;
+                tuiMeanwhile = ReadText(Tui());
+                WriteText(Work() / "go", "");
+                poll.stop();
+            }
+        }
+    });
+    poll.start(20);
+    const TTabulonResult result = OpenTabulon(nullptr, Request());
+    EXPECT_EQ(result.Failure, "");
+    EXPECT_NE(seen, "");
+    EXPECT_EQ(tuiMeanwhile, "earlier\n");
+    EXPECT_EQ(ReadText(Tui()), "part 1\npart 2\n");
+    EXPECT_FALSE(fs::exists(Work() / seen));
 }
 
 TEST_F(TabulonRunTest, MissingProgramIsAStartFailure) {

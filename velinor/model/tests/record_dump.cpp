@@ -141,6 +141,7 @@ void DumpPhaseOwnValues(TDumpWriter& out, const std::string& p, const TPhase& ph
         {"SPGNumber", &TPhase::SPGNumber}, {"GenMult", &TPhase::GenMult}, {"Jbt", &TPhase::Jbt},
         {"Isy", &TPhase::Isy}, {"Z", &TPhase::Z}, {"Nvk", &TPhase::Nvk}});
     out.Put(p + "PureMagnetic", phase.PureMagnetic);
+    out.Put(p + "AtomBlocksBeyondCount", phase.AtomBlocksBeyondCount);
     out.Put(p + "Density", phase.Density);
     out.PutList(p + "PropagationVectors", phase.PropagationVectors);
     out.PutList(p + "PropV", phase.PropV.Items);

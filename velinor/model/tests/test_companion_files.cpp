@@ -220,7 +220,7 @@ std::string CannotBeRead(const fs::path& path, TUnreadable kind) {
 constexpr TUnreadable UnreadableKinds[] = {TUnreadable::Folder, TUnreadable::LinkLoop, TUnreadable::NoPermission};
 
 // The summary and the listing that cannot be read are named, with why, in a
-// warning; what they give is not read.
+// warning and in the status text; what they give is not read.
 TEST(CompanionFiles, SummaryAndListingThatCannotBeReadAreNamed) {
     for (const TUnreadable kind : UnreadableKinds) {
         if (kind == TUnreadable::NoPermission && ::geteuid() == 0) continue;  // the superuser reads it all the same
@@ -234,6 +234,7 @@ TEST(CompanionFiles, SummaryAndListingThatCannotBeReadAreNamed) {
             TUserMessages messages;
             ReadTVK(r, {folder.Path(), "abc"}, messages, {});
             EXPECT_EQ(messages.Warnings, TNames{CannotBeRead(unreadable, kind)});
+            EXPECT_EQ(messages.StatusText, CannotBeRead(unreadable, kind));  // what stays in view after the box
             EXPECT_EQ(std::string(extension) == ".sum" ? r.SummaryNotRead : r.OutputNotRead, true);
         }
     }

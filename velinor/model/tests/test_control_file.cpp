@@ -1,6 +1,7 @@
 #include "velinor/model/control_file.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -127,8 +128,8 @@ TEST(ControlFile, PatternFlagsAndFiles) {
         {"new-layout", "twopat", 0, 0, 7, 2, 1, 0, 0, 0, 3, 1, 3, 10, 0, 0, 1.0, "xray.dat", ""},
         // the new layout keeps a data-file line as written, leading blanks included
         {"new-layout", "twopat", 1, 1, 7, 1, 0, 1, 0, 0, 3, 1, -3, 10, 1, 0, 0.5, "  neutron.dat", "twopat.irf"},
-        // "single.xy," in the old layout: cut at the comma, extension replaced
-        {"old-layout", "single", 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 3, 10, 0, 1, 1.0, "single.dat", ""},
+        // "single.xy," in the old layout: cut at the comma, ".dat" appended
+        {"old-layout", "single", 0, 0, 7, 2, 1, 0, 0, 0, 0, 1, 3, 10, 0, 1, 1.0, "single.xy.dat", ""},
         {"tof", "bank", 0, -1, 9, 2, 0, 1, 1, 0, 0, 1, -3, 10, 0, 0, 1.0, "bank2.dat", "bank.irf"},
         {"integrated", "intens", 0, 1, 7, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1.0, "intens.int", ""},
     };
@@ -462,6 +463,29 @@ TEST(ControlFile, OldLayoutWithoutTheDataFileCommentReadsWithoutWarning) {
     EXPECT_EQ(r.GetPhase(0).GetAtom(3).Name, "O2");
 }
 
+// The old layout's data file: the name after "DAT-file:" up to its comma,
+// kept when it ends in ".dat" in any letter case, else with ".dat" appended;
+// its dots are part of the name. Expected values typed from each line.
+TEST(ControlFile, OldLayoutDataFileNameKeepsItsDots) {
+    const std::string line = "! Files => DAT-file: single.xy,  PCR-file: single";
+    const std::pair<const char*, const char*> cases[] = {
+        {"! Files => DAT-file: 1.0.2_URu0.96Rh0.04Si2,  PCR-file: 1.0.2_URu0.96Rh0.04Si2",
+         "1.0.2_URu0.96Rh0.04Si2.dat"},
+        {"! Files => DAT-file: CVOSc.dat,  PCR-file: CVOSc", "CVOSc.dat"},
+        {"! Files => DAT-file: RUN.DAT,  PCR-file: RUN", "RUN.DAT"},
+        {"! Files => DAT-file: run.Dat", "run.Dat"},
+        {"! Files => DAT-file: run.xy,  PCR-file: run", "run.xy.dat"},
+        {"! Files => DAT-file: run.dat.gz,  PCR-file: run", "run.dat.gz.dat"},
+        {"! Files => DAT-file: run", "run.dat"},
+    };
+    for (const auto& [written, dataFile] : cases) {
+        SCOPED_TRACE(written);
+        const TTextRead read = ReadText(Replaced(Single(), line, written));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Refinement->GetPattern(0).DatFile, dataFile);
+    }
+}
+
 // A control file that is there but cannot be read: the error names it and
 // the system's reason, as the companion files' messages do.
 TEST(ControlFile, UnreadableFileRaisesItsReason) {
@@ -708,7 +732,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
          }},
         {"beta line", WithoutLine(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
+         "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(1).Name, "-");
@@ -753,7 +777,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"atom line cut inside its Biso",
          Replaced(Single(), "O1     O       0.50000  0.50000 -0.02300  0.55000   0.12500   0   0   0    0",
                   "O1     O       0.50000  0.50000 -0.02300  0.5"),
-         "has a damaged block for atom 3 at line 44 of phase 1 (not read: atom 3)",
+         "has a damaged block for atom 3 (O1) at line 44 of phase 1 (not read: atom 3 (O1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
              EXPECT_EQ(phase.GetAtom(2).Name, "-");
@@ -766,7 +790,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"charged atom line cut before its N_t",
          Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
                   "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
-         "has a damaged block for atom 3 at line 66 of phase 1 (not read: atom 3)",
+         "has a damaged block for atom 3 (O1) at line 66 of phase 1 (not read: atom 3 (O1))",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Params[apOcc].Value, MissingReal);
              EXPECT_DOUBLE_EQ(r.GetPhase(0).GetAtom(1).Params[apOcc].Value, 0.02083);
@@ -774,14 +798,14 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
         {"beta line cut before its beta23",
          Replaced(Single(), "      0.00410  0.00410  0.00520  0.00000  0.00000   0.00000",
                   "      0.00410  0.00410  0.00520  0.00000  0.00000"),
-         "has a damaged block for atom 2 at line 40 of phase 1 (not read: atom 2)",
+         "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
          }},
         {"moment line cut before its magnetic phase",
          Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
-         "has a damaged block for atom 1 at line 103 of phase 2 (not read: atom 1)",
+         "has a damaged block for atom 1 (Mn1) at line 103 of phase 2 (not read: atom 1 (Mn1))",
          [](const TRefinement& r) {
              EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
              EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
@@ -1099,6 +1123,89 @@ TEST(ControlFile, PurelyMagneticAtoms) {
     }
 }
 
+// An atom line holds as many words as its header names columns before
+// "/Codes", a moment line 7 and a beta line 6, counted before the comment as
+// signed words: a charged type is one word, two numbers written together are
+// two. A codes line holds any count of codes. In a purely magnetic phase the
+// atom line holds at least the 12 words read and the third line at least 7.
+// A line with more words or fewer leaves its atom not read and is told; the
+// next atom is read as written. Expected values from the lines below.
+TEST(ControlFile, AnAtomBlockLineHoldsTheWordsOfItsKind) {
+    const std::string nuclearHeader = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+    const std::string codes = "   0.00   0.00   0.00   0.00   0.00\n";
+    const std::string o2 = "O2     O       0.50000  0.00000  0.48600  0.60000   0.25000   0   0   0    0\n" + codes;
+    const std::string magneticHeader = "!Atom   Typ  Mag Vek    X    Y    Z   Biso  Occ   Mom   Phi  Theta\n";
+    const std::string mn2 = "Mn2  MMN2  1  1  0.5  0.5  0.486  0.3  0.25  1.0  0.0  0.0\n" + codes +
+                            "  0 0 0 0 0 0 0\n" + codes;
+    const struct {
+        const char* What;
+        int Jbt;
+        std::string Block;
+        bool Told;
+        std::vector<std::pair<TAtomParam, double>> Values;
+    } cases[] = {
+        {"eleven words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0\n" + codes, false, {{apX, 0.1}, {apOcc, 0.5}}},
+        {"a comment after them", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0 #color red 2\n" + codes, false,
+         {{apOcc, 0.5}}},
+        {"a comment glued to the last", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0!12\n" + codes, false,
+         {{apOcc, 0.5}}},
+        {"twelve words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0  0\n" + codes, true, {}},
+        {"ten words", 0, "Fe1  FE  0.2  0.3  0.4  0.5  0  0  0  0\n" + codes, true, {}},
+        {"a charged type", 0, "O1  O-2  0.1  0.2  0.3  0.4  0.5  0  0  0  0\n" + codes, false, {{apX, 0.1}, {apOcc, 0.5}}},
+        {"a charged type and ten words", 0, "O1  O-2  0.2  0.3  0.4  0.5  0  0  0  0\n" + codes, true, {}},
+        {"two numbers written together", 0, "Fe1  FE  0.1  0.2-0.3  0.4  0.5  0  0  0  0\n" + codes, false,
+         {{apY, 0.2}, {apZ, -0.3}, {apBiso, 0.4}}},
+        {"two numbers written together and one more", 0, "Fe1  FE  0.1  0.2-0.3  0.4  0.5  0.6  0  0  0  0\n" + codes,
+         true, {}},
+        {"six codes", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0\n   0.00   0.00   0.00   0.00   0.00   0\n",
+         false, {{apX, 0.1}}},
+        {"moments", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2-3 4 5 6 7 <-MagPar\n" + codes,
+         false, {{apR2, 2}, {apR3, -3}, {apMagPh, 7}}},
+        {"eight moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 0.33 1 2 3 4 5 6 7\n" + codes,
+         true, {}},
+        {"six moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2 3 4 5 6\n" + codes, true,
+         {}},
+        {"betas", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4-0.5 0.6\n" + codes, false,
+         {{apB12, 0.4}, {apB13, -0.5}, {apB23, 0.6}}},
+        {"seven beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5 0.6 0.7\n" + codes,
+         true, {}},
+        {"five beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5\n" + codes,
+         true, {}},
+        {"a purely magnetic atom", -1, "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5  3.5\n" + codes +
+         "  0.7 0.8 0.9 0 0 0 30.0\n" + codes, false, {{apOcc, 0.5}, {apR3, 3.5}, {apMagPh, 30}}},
+        {"a purely magnetic atom with thirteen words", -1, "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5  3.5  9\n" +
+         codes + "  0.7 0.8 0.9 0 0 0 30.0 9\n" + codes, false, {{apR3, 3.5}, {apMagPh, 30}}},
+        {"a purely magnetic atom with eleven words", -1, "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5\n" + codes +
+         "  0.7 0.8 0.9 0 0 0 30.0\n" + codes, true, {}},
+        {"a purely magnetic atom with six words on its third line", -1,
+         "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5  3.5\n" + codes + "  0.7 0.8 0.9 0 0 0\n" + codes, true, {}},
+        {"a purely magnetic atom of Jbt 5", 5, "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5  3.5\n" + codes +
+         "  0.7\n" + codes, false, {{apR3, 3.5}, {apI1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool pureMagnetic = c.Jbt != 0;
+        TRefinement r;
+        r.SetPatternsCount(1);
+        r.SetPhasesCount(1);
+        TPhase& phase = r.GetPhase(0);
+        phase.Jbt = c.Jbt;
+        phase.PureMagnetic = pureMagnetic;
+        const std::string text = "!Nat Dis\n   2   0\n" + (pureMagnetic ? magneticHeader : nuclearHeader) + c.Block +
+                                 (pureMagnetic ? mn2 : o2) + "!-------> Profile Parameters for Pattern #  1\n";
+        TMissingBlocks missing;
+        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(text), missing));
+        EXPECT_EQ(!missing.Empty(), c.Told) << missing.Warning("case.pcr");
+        if (c.Told) {
+            EXPECT_NE(missing.Warning("case.pcr").find("has a damaged block for atom 1 ("), std::string::npos)
+                << missing.Warning("case.pcr");
+            EXPECT_EQ(phase.GetAtom(0).Name, "-");
+        }
+        for (const auto& [param, value] : c.Values) EXPECT_DOUBLE_EQ(phase.GetAtom(0).Params[param].Value, value) << param;
+        EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apZ].Value, 0.486);
+    }
+}
+
 TEST(ControlFile, AtomsNeedTheirHeader) {
     TRefinement r;
     r.SetPatternsCount(1);
@@ -1204,6 +1311,8 @@ TEST(ControlFile, RealFolders) {
              EXPECT_DOUBLE_EQ(p.GetAtom(0).Params[apR3].Value, -0.6);
              EXPECT_FALSE(p.GetAtom(2).Magnetic);
              EXPECT_EQ(p.GetAtom(7).Name, "Si1_2");
+             // line 2: "DAT-file: 1.0.2_URu0.96Rh0.04Si2,"
+             EXPECT_EQ(r.GetPattern(0).DatFile, "1.0.2_URu0.96Rh0.04Si2.dat");
          }},
         {"two-phases-sub-list", "full",
          [](const TRefinement& r) {
@@ -1449,7 +1558,8 @@ TEST(ControlFile, ATabForABlankInARealFileReadsTheSame) {
 }
 
 // A region line is two numbers and a bank line no more words than its header
-// names; a comment after them is no value. Expected values from tof/bank.pcr.
+// names; a comment after them, also one glued to the last number, is no
+// value. Expected values from tof/bank.pcr.
 TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
     const std::string bank = FileText(Data / "tof/bank.pcr");
     const std::string region = "     1000.00     2500.00";
@@ -1467,6 +1577,11 @@ TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
         {angle, angle + "   0.5", true, {{1000, 2500}, {19500, 21000}}, MissingReal},
         {angle, angle + "   # bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
         {angle, angle + "  <-Bank", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        // a comment glued to the last number is a comment too
+        {region, region + "!0.5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {region, region + "#5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "<-0.5", false, {{1000, 2500}, {19500, 21000}}, 144.85},
+        {angle, angle + "!bank 2", false, {{1000, 2500}, {19500, 21000}}, 144.85},
         // the angle is the word below "2ThetaBank", wherever the header names it
         {"Code   2ThetaBank", "2ThetaBank  Code", false, {{1000, 2500}, {19500, 21000}}, 0.0},
     };
@@ -1478,6 +1593,101 @@ TEST(ControlFile, ALineHoldsWhatItsShapeSays) {
         EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, c.regions);
         EXPECT_DOUBLE_EQ(read.Refinement->GetPattern(0).Ratio, c.bankAngle);
     }
+}
+
+// The header keys of the control file are found whatever runs of blanks or
+// tabs separate their words, as a hand edit leaves them. Expected values from
+// old-layout/single.pcr: the regions 0-15 and 120-180, the group P 4 m m.
+TEST(ControlFile, AHeaderKeyIsFoundWhateverBlanksSeparateItsWords) {
+    const std::string regions = "! Excluded regions (LowT  HighT) for Pattern#  1";
+    const std::string group = "P 4 m m                  <--Space group symbol";
+    const std::pair<std::string, std::string> cases[] = {
+        {regions, "! Excluded regions (LowT\tHighT) for Pattern#  1"},
+        {regions, "! Excluded regions (LowT HighT) for Pattern#  1"},
+        {regions, "!\tExcluded \t regions   (LowT    HighT)\tfor Pattern#\t1"},
+        {group, "P 4 m m\t<--Space\tgroup   symbol"},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(to);
+        const TTextRead read = ReadText(Replaced(Single(), from, to));
+        ASSERT_TRUE(read.Result) << read.Error;
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        EXPECT_EQ(read.Refinement->GetPattern(0).Excluded, (std::vector<TExcluded>{{0, 15}, {120, 180}}));
+        EXPECT_EQ(read.Refinement->GetPhase(0).SPG, "P 4 m m");
+    }
+}
+
+// Every run of blanks of every header line of every real control file (a
+// comment line, or one that holds "<-") made one tab, each run alone and all
+// of the line's runs at once: the read is the file's own.
+TEST(ControlFile, ATabForEachRunOfBlanksOfARealHeaderReadsTheSame) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        const TDumpedRead whole = DumpedReadBeside(FileText(file), file);
+        ASSERT_TRUE(whole.Result) << file;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string text = velinor::testing::LineText(lines[i]);
+            if (!text.starts_with('!') && text.find("<-") == std::string::npos) continue;
+            const std::string end = lines[i].substr(text.size());
+            std::vector<std::pair<std::size_t, std::size_t>> runs;  // where each run begins, and its length
+            for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', runs.back().first + runs.back().second))
+                runs.emplace_back(at, std::min(text.find_first_not_of(' ', at), text.size()) - at);
+            const auto tabbed = [&](const std::vector<std::pair<std::size_t, std::size_t>>& which) {
+                std::string line = text;
+                for (auto run = which.rbegin(); run != which.rend(); ++run) line.replace(run->first, run->second, "\t");
+                ++reads;
+                EXPECT_EQ(Difference(DumpedReadBeside(velinor::testing::WithLineAt(lines, i, line + end), file), whole), "")
+                    << file.filename() << " with line " << i + 1 << " as \"" << line << "\"";
+            };
+            for (const auto& run : runs) tabbed({run});
+            if (runs.size() > 1) tabbed(runs);
+        }
+    }
+    EXPECT_GE(reads, 1680);  // the header lines' runs of the seven files
+}
+
+namespace {
+
+bool IsNumberText(const std::string& word) {
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    return !word.empty() && end == word.c_str() + word.size();
+}
+
+}  // namespace
+
+// A comment glued to the last number of every line of every real control
+// file that ends in a number ("16.00!0.5", as a hand edit leaves it), in each
+// of the three forms a comment takes: the read is the file's own. The lines
+// read whole as texts (title, names, space-group symbols) are left out.
+TEST(ControlFile, ACommentGluedToTheLastNumberOfARealLineReadsTheSame) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : velinor::testing::RealControlFiles()) {
+        const std::vector<std::string> lines = velinor::testing::LinesWithEnds(FileText(file));
+        const std::vector<bool> texts = TextLines(lines);
+        const TDumpedRead whole = DumpedReadBeside(FileText(file), file);
+        ASSERT_TRUE(whole.Result) << file;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string text = velinor::testing::LineText(lines[i]);
+            // A space-group symbol is a text too ("I 21 3").
+            if (texts[i] || text.starts_with('!') || text.find("Space group symbol") != std::string::npos) continue;
+            // The last word before the line's own comment.
+            const std::size_t comment = std::min({text.find('!'), text.find('#'), text.find("<-"), text.size()});
+            const std::size_t end = text.find_last_not_of(' ', comment == 0 ? 0 : comment - 1) + 1;
+            const std::size_t begin = text.find_last_of(' ', end - 1) + 1;
+            if (end == 0 || !IsNumberText(text.substr(begin, end - begin))) continue;
+            for (const char* glued : {"!0.5", "#5", "<-0.5"}) {
+                ++reads;
+                const std::string line = text.substr(0, end) + glued + lines[i].substr(end);
+                EXPECT_EQ(Difference(DumpedReadBeside(velinor::testing::WithLineAt(lines, i, line), file), whole), "")
+                    << file.filename() << " with line " << i + 1 << " as \"" << velinor::testing::LineText(line) << "\"";
+            }
+        }
+    }
+    EXPECT_GE(reads, 880);  // 297 lines of the seven files, three times
 }
 
 // A number appended to any region line or bank-angle line of a real control
@@ -1525,17 +1735,17 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         std::vector<std::string> names;
     } cases[] = {
         // a doubled line leaves a copy of the atom's own below its first line
-        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 (Ba1) at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
         {"Ba1's codes doubled", {{ba1Codes, ba1Codes + ba1Codes}}, "atom 2 at line 40 of phase 1",
          {"Ba1", "Ti1", "O1", "O2"}},
-        {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 at line 38 of phase 1 (not read: atom 1)",
+        {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 (Ba1) at line 38 of phase 1 (not read: atom 1 (Ba1))",
          {"-", "Ti1", "O1", "O2"}},
-        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 (O1) at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
         {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
-         "atom 2 at line 40 of phase 1 (not read: atom 2)", {"Ba1", "-", "O1", "O2"}},
+         "atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))", {"Ba1", "-", "O1", "O2"}},
         // the last atom's line doubled leaves the blocks before it unknown
         {"Ba1's codes deleted, O2's line doubled", {{ba1Codes, ""}, {o2, o2 + o2}},
-         "atom 1 at line 38 of phase 1 (not read: atoms 1, 2 and 3)", {"-", "-", "-", "O2"}},
+         "atom 1 (Ba1) at line 38 of phase 1 (not read: atoms 1 (Ba1), 2 and 3)", {"-", "-", "-", "O2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);

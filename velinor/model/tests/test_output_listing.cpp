@@ -1,7 +1,10 @@
 #include "velinor/model/output_listing.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -10,6 +13,7 @@
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
 #include "velinor/model/text_file.hpp"
+#include "count_fixtures.hpp"
 #include "refinement_setups.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -96,6 +100,62 @@ TEST(OutputListing, ReflectionListsNeedIoc) {
     EXPECT_EQ(r.Phases[0].GetHKL(1).HKLCount(), 2);
 }
 
+// A count of reflections exists only where the listing holds the phase's
+// table for the pattern (twopat.out: SrTiO3 in patterns 1 and 2, MnO in 2).
+// Without it, with a table passed over ("=> F2cal" two lines below its
+// title) or with Ioc 0 there is none to show, which is not a count of 0.
+TEST(OutputListing, OnlyAListedTableGivesACountOfReflections) {
+    const std::string text = velinor::testing::ReadText(Data / "new-layout/twopat.out");
+    const std::string header = "   No.  Code     H   K   L  Mult     Hw     2theta/TOF     Icalc";
+    const std::string f2cal = text.substr(0, text.find(header)) + " => F2cal listed" +
+                              text.substr(text.find('\n', text.find(header)));
+    const struct {
+        const char* Name;
+        std::string Listing;
+        int Ioc1;
+        bool Listed[2][2];  // [phase][pattern]
+    } cases[] = {
+        {"as written", text, 1, {{true, true}, {false, true}}},
+        {"Ioc 0 in pattern 1", text, 0, {{false, true}, {false, true}}},
+        {"F2cal in pattern 1", f2cal, 1, {{false, true}, {false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        velinor::testing::TTemporaryFolder folder;
+        velinor::testing::WriteText(folder.Path() / "twopat.out", c.Listing);
+        TRefinement r;
+        PrepareTwoPatterns(r);
+        r.Patterns[0].Ioc = c.Ioc1;
+        Read(r, folder.Path(), "twopat");
+        for (int phase = 0; phase < 2; ++phase)
+            for (int pattern = 0; pattern < 2; ++pattern)
+                EXPECT_EQ(r.Phases[phase].GetHKL(pattern).Listed, c.Listed[phase][pattern])
+                    << "phase " << phase + 1 << " pattern " << pattern + 1;
+    }
+    TRefinement none;
+    PrepareTwoPatterns(none);
+    Read(none, Data / "no-such-folder", "twopat");
+    EXPECT_FALSE(none.Phases[0].GetHKL(0).Listed);
+}
+
+// dsmo.out with its one reflection table removed: no count, where the
+// whole listing gives 124 rows.
+TEST(OutputListing, RealListingWithoutItsReflectionTable) {
+    SKIP_WITHOUT_REAL_DATA();
+    velinor::testing::TTemporaryFolder folder;
+    velinor::testing::CopyDsmoWithoutReflections(folder.Path());
+    ASSERT_EQ(velinor::testing::ReadText(folder.Path() / "dsmo.out").find("Phase No:"), std::string::npos);
+    for (const auto& [dir, listed, rows] : {std::tuple{Real / "dsmo-xray", true, 124}, {folder.Path(), false, 0}}) {
+        SCOPED_TRACE(dir.string());
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"X1"}});
+        Read(r, dir, "dsmo");
+        EXPECT_EQ(r.Phases[0].GetHKL(0).Listed, listed);
+        EXPECT_EQ(r.Phases[0].GetHKL(0).HKLCount(), rows);
+        EXPECT_EQ(r.Phases[0].GenMult, 8);  // the rest of the listing is read
+    }
+}
+
 TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
     TRefinement r;
     PrepareTwoPatterns(r);
@@ -114,6 +174,107 @@ TEST(OutputListing, ReadsErrorsAfterTheLastCycle) {
     EXPECT_TRUE(r.Correlations.empty());  // Mat 0
     ASSERT_EQ(r.NegativeFWHM.size(), 3U);
     EXPECT_EQ(r.NegativeFWHM[2], " => Reflection 6 of phase 1: FWHM = -0.0034");
+}
+
+namespace {
+
+const char* const PositionsHeader =
+    " Atom        x       dx      sx       y       dy      sy       z       dz      sz       B       dB      sB      "
+    "occ.    docc.   socc.\n";
+
+// A row of the table of positions with the uncertainties of x and occupancy.
+std::string PositionsRow(const std::string& label, const char* sx, const char* socc) {
+    return fmt::format(" {:<7}  0.10000 0.00000 {}  0.20000 0.00000 0.00000  0.30000 0.00000 0.00000  0.50000 "
+                       "0.00000 0.00000  1.00000 0.00000 {}\n",
+                       label, sx, socc);
+}
+
+}  // namespace
+
+// The rows of a phase's tables go to the atoms by label, the n-th atom of a
+// label to the n-th row of it, whatever their order: within the phase's own
+// table, up to its first blank line, never the next table's rows (betas) or
+// the next phase's. An atom without a row has its uncertainties not read;
+// the same holds for the table of moments. Expected values: the rows below.
+TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
+    const std::string listing =
+        std::string(" => CYCLE No.:    1\n => Phase  1 Name: A\n") + PositionsHeader + "\n" +
+        PositionsRow("Ca1", "0.00016", "0.00100") + PositionsRow("O1", "0.00047", "0.00200") +
+        PositionsRow("V2", "0.00012", "0.00300") + PositionsRow("O1", "0.00050", "0.00400") +
+        "\n Atom         B11      DB11      SB11       B22      DB22      SB22       B33      DB33      SB33\n"
+        " Fe1     0.004100  0.000000  0.000300  0.004100  0.000000  0.000300  0.004100  0.000000  0.000300\n"
+        "\n => Phase  2 Name: B\n" + PositionsHeader + "\n" + PositionsRow("Fe1", "0.00900", "0.00500") +
+        PositionsRow("Mn1", "0.00010", "0.00000") + PositionsRow("Mn2", "0.00020", "0.00000") +
+        "\n Atom       Mx      dMx      sMx      My      dMy      sMy      Mz      dMz      sMz     MagPh\n"
+        " Mn2      0.00000  0.00000  0.00000 -1.80000  0.00000  0.05100  0.00000  0.00000  0.00000  0.00400\n"
+        " Mn1      2.10000  0.00000  0.04400  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00300\n";
+    TRefinement r;
+    SetUpAtomNames(r, 1, {{"V2", "O1", "Ca1", "O1", "Fe1"}, {"Mn1", "Mn2", "Fe1", "Mn3"}});
+    TPhase& magnetic = r.Phases[1];
+    magnetic.Jbt = 10;
+    for (int a : {0, 1, 3}) {
+        magnetic.Atoms[static_cast<std::size_t>(a)].Magnetic = true;
+        magnetic.Atoms[static_cast<std::size_t>(a)].MVec = 1;
+    }
+    ReadOUTLines(r, DecodeText(listing));
+    const struct {
+        int Phase, Atom;
+        double Sx, Socc;
+    } positions[] = {
+        {0, 0, 0.00012, 0.003}, {0, 1, 0.00047, 0.002}, {0, 2, 0.00016, 0.001}, {0, 3, 0.0005, 0.004},
+        {0, 4, MissingReal, MissingReal}, {1, 0, 0.0001, 0}, {1, 1, 0.0002, 0}, {1, 2, 0.009, 0.005},
+        {1, 3, MissingReal, MissingReal},
+    };
+    for (const auto& c : positions) {
+        const TAtom& atom = r.Phases[static_cast<std::size_t>(c.Phase)].Atoms[static_cast<std::size_t>(c.Atom)];
+        SCOPED_TRACE(fmt::format("phase {} atom {} {}", c.Phase + 1, c.Atom + 1, atom.Name));
+        EXPECT_DOUBLE_EQ(atom.Params[apX].Error, c.Sx);
+        EXPECT_DOUBLE_EQ(atom.Params[apOcc].Error, c.Socc);
+    }
+    const std::vector<TAtom>& mn = magnetic.Atoms;
+    EXPECT_DOUBLE_EQ(mn[0].Params[apR1].Error, 0.044);
+    EXPECT_DOUBLE_EQ(mn[0].Params[apMagPh].Error, 0.003);
+    EXPECT_DOUBLE_EQ(mn[1].Params[apR2].Error, 0.051);
+    EXPECT_DOUBLE_EQ(mn[1].Params[apMagPh].Error, 0.004);
+    EXPECT_EQ(mn[3].Params[apR1].Error, MissingReal);
+    EXPECT_EQ(mn[3].Params[apMagPh].Error, MissingReal);
+}
+
+// A real listing whose table lacks one atom's row: that atom's uncertainties
+// are not read, and every other atom keeps its own row's. Y2O3's next table,
+// of betas, begins with Y1 too. Expected values from the rows of CVOSc.out and
+// Y2O3.out after their last cycle.
+TEST(OutputListing, AnAtomWithoutARowInARealListingHasNoUncertainties) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char *Folder, *Base, *Row;
+        std::vector<std::string> Atoms;
+        std::vector<double> Sx, Sy;
+    } cases[] = {
+        {"cvo-xray-prf-minus3", "CVOSc", " V2      -0.10419", {"V1", "V2", "Ca1", "O1", "O2", "O3", "O4"},
+         {0.00012, MissingReal, 0.00016, 0.00047, 0.00047, 0.00045, 0.00044},
+         {0.00018, MissingReal, 0.00024, 0.00050, 0.00047, 0.00061, 0.00050}},
+        {"y2o3-xray-new-layout", "Y2O3", " Y1       0.25000", {"Y1", "Y2", "O1"}, {MissingReal, 0, 0},
+         {MissingReal, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Base);
+        const TTextLines whole = LoadTextFile(Real / c.Folder / (std::string(c.Base) + ".out")).Lines;
+        std::vector<std::string> lines = whole.ToVector();
+        // The row after the last cycle, where the uncertainties are read.
+        const auto row = std::find_if(lines.rbegin(), lines.rend(),
+                                      [&](const std::string& line) { return line.starts_with(c.Row); });
+        ASSERT_NE(row, lines.rend());
+        lines.erase(std::next(row).base());
+        TRefinement r;
+        SetUpAtomNames(r, 1, {c.Atoms});
+        ReadOUTLines(r, TTextLines(lines));
+        for (std::size_t a = 0; a < c.Atoms.size(); ++a) {
+            SCOPED_TRACE(c.Atoms[a]);
+            EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[a].Params[apX].Error, c.Sx[a]);
+            EXPECT_DOUBLE_EQ(r.Phases[0].Atoms[a].Params[apY].Error, c.Sy[a]);
+        }
+    }
 }
 
 // Expected values: tests/data/old-layout/single.out (Mat 1, five cycles, no convergence).

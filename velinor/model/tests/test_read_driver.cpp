@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "asterisk_numbers.hpp"
+#include "count_fixtures.hpp"
 #include "expect_raises.hpp"
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/model/errors.hpp"
@@ -246,6 +247,66 @@ TEST(ReadDriver, CompositionOfNumbersThatCouldNotBeRead) {
     }
 }
 
+// An amount without uncertainty is a count of atoms, written in full from
+// 99.5 on. Amounts by hand: 8 * occupancy / 4 (the phase of SetPhase); the
+// uncertainty of an occupancy 0, not read (the readers' mark) or 0.0015,
+// which gives 8 * 0.0015 / 4 = 0.003, one digit of the esd as "(3)".
+TEST(ReadDriver, ACountOfAtomsKeepsItsIntegerDigits) {
+    const struct {
+        double Occupancy, Error;
+        const char *Std, *Latex, *NoErrors;
+    } cases[] = {
+        {1, 0, "Fe2 ", "Fe$_{2}$ ", "Fe2.00 "},
+        {0.335, 0, "Fe0.67 ", "Fe$_{0.67}$ ", "Fe0.67 "},
+        {0.0065, 0, "Fe0.013 ", "Fe$_{0.013}$ ", "Fe0.01 "},
+        {49.7, 0, "Fe99 ", "Fe$_{99}$ ", "Fe99.40 "},
+        {49.75, 0, "Fe100 ", "Fe$_{100}$ ", "Fe99.50 "},
+        {49.85, 0, "Fe100 ", "Fe$_{100}$ ", "Fe99.70 "},
+        {56.2, 0, "Fe112 ", "Fe$_{112}$ ", "Fe112.40 "},
+        {500.3, 0, "Fe1001 ", "Fe$_{1001}$ ", "Fe1000.60 "},
+        {24, MissingReal, "Fe48.00 ", "Fe$_{48.00}$ ", "Fe48.00 "},
+        {49.85, MissingReal, "Fe100 ", "Fe$_{100}$ ", "Fe99.70 "},
+        {56.2, MissingReal, "Fe112 ", "Fe$_{112}$ ", "Fe112.40 "},
+        {56.2, 0.0015, "Fe112.400(3) ", "Fe$_{112.400(3)}$ ", "Fe112.40 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Occupancy << " with uncertainty " << c.Error);
+        TRefinement r;
+        SetPhase(r, {Atom("Fe1", c.Occupancy, c.Error)});
+        EXPECT_EQ(GetPhaseComposition(r, 0, "STD", {}), c.Std);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "LATEX", {}), c.Latex);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", {}), c.NoErrors);
+    }
+}
+
+// Y2O3.pcr with O1's occupancy raised, read with its listing: the listing's
+// general multiplicity 48 gives O 48 * 2.5 = 120 and 48 * 2.075 = 99.6
+// (written 100), and Y 48 * (0.16667 + 0.5) = 32.00016; the listing's
+// occupancy uncertainties are all 0.
+TEST(ReadDriver, RealFolderWithMoreThanAHundredAtomsOfAnElement) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char *Occupancy, *Std, *Latex, *NoErrors;
+    } cases[] = {
+        {"2.50000", "Y32 O120 ", "Y$_{32}$ O$_{120}$ ", "Y32.00 O120.00 "},
+        {"2.07500", "Y32 O100 ", "Y$_{32}$ O$_{100}$ ", "Y32.00 O99.60 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Occupancy);
+        velinor::testing::TTemporaryFolder folder;
+        velinor::testing::CopyY2O3WithO1Occupancy(folder.Path(), c.Occupancy);
+        TRefinement r;
+        TUserMessages messages;
+        ReadTVK(r, {folder.Path(), "Y2O3"}, messages, {});
+        ASSERT_EQ(r.PhasesCount(), 1);
+        EXPECT_EQ(r.GetPhase(0).GenMult, 48);
+        EXPECT_EQ(r.GetPhase(0).Composition, c.Std);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "LATEX", {}), c.Latex);
+        EXPECT_EQ(GetPhaseComposition(r, 0, "NOERRORS", {}), c.NoErrors);
+        EXPECT_TRUE(messages.Warnings.empty());
+    }
+}
+
 // Copies of the real folders whose listing prints one atom's occupancy
 // uncertainty as asterisks. The amounts by hand from the general multiplicity
 // of the listing, the occupancies and Z 1: dsmo Mn 8 * 0.5; Y2O3 Y 48 * (0.16667
@@ -297,7 +358,7 @@ TEST(ReadDriver, ADoubledAtomLineShiftsNoAtom) {
     ReadTVK(r, {folder.Path(), "CVOSc"}, messages, {});
     ReadTVK(whole, {real, "CVOSc"}, wholeMessages, {});
     ASSERT_EQ(messages.Warnings.size(), 1U);
-    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 at line 35 of phase 1:"), std::string::npos)
+    EXPECT_NE(messages.Warnings[0].find("has a damaged block for atom 1 (V1) at line 35 of phase 1:"), std::string::npos)
         << messages.Warnings[0];
     const struct {
         const char* name;

@@ -195,6 +195,22 @@ TEST(SummaryFile, AtomBlocksAreReadByName) {
     }
 }
 
+// Two atoms of one label, as a block pasted twice leaves them: the first takes
+// the first line of that label in each block, the second the next one, which
+// the summary does not print. Expected values from DamagedAtomBlocks.
+TEST(SummaryFile, AtomsOfOneLabelTakeTheirLinesInTurn) {
+    TRefinement r;
+    SetUpAtomNames(r, 1, {{"Dy1", "O2", "O2"}});
+    for (TAtom& atom : r.Phases[0].Atoms) atom.Isotropic = false;
+    ASSERT_TRUE(GetAtomsSUM(r, DecodeText(DamagedAtomBlocks)));
+    const std::vector<TAtom>& atoms = r.Phases[0].Atoms;
+    EXPECT_EQ(atoms[1].Mult, 8);
+    EXPECT_EQ(atoms[2].Mult, MissingInt);
+    EXPECT_DOUBLE_EQ(atoms[1].Params[apB11].Error, 1.5e-4);
+    EXPECT_EQ(atoms[2].Params[apB11].Error, MissingReal);
+    EXPECT_DOUBLE_EQ(atoms[0].Params[apB11].Error, 1.0e-4);
+}
+
 // A summary whose phase has no atom block gives no multiplicity and no esds.
 TEST(SummaryFile, PhaseWithoutAtomBlockReadsNoMultiplicity) {
     TRefinement r;

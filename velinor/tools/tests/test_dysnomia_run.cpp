@@ -89,12 +89,130 @@ TEST(DysnomiaRun, OpenLastLineCountsOnlyAtTheEnd) {
     EXPECT_EQ(CycleAfter({"CYCLE 1", "0: x"}, true), 10);
 }
 
-TEST(DysnomiaRun, ViewKeepsTheOpenLastLineAndDropsOlderOutput) {
-    EXPECT_EQ(NextOutputView("", "abc\n"), "abc\n");
-    EXPECT_EQ(NextOutputView("line 1\nline 2\n", "line 3\n"), "line 3\n");
-    EXPECT_EQ(NextOutputView("line 1\nCYC", "LE 5: x\n"), "CYCLE 5: x\n");
-    EXPECT_EQ(NextOutputView("open", ""), "open");
-    EXPECT_EQ(NextOutputView("line 1\nline 2\n", ""), "line 1\nline 2\n");
+TEST(DysnomiaRun, CarriageReturnsEndCycleLinesAcrossPieces) {
+    struct TCase {
+        std::vector<std::string> Pieces;
+        int Expected;
+    };
+    const std::vector<TCase> cases{
+        // A progress line redrawn with CR: each line counts as soon as its CR has come.
+        {{"CYCLE 1: a\rCYCLE 2: b\rCYCLE 3"}, 2},
+        {{"CYCLE 4: a\r", "CYCLE 5: b\r"}, 5},
+        {{"CYCLE 6: a\r", "\nCYCLE 7"}, 6},  // CR and LF of one line end in two pieces
+        {{"CYCLE 8: a\r\r\n"}, 8},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(CycleAfter(c.Pieces, false), c.Expected) << c.Pieces.front();
+}
+
+// A line of 8 MiB without a line end is read by its beginning: its second
+// word still gives the cycle, and what follows the kept bytes is not read.
+TEST(DysnomiaRun, LongLineIsReadByItsBeginning) {
+    TDysnomiaOutput output;
+    output.Add("CYCLE 9: ");
+    const std::string piece(64 * 1024, 'x');
+    for (int i = 0; i < 128; ++i) output.Add(piece);
+    output.Add(" CYCLE 10:\n");
+    EXPECT_EQ(output.Cycle(), 9);
+    output.Add(std::string(TDysnomiaOutput::KeptLineBytes, 'y') + " : CYCLE\n");
+    EXPECT_EQ(output.Cycle(), 9);  // "CYCLE" only beyond the kept bytes
+}
+
+// The view as a terminal would show it: the edits applied to a text in turn.
+class TShownView {
+public:
+    void Add(std::string_view piece) {
+        const TViewEdit edit = View.Add(piece);
+        if (edit.Start == TViewEdit::ReplaceAll) Text.clear();
+        if (edit.Start == TViewEdit::ReplaceOpenLine) {
+            const std::size_t lastLineEnd = Text.rfind('\n');
+            Text.erase(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+        }
+        Text += edit.Text;
+    }
+    TOutputView View;
+    std::string Text;
+};
+
+std::string ShownAfter(const std::vector<std::string>& pieces) {
+    TShownView shown;
+    for (const std::string& piece : pieces) shown.Add(piece);
+    return shown.Text;
+}
+
+TEST(DysnomiaRun, ViewShowsLinesAsATerminalDoes) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Pieces;
+        std::string Shown;
+    };
+    const std::vector<TCase> cases{
+        {"lines", {"abc\n", "def\n"}, "abc\ndef\n"},
+        {"a line over two pieces", {"line 1\nCYC", "LE 5: x\n"}, "line 1\nCYCLE 5: x\n"},
+        {"an empty piece", {"open", ""}, "open"},
+        {"CR LF", {"a\r\nb\r\n"}, "a\nb\n"},
+        {"CR LF over two pieces", {"a\r", "\nb"}, "a\nb"},
+        {"CR redraws the line", {"10 %\r20 %\r30 %"}, "30 %"},
+        {"CR redraws over pieces", {"line\n10 %\r", "20 %\r", "30 %\r"}, "line\n30 %"},
+        {"a shorter redraw leaves nothing behind", {"100 %\rdone\n"}, "done\n"},
+        {"a trailing CR changes nothing", {"last\r"}, "last"},
+        {"CR CR LF", {"a\r\r\nb"}, "a\nb"},
+        {"LF CR", {"a\n\rb"}, "a\nb"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(ShownAfter(c.Pieces), c.Shown) << c.Name;
+}
+
+TEST(DysnomiaRun, ViewEditsAppendWhatIsNew) {
+    TOutputView view;
+    EXPECT_EQ(view.Add("line 1\nCYC"), (TViewEdit{TViewEdit::Append, "line 1\nCYC"}));
+    EXPECT_EQ(view.Add("LE 5"), (TViewEdit{TViewEdit::Append, "LE 5"}));
+    EXPECT_EQ(view.Add("\r"), (TViewEdit{TViewEdit::Append, ""}));
+    EXPECT_EQ(view.Add("CYCLE 6\n"), (TViewEdit{TViewEdit::ReplaceOpenLine, "CYCLE 6\n"}));
+    EXPECT_EQ(view.Add(""), TViewEdit());
+}
+
+// 8 MiB without a line end in pieces of 64 KiB: the view holds the marker and
+// the last 4,096 characters, however much came.
+TEST(DysnomiaRun, ViewCutsALongLineToItsEnd) {
+    TShownView shown;
+    std::string piece;
+    for (int i = 0; i < 64 * 1024 / 8; ++i) piece += "abcdefg ";
+    for (int i = 0; i < 128; ++i) shown.Add(piece);
+    const std::string cut = "[… " + std::to_string(8 * 1024 * 1024 - 4096) + " characters cut] ";
+    std::string last;
+    for (int i = 0; i < 4096 / 8; ++i) last += "abcdefg ";
+    EXPECT_EQ(shown.Text, cut + last);
+    // The redraw of a cut line begins it anew.
+    shown.Add("\rshort\n");
+    EXPECT_EQ(shown.Text, "short\n");
+}
+
+TEST(DysnomiaRun, ViewCountsCharactersNotBytes) {
+    // "é" is two bytes in UTF-8: 4,100 of them leave 4 out.
+    std::string line;
+    for (int i = 0; i < 4100; ++i) line += "\xC3\xA9";
+    std::string kept;
+    for (int i = 0; i < 4096; ++i) kept += "\xC3\xA9";
+    EXPECT_EQ(ShownAfter({line + "\n"}), "[… 4 characters cut] " + kept + "\n");
+    EXPECT_EQ(ShownAfter({std::string(4096, 'x') + "\n"}), std::string(4096, 'x') + "\n");
+}
+
+TEST(DysnomiaRun, ViewKeepsItsLastThousandLines) {
+    // Lines "line 1" … "line 1500" in one piece and in pieces of one line.
+    std::string all;
+    std::vector<std::string> pieces;
+    for (int i = 1; i <= 1500; ++i) {
+        pieces.push_back("line " + std::to_string(i) + "\n");
+        all += pieces.back();
+    }
+    std::string last999;
+    for (int i = 502; i <= 1500; ++i) last999 += "line " + std::to_string(i) + "\n";
+    // A piece of more lines than the view holds: its last 999 and the open line after them.
+    EXPECT_EQ(ShownAfter({all}), last999);
+    TShownView shown;
+    shown.Add("old\n");
+    const TViewEdit edit = shown.View.Add(all + "open");
+    EXPECT_EQ(edit.Start, TViewEdit::ReplaceAll);
+    EXPECT_EQ(edit.Text, last999 + "open");
 }
 
 THistogramData HistogramOf(const std::string& text) {

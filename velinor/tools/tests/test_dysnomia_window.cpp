@@ -87,8 +87,9 @@ protected:
         window.MutableSettings().Preferences.DysPath = BinDir().string() + "/";
         return window;
     }
-    static void WaitForEnd(TTools& tools) {
-        QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia && !tools.frmDysnomia->Running(), RunLimitMs);
+    // QTest's own QTRY macros report to no test of this suite: a wait that times out must fail here.
+    static void WaitForEnd(TTools& tools, int limitMs = RunLimitMs) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia && !tools.frmDysnomia->Running(); }, limitMs));
     }
 
     QTemporaryDir Folder;
@@ -111,10 +112,8 @@ TEST_F(DysnomiaWindow, RunShowsOutputAndTheLatestCycle) {
     WaitForEnd(tools);
 
     EXPECT_EQ(form.pbDys->value(), 20);
-    // The view keeps only the line left open before the last piece and that piece.
-    EXPECT_TRUE(form.memDys->toPlainText().endsWith("CYCLE 20: b\nCYCLE 25 no colon\nend"))
-        << form.memDys->toPlainText().toStdString();
-    EXPECT_FALSE(form.memDys->toPlainText().contains("CYCLE 1:"));
+    // All that the stub printed, the line written in two pieces joined.
+    EXPECT_EQ(form.memDys->toPlainText(), "Dysnomia\nCYCLE 1: a\nCYCLE 20: b\nCYCLE 25 no colon\nend");
     // Working folder, the one argument and PATH with the stub's folder added.
     const QStringList record = QString::fromStdString(ReadText(Dir() / "record.txt")).split('\n');
     ASSERT_EQ(record.size(), 4);
@@ -140,6 +139,67 @@ TEST_F(DysnomiaWindow, SilentRunGivesOneEmptyPieceThenTheEnd) {
     EXPECT_EQ(finished.at(0).at(1).toString(), "");
 }
 
+// Progress lines redrawn with carriage returns, and CR LF line ends, some
+// split between two writes: the view shows what a terminal would.
+TEST_F(DysnomiaWindow, CarriageReturnsRedrawTheLineAndCrLfEndsIt) {
+    const struct {
+        const char* Name;
+        const char* Body;
+        const char* Shown;
+        int Cycle;
+    } cases[] = {
+        {"progress",
+         "printf 'start\\nCYCLE 1: a\\r'\nsleep 0.1\nprintf 'CYCLE 2: b\\r'\nsleep 0.1\nprintf 'CYCLE 3: c\\r'\n",
+         "start\nCYCLE 3: c", 3},
+        {"CR LF", "printf 'line 1\\r\\nline 2\\r'\nsleep 0.1\nprintf '\\nCYCLE 4: d\\r\\n'\n",
+         "line 1\nline 2\nCYCLE 4: d\n", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTools tools(OpenWithDysnomia(c.Body));
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText().toStdString(), c.Shown);
+        EXPECT_EQ(tools.frmDysnomia->pbDys->value(), c.Cycle);
+    }
+}
+
+// A line ended by CR alone counts at once: the bar moves while the program runs.
+TEST_F(DysnomiaWindow, CycleLinesEndedByCarriageReturnsMoveTheBar) {
+    TTools tools(OpenWithDysnomia("printf 'CYCLE 1: a\\r'\nsleep 0.3\nprintf 'CYCLE 2: b\\r'\nsleep 30\n"));
+    tools.RunDysnomia(ConditionFile());
+    ASSERT_TRUE(tools.frmDysnomia);
+    const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 1; }, RunLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 2; }, RunLimitMs));
+    EXPECT_TRUE(tools.frmDysnomia->Running());
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), "CYCLE 2: b");
+    tools.frmDysnomia->DysThread->Terminate();
+}
+
+// 8 MiB without a line end: the view holds the marker and the last 4,096 characters.
+TEST_F(DysnomiaWindow, LongLineWithoutLineEndIsCutToItsEnd) {
+    TTools tools(OpenWithDysnomia("printf 'CYCLE 3: start '\nhead -c 8388608 /dev/zero | tr '\\0' x\n"));
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools, 60000);
+    ASSERT_TRUE(tools.frmDysnomia && !tools.frmDysnomia->Running());
+    // "CYCLE 3: start " is 15 characters, then 8,388,608 of "x".
+    const QString cut = QString("[… %1 characters cut] ").arg(15 + 8388608 - 4096);
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x'));
+    EXPECT_EQ(tools.frmDysnomia->pbDys->value(), 3);  // the last line counts at the end
+}
+
+TEST_F(DysnomiaWindow, ViewKeepsTheLastThousandLines) {
+    TTools tools(OpenWithDysnomia("i=1\nwhile [ $i -le 1500 ]; do echo \"line $i\"; i=$((i+1)); done\n"));
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools);
+    // Lines 502 to 1500 and the empty line after the last line end.
+    QString last;
+    for (int i = 502; i <= 1500; ++i) last += QString("line %1\n").arg(i);
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), last);
+    EXPECT_EQ(tools.frmDysnomia->memDys->blockCount(), 1000);
+}
+
 // Each stub prints a cycle, then 25 lines on its standard error (line 24 of
 // 300 characters, no line end after the last) and ends as named. SIGSEGV is
 // signal 11 and SIGTERM 15 on Linux (signal(7)); the SIGTERM is the stub's own.
@@ -157,7 +217,7 @@ TEST_F(DysnomiaWindow, FailedRunIsToldInTheViewAndInAWarning) {
     errors += "error 24 " + std::string(291, 'e') + "\nerror 25";
     std::string lastErrors;
     for (int i = 6; i <= 23; ++i) lastErrors += "error " + std::to_string(i) + "\n";
-    lastErrors += "error 24 " + std::string(191, 'e') + "\nerror 25";
+    lastErrors += "…" + std::string(200, 'e') + "\nerror 25";  // the last 200 of line 24's 300 characters
     for (const auto& c : cases) {
         SCOPED_TRACE(c.End);
         UserInterface.Calls.clear();

@@ -189,9 +189,12 @@ TEST(PlottingCommands, SXYOptionsKeepTheBoxesAndDefaultEmptyValues) {
     EXPECT_EQ(read.Phases, "-");
 }
 
+// In pattern mode the file is the one the window writes beside the control
+// file: its whole base name, dots and all ("1.0.2_URu0.96Rh0.04Si2.pcr").
 TEST(PlottingCommands, CheckedSXYFileOfBothModes) {
-    EXPECT_EQ(CheckedSXYFile(true, "data", "sample.pcr"), "data.sxy");
-    EXPECT_EQ(CheckedSXYFile(false, "2", "sample.pcr"), "sample-Pattern_2.sxy");
+    EXPECT_EQ(CheckedSXYFile(true, "data", "sample"), "data.sxy");
+    EXPECT_EQ(CheckedSXYFile(false, "2", "sample"), "sample-Pattern_2.sxy");
+    EXPECT_EQ(CheckedSXYFile(false, "1", "1.0.2_URu0.96Rh0.04Si2"), "1.0.2_URu0.96Rh0.04Si2-Pattern_1.sxy");
 }
 
 TEST(PlottingCommands, CountBraggPhasesReadsTheColumnHeader) {
@@ -233,10 +236,6 @@ TEST(PlottingCommands, PatternItemsOfAnUnknownFirstJobHaveAnEmptyDescription) {
     EXPECT_EQ(PatternItems(refinement), (std::vector<std::string>{" Pattern #1 - "}));
 }
 
-TEST(PlottingCommands, PatternSXYFileNameCountsFromOne) {
-    EXPECT_EQ(PatternSXYFileName("sample", 0), "sample-Pattern_1.sxy");
-    EXPECT_EQ(PatternSXYFileName("sample", 11), "sample-Pattern_12.sxy");
-}
 
 TEST(PlottingCommands, SXYFilesAndTheirDeletion) {
     TTemporaryFolder folder;

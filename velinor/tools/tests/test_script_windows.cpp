@@ -23,6 +23,7 @@
 #include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/script_windows.hpp"
 #include "velinor/tools/tools.hpp"
+#include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
 namespace {
@@ -181,6 +182,27 @@ TEST_F(ScriptWindows, ProfileWindowSavesTheShownPatternAndAUserScript) {
               "python3 sxy-plotter.py -f \"single\" -n 1 -l min -r max -b min -t max");
     window.clbPatterns->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Command(window), "python3 sxy-plotter.py");
+}
+
+// 1.0.2_URu0.96Rh0.04Si2.pcr: the pattern's file keeps the whole base name,
+// and its reflection columns are counted from that file: with a pair per
+// phase its one magnetic phase (Jbt 10) writes "Bragg_X_Ph_1_nuc" and
+// "Bragg_X_Ph_1_mag", two entries for --phases.
+TEST_F(ScriptWindows, ProfileWindowNamesTheFileAfterTheWholeBaseName) {
+    SKIP_WITHOUT_REAL_DATA();
+    fs::copy(fs::path(REAL_DATA_DIR) / "uru2si2-magnetic", Folder.Path(), fs::copy_options::recursive);
+    TfrmMain& main = Open({QString::fromStdString((Folder.Path() / "1.0.2_URu0.96Rh0.04Si2.pcr").string())});
+    main.MutableSettings().Preferences.SaveBragg = 1;
+    TTools tools(main);
+    tools.ShowScriptWindow(TScriptWindow::Profile);
+    TfrmSXYPython& window = *tools.frmSXYPython;
+    const fs::path written = Folder.Path() / "1.0.2_URu0.96Rh0.04Si2-Pattern_1.sxy";
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_FALSE(fs::exists(Folder.Path() / "1.0.2_URu0.96Rh0.sxy"));
+    EXPECT_NE(ReadText(written).find("Bragg_X_Ph_1_mag"), std::string::npos);
+    window.cbPhases->setChecked(true);
+    EXPECT_EQ(Command(window), "python3 sxy-plotter.py -f \"1.0.2_URu0.96Rh0.04Si2\" -n 1 -l min -r max -b min -t max "
+                               "--phases \"-\",\"-\"");
 }
 
 TEST_F(ScriptWindows, FileModeListsAndDeletesTheFolder_sSXYFiles) {

@@ -1,0 +1,272 @@
+// Plans written by hand, or damaged, in a folder of other files: the next
+// start acts only on the files that a plan's own run would have made or
+// moved, whether the plan carries a digest of its text or is of the form
+// before it, which has none. A plan name that is no regular file is passed over.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "copy_scenarios.hpp"
+#include "temporary_folder.hpp"
+#include "velinor/mainwindow/copy_plan_file.hpp"
+
+namespace velinor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FolderBytes;
+using testing::InChild;
+using testing::PreviousPlanForm;
+using testing::TTemporaryFolder;
+using testing::WriteText;
+
+// The plan of a program whose process number was 4242; the names of its run
+// share the number 3 (the writer draws it apart from the plan's 7).
+const std::string PlanName = ".velinor-plan-4242-7";
+
+std::string Joined(const TPlanFinishing& finishing) {
+    std::string text;
+    for (const auto* part : {&finishing.Done, &finishing.Left})
+        for (const std::string& paragraph : *part) text += paragraph + "\n";
+    return text;
+}
+
+// One hand-made plan: the folder's files (each holding its own text) and the
+// plan's text from their identities.
+struct THandMadePlan {
+    const char* Name;
+    std::map<std::string, std::string> Files;
+    std::function<std::string(const fs::path& folder)> Text;
+    const char* Told;  // what the user reads of it
+};
+
+TFileIdentity Identity(const fs::path& folder, const std::string& name) { return IdentityAt(folder / name).value(); }
+
+TPlannedCopy Planned(std::string source, std::string target, std::string copy, std::string targetAside,
+                     std::string sourceAside, TFileIdentity sourceFile,
+                     std::optional<TFileIdentity> targetFile = std::nullopt) {
+    return {std::move(source), std::move(target),     std::move(copy), std::move(targetAside),
+            std::move(sourceAside), sourceFile, targetFile};
+}
+
+constexpr const char* OfAnotherForm = "the names it gives its own files are not of the form that its run gives them";
+
+const std::vector<THandMadePlan>& HandMadePlans() {
+    static const std::vector<THandMadePlan> plans{
+        {"a copy named as another refinement's control file",
+         {{"abc.pcr", "abc.pcr"}, {"other.pcr", "other.pcr of another refinement"}},
+         [](const fs::path& folder) {
+             return PlanText({false, {Planned("abc.pcr", "xyz.pcr", "other.pcr", "", "",
+                                              Identity(folder, "abc.pcr"))}});
+         },
+         OfAnotherForm},
+        {"a new spelling onto another name, of the very file recorded",
+         {{"other.pcr", "other.pcr of another refinement"}},
+         [](const fs::path& folder) {
+             return PlanText({true, {Planned("other.pcr", "zzz.pcr", "", "", "", Identity(folder, "other.pcr"))}});
+         },
+         OfAnotherForm},
+        {"a new spelling of a file other than the one recorded",
+         {{"abc.pcr", "abc.pcr"}, {"other.pcr", "other.pcr of another refinement"}},
+         [](const fs::path& folder) {
+             return PlanText({true, {Planned("other.pcr", "OTHER.pcr", "", "", "", Identity(folder, "abc.pcr"))}});
+         },
+         "has been completed"},
+        {"a source moved aside to a name of another form, the very file recorded",
+         {{"other.prf", "other.prf of another refinement"}},
+         [](const fs::path& folder) {
+             return PlanText({true, {Planned("abc.prf", "xyz.prf", "xyz.prf.tmp-4242-3-0", "", "other.prf",
+                                              Identity(folder, "other.prf"))}});
+         },
+         OfAnotherForm},
+        {"a file under the source's aside name that the plan did not move there",
+         {{"abc.prf.tmp-4242-3-0-old", "someone's file"}, {"other.prf", "other.prf of another refinement"}},
+         [](const fs::path& folder) {
+             return PlanText({true, {Planned("abc.prf", "xyz.prf", "xyz.prf.tmp-4242-3-0", "",
+                                              "abc.prf.tmp-4242-3-0-old", Identity(folder, "other.prf"))}});
+         },
+         // Nothing is named as put back: abc.prf was never there.
+         "has been undone.\nThese files were kept as they are:\nabc.prf.tmp-4242-3-0-old: it is not the file that "
+         "the rename moved there, and is kept"},
+        {"a file under the copy's name that is not the copy recorded",
+         {{"abc.pcr", "abc.pcr"}, {"xyz.pcr.tmp-4242-3-0", "someone's file"}},
+         [](const fs::path& folder) {
+             return PlanText({false, {Planned("abc.pcr", "xyz.pcr", "xyz.pcr.tmp-4242-3-0", "", "",
+                                              Identity(folder, "abc.pcr"))}}) +
+                    CopiedLine(0, Identity(folder, "abc.pcr"));
+         },
+         "xyz.pcr.tmp-4242-3-0: it is not the copy that the backup made, and is kept"},
+        {"an old target moved aside and written since, with its size and time put back",
+         {{"abc.pcr", "abc.pcr"}, {"xyz.pcr", "abc.pcr"}, {"xyz.pcr.tmp-4242-3-0-old", "the old xyz.pcr"}},
+         [](const fs::path& folder) {
+             const TFileIdentity aside = Identity(folder, "xyz.pcr.tmp-4242-3-0-old");
+             TFileIdentity before = aside;
+             before.Changed -= 1;  // its change time when it was moved aside
+             return PlanText({false, {Planned("abc.pcr", "xyz.pcr", "xyz.pcr.tmp-4242-3-0",
+                                              "xyz.pcr.tmp-4242-3-0-old", "", Identity(folder, "abc.pcr"),
+                                              aside)}}) +
+                    CopiedLine(0, Identity(folder, "xyz.pcr")) + MovedAsideLine(0, false, before);
+         },
+         "xyz.pcr.tmp-4242-3-0-old: the old xyz.pcr"},
+    };
+    return plans;
+}
+
+// Each hand-made plan leaves every file of the folder as it was, with a digest
+// that matches its text or in the previous form, and the user reads why.
+TEST(HandWrittenPlan, APlanActsOnlyOnFilesOfItsOwnMaking) {
+    for (const THandMadePlan& plan : HandMadePlans())
+        for (const bool previousForm : {false, true}) {
+            SCOPED_TRACE(std::string(plan.Name) + (previousForm ? ", previous form" : ", with its digest"));
+            TTemporaryFolder folder;
+            for (const auto& [name, text] : plan.Files) WriteText(folder.Path() / name, text);
+            const std::string text = plan.Text(folder.Path());
+            WriteText(folder.Path() / PlanName, previousForm ? PreviousPlanForm(text) : text);
+            std::set<std::string> told;
+            const TPlanFinishing finishing = FinishInterruptedPlans(folder.Path(), told);
+            std::map<std::string, std::string> now = FolderBytes(folder.Path());
+            now.erase(PlanName);
+            EXPECT_EQ(now, plan.Files);
+            EXPECT_NE(Joined(finishing).find(plan.Told), std::string::npos) << Joined(finishing);
+        }
+}
+
+// The record of a plan carries the digest of its text: a change of any byte
+// of it is refused, and named as such where the record still reads; the same
+// record in the previous form reads without a digest.
+TEST(HandWrittenPlan, AChangedByteOfTheRecordIsRefusedByItsDigest) {
+    const TCopyPlanRecord record{
+        true, {Planned("abc.pcr", "xyz.pcr", "xyz.pcr.tmp-4242-3-0", "xyz.pcr.tmp-4242-3-0-old",
+                       "abc.pcr.tmp-4242-3-0-old", {1, 2, 3, 4, 5}, TFileIdentity{6, 7, 8, 9, 10})}};
+    const std::string text = PlanText(record);
+    ASSERT_TRUE(ReadPlanText(text));
+    ASSERT_TRUE(ReadPlanText(PreviousPlanForm(text)));
+    const std::size_t end = text.find("end of plan\n");
+    ASSERT_NE(end, std::string::npos);
+    std::size_t toldByDigest = 0;
+    for (std::size_t at = 0; at < end; ++at)
+        for (const unsigned char bit : {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}) {
+            std::string changed = text;
+            changed[at] = static_cast<char>(changed[at] ^ bit);
+            std::string fault;
+            EXPECT_FALSE(ReadPlanText(changed, fault)) << "byte " << at << " ^ " << int{bit};
+            EXPECT_FALSE(fault.empty());
+            toldByDigest += fault == "its text is not the one that its digest was made of";
+        }
+    // Most changes leave a record that reads, but for its digest.
+    EXPECT_GT(toldByDigest, end * 8 / 2);
+}
+
+// A FIFO under a plan's name would block an open for reading for ever; a
+// folder, a link or a socket is no plan either. Each is named once and left,
+// and no operation is refused for it.
+TEST(HandWrittenPlan, APlanNameThatIsNoRegularFileIsNamedOnceAndPassedOver) {
+    const struct {
+        const char* Kind;
+        std::function<bool(const fs::path&)> Make;
+    } kinds[] = {
+        {"a FIFO", [](const fs::path& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+        {"a folder", [](const fs::path& path) { return fs::create_directory(path); }},
+        {"a link to a plan",
+         [](const fs::path& path) {
+             const fs::path plan = path.parent_path() / "elsewhere";
+             WriteText(plan, PlanText({false, {Planned("abc.pcr", "xyz.pcr", "xyz.pcr.tmp-4242-3-0", "", "",
+                                                       {1, 2, 3, 4, 5})}}));
+             fs::create_symlink(plan, path);
+             return true;
+         }},
+        {"a socket",
+         [](const fs::path& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+             const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Kind);
+        TTemporaryFolder folder;
+        WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+        const fs::path path = folder.Path() / PlanName;
+        ASSERT_TRUE(kind.Make(path));
+        std::set<std::string> told;
+        // Tried first in a child that an alarm ends, so that a blocked open fails the test.
+        ASSERT_EQ(InChild([&] {
+                      ::alarm(20);
+                      FinishInterruptedPlans(folder.Path(), told);
+                      BusyPlanRefusal(folder.Path(), {"abc.pcr"});
+                  }),
+                  0);
+        const TPlanFinishing first = FinishInterruptedPlans(folder.Path(), told);
+        EXPECT_TRUE(first.Done.empty());
+        EXPECT_EQ(first.Left, std::vector<std::string>{"The plan " + PlanName + " of a backup or rename that was cut "
+                                                       "short was not acted on and is left in place: it is no regular "
+                                                       "file."});
+        EXPECT_TRUE(FinishInterruptedPlans(folder.Path(), told).Left.empty());
+        EXPECT_EQ(BusyPlanRefusal(folder.Path(), {"abc.pcr"}), "");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
+        EXPECT_EQ(testing::ReadText(folder.Path() / "abc.pcr"), "abc.pcr");
+    }
+}
+
+// The names of a plan's run, by their form: one plan number for all, the
+// process number of the plan's own name, and the place of each copy.
+TEST(HandWrittenPlan, OnlyTheNamesThatItsRunGivesAreAPlansOwn) {
+    const auto copy = [](const std::string& name, const std::string& copyName, const std::string& targetAside,
+                         const std::string& sourceAside) {
+        const std::optional<TFileIdentity> target = targetAside.empty() ? std::nullopt : std::optional(TFileIdentity{});
+        return Planned("abc" + name, "xyz" + name, copyName, targetAside, sourceAside, {1, 2, 3, 4, 5}, target);
+    };
+    const TCopyPlanRecord good{
+        true,
+        {copy(".pcr", "xyz.pcr.tmp-4242-3-0", "", "abc.pcr.tmp-4242-3-0-old"),
+         copy(".sum", "xyz.sum.tmp-4242-3-1-2", "xyz.sum.tmp-4242-3-1-old-1", "abc.sum.tmp-4242-3-1-old"),
+         Planned("abc.out", "Abc.out", "", "", "", {1, 2, 3, 4, 5})}};
+    EXPECT_TRUE(HasItsOwnNameForms(good, PlanName));
+    const struct {
+        const char* Why;
+        std::size_t Copy;
+        std::string TPlannedCopy::*Name;
+        std::string Value;
+    } bad[] = {
+        {"another process number", 0, &TPlannedCopy::Copy, "xyz.pcr.tmp-4243-3-0"},
+        {"another plan number than the others", 1, &TPlannedCopy::TargetAside, "xyz.sum.tmp-4242-4-1-old-1"},
+        {"another place", 0, &TPlannedCopy::Copy, "xyz.pcr.tmp-4242-3-1"},
+        {"another target's name", 0, &TPlannedCopy::Copy, "xyz.sum.tmp-4242-3-0"},
+        {"the source's name for the copy", 0, &TPlannedCopy::Copy, "abc.pcr.tmp-4242-3-0"},
+        {"the target's name for the source", 0, &TPlannedCopy::SourceAside, "xyz.pcr.tmp-4242-3-0-old"},
+        {"no \"-old\"", 0, &TPlannedCopy::SourceAside, "abc.pcr.tmp-4242-3-0"},
+        {"a number with a leading zero", 0, &TPlannedCopy::Copy, "xyz.pcr.tmp-4242-03-0"},
+        {"attempt 0", 0, &TPlannedCopy::Copy, "xyz.pcr.tmp-4242-3-0-0"},
+        {"something after the attempt", 1, &TPlannedCopy::Copy, "xyz.sum.tmp-4242-3-1-2x"},
+        {"a name of its own", 0, &TPlannedCopy::Copy, "other.pcr"},
+        {"no aside name for a rename's source", 0, &TPlannedCopy::SourceAside, ""},
+        {"a new spelling that changes more than the letter case", 2, &TPlannedCopy::Target, "abd.out"},
+        {"a new spelling that moves a file aside", 2, &TPlannedCopy::SourceAside, "abc.out.tmp-4242-3-2-old"},
+    };
+    for (const auto& c : bad) {
+        TCopyPlanRecord record = good;
+        record.Copies[c.Copy].*c.Name = c.Value;
+        EXPECT_FALSE(HasItsOwnNameForms(record, PlanName)) << c.Why;
+    }
+    TCopyPlanRecord backup = good;
+    backup.Rename = false;  // a backup moves no source aside
+    EXPECT_FALSE(HasItsOwnNameForms(backup, PlanName));
+    EXPECT_FALSE(HasItsOwnNameForms(good, ".velinor-plan-4243-7"));
+}
+
+}  // namespace
+}  // namespace velinor
