@@ -622,20 +622,28 @@ std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return
 
 std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
-void write_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
+namespace {
+
+// The rows from the tables where each is tabled, the writer's text otherwise.
+// Rule and writer are template arguments, so that each public writer gets its
+// own inlined copy rather than a call with a function pointer.
+template <Translation_Rule rule, std::string (*writer)(const Mat3<int>&, const Vec3<float>&)>
+void write_in_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
   Triplet_Text s;
-  if (write_tabled_rows(s, rot, k, Translation_Rule::integral_writer))
+  if (write_tabled_rows(s, rot, k, rule))
     text.assign(s.data.data(), s.size);
   else
-    text = get_symsymbi(rot, in_cell_parts(k));
+    text = writer(rot, in_cell_parts(k));
+}
+
+}  // namespace
+
+void write_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
+  write_in_24ths<Translation_Rule::integral_writer, get_symsymbi>(rot, k, text);
 }
 
 void write_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
-  Triplet_Text s;
-  if (write_tabled_rows(s, rot, k, Translation_Rule::real_writer))
-    text.assign(s.data.data(), s.size);
-  else
-    text = get_symsymbr_integral(rot, in_cell_parts(k));
+  write_in_24ths<Translation_Rule::real_writer, get_symsymbr_integral>(rot, k, text);
 }
 
 bool is_xyz(std::string_view text) {
