@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   time_in_turn(works, symbols, rounds);
   const std::array<Ratio, 2> ratios{{
       {"Hall expansion: get_so_from_hall / symops_from_hall", works[2].best / works[0].best, 1.0},
-      {"whole record: set_spacegroup / symops_from_hall + all_ops", works[3].best / works[1].best, 4.0},
+      {"whole record: set_spacegroup / symops_from_hall + all_ops", works[3].best / works[1].best, 3.0},
   }};
   print_results(works, ratios, rounds);
   return 0;

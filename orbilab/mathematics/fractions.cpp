@@ -110,6 +110,8 @@ struct Written_Fraction {
 };
 
 std::string_view fraction_text(float v, const FractionLayout& layout) {
+    if (&layout == &two_digits)
+        if (const Tabled_Fraction* f = tabled_fraction(v)) return f->text();
     constexpr int slot_bits = 8;
     auto& written = orbilab::thread_storage<std::array<Written_Fraction, std::size_t{1} << slot_bits>>();
     const auto value_bits = std::bit_cast<std::uint32_t>(v);

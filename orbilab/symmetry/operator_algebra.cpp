@@ -171,6 +171,12 @@ Vec3<float> reduced_to_twelfths(const Vec3<float>& t) {
   return r;
 }
 
+Vec3<float> twelfths_translation(const Vec3<int>& n) {
+  Vec3<float> r{};
+  for (std::size_t i = 0; i < 3; ++i) r[i] = twelfth_values[static_cast<std::size_t>(n[i])];
+  return r;
+}
+
 void mod_trans(int num_tr, int acentric, std::span<Vec3<float>> translations, int* centric_code) {
   const auto n = static_cast<std::size_t>(std::clamp<long>(num_tr, 0, static_cast<long>(translations.size())));
   for (auto& t : translations.first(n)) t = zorb_math_general::modulo_lat(t);

@@ -64,6 +64,8 @@ bool is_in_twelfths(const Vec3<float>& t);
 // The translation in [0, 1), each component at its nearest twelfth: operators
 // built in twelfths keep no rounding residue (0.999999 becomes 0).
 Vec3<float> reduced_to_twelfths(const Vec3<float>& t);
+// The translation n / 12 (each n in 0..11) as reduced_to_twelfths gives it.
+Vec3<float> twelfths_translation(const Vec3<int>& n);
 namespace detail {
 using zorb_math_general::detail::integral_from;
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -407,6 +408,84 @@ std::optional<std::size_t> unit_row_code(T r0, T r1, T r2) {
                                   9 * (static_cast<int>(r2) + 1));
 }
 
+constexpr std::size_t null_row_code = 13;
+
+// The text of a row whose entries lie in -1..1 and whose translation is k / 24
+// (k = 0..24), by row code and k: its terms, then the translation as the
+// fraction writers give it, without its "+" where the row has no term. A null
+// translation is not written, as the integral writer has it. Sixteen bytes,
+// so that one is copied whole.
+struct Row_Text {
+  std::array<char, 15> chars;
+  std::uint8_t size;
+};
+static_assert(sizeof(Row_Text) == 16);
+
+constexpr auto tabled_rows = [] {
+  using zorb_string_utilities::tabled_fractions;
+  using zorb_string_utilities::tabled_parts;
+  std::array<std::array<Row_Text, tabled_parts + 1>, 27> rows{};
+  for (std::size_t code = 0; code < rows.size(); ++code)
+    for (int k = 0; k <= tabled_parts; ++k) {
+      Triplet_Text t{};
+      t.add(unit_row_terms[code].view());
+      if (k > 0) t.add_signed(tabled_fractions[static_cast<std::size_t>(k + tabled_parts)].text());
+      Row_Text& row = rows[code][static_cast<std::size_t>(k)];
+      row.size = static_cast<std::uint8_t>(t.size);
+      for (std::size_t c = 0; c < t.size; ++c) row.chars[c] = t.data[c];
+    }
+  return rows;
+}();
+
+// A null row of the real writer shows its null translation.
+constexpr Row_Text real_null_row{{'0'}, 1};
+
+enum class Translation_Rule { integral_writer, real_writer };
+
+// The triplet of rot and the translation k / 24 (k = 0..24) when every row is
+// tabled, as the writer of the rule would write it; false, with s as it was,
+// otherwise.
+template <class T>
+bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<int>& k, Translation_Rule rule) {
+  if (!zorb_string_utilities::fractions_tabled()) return false;
+  std::array<const Row_Text*, 3> rows{};
+  for (int i = 0; i < 3; ++i) {
+    const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
+    const auto place = static_cast<std::size_t>(k[static_cast<std::size_t>(i)]);
+    if (!code || place > zorb_string_utilities::tabled_parts) return false;
+    const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
+    rows[static_cast<std::size_t>(i)] = shown_null ? &real_null_row : &tabled_rows[*code][place];
+  }
+  static_assert(std::tuple_size_v<decltype(s.data)> >= 3 * (sizeof(Row_Text) + 1));
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) s.data[s.size++] = ',';
+    std::memcpy(s.data.data() + s.size, rows[i], sizeof(Row_Text));
+    s.size += rows[i]->size;
+  }
+  return true;
+}
+
+// The k of a translation k / 24 in single precision (k = 0..24 each), or none.
+std::optional<Vec3<int>> tabled_places(const Vec3<float>& tr) {
+  Vec3<int> k{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    k[i] = zorb_string_utilities::tabled_place(tr[i]);
+    if (k[i] < 0) return std::nullopt;
+  }
+  return k;
+}
+
+template <class T>
+bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<float>& tr, Translation_Rule rule) {
+  const std::optional<Vec3<int>> k = tabled_places(tr);
+  return k && write_tabled_rows(s, rot, *k, rule);
+}
+
+Vec3<float> in_cell_parts(const Vec3<int>& k) {
+  constexpr auto parts = static_cast<float>(zorb_string_utilities::tabled_parts);
+  return {static_cast<float>(k[0]) / parts, static_cast<float>(k[1]) / parts, static_cast<float>(k[2]) / parts};
+}
+
 // The terms' whole array is copied, a fixed size moved at once, where the
 // buffer has room for it; only their size counts.
 void append_row_terms(Triplet_Text& s, const Row_Terms& terms) {
@@ -491,6 +570,7 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
 
 std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
+  if (write_tabled_rows(s, rot, tr, Translation_Rule::integral_writer)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
@@ -510,6 +590,7 @@ namespace {
 template <class T>
 std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
   Triplet_Text s;
+  if (write_tabled_rows(s, rot, tr, Translation_Rule::real_writer)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
     bool has_term = false;
@@ -540,6 +621,30 @@ std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
 
 std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr) { return real_triplet(rot, tr); }
+
+namespace {
+
+// The rows from the tables where each is tabled, the writer's text otherwise.
+// Rule and writer are template arguments, so that each public writer gets its
+// own inlined copy rather than a call with a function pointer.
+template <Translation_Rule rule, std::string (*writer)(const Mat3<int>&, const Vec3<float>&)>
+void write_in_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
+  Triplet_Text s;
+  if (write_tabled_rows(s, rot, k, rule))
+    text.assign(s.data.data(), s.size);
+  else
+    text = writer(rot, in_cell_parts(k));
+}
+
+}  // namespace
+
+void write_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
+  write_in_24ths<Translation_Rule::integral_writer, get_symsymbi>(rot, k, text);
+}
+
+void write_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text) {
+  write_in_24ths<Translation_Rule::real_writer, get_symsymbr_integral>(rot, k, text);
+}
 
 bool is_xyz(std::string_view text) {
   const std::string_view t = trimmed(text);

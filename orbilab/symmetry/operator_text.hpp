@@ -33,6 +33,12 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr);
 std::string get_symsymbr(const Mat3<float>& rot, const Vec3<float>& tr);
 // get_symsymbr's triplet of an integral rotation, without forming real entries.
 std::string get_symsymbr_integral(const Mat3<int>& rot, const Vec3<float>& tr);
+// The texts of get_symsymbi and get_symsymbr_integral for the translation
+// k / 24 (each k in 0..23), as a caller that holds the translations in 24ths
+// of the cell has them, without reading k back from the reals; written over
+// text, whose storage is used again.
+void write_symsymbi_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text);
+void write_symsymbr_24ths(const Mat3<int>& rot, const Vec3<int>& k, std::string& text);
 
 // text (trailing blanks ignored) is one of x X y Y z Z.
 bool is_xyz(std::string_view text);

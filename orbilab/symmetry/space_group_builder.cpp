@@ -464,30 +464,32 @@ void fill_lattice_and_centre(Builder_Result& b, Space_Group_Type& g) {
 }
 
 // The reset record; the storage of its operator lists is kept for the next
-// group, so that building group after group into one record allocates less.
-// The record is made anew in place rather than assigned a fresh one, which
-// would build and move from a temporary of every Wyckoff site; making it
-// cannot fail, so the record is never left unmade.
+// group, and that of its texts is handed back to be written over, so that
+// building group after group into one record allocates less. The record is
+// made anew in place rather than assigned a fresh one, which would build and
+// move from a temporary of every Wyckoff site; making it cannot fail, so the
+// record is never left unmade.
 static_assert(std::is_nothrow_default_constructible_v<Space_Group_Type>);
-void reset_keeping_storage(Space_Group_Type& g) {
+Text_Storage reset_keeping_storage(Space_Group_Type& g) {
   std::vector<Sym_Oper_Type> operators = std::move(g.Operators);
-  std::vector<std::string> texts = std::move(g.Operator_Texts);
   std::vector<Vec3<float>> centring = std::move(g.Centring_Vectors);
+  Text_Storage texts;
+  texts.operator_texts = std::move(g.Operator_Texts);
+  for (std::size_t l = 0; l < texts.orbits.size(); ++l) texts.orbits[l] = std::move(g.Wyckoff.Positions[l].Orbit);
   std::destroy_at(&g);
   std::construct_at(&g);
   operators.clear();
-  texts.clear();
   centring.clear();
   g.Operators = std::move(operators);
-  g.Operator_Texts = std::move(texts);
   g.Centring_Vectors = std::move(centring);
+  return texts;
 }
 
 }  // namespace
 
 void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group, const std::vector<std::string>* gen,
                     std::optional<int> num_gen, std::optional<std::string_view> mode, bool force_hall) {
-  reset_keeping_storage(sp_group);
+  Text_Storage texts = reset_keeping_storage(sp_group);
   init_err_symm();
   for (int i = 0; i < 3; ++i) sp_group.Asym_Unit(i, 1) = 1.0f;
   fill_fixed_tables();
@@ -506,7 +508,7 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group, const
   fill_lattice_and_centre(built, sp_group);
   std::size_t reduced = static_cast<std::size_t>(std::clamp(built.num_ops, 0, static_cast<int>(work_rots.size())));
   complete_spacegroup(sp_group, std::span<const Mat3<int>>(work_rots.data(), reduced),
-                      std::span<const Vec3<float>>(work_translations.data(), reduced), *choice.route, choice.entry);
+                      std::span<const Vec3<float>>(work_translations.data(), reduced), *choice.route, choice.entry, texts);
 }
 
 }  // namespace zorb_crystallographic_symmetry

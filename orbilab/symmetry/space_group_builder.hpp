@@ -4,6 +4,7 @@
 // ("-P 2ybc"), generator texts or a complete list of operators, and the second
 // half that expands the reduced operators and labels the record.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,8 +45,17 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group,
 // lattice and centric code; entry is the 0-based settings-table row, or -1
 // for a group that is not tabulated. Expands the operators, writes their
 // texts, classifies an untabulated group, names a group built from
-// generators and attaches the Wyckoff positions.
+// generators and attaches the Wyckoff positions; the texts are written over
+// those storage holds.
+// The texts of the record that set_spacegroup resets are held here until the
+// new group's texts are written over them, so that building group after
+// group into one record allocates less; what they say is never read.
+struct Text_Storage {
+  std::vector<std::string> operator_texts;
+  std::array<std::vector<std::string>, max_wyckoff_positions> orbits;
+};
 void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> rots,
-                         std::span<const Vec3<float>> translations, Build_Route route, int entry);
+                         std::span<const Vec3<float>> translations, Build_Route route, int entry,
+                         Text_Storage& storage);
 
 }  // namespace zorb_crystallographic_symmetry

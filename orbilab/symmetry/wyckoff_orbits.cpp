@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "orbilab/mathematics/fractions.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
@@ -94,10 +95,10 @@ class Real_Orbit {
     return image;
   }
 
-  // Points of equal keys: the same w, and constants that differ by a lattice
-  // translation, centring included (within epss).
+  // The same key and w, and constants that differ by a lattice translation,
+  // centring included (within epss).
   bool same(const Point& a, const Point& b) const {
-    if (!same_rows(a.w, b.w)) return false;
+    if (a.key != b.key || !same_rows(a.w, b.w)) return false;
     // Equal constants, the common case, differ by the null vector: integral
     // whenever zero is (for any tolerance but a negative one).
     if (a.c == b.c && zorb_math_general::zbelongn(0.0f)) return true;
@@ -106,7 +107,7 @@ class Real_Orbit {
                           static_cast<int>(centring_.size()), which);
   }
 
-  std::string text(const Point& p) const { return get_symsymbr_integral(unpacked(p.w), p.c); }
+  void write_text(const Point& p, std::string& text) const { text = get_symsymbr_integral(unpacked(p.w), p.c); }
 
  private:
   std::span<const Sym_Oper_Type> ops_;
@@ -127,10 +128,8 @@ constexpr float exact_within = 1.0e-7f;
 constexpr float lowest_exact_tolerance = 5.0e-6f;
 constexpr float highest_exact_tolerance = 0.02f;
 
-// v in 24ths of the cell, each component taken into 0..23, when every one
-// lies within exact_within of a multiple of 1/24. The components are all
-// tested, without a branch each.
-std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
+// in_24ths for any components, all tested without a branch each.
+std::optional<Vec3<int>> near_24ths(const Vec3<float>& v) {
   Vec3<int> k{};
   bool exact = true;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -147,6 +146,21 @@ std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
   return k;
 }
 
+// v in 24ths of the cell, each component taken into 0..23, when every one
+// lies within exact_within of a multiple of 1/24. The multiples k / 24 in
+// single precision themselves, the constants of every tabulated setting, are
+// looked up.
+std::optional<Vec3<int>> in_24ths(const Vec3<float>& v) {
+  static_assert(zorb_string_utilities::tabled_parts == parts);
+  Vec3<int> k{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int place = zorb_string_utilities::tabled_place(v[i]);
+    if (place == zorb_string_utilities::not_tabled) return near_24ths(v);
+    k[i] = place < 0 ? place + parts : place % parts;
+  }
+  return k;
+}
+
 // a + b for constants in 0..23, taken into 0..23.
 Vec3<int> sum_in_cell(const Vec3<int>& a, const Vec3<int>& b) {
   Vec3<int> s{};
@@ -157,23 +171,89 @@ Vec3<int> sum_in_cell(const Vec3<int>& a, const Vec3<int>& b) {
   return s;
 }
 
+// In the exact orbits a linear part is one word: entry (i, m) plus 64 in the
+// 7-bit field at bit 7 (3 i + m). An operator keeps each column k of its
+// rotation as r(0,k) + r(1,k) 2^21 + r(2,k) 2^42; times row k of a
+// position's linear part, w(k,0) + w(k,1) 2^7 + w(k,2) 2^14, it gives their
+// outer product in those fields, so that the image r w is the sum of three
+// products and the bias (modulo 2^64). With the rotation's entries within one
+// and the position's within max_exact_entry, an image's entries lie within
+// -63..63: every field holds its entry plus 64 without a carry, and equal
+// matrices are equal words.
+constexpr int column_field_bits = 21;
+constexpr int entry_field_bits = 7;
+constexpr std::uint64_t column_field_mask = (std::uint64_t{1} << column_field_bits) - 1;
+constexpr std::uint64_t entry_field_mask = (std::uint64_t{1} << entry_field_bits) - 1;
+constexpr int entry_bias = 64;
+constexpr int max_exact_entry = 21;
+constexpr std::uint64_t entry_biases = [] {
+  std::uint64_t biases = 0;
+  for (int f = 0; f < 9; ++f) biases += std::uint64_t{entry_bias} << (entry_field_bits * f);
+  return biases;
+}();
+
+// Constants in 24ths as one code, c0 2^16 + c1 2^8 + c2; a centring vector
+// is added to a code field by field, each sum above 23 taken back by 24: a
+// field's sum plus 104 reaches 128 exactly then.
+using Constants_Code = std::uint32_t;
+
+constexpr Constants_Code constants_code(const Vec3<int>& c) {
+  return static_cast<Constants_Code>((c[0] << 16) | (c[1] << 8) | c[2]);
+}
+
+constexpr Constants_Code shifted_code(Constants_Code code, Constants_Code vector) {
+  const Constants_Code sum = code + vector;
+  const Constants_Code past_cell = ((sum + 0x686868u) >> 7) & 0x010101u;
+  return sum - past_cell * parts;
+}
+
+// A constant of an image, t + r c with entries of r within one, lies in
+// -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
+// its remainder is read from a table.
+constexpr int sum_offset = 3 * parts;
+constexpr auto remainders = [] {
+  std::array<std::uint8_t, 8 * parts> r{};
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
+  return r;
+}();
+
+// The packed columns serve the constants too: c0 C0 + c1 C1 + c2 C2 + T holds
+// constant i of the image, before its remainder, in the field at bit 21 i,
+// where T holds t_i + sum_offset.
 struct Exact_Operator {
-  Mat3<int> rotation;
-  Vec3<int> translation;  // 24ths
+  std::array<std::uint64_t, 3> columns;
+  std::uint64_t translation;
 };
+
+Exact_Operator exact_operator(const Mat3<int>& r, const Vec3<int>& t) {
+  Exact_Operator op{};
+  for (int i = 0; i < 3; ++i) {
+    const int shift = column_field_bits * i;
+    for (int k = 0; k < 3; ++k)
+      op.columns[static_cast<std::size_t>(k)] += static_cast<std::uint64_t>(r(i, k)) << shift;
+    op.translation += static_cast<std::uint64_t>(t[static_cast<std::size_t>(i)] + sum_offset) << shift;
+  }
+  return op;
+}
 
 // The operators and centring vectors of a group in 24ths, the vectors a group
 // under addition; nothing when a group is not held exactly so.
 struct Exact_Group {
   std::vector<Exact_Operator> ops;
-  std::vector<Vec3<int>> centring;  // without the null vector
+  std::vector<Constants_Code> centring;  // without the null vector
 };
 
-bool unit_entries(const Mat3<int>& r) {
-  return std::all_of(r.e.begin(), r.e.end(), [](int e) { return e >= -1 && e <= 1; });
+// Every entry tested, without a branch each: e lies in -bound..bound when
+// e + bound, taken unsigned, is at most 2 bound.
+bool entries_within(const Mat3<int>& r, int bound) {
+  bool within = true;
+  for (const int e : r.e) within &= static_cast<unsigned>(e + bound) <= static_cast<unsigned>(2 * bound);
+  return within;
 }
 
-std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring) {
+// held_24ths: the operators' translations in 24ths, where the caller holds them.
+std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::span<const Vec3<float>> centring,
+                                       std::span<const Vec3<int>> held_24ths) {
   const float tolerance = zorb_math_general::epss_val();
   if (!(tolerance >= lowest_exact_tolerance && tolerance <= highest_exact_tolerance)) return std::nullopt;
   Exact_Group g;
@@ -186,81 +266,94 @@ std::optional<Exact_Group> exact_group(std::span<const Sym_Oper_Type> ops, std::
   for (const Vec3<int>& a : vectors)
     for (const Vec3<int>& b : vectors)
       if (std::find(vectors.begin(), vectors.end(), sum_in_cell(a, b)) == vectors.end()) return std::nullopt;
-  g.centring.assign(vectors.begin() + 1, vectors.end());
+  for (auto v = vectors.begin() + 1; v != vectors.end(); ++v) g.centring.push_back(constants_code(*v));
   g.ops.reserve(ops.size());
-  for (const Sym_Oper_Type& op : ops) {
-    const std::optional<Vec3<int>> t = in_24ths(op.Translation);
-    if (!t || !unit_entries(op.Rotation)) return std::nullopt;
-    g.ops.push_back({op.Rotation, *t});
+  const bool held = held_24ths.size() >= ops.size();
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    const std::optional<Vec3<int>> t = held ? held_24ths[k] : in_24ths(ops[k].Translation);
+    if (!t || !entries_within(ops[k].Rotation, 1)) return std::nullopt;
+    g.ops.push_back(exact_operator(ops[k].Rotation, *t));
   }
   return g;
 }
 
-// A point in 24ths: its own constants, for its text, and the least of its
-// constants over the centring translations, which points related by a
-// lattice translation share.
+// Row k of a position's linear part in the fields of its entries.
+std::array<std::uint64_t, 3> packed_position_rows(const Mat3<int>& w) {
+  std::array<std::uint64_t, 3> rows{};
+  for (int k = 0; k < 3; ++k)
+    for (int m = 0; m < 3; ++m)
+      rows[static_cast<std::size_t>(k)] += static_cast<std::uint64_t>(w(k, m)) << (entry_field_bits * m);
+  return rows;
+}
+
+Mat3<int> unpacked_linear_part(std::uint64_t word) {
+  Mat3<int> w{};
+  for (int f = 0; f < 9; ++f)
+    w(f / 3, f % 3) = static_cast<int>((word >> (entry_field_bits * f)) & entry_field_mask) - entry_bias;
+  return w;
+}
+
+// A point in 24ths: its linear part packed, its own constants, for its text,
+// and the least code of its constants over the centring translations, which
+// points related by a lattice translation share.
 struct Exact_Point {
-  Packed_Rows w;
-  Vec3<int> c;
-  int least;
-  std::uint64_t key;
+  std::uint64_t w;
+  Constants_Code c;
+  Constants_Code least;
 };
 
 class Exact_Orbit {
-  // A constant of an image, t + r c with entries of r within one, lies in
-  // -3 * 23 .. 4 * 23: the offset, a multiple of 24, keeps it positive, and
-  // its remainder is read from a table.
-  static constexpr int sum_offset = 3 * parts;
-  static constexpr auto remainders = [] {
-    std::array<std::uint8_t, 8 * parts> r{};
-    for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint8_t>(k % parts);
-    return r;
-  }();
-
  public:
   using Point = Exact_Point;
+  // The entries of w lie within max_exact_entry.
   Exact_Orbit(const Exact_Group& group, const Mat3<int>& w, const Vec3<int>& c)
-      : group_(group), first_(point(packed_rows(w), c)) {}
+      : group_(group), rows_(packed_position_rows(w)), c_(c), first_(point(identity_image(), constants_code(c))) {}
 
   const Point& first() const { return first_; }
 
   Point image(std::size_t j) const {
     const Exact_Operator& op = group_.ops[j];
-    Vec3<int> c{};
-    for (int i = 0; i < 3; ++i) {
-      int sum = op.translation[static_cast<std::size_t>(i)] + sum_offset;
-      for (std::size_t k = 0; k < 3; ++k) sum += op.rotation(i, static_cast<int>(k)) * first_.c[k];
-      c[static_cast<std::size_t>(i)] = remainders[static_cast<std::size_t>(sum)];
+    std::uint64_t w = entry_biases;
+    std::uint64_t sums = op.translation;
+    for (std::size_t k = 0; k < 3; ++k) {
+      w += op.columns[k] * rows_[k];
+      sums += op.columns[k] * static_cast<std::uint64_t>(c_[k]);
     }
-    return point(rows_image(op.rotation, first_.w), c);
+    Constants_Code code = 0;
+    for (int i = 0; i < 3; ++i)
+      code = (code << 8) | remainders[static_cast<std::size_t>((sums >> (column_field_bits * i)) & column_field_mask)];
+    return point(w, code);
   }
 
-  // Points of equal keys.
-  static bool same(const Point& a, const Point& b) { return a.least == b.least && same_rows(a.w, b.w); }
+  static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
 
-  static std::string text(const Point& p) {
-    const Vec3<float> c{static_cast<float>(p.c[0]) / parts, static_cast<float>(p.c[1]) / parts,
-                        static_cast<float>(p.c[2]) / parts};
-    return get_symsymbr_integral(unpacked(p.w), c);
+  static void write_text(const Point& p, std::string& text) {
+    const Vec3<int> c{static_cast<int>(p.c >> 16), static_cast<int>((p.c >> 8) & 0xFFu), static_cast<int>(p.c & 0xFFu)};
+    write_symsymbr_24ths(unpacked_linear_part(p.w), c, text);
   }
 
  private:
-  static int code_of(const Vec3<int>& c) { return (c[0] * parts + c[1]) * parts + c[2]; }
+  std::uint64_t identity_image() const {
+    return entry_biases + rows_[0] + (rows_[1] << column_field_bits) + (rows_[2] << (2 * column_field_bits));
+  }
 
-  Point point(const Packed_Rows& w, const Vec3<int>& c) const {
-    int least = code_of(c);
-    for (const Vec3<int>& v : group_.centring) least = std::min(least, code_of(sum_in_cell(c, v)));
-    return {w, c, least, key_of(w) ^ static_cast<std::uint64_t>(least)};
+  Point point(std::uint64_t w, Constants_Code code) const {
+    Constants_Code least = code;
+    for (const Constants_Code v : group_.centring) least = std::min(least, shifted_code(code, v));
+    return {w, code, least};
   }
 
   const Exact_Group& group_;
+  std::array<std::uint64_t, 3> rows_;
+  Vec3<int> c_;
   Point first_;
 };
 
 // The distinct images in the order the operators make them, at most
-// max_orbit_points: the position's text, then the text of each further point.
+// max_orbit_points: the position's text, then the text of each further
+// point, written over texts.
 template <class Orbit>
-std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text) {
+void write_orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text, std::vector<std::string>& texts) {
   using Point = typename Orbit::Point;
   // No initialisers: the points are only filled as far as they are used.
   std::array<Point, max_orbit_points> points;
@@ -268,16 +361,13 @@ std::vector<std::string> orbit_texts(const Orbit& orbit, std::size_t ops, std::s
   std::size_t held = 1;
   for (std::size_t j = 1; j < ops && held < points.size(); ++j) {
     const Point image = orbit.image(j);
-    // The keys are compared here, in the loop; same only where they agree.
     if (std::none_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held),
-                     [&](const Point& p) { return p.key == image.key && orbit.same(p, image); }))
+                     [&](const Point& p) { return orbit.same(p, image); }))
       points[held++] = image;
   }
-  std::vector<std::string> texts;
-  texts.reserve(held);
-  texts.emplace_back(text);
-  for (std::size_t k = 1; k < held; ++k) texts.push_back(orbit.text(points[k]));
-  return texts;
+  texts.resize(held);
+  texts[0].assign(text);
+  for (std::size_t k = 1; k < held; ++k) orbit.write_text(points[k], texts[k]);
 }
 
 // The operators without centring translations and the centring vectors that the orbits use.
@@ -294,37 +384,109 @@ Orbit_Operators orbit_operators(const Space_Group_Type& group) {
   return {std::span(group.Operators).first(ops), std::span(group.Centring_Vectors).first(vectors)};
 }
 
-std::vector<std::string> orbit_of(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact,
-                                  std::string_view position) {
+// ---- Position texts read in 24ths ----
+//
+// The table writes its positions with signs, the letters x, y and z, a digit
+// before a letter and fractions of single digits ("-x+1/2,2x,1/4"). A text of
+// that form, each letter at most once in a coordinate and each denominator a
+// divisor of 24, reads here straight into 24ths as read_xsym reads it; any
+// other is left to read_xsym.
+struct Position_In_24ths {
+  Mat3<int> w;
+  Vec3<int> c;  // 0..23
+};
+
+int lower_letter_column(char c) { return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1; }
+
+// One term at pos, added to row of p or to its constant; false where the
+// text leaves that form.
+bool read_term(std::string_view text, std::size_t& pos, int sign, int row, Position_In_24ths& p, int& constant) {
+  const auto digit_at = [&text](std::size_t at) { return at < text.size() && zorb_string_utilities::is_digit(text[at]) ? text[at] - '0' : -1; };
+  const int digit = digit_at(pos);
+  if (digit >= 0) ++pos;
+  const int col = pos < text.size() ? lower_letter_column(text[pos]) : -1;
+  if (col >= 0) {
+    if (digit == 0 || p.w(row, col) != 0) return false;
+    p.w(row, col) = sign * (digit < 0 ? 1 : digit);
+    ++pos;
+    return true;
+  }
+  if (digit < 0) return false;
+  if (pos >= text.size() || text[pos] != '/') {
+    constant += sign * digit * parts;
+    return true;
+  }
+  const int denominator = digit_at(++pos);
+  if (denominator <= 0 || parts % denominator != 0) return false;
+  ++pos;
+  constant += sign * digit * (parts / denominator);
+  return true;
+}
+
+std::optional<Position_In_24ths> position_in_24ths(std::string_view text) {
+  Position_In_24ths p{};
+  std::size_t pos = 0;
+  for (int row = 0; row < 3; ++row) {
+    if (row > 0 && (pos >= text.size() || text[pos++] != ',')) return std::nullopt;
+    int constant = 0;
+    // Every term but the first begins with its sign.
+    for (bool first = true; first || (pos < text.size() && text[pos] != ','); first = false) {
+      int sign = 1;
+      if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) sign = text[pos++] == '-' ? -1 : 1;
+      else if (!first) return std::nullopt;
+      if (!read_term(text, pos, sign, row, p, constant)) return std::nullopt;
+    }
+    p.c[static_cast<std::size_t>(row)] = (constant % parts + parts) % parts;
+  }
+  if (pos != text.size()) return std::nullopt;
+  return p;
+}
+
+void write_orbit(const Orbit_Operators& ops, const std::optional<Exact_Group>& exact, std::string_view position,
+                 std::vector<std::string>& texts) {
   init_err_symm();
   const std::string_view text =
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(position));
-  if (text.empty()) return {};
+  if (text.empty()) {
+    texts.clear();
+    return;
+  }
+  if (exact)
+    if (const std::optional<Position_In_24ths> p = position_in_24ths(text))
+      return write_orbit_texts(Exact_Orbit(*exact, p->w, p->c), ops.ops.size(), text, texts);
   Mat3<int> w{};
   Vec3<float> c{};
   read_xsym(text, 0, w, &c, false);
   init_err_symm();
-  if (exact)
+  if (exact && entries_within(w, max_exact_entry))
     if (const std::optional<Vec3<int>> c24 = in_24ths(c))
-      return orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text);
-  return orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text);
+      return write_orbit_texts(Exact_Orbit(*exact, w, *c24), ops.ops.size(), text, texts);
+  write_orbit_texts(Real_Orbit(ops.ops, ops.centring, w, c), ops.ops.size(), text, texts);
 }
 
 }  // namespace
 
 std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::string_view position) {
   const Orbit_Operators ops = orbit_operators(group);
-  return orbit_of(ops, exact_group(ops.ops, ops.centring), position);
+  std::vector<std::string> texts;
+  write_orbit(ops, exact_group(ops.ops, ops.centring, {}), position, texts);
+  return texts;
 }
 
 std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
                                                      std::span<const std::string_view> positions) {
-  const Orbit_Operators ops = orbit_operators(group);
-  const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring);
-  std::vector<std::vector<std::string>> orbits;
-  orbits.reserve(positions.size());
-  for (const std::string_view position : positions) orbits.push_back(orbit_of(ops, exact, position));
+  std::vector<std::vector<std::string>> orbits(positions.size());
+  write_wyckoff_orbits(group, positions, {}, orbits);
   return orbits;
+}
+
+void write_wyckoff_orbits(const Space_Group_Type& group, std::span<const std::string_view> positions,
+                          std::span<const Vec3<int>> in_24ths, std::span<std::vector<std::string>> orbits) {
+  if (positions.empty()) return;
+  const Orbit_Operators ops = orbit_operators(group);
+  const std::optional<Exact_Group> exact = exact_group(ops.ops, ops.centring, in_24ths);
+  for (std::size_t k = 0; k < positions.size() && k < orbits.size(); ++k)
+    write_orbit(ops, exact, positions[k], orbits[k]);
 }
 
 }  // namespace zorb_crystallographic_symmetry

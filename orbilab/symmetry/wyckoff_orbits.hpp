@@ -22,5 +22,12 @@ std::vector<std::string> wyckoff_orbit(const Space_Group_Type& group, std::strin
 // what the group's operators give every orbit is prepared once.
 std::vector<std::vector<std::string>> wyckoff_orbits(const Space_Group_Type& group,
                                                      std::span<const std::string_view> positions);
+// The orbits of wyckoff_orbits written over orbits[k] for positions[k], whose
+// storage is used again, for a caller that may hold the translations of the
+// group's operators in 24ths of the cell (in_24ths[k], each component in
+// 0..23, for Operators[k], the operators without centring translations at
+// least; empty otherwise): they are then not read back from the reals.
+void write_wyckoff_orbits(const Space_Group_Type& group, std::span<const std::string_view> positions,
+                          std::span<const Vec3<int>> in_24ths, std::span<std::vector<std::string>> orbits);
 
 }  // namespace zorb_crystallographic_symmetry

@@ -65,6 +65,25 @@ TEST(WyckoffOrbits, ExpandsTheRepresentative) {
   }
 }
 
+// Positions written otherwise than the table writes them (terms summed, upper
+// case, blanks, a denominator that does not divide 24) read as they are
+// written. Orbits worked by hand in P 2/m.
+TEST(WyckoffOrbits, PositionsWrittenOtherwiseReadAsWritten) {
+  struct Case {
+    const char* position;
+    std::vector<std::string> orbit;
+  };
+  const Case cases[] = {
+      {"x+1/2-1/4,0,z", {"x+1/2-1/4,0,z", "-x+3/4,0,-z"}},
+      {"X,1/4,Z", {"X,1/4,Z", "-x,1/4,-z", "-x,3/4,-z", "x,3/4,z"}},
+      {"x, 0 ,z", {"x, 0 ,z", "-x,0,-z"}},
+      {"1/5,y,0", {"1/5,y,0", "4/5,y,0", "4/5,-y,0", "1/5,-y,0"}},
+      {"-2x,x,0", {"-2x,x,0", "2x,x,0", "2x,-x,0", "-2x,-x,0"}},
+  };
+  const zcs::Space_Group_Type g = group_of(p2_m, {});
+  for (const Case& c : cases) EXPECT_EQ(zcs::wyckoff_orbit(g, c.position), c.orbit) << c.position;
+}
+
 TEST(WyckoffOrbits, KeepsTheRepresentativeAsGivenAndLeftJustified) {
   std::vector<std::string> orbit = zcs::wyckoff_orbit(group_of({"x,y,z", "-x,-y,-z"}, {}), "   0,0,0   ");
   EXPECT_EQ(orbit, (std::vector<std::string>{"0,0,0"}));
