@@ -40,8 +40,9 @@ public:
     // How long the information file may take, from its request, to come whole.
     void SetWholeLimit(std::chrono::milliseconds limit);
 
-    // Downloads the information file and compares; done gets the outcome and
-    // the server's version text ("Error" when the check failed).
+    // Downloads the information file and compares, the window showing the
+    // check under way; done gets the outcome and the server's version text
+    // ("Error" when the check failed).
     void CheckIfUpdateExists(std::function<void(TVersionCheck, const QString&)> done);
     // The state after a newer version was found.
     void ShowNewerVersion(const QString& serverVersion);

@@ -545,6 +545,24 @@ TEST_F(UpdateWindow, StartUpCheckAsksAboutANewerVersion) {
     EXPECT_EQ(Tools->frmUpdate->btnAction->text(), "Get new version");
 }
 
+// Help > Check for update while the start-up check runs shows that check
+// under way and offers no second one; its end still takes its notice out of
+// the title. The server sends one byte every 100 ms for 1.4 s.
+TEST_F(UpdateWindow, TheWindowShownDuringTheStartUpCheckShowsItUnderWay) {
+    Server.Trickle("vnupdateinfo.txt", "0.9.4 build 1\n");
+    Update().hide();
+    Tools->StartUpdateCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests.size() == 1; }, WaitMs));
+    TfrmUpdate& window = Update();
+    EXPECT_FALSE(window.btnAction->isEnabled());
+    EXPECT_EQ(window.lblInfo->text().toStdString(), "Downloading the information file ...");
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    EXPECT_EQ(Server.Requests.size(), 1u);
+    EXPECT_EQ(Tools->Main().windowTitle().toStdString(), StartCaption().toStdString());
+    EXPECT_TRUE(UserInterface.Calls.empty());
+}
+
 TEST_F(UpdateWindow, StartUpCheckWithoutNewVersionRestoresTheCaption) {
     Server.Serve("vnupdateinfo.txt", InfoFile("0.9.4 build 1", ProgramBody));
     Update().hide();
