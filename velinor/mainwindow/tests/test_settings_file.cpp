@@ -459,6 +459,22 @@ TEST_F(SettingsFile, AFileThatCannotBePutAsideIsNeverWrittenInThatRun) {
     EXPECT_EQ(testing::FolderBytes(dir), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
 }
 
+// An earlier hidden file that holds none of the settings' sections replaces
+// no settings file, which would then be lost: both stay as they were, and
+// the settings file is read.
+TEST_F(SettingsFile, AnEarlierHiddenFileWithoutSettingsReplacesNoSettingsFile) {
+    const std::string settings = "[GeneralSetup]\nErrorLength=3\n";
+    for (const std::string& hidden : {RandomBytes(), std::string()}) {
+        SCOPED_TRACE(hidden.empty() ? "empty" : "random bytes");
+        WriteText(folder_.Path() / ".Velinor.cfg", hidden);
+        WriteText(File(), settings);
+        ASSERT_TRUE(Read()) << failure_;
+        EXPECT_EQ(settings_.Preferences.ErrorLength, 3);
+        EXPECT_EQ(testing::FolderBytes(folder_.Path()),
+                  (std::map<std::string, std::string>{{".Velinor.cfg", hidden}, {"Velinor.cfg", settings}}));
+    }
+}
+
 TEST_F(SettingsFile, AMissingConfigurationFolderIsReported) {
     EXPECT_FALSE(WriteSettingsFile(folder_.Path() / "missing", settings_, failure_));
     EXPECT_FALSE(failure_.empty());
