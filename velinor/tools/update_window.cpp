@@ -151,7 +151,6 @@ void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digest
 
 void TfrmUpdate::DownloadStart() {
     pbAction->setValue(0);
-    FSuccess = false;
     FDownloading = true;
     FServerMessage.clear();
 }
@@ -165,7 +164,6 @@ void TfrmUpdate::DownloadProgress(qint64 received, qint64 total) {
 
 void TfrmUpdate::DownloadFinish(bool success, const QStringList& log) {
     pbAction->setValue(success ? pbAction->maximum() : 0);
-    FSuccess = success;
     FDownloading = false;
     FFailure = FDownloader->Failure();
     FServerMessage << log;

@@ -101,7 +101,6 @@ private:
     THttpDownloader* FDownloader;
     std::function<void(bool)> FDownloadDone;
     bool FDownloading = false;
-    bool FSuccess = false;
     bool FUserDownloads = false;  // the downloads are the user's, not the start-up check's
     bool FCloseAnswered = false;
     QString FFailure;             // why the last check or download failed
