@@ -7,7 +7,6 @@
 
 #include <ctime>
 #include <map>
-#include <random>
 
 #include "denied_folders.hpp"
 #include "temporary_folder.hpp"
@@ -320,13 +319,7 @@ std::chrono::system_clock::time_point LeapDayStart() {
 }
 constexpr std::string_view LeapDayAside = "Velinor.cfg.unread-20240229-235958";
 
-std::string RandomBytes() {
-    std::mt19937 generator(55);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(4096, '\0');
-    for (char& c : bytes) c = static_cast<char>(byte(generator));
-    return bytes;
-}
+std::string RandomBytes() { return testing::RandomBytes(55); }
 
 std::string KeptAsideWarning(const fs::path& dir, std::string_view aside) {
     return fmt::format("The settings file \"{}/Velinor.cfg\" could not be read; Velinor starts with its default "
