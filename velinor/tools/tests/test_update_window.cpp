@@ -336,6 +336,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() || !Tools->frmUpdate->Busy(); }, WaitMs));
     }
     fs::path Arguments() const { return InProgramDir("updater-arguments.txt"); }
+    // A Dysnomia run of the main window's tools that goes on for 30 s, so
+    // that the quit has a question to ask.
+    void StartDysnomiaRun() {
+        TfrmMain& main = Tools->Main();
+        main.SetToolWindows(Tools.get());
+        testing::UseDysnomiaStub(main, Bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
+        testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
+        Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    }
+
+    TTemporaryFolder Bin;
 };
 
 TEST_F(UpdateInstall, MatchingFilesAreInstalledByTheUpdater) {
@@ -431,11 +442,7 @@ TEST_F(UpdateInstall, TheProgramsKeepOnlyTheSilenceLimit) {
 // after Yes to both, the updater starts and Velinor closes.
 TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     TfrmMain& main = Tools->Main();
-    main.SetToolWindows(Tools.get());
-    const TTemporaryFolder bin;
-    testing::UseDysnomiaStub(main, bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
-    testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
-    Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    StartDysnomiaRun();
     ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
     const TTemporaryFolder work;
     const fs::path kept = work.Path() / "gone" / "a.txt";
@@ -512,11 +519,8 @@ private:
 // quit, answered Yes, ends Velinor.
 TEST_F(UpdateInstall, AQuitDuringTheCheckAtInstallStartsNoUpdater) {
     TfrmMain& main = Tools->Main();
-    main.SetToolWindows(Tools.get());
-    const TTemporaryFolder bin;
-    testing::UseDysnomiaStub(main, bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
-    testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
-    Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    StartDysnomiaRun();
+    ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
     ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
     QTest::mouseClick(Tools->frmUpdate->btnClose, Qt::LeftButton);
     ASSERT_EQ(Tools->frmUpdate->lblInfo->text().toStdString(), "Checking the downloaded files ...");
