@@ -640,7 +640,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TfrmMain::AskToQuit() { return !FTools || (FTools->AskToQuit() && FTools->CloseEditorTabs()); }
+// One quit asks at a time: an Install whose files were checked while the
+// quit's questions were open is refused, as Velinor is closing already.
+bool TfrmMain::AskToQuit() {
+    if (std::exchange(FAskingToQuit, true)) return false;
+    const bool yes = !FTools || (FTools->AskToQuit() && FTools->CloseEditorTabs());
+    FAskingToQuit = false;
+    return yes;
+}
 
 void TfrmMain::CloseAsked() {
     FQuitAsked = true;

@@ -120,7 +120,8 @@ public:
     void StartProgram(const TProgramLaunch& launch);
     // What the quit asks first: the tool windows' questions, then the
     // editor's tabs with their save questions; false when one keeps Velinor
-    // open (a No, a save that failed), with the runs and windows as they were.
+    // open (a No, a save that failed, another quit still asking), with the
+    // runs and windows as they were.
     bool AskToQuit();
     // Closes Velinor once AskToQuit has said yes, asking nothing again.
     void CloseAsked();
@@ -231,6 +232,7 @@ private:
     TPhaseKinds FPhaseKinds;
     bool UpdateChecked = false;
     bool FQuitAsked = false;
+    bool FAskingToQuit = false;
     bool Dragging = false;
     bool ReadQueued = false;
 

@@ -185,16 +185,24 @@ std::filesystem::path SettingsPath(const std::filesystem::path& configDir) {
     return configDir / SettingsFileName;
 }
 
+bool HasSettingsSection(const TIniFile& ini) {
+    return std::any_of(SettingsSections.begin(), SettingsSections.end(),
+                       [&](std::string_view section) { return ini.SectionExists(section); });
+}
+
 // The earlier hidden file replaces the settings file; it goes only once copied.
+// One that holds no settings replaces no settings file, which would be lost.
 void TakeOverOldSettingsFile(const std::filesystem::path& configDir) {
     const auto oldPath = configDir / OldSettingsFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(oldPath, error)) return;
     std::ifstream file(oldPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.is_open() || file.bad()) return;
+    if (!HasSettingsSection(TIniFile::FromText(text)) && std::filesystem::exists(SettingsPath(configDir), error))
+        return;
     std::string failure;
-    if (file.is_open() && !file.bad() && WriteFileAtomically(SettingsPath(configDir), text, failure))
-        std::filesystem::remove(oldPath, error);
+    if (WriteFileAtomically(SettingsPath(configDir), text, failure)) std::filesystem::remove(oldPath, error);
 }
 
 // The settings files that nothing may write in this run: each could not be
@@ -225,11 +233,6 @@ private:
 TKeptSettingsFiles& KeptSettingsFiles() {
     static TKeptSettingsFiles files;
     return files;
-}
-
-bool HasSettingsSection(const TIniFile& ini) {
-    return std::any_of(SettingsSections.begin(), SettingsSections.end(),
-                       [&](std::string_view section) { return ini.SectionExists(section); });
 }
 
 std::string LocalStamp(std::chrono::system_clock::time_point now) {

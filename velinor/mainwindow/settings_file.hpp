@@ -17,7 +17,8 @@
 namespace velinor {
 
 inline constexpr std::string_view SettingsFileName = "Velinor.cfg";
-// The earlier, hidden name, taken over by the first read.
+// The earlier, hidden name, taken over by the first read unless it holds
+// none of the sections and a settings file is there.
 inline constexpr std::string_view OldSettingsFileName = ".Velinor.cfg";
 
 // XDG_CONFIG_HOME, else HOME followed by ".config", then "Velinor"; empty when

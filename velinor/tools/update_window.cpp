@@ -151,7 +151,6 @@ void TfrmUpdate::GetFile(const QString& fileName, const TExpectedDigests& digest
 
 void TfrmUpdate::DownloadStart() {
     pbAction->setValue(0);
-    FSuccess = false;
     FDownloading = true;
     FServerMessage.clear();
 }
@@ -165,7 +164,6 @@ void TfrmUpdate::DownloadProgress(qint64 received, qint64 total) {
 
 void TfrmUpdate::DownloadFinish(bool success, const QStringList& log) {
     pbAction->setValue(success ? pbAction->maximum() : 0);
-    FSuccess = success;
     FDownloading = false;
     FFailure = FDownloader->Failure();
     FServerMessage << log;
@@ -179,6 +177,9 @@ void TfrmUpdate::CheckIfUpdateExists(std::function<void(TVersionCheck, const QSt
         FFailure = NotConfigured;
         return done(TVersionCheck::Unreadable, "Error");
     }
+    // Also for the start-up check: the window shown meanwhile offers no second check.
+    btnAction->setEnabled(false);
+    ShowBusy("Downloading the information file ...");
     RemoveAbandonedDownloads(FMain.State().ProgramDir);
     // The file is read whole into the window's thread: a server's answer of any size must not be;
     // nor may a server that keeps sending a byte now and then hold the check for ever.
@@ -209,8 +210,6 @@ void TfrmUpdate::CheckForUpdate() {
         return;
     }
     FUserDownloads = true;
-    btnAction->setEnabled(false);
-    ShowBusy("Downloading the information file ...");
     CheckIfUpdateExists([this](TVersionCheck check, const QString& serverVersion) {
         if (check == TVersionCheck::Newer) {
             ShowNewerVersion(serverVersion);

@@ -40,8 +40,9 @@ public:
     // How long the information file may take, from its request, to come whole.
     void SetWholeLimit(std::chrono::milliseconds limit);
 
-    // Downloads the information file and compares; done gets the outcome and
-    // the server's version text ("Error" when the check failed).
+    // Downloads the information file and compares, the window showing the
+    // check under way; done gets the outcome and the server's version text
+    // ("Error" when the check failed).
     void CheckIfUpdateExists(std::function<void(TVersionCheck, const QString&)> done);
     // The state after a newer version was found.
     void ShowNewerVersion(const QString& serverVersion);
@@ -100,7 +101,6 @@ private:
     THttpDownloader* FDownloader;
     std::function<void(bool)> FDownloadDone;
     bool FDownloading = false;
-    bool FSuccess = false;
     bool FUserDownloads = false;  // the downloads are the user's, not the start-up check's
     bool FCloseAnswered = false;
     QString FFailure;             // why the last check or download failed

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ inline void WriteText(const std::filesystem::path& path, std::string_view text) 
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// 4 KiB of pseudo-random bytes, the same for a seed in every run: a file that
+// holds no text a reader could make sense of.
+inline std::string RandomBytes(unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(generator));
+    return bytes;
 }
 
 // Every name of the folder with the bytes it holds.

@@ -37,7 +37,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 
@@ -523,11 +522,7 @@ std::string UnreadableSettings(bool utf32) {
         return std::string("\xFF\xFE\0\0[\0\0\0R\0\0\0e\0\0\0c\0\0\0e\0\0\0n\0\0\0t\0\0\0D\0\0\0i\0\0\0r\0\0\0s\0\0\0"
                            "]\0\0\0\n\0\0\0D\0\0\0i\0\0\0r\0\0\0-\0\0\0"
                            "1\0\0\0=\0\0\0/\0\0\0d\0\0\0a\0\0\0t\0\0\0a\0\0\0/\0\0\0\n\0\0\0"sv);
-    std::mt19937 generator(1055);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(4096, '\0');
-    for (char& c : bytes) c = static_cast<char>(byte(generator));
-    return bytes;
+    return testing::RandomBytes(1055);
 }
 
 // The local time of now as the name of a kept settings file gives it.

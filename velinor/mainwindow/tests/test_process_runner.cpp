@@ -247,7 +247,7 @@ TEST_F(ProcessRunnerTest, StoppingAGroupEndsTheWrappersChildTooAndReturnsAtOnce)
         std::optional<bool> aliveAfterStop;
         QTimer::singleShot(0, [&] { aliveAfterStop = Alive(pid); });
         EXPECT_FALSE(ended);
-        QTRY_VERIFY_WITH_TIMEOUT(ended, TProcessGroup::GraceMs + 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, TProcessGroup::GraceMs + 2000));
         const qint64 endMs = clock.elapsed();
         ASSERT_TRUE(aliveAfterStop.has_value());
         if (c.AtLeastMs > 0) {
@@ -274,12 +274,12 @@ TEST_F(ProcessRunnerTest, AStopReachesTheGroupOfEveryRun) {
     WriteText(script, "#!/bin/sh\nsleep 30 >/dev/null 2>&1 &\necho started\n");
     fs::permissions(script, fs::perms::owner_all);
     StartWrapper(process, group, script);
-    QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 5000));
     StartWrapper(process, group, WriteWrapper(folder.Path()));
     pipe.CloseWriteEnd();
     bool ended = false;
     group.Stop([&] { ended = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ended, TProcessGroup::GraceMs + 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, TProcessGroup::GraceMs + 2000));
     EXPECT_TRUE(pipe.ReachesEndWithin(1000));
 }
 

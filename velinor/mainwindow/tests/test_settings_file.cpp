@@ -7,7 +7,6 @@
 
 #include <ctime>
 #include <map>
-#include <random>
 
 #include "denied_folders.hpp"
 #include "temporary_folder.hpp"
@@ -320,13 +319,7 @@ std::chrono::system_clock::time_point LeapDayStart() {
 }
 constexpr std::string_view LeapDayAside = "Velinor.cfg.unread-20240229-235958";
 
-std::string RandomBytes() {
-    std::mt19937 generator(55);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(4096, '\0');
-    for (char& c : bytes) c = static_cast<char>(byte(generator));
-    return bytes;
-}
+std::string RandomBytes() { return testing::RandomBytes(55); }
 
 std::string KeptAsideWarning(const fs::path& dir, std::string_view aside) {
     return fmt::format("The settings file \"{}/Velinor.cfg\" could not be read; Velinor starts with its default "
@@ -457,6 +450,22 @@ TEST_F(SettingsFile, AFileThatCannotBePutAsideIsNeverWrittenInThatRun) {
         EXPECT_TRUE(EraseFormPositions(dir, failure_)) << failure_;
     });
     EXPECT_EQ(testing::FolderBytes(dir), (std::map<std::string, std::string>{{"Velinor.cfg", bytes}}));
+}
+
+// An earlier hidden file that holds none of the settings' sections replaces
+// no settings file, which would then be lost: both stay as they were, and
+// the settings file is read.
+TEST_F(SettingsFile, AnEarlierHiddenFileWithoutSettingsReplacesNoSettingsFile) {
+    const std::string settings = "[GeneralSetup]\nErrorLength=3\n";
+    for (const std::string& hidden : {RandomBytes(), std::string()}) {
+        SCOPED_TRACE(hidden.empty() ? "empty" : "random bytes");
+        WriteText(folder_.Path() / ".Velinor.cfg", hidden);
+        WriteText(File(), settings);
+        ASSERT_TRUE(Read()) << failure_;
+        EXPECT_EQ(settings_.Preferences.ErrorLength, 3);
+        EXPECT_EQ(testing::FolderBytes(folder_.Path()),
+                  (std::map<std::string, std::string>{{".Velinor.cfg", hidden}, {"Velinor.cfg", settings}}));
+    }
 }
 
 TEST_F(SettingsFile, AMissingConfigurationFolderIsReported) {

@@ -95,6 +95,10 @@ protected:
     static void WaitForEnd(TTools& tools, int limitMs = RunLimitMs) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia && !tools.frmDysnomia->Running(); }, limitMs));
     }
+    [[nodiscard]] static bool ReachesCycle(TTools& tools, int cycle) {
+        return QTest::qWaitFor([&] { return tools.frmDysnomia && tools.frmDysnomia->pbDys->value() == cycle; },
+                               RunLimitMs);
+    }
     // The example refinement "single" with a MEM data set and its condition file.
     void CopyExampleWithDataSet() const {
         for (const char* name : {"single.pcr", "single.out", "single.prf", "single.sum"})
@@ -282,7 +286,7 @@ TEST_F(DysnomiaWindow, StoppedRunEndsTheProgramsChildrenToo) {
         TTools tools(OpenWithDysnomia("echo 'CYCLE 3: a'\nsleep 30\necho never\n"));
         tools.RunDysnomia(ConditionFile());
         ASSERT_TRUE(tools.frmDysnomia);
-        QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+        ASSERT_TRUE(ReachesCycle(tools, 3));
         QTest::qWait(100);  // from the echo to the start of sleep
         if (destroyed) {
             delete tools.frmDysnomia->DysThread;
@@ -366,7 +370,7 @@ TEST_F(DysnomiaWindow, RunningWindowRefusesASecondRunAndAsksBeforeClosing) {
     TTools tools(OpenWithDysnomia("echo 'CYCLE 3: a'\nexec sleep 5\n"));
     tools.RunDysnomia(ConditionFile());
     ASSERT_TRUE(tools.frmDysnomia);
-    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+    ASSERT_TRUE(ReachesCycle(tools, 3));
 
     tools.RunDysnomia(ConditionFile());
     EXPECT_EQ(UserInterface.Texts(TKind::Warning),
@@ -392,7 +396,7 @@ TEST_F(DysnomiaWindow, RunningWindowRefusesASecondRunAndAsksBeforeClosing) {
     clock.start();
     EXPECT_TRUE(tools.frmDysnomia->close());
     EXPECT_LT(clock.elapsed(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia.isNull(); }, RunLimitMs));
     EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
 }
 
@@ -402,7 +406,7 @@ TEST_F(DysnomiaWindow, IdleWindowClosesWithoutAsking) {
     WaitForEnd(tools);
     EXPECT_TRUE(tools.frmDysnomia->close());
     EXPECT_TRUE(UserInterface.Texts(TKind::Question).empty());
-    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia.isNull(); }, RunLimitMs));
 }
 
 // The first run leaves a child that outlives it; the group of each run is
@@ -423,7 +427,7 @@ TEST_F(DysnomiaWindow, EachRunsGroupIsKeptUntilItHasEnded) {
         WaitForEnd(tools);
         if (secondRun) {
             tools.RunDysnomia(ConditionFile());
-            QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 3, RunLimitMs);
+            ASSERT_TRUE(ReachesCycle(tools, 3));
             UserInterface.QuestionAnswers.push_back(true);
         }
         EXPECT_TRUE(tools.frmDysnomia->close());
@@ -445,7 +449,7 @@ TEST_F(DysnomiaWindow, AStoppedRunsEndIsTakenAfterItsWindowHasGone) {
     window.CheckAdditionalFiles();
     ASSERT_FALSE(HasItem(window, "Output of calculation"));
     tools.RunDysnomia((Dir() / "single_dys_01.prf").string());
-    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 1, RunLimitMs);
+    ASSERT_TRUE(ReachesCycle(tools, 1));
     const long long group = StubGroup();
     QTest::qWait(100);  // from the echo to the wait
     UserInterface.QuestionAnswers.push_back(true);
@@ -454,13 +458,13 @@ TEST_F(DysnomiaWindow, AStoppedRunsEndIsTakenAfterItsWindowHasGone) {
     EXPECT_TRUE(tools.frmDysnomia->close());
     std::optional<bool> aliveAfterStop;
     QTimer::singleShot(0, [&] { aliveAfterStop = testing::GroupHasLiveMembers(group); });
-    QTRY_VERIFY_WITH_TIMEOUT(aliveAfterStop.has_value(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aliveAfterStop.has_value(); }, 1000));
     EXPECT_TRUE(*aliveAfterStop);
     EXPECT_LT(clock.elapsed(), TProcessGroup::GraceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(tools.frmDysnomia.isNull(), RunLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!testing::GroupHasLiveMembers(group), 2 * TProcessGroup::GraceMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmDysnomia.isNull(); }, RunLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::GroupHasLiveMembers(group); }, 2 * TProcessGroup::GraceMs));
     EXPECT_GE(clock.elapsed(), TProcessGroup::GraceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(HasItem(window, "Output of calculation"), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasItem(window, "Output of calculation"); }, 1000));
     EXPECT_EQ(ReadText(Dir() / "single_dys_01.out"), "out\n");
     EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
     EXPECT_TRUE(UserInterface.Texts(TKind::Error).empty());
@@ -478,7 +482,7 @@ TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
     TTools& tools = program->Tools();
     tools.RunDysnomia(ConditionFile());
-    QTRY_COMPARE_WITH_TIMEOUT(tools.frmDysnomia->pbDys->value(), 1, RunLimitMs);
+    ASSERT_TRUE(ReachesCycle(tools, 1));
     const long long group = StubGroup();
     const fs::path file = Dir() / "notes.txt";
     WriteText(file, "text\n");

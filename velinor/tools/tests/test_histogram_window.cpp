@@ -48,7 +48,7 @@ protected:
         });
         tools.ShowHistogram(file);
         EXPECT_TRUE(inspected);
-        QTRY_VERIFY_WITH_TIMEOUT(tools.frmHistogram.isNull(), 1000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tools.frmHistogram.isNull(); }, 1000));
     }
 
     QTemporaryDir Folder;

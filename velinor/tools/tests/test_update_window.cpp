@@ -9,11 +9,13 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
@@ -334,6 +336,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() || !Tools->frmUpdate->Busy(); }, WaitMs));
     }
     fs::path Arguments() const { return InProgramDir("updater-arguments.txt"); }
+    // A Dysnomia run of the main window's tools that goes on for 30 s, so
+    // that the quit has a question to ask.
+    void StartDysnomiaRun() {
+        TfrmMain& main = Tools->Main();
+        main.SetToolWindows(Tools.get());
+        testing::UseDysnomiaStub(main, Bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
+        testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
+        Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    }
+
+    TTemporaryFolder Bin;
 };
 
 TEST_F(UpdateInstall, MatchingFilesAreInstalledByTheUpdater) {
@@ -429,11 +442,7 @@ TEST_F(UpdateInstall, TheProgramsKeepOnlyTheSilenceLimit) {
 // after Yes to both, the updater starts and Velinor closes.
 TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     TfrmMain& main = Tools->Main();
-    main.SetToolWindows(Tools.get());
-    const TTemporaryFolder bin;
-    testing::UseDysnomiaStub(main, bin.Path(), "echo 'CYCLE 1: a'\nexec sleep 30\n");
-    testing::WriteConditionFile(InProgramDir("run_dys_01.prf"));
-    Tools->RunDysnomia(InProgramDir("run_dys_01.prf").string());
+    StartDysnomiaRun();
     ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
     const TTemporaryFolder work;
     const fs::path kept = work.Path() / "gone" / "a.txt";
@@ -476,6 +485,55 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question), (std::vector<QString>{dysnomia, save}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() && Tools->frmDysnomia.isNull(); }, WaitMs));
     EXPECT_FALSE(main.isVisible());
+}
+
+// While it lives, the questions show in the toolkit's boxes, and each box is
+// answered Yes a while after it shows, as a user who reads it first answers it.
+class TYesAfterAWhile final : public QObject {
+public:
+    TYesAfterAWhile(TRecordingUserInterface& questions, int delayMs) : questions_(questions), delayMs_(delayMs) {
+        questions_.ShowQuestionBoxes = true;
+        qApp->installEventFilter(this);
+    }
+    ~TYesAfterAWhile() override {
+        qApp->removeEventFilter(this);
+        questions_.ShowQuestionBoxes = false;
+    }
+    TYesAfterAWhile(const TYesAfterAWhile&) = delete;
+    TYesAfterAWhile& operator=(const TYesAfterAWhile&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            QTimer::singleShot(delayMs_, box, [box] { box->button(QMessageBox::Yes)->click(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TRecordingUserInterface& questions_;
+    int delayMs_;
+};
+
+// A quit during the check at Install whose question is still open when the
+// check ends: that Install asks nothing again and starts no updater, and the
+// quit, answered Yes, ends Velinor.
+TEST_F(UpdateInstall, AQuitDuringTheCheckAtInstallStartsNoUpdater) {
+    TfrmMain& main = Tools->Main();
+    StartDysnomiaRun();
+    ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    QTest::mouseClick(Tools->frmUpdate->btnClose, Qt::LeftButton);
+    ASSERT_EQ(Tools->frmUpdate->lblInfo->text().toStdString(), "Checking the downloaded files ...");
+    {
+        const TYesAfterAWhile answers(UserInterface, 500);
+        EXPECT_TRUE(main.close());
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question),
+              std::vector<QString>{"Dysnomia is still running. Do you want to terminate?"});
+    EXPECT_FALSE(fs::exists(Arguments()));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() && Tools->frmDysnomia.isNull(); }, WaitMs));
 }
 
 // The quit asks "Stop the download?" for a download that the user started: a
@@ -543,6 +601,24 @@ TEST_F(UpdateWindow, StartUpCheckAsksAboutANewerVersion) {
     ASSERT_FALSE(Tools->frmUpdate.isNull());
     EXPECT_TRUE(Tools->frmUpdate->isVisible());
     EXPECT_EQ(Tools->frmUpdate->btnAction->text(), "Get new version");
+}
+
+// Help > Check for update while the start-up check runs shows that check
+// under way and offers no second one; its end still takes its notice out of
+// the title. The server sends one byte every 100 ms for 1.4 s.
+TEST_F(UpdateWindow, TheWindowShownDuringTheStartUpCheckShowsItUnderWay) {
+    Server.Trickle("vnupdateinfo.txt", "0.9.4 build 1\n");
+    Update().hide();
+    Tools->StartUpdateCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests.size() == 1; }, WaitMs));
+    TfrmUpdate& window = Update();
+    EXPECT_FALSE(window.btnAction->isEnabled());
+    EXPECT_EQ(window.lblInfo->text().toStdString(), "Downloading the information file ...");
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    EXPECT_EQ(Server.Requests.size(), 1u);
+    EXPECT_EQ(Tools->Main().windowTitle().toStdString(), StartCaption().toStdString());
+    EXPECT_TRUE(UserInterface.Calls.empty());
 }
 
 TEST_F(UpdateWindow, StartUpCheckWithoutNewVersionRestoresTheCaption) {
