@@ -781,7 +781,9 @@ TEST_P(ChangedPlanByte, IsRefusedOrLosesNothing) {
             }
         }
     // With a digest, every change of the record up to its end mark is refused.
-    if (!GetParam().PreviousForm) EXPECT_EQ(recordRefusals, 8 * recordEnd);
+    if (!GetParam().PreviousForm) {
+        EXPECT_EQ(recordRefusals, 8 * recordEnd);
+    }
     Finish(text, "the plan as it was written");
     for (const auto& [at, bit] : run) {
         std::string changed = Killed();

@@ -341,8 +341,9 @@ TEST_F(ProcessRunnerTest, AnEndedGroupsIdGivenToAStrangerIsNotStopped) {
             stranger.setProgram("sleep");
             stranger.setArguments({"30"});
             stranger.setChildProcessModifier([] { ::setpgid(0, 0); });
-            // Another process may take the id first; a few tries.
-            for (int attempt = 0; attempt < 5 && stranger.processId() != id; ++attempt) {
+            // Another process may take the id first, often so while other tests
+            // run beside this one: many tries, each of a few milliseconds.
+            for (int attempt = 0; attempt < 100 && stranger.processId() != id; ++attempt) {
                 stranger.kill();
                 stranger.waitForFinished();
                 // Each write from the start of the file: the system takes no other.

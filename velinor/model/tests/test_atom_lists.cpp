@@ -256,8 +256,9 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                         ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
                         ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
                         for (int a = 0; a < phase.AtomCount(); ++a)
-                            if (!IsNotRead(phase.GetAtom(a).Name))
+                            if (!IsNotRead(phase.GetAtom(a).Name)) {
                                 EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
+                            }
                         EXPECT_EQ(phase.Composition, "not read") << where;
                     };
                     const std::vector<velinor::testing::TWordSpan> words = ValueWordSpans(line);

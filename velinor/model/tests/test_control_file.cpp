@@ -1762,8 +1762,12 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
             EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
             EXPECT_EQ(atom.N_t == MissingInt, atom.Name == "-") << atom.Name;
         }
-        if (c.names[3] == "O2") EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
-        if (c.names[1] == "Ti1") EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
+        if (c.names[3] == "O2") {
+            EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
+        }
+        if (c.names[1] == "Ti1") {
+            EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
+        }
     }
 }
 
