@@ -256,14 +256,16 @@ struct TListedPhase {
     int First = -1, End = -1;
 };
 
-// The rows of the table under line header; none when the block has no such
-// table of its own (a later phase's does not count).
-TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int header) {
-    return header < 0 || header >= block.End ? TTableRows{} : TableRows(lines, header, block.End);
+// The block's first line that holds every key; -1 when the block has none
+// (a later phase's does not count).
+int FindInBlock(const TTextLines& lines, const std::vector<std::string>& keys, const TListedPhase& block) {
+    const int found = block.First < 0 ? -1 : FindFirstLine(lines, keys, block.First);
+    return found < block.End ? found : -1;
 }
 
-int FindInBlock(const TTextLines& lines, const std::vector<std::string>& keys, const TListedPhase& block) {
-    return block.First < 0 ? -1 : FindFirstLine(lines, keys, block.First);
+// The rows of the block's table under line header; none without a header.
+TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int header) {
+    return header < 0 ? TTableRows{} : TableRows(lines, header, block.End);
 }
 
 // An atom without a row, or of a phase without its table, has its uncertainties not read.
