@@ -278,10 +278,10 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
     // The next table (of betas) and the next phase's begin their rows with the same labels.
     const TTableRows rows = OwnTableRows(lines, block, h);
-    TLabelCount labels;
+    TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name)) continue;
-        const int l = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        const int l = labelled.Next(atom.Name);
         if (l < 0) DebugLog(fmt::format("Atom {} has no row of positions: its uncertainties are not read", atom.Name));
         for (std::size_t i = 0; i < columns.size(); ++i)
             atom.Params[params[i]].Error = l < 0 ? MissingReal : SignedWordReal(columns[i], lines[l]);
@@ -374,10 +374,10 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
     const TMagneticTable table = FindMagneticTable(phase, lines, block);
     const TTableRows rows = OwnTableRows(lines, block, table.Header);
-    TLabelCount labels;
+    TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name) || !atom.Magnetic) continue;
-        const int m = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        const int m = labelled.Next(atom.Name);
         if (m < 0) {
             DebugLog(fmt::format("Atom {} has no row of moments: its uncertainties are not read", atom.Name));
             MarkMomentErrorsNotRead(atom);
