@@ -28,13 +28,20 @@ TiVector FindAllLines(const TTextLines& lines, const std::string& key) {
     return found;
 }
 
-int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name, int n) {
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name) {
     std::vector<std::string_view> words;
     for (int i = std::max(from, 0); i < std::min(end, lines.Count()); ++i) {
         SplitBlankWords(lines[i], words);
-        if (WordOf(words, 1) == name && --n == 0) return i;
+        if (WordOf(words, 1) == name) return i;
     }
     return -1;
+}
+
+int TLabelledRows::Next(const std::string& label) {
+    int& from = from_.try_emplace(label, first_).first->second;
+    const int row = FindNameLine(lines_, from, end_, label);
+    from = row < 0 ? end_ : row + 1;
+    return row;
 }
 
 TTableRows TableRows(const TTextLines& lines, int header, int end) {

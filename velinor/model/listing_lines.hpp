@@ -22,8 +22,8 @@ int FindFirstLine(const TTextLines& lines, const std::vector<std::string>& keys,
 // Every line that holds the key.
 TiVector FindAllLines(const TTextLines& lines, const std::string& key);
 
-// The n-th (from 1) line of [from, end) whose first word is name; -1 when none.
-int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name, int n = 1);
+// The first line of [from, end) whose first word is name; -1 when none.
+int FindNameLine(const TTextLines& lines, int from, int end, std::string_view name);
 
 // The rows [First, End) of a table whose header is line `header`: from the
 // first line after it that is not blank to the next blank line, within the
@@ -33,14 +33,19 @@ struct TTableRows {
 };
 TTableRows TableRows(const TTextLines& lines, int header, int end);
 
-// A table's row belongs to the atom with its label; the n-th atom with a
-// label takes the n-th row with it. Next gives that n for the next atom.
-class TLabelCount {
+// The rows [first, end) of a table that begin with atom labels: a row
+// belongs to the atom with its label, the n-th atom with a label takes the
+// n-th row with it.
+class TLabelledRows {
 public:
-    int Next(const std::string& label) { return ++seen_[label]; }
+    TLabelledRows(const TTextLines& lines, int first, int end) : lines_(lines), first_(first), end_(end) {}
+    // The row of the next atom with label; -1 when the table holds no more rows with it.
+    int Next(const std::string& label);
 
 private:
-    std::map<std::string, int> seen_;
+    const TTextLines& lines_;
+    int first_, end_;
+    std::map<std::string, int> from_;  // where each label's next row is looked for
 };
 
 // Splits a line at blanks into views of its words, reusing `words`.

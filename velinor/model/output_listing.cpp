@@ -256,14 +256,16 @@ struct TListedPhase {
     int First = -1, End = -1;
 };
 
-// The rows of the table under line header; none when the block has no such
-// table of its own (a later phase's does not count).
-TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int header) {
-    return header < 0 || header >= block.End ? TTableRows{} : TableRows(lines, header, block.End);
+// The block's first line that holds every key; -1 when the block has none
+// (a later phase's does not count).
+int FindInBlock(const TTextLines& lines, const std::vector<std::string>& keys, const TListedPhase& block) {
+    const int found = block.First < 0 ? -1 : FindFirstLine(lines, keys, block.First);
+    return found < block.End ? found : -1;
 }
 
-int FindInBlock(const TTextLines& lines, const std::vector<std::string>& keys, const TListedPhase& block) {
-    return block.First < 0 ? -1 : FindFirstLine(lines, keys, block.First);
+// The rows of the block's table under line header; none without a header.
+TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int header) {
+    return header < 0 ? TTableRows{} : TableRows(lines, header, block.End);
 }
 
 // An atom without a row, or of a phase without its table, has its uncertainties not read.
@@ -276,10 +278,10 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
     // The next table (of betas) and the next phase's begin their rows with the same labels.
     const TTableRows rows = OwnTableRows(lines, block, h);
-    TLabelCount labels;
+    TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name)) continue;
-        const int l = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        const int l = labelled.Next(atom.Name);
         if (l < 0) DebugLog(fmt::format("Atom {} has no row of positions: its uncertainties are not read", atom.Name));
         for (std::size_t i = 0; i < columns.size(); ++i)
             atom.Params[params[i]].Error = l < 0 ? MissingReal : SignedWordReal(columns[i], lines[l]);
@@ -372,10 +374,10 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
     const TMagneticTable table = FindMagneticTable(phase, lines, block);
     const TTableRows rows = OwnTableRows(lines, block, table.Header);
-    TLabelCount labels;
+    TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
         if (IsNotRead(atom.Name) || !atom.Magnetic) continue;
-        const int m = FindNameLine(lines, rows.First, rows.End, atom.Name, labels.Next(atom.Name));
+        const int m = labelled.Next(atom.Name);
         if (m < 0) {
             DebugLog(fmt::format("Atom {} has no row of moments: its uncertainties are not read", atom.Name));
             MarkMomentErrorsNotRead(atom);

@@ -260,19 +260,18 @@ TBlock BlockAfter(const TTextLines& lines, int header) {
 // Each atom's multiplicity is the last word of the line that begins with its
 // name, the n-th such line for the n-th atom with that name.
 void ReadMultiplicities(TPhase& phase, const TTextLines& lines, TBlock block) {
-    TLabelCount labels;
+    TLabelledRows rows(lines, block.First, block.End);
     for (TAtom& atom : phase.Atoms) {
-        const int l = FindNameLine(lines, block.First, block.End, atom.Name, labels.Next(atom.Name));
+        const int l = rows.Next(atom.Name);
         atom.Mult = l < 0 ? MissingInt : ParseInt(LastWord(lines[l], Blank));
         DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));
     }
 }
 
-// The esds of an atom's betas, printed times 1E4 on the line below the n-th
-// line that begins with its name. A next line whose first word is no number is
+// The esds of an atom's betas, printed times 1E4 on the line below its line l
+// of the block (-1: none). A next line whose first word is no number is
 // another atom's: the esd line is missing.
-void ReadBetaErrors(TAtom& atom, int n, const TTextLines& lines, TBlock block) {
-    const int l = FindNameLine(lines, block.First, block.End, atom.Name, n);
+void ReadBetaErrors(TAtom& atom, const TTextLines& lines, int l, TBlock block) {
     const bool hasErrors =
         l >= 0 && l + 1 < block.End && ParseReal(ExtractWord(1, lines[l + 1], Blank)) != MissingReal;
     if (!hasErrors) DebugLog(fmt::format("No beta errors for atom {}: they are not read", atom.Name));
@@ -289,9 +288,10 @@ void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int header) {
     ReadMultiplicities(phase, lines, atoms);
     const bool betasFollow = header >= 0 && atoms.End < lines.Count() && Contains(lines[atoms.End], "Anisotropic");
     const TBlock betas = betasFollow ? BlockAfter(lines, atoms.End) : TBlock{};
-    TLabelCount labels;
+    // The n-th atom with a name takes the n-th line that begins with it.
+    TLabelledRows rows(lines, betas.First, betas.End);
     for (TAtom& atom : phase.Atoms)
-        if (!atom.Isotropic) ReadBetaErrors(atom, labels.Next(atom.Name), lines, betas);
+        if (!atom.Isotropic) ReadBetaErrors(atom, lines, rows.Next(atom.Name), betas);
 }
 
 // ---- an incomplete summary ----
