@@ -76,30 +76,24 @@ void BM_DysnomiaOutput(benchmark::State& state, const char* what, const char* ou
                          [&finishedAt] { finishedAt = std::chrono::system_clock::now(); });
         Settle();
 
-        const std::int64_t idle = bench::StatusBytes("VmRSS");
-        if (!bench::ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-        bench::TPauseWatch pauses;
-        const Clock::time_point start = Clock::now();
+        bench::TMeasurement measured(state);
+        const Clock::time_point deadline = Clock::now() + RunDeadline;
         tools.RunDysnomia((folder.Path() / "run_dys_01.prf").string());
-        while (window.Running() && Clock::now() - start < RunDeadline)
+        while (window.Running() && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMB = double(bench::StatusBytes("VmHWM") - idle) * 1e-6;
+        measured.End();
         std::string ended;
         velinor::ReadFileBytes(folder.Path() / "ended", ended);
         const double finishSeconds = SecondsSinceEpoch(finishedAt) - std::stod(ended.empty() ? "0" : ended);
         const qsizetype shown = window.memDys->toPlainText().size();
 
-        state.SetIterationTime(seconds);
-        state.counters["peak_above_idle_MB"] = peakMB;
-        state.counters["longest_pause_ms"] = pauses.LongestMs();
         state.counters["finish_after_end_s"] = finishSeconds;
-        const bool met = !window.Running() && peakMB <= PeakTargetMB && pauses.LongestMs() <= PauseTargetMs &&
+        const bool met = !window.Running() && measured.WithinTargets(PeakTargetMB, PauseTargetMs) &&
                          finishSeconds >= 0 && finishSeconds <= FinishTargetSeconds;
         fmt::print("Dysnomia, 100 MB {}: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "finish event {:.2f} s after the program's end (at most {}), {} characters shown: target {}\n",
-                   what, peakMB, PeakTargetMB, pauses.LongestMs(), PauseTargetMs, finishSeconds,
-                   FinishTargetSeconds, shown, met ? "met" : "NOT met");
+                   what, measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(), PauseTargetMs,
+                   finishSeconds, FinishTargetSeconds, shown, met ? "met" : "NOT met");
     }
 }
 BENCHMARK_CAPTURE(BM_DysnomiaOutput, without_line_ends, "without a line end", "tr '\\0' x < /dev/zero")
@@ -125,25 +119,18 @@ void BM_TabulonOutput(benchmark::State& state, const char* what, std::int64_t li
         QWidget window;
         window.show();
         Settle();
-        const std::int64_t idle = bench::StatusBytes("VmRSS");
-        if (!bench::ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-        bench::TPauseWatch pauses;
-        const Clock::time_point start = Clock::now();
+        bench::TMeasurement measured(state);
         velinor::TTabulonRequest request{(tvk / "").string(), (work / "").string(), qvl.string()};
         request.OutputLimit = limit;
         const velinor::TTabulonResult result = velinor::OpenTabulon(&window, request);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMB = double(bench::StatusBytes("VmHWM") - idle) * 1e-6;
+        measured.End();
 
         const bool saved = limit >= TabulonBytes;
         const bool asExpected = saved ? result.Failure.empty() && fs::file_size(tui) == std::uintmax_t(TabulonBytes)
                                       : !result.Failure.empty() && fs::file_size(tui) == 16;
-        state.SetIterationTime(seconds);
-        state.counters["peak_above_idle_MB"] = peakMB;
-        state.counters["longest_pause_ms"] = pauses.LongestMs();
-        const bool met = asExpected && peakMB <= PeakTargetMB;
+        const bool met = asExpected && measured.PeakAboveIdleMB() <= PeakTargetMB;
         fmt::print("Tabulon, 1 GB {}: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms, {}: target {}\n",
-                   what, peakMB, PeakTargetMB, pauses.LongestMs(),
+                   what, measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(),
                    result.Failure.empty() ? "results saved" : "\"" + result.Failure + "\"", met ? "met" : "NOT met");
     }
 }

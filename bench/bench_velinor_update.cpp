@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -40,9 +39,7 @@
 
 namespace {
 
-using bench::ResetPeakMemory;
-using bench::StatusBytes;
-using bench::TPauseWatch;
+using bench::TMeasurement;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t AnswerBytes = std::int64_t(1) << 30;
@@ -53,7 +50,6 @@ constexpr double PeakTargetMB = 50;
 constexpr double PauseTargetMs = 200;
 
 const QString CertificateDir = UPDATE_CERTIFICATES "/";
-
 
 constexpr const char* BigAnswerStart = "0.9.9 build 9\n";
 
@@ -143,7 +139,6 @@ private:
     std::unique_ptr<QThread> Thread;
 };
 
-
 // Velinor with its update window shown, asking the local server on the port.
 class TUpdateWindowUnderTest {
 public:
@@ -159,32 +154,6 @@ public:
 private:
     velinor::TRecordingUserInterface UserInterface;
     velinor::TProgram Program;
-};
-
-// From its making to End: the memory above the idle one, the longest pause and the time.
-class TMeasurement {
-public:
-    explicit TMeasurement(benchmark::State& state) : State(state) {
-        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
-    }
-    // Ends the iteration's time and gives the counters of both targets.
-    void End() {
-        Pauses.Stop();
-        PeakMB = double(StatusBytes("VmHWM") - Idle) * 1e-6;
-        State.SetIterationTime(std::chrono::duration<double>(Clock::now() - Start).count());
-        State.counters["peak_above_idle_MB"] = PeakMB;
-        State.counters["longest_pause_ms"] = Pauses.LongestMs();
-    }
-    double PeakAboveIdleMB() const { return PeakMB; }
-    double LongestPauseMs() const { return Pauses.LongestMs(); }
-    bool WithinTargets() const { return PeakMB <= PeakTargetMB && LongestPauseMs() <= PauseTargetMs; }
-
-private:
-    benchmark::State& State;
-    const std::int64_t Idle = StatusBytes("VmRSS");
-    TPauseWatch Pauses;
-    const Clock::time_point Start = Clock::now();
-    double PeakMB = 0;
 };
 
 void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
@@ -209,7 +178,7 @@ void BM_UpdateCheckAgainstOneGibibyte(benchmark::State& state, bool announced) {
 
         state.counters["folder_unchanged"] = unchanged;
         state.counters["refused"] = refused;
-        const bool met = refused && unchanged && measured.WithinTargets();
+        const bool met = refused && unchanged && measured.WithinTargets(PeakTargetMB, PauseTargetMs);
         fmt::print("{} Content-Length: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "folder {}, answer {}: target {}\n",
                    announced ? "with" : "without", measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(),
@@ -273,7 +242,7 @@ void BM_ProgramDownloadOfOneGibibyte(benchmark::State& state) {
         const bool installed = std::filesystem::exists(mark);
 
         state.counters["installed"] = installed;
-        const bool met = installed && measured.WithinTargets();
+        const bool met = installed && measured.WithinTargets(PeakTargetMB, PauseTargetMs);
         fmt::print("program of 1 GiB: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms (at most {}), "
                    "updater {}: target {}\n",
                    measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(), PauseTargetMs,

@@ -1,7 +1,8 @@
 #pragma once
 // What a user of a window would notice during a long job, measured in the
 // benchmark's own process: the resident memory above the idle window's, and
-// the longest pause of its event loop; and the main body of such a program.
+// the longest pause of its event loop, one at a time or both over a
+// benchmark's iteration; and the main body of such a program.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,6 +54,36 @@ private:
     QTimer Ticks;
     Clock::time_point Last = Clock::now();
     Clock::duration Longest{};
+};
+
+// From its making to End: the memory above the idle one, the longest pause
+// and the time, which End gives to the iteration with the counters
+// "peak_above_idle_MB" and "longest_pause_ms".
+class TMeasurement {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit TMeasurement(benchmark::State& state) : State(state) {
+        if (!ResetPeakMemory()) state.SkipWithError("cannot reset the peak memory");
+    }
+    void End() {
+        Pauses.Stop();
+        PeakMB = double(StatusBytes("VmHWM") - Idle) * 1e-6;
+        State.SetIterationTime(std::chrono::duration<double>(Clock::now() - Start).count());
+        State.counters["peak_above_idle_MB"] = PeakMB;
+        State.counters["longest_pause_ms"] = Pauses.LongestMs();
+    }
+    double PeakAboveIdleMB() const { return PeakMB; }
+    double LongestPauseMs() const { return Pauses.LongestMs(); }
+    bool WithinTargets(double peakTargetMB, double pauseTargetMs) const {
+        return PeakMB <= peakTargetMB && LongestPauseMs() <= pauseTargetMs;
+    }
+
+private:
+    benchmark::State& State;
+    const std::int64_t Idle = StatusBytes("VmRSS");
+    TPauseWatch Pauses;
+    const Clock::time_point Start = Clock::now();
+    double PeakMB = 0;
 };
 
 // Runs the benchmarks offscreen unless a platform is asked for, with the

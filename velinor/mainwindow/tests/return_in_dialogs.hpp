@@ -1,9 +1,10 @@
 #pragma once
-// While it lives, the questions of a recording user interface show in the
-// toolkit's message boxes, and every dialog that shows is answered with the
-// Return key, as a user in a hurry answers it, in the widget that has the
-// focus. Kept for each: its text (a message box's) or title, its default
-// button and the button that Return pressed.
+// While a dialog watch lives, the questions of a recording user interface
+// show in the toolkit's message boxes, and each dialog is handed to it as it
+// shows. TReturnInDialogs answers every dialog with the Return key, as a user
+// in a hurry answers it, in the widget that has the focus. Kept for each: its
+// text (a message box's) or title, its default button and the button that
+// Return pressed.
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -32,7 +33,33 @@ inline const char* ButtonName(QMessageBox::StandardButton button) {
     }
 }
 
-class TReturnInDialogs final : public QObject {
+class TDialogWatch : public QObject {
+public:
+    explicit TDialogWatch(TRecordingUserInterface& questions) : questions_(questions) {
+        questions_.ShowQuestionBoxes = true;
+        qApp->installEventFilter(this);
+    }
+    ~TDialogWatch() override {
+        qApp->removeEventFilter(this);
+        questions_.ShowQuestionBoxes = false;
+    }
+    TDialogWatch(const TDialogWatch&) = delete;
+    TDialogWatch& operator=(const TDialogWatch&) = delete;
+
+protected:
+    // Called as the dialog shows, before it runs its modal loop.
+    virtual void Showing(QDialog& dialog) = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && event->type() == QEvent::Show) Showing(*dialog);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TRecordingUserInterface& questions_;
+};
+
+class TReturnInDialogs final : public TDialogWatch {
 public:
     struct TShown {
         QString Text;
@@ -46,25 +73,13 @@ public:
     };
     std::vector<TShown> Shown;
 
-    explicit TReturnInDialogs(TRecordingUserInterface& questions) : questions_(questions) {
-        questions_.ShowQuestionBoxes = true;
-        qApp->installEventFilter(this);
-    }
-    ~TReturnInDialogs() override {
-        qApp->removeEventFilter(this);
-        questions_.ShowQuestionBoxes = false;
-    }
-    TReturnInDialogs(const TReturnInDialogs&) = delete;
-    TReturnInDialogs& operator=(const TReturnInDialogs&) = delete;
+    using TDialogWatch::TDialogWatch;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        // Pressed once the dialog runs its modal loop.
-        if (dialog && event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                this, [this, dialog = QPointer<QDialog>(dialog)] { PressReturn(dialog); }, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
+    // Pressed once the dialog runs its modal loop.
+    void Showing(QDialog& dialog) override {
+        QMetaObject::invokeMethod(
+            this, [this, dialog = QPointer<QDialog>(&dialog)] { PressReturn(dialog); }, Qt::QueuedConnection);
     }
 
 private:
@@ -78,8 +93,6 @@ private:
         Shown.push_back(shown);
         if (dialog->isVisible()) dialog->reject();  // Return left it open; the test goes on without a hang
     }
-
-    TRecordingUserInterface& questions_;
 };
 
 }  // namespace velinor::testing

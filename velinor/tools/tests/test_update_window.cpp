@@ -24,6 +24,7 @@
 
 #include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
+#include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "update_server_tls.hpp"
 #include "write_failures.hpp"
@@ -489,28 +490,17 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
 
 // While it lives, the questions show in the toolkit's boxes, and each box is
 // answered Yes a while after it shows, as a user who reads it first answers it.
-class TYesAfterAWhile final : public QObject {
+class TYesAfterAWhile final : public testing::TDialogWatch {
 public:
-    TYesAfterAWhile(TRecordingUserInterface& questions, int delayMs) : questions_(questions), delayMs_(delayMs) {
-        questions_.ShowQuestionBoxes = true;
-        qApp->installEventFilter(this);
-    }
-    ~TYesAfterAWhile() override {
-        qApp->removeEventFilter(this);
-        questions_.ShowQuestionBoxes = false;
-    }
-    TYesAfterAWhile(const TYesAfterAWhile&) = delete;
-    TYesAfterAWhile& operator=(const TYesAfterAWhile&) = delete;
+    TYesAfterAWhile(TRecordingUserInterface& questions, int delayMs) : TDialogWatch(questions), delayMs_(delayMs) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+    void Showing(QDialog& dialog) override {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             QTimer::singleShot(delayMs_, box, [box] { box->button(QMessageBox::Yes)->click(); });
-        return QObject::eventFilter(watched, event);
     }
 
 private:
-    TRecordingUserInterface& questions_;
     int delayMs_;
 };
 
