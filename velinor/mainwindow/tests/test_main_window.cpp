@@ -3,6 +3,8 @@
 // answer through message boxes (recorded, never shown).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
@@ -596,9 +598,16 @@ TEST_F(MainWindow, WithTheConfigurationFolderReadOnlyAnUnreadableSettingsFileSta
     std::filesystem::create_directories(config);
     const std::string bytes = UnreadableSettings(false);
     testing::WriteText(config / "Velinor.cfg", bytes);
+    ::chmod((config / "Velinor.cfg").c_str(), 0644);
+    // The user nobody must reach the folder and read the refinement.
+    ::chmod(Home.path().toUtf8().constData(), 0755);
     testing::TTemporaryFolder place;
+    ::chmod(place.Path().c_str(), 0755);
     for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), place.Path() / entry.path().filename());
+        if (entry.is_regular_file()) {
+            std::filesystem::copy_file(entry.path(), place.Path() / entry.path().filename());
+            ::chmod((place.Path() / entry.path().filename()).c_str(), 0644);
+        }
     EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<std::filesystem::path>{config}, testing::WritingDenied, [&] {
         const std::string before = NowStamp();
         TfrmMain& window = Open();

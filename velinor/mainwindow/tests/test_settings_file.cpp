@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <map>
 
@@ -433,6 +435,7 @@ TEST_F(SettingsFile, AFileThatCannotBePutAsideIsNeverWrittenInThatRun) {
     fs::create_directory(dir);
     const std::string bytes = RandomBytes();
     WriteText(dir / "Velinor.cfg", bytes);
+    ::chmod((dir / "Velinor.cfg").c_str(), 0644);
     EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<fs::path>{dir}, testing::WritingDenied, [&] {
         TSettings settings;
         BuildCleanUpTable(settings.CleanUpTable);
