@@ -454,8 +454,7 @@ public:
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                const std::optional<TFileIdentity> source = At(copy.Source);
-                if (plan_.Record.Rename && source && source->SameFile(copy.SourceFile) && !Exists(copy.Target))
+                if (plan_.Record.Rename && Holds(copy.Source, copy.SourceFile) && !Exists(copy.Target))
                     Move(copy.Source, copy.Target);
                 continue;
             }
@@ -471,8 +470,7 @@ public:
         for (std::size_t i = plan_.Record.Copies.size(); i-- > 0;) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                const std::optional<TFileIdentity> target = At(copy.Target);
-                if (target && target->SameFile(copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
+                if (Holds(copy.Target, copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
                 continue;
             }
             PutBack(copy.SourceAside, copy.SourceFile, copy.Source);

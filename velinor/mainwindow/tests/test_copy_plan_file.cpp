@@ -167,11 +167,11 @@ protected:
             });
         });
     }
-    // Whether a rename has name aside: a file of the folder bears its aside name.
-    bool Aside(const std::string& name) const {
+    // The name that a rename has given name aside, when a file of the folder bears it; else empty.
+    std::string AsideName(const std::string& name) const {
         for (const auto& entry : fs::directory_iterator(Folder.Path()))
-            if (entry.path().filename().string().starts_with(name + ".tmp-")) return true;
-        return false;
+            if (std::string found = entry.path().filename().string(); found.starts_with(name + ".tmp-")) return found;
+        return {};
     }
 
     TTemporaryFolder Folder;
@@ -522,7 +522,7 @@ TEST_F(InterruptedCopyPlan, AnUndoKeepsTheOnlyCopyOfASourceThatIsGone) {
     const TScenario scenario{false, true};
     std::map<std::string, std::string> expected = Fill(scenario);
     ASSERT_EQ(KilledOnceRecorded(true, " remove 1\n"), -SIGKILL);
-    ASSERT_FALSE(Aside("abc.bac"));
+    ASSERT_TRUE(AsideName("abc.bac").empty());
     WriteText(Folder.Path() / "xyz.sum.new", "xyz.sum as Tarvik wrote it");
     fs::rename(Folder.Path() / "xyz.sum.new", Folder.Path() / "xyz.sum");
     const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
@@ -553,7 +553,7 @@ TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeWhileASourceIsAsideIsSeen)
             bool reached = false, wrote = false;
             const TCopyOutcome outcome = RunPlan(Folder.Path(), true, [&](std::size_t step) {
                 reached = reached || step == writtenAt;
-                if (step != writtenAt || !Aside("abc.sum")) return;
+                if (step != writtenAt || AsideName("abc.sum").empty()) return;
                 struct stat status {};
                 ASSERT_EQ(::fstat(held, &status), 0);
                 ASSERT_EQ(::pwrite(held, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
@@ -597,9 +597,7 @@ TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeIsKeptByTheNextStart) {
                   });
               }),
               -SIGKILL);
-    std::string aside;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-        if (entry.path().filename().string().starts_with("abc.sum.tmp-")) aside = entry.path().filename().string();
+    const std::string aside = AsideName("abc.sum");
     ASSERT_FALSE(aside.empty());
     const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
     ASSERT_EQ(finishing.Left.size(), 1U);
