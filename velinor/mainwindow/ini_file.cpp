@@ -11,6 +11,7 @@
 
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
+#include "velinor/model/text_file.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -23,24 +24,6 @@ auto Named(std::string_view name) {
 }
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // UTF-16 code units as UTF-8; nothing when a byte is left over or a
 // surrogate has no partner: such bytes are no text in UTF-16.

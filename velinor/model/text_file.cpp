@@ -50,11 +50,6 @@ char* PutUtf8(char* out, char32_t c) {
     return out;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    char buffer[4];
-    out.append(buffer, PutUtf8(buffer, c));
-}
-
 char32_t Cp1252ToUnicode(unsigned char b) {
     return b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : b;
 }
@@ -225,6 +220,11 @@ std::string ReadWholeFile(const std::filesystem::path& path, TCharBuffer& bytes,
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char buffer[4];
+    out.append(buffer, PutUtf8(buffer, c));
+}
 
 TLoadedText LoadTextFile(const std::filesystem::path& path) {
     TLoadedText result;

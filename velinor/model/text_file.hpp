@@ -88,4 +88,7 @@ private:
 // Windows-1252 bytes as UTF-8.
 std::string Cp1252TextToUtf8(std::string_view bytes);
 
+// Appends the code point c in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace velinor
