@@ -111,12 +111,21 @@ def special(record):
     return all(p[i] == 0 for i in (4, 5, 6, 8, 9, 10, 12, 13, 14))
 
 
+def lattice_vector(letter, t):
+    q = CENTRING[letter] @ np.array(t, dtype=object)
+    return all(F(x).denominator == 1 for x in q)
+
+
+def compose(a, b):
+    (ra, ta), (rb, tb) = a, b
+    return ra @ rb, tuple(sum(int(ra[i, l]) * tb[l] for l in range(3)) + ta[i] for i in range(3))
+
+
 def matrix_of(record, rotation, translation):
     for index, (r, t) in enumerate(record["ops"]):
         if np.array_equal(r, rotation):
             delta = [a - b for a, b in zip(translation, t)]
-            q = CENTRING[record["symbol"][0]] @ np.array(delta, dtype=object)
-            assert all(F(x).denominator == 1 for x in q), "not a lattice translation"
+            assert lattice_vector(record["symbol"][0], delta), "not a lattice translation"
             if not special(record):
                 delta = [a + b for a, b in zip(delta, t)]
             return phase_matrix(record, delta) @ np.array(record["mats"][index], dtype=float)
@@ -138,8 +147,7 @@ def check_representation(record):
     elements = list(record["ops"]) + [(IDENTITY[0], t) for t in translations]
     for ra, ta in elements:
         for rb, tb in elements:
-            rc = ra @ rb
-            tc = tuple(sum(int(ra[i, l]) * tb[l] for l in range(3)) + ta[i] for i in range(3))
+            rc, tc = compose((ra, ta), (rb, tb))
             product = matrix_of(record, ra, ta) @ matrix_of(record, rb, tb)
             assert np.allclose(product, matrix_of(record, rc, tc), atol=1e-6), record["label"]
 
@@ -263,11 +271,6 @@ def packed_arm(q):
     return kvector(tuple(int(x * d) for x in q), d)
 
 
-def compose(a, b):
-    (ra, ta), (rb, tb) = a, b
-    return ra @ rb, tuple(sum(int(ra[i, l]) * tb[l] for l in range(3)) + ta[i] for i in range(3))
-
-
 def inverse_op(a):
     r, t = a
     ri = np.array(np.round(np.linalg.inv(r)), dtype=int)
@@ -333,11 +336,6 @@ def pir_of_one_dimensional(group, k, characters, line=False):
     else:
         packed = [pack(q) for a in arms for q in (a, tuple(-x for x in a))]
     return mats, packed, n
-
-
-def lattice_vector(letter, t):
-    q = CENTRING[letter] @ np.array(t, dtype=object)
-    return all(F(x).denominator == 1 for x in q)
 
 
 GAMMA = kvector((0, 0, 0), 1)

@@ -13,10 +13,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "orbilab/mathematics/tolerances.hpp"
 
@@ -57,8 +57,7 @@ inline constexpr std::array<Tabled_Fraction, 2 * tabled_parts + 1> tabled_fracti
         };
         if (k != 0) add(k > 0 ? '+' : '-');
         const int size = k < 0 ? -k : k;
-        int common = tabled_parts;  // Euclid's: the greatest common divisor of size and 24
-        for (int m = size; m != 0;) common = std::exchange(m, common % m);
+        const int common = std::gcd(size, tabled_parts);
         add_number(size / common);
         if (size % tabled_parts != 0) {
             add('/');

@@ -39,6 +39,14 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group,
                     std::optional<std::string_view> mode = std::nullopt,
                     bool force_hall = false);
 
+// The texts of the record that set_spacegroup resets are held here until the
+// new group's texts are written over them, so that building group after
+// group into one record allocates less; what they say is never read.
+struct Text_Storage {
+  std::vector<std::string> operator_texts;
+  std::array<std::vector<std::string>, max_wyckoff_positions> orbits;
+};
+
 // Second half of set_spacegroup: rots and translations hold the route's
 // reduced set (identity first; no inversion-related operators, no centring
 // translations; Reduced_Ops entries are read) and sp_group its labels,
@@ -47,13 +55,6 @@ void set_spacegroup(std::string_view spg_text, Space_Group_Type& sp_group,
 // texts, classifies an untabulated group, names a group built from
 // generators and attaches the Wyckoff positions; the texts are written over
 // those storage holds.
-// The texts of the record that set_spacegroup resets are held here until the
-// new group's texts are written over them, so that building group after
-// group into one record allocates less; what they say is never read.
-struct Text_Storage {
-  std::vector<std::string> operator_texts;
-  std::array<std::vector<std::string>, max_wyckoff_positions> orbits;
-};
 void complete_spacegroup(Space_Group_Type& sp_group, std::span<const Mat3<int>> rots,
                          std::span<const Vec3<float>> translations, Build_Route route, int entry,
                          Text_Storage& storage);

@@ -22,6 +22,7 @@
 #include "symtrove/program/table_arms.hpp"
 #include "symtrove/representations/karep_tables.hpp"
 #include "symtrove/representations/pir_listing.hpp"
+#include "symtrove/representations/read_irreps_listing.hpp"
 
 namespace mod_symtrove {
 
@@ -174,10 +175,6 @@ void stop_without_space_group() {
 
 std::string_view first_word(std::string_view line) { return line.substr(0, line.find(' ')); }
 
-bool is_block_header(std::string_view key) {
-    return key == "LITTLE_GROUP" || key == "FULL_GROUP_IR" || key == "EXTENDED_LITTLE_GROUP";
-}
-
 std::string_view rest_from(std::string_view line, std::size_t column) {
     return column < line.size() ? line.substr(column) : std::string_view{};
 }
@@ -209,7 +206,7 @@ void read_lines(const std::vector<std::string>& lines, Reading& r) {
         const std::string key = su::u_case(first_word(line));
         const bool full = key == "FULL_GROUP_IR";
         const bool extended = key == "EXTENDED_LITTLE_GROUP";
-        if (is_block_header(key)) {
+        if (kp::is_block_header(key)) {
             r.gk_given = true;
             kp::iso_read = true;
             kp::full_irreps = kp::full_irreps || full;
@@ -523,7 +520,7 @@ bool is_data_line(std::size_t i, const Reading& r) {
 
 void list_skipped_line(std::size_t i, const Reading& r) {
     const std::string_view key = first_word(slin[i]);
-    if (is_comment_or_blank(key) || is_block_header(su::u_case(key)) || is_data_line(i, r)) return;
+    if (is_comment_or_blank(key) || kp::is_block_header(su::u_case(key)) || is_data_line(i, r)) return;
     listing() << fmt::format(" => Line {} skipped: its first word, {}, is no keyword\n", i + 1, key);
 }
 

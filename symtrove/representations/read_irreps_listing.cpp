@@ -31,8 +31,7 @@ std::string_view title_of_block() {
 std::optional<std::size_t> keyword_line(std::span<const std::string> lines) {
     for (std::size_t i = lines.size(); i-- > 0;) {
         const std::string_view line = lines[i];
-        const std::string key = zorb_string_utilities::u_case(line.substr(0, line.find(' ')));
-        if (std::find(block_keywords.begin(), block_keywords.end(), key) != block_keywords.end()) return i;
+        if (is_block_header(zorb_string_utilities::u_case(line.substr(0, line.find(' '))))) return i;
     }
     return std::nullopt;
 }
@@ -85,6 +84,10 @@ void echo_block(std::ostream& lun, std::span<const std::string> lines, std::size
 }
 
 }  // namespace
+
+bool is_block_header(std::string_view word) {
+    return std::find(block_keywords.begin(), block_keywords.end(), word) != block_keywords.end();
+}
 
 void write_read_irreps(std::ostream& lun, const Vec3<float>& k, std::string_view label, std::string_view symbol,
                        std::span<const std::string> lines) {

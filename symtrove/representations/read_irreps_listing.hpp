@@ -12,6 +12,10 @@
 
 namespace karep_proc {
 
+// Whether a first word, in upper case, is the header word of a block:
+// LITTLE_GROUP, FULL_GROUP_IR or EXTENDED_LITTLE_GROUP.
+bool is_block_header(std::string_view word);
+
 // Builds spg from symbol and writes its report, then echoes the block found in
 // lines (the input file's lines; the last whose first word is a header word,
 // in any letter case, as the input reader takes it) and takes the label of
