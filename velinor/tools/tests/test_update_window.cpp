@@ -457,7 +457,7 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     const QString save = QString("Do you want to save changes made in the file \"%1\"?").arg(kept.c_str());
     const struct {
         const char* Name;
-        std::deque<bool> Answers;
+        std::deque<TRecordingUserInterface::TReply> Answers;
         std::vector<QString> Asked;
     } refusals[] = {
         {"No to Dysnomia", {false}, {dysnomia}},
