@@ -21,6 +21,7 @@
 #include "dysnomia_stub.hpp"
 #include "held_pipe.hpp"
 #include "main_window_fixture.hpp"
+#include "quit_questions.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
@@ -512,6 +513,23 @@ TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     program.reset();
     EXPECT_FALSE(testing::GroupHasLiveMembers(group));
     EXPECT_EQ(ReadText(file), "text\n");
+}
+
+// Escape and the close button at each question of the quit end it there,
+// with the stub running, every tab as it was and the settings untouched.
+TEST_F(DysnomiaWindow, EscapeOrTheCloseButtonAtAnyQuestionEndsTheQuitWithNothingDone) {
+    TProgram program(UserInterface, {});
+    TfrmMain& main = program.Main();
+    main.LoadFiles(Folder.path() + "/");
+    main.show();
+    testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
+    TTools& tools = program.Tools();
+    tools.RunDysnomia(ConditionFile());
+    ASSERT_TRUE(ReachesCycle(tools, 1));
+    const long long group = StubGroup();
+    testing::ExpectEveryRefusalEndsTheQuit(
+        UserInterface, tools, Dir(), [&] { EXPECT_FALSE(main.close()); },
+        [&] { return testing::GroupHasLiveMembers(group); }, [&] { EXPECT_TRUE(main.isVisible()); });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
+#include "quit_questions.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "update_server_tls.hpp"
@@ -486,6 +487,25 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question), (std::vector<QString>{dysnomia, save}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() && Tools->frmDysnomia.isNull(); }, WaitMs));
     EXPECT_FALSE(main.isVisible());
+}
+
+// Install asks what the quit asks: Escape or the close button at any of its
+// questions starts no updater and leaves Install offered.
+TEST_F(UpdateInstall, EscapeOrTheCloseButtonAtAnyQuestionStartsNoUpdater) {
+    StartDysnomiaRun();
+    ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    const TTemporaryFolder work;
+    testing::ExpectEveryRefusalEndsTheQuit(
+        UserInterface, *Tools, work.Path(), [&] { Install(); },
+        [&] { return Tools->frmDysnomia->DysThread->IsRunning(); },
+        [&] {
+            QTest::qWait(100);  // the updater writes its arguments at once
+            EXPECT_FALSE(fs::exists(Arguments()));
+            ASSERT_TRUE(Tools->frmUpdate);
+            EXPECT_EQ(Tools->frmUpdate->btnClose->text(), "Install");
+            EXPECT_TRUE(Tools->frmUpdate->btnClose->isEnabled());
+        });
 }
 
 // While it lives, the questions show in the toolkit's boxes, and each box is
