@@ -123,6 +123,9 @@ public:
     // false when one keeps Velinor open (a No, a Cancel, a save that failed,
     // another quit still asking), with the runs, windows and tabs as they were.
     bool AskToQuit();
+    // While the quit asks, a tool window's close that would ask the same asks
+    // nothing and leaves the window as it is: the quit's answers decide.
+    bool QuitAsking() const { return FAskingToQuit; }
     // Closes Velinor once AskToQuit has said yes, asking nothing again.
     void CloseAsked();
 

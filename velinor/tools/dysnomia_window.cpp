@@ -245,7 +245,8 @@ void TfrmDysnomia::StopRun() {
 
 void TfrmDysnomia::closeEvent(QCloseEvent* event) {
     StoreFormPlacement(*this, "frmDysnomia", FMain);
-    if (!FCloseAnswered && !MayClose()) {
+    // While the quit asks, the run is asked about once, by the quit.
+    if (!FCloseAnswered && ((FRunning && FMain.QuitAsking()) || !MayClose())) {
         event->ignore();
         return;
     }

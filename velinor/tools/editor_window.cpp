@@ -750,6 +750,12 @@ bool TfrmEditor::AskAndSaveTabs() {
     return true;
 }
 
+bool TfrmEditor::HasChangedTab() const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (Tab(i)->IsModified()) return true;
+    return false;
+}
+
 void TfrmEditor::FreeAllTabs() {
     for (int i = TabCount() - 1; i >= 0; --i) {
         DebugLog(fmt::format("Freeing TabSheet {}/{}", i, TabCount()));
@@ -953,7 +959,8 @@ void TfrmEditor::EditBuiltInText(TBuiltInText text, const QString& warning) {
 
 bool TfrmEditor::FormCloseQuery() {
     DebugLog("START - > TfrmEditor.FormCloseQuery");
-    if (!FCloseAnswered && !AskAndSaveTabs()) {
+    // While the quit asks, its own save questions decide: each tab is asked about once.
+    if (!FCloseAnswered && ((FMain.QuitAsking() && HasChangedTab()) || !AskAndSaveTabs())) {
         DebugLog("END - > TfrmEditor.FormCloseQuery: a tab keeps its unsaved changes, the window stays");
         return false;
     }

@@ -263,6 +263,7 @@ private:
     void CreateStatusBar();
     bool FormCloseQuery();  // false: a tab was kept, the window stays
     void FormClose();
+    bool HasChangedTab() const;
     void FreeAllTabs();
     void PageChange();
     void FindAgain(bool forward);

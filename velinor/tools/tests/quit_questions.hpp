@@ -44,8 +44,10 @@ inline const char* ActName(TUserAct act) {
 
 // While it lives, the questions show in the toolkit's boxes and each box gets
 // the next act; a box beyond the acts is rejected, so that a test goes on.
+// Meanwhile, when set, is what the user does first, while the box shows.
 class TActInBoxes final : public TDialogWatch {
 public:
+    std::function<void(const QString& text)> Meanwhile;
     struct TShown {
         QString Text;
         QMessageBox::StandardButton Result = QMessageBox::NoButton;  // the button the box gave
@@ -69,6 +71,7 @@ private:
     void Act(QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         if (!box || !box->isVisible()) return;
+        if (Meanwhile) Meanwhile(box->text());
         if (acts_.empty()) {
             box->reject();
             return;

@@ -515,6 +515,58 @@ TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     EXPECT_EQ(ReadText(file), "text\n");
 }
 
+// The run's window and the editor closed by the user while the quit asks
+// about the editor's tab: the quit asks about each once, so nothing asks
+// again and the run's Yes stands; a Cancel at the tab keeps the run, its
+// window and the tab, a No ends Velinor and the run with it.
+TEST_F(DysnomiaWindow, WindowsClosedDuringTheQuitsQuestionsAreNotAskedAgain) {
+    const QString dysnomia = "Dysnomia is still running. Do you want to terminate?";
+    using testing::TUserAct;
+    using TShown = testing::TActInBoxes::TShown;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel at the tab" : "No at the tab");
+        UserInterface.Calls.clear();
+        auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+        TfrmMain& main = program->Main();
+        main.LoadFiles(Folder.path() + "/");
+        main.show();
+        testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
+        TTools& tools = program->Tools();
+        tools.RunDysnomia(ConditionFile());
+        ASSERT_TRUE(ReachesCycle(tools, 1));
+        const long long group = StubGroup();
+        const fs::path file = Dir() / "notes.txt";
+        WriteText(file, "text\n");
+        tools.OpenFileInEditor(file.string());
+        tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+        const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + file.string() + "\"?");
+        {
+            testing::TActInBoxes boxes(UserInterface, {TUserAct::Yes, cancel ? TUserAct::Escape : TUserAct::No});
+            boxes.Meanwhile = [&](const QString& text) {
+                if (text != save) return;
+                if (tools.frmDysnomia) tools.frmDysnomia->close();
+                if (tools.frmEditor) tools.frmEditor->close();
+            };
+            EXPECT_EQ(main.close(), !cancel);
+            EXPECT_EQ(boxes.Shown, (std::vector<TShown>{{dysnomia, QMessageBox::Yes},
+                                                        {save, cancel ? QMessageBox::Cancel : QMessageBox::No}}));
+        }
+        QTest::qWait(50);
+        if (cancel) {
+            ASSERT_TRUE(tools.frmDysnomia);
+            EXPECT_TRUE(tools.frmDysnomia->Running());
+            EXPECT_TRUE(testing::GroupHasLiveMembers(group));
+            ASSERT_TRUE(tools.frmEditor);
+            EXPECT_TRUE(tools.frmEditor->isVisible());
+            ASSERT_EQ(tools.frmEditor->TabCount(), 1);
+            EXPECT_EQ(tools.frmEditor->Tab(0)->Caption(), "notes.txt*");
+        }
+        program.reset();
+        EXPECT_FALSE(testing::GroupHasLiveMembers(group));
+        EXPECT_EQ(ReadText(file), "text\n");
+    }
+}
+
 // Escape and the close button at each question of the quit end it there,
 // with the stub running, every tab as it was and the settings untouched.
 TEST_F(DysnomiaWindow, EscapeOrTheCloseButtonAtAnyQuestionEndsTheQuitWithNothingDone) {

@@ -571,6 +571,39 @@ TEST_F(UpdateWindow, TheQuitAsksBeforeItStopsTheUsersDownload) {
     EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
 }
 
+// The update window closed by the user while the quit asks about a tab: the
+// download was asked about already, so nothing asks again; the quit's Cancel
+// leaves the download going on and its window open.
+TEST_F(UpdateWindow, AWindowClosedDuringTheQuitsQuestionsIsNotAskedAgain) {
+    TfrmMain& main = Tools->Main();
+    main.SetToolWindows(Tools.get());
+    Server.Trickle("vnupdateinfo.txt", QByteArray(100, 'x'), 200);
+    TfrmUpdate& window = Update();
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    const TTemporaryFolder work;
+    const fs::path file = work.Path() / "notes.txt";
+    WriteText(file, "text\n");
+    Tools->OpenFileInEditor(file.string());
+    Tools->Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + file.string() + "\"?");
+    using testing::TUserAct;
+    using TShown = testing::TActInBoxes::TShown;
+    {
+        testing::TActInBoxes boxes(UserInterface, {TUserAct::Yes, TUserAct::Escape});
+        boxes.Meanwhile = [&](const QString& text) {
+            if (text == save && Tools->frmUpdate) Tools->frmUpdate->close();
+        };
+        EXPECT_FALSE(main.close());
+        EXPECT_EQ(boxes.Shown, (std::vector<TShown>{{"Stop the download?", QMessageBox::Yes},
+                                                    {save, QMessageBox::Cancel}}));
+    }
+    ASSERT_TRUE(Tools->frmUpdate);
+    EXPECT_TRUE(Tools->frmUpdate->isVisible());
+    EXPECT_TRUE(Tools->frmUpdate->Busy());
+    EXPECT_EQ(Tools->frmEditor->Tab(0)->Caption(), "notes.txt*");
+}
+
 // The start-up check, whose window the user never saw, asks nothing: "Reset
 // forms" and the quit end it as a failed one, and nothing of it stays.
 TEST_F(UpdateWindow, TheStartUpCheckEndsSilentlyAtResetFormsAndAtTheQuit) {
