@@ -206,13 +206,17 @@ void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
 // window is free for the next one and the menus show what is there.
 void TfrmDysnomia::DysnomiaFinished(const QString& startFailure, const QString& runFailure) {
     FRunning = false;
+    // A bar without a maximum shows a busy run; the end fills it.
+    if (pbDys->maximum() == 0) {
+        pbDys->setRange(0, 1);
+        pbDys->setValue(1);
+    }
     if (!startFailure.isEmpty()) {
         DebugLog(ToStd(startFailure));
         FMain.UserInterface().Error(startFailure);
-    }
-    if (!runFailure.isEmpty()) {
-        DebugLog(ToStd(runFailure));
-        AppendLine(*memDys, runFailure);
+    } else {
+        if (!runFailure.isEmpty()) DebugLog(ToStd(runFailure));
+        AppendLine(*memDys, runFailure.isEmpty() ? QString("Dysnomia ended.") : runFailure);
     }
     FMain.CheckAdditionalFiles();
     BringToFront();

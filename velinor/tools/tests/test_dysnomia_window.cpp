@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -145,7 +147,7 @@ TEST_F(DysnomiaWindow, RunShowsOutputAndTheLatestCycle) {
 
     EXPECT_EQ(form.pbDys->value(), 20);
     // All that the stub printed, the line written in two pieces joined.
-    EXPECT_EQ(form.memDys->toPlainText(), "Dysnomia\nCYCLE 1: a\nCYCLE 20: b\nCYCLE 25 no colon\nend");
+    EXPECT_EQ(form.memDys->toPlainText(), "Dysnomia\nCYCLE 1: a\nCYCLE 20: b\nCYCLE 25 no colon\nend\nDysnomia ended.");
     // Working folder, the one argument and PATH with the stub's folder added.
     const QStringList record = QString::fromStdString(ReadText(Dir() / "record.txt")).split('\n');
     ASSERT_EQ(record.size(), 4);
@@ -182,9 +184,9 @@ TEST_F(DysnomiaWindow, CarriageReturnsRedrawTheLineAndCrLfEndsIt) {
     } cases[] = {
         {"progress",
          "printf 'start\\nCYCLE 1: a\\r'\nsleep 0.1\nprintf 'CYCLE 2: b\\r'\nsleep 0.1\nprintf 'CYCLE 3: c\\r'\n",
-         "start\nCYCLE 3: c", 3},
+         "start\nCYCLE 3: c\nDysnomia ended.", 3},
         {"CR LF", "printf 'line 1\\r\\nline 2\\r'\nsleep 0.1\nprintf '\\nCYCLE 4: d\\r\\n'\n",
-         "line 1\nline 2\nCYCLE 4: d\n", 4},
+         "line 1\nline 2\nCYCLE 4: d\nDysnomia ended.", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -217,7 +219,7 @@ TEST_F(DysnomiaWindow, LongLineWithoutLineEndIsCutToItsEnd) {
     ASSERT_TRUE(tools.frmDysnomia && !tools.frmDysnomia->Running());
     // "CYCLE 3: start " is 15 characters, then 8,388,608 of "x".
     const QString cut = QString("[… %1 characters cut] ").arg(15 + 8388608 - 4096);
-    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x'));
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x') + "\nDysnomia ended.");
     EXPECT_EQ(tools.frmDysnomia->pbDys->value(), 3);  // the last line counts at the end
 }
 
@@ -225,10 +227,10 @@ TEST_F(DysnomiaWindow, ViewKeepsTheLastThousandLines) {
     TTools tools(OpenWithDysnomia("i=1\nwhile [ $i -le 1500 ]; do echo \"line $i\"; i=$((i+1)); done\n"));
     tools.RunDysnomia(ConditionFile());
     WaitForEnd(tools);
-    // Lines 502 to 1500 and the empty line after the last line end.
+    // Lines 502 to 1500 and, after the last line end, the end of the run.
     QString last;
     for (int i = 502; i <= 1500; ++i) last += QString("line %1\n").arg(i);
-    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), last);
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), last + "Dysnomia ended.");
     EXPECT_EQ(tools.frmDysnomia->memDys->blockCount(), 1000);
 }
 
@@ -564,6 +566,38 @@ TEST_F(DysnomiaWindow, WindowsClosedDuringTheQuitsQuestionsAreNotAskedAgain) {
         program.reset();
         EXPECT_FALSE(testing::GroupHasLiveMembers(group));
         EXPECT_EQ(ReadText(file), "text\n");
+    }
+}
+
+// At the end of a run the bar no longer moves: it stays where the run left
+// it, or is full when the condition file gave no maximum; the view's last
+// line says how the run ended.
+TEST_F(DysnomiaWindow, AtARunsEndTheBarStopsAndTheViewSaysSo) {
+    const struct {
+        const char* Name;
+        bool MaxCycles;
+        const char* End;
+        int Value, Maximum;
+        const char* LastLine;
+    } cases[] = {
+        {"ended", true, "exit 0\n", 12, 30, "Dysnomia ended."},
+        {"ended without a maximum", false, "exit 0\n", 1, 1, "Dysnomia ended."},
+        {"failed without a maximum", false, "exit 2\n", 1, 1, "Dysnomia ended with exit status 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.MaxCycles)
+            testing::WriteConditionFile(ConditionFile());
+        else
+            WriteText(ConditionFile(), "# Title\nrun\n");
+        TTools tools(OpenWithDysnomia(std::string("echo 'CYCLE 12: a'\n") + c.End));
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+        EXPECT_EQ(bar.value(), c.Value);
+        EXPECT_EQ(bar.maximum(), c.Maximum);  // a maximum of 0 is the moving busy bar
+        EXPECT_EQ(tools.frmDysnomia->memDys->document()->lastBlock().text(), QString(c.LastLine));
+        EXPECT_TRUE(tools.frmDysnomia->memDys->toPlainText().startsWith("CYCLE 12: a\n"));
     }
 }
 
