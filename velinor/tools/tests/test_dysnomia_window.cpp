@@ -15,6 +15,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -119,6 +120,25 @@ protected:
     static bool HasItem(TfrmMain& window, const QString& text) {
         const std::vector<QAction*> items = DysnomiaMenuItems(window);
         return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
+    }
+    // Velinor as its main body builds it, shown on the test folder, with a run
+    // of the stub at its first cycle.
+    std::unique_ptr<TProgram> ProgramWithRun(const std::string& body) {
+        auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+        program->Main().LoadFiles(Folder.path() + "/");
+        program->Main().show();
+        testing::UseDysnomiaStub(program->Main(), BinDir(), body);
+        program->Tools().RunDysnomia(ConditionFile());
+        EXPECT_TRUE(ReachesCycle(program->Tools(), 1));
+        return program;
+    }
+    // "notes.txt" of the test folder open in the editor, with a change typed.
+    fs::path OpenChangedFile(TTools& tools) const {
+        const fs::path file = Dir() / "notes.txt";
+        WriteText(file, "text\n");
+        tools.OpenFileInEditor(file.string());
+        tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+        return file;
     }
     // The stub's own process id, which it writes first: the id of its group.
     long long StubGroup() const {
@@ -479,18 +499,11 @@ TEST_F(DysnomiaWindow, AStoppedRunsEndIsTakenAfterItsWindowHasGone) {
 // run's group is left, its child that ignores SIGTERM included.
 TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     const QString question = "Dysnomia is still running. Do you want to terminate?";
-    auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+    auto program = ProgramWithRun("echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
     TfrmMain& main = program->Main();
-    main.LoadFiles(Folder.path() + "/");
-    testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
     TTools& tools = program->Tools();
-    tools.RunDysnomia(ConditionFile());
-    ASSERT_TRUE(ReachesCycle(tools, 1));
     const long long group = StubGroup();
-    const fs::path file = Dir() / "notes.txt";
-    WriteText(file, "text\n");
-    tools.OpenFileInEditor(file.string());
-    tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    const fs::path file = OpenChangedFile(tools);
     const fs::path settings = main.State().ConfigDir + std::string(SettingsFileName);
     std::string failure;
     ASSERT_TRUE(WriteSettingsFile(main.State().ConfigDir, main.Settings(), failure)) << failure;
@@ -528,19 +541,11 @@ TEST_F(DysnomiaWindow, WindowsClosedDuringTheQuitsQuestionsAreNotAskedAgain) {
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "Cancel at the tab" : "No at the tab");
         UserInterface.Calls.clear();
-        auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+        auto program = ProgramWithRun("echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
         TfrmMain& main = program->Main();
-        main.LoadFiles(Folder.path() + "/");
-        main.show();
-        testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
         TTools& tools = program->Tools();
-        tools.RunDysnomia(ConditionFile());
-        ASSERT_TRUE(ReachesCycle(tools, 1));
         const long long group = StubGroup();
-        const fs::path file = Dir() / "notes.txt";
-        WriteText(file, "text\n");
-        tools.OpenFileInEditor(file.string());
-        tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+        const fs::path file = OpenChangedFile(tools);
         const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + file.string() + "\"?");
         {
             testing::TActInBoxes boxes(UserInterface, {TUserAct::Yes, cancel ? TUserAct::Escape : TUserAct::No});
@@ -604,14 +609,9 @@ TEST_F(DysnomiaWindow, AtARunsEndTheBarStopsAndTheViewSaysSo) {
 // Escape and the close button at each question of the quit end it there,
 // with the stub running, every tab as it was and the settings untouched.
 TEST_F(DysnomiaWindow, EscapeOrTheCloseButtonAtAnyQuestionEndsTheQuitWithNothingDone) {
-    TProgram program(UserInterface, {});
-    TfrmMain& main = program.Main();
-    main.LoadFiles(Folder.path() + "/");
-    main.show();
-    testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
-    TTools& tools = program.Tools();
-    tools.RunDysnomia(ConditionFile());
-    ASSERT_TRUE(ReachesCycle(tools, 1));
+    const auto program = ProgramWithRun("echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
+    TfrmMain& main = program->Main();
+    TTools& tools = program->Tools();
     const long long group = StubGroup();
     testing::ExpectEveryRefusalEndsTheQuit(
         UserInterface, tools, Dir(), [&] { EXPECT_FALSE(main.close()); },
