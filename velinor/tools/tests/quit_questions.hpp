@@ -29,7 +29,7 @@
 namespace velinor::testing {
 
 // What the user does at a box: click Yes or No, press Escape, or click the
-// close button of the box's title bar (which closes it as close() does).
+// close button of its title bar, whose request closes the box as close() does.
 enum class TUserAct { Yes, No, Escape, CloseButton };
 
 inline const char* ActName(TUserAct act) {
@@ -97,9 +97,9 @@ private:
 // the test started: quit runs the quit (a close of the main window or
 // Install). Escape and then the close button at each of its four questions
 // in turn, the questions before it answered: the quit ends there with every
-// tab open with its changes, no
-// file saved, the run going on (stubAlive) and the settings file byte for
-// byte; expectNoQuit checks the rest that the quit would have done.
+// tab open with its changes, no file saved, the run going on (stubAlive) and
+// the settings file byte for byte; expectNoQuit checks the rest that the quit
+// would have done.
 inline void ExpectEveryRefusalEndsTheQuit(TRecordingUserInterface& ui, TTools& tools,
                                           const std::filesystem::path& folder, const std::function<void()>& quit,
                                           const std::function<bool()>& stubAlive,
