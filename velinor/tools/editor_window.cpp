@@ -28,8 +28,10 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "velinor/mainwindow/file_replacement.hpp"
@@ -361,11 +363,18 @@ TSaveAnswer TfileTabSheet::ConfirmSave() {
         "Question", QString("Do you want to save changes made in the file \"%1\"?").arg(name));
     if (answer != TAnswer::Yes || !FileName.empty()) return {answer, {}};
     const auto path = FEditor.ChooseSavePath(FEditor.Main().State().WorkingDir);
-    return {path ? TAnswer::Yes : TAnswer::Cancel, path.value_or("")};
+    if (!path) return {TAnswer::Cancel, {}};
+    // The dialog let an existing file be chosen only once its replacement was agreed to.
+    std::error_code error;
+    return {TAnswer::Yes, *path, std::filesystem::exists(*path, error)};
 }
 
+// Saved after all the answers, a text may find its chosen name taken by an
+// earlier save of the same round (two texts given one name).
 bool TfileTabSheet::SaveAsAnswered(const TSaveAnswer& answer) {
-    return answer.Path.empty() ? SaveFile() : SaveFileAs(answer.Path);
+    if (answer.Path.empty()) return SaveFile();
+    if (!answer.ReplaceAgreed && !MayReplaceExistingFile(FEditor.Main().UserInterface(), answer.Path)) return false;
+    return SaveFileAs(answer.Path);
 }
 
 std::vector<int> TfileTabSheet::FoldedLines() const {

@@ -51,6 +51,7 @@ class TCompletion;
 struct TSaveAnswer {
     TAnswer Answer = TAnswer::No;
     std::string Path;
+    bool ReplaceAgreed = false;  // a file of that name was there, and the user let it be replaced
 };
 
 // One tab: a file or a handed-over text in its editor component.
@@ -88,7 +89,8 @@ public:
     // changes answers No unasked.
     TSaveAnswer ConfirmSave();
     // Carries out a Yes: the tab's own file, or the name chosen, which the
-    // tab then bears. False keeps the tab with its changes.
+    // tab then bears; a file that has appeared under that name since it was
+    // chosen is asked about first. False keeps the tab with its changes.
     [[nodiscard]] bool SaveAsAnswered(const TSaveAnswer& answer);
     // The text in the tab's encoding to path through a temporary file; a
     // failure is shown and leaves the file as it was.

@@ -462,6 +462,46 @@ TEST_F(TEditorWindow, AnUntitledTabStaysWhenItsSaveDialogIsCancelledAndGoesOnNo)
     EXPECT_EQ(CallsOf(TKind::Question).size(), 4U);
 }
 
+// Two new texts answered Yes and given one new name: when the second is
+// saved, the first is already there under it, so the second asks before it
+// replaces it. No keeps the second tab and the window, and the file holds
+// the first text; Yes replaces it, as the user asked.
+TEST_F(TEditorWindow, ANameChosenTwiceWhileTheWindowClosesAsksBeforeTheSecondSave) {
+    const fs::path same = Folder.Path() / "same.txt";
+    const QString overwrite = "File \"same.txt\" already exists. Overwrite?";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes to the overwrite" : "No to the overwrite");
+        fs::remove(same);
+        UserInterface.Calls.clear();
+        TTools tools(Open());
+        tools.NewEditorTab();
+        tools.NewEditorTab();
+        TfrmEditor& editor = tools.Editor();
+        Edit(*editor.Tab(0), "first ");
+        Edit(*editor.Tab(1), "second ");
+        // The last tab first: "New2" then "New1", both Yes with the same name.
+        UserInterface.QuestionAnswers = {true, true, replace};
+        const TSaveChoice choice{QString::fromStdString(same.string()), 1};
+        UserInterface.SaveAnswers = {choice, choice};
+        editor.show();
+        EXPECT_EQ(editor.close(), replace);
+        const auto questions = CallsOf(TKind::Question);
+        ASSERT_EQ(questions.size(), 3U);
+        EXPECT_EQ(questions[2].Text, overwrite);
+        if (replace) {
+            EXPECT_EQ(ReadText(same), "first ");
+            continue;
+        }
+        EXPECT_EQ(ReadText(same), "second ");
+        EXPECT_TRUE(editor.isVisible());
+        ASSERT_EQ(editor.TabCount(), 2);
+        EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
+        EXPECT_EQ(editor.Tab(0)->Caption(), "New1*");
+        EXPECT_EQ(editor.Tab(0)->Memo->text(), "first ");
+        EXPECT_EQ(editor.Tab(1)->Caption(), "same.txt");
+    }
+}
+
 // The box has a third answer, Cancel, which Escape and its close button give;
 // Return still answers Yes, the default.
 TEST_F(TEditorWindow, CtrlWKeepsTheTabAtEscapeOrTheCloseButtonAndReturnSaves) {
