@@ -330,12 +330,31 @@ std::optional<Vec3<float>> atom_position() {
     return Vec3<float>{sv::vet[0], sv::vet[1], sv::vet[2]};
 }
 
+// The parts of an ATOM line after its keyword that are missing: the label
+// when the line holds no word, the type when none or a number stands in its
+// place ("ATOM Mn1 0.5 0 0"), and the coordinates that the numbers from there
+// on do not give.
+std::string missing_atom_parts(std::string_view label, std::string_view type) {
+    const bool type_missing = type.empty() || parse_real(type).has_value();
+    const int coordinates = sv::iv + (type_missing && !type.empty() ? 1 : 0);
+    std::vector<std::string_view> parts;
+    if (label.empty()) parts.push_back("the label");
+    if (type_missing) parts.push_back("the type");
+    constexpr std::array<std::string_view, 3> missing_coordinates{
+        "the coordinates x, y and z", "the coordinates y and z", "the coordinate z"};
+    if (coordinates < 3) parts.push_back(missing_coordinates[static_cast<std::size_t>(coordinates)]);
+    std::string text;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        text += std::string(p == 0 ? "" : p + 1 == parts.size() ? " and " : ", ") + std::string(parts[p]);
+    return text;
+}
+
 // Why atom_position gave no position: the numbers stop at a word that is none,
-// or too few are given.
-std::string_view missing_position_reason() {
+// or a part of the line is missing.
+std::string missing_position_reason(std::string_view label, std::string_view type) {
     if (su::err_string) return " => Error reading the position (decimal numbers expected) on the line: ";
-    if (sv::iv == 0) return " => No coordinate of the position given on the line: ";
-    return " => Fewer than three coordinates of the position given on the line: ";
+    return " => An ATOM line holds a label, a type and three coordinates (x, y, z); this one lacks " +
+           missing_atom_parts(label, type) + ": ";
 }
 
 // The first orbit point of each sub-orbit, sub-orbit 1 starting at point 0.
@@ -378,10 +397,10 @@ bool little_group_known(const Reading& r) {
 
 void read_atom(std::size_t i, Reading& r) {
     std::string atcod = cut_keyword_and_label(slin[i]);
-    su::cutst(sv::adline);  // a word the analysis does not use
+    const std::string type = su::cutst(sv::adline);  // a word the analysis does not use
     std::optional<Vec3<float>> position = atom_position();
     if (!position) {
-        set_err_symtrove(std::string(missing_position_reason()) + trimmed_text(slin[i]));
+        set_err_symtrove(missing_position_reason(atcod, type) + trimmed_text(slin[i]));
         return;
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/tolerances.hpp"
@@ -442,12 +443,23 @@ TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
 }
 
 // A coordinate not given is not taken as 0: the site would be another point.
-TEST(InputReading, AtomWithFewerThanThreeCoordinatesStopsTheRun) {
-    for (const std::string line : {"ATOM O O 0.5", "ATOM O O 0.5 0.25", "ATOM O O -0.5 -0.25"}) {
+// A type not given puts the first coordinate in its place: the refusal names
+// what is missing, not a coordinate that was typed.
+TEST(InputReading, AtomWithFewerThanThreeCoordinatesOrNoTypeStopsTheRun) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ATOM O O 0.5", "the coordinates y and z"},
+        {"ATOM O O 0.5 0.25", "the coordinate z"},
+        {"ATOM O O -0.5 -0.25", "the coordinate z"},
+        {"ATOM O1 0.5 0.25 0", "the type"},
+        {"ATOM O1 -0.5", "the type and the coordinates y and z"},
+    };
+    for (const auto& [line, missing] : cases) {
         SCOPED_TRACE(line);
         const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3", line});
         EXPECT_TRUE(err_symtrove);
-        EXPECT_EQ(err_symtrove_mess, " => Fewer than three coordinates of the position given on the line: " + line);
+        EXPECT_EQ(err_symtrove_mess,
+                  " => An ATOM line holds a label, a type and three coordinates (x, y, z); this one lacks " + missing +
+                      ": " + line);
         EXPECT_EQ(sv::nsites, 1);
     }
 }
