@@ -336,6 +336,28 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
     }
 }
 
+// Two close diagonal elements split by an off-diagonal one beside a third of
+// another size: each eigenvalue lies within 1e-5 of itself from numpy's, not
+// merely within a fraction of the matrix's norm. Thresholds taken against
+// the largest element dropped the splitting element: [[1, 1e-3, 0],
+// [1e-3, 1.000001, 0], [0, 0, 1e5]] gave 1 and 1.000001 for 0.999 and 1.001.
+TEST_F(ThreeVectors, DiagonalisationKeepsCloseEigenvaluesApart) {
+    for (const auto& c : math_3d_reference::read_cases("close_eigen")) {
+        const std::vector<float> upper = c.single("upper");
+        Mat3<float> a;
+        for (int i = 0, k = 0; i < 3; ++i)
+            for (int j = i; j < 3; ++j, ++k) a(i, j) = a(j, i) = upper[k];
+        const Vec3<double> expected = math_3d_reference::vec3<double>(c["values"]);
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(a, values, vectors);
+        EXPECT_FALSE(err_math3d) << c.name;
+        Vec3<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sorted[k], expected[k], 1.0e-5 * std::abs(expected[k])) << c.name;
+    }
+}
+
 // Elements whose squares exceed single precision, with the diagonal's sum of
 // squares still within it. By hand: diag(1e19, 1, -1e19) with 1 at (1,3) has
 // the eigenvalues +-sqrt(1e38 + 1), that is +-1e19 in single precision, and 1;
