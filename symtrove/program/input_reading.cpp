@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/numbers.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/orbits.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 #include "orbilab/symmetry/suborbits.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
@@ -150,6 +151,34 @@ constexpr std::size_t frame_width = 57;
 constexpr std::string_view no_space_group =
     " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 
+// What splits the orbit of an ATOM line into sites and labels their points:
+// the operators held, in their numbering, the space group and the little
+// group of k by which the orbit is split, and the lattice letter.
+struct Split_Group {
+    std::vector<zcs::Sym_Oper_Type> held;
+    std::vector<zcs::Sym_Oper_Type> space_group;
+    std::vector<int> little_group;
+    char lattice = ' ';
+    bool operator==(const Split_Group&) const = default;
+};
+
+Split_Group split_group_now() {
+    Split_Group g;
+    for (int j = 0; j < std::clamp(kp::ngk, 0, kp::max_operators); ++j)
+        g.held.push_back({kp::ir[static_cast<std::size_t>(j)], kp::t[static_cast<std::size_t>(j)]});
+    const auto operators = zcs::held_operators(gk.sg.Operators, gk.sg.Multiplicity);
+    g.space_group.assign(operators.begin(), operators.end());
+    g.little_group.assign(gk.iop.begin(), gk.iop.begin() + std::clamp(gk.ngk, 0, static_cast<int>(gk.iop.size())));
+    g.lattice = lat_type;
+    return g;
+}
+
+// The first ATOM line whose orbit a group split, and that group.
+struct Split_Atom {
+    std::size_t line;
+    Split_Group group;
+};
+
 // What read_sym keeps from one line to the next.
 struct Reading {
     std::string ke1 = "     ";  // label of k: two characters and three blanks
@@ -162,11 +191,36 @@ struct Reading {
     std::vector<std::string> notes;  // ATOM positions whose orbit splits under G_k
     std::string spgr_line;           // the last SPGR line, and the last GEN line
     std::string gen_line;
+    std::size_t spgr_index = 0;      // the place of the last SPGR line
     std::vector<std::size_t> kvec_lines;
+    std::optional<Split_Group> group_held;  // as the last line that built it left it
+    std::optional<Split_Atom> first_split;
 };
 
 // The line of the SPGR symbol or GEN list from which the group is built.
 const std::string& group_line(const Reading& r) { return sv::spgr_read ? r.spgr_line : r.gen_line; }
+
+// After line i (SPGR or KVEC) built the group anew: the sites of the ATOM
+// lines above are analysed by the group that split them, or the input is
+// refused, as the orbits are not split again. The line named is the last
+// SPGR line when the space group or its lattice changed (a GEN list builds
+// the group only where no SPGR line stands above, and one GEN line alone may
+// give it), else the KVEC line, which changed the little group.
+void group_built(std::size_t i, Reading& r) {
+    Split_Group now = split_group_now();
+    if (r.first_split && !(now == r.first_split->group)) {
+        const Split_Group& before = r.first_split->group;
+        const bool group_changed = now.space_group != before.space_group || now.lattice != before.lattice;
+        const std::string change = group_changed
+                                       ? fmt::format("SPGR line {} changes the group", r.spgr_index + 1)
+                                       : fmt::format("KVEC line {} changes the little group", i + 1);
+        set_err_symtrove(fmt::format(" => The {} after the ATOM line {} was split by it: put SPGR and KVEC above the "
+                                     "ATOM lines",
+                                     change, r.first_split->line + 1));
+        return;
+    }
+    r.group_held = std::move(now);
+}
 
 void stop_without_space_group() {
     listing() << no_space_group << '\n';
@@ -252,6 +306,7 @@ void read_spgr(std::size_t i, Reading& r) {
     zcs::spaceg = std::string(su::without_leading_blanks(su::cut_to(rest_from(slin[i], value_column), spaceg_width)));
     listing() << " => Symbol of the space group: " << zcs::spaceg << '\n';
     r.spgr_line = trimmed_text(slin[i]);
+    r.spgr_index = i;
     if (r.gk_given) {
         given_case_space_group(r.spgr_line);
         if (err_symtrove) return;
@@ -259,7 +314,9 @@ void read_spgr(std::size_t i, Reading& r) {
     sv::spgr_read = true;
     sv::gen_read = false;
     look_up_generators();
-    if (r.gk_given && sv::kvec_read) little_group_of_block();
+    if (!r.gk_given) return;
+    if (sv::kvec_read) little_group_of_block();
+    if (!err_symtrove) group_built(i, r);
 }
 
 void read_gen(std::size_t i, Reading& r) {
@@ -294,6 +351,7 @@ void read_kvec(std::size_t i, Reading& r) {
     } else {
         computed_representations(r.ke1, group_line(r));
     }
+    if (!err_symtrove && (!r.gk_given || sv::spgr_read)) group_built(i, r);
     const auto next = std::upper_bound(r.kvec_lines.begin(), r.kvec_lines.end(), i);
     if (!err_symtrove && next != r.kvec_lines.end())
         listing() << fmt::format(" => This k is replaced by that of the KVEC line below, line {}\n", *next + 1);
@@ -432,6 +490,7 @@ void read_atom(std::size_t i, Reading& r) {
     if (!little_group.empty() && !sv::too_many && !suborbits_make_one_orbit(*position, first_site, sv::nsites))
         return;
     sv::atom_read = true;
+    if (r.group_held && !r.first_split) r.first_split = Split_Atom{i, *r.group_held};
 }
 
 bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, sv::Site& site) {

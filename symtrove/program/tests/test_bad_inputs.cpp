@@ -108,6 +108,13 @@ const std::vector<Bad_Input> bad_inputs = {
      "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
      " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
      "Q 7 z\n"},
+    // A KVEC line below an ATOM line builds another group than the one that
+    // split the line's orbit: its site would be analysed by a group it is
+    // no orbit of.
+    {"GroupChangedAfterAnAtomLineWasSplit",
+     "SPGR P 4/m m m\nKVEC 0 0 0.5\nSPGR P m m m\nATOM Mn Mn 0.1 0.2 0.3\nKVEC 0 0 0.5\n",
+     " => The SPGR line 3 changes the group after the ATOM line 4 was split by it: put SPGR and KVEC above the ATOM "
+     "lines\n"},
     // A KVEC line that builds its group from GEN lines takes one GEN line:
     // every later one replaced the list, so only the last was analysed.
     {"GeneratorsOneToALine", "GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\nKVEC 0.5 0.5 0 M\n" + one_atom,

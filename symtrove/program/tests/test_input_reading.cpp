@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -432,6 +433,85 @@ TEST(InputReading, AtomAboveTheFirstKvecGivesASiteWithoutPoints) {
     EXPECT_EQ(sv::sites[0].mult, 0);
     const std::string sites = run.sites_part();
     EXPECT_EQ(sites.substr(sites.size() - 58), "                 X       Y       Z           for site:  1\n");
+}
+
+// ---- The group that split the ATOM lines is the group analysed ----
+
+// mmm as a LITTLE_GROUP block: its eight operators, each with the eight
+// one-dimensional irreps, the signs of the products of 2z, 2y and -1 that make it.
+std::vector<std::string> block_of_mmm() {
+    const std::array<std::pair<const char*, std::array<int, 3>>, 8> operators{{{"x,y,z", {0, 0, 0}},
+                                                                             {"-x,-y,z", {1, 0, 0}},
+                                                                             {"-x,y,-z", {0, 1, 0}},
+                                                                             {"x,-y,-z", {1, 1, 0}},
+                                                                             {"-x,-y,-z", {0, 0, 1}},
+                                                                             {"x,y,-z", {1, 0, 1}},
+                                                                             {"x,-y,z", {0, 1, 1}},
+                                                                             {"-x,y,z", {1, 1, 1}}}};
+    std::vector<std::string> lines{"LITTLE_GROUP 8 8 1 1 1 1 1 1 1 1"};
+    for (const auto& [text, powers] : operators) {
+        lines.push_back(std::string("op: ") + text);
+        for (int irrep = 0; irrep < 8; ++irrep) {
+            int sign = 1;
+            for (int g = 0; g < 3; ++g)
+                if (powers[static_cast<std::size_t>(g)] == 1 && (irrep >> g & 1) == 1) sign = -sign;
+            lines.push_back("IR: " + std::to_string(sign));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> followed_by(std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// The orbit of an ATOM line is split when the line is read, by the group
+// and little group held then; a later line that builds another group for
+// the analysis is refused, naming both lines. Lines that build the same
+// operators and little group are taken, as are a SPGR line that no KVEC
+// line below puts to use and a block, which gives irreps and no group. By
+// hand (International Tables): the general orbit has 8 points in P m m m
+// (SPGR 47) and 16 in P 4/m m m; at k = (0,0,1/2) the little group of either
+// is the whole group, which keeps the orbit one site; at (1/2,0,0) that of
+// P 4/m m m is mmm, which would split the 16 points into two sites of 8; at
+// (0,0,0.3) and (0,0,0.4) it is 4mm, which does.
+TEST(InputReading, LineBelowASplitAtomLineThatChangesItsGroupIsRefused) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;      // of the refusal, or
+        std::vector<int> points;  // of each site taken
+    };
+    const std::string put = " was split by it: put SPGR and KVEC above the ATOM lines";
+    const std::vector<Case> cases = {
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SPGR P m m m", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.5"},
+         " => The SPGR line 3 changes the group after the ATOM line 4" + put},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "ATOM Fe Fe 0 0 0", "SPGR P 4/m m m",
+          "KVEC 0 0 0.5"},
+         " => The SPGR line 5 changes the group after the ATOM line 3" + put},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0.5 0 0"},
+         " => The KVEC line 4 changes the little group after the ATOM line 3" + put},
+        {followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR P 4/m m m"}, block_of_mmm()),
+         " => The SPGR line 4 changes the group after the ATOM line 3" + put},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "SPGR 47", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.5"}, "", {8}},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR 47", "KVEC 0 0 0.5"}, "", {8}},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.3", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.4"}, "", {8, 8}},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR P m m m"}, "", {16}},
+        {followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "ATOM Mn Mn 0.1 0.2 0.3"}, block_of_mmm()), "", {8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines[2] + " / " + c.lines[3]);
+        const Input_Run run(c.lines);
+        if (!c.message.empty()) {
+            EXPECT_TRUE(err_symtrove);
+            EXPECT_EQ(err_symtrove_mess, c.message);
+            EXPECT_EQ(run.sites_part(), "");
+            continue;
+        }
+        ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+        ASSERT_EQ(sv::nsites, static_cast<int>(c.points.size()));
+        for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(sv::sites[s].mult, c.points[s]) << s;
+    }
 }
 
 TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
