@@ -53,8 +53,8 @@ def eigen_cases():
 
 
 def close_eigen_cases():
-    """Two diagonal elements that differ by a millionth of their size or
-    less, split by an off-diagonal element a thousand times larger than
+    """Two diagonal elements that differ by a few millionths of their size
+    or less, split by an off-diagonal element hundreds of times larger than
     their difference, beside a third element of another size: eigenvalues
     ascending (upper triangles by rows, in single precision)."""
     uppers = [
