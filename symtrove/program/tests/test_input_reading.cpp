@@ -480,7 +480,7 @@ TEST(InputReading, LineBelowASplitAtomLineThatChangesItsGroupIsRefused) {
     struct Case {
         std::vector<std::string> lines;
         std::string message;      // of the refusal, or
-        std::vector<int> points;  // of each site taken
+        std::vector<int> points = {};  // of each site taken
     };
     const std::string put = " was split by it: put SPGR and KVEC above the ATOM lines";
     const std::vector<Case> cases = {
