@@ -173,11 +173,17 @@ Split_Group split_group_now() {
     return g;
 }
 
-// The first ATOM line whose orbit a group split, and that group.
-struct Split_Atom {
+// A line of sites and the group held when it was read.
+struct Site_Line {
     std::size_t line;
     Split_Group group;
 };
+
+// The points of a SUBL line are matched to the operators held, up to the
+// lattice's translations; the space group and G_k split nothing there.
+bool matches_points_alike(const Split_Group& a, const Split_Group& b) {
+    return a.held == b.held && a.lattice == b.lattice;
+}
 
 // What read_sym keeps from one line to the next.
 struct Reading {
@@ -194,29 +200,42 @@ struct Reading {
     std::size_t spgr_index = 0;      // the place of the last SPGR line
     std::vector<std::size_t> kvec_lines;
     std::optional<Split_Group> group_held;  // as the last line that built it left it
-    std::optional<Split_Atom> first_split;
+    std::optional<Site_Line> first_split;       // the first ATOM line whose orbit a group split
+    std::optional<Site_Line> first_sublattice;  // the first SUBL line whose points a group matched
 };
 
 // The line of the SPGR symbol or GEN list from which the group is built.
 const std::string& group_line(const Reading& r) { return sv::spgr_read ? r.spgr_line : r.gen_line; }
 
-// After line i (SPGR or KVEC) built the group anew: the sites of the ATOM
-// lines above are analysed by the group that split them, or the input is
-// refused, as the orbits are not split again. The line named is the last
+// The refusal of line i (SPGR or KVEC), which built another group than the
+// one that made the sites of an earlier line. The line named is the last
 // SPGR line when the space group or its lattice changed (a GEN list builds
 // the group only where no SPGR line stands above, and one GEN line alone may
 // give it), else the KVEC line, which changed the little group.
+void refuse_group_change(std::size_t i, const Reading& r, const Split_Group& now, const Split_Group& before,
+                         std::string_view made_sites) {
+    const bool group_changed = now.space_group != before.space_group || now.lattice != before.lattice;
+    const std::string change = group_changed ? fmt::format("SPGR line {} changes the group", r.spgr_index + 1)
+                                             : fmt::format("KVEC line {} changes the little group", i + 1);
+    set_err_symtrove(fmt::format(" => The {} after {}", change, made_sites));
+}
+
+// After line i (SPGR or KVEC) built the group anew: the sites of the ATOM
+// and SUBL lines above are analysed by the group that made them, or the
+// input is refused, as orbits are not split again nor points matched again.
 void group_built(std::size_t i, Reading& r) {
     Split_Group now = split_group_now();
     if (r.first_split && !(now == r.first_split->group)) {
-        const Split_Group& before = r.first_split->group;
-        const bool group_changed = now.space_group != before.space_group || now.lattice != before.lattice;
-        const std::string change = group_changed
-                                       ? fmt::format("SPGR line {} changes the group", r.spgr_index + 1)
-                                       : fmt::format("KVEC line {} changes the little group", i + 1);
-        set_err_symtrove(fmt::format(" => The {} after the ATOM line {} was split by it: put SPGR and KVEC above the "
-                                     "ATOM lines",
-                                     change, r.first_split->line + 1));
+        refuse_group_change(i, r, now, r.first_split->group,
+                            fmt::format("the ATOM line {} was split by it: put SPGR and KVEC above the ATOM lines",
+                                        r.first_split->line + 1));
+        return;
+    }
+    if (r.first_sublattice && !matches_points_alike(now, r.first_sublattice->group)) {
+        refuse_group_change(i, r, now, r.first_sublattice->group,
+                            fmt::format("the points of the SUBL line {} were matched to its operators: put SPGR and "
+                                        "KVEC above the SUBL lines",
+                                        r.first_sublattice->line + 1));
         return;
     }
     r.group_held = std::move(now);
@@ -490,7 +509,7 @@ void read_atom(std::size_t i, Reading& r) {
     if (!little_group.empty() && !sv::too_many && !suborbits_make_one_orbit(*position, first_site, sv::nsites))
         return;
     sv::atom_read = true;
-    if (r.group_held && !r.first_split) r.first_split = Split_Atom{i, *r.group_held};
+    if (r.group_held && !r.first_split) r.first_split = Site_Line{i, *r.group_held};
 }
 
 bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, sv::Site& site) {
@@ -536,6 +555,7 @@ void read_subl(std::size_t i, Reading& r) {
     site.mult = n;
     determ_symmops(sv::nsites - 1);
     sv::atom_read = true;
+    if (r.group_held && !r.first_sublattice) r.first_sublattice = Site_Line{i, *r.group_held};
 }
 
 struct Keyword {

@@ -635,6 +635,61 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
     EXPECT_EQ(run.text().find(" skipped: "), std::string::npos) << run.text();
 }
 
+// The points (+-a, +-b, +-0.3), (a, b) = (0.1, 0.2) and then, with
+// swapped, also (0.2, 0.1): by hand (International Tables), the general
+// orbit of (0.1, 0.2, 0.3) in P m m m, and in P 4/m m m.
+std::vector<std::string> sign_changes_of(bool swapped) {
+    std::vector<std::string> lines;
+    for (const auto& [a, b] : swapped ? std::vector<std::pair<const char*, const char*>>{{"0.1", "0.2"}, {"0.2", "0.1"}}
+                                      : std::vector<std::pair<const char*, const char*>>{{"0.1", "0.2"}})
+        for (int signs = 0; signs < 8; ++signs)
+            lines.push_back(std::string(signs & 1 ? "-" : "") + a + " " + (signs & 2 ? "-" : "") + b + " " +
+                            (signs & 4 ? "-" : "") + "0.3");
+    return lines;
+}
+
+// The points of a SUBL line are matched to the operators held when it is
+// read: a later line that builds other operators for the analysis is
+// refused, naming both lines, as the ATOM lines are. The 16 points of the
+// P 4/m m m orbit are two orbits of P m m m, whose analysis would label them
+// by operators it does not hold (y,x,-z), and of the little group mmm of
+// (1/2,0,0) in P 4/m m m (International Tables: the 8 operators that keep
+// each axis). Taken: a line that builds the same operators (SPGR 123 after
+// P 4/m m m), and a block whose operators the points were matched to, under
+// another space group.
+TEST(InputReading, LineBelowASublatticeThatChangesItsOperatorsIsRefused) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;  // of the refusal, or
+        int points = 0;       // of the one site taken
+    };
+    const std::vector<std::string> above{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SUBL Mn 16"};
+    const std::string matched = " were matched to its operators: put SPGR and KVEC above the SUBL lines";
+    const std::vector<Case> cases = {
+        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR P m m m", "KVEC 0 0 0.5"}),
+         " => The SPGR line 20 changes the group after the points of the SUBL line 3" + matched},
+        {followed_by(followed_by(above, sign_changes_of(true)), {"KVEC 0.5 0 0"}),
+         " => The KVEC line 20 changes the little group after the points of the SUBL line 3" + matched},
+        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR 123", "KVEC 0 0 0.5"}), "", 16},
+        {followed_by(followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "SUBL Mn 8"}, sign_changes_of(false)),
+                     followed_by({"SPGR P 4/m m m"}, block_of_mmm())),
+         "", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines.back());
+        const Input_Run run(c.lines);
+        if (!c.message.empty()) {
+            EXPECT_TRUE(err_symtrove);
+            EXPECT_EQ(err_symtrove_mess, c.message);
+            EXPECT_EQ(run.sites_part(), "");
+            continue;
+        }
+        ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+        ASSERT_EQ(sv::nsites, 1);
+        EXPECT_EQ(sv::sites[0].mult, c.points);
+    }
+}
+
 // ---- The representation block ----
 
 TEST(InputReading, GivenBlockIsReadAndKvecComputesNothing) {
