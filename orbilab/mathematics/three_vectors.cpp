@@ -282,10 +282,10 @@ void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float
         eigenvectors = jacobi.c;
         return;
     }
-    // The rotations' thresholds are absolute and the convergence test sums
-    // squares: the matrix is scaled by a power of two, exactly, so that its
-    // largest element lies in [0.5, 1). The results then do not depend on the
-    // matrix's scale, and no square can overflow or vanish.
+    // The convergence test sums squares: the matrix is scaled by a power of
+    // two, exactly, so that its largest element lies in [0.5, 1). No square
+    // can then overflow or vanish, and the results do not depend on the
+    // matrix's scale.
     const int scale = largest_element_exponent(a);
     for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j) jacobi.e(i, j) = std::ldexp(a(i, j), -scale);
