@@ -466,6 +466,28 @@ std::vector<std::string> followed_by(std::vector<std::string> lines, const std::
     return lines;
 }
 
+// An input refused for a line that changed the group of the sites above
+// it, with its message, or taken, with the points of each site.
+struct Group_Change_Case {
+    std::vector<std::string> lines;
+    std::string message;           // of the refusal, or
+    std::vector<int> points = {};  // of each site taken
+};
+
+void expect_refused_or_taken(const Group_Change_Case& c) {
+    SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines[2] + " / " + c.lines.back());
+    const Input_Run run(c.lines);
+    if (!c.message.empty()) {
+        EXPECT_TRUE(err_symtrove);
+        EXPECT_EQ(err_symtrove_mess, c.message);
+        EXPECT_EQ(run.sites_part(), "");
+        return;
+    }
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, static_cast<int>(c.points.size()));
+    for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(sv::sites[s].mult, c.points[s]) << s;
+}
+
 // The orbit of an ATOM line is split when the line is read, by the group
 // and little group held then; a later line that builds another group for
 // the analysis is refused, naming both lines. Lines that build the same
@@ -477,13 +499,8 @@ std::vector<std::string> followed_by(std::vector<std::string> lines, const std::
 // P 4/m m m is mmm, which would split the 16 points into two sites of 8; at
 // (0,0,0.3) and (0,0,0.4) it is 4mm, which does.
 TEST(InputReading, LineBelowASplitAtomLineThatChangesItsGroupIsRefused) {
-    struct Case {
-        std::vector<std::string> lines;
-        std::string message;      // of the refusal, or
-        std::vector<int> points = {};  // of each site taken
-    };
     const std::string put = " was split by it: put SPGR and KVEC above the ATOM lines";
-    const std::vector<Case> cases = {
+    const std::vector<Group_Change_Case> cases = {
         {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SPGR P m m m", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.5"},
          " => The SPGR line 3 changes the group after the ATOM line 4" + put},
         {{"SPGR P m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "ATOM Fe Fe 0 0 0", "SPGR P 4/m m m",
@@ -499,19 +516,7 @@ TEST(InputReading, LineBelowASplitAtomLineThatChangesItsGroupIsRefused) {
         {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR P m m m"}, "", {16}},
         {followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "ATOM Mn Mn 0.1 0.2 0.3"}, block_of_mmm()), "", {8}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines[2] + " / " + c.lines[3]);
-        const Input_Run run(c.lines);
-        if (!c.message.empty()) {
-            EXPECT_TRUE(err_symtrove);
-            EXPECT_EQ(err_symtrove_mess, c.message);
-            EXPECT_EQ(run.sites_part(), "");
-            continue;
-        }
-        ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
-        ASSERT_EQ(sv::nsites, static_cast<int>(c.points.size()));
-        for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(sv::sites[s].mult, c.points[s]) << s;
-    }
+    for (const Group_Change_Case& c : cases) expect_refused_or_taken(c);
 }
 
 TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
@@ -658,36 +663,19 @@ std::vector<std::string> sign_changes_of(bool swapped) {
 // P 4/m m m), and a block whose operators the points were matched to, under
 // another space group.
 TEST(InputReading, LineBelowASublatticeThatChangesItsOperatorsIsRefused) {
-    struct Case {
-        std::vector<std::string> lines;
-        std::string message;  // of the refusal, or
-        int points = 0;       // of the one site taken
-    };
     const std::vector<std::string> above{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SUBL Mn 16"};
     const std::string matched = " were matched to its operators: put SPGR and KVEC above the SUBL lines";
-    const std::vector<Case> cases = {
+    const std::vector<Group_Change_Case> cases = {
         {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR P m m m", "KVEC 0 0 0.5"}),
          " => The SPGR line 20 changes the group after the points of the SUBL line 3" + matched},
         {followed_by(followed_by(above, sign_changes_of(true)), {"KVEC 0.5 0 0"}),
          " => The KVEC line 20 changes the little group after the points of the SUBL line 3" + matched},
-        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR 123", "KVEC 0 0 0.5"}), "", 16},
+        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR 123", "KVEC 0 0 0.5"}), "", {16}},
         {followed_by(followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "SUBL Mn 8"}, sign_changes_of(false)),
                      followed_by({"SPGR P 4/m m m"}, block_of_mmm())),
-         "", 8},
+         "", {8}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines.back());
-        const Input_Run run(c.lines);
-        if (!c.message.empty()) {
-            EXPECT_TRUE(err_symtrove);
-            EXPECT_EQ(err_symtrove_mess, c.message);
-            EXPECT_EQ(run.sites_part(), "");
-            continue;
-        }
-        ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
-        ASSERT_EQ(sv::nsites, 1);
-        EXPECT_EQ(sv::sites[0].mult, c.points);
-    }
+    for (const Group_Change_Case& c : cases) expect_refused_or_taken(c);
 }
 
 // ---- The representation block ----
