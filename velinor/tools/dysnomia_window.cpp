@@ -206,10 +206,11 @@ void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
 // window is free for the next one and the menus show what is there.
 void TfrmDysnomia::DysnomiaFinished(const QString& startFailure, const QString& runFailure) {
     FRunning = false;
-    // A bar without a maximum shows a busy run; the end fills it.
+    // A bar without a maximum shows a busy run; the end stops it, full where
+    // the run ran and empty where it never started.
     if (pbDys->maximum() == 0) {
         pbDys->setRange(0, 1);
-        pbDys->setValue(1);
+        pbDys->setValue(startFailure.isEmpty() ? 1 : 0);
     }
     if (!startFailure.isEmpty()) {
         DebugLog(ToStd(startFailure));

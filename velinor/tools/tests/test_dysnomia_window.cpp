@@ -351,6 +351,19 @@ TEST_F(DysnomiaWindow, ProgramThatCannotStartEndsTheRunWithAMessage) {
     }
 }
 
+// A run that never started has not run: its bar stops empty, also where the
+// condition file gave no maximum and the bar was the busy one.
+TEST_F(DysnomiaWindow, ARunThatCouldNotStartLeavesTheBarEmpty) {
+    WriteText(ConditionFile(), "# Title\nrun\n");
+    TTools tools(OpenWithDysnomia("echo 'CYCLE 1: a'\n", fs::perms::owner_read | fs::perms::owner_write));
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools);
+    ASSERT_EQ(UserInterface.Texts(TKind::Error).size(), 1u);
+    const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+    EXPECT_EQ(bar.maximum(), 1);  // a maximum of 0 is the moving busy bar
+    EXPECT_EQ(bar.value(), 0);
+}
+
 TEST_F(DysnomiaWindow, UnreadableConditionFileStartsNothing) {
     TTools tools(OpenWithDysnomia("touch started\n"));
     const std::string missing = (Dir() / "none_dys_01.prf").string();
