@@ -18,6 +18,7 @@
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/file_utilities.hpp"
+#include "velinor/model/refinement.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -125,6 +126,18 @@ std::string DeleteQuestionText(const std::vector<std::string>& controlFiles) {
     std::string text = "Are you want to delete the file(s)?";
     for (const std::string& name : controlFiles) text += "\n" + (NeedsQuotes(name) ? '"' + name + '"' : name);
     return text + "\nSelect supplementary files in next form.";
+}
+
+std::string CleanQuestionText(const std::vector<std::string>& names, std::int64_t size) {
+    if (names.size() == 1)
+        return fmt::format("Delete the file \"{}\" ({})? It cannot be recovered.", names.front(), FormatFileSize(size));
+    return fmt::format("Delete {} files ({})? They cannot be recovered.", names.size(), FormatFileSize(size));
+}
+
+std::vector<std::string> PatternDataFiles(const TRefinement& refinement) {
+    std::vector<std::string> files;
+    for (const TPattern& pattern : refinement.Patterns) files.push_back(pattern.DatFile);
+    return files;
 }
 
 std::vector<std::string> CleanUpFileNames(const TSuppFilesGroups& table, const fs::path& workingDir,
