@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -144,29 +145,28 @@ std::optional<TPlannedCopy> ReadCopy(TPlanReader& reader) {
     return IsValidCopy(copy) ? std::optional(copy) : std::nullopt;
 }
 
-// The lines after the end mark: the copies complete, the files moved aside,
-// and the steps taken. A line cut short by a kill is the last one, and any
-// line that does not parse is passed over. The previous form records no
-// file moved aside.
+// The lines after the end mark: the copies complete, the files put in place
+// and moved aside, and the steps taken. A line cut short by a kill is the
+// last one, and any line that does not parse is passed over. The previous
+// form records no file put in place or moved aside.
 void ReadSteps(TPlanReader& reader, TReadPlan& plan, bool previousForm) {
     const std::size_t copies = plan.Record.Copies.size();
-    plan.Copied.resize(copies);
-    plan.SourceMoved.resize(copies);
-    plan.TargetMoved.resize(copies);
+    for (auto* recorded : {&plan.Copied, &plan.Placed, &plan.SourceMoved, &plan.TargetMoved}) recorded->resize(copies);
+    const struct {
+        const char* Form;
+        std::vector<std::optional<TFileIdentity>>* Recorded;
+    } kinds[] = {{"copied %zu %n", &plan.Copied},
+                 {"placed %zu %n", &plan.Placed},
+                 {"aside %zu source %n", &plan.SourceMoved},
+                 {"aside %zu target %n", &plan.TargetMoved}};
     while (std::optional<std::string> line = reader.Line()) {
-        std::size_t index = 0;
-        int used = 0;
-        std::vector<std::optional<TFileIdentity>>* recorded = &plan.Copied;
-        if (std::sscanf(line->c_str(), "copied %zu %n", &index, &used) != 1 || used == 0) {
-            if (previousForm) continue;
-            if (std::sscanf(line->c_str(), "aside %zu source %n", &index, &used) == 1 && used > 0)
-                recorded = &plan.SourceMoved;
-            else if (std::sscanf(line->c_str(), "aside %zu target %n", &index, &used) == 1 && used > 0)
-                recorded = &plan.TargetMoved;
-            else
-                continue;
+        for (const auto& kind : previousForm ? std::span(kinds, 1) : std::span(kinds)) {
+            std::size_t index = 0;
+            int used = 0;
+            if (std::sscanf(line->c_str(), kind.Form, &index, &used) != 1 || used == 0) continue;
+            if (index < copies) (*kind.Recorded)[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
+            break;
         }
-        if (index < copies) (*recorded)[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
     }
 }
 
@@ -277,6 +277,10 @@ std::string PlanText(const TCopyPlanRecord& record) {
 
 std::string CopiedLine(std::size_t index, const TFileIdentity& copy) {
     return fmt::format("copied {} {}\n", index, IdentityText(copy));
+}
+
+std::string PlacedLine(std::size_t index, const TFileIdentity& placed) {
+    return fmt::format("placed {} {}\n", index, IdentityText(placed));
 }
 
 std::string MovedAsideLine(std::size_t index, bool source, const TFileIdentity& moved) {
@@ -424,7 +428,9 @@ namespace {
 
 // The changes that finish one plan, worked out from the files themselves.
 // The plan acts only on the files that it recorded: each is removed or
-// moved back only while it is the file the plan names under that name.
+// renamed only while it is exactly the file that the plan recorded under
+// that name when its run made it or moved it there; any other file under
+// one of the plan's names is kept, and named.
 class TPlanFinisher {
 public:
     TPlanFinisher(const fs::path& folder, const TReadPlan& plan) : folder_(folder), plan_(plan) {}
@@ -441,11 +447,11 @@ public:
         std::vector<std::string> taken;
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
-            if (Holds(copy.SourceAside, copy.SourceFile) && Exists(copy.Source) &&
+            if (IsAsRecorded(copy.SourceAside, plan_.SourceMoved[i]) && Exists(copy.Source) &&
                 !OneFile(copy.SourceAside, copy.Source))
                 taken.push_back(TakenName(copy.Source, copy.SourceAside));
-            if (copy.TargetFile && Holds(copy.TargetAside, *copy.TargetFile) && Exists(copy.Target) &&
-                !IsOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
+            if (IsAsRecorded(copy.TargetAside, plan_.TargetMoved[i]) && Exists(copy.Target) && !IsOurCopy(i) &&
+                !IsSecondNameOfOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
                 taken.push_back(TakenName(copy.Target, copy.TargetAside));
         }
         return taken;
@@ -454,15 +460,15 @@ public:
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                if (plan_.Record.Rename && Holds(copy.Source, copy.SourceFile) && !Exists(copy.Target))
+                if (plan_.Record.Rename && At(copy.Source) == copy.SourceFile && !Exists(copy.Target))
                     Move(copy.Source, copy.Target);
                 continue;
             }
             names_.push_back(copy.Target);
             RemoveCopy(i);
-            RemoveMovedAside(copy.TargetAside, plan_.TargetMoved[i], copy.Target);
+            RemoveMovedAside(copy.TargetAside, plan_.TargetMoved[i], copy.TargetFile, copy.Target);
             if (!plan_.Record.Rename) continue;
-            RemoveMovedAside(copy.SourceAside, plan_.SourceMoved[i], copy.Source);
+            RemoveMovedAside(copy.SourceAside, plan_.SourceMoved[i], copy.SourceFile, copy.Source);
             RemoveSource(copy);
         }
     }
@@ -470,26 +476,29 @@ public:
         for (std::size_t i = plan_.Record.Copies.size(); i-- > 0;) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                if (Holds(copy.Target, copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
+                if (IsAsRecorded(copy.Target, plan_.Placed[i]) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
                 continue;
             }
-            PutBack(copy.SourceAside, copy.SourceFile, copy.Source);
-            if (IsOurCopy(i) && Exists(copy.Source))
+            PutBack(copy.SourceAside, plan_.SourceMoved[i], copy.SourceFile, copy.Source);
+            if ((IsOurCopy(i) || IsSecondNameOfOurCopy(i)) && Exists(copy.Source))
                 RemoveOurs(copy.Target);
             else if (IsOurCopy(i))
                 kept_.push_back(fmt::format("{}: it holds the only copy of {}, which is gone, and is kept", copy.Target,
                                             copy.Source));
-            else if (HoldsOurCopy(i))
+            else if (HoldsOurCopy(i) && plan_.Placed[i])
                 kept_.push_back(fmt::format("{}: it was written after the {} put it there, and is kept",
                                             copy.Target, Kind()));
-            if (copy.TargetFile) PutBack(copy.TargetAside, *copy.TargetFile, copy.Target);
+            else if (HoldsOurCopy(i))
+                kept_.push_back(fmt::format("{}: the plan does not record putting it there, and it is kept",
+                                            copy.Target));
+            if (copy.TargetFile) PutBack(copy.TargetAside, plan_.TargetMoved[i], *copy.TargetFile, copy.Target);
             RemoveCopy(i);
-            if (copy.TargetFile) names_.push_back(copy.Target);
-            names_.push_back(copy.Source);
+            // Only the names that hold their files again; a plan written by hand
+            // may name files that were never there.
+            if (copy.TargetFile && Holds(copy.Target, *copy.TargetFile)) names_.push_back(copy.Target);
+            if (Holds(copy.Source, copy.SourceFile)) names_.push_back(copy.Source);
         }
         std::reverse(names_.begin(), names_.end());
-        // A plan written by hand may name files that were never there.
-        std::erase_if(names_, [&](const std::string& name) { return !Exists(name); });
     }
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<std::string>& Kept() const { return kept_; }
@@ -526,26 +535,53 @@ private:
         const std::optional<TFileIdentity> now = At(name);
         return now && now->SameFile(recorded);
     }
+    // The name holds the file exactly as the plan recorded it, to the
+    // nanosecond of its change time: a write since, even one that put the
+    // size and the modification time back, makes it another's.
+    bool IsAsRecorded(const std::string& name, const std::optional<TFileIdentity>& recorded) const {
+        return recorded && At(name) == *recorded;
+    }
+    // Why the file under the name that the run moved a file aside to is
+    // kept: moved is what the plan recorded of it after the move, planned
+    // what it recorded before.
+    std::string KeptAside(const std::string& aside, const std::optional<TFileIdentity>& moved,
+                          const std::optional<TFileIdentity>& planned, const std::string& name) const {
+        if (moved && Holds(aside, *moved))
+            return fmt::format("{}: the old {}, which changed during the {}, is kept under this name", aside, name,
+                               Kind());
+        if (!moved && planned && Holds(aside, *planned))
+            return fmt::format("{}: the old {} is kept under this name, as the plan does not record it after its "
+                               "move",
+                               aside, name);
+        return fmt::format("{}: it is not the file that the {} moved there, and is kept", aside, Kind());
+    }
     // The user's file back under its name; a second name of it goes.
-    void PutBack(const std::string& aside, const TFileIdentity& recorded, const std::string& name) {
+    void PutBack(const std::string& aside, const std::optional<TFileIdentity>& moved, const TFileIdentity& planned,
+                 const std::string& name) {
         if (!Exists(aside)) return;
-        if (OneFile(aside, name))
+        if (OneFile(aside, name) && Holds(aside, planned))
             RemoveOurs(aside);
-        else if (Holds(aside, recorded))
+        else if (IsAsRecorded(aside, moved))
             Move(aside, name);
         else
-            kept_.push_back(fmt::format("{}: it is not the file that the {} moved there, and is kept", aside, Kind()));
+            kept_.push_back(KeptAside(aside, moved, planned, name));
     }
     // The target's name holds the file of the plan's copy.
     bool HoldsOurCopy(std::size_t index) const {
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return plan_.Copied[index] && target && target->SameFile(*plan_.Copied[index]);
     }
-    // The target's name holds the plan's copy as it was made: once a program
-    // has written it in place (Tarvik run on the new name), it is the user's.
+    // The target's name holds the plan's copy exactly as it was put in place:
+    // once a program has written it there (Tarvik run on the new name), it
+    // is the user's.
     bool IsOurCopy(std::size_t index) const {
-        const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
-        return HoldsOurCopy(index) && IsUnchangedSinceMoved(*target, *plan_.Copied[index]);
+        return HoldsOurCopy(index) && IsAsRecorded(plan_.Record.Copies[index].Target, plan_.Placed[index]);
+    }
+    // The target's name is a second name of the plan's copy, which has its
+    // temporary name still: a move into place by link and unlink cut between
+    // the two. Removing that name leaves the copy.
+    bool IsSecondNameOfOurCopy(std::size_t index) const {
+        return HoldsOurCopy(index) && OneFile(plan_.Record.Copies[index].Copy, plan_.Record.Copies[index].Target);
     }
     void Move(const std::string& from, const std::string& to) {
         if (const int error = MoveToFreeName(folder_ / from, folder_ / to))
@@ -555,26 +591,25 @@ private:
         if (Exists(name) && ::unlink((folder_ / name).c_str()) != 0)
             left_.push_back(fmt::format("{}: it could not be removed ({})", name, SystemReason(errno)));
     }
-    // The copy under its temporary name: the file that the plan records as
-    // the complete copy, or whatever is there when the copy was cut short.
+    // The copy under its temporary name, while it is the complete copy that
+    // the plan records, or a second name of that copy in place. A copy cut
+    // short was never recorded, and is kept like any other file.
     void RemoveCopy(std::size_t index) {
-        const std::string& name = plan_.Record.Copies[index].Copy;
-        const std::optional<TFileIdentity> now = At(name);
-        if (!now) return;
-        if (!plan_.Copied[index] || now->SameFile(*plan_.Copied[index])) return RemoveOurs(name);
-        kept_.push_back(fmt::format("{}: it is not the copy that the {} made, and is kept", name, Kind()));
+        const TPlannedCopy& copy = plan_.Record.Copies[index];
+        if (!Exists(copy.Copy)) return;
+        if (IsAsRecorded(copy.Copy, plan_.Copied[index]) || (HoldsOurCopy(index) && OneFile(copy.Copy, copy.Target)))
+            return RemoveOurs(copy.Copy);
+        kept_.push_back(plan_.Copied[index]
+                            ? fmt::format("{}: it is not the copy that the {} made, and is kept", copy.Copy, Kind())
+                            : fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy));
     }
     // A file moved aside goes only while it is as it was recorded after the
     // move, its change time included; without that record it is kept.
     void RemoveMovedAside(const std::string& aside, const std::optional<TFileIdentity>& moved,
-                          const std::string& name) {
-        const std::optional<TFileIdentity> now = At(aside);
-        if (!now) return;
-        if ((moved && *now == *moved) || OneFile(aside, name)) return RemoveOurs(aside);
-        kept_.push_back(moved ? fmt::format("{}: the old {}, which changed during the {}, is kept under this name",
-                                            aside, name, Kind())
-                              : fmt::format("{}: the old {} is kept under this name, as the plan does not record "
-                                            "it after its move", aside, name));
+                          const std::optional<TFileIdentity>& planned, const std::string& name) {
+        if (!Exists(aside)) return;
+        if (IsAsRecorded(aside, moved) || OneFile(aside, name)) return RemoveOurs(aside);
+        kept_.push_back(KeptAside(aside, moved, planned, name));
     }
     // A rename's source under its own name goes only while it is exactly the recorded file.
     void RemoveSource(const TPlannedCopy& copy) {
@@ -587,7 +622,7 @@ private:
     fs::path folder_;
     const TReadPlan& plan_;
     std::vector<std::string> names_;
-    std::vector<std::string> kept_;  // files of the user's that changed: theirs now, under these names
+    std::vector<std::string> kept_;  // files that are not as the plan recorded them: kept under these names
     std::vector<std::string> left_;  // changes that failed: the plan stays, to be tried again
 };
 

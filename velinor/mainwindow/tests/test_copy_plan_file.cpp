@@ -62,7 +62,8 @@ TEST(CopyPlanFile, EveryByteOfANameReadsBack) {
     for (const std::string& name : names) record.Copies.push_back(PlannedCopy(name, "new-" + name));
     record.Copies[1].TargetAside = "aside";
     record.Copies[1].TargetFile = TFileIdentity{7, 8, 9, -10, 11};
-    const std::optional<TReadPlan> read = ReadPlanText(PlanText(record) + CopiedLine(3, {1, 99, 0, 0, 0}));
+    const std::optional<TReadPlan> read =
+        ReadPlanText(PlanText(record) + CopiedLine(3, {1, 99, 0, 0, 0}) + PlacedLine(2, {1, 98, 0, 0, 7}));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->Record.Rename);
     ASSERT_EQ(read->Record.Copies.size(), names.size());
@@ -74,6 +75,8 @@ TEST(CopyPlanFile, EveryByteOfANameReadsBack) {
     EXPECT_EQ(read->Record.Copies[1].TargetFile, (TFileIdentity{7, 8, 9, -10, 11}));
     EXPECT_EQ(read->Copied[3], (TFileIdentity{1, 99, 0, 0, 0}));
     EXPECT_FALSE(read->Copied[0]);
+    EXPECT_EQ(read->Placed[2], (TFileIdentity{1, 98, 0, 0, 7}));
+    EXPECT_FALSE(read->Placed[3]);
 }
 
 // A plan cut short, or one that would act outside its folder, is not acted on.
@@ -167,10 +170,12 @@ protected:
             });
         });
     }
-    // The name that a rename has given name aside, when a file of the folder bears it; else empty.
+    // The name that a run has given name aside, when a file of the folder bears it; else empty.
     std::string AsideName(const std::string& name) const {
         for (const auto& entry : fs::directory_iterator(Folder.Path()))
-            if (std::string found = entry.path().filename().string(); found.starts_with(name + ".tmp-")) return found;
+            if (std::string found = entry.path().filename().string();
+                found.starts_with(name + ".tmp-") && found.ends_with("-old"))
+                return found;
         return {};
     }
 
@@ -230,11 +235,9 @@ TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
               }),
               -SIGKILL);
     ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
-    fs::path aside;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-        if (entry.path().filename().string().starts_with("xyz.bac.tmp-")) aside = entry.path();
+    const std::string aside = AsideName("xyz.bac");
     ASSERT_FALSE(aside.empty());
-    fs::create_hard_link(aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+    fs::create_hard_link(Folder.Path() / aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
     const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
     EXPECT_TRUE(finishing.Left.empty()) << finishing.Left[0];
     EXPECT_EQ(FolderBytes(Folder.Path()), before);
@@ -609,50 +612,58 @@ TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeIsKeptByTheNextStart) {
     EXPECT_EQ(FolderBytes(Folder.Path()), expected);
 }
 
-// The plans that the program wrote before plans carried a digest are still
-// finished, killed at any step: every refinement as before or as after, but
-// that such a plan records no file after its move aside, so that each file
-// moved aside is kept under its present name, and named.
-TEST_F(InterruptedCopyPlan, APlanOfThePreviousFormIsFinishedAndKeepsWhatItMovedAside) {
-    for (const TScenario& scenario : Scenarios) {
-        std::set<std::string> outcomes;
-        for (std::size_t killedAt = 0;; ++killedAt) {
-            SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
-            const std::map<std::string, std::string> before = Fill(scenario);
-            const int ended = KilledAt(scenario, killedAt);
-            if (ended == 0) break;
-            ASSERT_EQ(ended, -SIGKILL);
-            const std::vector<std::string> plans = PlanNames(Folder.Path());
-            ASSERT_EQ(plans.size(), 1U);
-            const std::string previous = testing::PreviousPlanForm(ReadText(Folder.Path() / plans[0]));
-            ASSERT_FALSE(previous.empty());
-            WriteText(Folder.Path() / plans[0], previous);
-            const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
-            std::map<std::string, std::string> now = FolderBytes(Folder.Path());
-            if (now == before) {
-                outcomes.insert("undone");
-                continue;
+// The plans that the program wrote before plans carried a digest, and those
+// of the writer before this one, which recorded no copy put in place, are
+// still finished, killed at any step, and lose nothing. Each file that is not
+// as before the run or as after it (a copy put in place, a file moved aside
+// that such a plan does not record) is kept under its present name, and named.
+TEST_F(InterruptedCopyPlan, APlanOfAPreviousFormLosesNothingAndNamesWhatItKeeps) {
+    const struct {
+        const char* Name;
+        std::string (*Form)(std::string);
+    } forms[] = {{"without a digest", testing::PreviousPlanForm}, {"of the last build", testing::LastBuildPlanForm}};
+    for (const auto& form : forms)
+        for (const TScenario& scenario : Scenarios) {
+            std::set<std::string> outcomes;
+            for (std::size_t killedAt = 0;; ++killedAt) {
+                SCOPED_TRACE(std::string(form.Name) + ", " + scenario.Name() + ", killed at step " +
+                             std::to_string(killedAt));
+                const std::map<std::string, std::string> before = Fill(scenario);
+                const std::map<std::string, std::string> after = After(scenario, before);
+                const int ended = KilledAt(scenario, killedAt);
+                if (ended == 0) break;
+                ASSERT_EQ(ended, -SIGKILL);
+                const std::vector<std::string> plans = PlanNames(Folder.Path());
+                ASSERT_EQ(plans.size(), 1U);
+                const std::string previous = form.Form(ReadText(Folder.Path() / plans[0]));
+                ASSERT_FALSE(previous.empty());
+                WriteText(Folder.Path() / plans[0], previous);
+                std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+                killed.erase(plans[0]);
+                const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+                std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+                for (const std::string& plan : PlanNames(Folder.Path())) now.erase(plan);
+                if (now == before || now == after) {
+                    outcomes.insert(now == before ? "undone" : "completed");
+                    continue;
+                }
+                outcomes.insert("kept");
+                std::set<std::string> held;
+                for (const auto& [name, bytes] : now) held.insert(bytes);
+                for (const auto& [name, bytes] : killed) EXPECT_TRUE(held.contains(bytes)) << name << " lost";
+                std::string told;
+                for (const std::string& paragraph : finishing.Left) told += paragraph + "\n";
+                for (const auto& [name, bytes] : now) {
+                    const bool asBefore = before.contains(name) && before.at(name) == bytes;
+                    const bool asAfter = after.contains(name) && after.at(name) == bytes;
+                    if (!asBefore && !asAfter) {
+                        EXPECT_NE(told.find("\n" + name + ": "), std::string::npos) << name;
+                    }
+                }
             }
-            outcomes.insert("completed");
-            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
-            // What is left beside the renamed set: the files moved aside, each with its old bytes.
-            for (const auto& [name, bytes] : After(scenario, before)) {
-                EXPECT_TRUE(now[name] == bytes) << name;
-                now.erase(name);
-            }
-            const std::string told = finishing.Left.empty() ? std::string() : finishing.Left[0];
-            for (const auto& [name, bytes] : now) {
-                const std::string owner = name.substr(0, name.find(".tmp-"));
-                EXPECT_TRUE(name.ends_with("-old")) << name;
-                EXPECT_TRUE(before.contains(owner) && bytes == before.at(owner)) << name;
-                EXPECT_NE(told.find("\n" + name + ": the old " + owner + " is kept under this name, as the plan "
-                                    "does not record it after its move"),
-                          std::string::npos)
-                    << told;
-            }
+            // Killed once a copy is in place, or a file aside without its record, a file is kept.
+            EXPECT_TRUE(outcomes.contains("undone") && outcomes.contains("kept")) << scenario.Name();
         }
-        EXPECT_EQ(outcomes, (std::set<std::string>{"completed", "undone"})) << scenario.Name();
-    }
 }
 
 // A plan killed half-way through a rename onto another refinement, with one
@@ -719,7 +730,7 @@ protected:
     static std::string ReadAs(const std::string& text) {
         const TReadPlan plan = ReadPlanText(text).value();
         std::string read = PlanText(plan.Record);
-        for (const auto* identities : {&plan.Copied, &plan.SourceMoved, &plan.TargetMoved})
+        for (const auto* identities : {&plan.Copied, &plan.Placed, &plan.SourceMoved, &plan.TargetMoved})
             for (const std::optional<TFileIdentity>& identity : *identities)
                 read += identity ? CopiedLine(0, *identity) : "-\n";
         return read;

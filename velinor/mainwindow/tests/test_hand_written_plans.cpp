@@ -4,21 +4,29 @@
 // before it, which has none. A plan name that is no regular file is passed over.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "copy_scenarios.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/copy_plan_file.hpp"
+#include "velinor/mainwindow/sha256.hpp"
 
 namespace velinor {
 namespace {
@@ -138,6 +146,175 @@ TEST(HandWrittenPlan, APlanActsOnlyOnFilesOfItsOwnMaking) {
             now.erase(PlanName);
             EXPECT_EQ(now, plan.Files);
             EXPECT_NE(Joined(finishing).find(plan.Told), std::string::npos) << Joined(finishing);
+        }
+}
+
+// What the system says of a file, as a plan's line gives it: device, inode,
+// size, and the modification and change times in nanoseconds.
+std::string StatText(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return fmt::format("{} {} {} {} {}", status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+                       nanoseconds(status.st_ctim));
+}
+
+// Rewrites a file through its own inode with text of the same length and puts
+// its modification time back, as a program may; only the change time tells.
+void RewriteKeepingSizeAndTime(const fs::path& path, const std::string& text) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(static_cast<std::size_t>(before.st_size), text.size());
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat after {};
+    // The change time follows a clock of coarse ticks: written again until a tick has passed.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+        const timespec times[2]{{0, UTIME_OMIT}, before.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ASSERT_EQ(::fstat(fd, &after), 0);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
+        const timespec pause{0, 2000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::close(fd);
+    EXPECT_NE(after.st_ctim.tv_nsec + after.st_ctim.tv_sec * 1000000000LL,
+              before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1000000000LL);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// One file of a plan written by hand: its five names, and the identity
+// lines of the source and of the old target ("-" for none).
+struct TWrittenCopy {
+    std::string Source, Target, Copy, TargetAside, SourceAside;
+    std::string SourceFile, TargetFile = "-";
+};
+
+// A plan's text as a hand writes it, byte by byte, in form 1 (no digest) or
+// form 2 (the SHA-256 of the text from its first byte to the digest line,
+// computed here), followed by the end mark and the lines after it.
+std::string WrittenPlan(int form, bool rename, const std::vector<TWrittenCopy>& copies, const std::string& lines = "") {
+    std::string text = fmt::format("velinor copy plan {}\n{}\n{}\n", form, rename ? "rename" : "backup", copies.size());
+    for (const TWrittenCopy& copy : copies) {
+        for (const std::string* name : {&copy.Source, &copy.Target, &copy.Copy, &copy.TargetAside, &copy.SourceAside})
+            text += fmt::format("{}:{}\n", name->size(), *name);
+        text += copy.SourceFile + "\n" + copy.TargetFile + "\n";
+    }
+    if (form == 2) text += "digest " + Sha256Hex(text) + "\n";
+    return text + "end of plan\n" + lines;
+}
+
+// A folder of a user's files and a plan written by hand in the form given,
+// from the files as they are, which it may change afterwards.
+struct TWrittenPlanCase {
+    const char* Name;
+    std::map<std::string, std::string> Files;
+    std::function<std::string(const fs::path& folder, int form)> Text;
+    const char* Told[2];  // what the user reads of the file kept, of a plan of form 1 and of form 2
+};
+
+const std::string LongTarget = std::string(238, 'n') + ".pcr";  // with ".tmp-4242-0-0", 255 bytes
+
+const std::vector<TWrittenPlanCase>& WrittenPlanCases() {
+    static const std::vector<TWrittenPlanCase> cases{
+        {"a user's file under a copy's name, without a line that records the copy",
+         {{"old.pcr", "old.pcr"}, {"new.pcr.tmp-4242-0-0", "a user's new.pcr.tmp-4242-0-0"}},
+         [](const fs::path& folder, int form) {
+             return WrittenPlan(form, false, {{"old.pcr", "new.pcr", "new.pcr.tmp-4242-0-0", "", "",
+                                               StatText(folder / "old.pcr")}});
+         },
+         {"new.pcr.tmp-4242-0-0: the plan does not record making it, and it is kept",
+          "new.pcr.tmp-4242-0-0: the plan does not record making it, and it is kept"}},
+        {"the same with a line break in the names",
+         {{"old\nline.pcr", "old.pcr"}, {"new\nline.pcr.tmp-4242-0-0", "a user's file"}},
+         [](const fs::path& folder, int form) {
+             return WrittenPlan(form, false, {{"old\nline.pcr", "new\nline.pcr", "new\nline.pcr.tmp-4242-0-0", "", "",
+                                               StatText(folder / "old\nline.pcr")}});
+         },
+         {"new\nline.pcr.tmp-4242-0-0: the plan does not record making it, and it is kept",
+          "new\nline.pcr.tmp-4242-0-0: the plan does not record making it, and it is kept"}},
+        {"the same with a name of 255 bytes",
+         {{"old.pcr", "old.pcr"}, {LongTarget + ".tmp-4242-0-0", "a user's file"}},
+         [](const fs::path& folder, int form) {
+             return WrittenPlan(form, false, {{"old.pcr", LongTarget, LongTarget + ".tmp-4242-0-0", "", "",
+                                               StatText(folder / "old.pcr")}});
+         },
+         {"0: the plan does not record making it, and it is kept",
+          "0: the plan does not record making it, and it is kept"}},
+        {"a user's file under a rename's aside name, the very file of the plan, without a line of its move",
+         {{"old.pcr.tmp-4242-0-0-old", "a user's file"}},
+         [](const fs::path& folder, int form) {
+             const fs::path aside = folder / "old.pcr.tmp-4242-0-0-old";
+             return WrittenPlan(form, true, {{"old.pcr", "new.pcr", "new.pcr.tmp-4242-0-0", "",
+                                              "old.pcr.tmp-4242-0-0-old", StatText(aside)}});
+         },
+         {"old.pcr.tmp-4242-0-0-old: the old old.pcr is kept under this name, as the plan does not record it after "
+          "its move",
+          "old.pcr.tmp-4242-0-0-old: the old old.pcr is kept under this name, as the plan does not record it after "
+          "its move"}},
+        {"a file under a copy's name that its line no longer matches",
+         {{"old.pcr", "old.pcr"}, {"new.pcr.tmp-4242-0-0", "old.pcr"}},
+         [](const fs::path& folder, int form) {
+             const std::string copied = "copied 0 " + StatText(folder / "new.pcr.tmp-4242-0-0") + "\n";
+             WriteText(folder / "new.pcr.tmp-4242-0-0", "old.pcr and more, written since");
+             return WrittenPlan(form, false, {{"old.pcr", "new.pcr", "new.pcr.tmp-4242-0-0", "", "",
+                                               StatText(folder / "old.pcr")}},
+                                copied);
+         },
+         {"new.pcr.tmp-4242-0-0: it is not the copy that the backup made, and is kept",
+          "new.pcr.tmp-4242-0-0: it is not the copy that the backup made, and is kept"}},
+        {"an old target aside that its line no longer matches: written since, its size and time put back",
+         {{"old.pcr", "old.pcr"}, {"new.pcr.tmp-4242-0-0-old", "the old new.pcr"}},
+         [](const fs::path& folder, int form) {
+             const fs::path aside = folder / "new.pcr.tmp-4242-0-0-old";
+             const std::string identity = StatText(aside);
+             RewriteKeepingSizeAndTime(aside, "THE OLD NEW.PCR");
+             return WrittenPlan(form, false, {{"old.pcr", "new.pcr", "new.pcr.tmp-4242-0-0",
+                                               "new.pcr.tmp-4242-0-0-old", "", StatText(folder / "old.pcr"), identity}},
+                                "aside 0 target " + identity + "\n");
+         },
+         {"new.pcr.tmp-4242-0-0-old: the old new.pcr is kept under this name, as the plan does not record it after "
+          "its move",
+          "new.pcr.tmp-4242-0-0-old: the old new.pcr, which changed during the backup, is kept under this name"}},
+        {"a copy in place, rewritten since with its size and time put back, while another copy is not made",
+         {{"a.pcr", "a.pcr"}, {"a.sum", "a.sum"}, {"x.pcr", "a.pcr"}},
+         [](const fs::path& folder, int form) {
+             const std::string identity = StatText(folder / "x.pcr");
+             RewriteKeepingSizeAndTime(folder / "x.pcr", "A.PCR");
+             return WrittenPlan(form, false,
+                                {{"a.pcr", "x.pcr", "x.pcr.tmp-4242-0-0", "", "", StatText(folder / "a.pcr")},
+                                 {"a.sum", "x.sum", "x.sum.tmp-4242-0-1", "", "", StatText(folder / "a.sum")}},
+                                "copied 0 " + identity + "\nplaced 0 " + identity + "\n");
+         },
+         {"x.pcr: the plan does not record putting it there, and it is kept",
+          "x.pcr: it was written after the backup put it there, and is kept"}},
+    };
+    return cases;
+}
+
+// A plan written by hand in either form, with a valid digest, finishes
+// without removing or renaming any file that it does not record exactly as
+// its run made or moved it, and names each file kept.
+TEST(HandWrittenPlan, NoFileIsRemovedOrRenamedThatThePlanDoesNotRecordAsItIs) {
+    for (const TWrittenPlanCase& c : WrittenPlanCases())
+        for (const int form : {1, 2}) {
+            SCOPED_TRACE(fmt::format("{}, form {}", c.Name, form));
+            TTemporaryFolder folder;
+            for (const auto& [name, text] : c.Files) WriteText(folder.Path() / name, text);
+            WriteText(folder.Path() / PlanName, c.Text(folder.Path(), form));
+            std::map<std::string, std::string> before = FolderBytes(folder.Path());
+            std::set<std::string> told;
+            const TPlanFinishing finishing = FinishInterruptedPlans(folder.Path(), told);
+            std::map<std::string, std::string> now = FolderBytes(folder.Path());
+            before.erase(PlanName);
+            now.erase(PlanName);
+            EXPECT_EQ(now, before);
+            EXPECT_TRUE(finishing.Done.empty());
+            EXPECT_NE(Joined(finishing).find(c.Told[form - 1]), std::string::npos) << Joined(finishing);
         }
 }
 
