@@ -32,6 +32,16 @@ constexpr std::string_view PreviousPlanHeader = "velinor copy plan 1\n";  // no 
 constexpr std::string_view DigestKey = "digest ";
 constexpr std::string_view EndMark = "end of plan\n";
 constexpr const char* IncompletePlan = "it is incomplete or names a file outside its folder";
+constexpr const char* OfAnotherNameForm =
+    "the names it gives its own files are not of the form that its run gives them";
+
+// No plan comes near this size (a few hundred bytes a file), so a larger file
+// under a plan's name is no plan, and is not read: it could hold gigabytes.
+constexpr std::int64_t LargestPlan = std::int64_t{1} << 20;
+constexpr const char* TooLargePlan = "it is larger than 1 MB, which no plan may be";
+// The most that the lines of a run add for one copy: its steps, and the
+// records of the copy made, put in place and of the two files moved aside.
+constexpr std::int64_t LargestStepLinesOfACopy = 1024;
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -217,6 +227,7 @@ public:
         }
         noRegularFile_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
         if (noRegularFile_) ::close(std::exchange(fd_, -1));
+        tooLarge_ = status.st_size > LargestPlan;
     }
     ~TOpenPlan() {
         if (fd_ >= 0) ::close(fd_);
@@ -227,11 +238,24 @@ public:
     bool NoRegularFile() const { return noRegularFile_; }
     // False while another program holds the plan.
     bool Lock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-    std::string Text() const { return ReadAll(fd_); }
+    // The plan read, or why it is none.
+    std::optional<TReadPlan> Read(const fs::path& path, std::string& fault) const {
+        if (tooLarge_) {
+            fault = TooLargePlan;
+            return std::nullopt;
+        }
+        std::optional<TReadPlan> plan = ReadPlanText(ReadAll(fd_), fault);
+        if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
+            fault = OfAnotherNameForm;
+            return std::nullopt;
+        }
+        return plan;
+    }
 
 private:
     int fd_ = -1;
     bool noRegularFile_ = false;
+    bool tooLarge_ = false;
 };
 
 std::vector<fs::path> PlanFiles(const fs::path& folder) {
@@ -388,6 +412,12 @@ TPlanFile::~TPlanFile() {
 
 TPlanFile TPlanFile::Create(const fs::path& folder, const TCopyPlanRecord& record, std::string& failure) {
     TPlanFile plan;
+    const std::string text = PlanText(record);
+    if (static_cast<std::int64_t>(text.size()) + static_cast<std::int64_t>(record.Copies.size()) *
+                                                        LargestStepLinesOfACopy > LargestPlan) {
+        failure = "it would be larger than 1 MB, which no plan may be";
+        return plan;
+    }
     for (int attempt = 0; attempt < 100 && plan.fd_ < 0; ++attempt) {
         plan.path_ = folder / fmt::format("{}{}-{}", PlanPrefix, static_cast<long>(::getpid()), NextPlanNumber());
         plan.fd_ = ::open(plan.path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -395,7 +425,7 @@ TPlanFile TPlanFile::Create(const fs::path& folder, const TCopyPlanRecord& recor
     }
     // A finisher that opens the plan in the moment before the lock sees no
     // end mark yet and leaves it alone; the blocking lock waits for it.
-    if (plan.fd_ < 0 || ::flock(plan.fd_, LOCK_EX) != 0 || !plan.Append(PlanText(record))) {
+    if (plan.fd_ < 0 || ::flock(plan.fd_, LOCK_EX) != 0 || !plan.Append(text)) {
         failure = SystemReason(errno);
         if (plan.fd_ >= 0) plan.Remove();
         plan.path_.clear();
@@ -635,7 +665,12 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string ControlFileOf(const TCopyPlanRecord& record) {
     for (const TPlannedCopy& copy : record.Copies)
         if (IsControlFileName(copy.Source)) return copy.Source + " to " + copy.Target;
-    return record.Copies.empty() ? std::string("no file") : record.Copies.front().Source;
+    return record.Copies.front().Source;
+}
+
+void RemovePlanFile(const fs::path& path) {
+    ::unlink(path.c_str());
+    SyncFolder(path.parent_path());
 }
 
 void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& finishing) {
@@ -662,10 +697,7 @@ void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& fin
     if (!finisher.Kept().empty()) text += "\nThese files were kept as they are:" + Lines(finisher.Kept());
     if (!finisher.Left().empty()) text += "\nThese files could not be put right:" + Lines(finisher.Left());
     (finisher.Left().empty() && finisher.Kept().empty() ? finishing.Done : finishing.Left).push_back(text);
-    if (finisher.Left().empty()) {
-        ::unlink(path.c_str());
-        SyncFolder(path.parent_path());
-    }
+    if (finisher.Left().empty()) RemovePlanFile(path);
 }
 
 }  // namespace
@@ -682,11 +714,7 @@ TPlanFinishing FinishInterruptedPlans(const fs::path& folder, std::set<std::stri
         } else if (!file.Lock()) {
             continue;  // another program's run, or no plan to open
         } else {
-            plan = ReadPlanText(file.Text(), fault);
-            if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
-                plan.reset();
-                fault = "the names it gives its own files are not of the form that its run gives them";
-            }
+            plan = file.Read(path, fault);
         }
         if (!writable || !plan) {
             if (!told.insert(path.string()).second) continue;
@@ -696,7 +724,11 @@ TPlanFinishing FinishInterruptedPlans(const fs::path& folder, std::set<std::stri
                             path.filename().string(), !writable ? "the folder may not be written" : fault));
             continue;
         }
-        FinishPlan(path, *plan, finishing);
+        // A plan of no file has nothing to finish, nor to tell.
+        if (plan->Record.Copies.empty())
+            RemovePlanFile(path);
+        else
+            FinishPlan(path, *plan, finishing);
     }
     return finishing;
 }
@@ -706,11 +738,17 @@ std::string BusyPlanRefusal(const fs::path& folder, const std::set<std::string>&
         if (path == ownPlan) continue;
         TOpenPlan file(path);
         if (!file.Opened() || file.Lock()) continue;
-        const std::optional<TReadPlan> plan = ReadPlanText(file.Text());
+        std::string fault;
+        const std::optional<TReadPlan> plan = file.Read(path, fault);
+        // Whatever holds it, its names cannot be known.
+        if (!plan)
+            return fmt::format("Another program holds the file {} of this folder, which bears the name of a plan of "
+                               "a backup or rename but is none: {}. Nothing was done; try again when it lets it go.",
+                               path.filename().string(), fault);
         const auto named = [&](const TPlannedCopy& copy) {
             return names.contains(copy.Source) || names.contains(copy.Target);
         };
-        if (plan && std::none_of(plan->Record.Copies.begin(), plan->Record.Copies.end(), named)) continue;
+        if (std::none_of(plan->Record.Copies.begin(), plan->Record.Copies.end(), named)) continue;
         return fmt::format("Another Velinor is backing up or renaming files of this refinement in this folder "
                            "({}). Nothing was done; try again when it has ended.",
                            path.filename().string());

@@ -94,7 +94,9 @@ bool IsPlanFileName(const std::string& name);
 bool HasItsOwnNameForms(const TCopyPlanRecord& record, const std::string& planFileName);
 
 // A plan on disk, created with O_EXCL, written and flushed with its folder
-// before anything else happens, and locked while this object lives.
+// before anything else happens, and locked while this object lives. A plan
+// file larger than 1 MiB is no plan and is never read; one that could grow
+// beyond it with the lines of its run is not written.
 class TPlanFile {
 public:
     TPlanFile() = default;
@@ -131,17 +133,19 @@ struct TPlanFinishing {
 };
 // Finishes every plan of folder whose lock can be taken: completed when every
 // copy is in place, else undone. A plan of another running program is left
-// alone; so is one in a folder that may not be written, a damaged one, or a
-// plan name that is no regular file, each named once (told holds them). A
-// file is removed or renamed only while it is exactly what the plan recorded
-// when the run made or moved it; any other file under the plan's names is
-// kept and named.
+// alone; so is one in a folder that may not be written, a damaged one, one
+// larger than 1 MiB, or a plan name that is no regular file, each named once
+// (told holds them). A plan of no file goes without a word. A file is
+// removed or renamed only while it is exactly what the plan recorded when
+// the run made or moved it; any other file under the plan's names is kept
+// and named.
 TPlanFinishing FinishInterruptedPlans(const std::filesystem::path& folder, std::set<std::string>& told);
 
-// Why an operation on these names must wait: another running program holds a
-// plan of the folder that names one of them (or whose names cannot be read);
-// empty when none does. The plan ownPlan, if any, and a plan name that is no
-// regular file are passed over.
+// Why an operation on these names must wait: another running Velinor holds a
+// plan of the folder that names one of them, or another program holds a file
+// under a plan's name that is no plan of the form Velinor writes; empty when
+// none does. The plan ownPlan, if any, and a plan name that is no regular
+// file are passed over.
 std::string BusyPlanRefusal(const std::filesystem::path& folder, const std::set<std::string>& names,
                             const std::filesystem::path& ownPlan = {});
 

@@ -96,6 +96,21 @@ TEST(CopyPlanFile, APlanWithoutItsEndOrWithAnythingButPlainNamesIsRefused) {
     EXPECT_TRUE(ReadPlanText(text + "step 3 mo"));
 }
 
+// A later start reads no plan larger than 1 MiB, so no run writes one that
+// could grow so far: a refinement of 1100 files ("abc_<n>.cif"), whose plan
+// the lines of its run could take past 1 MiB (at up to a kilobyte a file),
+// is not backed up, and nothing is written.
+TEST(CopyPlanFile, APlanThatCouldGrowPastWhatAStartReadsIsNotWritten) {
+    TTemporaryFolder folder;
+    WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+    for (int n = 0; n < 1100; ++n) WriteText(folder.Path() / fmt::format("abc_{}.cif", n), "");
+    const std::map<std::string, std::string> before = FolderBytes(folder.Path());
+    const TCopyOutcome outcome = RunPlan(folder.Path(), false);
+    EXPECT_EQ(CopyFailureText(outcome, false), "The plan of the backup could not be written in the folder: it would "
+                                               "be larger than 1 MB, which no plan may be\nNo file was copied.");
+    EXPECT_EQ(FolderBytes(folder.Path()), before);
+}
+
 // The plan is none of a refinement's files and no control file: the clean-up
 // lists of every mode and the folder's list pass over it.
 TEST(CopyPlanFile, NoTemplateAndNoListingTakesThePlan) {

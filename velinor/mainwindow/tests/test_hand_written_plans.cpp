@@ -1,7 +1,8 @@
 // Plans written by hand, or damaged, in a folder of other files: the next
 // start acts only on the files that a plan's own run would have made or
 // moved, whether the plan carries a digest of its text or is of the form
-// before it, which has none. A plan name that is no regular file is passed over.
+// before it, which has none. A plan name that is no regular file, or a file
+// under it too large for any plan, is passed over.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -316,6 +317,107 @@ TEST(HandWrittenPlan, NoFileIsRemovedOrRenamedThatThePlanDoesNotRecordAsItIs) {
             EXPECT_TRUE(finishing.Done.empty());
             EXPECT_NE(Joined(finishing).find(c.Told[form - 1]), std::string::npos) << Joined(finishing);
         }
+}
+
+// A plan of no file, in either form, has nothing to finish: it goes, and
+// nothing is told.
+TEST(HandWrittenPlan, APlanOfNoFileGoesWithoutABox) {
+    for (const int form : {1, 2}) {
+        SCOPED_TRACE(form);
+        TTemporaryFolder folder;
+        WriteText(folder.Path() / PlanName, WrittenPlan(form, form == 2, {}));
+        std::set<std::string> told;
+        const TPlanFinishing finishing = FinishInterruptedPlans(folder.Path(), told);
+        EXPECT_EQ(Joined(finishing), "");
+        EXPECT_FALSE(fs::exists(folder.Path() / PlanName));
+    }
+}
+
+// A file under a plan's name that another program holds locked: only a
+// plan of Velinor's own form is said to be another Velinor's backup or
+// rename; any other such file is named for what it is. Each stops the
+// operation.
+TEST(HandWrittenPlan, OnlyAHeldPlanOfVelinorsFormIsAnotherVelinorsRun) {
+    const std::string refused = "Nothing was done; try again when it lets it go.";
+    const struct {
+        const char* Name;
+        std::function<std::string(const fs::path& folder)> Text;
+        std::string Told;
+    } cases[] = {
+        {"a plan of a backup of abc",
+         [](const fs::path& folder) {
+             return WrittenPlan(2, false, {{"abc.pcr", "xyz.pcr", "xyz.pcr.tmp-4242-0-0", "", "",
+                                            StatText(folder / "abc.pcr")}});
+         },
+         "Another Velinor is backing up or renaming files of this refinement in this folder (" + PlanName +
+             "). Nothing was done; try again when it has ended."},
+        {"a text that is no plan", [](const fs::path&) { return std::string("a note of the user's\n"); },
+         "Another program holds the file " + PlanName + " of this folder, which bears the name of a plan of a "
+         "backup or rename but is none: it is incomplete or names a file outside its folder. " + refused},
+        {"a plan whose names are not of its run's form",
+         [](const fs::path& folder) {
+             return WrittenPlan(2, false, {{"abc.pcr", "xyz.pcr", "other.pcr", "", "", StatText(folder / "abc.pcr")}});
+         },
+         "Another program holds the file " + PlanName + " of this folder, which bears the name of a plan of a "
+         "backup or rename but is none: " + OfAnotherForm + ". " + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTemporaryFolder folder;
+        WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+        WriteText(folder.Path() / PlanName, c.Text(folder.Path()));
+        const int held = ::open((folder.Path() / PlanName).c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        EXPECT_EQ(BusyPlanRefusal(folder.Path(), {"abc.pcr"}), c.Told);
+        ::close(held);
+        EXPECT_EQ(BusyPlanRefusal(folder.Path(), {"abc.pcr"}), "");
+    }
+}
+
+// The peak resident memory (VmHWM) of this process, in KiB, after its reset
+// to what is resident now.
+long PeakMemoryKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A file under a plan's name far larger than any plan (a sparse one of
+// 2 GiB) is not read: it is named once and left, and where another program
+// holds it, it is named for what it is. Reading it would take 2 GB; the
+// process's peak grows by less than 50 MB.
+TEST(HandWrittenPlan, AFileUnderAPlansNameLargerThanAnyPlanIsNotRead) {
+    TTemporaryFolder folder;
+    WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+    const fs::path path = folder.Path() / PlanName;
+    const std::int64_t size = std::int64_t{2} << 30;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"));
+    const long start = PeakMemoryKiB();
+    ASSERT_GT(start, 0);
+    const std::string tooLarge = "it is larger than 1 MB, which no plan may be";
+    std::set<std::string> told;
+    EXPECT_EQ(FinishInterruptedPlans(folder.Path(), told).Left,
+              std::vector<std::string>{"The plan " + PlanName + " of a backup or rename that was cut short was not "
+                                       "acted on and is left in place: " + tooLarge + "."});
+    EXPECT_TRUE(FinishInterruptedPlans(folder.Path(), told).Left.empty());
+    const int held = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(BusyPlanRefusal(folder.Path(), {"abc.pcr"}),
+              "Another program holds the file " + PlanName + " of this folder, which bears the name of a plan of a "
+              "backup or rename but is none: " + tooLarge + ". Nothing was done; try again when it lets it go.");
+    ::close(held);
+    EXPECT_LT(PeakMemoryKiB() - start, 50 * 1024);
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), size);
+    EXPECT_EQ(testing::ReadText(folder.Path() / "abc.pcr"), "abc.pcr");
 }
 
 // The record of a plan carries the digest of its text: a change of any byte
