@@ -13,7 +13,7 @@
 
 namespace velinor {
 
-struct TRefinement;
+class TRefinement;
 
 // "1.5 KB", "1024 bytes", "1 MB", "5 GB": at most two decimals, no trailing
 // zeros, "." as separator; a unit is taken only above its size.
