@@ -510,7 +510,10 @@ public:
                 continue;
             }
             PutBack(copy.SourceAside, plan_.SourceMoved[i], copy.SourceFile, copy.Source);
-            if ((IsOurCopy(i) || IsSecondNameOfOurCopy(i)) && Exists(copy.Source))
+            // A copy cut between the link and the unlink of its move into place
+            // gives that name back; its temporary name stays, and is named.
+            const bool linkedInPlace = IsSecondNameOfOurCopy(i) && Exists(copy.Source);
+            if (linkedInPlace || (IsOurCopy(i) && Exists(copy.Source)))
                 RemoveOurs(copy.Target);
             else if (IsOurCopy(i))
                 kept_.push_back(fmt::format("{}: it holds the only copy of {}, which is gone, and is kept", copy.Target,
@@ -522,7 +525,7 @@ public:
                 kept_.push_back(fmt::format("{}: the plan does not record putting it there, and it is kept",
                                             copy.Target));
             if (copy.TargetFile) PutBack(copy.TargetAside, plan_.TargetMoved[i], *copy.TargetFile, copy.Target);
-            RemoveCopy(i);
+            RemoveCopy(i, linkedInPlace);
             // Only the names that hold their files again; a plan written by hand
             // may name files that were never there.
             if (copy.TargetFile && Holds(copy.Target, *copy.TargetFile)) names_.push_back(copy.Target);
@@ -622,16 +625,27 @@ private:
             left_.push_back(fmt::format("{}: it could not be removed ({})", name, SystemReason(errno)));
     }
     // The copy under its temporary name, while it is the complete copy that
-    // the plan records, or a second name of that copy in place. A copy cut
-    // short was never recorded, and is kept like any other file.
-    void RemoveCopy(std::size_t index) {
+    // the plan records, or a second name of that copy in place. Any other
+    // file there is kept, and the box says why: a copy cut short was never
+    // recorded, and one whose move into place was cut between its link
+    // and its unlink (linkedInPlace: the undo took that second name away)
+    // is no longer as recorded, since the link changed it.
+    void RemoveCopy(std::size_t index, bool linkedInPlace = false) {
         const TPlannedCopy& copy = plan_.Record.Copies[index];
         if (!Exists(copy.Copy)) return;
         if (IsAsRecorded(copy.Copy, plan_.Copied[index]) || (HoldsOurCopy(index) && OneFile(copy.Copy, copy.Target)))
             return RemoveOurs(copy.Copy);
-        kept_.push_back(plan_.Copied[index]
-                            ? fmt::format("{}: it is not the copy that the {} made, and is kept", copy.Copy, Kind())
-                            : fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy));
+        kept_.push_back(KeptCopy(index, linkedInPlace));
+    }
+    std::string KeptCopy(std::size_t index, bool linkedInPlace) const {
+        const TPlannedCopy& copy = plan_.Record.Copies[index];
+        if (linkedInPlace)
+            return fmt::format("{}: the {} made it as a copy of {}, and was cut short as it put it in place as {}; "
+                               "it is kept",
+                               copy.Copy, Kind(), copy.Source, copy.Target);
+        if (plan_.Copied[index])
+            return fmt::format("{}: it is not the copy that the {} made, and is kept", copy.Copy, Kind());
+        return fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy);
     }
     // A file moved aside goes only while it is as it was recorded after the
     // move, its change time included; without that record it is kept.

@@ -258,6 +258,38 @@ TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
     EXPECT_EQ(FolderBytes(Folder.Path()), before);
 }
 
+// The same cut in the move of the copy of abc.bac into place as xyz.bac:
+// the undo gives the name xyz.bac back (to the old xyz.bac, where there was
+// one); the copy, which the link changed since the plan recorded it, stays
+// under its temporary name, and the box says what it is.
+TEST_F(InterruptedCopyPlan, AMoveIntoPlaceCutBetweenItsLinkAndUnlinkIsUndoneAndNamesTheCopy) {
+    for (const TScenario& scenario : Scenarios) {
+        SCOPED_TRACE(scenario.Name());
+        std::map<std::string, std::string> expected = Fill(scenario);
+        // A step for each copy; over xyz, the move aside of the old xyz.bac first.
+        const std::size_t intoPlace = Sources.size() + (scenario.OverExisting ? 1 : 0);
+        ASSERT_EQ(KilledAt(scenario, intoPlace), -SIGKILL);
+        std::string copy;
+        for (const auto& entry : fs::directory_iterator(Folder.Path()))
+            if (const std::string name = entry.path().filename().string(); name.starts_with("xyz.bac.tmp-") &&
+                                                                          !name.ends_with("-old"))
+                copy = name;
+        ASSERT_FALSE(copy.empty());
+        ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
+        fs::create_hard_link(Folder.Path() / copy, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+        const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+        ASSERT_EQ(finishing.Left.size(), 1U);
+        EXPECT_NE(finishing.Left[0].find("has been undone"), std::string::npos) << finishing.Left[0];
+        EXPECT_NE(finishing.Left[0].find("\nThese files were kept as they are:\n" + copy + ": the " +
+                                         (scenario.Rename ? "rename" : "backup") + " made it as a copy of abc.bac, "
+                                         "and was cut short as it put it in place as xyz.bac; it is kept"),
+                  std::string::npos)
+            << finishing.Left[0];
+        expected[copy] = "abc.bac";  // each file of the fixture holds its own name
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+    }
+}
+
 // Killed once every copy is in place: the next start completes the backup,
 // but the old xyz.sum, which someone wrote since, is kept under its
 // present name and named, and the plan goes all the same.
