@@ -170,6 +170,14 @@ void ReadSteps(TPlanReader& reader, TReadPlan& plan, bool previousForm) {
                  {"aside %zu source %n", &plan.SourceMoved},
                  {"aside %zu target %n", &plan.TargetMoved}};
     while (std::optional<std::string> line = reader.Line()) {
+        // Each step is written before it is taken: a copy's step as the last
+        // one tells the copy that the run was making when it was cut short.
+        if (line->starts_with("step ")) {
+            std::size_t copy = 0;
+            const bool copying = std::sscanf(line->c_str(), "step %*u copy %zu", &copy) == 1 && copy < copies;
+            plan.CutWhileCopying = copying ? std::optional(copy) : std::nullopt;
+            continue;
+        }
         for (const auto& kind : previousForm ? std::span(kinds, 1) : std::span(kinds)) {
             std::size_t index = 0;
             int used = 0;
@@ -522,8 +530,9 @@ public:
                 kept_.push_back(fmt::format("{}: it was written after the {} put it there, and is kept",
                                             copy.Target, Kind()));
             else if (HoldsOurCopy(i))
-                kept_.push_back(fmt::format("{}: the plan does not record putting it there, and it is kept",
-                                            copy.Target));
+                kept_.push_back(fmt::format("{}: the plan does not record putting it there, and it is kept (the {} "
+                                            "made it as a copy of {})",
+                                            copy.Target, Kind(), copy.Source));
             if (copy.TargetFile) PutBack(copy.TargetAside, plan_.TargetMoved[i], *copy.TargetFile, copy.Target);
             RemoveCopy(i, linkedInPlace);
             // Only the names that hold their files again; a plan written by hand
@@ -540,13 +549,17 @@ public:
     // The names that the plan's files have now, with what each holds.
     std::vector<std::string> PresentNames() const {
         std::vector<std::string> present;
-        for (const TPlannedCopy& copy : plan_.Record.Copies)
+        for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
+            const TPlannedCopy& copy = plan_.Record.Copies[i];
+            const std::string newCopy = "a new copy of " + copy.Source;
+            const std::string target = HoldsOurCopy(i) ? newCopy : std::string("a file of the new name");
             for (const auto& [name, what] : {std::pair{copy.Source, std::string("a file of the old name")},
-                                             std::pair{copy.Target, std::string("a file of the new name")},
-                                             std::pair{copy.Copy, "a new copy of " + copy.Source},
+                                             std::pair{copy.Target, target},
+                                             std::pair{copy.Copy, newCopy},
                                              std::pair{copy.TargetAside, "the old " + copy.Target},
                                              std::pair{copy.SourceAside, "the old " + copy.Source}})
                 if (Exists(name)) present.push_back(name + ": " + what);
+        }
         return present;
     }
 
@@ -626,8 +639,8 @@ private:
     }
     // The copy under its temporary name, while it is the complete copy that
     // the plan records, or a second name of that copy in place. Any other
-    // file there is kept, and the box says why: a copy cut short was never
-    // recorded, and one whose move into place was cut between its link
+    // file there is kept, and the box says what it is: a copy cut short was
+    // never recorded, and one whose move into place was cut between its link
     // and its unlink (linkedInPlace: the undo took that second name away)
     // is no longer as recorded, since the link changed it.
     void RemoveCopy(std::size_t index, bool linkedInPlace = false) {
@@ -645,7 +658,12 @@ private:
                                copy.Copy, Kind(), copy.Source, copy.Target);
         if (plan_.Copied[index])
             return fmt::format("{}: it is not the copy that the {} made, and is kept", copy.Copy, Kind());
-        return fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy);
+        std::string kept = fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy);
+        if (plan_.CutWhileCopying == index)
+            kept += fmt::format("; the {} was cut short while it copied {} to this name, so it is likely an "
+                                "unfinished copy, which may be deleted",
+                                Kind(), copy.Source);
+        return kept;
     }
     // A file moved aside goes only while it is as it was recorded after the
     // move, its change time included; without that record it is kept.

@@ -77,6 +77,7 @@ struct TReadPlan {
     std::vector<std::optional<TFileIdentity>> Placed;       // by copy, in place under its target
     std::vector<std::optional<TFileIdentity>> SourceMoved;  // by copy, after the move aside
     std::vector<std::optional<TFileIdentity>> TargetMoved;
+    std::optional<std::size_t> CutWhileCopying;  // the copy whose making the run's last step began
 };
 std::optional<TReadPlan> ReadPlanText(const std::string& text);
 // The same, with why a text is no plan.

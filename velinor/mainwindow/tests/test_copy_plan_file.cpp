@@ -713,6 +713,87 @@ TEST_F(InterruptedCopyPlan, APlanOfAPreviousFormLosesNothingAndNamesWhatItKeeps)
         }
 }
 
+// Killed after a file was made or moved and before the plan recorded what it
+// is then (the copy made, put in place, or a file moved aside): the next
+// start may not remove or rename that file, and so keeps it. It loses
+// nothing, and the box names each file kept with what it is: a copy cut
+// short (its first half, as a kill in the middle leaves it) as likely an
+// unfinished copy that may be deleted, a copy in its target's place as the
+// copy of its source.
+TEST_F(InterruptedCopyPlan, AKillBeforeARecordLosesNothingAndSaysWhatEachFileKeptIs) {
+    for (const TScenario& scenario : Scenarios) {
+        const std::string kind = scenario.Rename ? "rename" : "backup";
+        for (std::size_t killedAt = 0;; ++killedAt) {
+            SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
+            const std::map<std::string, std::string> before = Fill(scenario);
+            const std::map<std::string, std::string> after = After(scenario, before);
+            if (KilledAt(scenario, killedAt) == 0) break;
+            const std::vector<std::string> plans = PlanNames(Folder.Path());
+            ASSERT_EQ(plans.size(), 1U);
+            // Killed before the record written just before that step: the plan ends before it.
+            std::string text = ReadText(Folder.Path() / plans[0]);
+            const std::size_t lastStep = text.rfind("\nstep ");
+            const std::size_t record = text.rfind('\n', lastStep - 1) + 1;
+            const std::string line = text.substr(record, lastStep + 1 - record);
+            std::size_t index = 0;
+            char what[8] = {};
+            if (std::sscanf(line.c_str(), "%7s %zu", what, &index) != 2 || std::string(what) == "step") continue;
+            text.erase(record);
+            WriteText(Folder.Path() / plans[0], text);
+            const std::string source = Sources[index];
+            const std::string target = "xyz" + source.substr(3);
+            std::string copy;
+            for (const auto& [name, bytes] : FolderBytes(Folder.Path()))
+                if (name.starts_with(target + ".tmp-") && !name.ends_with("-old")) copy = name;
+            if (std::string(what) == "copied") {
+                ASSERT_FALSE(copy.empty());
+                WriteText(Folder.Path() / copy, before.at(source).substr(0, before.at(source).size() / 2));
+            }
+            std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+            killed.erase(plans[0]);
+
+            const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+            std::string told;
+            for (const std::vector<std::string>* texts : {&finishing.Done, &finishing.Left})
+                for (const std::string& paragraph : *texts) told += paragraph + "\n";
+            std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+            for (const std::string& plan : PlanNames(Folder.Path())) now.erase(plan);
+            if (now == after) continue;  // every copy was in place: completed
+            const bool completed = told.find("has been completed") != std::string::npos;
+            std::set<std::string> held;
+            for (const auto& [name, bytes] : now) held.insert(bytes);
+            for (const auto& [name, bytes] : killed) {
+                const bool replaced = completed && name.find(".tmp-") != std::string::npos &&
+                                      std::find(OldTargets.begin(), OldTargets.end(), bytes) != OldTargets.end();
+                EXPECT_TRUE(held.contains(bytes) || replaced) << name << " lost";
+            }
+            for (const auto& [name, bytes] : now) {
+                const bool asBefore = before.contains(name) && before.at(name) == bytes;
+                const bool asAfter = after.contains(name) && after.at(name) == bytes;
+                if (!asBefore && !asAfter) {
+                    EXPECT_NE(told.find("\n" + name + ": "), std::string::npos) << name;
+                }
+            }
+            if (std::string(what) == "copied") {
+                EXPECT_NE(told.find("\n" + copy + ": the plan does not record making it, and it is kept; the " + kind +
+                                    " was cut short while it copied " + source + " to this name, so it is likely "
+                                    "an unfinished copy, which may be deleted\n"),
+                          std::string::npos)
+                    << told;
+            }
+            if (std::string(what) == "placed") {
+                EXPECT_NE(told.find(scenario.OverExisting
+                                        ? "\n" + target + ": a new copy of " + source + "\n"
+                                        : "\n" + target + ": the plan does not record putting it there, and it is "
+                                                          "kept (the " + kind + " made it as a copy of " + source +
+                                              ")\n"),
+                          std::string::npos)
+                    << told;
+            }
+        }
+    }
+}
+
 // A plan killed half-way through a rename onto another refinement, with one
 // byte of it changed, in a folder that also holds another refinement's
 // control file and names one bit away from the refinements' own.

@@ -319,6 +319,36 @@ TEST(HandWrittenPlan, NoFileIsRemovedOrRenamedThatThePlanDoesNotRecordAsItIs) {
         }
 }
 
+// A file under a copy's name that the plan does not record is called likely
+// an unfinished copy, which may be deleted, only where the plan's last step
+// is the making of that copy; it is kept all the same.
+TEST(HandWrittenPlan, OnlyAFileThatTheRunWasCopyingWhenCutIsCalledAnUnfinishedCopy) {
+    const std::string kept = "new.pcr.tmp-4242-0-0: the plan does not record making it, and it is kept";
+    const struct {
+        const char* Steps;
+        std::string Told;
+    } cases[] = {
+        {"", kept + "\n"},
+        {"step 0 copy 0\n", kept + "; the backup was cut short while it copied old.pcr to this name, so it is likely "
+                                   "an unfinished copy, which may be deleted\n"},
+        {"step 0 copy 0\nstep 1 move 0\n", kept + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Steps);
+        TTemporaryFolder folder;
+        WriteText(folder.Path() / "old.pcr", "old.pcr");
+        WriteText(folder.Path() / "new.pcr.tmp-4242-0-0", "old");
+        WriteText(folder.Path() / PlanName,
+                  WrittenPlan(2, false, {{"old.pcr", "new.pcr", "new.pcr.tmp-4242-0-0", "", "",
+                                          StatText(folder.Path() / "old.pcr")}},
+                              c.Steps));
+        std::set<std::string> told;
+        const std::string text = Joined(FinishInterruptedPlans(folder.Path(), told));
+        EXPECT_TRUE(text.ends_with("\nThese files were kept as they are:\n" + c.Told)) << text;
+        EXPECT_EQ(testing::ReadText(folder.Path() / "new.pcr.tmp-4242-0-0"), "old");
+    }
+}
+
 // A plan of no file, in either form, has nothing to finish: it goes, and
 // nothing is told.
 TEST(HandWrittenPlan, APlanOfNoFileGoesWithoutABox) {
