@@ -215,7 +215,7 @@ struct TWrittenPlanCase {
     const char* Name;
     std::map<std::string, std::string> Files;
     std::function<std::string(const fs::path& folder, int form)> Text;
-    const char* Told[2];  // what the user reads of the file kept, of a plan of form 1 and of form 2
+    std::string Told[2];  // what the user reads of the file kept, of a plan of form 1 and of form 2
 };
 
 const std::string LongTarget = std::string(238, 'n') + ".pcr";  // with ".tmp-4242-0-0", 255 bytes
@@ -244,8 +244,8 @@ const std::vector<TWrittenPlanCase>& WrittenPlanCases() {
              return WrittenPlan(form, false, {{"old.pcr", LongTarget, LongTarget + ".tmp-4242-0-0", "", "",
                                                StatText(folder / "old.pcr")}});
          },
-         {"0: the plan does not record making it, and it is kept",
-          "0: the plan does not record making it, and it is kept"}},
+         {LongTarget + ".tmp-4242-0-0: the plan does not record making it, and it is kept",
+          LongTarget + ".tmp-4242-0-0: the plan does not record making it, and it is kept"}},
         {"a user's file under a rename's aside name, the very file of the plan, without a line of its move",
          {{"old.pcr.tmp-4242-0-0-old", "a user's file"}},
          [](const fs::path& folder, int form) {
