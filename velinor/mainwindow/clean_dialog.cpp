@@ -13,7 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <set>
 
 #include <fmt/format.h>
@@ -134,8 +136,7 @@ void TfrmClean::PrepareForRemove(const std::vector<std::string>& files, TCleanUp
                                                : "<qt>" + ToQt(texts.FileHint).toHtmlEscaped() + "</qt>");
     TSuppFilesGroups& table = FWindow.MutableSettings().CleanUpTable;
     for (std::size_t i = 0; i < cgExtensions.size(); ++i) cgExtensions[i]->setChecked(ModeFlag(table[i], FMode));
-    std::vector<std::string> dataFiles;
-    for (const TPattern& pattern : FWindow.Refinement().Patterns) dataFiles.push_back(pattern.DatFile);
+    const std::vector<std::string> dataFiles = PatternDataFiles(FWindow.Refinement());
     for (const std::string& name : CleanUpFileNames(table, FWindow.State().WorkingDir, FileList, FMode, dataFiles))
         lbFiles->addItem(ToQt(name));
     SelectAllOnShow = true;
@@ -192,17 +193,46 @@ void TfrmClean::btnSelectAllClick(bool checked) {
 
 void TfrmClean::btnCleanClick() {
     const std::vector<std::string> selected = SelectedNames();
+    if (selected.empty()) return;
+    const std::string& folder = FWindow.State().WorkingDir;
+    // Nothing brings the files back: No is the default, which Return takes.
+    if (!FWindow.UserInterface().QuestionDefaultNo(
+            ToQt(CleanQuestionText(selected, TotalFileSize(folder, selected)))))
+        return;
     // Another window may have begun to back up or rename these files since the dialog opened.
     std::set<std::string> names(selected.begin(), selected.end());
     names.insert(FileList.begin(), FileList.end());
-    if (const std::string busy = BusyPlanRefusal(FWindow.State().WorkingDir, names); !busy.empty()) {
+    if (const std::string busy = BusyPlanRefusal(folder, names); !busy.empty()) {
         FWindow.UserInterface().Warning(ToQt(busy));
         return;
     }
-    const TDeletion deletion = DeleteFiles(FWindow.State().WorkingDir, selected);
+    const std::set<std::string> shown = ShownRefinementFiles();
+    const TDeletion deletion = DeleteFiles(folder, selected);
+    const auto deletedAndShown = [&](const std::string& name) {
+        return shown.contains(name) &&
+               std::find(deletion.Failed.begin(), deletion.Failed.end(), name) == deletion.Failed.end();
+    };
+    // The pages show no value of a file that is gone. In mode 0 a control file may be gone too.
+    if (std::any_of(selected.begin(), selected.end(), deletedAndShown)) {
+        if (FMode == cmDeleteControlFiles)
+            FWindow.ReloadFolder();
+        else
+            FWindow.ReloadSelectedFile();
+    }
     FWindow.UserInterface().Information(
         ToQt(fmt::format("{} file(s) was(were) successfully deleted!", deletion.Deleted)));
     Rebuild();
+}
+
+std::set<std::string> TfrmClean::ShownRefinementFiles() const {
+    const QListWidgetItem* shown = FWindow.FileList()->currentItem();
+    if (!shown) return {};
+    const TSuppFilesQuery query{FWindow.State().WorkingDir, shown->text().toStdString(), cmDeleteControlFiles,
+                                PatternDataFiles(FWindow.Refinement()), true, false};
+    std::set<std::string> names;
+    for (const std::filesystem::path& file : GetSuppFilesList(FWindow.Settings().CleanUpTable, query))
+        names.insert(file.filename().string());
+    return names;
 }
 
 void TfrmClean::Rebuild() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     void Rebuild();
     void UpdateSelectedSize();
     std::vector<std::string> SelectedNames() const;
+    // The names of the files of every group of the refinement that the main
+    // window shows, the control file among them.
+    std::set<std::string> ShownRefinementFiles() const;
 
     TfrmMain& FWindow;
     std::vector<std::string> FileList;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -31,6 +32,16 @@ constexpr std::string_view PreviousPlanHeader = "velinor copy plan 1\n";  // no 
 constexpr std::string_view DigestKey = "digest ";
 constexpr std::string_view EndMark = "end of plan\n";
 constexpr const char* IncompletePlan = "it is incomplete or names a file outside its folder";
+constexpr const char* OfAnotherNameForm =
+    "the names it gives its own files are not of the form that its run gives them";
+
+// No plan comes near this size (a few hundred bytes a file), so a larger file
+// under a plan's name is no plan, and is not read: it could hold gigabytes.
+constexpr std::int64_t LargestPlan = std::int64_t{1} << 20;
+constexpr const char* TooLargePlan = "it is larger than 1 MB, which no plan may be";
+// The most that the lines of a run add for one copy: its steps, and the
+// records of the copy made, put in place and of the two files moved aside.
+constexpr std::int64_t LargestStepLinesOfACopy = 1024;
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -144,29 +155,36 @@ std::optional<TPlannedCopy> ReadCopy(TPlanReader& reader) {
     return IsValidCopy(copy) ? std::optional(copy) : std::nullopt;
 }
 
-// The lines after the end mark: the copies complete, the files moved aside,
-// and the steps taken. A line cut short by a kill is the last one, and any
-// line that does not parse is passed over. The previous form records no
-// file moved aside.
+// The lines after the end mark: the copies complete, the files put in place
+// and moved aside, and the steps taken. A line cut short by a kill is the
+// last one, and any line that does not parse is passed over. The previous
+// form records no file put in place or moved aside.
 void ReadSteps(TPlanReader& reader, TReadPlan& plan, bool previousForm) {
     const std::size_t copies = plan.Record.Copies.size();
-    plan.Copied.resize(copies);
-    plan.SourceMoved.resize(copies);
-    plan.TargetMoved.resize(copies);
+    for (auto* recorded : {&plan.Copied, &plan.Placed, &plan.SourceMoved, &plan.TargetMoved}) recorded->resize(copies);
+    const struct {
+        const char* Form;
+        std::vector<std::optional<TFileIdentity>>* Recorded;
+    } kinds[] = {{"copied %zu %n", &plan.Copied},
+                 {"placed %zu %n", &plan.Placed},
+                 {"aside %zu source %n", &plan.SourceMoved},
+                 {"aside %zu target %n", &plan.TargetMoved}};
     while (std::optional<std::string> line = reader.Line()) {
-        std::size_t index = 0;
-        int used = 0;
-        std::vector<std::optional<TFileIdentity>>* recorded = &plan.Copied;
-        if (std::sscanf(line->c_str(), "copied %zu %n", &index, &used) != 1 || used == 0) {
-            if (previousForm) continue;
-            if (std::sscanf(line->c_str(), "aside %zu source %n", &index, &used) == 1 && used > 0)
-                recorded = &plan.SourceMoved;
-            else if (std::sscanf(line->c_str(), "aside %zu target %n", &index, &used) == 1 && used > 0)
-                recorded = &plan.TargetMoved;
-            else
-                continue;
+        // Each step is written before it is taken: a copy's step as the last
+        // one tells the copy that the run was making when it was cut short.
+        if (line->starts_with("step ")) {
+            std::size_t copy = 0;
+            const bool copying = std::sscanf(line->c_str(), "step %*u copy %zu", &copy) == 1 && copy < copies;
+            plan.CutWhileCopying = copying ? std::optional(copy) : std::nullopt;
+            continue;
         }
-        if (index < copies) (*recorded)[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
+        for (const auto& kind : previousForm ? std::span(kinds, 1) : std::span(kinds)) {
+            std::size_t index = 0;
+            int used = 0;
+            if (std::sscanf(line->c_str(), kind.Form, &index, &used) != 1 || used == 0) continue;
+            if (index < copies) (*kind.Recorded)[index] = ParseIdentity(line->substr(static_cast<std::size_t>(used)));
+            break;
+        }
     }
 }
 
@@ -217,6 +235,7 @@ public:
         }
         noRegularFile_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
         if (noRegularFile_) ::close(std::exchange(fd_, -1));
+        tooLarge_ = status.st_size > LargestPlan;
     }
     ~TOpenPlan() {
         if (fd_ >= 0) ::close(fd_);
@@ -227,11 +246,24 @@ public:
     bool NoRegularFile() const { return noRegularFile_; }
     // False while another program holds the plan.
     bool Lock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-    std::string Text() const { return ReadAll(fd_); }
+    // The plan read, or why it is none.
+    std::optional<TReadPlan> Read(const fs::path& path, std::string& fault) const {
+        if (tooLarge_) {
+            fault = TooLargePlan;
+            return std::nullopt;
+        }
+        std::optional<TReadPlan> plan = ReadPlanText(ReadAll(fd_), fault);
+        if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
+            fault = OfAnotherNameForm;
+            return std::nullopt;
+        }
+        return plan;
+    }
 
 private:
     int fd_ = -1;
     bool noRegularFile_ = false;
+    bool tooLarge_ = false;
 };
 
 std::vector<fs::path> PlanFiles(const fs::path& folder) {
@@ -277,6 +309,10 @@ std::string PlanText(const TCopyPlanRecord& record) {
 
 std::string CopiedLine(std::size_t index, const TFileIdentity& copy) {
     return fmt::format("copied {} {}\n", index, IdentityText(copy));
+}
+
+std::string PlacedLine(std::size_t index, const TFileIdentity& placed) {
+    return fmt::format("placed {} {}\n", index, IdentityText(placed));
 }
 
 std::string MovedAsideLine(std::size_t index, bool source, const TFileIdentity& moved) {
@@ -384,6 +420,12 @@ TPlanFile::~TPlanFile() {
 
 TPlanFile TPlanFile::Create(const fs::path& folder, const TCopyPlanRecord& record, std::string& failure) {
     TPlanFile plan;
+    const std::string text = PlanText(record);
+    if (static_cast<std::int64_t>(text.size()) + static_cast<std::int64_t>(record.Copies.size()) *
+                                                        LargestStepLinesOfACopy > LargestPlan) {
+        failure = "it would be larger than 1 MB, which no plan may be";
+        return plan;
+    }
     for (int attempt = 0; attempt < 100 && plan.fd_ < 0; ++attempt) {
         plan.path_ = folder / fmt::format("{}{}-{}", PlanPrefix, static_cast<long>(::getpid()), NextPlanNumber());
         plan.fd_ = ::open(plan.path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -391,7 +433,7 @@ TPlanFile TPlanFile::Create(const fs::path& folder, const TCopyPlanRecord& recor
     }
     // A finisher that opens the plan in the moment before the lock sees no
     // end mark yet and leaves it alone; the blocking lock waits for it.
-    if (plan.fd_ < 0 || ::flock(plan.fd_, LOCK_EX) != 0 || !plan.Append(PlanText(record))) {
+    if (plan.fd_ < 0 || ::flock(plan.fd_, LOCK_EX) != 0 || !plan.Append(text)) {
         failure = SystemReason(errno);
         if (plan.fd_ >= 0) plan.Remove();
         plan.path_.clear();
@@ -424,7 +466,9 @@ namespace {
 
 // The changes that finish one plan, worked out from the files themselves.
 // The plan acts only on the files that it recorded: each is removed or
-// moved back only while it is the file the plan names under that name.
+// renamed only while it is exactly the file that the plan recorded under
+// that name when its run made it or moved it there; any other file under
+// one of the plan's names is kept, and named.
 class TPlanFinisher {
 public:
     TPlanFinisher(const fs::path& folder, const TReadPlan& plan) : folder_(folder), plan_(plan) {}
@@ -441,11 +485,11 @@ public:
         std::vector<std::string> taken;
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
-            if (Holds(copy.SourceAside, copy.SourceFile) && Exists(copy.Source) &&
+            if (IsAsRecorded(copy.SourceAside, plan_.SourceMoved[i]) && Exists(copy.Source) &&
                 !OneFile(copy.SourceAside, copy.Source))
                 taken.push_back(TakenName(copy.Source, copy.SourceAside));
-            if (copy.TargetFile && Holds(copy.TargetAside, *copy.TargetFile) && Exists(copy.Target) &&
-                !IsOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
+            if (IsAsRecorded(copy.TargetAside, plan_.TargetMoved[i]) && Exists(copy.Target) && !IsOurCopy(i) &&
+                !IsSecondNameOfOurCopy(i) && !OneFile(copy.TargetAside, copy.Target))
                 taken.push_back(TakenName(copy.Target, copy.TargetAside));
         }
         return taken;
@@ -454,15 +498,15 @@ public:
         for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                if (plan_.Record.Rename && Holds(copy.Source, copy.SourceFile) && !Exists(copy.Target))
+                if (plan_.Record.Rename && At(copy.Source) == copy.SourceFile && !Exists(copy.Target))
                     Move(copy.Source, copy.Target);
                 continue;
             }
             names_.push_back(copy.Target);
             RemoveCopy(i);
-            RemoveMovedAside(copy.TargetAside, plan_.TargetMoved[i], copy.Target);
+            RemoveMovedAside(copy.TargetAside, plan_.TargetMoved[i], copy.TargetFile, copy.Target);
             if (!plan_.Record.Rename) continue;
-            RemoveMovedAside(copy.SourceAside, plan_.SourceMoved[i], copy.Source);
+            RemoveMovedAside(copy.SourceAside, plan_.SourceMoved[i], copy.SourceFile, copy.Source);
             RemoveSource(copy);
         }
     }
@@ -470,26 +514,33 @@ public:
         for (std::size_t i = plan_.Record.Copies.size(); i-- > 0;) {
             const TPlannedCopy& copy = plan_.Record.Copies[i];
             if (copy.Copy.empty()) {
-                if (Holds(copy.Target, copy.SourceFile) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
+                if (IsAsRecorded(copy.Target, plan_.Placed[i]) && !Exists(copy.Source)) Move(copy.Target, copy.Source);
                 continue;
             }
-            PutBack(copy.SourceAside, copy.SourceFile, copy.Source);
-            if (IsOurCopy(i) && Exists(copy.Source))
+            PutBack(copy.SourceAside, plan_.SourceMoved[i], copy.SourceFile, copy.Source);
+            // A copy cut between the link and the unlink of its move into place
+            // gives that name back; its temporary name stays, and is named.
+            const bool linkedInPlace = IsSecondNameOfOurCopy(i) && Exists(copy.Source);
+            if (linkedInPlace || (IsOurCopy(i) && Exists(copy.Source)))
                 RemoveOurs(copy.Target);
             else if (IsOurCopy(i))
                 kept_.push_back(fmt::format("{}: it holds the only copy of {}, which is gone, and is kept", copy.Target,
                                             copy.Source));
-            else if (HoldsOurCopy(i))
+            else if (HoldsOurCopy(i) && plan_.Placed[i])
                 kept_.push_back(fmt::format("{}: it was written after the {} put it there, and is kept",
                                             copy.Target, Kind()));
-            if (copy.TargetFile) PutBack(copy.TargetAside, *copy.TargetFile, copy.Target);
-            RemoveCopy(i);
-            if (copy.TargetFile) names_.push_back(copy.Target);
-            names_.push_back(copy.Source);
+            else if (HoldsOurCopy(i))
+                kept_.push_back(fmt::format("{}: the plan does not record putting it there, and it is kept (the {} "
+                                            "made it as a copy of {})",
+                                            copy.Target, Kind(), copy.Source));
+            if (copy.TargetFile) PutBack(copy.TargetAside, plan_.TargetMoved[i], *copy.TargetFile, copy.Target);
+            RemoveCopy(i, linkedInPlace);
+            // Only the names that hold their files again; a plan written by hand
+            // may name files that were never there.
+            if (copy.TargetFile && Holds(copy.Target, *copy.TargetFile)) names_.push_back(copy.Target);
+            if (Holds(copy.Source, copy.SourceFile)) names_.push_back(copy.Source);
         }
         std::reverse(names_.begin(), names_.end());
-        // A plan written by hand may name files that were never there.
-        std::erase_if(names_, [&](const std::string& name) { return !Exists(name); });
     }
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<std::string>& Kept() const { return kept_; }
@@ -498,13 +549,17 @@ public:
     // The names that the plan's files have now, with what each holds.
     std::vector<std::string> PresentNames() const {
         std::vector<std::string> present;
-        for (const TPlannedCopy& copy : plan_.Record.Copies)
+        for (std::size_t i = 0; i < plan_.Record.Copies.size(); ++i) {
+            const TPlannedCopy& copy = plan_.Record.Copies[i];
+            const std::string newCopy = "a new copy of " + copy.Source;
+            const std::string target = HoldsOurCopy(i) ? newCopy : std::string("a file of the new name");
             for (const auto& [name, what] : {std::pair{copy.Source, std::string("a file of the old name")},
-                                             std::pair{copy.Target, std::string("a file of the new name")},
-                                             std::pair{copy.Copy, "a new copy of " + copy.Source},
+                                             std::pair{copy.Target, target},
+                                             std::pair{copy.Copy, newCopy},
                                              std::pair{copy.TargetAside, "the old " + copy.Target},
                                              std::pair{copy.SourceAside, "the old " + copy.Source}})
                 if (Exists(name)) present.push_back(name + ": " + what);
+        }
         return present;
     }
 
@@ -526,26 +581,53 @@ private:
         const std::optional<TFileIdentity> now = At(name);
         return now && now->SameFile(recorded);
     }
+    // The name holds the file exactly as the plan recorded it, to the
+    // nanosecond of its change time: a write since, even one that put the
+    // size and the modification time back, makes it another's.
+    bool IsAsRecorded(const std::string& name, const std::optional<TFileIdentity>& recorded) const {
+        return recorded && At(name) == *recorded;
+    }
+    // Why the file under the name that the run moved a file aside to is
+    // kept: moved is what the plan recorded of it after the move, planned
+    // what it recorded before.
+    std::string KeptAside(const std::string& aside, const std::optional<TFileIdentity>& moved,
+                          const std::optional<TFileIdentity>& planned, const std::string& name) const {
+        if (moved && Holds(aside, *moved))
+            return fmt::format("{}: the old {}, which changed during the {}, is kept under this name", aside, name,
+                               Kind());
+        if (!moved && planned && Holds(aside, *planned))
+            return fmt::format("{}: the old {} is kept under this name, as the plan does not record it after its "
+                               "move",
+                               aside, name);
+        return fmt::format("{}: it is not the file that the {} moved there, and is kept", aside, Kind());
+    }
     // The user's file back under its name; a second name of it goes.
-    void PutBack(const std::string& aside, const TFileIdentity& recorded, const std::string& name) {
+    void PutBack(const std::string& aside, const std::optional<TFileIdentity>& moved, const TFileIdentity& planned,
+                 const std::string& name) {
         if (!Exists(aside)) return;
-        if (OneFile(aside, name))
+        if (OneFile(aside, name) && Holds(aside, planned))
             RemoveOurs(aside);
-        else if (Holds(aside, recorded))
+        else if (IsAsRecorded(aside, moved))
             Move(aside, name);
         else
-            kept_.push_back(fmt::format("{}: it is not the file that the {} moved there, and is kept", aside, Kind()));
+            kept_.push_back(KeptAside(aside, moved, planned, name));
     }
     // The target's name holds the file of the plan's copy.
     bool HoldsOurCopy(std::size_t index) const {
         const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
         return plan_.Copied[index] && target && target->SameFile(*plan_.Copied[index]);
     }
-    // The target's name holds the plan's copy as it was made: once a program
-    // has written it in place (Tarvik run on the new name), it is the user's.
+    // The target's name holds the plan's copy exactly as it was put in place:
+    // once a program has written it there (Tarvik run on the new name), it
+    // is the user's.
     bool IsOurCopy(std::size_t index) const {
-        const std::optional<TFileIdentity> target = At(plan_.Record.Copies[index].Target);
-        return HoldsOurCopy(index) && IsUnchangedSinceMoved(*target, *plan_.Copied[index]);
+        return HoldsOurCopy(index) && IsAsRecorded(plan_.Record.Copies[index].Target, plan_.Placed[index]);
+    }
+    // The target's name is a second name of the plan's copy, which has its
+    // temporary name still: a move into place by link and unlink cut between
+    // the two. Removing that name leaves the copy.
+    bool IsSecondNameOfOurCopy(std::size_t index) const {
+        return HoldsOurCopy(index) && OneFile(plan_.Record.Copies[index].Copy, plan_.Record.Copies[index].Target);
     }
     void Move(const std::string& from, const std::string& to) {
         if (const int error = MoveToFreeName(folder_ / from, folder_ / to))
@@ -555,26 +637,41 @@ private:
         if (Exists(name) && ::unlink((folder_ / name).c_str()) != 0)
             left_.push_back(fmt::format("{}: it could not be removed ({})", name, SystemReason(errno)));
     }
-    // The copy under its temporary name: the file that the plan records as
-    // the complete copy, or whatever is there when the copy was cut short.
-    void RemoveCopy(std::size_t index) {
-        const std::string& name = plan_.Record.Copies[index].Copy;
-        const std::optional<TFileIdentity> now = At(name);
-        if (!now) return;
-        if (!plan_.Copied[index] || now->SameFile(*plan_.Copied[index])) return RemoveOurs(name);
-        kept_.push_back(fmt::format("{}: it is not the copy that the {} made, and is kept", name, Kind()));
+    // The copy under its temporary name, while it is the complete copy that
+    // the plan records, or a second name of that copy in place. Any other
+    // file there is kept, and the box says what it is: a copy cut short was
+    // never recorded, and one whose move into place was cut between its link
+    // and its unlink (linkedInPlace: the undo took that second name away)
+    // is no longer as recorded, since the link changed it.
+    void RemoveCopy(std::size_t index, bool linkedInPlace = false) {
+        const TPlannedCopy& copy = plan_.Record.Copies[index];
+        if (!Exists(copy.Copy)) return;
+        if (IsAsRecorded(copy.Copy, plan_.Copied[index]) || (HoldsOurCopy(index) && OneFile(copy.Copy, copy.Target)))
+            return RemoveOurs(copy.Copy);
+        kept_.push_back(KeptCopy(index, linkedInPlace));
+    }
+    std::string KeptCopy(std::size_t index, bool linkedInPlace) const {
+        const TPlannedCopy& copy = plan_.Record.Copies[index];
+        if (linkedInPlace)
+            return fmt::format("{}: the {} made it as a copy of {}, and was cut short as it put it in place as {}; "
+                               "it is kept",
+                               copy.Copy, Kind(), copy.Source, copy.Target);
+        if (plan_.Copied[index])
+            return fmt::format("{}: it is not the copy that the {} made, and is kept", copy.Copy, Kind());
+        std::string kept = fmt::format("{}: the plan does not record making it, and it is kept", copy.Copy);
+        if (plan_.CutWhileCopying == index)
+            kept += fmt::format("; the {} was cut short while it copied {} to this name, so it is likely an "
+                                "unfinished copy, which may be deleted",
+                                Kind(), copy.Source);
+        return kept;
     }
     // A file moved aside goes only while it is as it was recorded after the
     // move, its change time included; without that record it is kept.
     void RemoveMovedAside(const std::string& aside, const std::optional<TFileIdentity>& moved,
-                          const std::string& name) {
-        const std::optional<TFileIdentity> now = At(aside);
-        if (!now) return;
-        if ((moved && *now == *moved) || OneFile(aside, name)) return RemoveOurs(aside);
-        kept_.push_back(moved ? fmt::format("{}: the old {}, which changed during the {}, is kept under this name",
-                                            aside, name, Kind())
-                              : fmt::format("{}: the old {} is kept under this name, as the plan does not record "
-                                            "it after its move", aside, name));
+                          const std::optional<TFileIdentity>& planned, const std::string& name) {
+        if (!Exists(aside)) return;
+        if (IsAsRecorded(aside, moved) || OneFile(aside, name)) return RemoveOurs(aside);
+        kept_.push_back(KeptAside(aside, moved, planned, name));
     }
     // A rename's source under its own name goes only while it is exactly the recorded file.
     void RemoveSource(const TPlannedCopy& copy) {
@@ -587,7 +684,7 @@ private:
     fs::path folder_;
     const TReadPlan& plan_;
     std::vector<std::string> names_;
-    std::vector<std::string> kept_;  // files of the user's that changed: theirs now, under these names
+    std::vector<std::string> kept_;  // files that are not as the plan recorded them: kept under these names
     std::vector<std::string> left_;  // changes that failed: the plan stays, to be tried again
 };
 
@@ -600,7 +697,12 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string ControlFileOf(const TCopyPlanRecord& record) {
     for (const TPlannedCopy& copy : record.Copies)
         if (IsControlFileName(copy.Source)) return copy.Source + " to " + copy.Target;
-    return record.Copies.empty() ? std::string("no file") : record.Copies.front().Source;
+    return record.Copies.front().Source;
+}
+
+void RemovePlanFile(const fs::path& path) {
+    ::unlink(path.c_str());
+    SyncFolder(path.parent_path());
 }
 
 void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& finishing) {
@@ -627,10 +729,7 @@ void FinishPlan(const fs::path& path, const TReadPlan& plan, TPlanFinishing& fin
     if (!finisher.Kept().empty()) text += "\nThese files were kept as they are:" + Lines(finisher.Kept());
     if (!finisher.Left().empty()) text += "\nThese files could not be put right:" + Lines(finisher.Left());
     (finisher.Left().empty() && finisher.Kept().empty() ? finishing.Done : finishing.Left).push_back(text);
-    if (finisher.Left().empty()) {
-        ::unlink(path.c_str());
-        SyncFolder(path.parent_path());
-    }
+    if (finisher.Left().empty()) RemovePlanFile(path);
 }
 
 }  // namespace
@@ -647,11 +746,7 @@ TPlanFinishing FinishInterruptedPlans(const fs::path& folder, std::set<std::stri
         } else if (!file.Lock()) {
             continue;  // another program's run, or no plan to open
         } else {
-            plan = ReadPlanText(file.Text(), fault);
-            if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
-                plan.reset();
-                fault = "the names it gives its own files are not of the form that its run gives them";
-            }
+            plan = file.Read(path, fault);
         }
         if (!writable || !plan) {
             if (!told.insert(path.string()).second) continue;
@@ -661,7 +756,11 @@ TPlanFinishing FinishInterruptedPlans(const fs::path& folder, std::set<std::stri
                             path.filename().string(), !writable ? "the folder may not be written" : fault));
             continue;
         }
-        FinishPlan(path, *plan, finishing);
+        // A plan of no file has nothing to finish, nor to tell.
+        if (plan->Record.Copies.empty())
+            RemovePlanFile(path);
+        else
+            FinishPlan(path, *plan, finishing);
     }
     return finishing;
 }
@@ -671,11 +770,17 @@ std::string BusyPlanRefusal(const fs::path& folder, const std::set<std::string>&
         if (path == ownPlan) continue;
         TOpenPlan file(path);
         if (!file.Opened() || file.Lock()) continue;
-        const std::optional<TReadPlan> plan = ReadPlanText(file.Text());
+        std::string fault;
+        const std::optional<TReadPlan> plan = file.Read(path, fault);
+        // Whatever holds it, its names cannot be known.
+        if (!plan)
+            return fmt::format("Another program holds the file {} of this folder, which bears the name of a plan of "
+                               "a backup or rename but is none: {}. Nothing was done; try again when it lets it go.",
+                               path.filename().string(), fault);
         const auto named = [&](const TPlannedCopy& copy) {
             return names.contains(copy.Source) || names.contains(copy.Target);
         };
-        if (plan && std::none_of(plan->Record.Copies.begin(), plan->Record.Copies.end(), named)) continue;
+        if (std::none_of(plan->Record.Copies.begin(), plan->Record.Copies.end(), named)) continue;
         return fmt::format("Another Velinor is backing up or renaming files of this refinement in this folder "
                            "({}). Nothing was done; try again when it has ended.",
                            path.filename().string());

@@ -35,7 +35,7 @@ std::optional<TFileIdentity> IdentityAt(const std::filesystem::path& path);
 std::optional<TFileIdentity> IdentityOf(int fd);
 // A file that a rename of ours moved, against what it was before: a rename
 // sets its change time, so only the rest is compared. What it is after the
-// move is recorded, and compared whole, before it is removed.
+// move is recorded, and compared whole, before it is removed or moved again.
 bool IsUnchangedSinceMoved(const TFileIdentity& now, const TFileIdentity& recorded);
 
 // One file of the plan, every name a plain name in the plan's folder. Copy is
@@ -59,18 +59,25 @@ struct TCopyPlanRecord {
 // the run takes it.
 std::string PlanText(const TCopyPlanRecord& record);
 std::string CopiedLine(std::size_t index, const TFileIdentity& copy);
+// The file of copy index once it is in place under its target (a copy, or a
+// file that only took a new spelling of its name), as it is after the move.
+std::string PlacedLine(std::size_t index, const TFileIdentity& placed);
 // A file that copy index moved aside (its source, else its old target) as it
 // is after the move.
 std::string MovedAsideLine(std::size_t index, bool source, const TFileIdentity& moved);
-// The plan of a text, with the identities of the copies that were complete
-// and of the files moved aside; none when the text has no end mark, does
-// not match its digest or names anything but a plain name. A plan of the
-// previous form has no digest, and no file moved aside is recorded from it.
+// The plan of a text, with the identities of the copies that were complete,
+// of the files put in place and of the files moved aside; none when the text
+// has no end mark, does not match its digest or names anything but a plain
+// name. A plan of the previous form has no digest, and no file moved aside
+// or put in place is recorded from it; nor did the writer before this one
+// record a file put in place.
 struct TReadPlan {
     TCopyPlanRecord Record;
-    std::vector<std::optional<TFileIdentity>> Copied;       // by copy
+    std::vector<std::optional<TFileIdentity>> Copied;       // by copy, complete under its temporary name
+    std::vector<std::optional<TFileIdentity>> Placed;       // by copy, in place under its target
     std::vector<std::optional<TFileIdentity>> SourceMoved;  // by copy, after the move aside
     std::vector<std::optional<TFileIdentity>> TargetMoved;
+    std::optional<std::size_t> CutWhileCopying;  // the copy whose making the run's last step began
 };
 std::optional<TReadPlan> ReadPlanText(const std::string& text);
 // The same, with why a text is no plan.
@@ -88,7 +95,9 @@ bool IsPlanFileName(const std::string& name);
 bool HasItsOwnNameForms(const TCopyPlanRecord& record, const std::string& planFileName);
 
 // A plan on disk, created with O_EXCL, written and flushed with its folder
-// before anything else happens, and locked while this object lives.
+// before anything else happens, and locked while this object lives. A plan
+// file larger than 1 MiB is no plan and is never read; one that could grow
+// beyond it with the lines of its run is not written.
 class TPlanFile {
 public:
     TPlanFile() = default;
@@ -125,15 +134,19 @@ struct TPlanFinishing {
 };
 // Finishes every plan of folder whose lock can be taken: completed when every
 // copy is in place, else undone. A plan of another running program is left
-// alone; so is one in a folder that may not be written, a damaged one, or a
-// plan name that is no regular file, each named once (told holds them). Each
-// file is removed or moved back only while it is the one the plan recorded.
+// alone; so is one in a folder that may not be written, a damaged one, one
+// larger than 1 MiB, or a plan name that is no regular file, each named once
+// (told holds them). A plan of no file goes without a word. A file is
+// removed or renamed only while it is exactly what the plan recorded when
+// the run made or moved it; any other file under the plan's names is kept
+// and named.
 TPlanFinishing FinishInterruptedPlans(const std::filesystem::path& folder, std::set<std::string>& told);
 
-// Why an operation on these names must wait: another running program holds a
-// plan of the folder that names one of them (or whose names cannot be read);
-// empty when none does. The plan ownPlan, if any, and a plan name that is no
-// regular file are passed over.
+// Why an operation on these names must wait: another running Velinor holds a
+// plan of the folder that names one of them, or another program holds a file
+// under a plan's name that is no plan of the form Velinor writes; empty when
+// none does. The plan ownPlan, if any, and a plan name that is no regular
+// file are passed over.
 std::string BusyPlanRefusal(const std::filesystem::path& folder, const std::set<std::string>& names,
                             const std::filesystem::path& ownPlan = {});
 

@@ -49,12 +49,6 @@ std::optional<std::string> AskNewBaseName(TUserInterface& ui, const std::string&
     return newName;
 }
 
-std::vector<std::string> DataFiles(const TRefinement& refinement) {
-    std::vector<std::string> files;
-    for (const TPattern& pattern : refinement.Patterns) files.push_back(pattern.DatFile);
-    return files;
-}
-
 // Why the refinement of item cannot take the new name now: another running
 // program's plan holds its files, or a copy must not be made. Empty when it can.
 std::string CopyRefusal(const std::string& folder, const std::string& item, const std::string& newName,
@@ -86,7 +80,7 @@ void TfrmMain::acBackUpExecute(QAction* action) {
     }
     FinishInterruptedPlans(FState.WorkingDir);
     const TRefinementCopyPlan plan =
-        PlanNewBaseName(FSettings.CleanUpTable, FState.WorkingDir, item, *newName, DataFiles(*FRefinement));
+        PlanNewBaseName(FSettings.CleanUpTable, FState.WorkingDir, item, *newName, PatternDataFiles(*FRefinement));
     if (const std::string refusal = CopyRefusal(FState.WorkingDir, item, *newName, plan, rename); !refusal.empty()) {
         FUserInterface.Warning(ToQt(refusal));
         return;

@@ -18,6 +18,7 @@
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/companion_files.hpp"
 #include "velinor/model/file_utilities.hpp"
+#include "velinor/model/refinement.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor {
@@ -125,6 +126,18 @@ std::string DeleteQuestionText(const std::vector<std::string>& controlFiles) {
     std::string text = "Are you want to delete the file(s)?";
     for (const std::string& name : controlFiles) text += "\n" + (NeedsQuotes(name) ? '"' + name + '"' : name);
     return text + "\nSelect supplementary files in next form.";
+}
+
+std::string CleanQuestionText(const std::vector<std::string>& names, std::int64_t size) {
+    if (names.size() == 1)
+        return fmt::format("Delete the file \"{}\" ({})? It cannot be recovered.", names.front(), FormatFileSize(size));
+    return fmt::format("Delete {} files ({})? They cannot be recovered.", names.size(), FormatFileSize(size));
+}
+
+std::vector<std::string> PatternDataFiles(const TRefinement& refinement) {
+    std::vector<std::string> files;
+    for (const TPattern& pattern : refinement.Patterns) files.push_back(pattern.DatFile);
+    return files;
 }
 
 std::vector<std::string> CleanUpFileNames(const TSuppFilesGroups& table, const fs::path& workingDir,
@@ -365,6 +378,7 @@ struct TStagedCopy {
     fs::path OldSource;  // where the source went
     // What each was just after its move aside, as the plan records it.
     std::optional<TFileIdentity> OldTargetFile, OldSourceFile;
+    TFileIdentity Made;  // the complete copy, as the plan records it
     fs::path In(const std::string& name) const { return Copy.Target.parent_path() / name; }
 };
 
@@ -425,6 +439,19 @@ public:
         done_.push_back({index, from, to, copy});
         return 0;
     }
+    // A file of ours (the copy made, or a file that only takes a new
+    // spelling of its name) moved into a user's name, and what it is there,
+    // written to the plan: an undo by the next start removes or renames only
+    // a file still so. A write in place since, even one that puts the size
+    // and the time back, sets its change time.
+    int MoveIntoPlace(std::size_t index, const fs::path& from, const fs::path& to, const TFileIdentity& file,
+                      bool copy) {
+        if (const int error = Move(index, from, to, copy)) return error;
+        // Another file in the name the moment after the move is none of ours.
+        if (const std::optional<TFileIdentity> placed = IdentityAt(to); placed && placed->SameFile(file))
+            run_.Plan().Append(PlacedLine(index, *placed));
+        return 0;
+    }
     // A user's file moved aside, and what it is after the move, written to
     // the plan: only a file still so is removed later, by this run or the
     // next start. A write through an open file that keeps its size and puts
@@ -476,6 +503,7 @@ std::vector<TFileFailure> Stage(std::vector<TStagedCopy>& staged, TPlanRun& run)
         std::string reason = copy.File.Failed() ? copy.File.Failure()
                                                 : CopyBeside(copy.Copy, copy.Planned.SourceFile, copy.File);
         const std::optional<TFileIdentity> made = reason.empty() ? IdentityOf(copy.File.Handle()) : std::nullopt;
+        if (made) copy.Made = *made;
         if (reason.empty() && copy.File.Finish() && made && run.Plan().Append(CopiedLine(i, *made))) continue;
         if (reason.empty()) reason = copy.File.Failed() ? copy.File.Failure() : SystemReason(errno);
         failed.push_back({copy.Copy.Source, reason});
@@ -507,7 +535,7 @@ std::string PutInPlace(std::size_t index, TStagedCopy& copy, TMoves& moves, cons
         if (!MovedUnchanged(copy.OldTargetFile, *copy.Planned.TargetFile))
             return fmt::format("{} changed while the {} ran", target, kind);
     }
-    const int error = moves.Move(index, copy.File.Path(), copy.Copy.Target, true);
+    const int error = moves.MoveIntoPlace(index, copy.File.Path(), copy.Copy.Target, copy.Made, true);
     if (error == EEXIST) return fmt::format("another file took the name {} while the {} ran", target, kind);
     return error ? SystemReason(error) : std::string();
 }
@@ -538,9 +566,12 @@ void Commit(std::vector<TStagedCopy>& staged, const std::vector<TFileCopy>& resp
         if (failed(staged[i].Copy.Source, PutInPlace(i, staged[i], moves, kind))) return;
     if (!rename) return;
     // Copying such a file onto itself and deleting the source would delete it: it is only renamed.
-    for (const TFileCopy& copy : respellings)
-        if (const int error = moves.Move(staged.size(), copy.Source, copy.Target))
+    for (std::size_t j = 0; j < respellings.size(); ++j) {
+        const TFileCopy& copy = respellings[j];
+        const TFileIdentity planned = IdentityAt(copy.Source).value_or(TFileIdentity{});
+        if (const int error = moves.MoveIntoPlace(staged.size() + j, copy.Source, copy.Target, planned, false))
             if (failed(copy.Source, SystemReason(error))) return;
+    }
     for (std::size_t i = 0; i < staged.size(); ++i)
         if (failed(staged[i].Copy.Source, MoveSourceAside(i, staged[i], moves))) return;
     // What a running refinement wrote under a source's name meanwhile is new
@@ -642,7 +673,7 @@ TCopyOutcome ExecuteCopyPlan(const TRefinementCopyPlan& plan, bool rename, const
     std::vector<TFileCopy> respellings;
     for (const TFileCopy& copy : plan.Copies) {
         if (!IsRespelling(copy))
-            staged.push_back({copy, {}, {}, {}, {}, {}, {}});
+            staged.push_back({copy, {}, {}, {}, {}, {}, {}, {}});
         else if (copy.Target != copy.Source)
             respellings.push_back(copy);
     }

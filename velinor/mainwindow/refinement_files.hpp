@@ -13,6 +13,8 @@
 
 namespace velinor {
 
+class TRefinement;
+
 // "1.5 KB", "1024 bytes", "1 MB", "5 GB": at most two decimals, no trailing
 // zeros, "." as separator; a unit is taken only above its size.
 std::string FormatFileSize(std::int64_t size);
@@ -39,6 +41,13 @@ std::string SelectedSizeText(std::int64_t size);  // "Size of selected files: ..
 // The question before control files are deleted: the names one per line,
 // a name holding a blank, a control character or a double quote quoted.
 std::string DeleteQuestionText(const std::vector<std::string>& controlFiles);
+// The question before the selected files are deleted, with their number (the
+// name of one) and their total size: "Delete 4 files (352.92 KB)? They
+// cannot be recovered."
+std::string CleanQuestionText(const std::vector<std::string>& names, std::int64_t size);
+
+// The data file of each pattern of the refinement read, as its control file names it.
+std::vector<std::string> PatternDataFiles(const TRefinement& refinement);
 
 // The names (without folder) of the existing files of the groups chosen for
 // the mode, for every control file in turn, each name once, in that order.

@@ -41,6 +41,14 @@ inline std::string PreviousPlanForm(std::string text) {
     return text;
 }
 
+// A plan's text as the writer before this one wrote it: with its digest, but
+// no record of a file put in place.
+inline std::string LastBuildPlanForm(std::string text) {
+    for (std::size_t at = text.find("\nplaced "); at != std::string::npos; at = text.find("\nplaced ", at))
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    return text;
+}
+
 // Runs body in a child process and tells how it ended: its exit code, or
 // minus the signal that ended it.
 inline int InChild(const std::function<void()>& body) {

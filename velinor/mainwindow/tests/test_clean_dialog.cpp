@@ -2,6 +2,8 @@
 // backup, rename and delete actions (every box recorded, never shown).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include "velinor/mainwindow/clean_dialog.hpp"
 #include "velinor/mainwindow/copy_plan_file.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
 namespace velinor {
@@ -183,12 +186,105 @@ TEST_F(CleanDialog, DeletesTheSelectedFilesAndSaysHowMany) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.Files()->item(0)->setSelected(false);  // single.out stays
+    UserInterface.QuestionAnswers.push_back(true);
     QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    // single.prf, single.sum and single1.mic hold 111722 + 3583 + 575 = 115880 bytes (ls -l), 113.16 KB.
+    EXPECT_EQ(UserInterface.Texts(TKind::Question),
+              (std::vector<QString>{"Delete 3 files (113.16 KB)? They cannot be recovered."}));
+    EXPECT_EQ(UserInterface.Calls.front().Detail, "No");  // its default button
     EXPECT_EQ(UserInterface.Texts(TKind::Information),
               (std::vector<QString>{"3 file(s) was(were) successfully deleted!"}));
     EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"single.out"}));
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"single.pcr", "single.out", "other.pcr", "other.out"}));
     EXPECT_FALSE(dialog.CleanButton()->isEnabled());
+}
+
+// Return at the question before the selected files go answers No, its
+// default: nothing is deleted. The question names the one file, or counts
+// them, with their size.
+TEST_F(CleanDialog, ReturnAtTheQuestionBeforeTheFilesGoDeletesNothing) {
+    TfrmMain& window = OpenFolder();
+    const struct {
+        std::vector<int> Rows;  // of single.out, single.prf, single.sum, single1.mic
+        QString Question;
+    } cases[] = {
+        // 3583 bytes (ls -l), 3583 / 1024 = 3.499.
+        {{2}, "Delete the file \"single.sum\" (3.5 KB)? It cannot be recovered."},
+        // 2461 + 111722 + 3583 + 575 = 118341 bytes, / 1024 = 115.567.
+        {{0, 1, 2, 3}, "Delete 4 files (115.57 KB)? They cannot be recovered."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Question.toStdString());
+        TfrmClean dialog(window);
+        dialog.PrepareForRemove({"single.pcr"}, cmCleanSelected);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_EQ(dialog.Files()->count(), 4);
+        dialog.Files()->clearSelection();
+        for (const int row : c.Rows) dialog.Files()->item(row)->setSelected(true);
+        const std::map<std::string, std::string> before = FolderBytes();
+        testing::TReturnInDialogs dialogs(UserInterface);
+        QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{c.Question, QMessageBox::No, QMessageBox::No}}));
+        EXPECT_EQ(ChangedFiles(before), std::set<std::string>{});
+        EXPECT_TRUE(UserInterface.Texts(TKind::Information).empty());
+        EXPECT_EQ(dialog.Files()->selectedItems().size(), static_cast<qsizetype>(c.Rows.size()));
+    }
+}
+
+// Yes on the summary of the refinement that the main window shows (the real
+// dsmo): the pages are read again at once, and none shows a value that only
+// the summary held; the files of another refinement leave the pages alone.
+TEST_F(CleanDialog, AfterTheShownRefinementsSummaryIsDeletedNoPageShowsItsValues) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path dsmo = fs::path(REAL_DATA_DIR) / "dsmo-xray";
+    for (const std::string extension : {".pcr", ".out", ".prf", ".sum"})
+        fs::copy_file(dsmo / ("dsmo" + extension), Folder.Path() / ("dsmo" + extension));
+    fs::copy_file(ExamplesDir / "single.pcr", Folder.Path() / "other.pcr");
+    fs::copy_file(ExamplesDir / "single.sum", Folder.Path() / "other.sum");
+    TfrmMain& window = Open();
+    window.LoadFiles(QString::fromStdString((Folder.Path() / "dsmo.pcr").string()));
+    for (TSuppFilesGroup& group : window.MutableSettings().CleanUpTable) group.Clean = true;
+    UserInterface.Calls.clear();
+    const auto pages = [&] {
+        return window.Memo(pgPhases)->text() + window.Memo(pgProfile)->text() + window.Memo(pgRef)->text();
+    };
+    // dsmo.sum: "The density (volumic mass) of phase 1 is:    6.775 g/cm3", "Scor: 6.1347",
+    // "Rp:  74.5     Rwp:  82.0", "Global user-weigthed Chi2 (Bragg contrib.):   380."
+    const QStringList summaryValues{"Theoretical density: 6.775", "Scor: 6.1347", "Rp: 74.50", "Rwp: 82.00",
+                                    "(Bragg contrib.): 380"};
+    for (const QString& value : summaryValues) ASSERT_TRUE(pages().contains(value)) << value.toStdString();
+
+    TfrmClean dialog(window);
+    dialog.PrepareForRemove({"dsmo.pcr", "other.pcr"}, cmCleanSelected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto selectOnly = [&](const QString& name) {
+        dialog.Files()->clearSelection();
+        const QList<QListWidgetItem*> items = dialog.Files()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+    };
+    selectOnly("other.sum");
+    const QString withSummary = pages();
+    UserInterface.QuestionAnswers = {true, true};
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(Folder.Path() / "other.sum"));
+    EXPECT_EQ(pages(), withSummary);
+    EXPECT_FALSE(window.StatusText(spHint).startsWith("File reloaded!"));
+
+    selectOnly("dsmo.sum");
+    QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
+    EXPECT_EQ(UserInterface.Texts(TKind::Question),
+              (std::vector<QString>{"Delete the file \"other.sum\" (3.5 KB)? It cannot be recovered.",
+                                    // 11497 bytes (ls -l), / 1024 = 11.227.
+                                    "Delete the file \"dsmo.sum\" (11.23 KB)? It cannot be recovered."}));
+    ASSERT_FALSE(fs::exists(Folder.Path() / "dsmo.sum"));
+    const QString without = pages();
+    for (const QString& value : summaryValues) EXPECT_FALSE(without.contains(value)) << value.toStdString();
+    EXPECT_TRUE(without.contains("Theoretical density: not read"));
+    EXPECT_TRUE(window.StatusText(spHint).startsWith("File reloaded!")) << window.StatusText(spHint).toStdString();
 }
 
 // Another window begins to rename single while the dialog is open: Clean
@@ -200,12 +296,14 @@ TEST_F(CleanDialog, CleanIsRefusedWhileAnotherWindowRenamesTheFiles) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     std::string failure;
+    const std::string run = std::to_string(::getpid()) + "-2-0";  // the names that its run gives
     TPlanFile plan = TPlanFile::Create(
         Folder.Path(),
-        {true, {{"single.sum", "t.sum", "t.sum.tmp-1-2-0", "", "single.sum.tmp-1-2-0-old", {}, std::nullopt}}},
+        {true, {{"single.sum", "t.sum", "t.sum.tmp-" + run, "", "single.sum.tmp-" + run + "-old", {}, std::nullopt}}},
         failure);  // locked while it lives, as the other window's run holds it
     ASSERT_FALSE(plan.Path().empty()) << failure;
     const std::map<std::string, std::string> before = FolderBytes();
+    UserInterface.QuestionAnswers = {true, true};
     QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
     EXPECT_EQ(UserInterface.Texts(TKind::Warning),
               (std::vector<QString>{"Another Velinor is backing up or renaming files of this refinement in this "
@@ -225,6 +323,7 @@ TEST_F(CleanDialog, AFileThatCannotBeDeletedStaysListedAndIsNotCounted) {
     dialog.PrepareForRemove({"other.pcr"}, cmCleanSelected);
     dialog.Files()->selectAll();
     fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
+    UserInterface.QuestionAnswers.push_back(true);
     {
         testing::TOrdinaryPermissions ordinary;  // the superuser would delete in a read-only folder all the same
         QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
@@ -235,12 +334,20 @@ TEST_F(CleanDialog, AFileThatCannotBeDeletedStaysListedAndIsNotCounted) {
     EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"other.out"}));
 }
 
-TEST_F(CleanDialog, ClosingAfterDeletingControlFilesListsTheFolderAgain) {
+// Deleting a control file that the pages do not show lists the folder again
+// once the dialog closes; deleting the one they show lists it at once, so
+// that no page shows what is gone.
+TEST_F(CleanDialog, DeletingControlFilesListsTheFolderAgain) {
     TfrmMain& window = OpenFolder();
+    window.LoadFiles(QString::fromStdString((Folder.Path() / "single.pcr").string()));
+    ASSERT_EQ(window.FileList()->currentItem()->text(), "single.pcr");
+    ASSERT_FALSE(window.Memo(pgPhases)->text().isEmpty());
+    UserInterface.Calls.clear();
     TfrmClean dialog(window);
     dialog.PrepareForRemove({"other.pcr"}, cmDeleteControlFiles);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    UserInterface.QuestionAnswers.push_back(true);
     QTest::mouseClick(dialog.CleanButton(), Qt::LeftButton);
     EXPECT_EQ(UserInterface.Texts(TKind::Information),
               (std::vector<QString>{"2 file(s) was(were) successfully deleted!"}));
@@ -248,6 +355,16 @@ TEST_F(CleanDialog, ClosingAfterDeletingControlFilesListsTheFolderAgain) {
     QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ListedControlFiles(), QStringList{"single.pcr"});
+
+    TfrmClean shown(window);
+    shown.PrepareForRemove({"single.pcr"}, cmDeleteControlFiles);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    UserInterface.QuestionAnswers.push_back(true);
+    QTest::mouseClick(shown.CleanButton(), Qt::LeftButton);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(ListedControlFiles().isEmpty());
+    EXPECT_TRUE(window.Memo(pgPhases)->text().isEmpty());
 }
 
 TEST_F(CleanDialog, DeletingAsksFirstWithTheNames) {

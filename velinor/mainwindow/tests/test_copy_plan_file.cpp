@@ -62,7 +62,8 @@ TEST(CopyPlanFile, EveryByteOfANameReadsBack) {
     for (const std::string& name : names) record.Copies.push_back(PlannedCopy(name, "new-" + name));
     record.Copies[1].TargetAside = "aside";
     record.Copies[1].TargetFile = TFileIdentity{7, 8, 9, -10, 11};
-    const std::optional<TReadPlan> read = ReadPlanText(PlanText(record) + CopiedLine(3, {1, 99, 0, 0, 0}));
+    const std::optional<TReadPlan> read =
+        ReadPlanText(PlanText(record) + CopiedLine(3, {1, 99, 0, 0, 0}) + PlacedLine(2, {1, 98, 0, 0, 7}));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->Record.Rename);
     ASSERT_EQ(read->Record.Copies.size(), names.size());
@@ -74,6 +75,8 @@ TEST(CopyPlanFile, EveryByteOfANameReadsBack) {
     EXPECT_EQ(read->Record.Copies[1].TargetFile, (TFileIdentity{7, 8, 9, -10, 11}));
     EXPECT_EQ(read->Copied[3], (TFileIdentity{1, 99, 0, 0, 0}));
     EXPECT_FALSE(read->Copied[0]);
+    EXPECT_EQ(read->Placed[2], (TFileIdentity{1, 98, 0, 0, 7}));
+    EXPECT_FALSE(read->Placed[3]);
 }
 
 // A plan cut short, or one that would act outside its folder, is not acted on.
@@ -91,6 +94,21 @@ TEST(CopyPlanFile, APlanWithoutItsEndOrWithAnythingButPlainNamesIsRefused) {
         }
     // A step line cut by a kill is passed over.
     EXPECT_TRUE(ReadPlanText(text + "step 3 mo"));
+}
+
+// A later start reads no plan larger than 1 MiB, so no run writes one that
+// could grow so far: a refinement of 1100 files ("abc_<n>.cif"), whose plan
+// the lines of its run could take past 1 MiB (at up to a kilobyte a file),
+// is not backed up, and nothing is written.
+TEST(CopyPlanFile, APlanThatCouldGrowPastWhatAStartReadsIsNotWritten) {
+    TTemporaryFolder folder;
+    WriteText(folder.Path() / "abc.pcr", "abc.pcr");
+    for (int n = 0; n < 1100; ++n) WriteText(folder.Path() / fmt::format("abc_{}.cif", n), "");
+    const std::map<std::string, std::string> before = FolderBytes(folder.Path());
+    const TCopyOutcome outcome = RunPlan(folder.Path(), false);
+    EXPECT_EQ(CopyFailureText(outcome, false), "The plan of the backup could not be written in the folder: it would "
+                                               "be larger than 1 MB, which no plan may be\nNo file was copied.");
+    EXPECT_EQ(FolderBytes(folder.Path()), before);
 }
 
 // The plan is none of a refinement's files and no control file: the clean-up
@@ -167,10 +185,12 @@ protected:
             });
         });
     }
-    // The name that a rename has given name aside, when a file of the folder bears it; else empty.
+    // The name that a run has given name aside, when a file of the folder bears it; else empty.
     std::string AsideName(const std::string& name) const {
         for (const auto& entry : fs::directory_iterator(Folder.Path()))
-            if (std::string found = entry.path().filename().string(); found.starts_with(name + ".tmp-")) return found;
+            if (std::string found = entry.path().filename().string();
+                found.starts_with(name + ".tmp-") && found.ends_with("-old"))
+                return found;
         return {};
     }
 
@@ -230,14 +250,44 @@ TEST_F(InterruptedCopyPlan, AMoveCutBetweenItsLinkAndUnlinkIsUndone) {
               }),
               -SIGKILL);
     ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
-    fs::path aside;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-        if (entry.path().filename().string().starts_with("xyz.bac.tmp-")) aside = entry.path();
+    const std::string aside = AsideName("xyz.bac");
     ASSERT_FALSE(aside.empty());
-    fs::create_hard_link(aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+    fs::create_hard_link(Folder.Path() / aside, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
     const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
     EXPECT_TRUE(finishing.Left.empty()) << finishing.Left[0];
     EXPECT_EQ(FolderBytes(Folder.Path()), before);
+}
+
+// The same cut in the move of the copy of abc.bac into place as xyz.bac:
+// the undo gives the name xyz.bac back (to the old xyz.bac, where there was
+// one); the copy, which the link changed since the plan recorded it, stays
+// under its temporary name, and the box says what it is.
+TEST_F(InterruptedCopyPlan, AMoveIntoPlaceCutBetweenItsLinkAndUnlinkIsUndoneAndNamesTheCopy) {
+    for (const TScenario& scenario : Scenarios) {
+        SCOPED_TRACE(scenario.Name());
+        std::map<std::string, std::string> expected = Fill(scenario);
+        // A step for each copy; over xyz, the move aside of the old xyz.bac first.
+        const std::size_t intoPlace = Sources.size() + (scenario.OverExisting ? 1 : 0);
+        ASSERT_EQ(KilledAt(scenario, intoPlace), -SIGKILL);
+        std::string copy;
+        for (const auto& entry : fs::directory_iterator(Folder.Path()))
+            if (const std::string name = entry.path().filename().string(); name.starts_with("xyz.bac.tmp-") &&
+                                                                          !name.ends_with("-old"))
+                copy = name;
+        ASSERT_FALSE(copy.empty());
+        ASSERT_FALSE(fs::exists(Folder.Path() / "xyz.bac"));
+        fs::create_hard_link(Folder.Path() / copy, Folder.Path() / "xyz.bac");  // the link made, the unlink not yet
+        const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+        ASSERT_EQ(finishing.Left.size(), 1U);
+        EXPECT_NE(finishing.Left[0].find("has been undone"), std::string::npos) << finishing.Left[0];
+        EXPECT_NE(finishing.Left[0].find("\nThese files were kept as they are:\n" + copy + ": the " +
+                                         (scenario.Rename ? "rename" : "backup") + " made it as a copy of abc.bac, "
+                                         "and was cut short as it put it in place as xyz.bac; it is kept"),
+                  std::string::npos)
+            << finishing.Left[0];
+        expected[copy] = "abc.bac";  // each file of the fixture holds its own name
+        EXPECT_EQ(FolderBytes(Folder.Path()), expected);
+    }
 }
 
 // Killed once every copy is in place: the next start completes the backup,
@@ -609,49 +659,138 @@ TEST_F(InterruptedCopyPlan, AWriteThatKeepsSizeAndTimeIsKeptByTheNextStart) {
     EXPECT_EQ(FolderBytes(Folder.Path()), expected);
 }
 
-// The plans that the program wrote before plans carried a digest are still
-// finished, killed at any step: every refinement as before or as after, but
-// that such a plan records no file after its move aside, so that each file
-// moved aside is kept under its present name, and named.
-TEST_F(InterruptedCopyPlan, APlanOfThePreviousFormIsFinishedAndKeepsWhatItMovedAside) {
+// The plans that the program wrote before plans carried a digest, and those
+// of the writer before this one, which recorded no copy put in place, are
+// still finished, killed at any step, and lose nothing. Each file that is not
+// as before the run or as after it (a copy put in place, a file moved aside
+// that such a plan does not record) is kept under its present name, and named.
+TEST_F(InterruptedCopyPlan, APlanOfAPreviousFormLosesNothingAndNamesWhatItKeeps) {
+    const struct {
+        const char* Name;
+        std::string (*Form)(std::string);
+    } forms[] = {{"without a digest", testing::PreviousPlanForm}, {"of the last build", testing::LastBuildPlanForm}};
+    for (const auto& form : forms)
+        for (const TScenario& scenario : Scenarios) {
+            std::set<std::string> outcomes;
+            for (std::size_t killedAt = 0;; ++killedAt) {
+                SCOPED_TRACE(std::string(form.Name) + ", " + scenario.Name() + ", killed at step " +
+                             std::to_string(killedAt));
+                const std::map<std::string, std::string> before = Fill(scenario);
+                const std::map<std::string, std::string> after = After(scenario, before);
+                const int ended = KilledAt(scenario, killedAt);
+                if (ended == 0) break;
+                ASSERT_EQ(ended, -SIGKILL);
+                const std::vector<std::string> plans = PlanNames(Folder.Path());
+                ASSERT_EQ(plans.size(), 1U);
+                const std::string previous = form.Form(ReadText(Folder.Path() / plans[0]));
+                ASSERT_FALSE(previous.empty());
+                WriteText(Folder.Path() / plans[0], previous);
+                std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+                killed.erase(plans[0]);
+                const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+                std::map<std::string, std::string> now = FolderBytes(Folder.Path());
+                for (const std::string& plan : PlanNames(Folder.Path())) now.erase(plan);
+                if (now == before || now == after) {
+                    outcomes.insert(now == before ? "undone" : "completed");
+                    continue;
+                }
+                outcomes.insert("kept");
+                std::set<std::string> held;
+                for (const auto& [name, bytes] : now) held.insert(bytes);
+                for (const auto& [name, bytes] : killed) EXPECT_TRUE(held.contains(bytes)) << name << " lost";
+                std::string told;
+                for (const std::string& paragraph : finishing.Left) told += paragraph + "\n";
+                for (const auto& [name, bytes] : now) {
+                    const bool asBefore = before.contains(name) && before.at(name) == bytes;
+                    const bool asAfter = after.contains(name) && after.at(name) == bytes;
+                    if (!asBefore && !asAfter) {
+                        EXPECT_NE(told.find("\n" + name + ": "), std::string::npos) << name;
+                    }
+                }
+            }
+            // Killed once a copy is in place, or a file aside without its record, a file is kept.
+            EXPECT_TRUE(outcomes.contains("undone") && outcomes.contains("kept")) << scenario.Name();
+        }
+}
+
+// Killed after a file was made or moved and before the plan recorded what it
+// is then (the copy made, put in place, or a file moved aside): the next
+// start may not remove or rename that file, and so keeps it. It loses
+// nothing, and the box names each file kept with what it is: a copy cut
+// short (its first half, as a kill in the middle leaves it) as likely an
+// unfinished copy that may be deleted, a copy in its target's place as the
+// copy of its source.
+TEST_F(InterruptedCopyPlan, AKillBeforeARecordLosesNothingAndSaysWhatEachFileKeptIs) {
     for (const TScenario& scenario : Scenarios) {
-        std::set<std::string> outcomes;
+        const std::string kind = scenario.Rename ? "rename" : "backup";
         for (std::size_t killedAt = 0;; ++killedAt) {
             SCOPED_TRACE(scenario.Name() + ", killed at step " + std::to_string(killedAt));
             const std::map<std::string, std::string> before = Fill(scenario);
-            const int ended = KilledAt(scenario, killedAt);
-            if (ended == 0) break;
-            ASSERT_EQ(ended, -SIGKILL);
+            const std::map<std::string, std::string> after = After(scenario, before);
+            if (KilledAt(scenario, killedAt) == 0) break;
             const std::vector<std::string> plans = PlanNames(Folder.Path());
             ASSERT_EQ(plans.size(), 1U);
-            const std::string previous = testing::PreviousPlanForm(ReadText(Folder.Path() / plans[0]));
-            ASSERT_FALSE(previous.empty());
-            WriteText(Folder.Path() / plans[0], previous);
+            // Killed before the record written just before that step: the plan ends before it.
+            std::string text = ReadText(Folder.Path() / plans[0]);
+            const std::size_t lastStep = text.rfind("\nstep ");
+            const std::size_t record = text.rfind('\n', lastStep - 1) + 1;
+            const std::string line = text.substr(record, lastStep + 1 - record);
+            std::size_t index = 0;
+            char what[8] = {};
+            if (std::sscanf(line.c_str(), "%7s %zu", what, &index) != 2 || std::string(what) == "step") continue;
+            text.erase(record);
+            WriteText(Folder.Path() / plans[0], text);
+            const std::string source = Sources[index];
+            const std::string target = "xyz" + source.substr(3);
+            std::string copy;
+            for (const auto& [name, bytes] : FolderBytes(Folder.Path()))
+                if (name.starts_with(target + ".tmp-") && !name.ends_with("-old")) copy = name;
+            if (std::string(what) == "copied") {
+                ASSERT_FALSE(copy.empty());
+                WriteText(Folder.Path() / copy, before.at(source).substr(0, before.at(source).size() / 2));
+            }
+            std::map<std::string, std::string> killed = FolderBytes(Folder.Path());
+            killed.erase(plans[0]);
+
             const TPlanFinishing finishing = FinishInterruptedPlans(Folder.Path(), Told);
+            std::string told;
+            for (const std::vector<std::string>* texts : {&finishing.Done, &finishing.Left})
+                for (const std::string& paragraph : *texts) told += paragraph + "\n";
             std::map<std::string, std::string> now = FolderBytes(Folder.Path());
-            if (now == before) {
-                outcomes.insert("undone");
-                continue;
+            for (const std::string& plan : PlanNames(Folder.Path())) now.erase(plan);
+            if (now == after) continue;  // every copy was in place: completed
+            const bool completed = told.find("has been completed") != std::string::npos;
+            std::set<std::string> held;
+            for (const auto& [name, bytes] : now) held.insert(bytes);
+            for (const auto& [name, bytes] : killed) {
+                const bool replaced = completed && name.find(".tmp-") != std::string::npos &&
+                                      std::find(OldTargets.begin(), OldTargets.end(), bytes) != OldTargets.end();
+                EXPECT_TRUE(held.contains(bytes) || replaced) << name << " lost";
             }
-            outcomes.insert("completed");
-            EXPECT_TRUE(PlanNames(Folder.Path()).empty());
-            // What is left beside the renamed set: the files moved aside, each with its old bytes.
-            for (const auto& [name, bytes] : After(scenario, before)) {
-                EXPECT_TRUE(now[name] == bytes) << name;
-                now.erase(name);
-            }
-            const std::string told = finishing.Left.empty() ? std::string() : finishing.Left[0];
             for (const auto& [name, bytes] : now) {
-                const std::string owner = name.substr(0, name.find(".tmp-"));
-                EXPECT_TRUE(name.ends_with("-old")) << name;
-                EXPECT_TRUE(before.contains(owner) && bytes == before.at(owner)) << name;
-                EXPECT_NE(told.find("\n" + name + ": the old " + owner + " is kept under this name, as the plan "
-                                    "does not record it after its move"),
+                const bool asBefore = before.contains(name) && before.at(name) == bytes;
+                const bool asAfter = after.contains(name) && after.at(name) == bytes;
+                if (!asBefore && !asAfter) {
+                    EXPECT_NE(told.find("\n" + name + ": "), std::string::npos) << name;
+                }
+            }
+            if (std::string(what) == "copied") {
+                EXPECT_NE(told.find("\n" + copy + ": the plan does not record making it, and it is kept; the " + kind +
+                                    " was cut short while it copied " + source + " to this name, so it is likely "
+                                    "an unfinished copy, which may be deleted\n"),
+                          std::string::npos)
+                    << told;
+            }
+            if (std::string(what) == "placed") {
+                EXPECT_NE(told.find(scenario.OverExisting
+                                        ? "\n" + target + ": a new copy of " + source + "\n"
+                                        : "\n" + target + ": the plan does not record putting it there, and it is "
+                                                          "kept (the " + kind + " made it as a copy of " + source +
+                                              ")\n"),
                           std::string::npos)
                     << told;
             }
         }
-        EXPECT_EQ(outcomes, (std::set<std::string>{"completed", "undone"})) << scenario.Name();
     }
 }
 
@@ -719,7 +858,7 @@ protected:
     static std::string ReadAs(const std::string& text) {
         const TReadPlan plan = ReadPlanText(text).value();
         std::string read = PlanText(plan.Record);
-        for (const auto* identities : {&plan.Copied, &plan.SourceMoved, &plan.TargetMoved})
+        for (const auto* identities : {&plan.Copied, &plan.Placed, &plan.SourceMoved, &plan.TargetMoved})
             for (const std::optional<TFileIdentity>& identity : *identities)
                 read += identity ? CopiedLine(0, *identity) : "-\n";
         return read;
