@@ -206,7 +206,9 @@ std::optional<std::string_view> PlanNumberIn(std::string_view name, const std::s
     return number;
 }
 
-std::string ReadAll(int fd) {
+// The whole file, or nothing where it holds more than LargestPlan bytes: it
+// may have grown since its size was looked at.
+std::optional<std::string> ReadWholePlan(int fd) {
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -214,6 +216,7 @@ std::string ReadAll(int fd) {
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return text;
         text.append(buffer, static_cast<std::size_t>(count));
+        if (std::ssize(text) > LargestPlan) return std::nullopt;
     }
 }
 
@@ -248,11 +251,12 @@ public:
     bool Lock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
     // The plan read, or why it is none.
     std::optional<TReadPlan> Read(const fs::path& path, std::string& fault) const {
-        if (tooLarge_) {
+        const std::optional<std::string> text = tooLarge_ ? std::nullopt : ReadWholePlan(fd_);
+        if (!text) {
             fault = TooLargePlan;
             return std::nullopt;
         }
-        std::optional<TReadPlan> plan = ReadPlanText(ReadAll(fd_), fault);
+        std::optional<TReadPlan> plan = ReadPlanText(*text, fault);
         if (plan && !HasItsOwnNameForms(plan->Record, path.filename().string())) {
             fault = OfAnotherNameForm;
             return std::nullopt;
