@@ -49,6 +49,23 @@ protected:
         testing::WriteText(Folder.Path() / (base + from.extension().string()), text);
     }
     std::vector<QString> Warnings() const { return UserInterface.Texts(TKind::Warning); }
+    // Every file of a real folder as it is.
+    void CopyFolder(const fs::path& real) {
+        for (const auto& file : fs::directory_iterator(real))
+            testing::WriteText(Folder.Path() / file.path().filename(), testing::ReadText(file.path()));
+    }
+    // The example refinement, twice: as alpha and as beta.
+    void CopyExampleAsAlphaAndBeta() {
+        for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
+            for (const char* base : {"alpha", "beta"}) {
+                const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
+                Copy(example, base, testing::ReadText(example));
+            }
+    }
+    static void ClickItem(TfrmMain& window, int row) {
+        QListWidget* list = window.FileList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
 
     testing::TTemporaryFolder Folder;
 };
@@ -56,17 +73,12 @@ protected:
 // alpha and beta are the example; beta.pcr is deleted after the folder was
 // listed, and then clicked.
 TEST_F(RunWindow, AClickOnAControlFileDeletedOutsideNamesItAsGone) {
-    for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
-        for (const char* base : {"alpha", "beta"}) {
-            const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
-            Copy(example, base, testing::ReadText(example));
-        }
+    CopyExampleAsAlphaAndBeta();
     TfrmMain& window = ShowFolder();
     ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
     fs::remove(Folder.Path() / "beta.pcr");
     UserInterface.Calls.clear();
-    QListWidget* list = window.FileList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ClickItem(window, 1);
     QCoreApplication::processEvents();
     const QString gone = QString("The control file \"beta.pcr\" no longer exists in %1/.").arg(QString::fromStdString(Folder.Path().string()));
     EXPECT_EQ(Warnings(), std::vector<QString>{gone});
@@ -103,8 +115,7 @@ TEST_F(RunWindow, AReadThatFailsLeavesNoProfileOfThePreviousRefinement) {
     const fs::path real = fs::path(REAL_DATA_DIR) / "two-phases-sub-list";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& file : fs::directory_iterator(real))
-            Copy(file.path(), file.path().stem().string(), testing::ReadText(file.path()));
+        CopyFolder(real);
         TfrmMain& window = ShowFolder();
         window.Action("acPRF")->trigger();
         QCoreApplication::processEvents();
@@ -302,8 +313,7 @@ int ControlFileReads() {
 TEST_F(RunWindow, AControlFileRewrittenInPiecesDuringReloadsIsWaitedOutWithoutABox) {
     SKIP_WITHOUT_REAL_DATA();
     const fs::path real = fs::path(REAL_DATA_DIR) / "cecual-tof";
-    for (const auto& file : fs::directory_iterator(real))
-        testing::WriteText(Folder.Path() / file.path().filename(), testing::ReadText(file.path()));
+    CopyFolder(real);
     TfrmMain& window = ShowFolder();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const QString title = window.windowTitle();
@@ -338,8 +348,7 @@ TEST_F(RunWindow, AControlFileRewrittenInPiecesDuringReloadsIsWaitedOutWithoutAB
 TEST_F(RunWindow, AReloadOfAControlFileInWritingShowsItOnceItIsWhole) {
     SKIP_WITHOUT_REAL_DATA();
     const fs::path real = fs::path(REAL_DATA_DIR) / "cecual-tof";
-    for (const auto& file : fs::directory_iterator(real))
-        testing::WriteText(Folder.Path() / file.path().filename(), testing::ReadText(file.path()));
+    CopyFolder(real);
     TfrmMain& window = ShowFolder();
     const QString phases = window.Memo(pgPhases)->text();
     ASSERT_TRUE(phases.contains("I 4 m m")) << phases.toStdString();
@@ -360,19 +369,14 @@ TEST_F(RunWindow, AReloadOfAControlFileInWritingShowsItOnceItIsWhole) {
 // The pages do not show alpha's refinement under beta's name meanwhile, and
 // once beta has been still its damage is told as for any damaged file.
 TEST_F(RunWindow, AnotherControlFileInWritingEmptiesThePagesAndIsToldOnceStill) {
-    for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
-        for (const char* base : {"alpha", "beta"}) {
-            const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
-            Copy(example, base, testing::ReadText(example));
-        }
+    CopyExampleAsAlphaAndBeta();
     TfrmMain& window = ShowFolder();
     ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
     ASSERT_FALSE(window.Memo(pgPhases)->text().isEmpty());
     const std::string text = testing::ReadText(EXAMPLES_DIR "/single.pcr");
     testing::WriteText(Folder.Path() / "beta.pcr", text.substr(0, text.size() / 2));
     UserInterface.Calls.clear();
-    QListWidget* list = window.FileList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ClickItem(window, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.WaitsForControlFile(); }, 20000));
     EXPECT_EQ(window.windowTitle(), "beta.pcr - Velinor");
     EXPECT_TRUE(window.Memo(pgPhases)->text().isEmpty());
