@@ -6,8 +6,9 @@
 // Y2O3 with 45 % of its points in excluded regions and a 20 MB listing, the
 // time-of-flight cecual, the two-phase full with its phase contributions, the
 // magnetic URu2Si2 with its magnetic and nuclear contributions).
-// Targets on each: the readers within twice the floor, the whole read's peak
-// memory within 1.5 times the files it reads.
+// Targets on each: the folder read (ReadTVK and ReadPRFTarvik together)
+// within 1.4 times the floor, each reader alone within twice its floor, the
+// whole read's peak memory within 1.5 times the files it reads.
 //   bench_velinor_model [benchmark options]   (nine interleaved repetitions unless told otherwise)
 //   bench_velinor_model --write-folder DIR    (writes the enlarged folders into DIR, made if missing)
 #include <benchmark/benchmark.h>
@@ -174,16 +175,16 @@ void PrintFolderRatios(const bench::FreshProcessReporter& reporter, const Enlarg
     fmt::print("\n{}: listing {:.1f} MB, profile {:.1f} MB, {} profile points, {} reflection rows\n",
                files.baseName, double(files.Bytes(files.ListingFiles())) * 1e-6,
                double(files.Bytes(files.ProfileFiles())) * 1e-6, files.profilePoints, files.reflectionRows);
-    const auto timeRatio = [&](const char* what, const char* reader, const char* floor) {
-        if (best(reader) && best(floor)) bench::PrintRatio(what, best(reader)->seconds / best(floor)->seconds, 2);
+    const auto timeRatio = [&](const char* what, const char* reader, const char* floor, double limit) {
+        if (best(reader) && best(floor)) bench::PrintRatio(what, best(reader)->seconds / best(floor)->seconds, limit);
     };
     const std::string listing = fmt::format("{}", fmt::join(files.ListingFiles(), ", "));
     const std::string profile = fmt::format("{}", fmt::join(files.ProfileFiles(), ", "));
     // Without a listing the control file and summary alone take microseconds: no target there.
     const bool hasListing = files.reflectionRows > 0;
-    if (hasListing) timeRatio(("ReadTVK against the floor on " + listing).c_str(), "ReadTVK", "floor_listing");
-    timeRatio(("ReadPRFTarvik against the floor on " + profile).c_str(), "ReadPRFTarvik", "floor_profile");
-    timeRatio("ReadTVK + ReadPRFTarvik against the floor on all of them", "whole", "floor");
+    if (hasListing) timeRatio(("ReadTVK against the floor on " + listing).c_str(), "ReadTVK", "floor_listing", 2);
+    timeRatio(("ReadPRFTarvik against the floor on " + profile).c_str(), "ReadPRFTarvik", "floor_profile", 2);
+    timeRatio("ReadTVK + ReadPRFTarvik against the floor on all of them", "whole", "floor", 1.4);
     if (best("whole"))
         bench::PrintRatio("Peak memory of ReadTVK + ReadPRFTarvik against all of them",
                           best("whole")->peakBytes / double(files.ReadBytes()), 1.5);

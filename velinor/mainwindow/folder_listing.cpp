@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "velinor/mainwindow/control_file_wait.hpp"
 #include "velinor/mainwindow/outside_programs.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -174,20 +175,35 @@ TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& reques
     result.Read = true;
     result.Caption = ReadFileCaption(request);
 
-    DebugLog("Clean up Info and Charts");
-    refinement.Clear();
-    clearViews();
+    const auto clearAll = [&] {
+        DebugLog("Clean up Info and Charts");
+        refinement.Clear();
+        clearViews();
+    };
     // Listed when the folder was read, and deleted since by another program. A name
     // that is still there but cannot be read (a broken link) is left to the reader,
     // which says why.
     if (!IsExistingName(std::filesystem::path(request.WorkingDir) / request.FileName)) {
+        clearAll();
         result.Messages.Warnings.push_back(fmt::format("The control file \"{}\" no longer exists in {}.",
                                                        request.FileName, request.WorkingDir));
         DebugLog(result.Messages.Warnings.back());
         return result;
     }
-    ReadTVK(refinement, {request.WorkingDir, request.CurrentFileName, request.FileName}, result.Messages,
-            request.Preferences);
+    const TRefinementFiles files{request.WorkingDir, request.CurrentFileName, request.FileName};
+    TControlFileRead control = ReadControlFileAside(files);
+    if (MetWhileWritten(control.Sight, SystemNanoseconds(), request.StillStamp)) {
+        DebugLog("TfrmMain.ReadFile -> the control file is being written: the record shown stays");
+        result.BeingWritten = true;
+        result.ControlFileStamp = control.Sight.After;
+        return result;
+    }
+    clearAll();
+    // What the reader stored before a value it could not read stays in the record.
+    refinement = std::move(*control.Record);
+    result.Messages = std::move(control.Messages);
+    if (control.Error) std::rethrow_exception(control.Error);
+    if (control.Read) ReadTVKRunFiles(refinement, files, result.Messages, request.Preferences);
     DebugLog("TfrmMain.ReadFile -> Structure read");
 
     result.HasPhasesAndPatterns = refinement.PhasesCount() > 0 && refinement.PatternsCount() > 0;

@@ -4,10 +4,12 @@
 // control file. The window turns the results into its list, menus and pages.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velinor/model/file_stamp.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/read_driver.hpp"
 
@@ -63,6 +65,9 @@ struct TReadFileRequest {
     std::string CurrentFileName;  // its base name; empty: nothing is read
     std::string CurrentCaption;   // the window caption before the read
     TReadPreferences Preferences;
+    // The read after a wait for the control file to be still: the stamp
+    // that the file kept meanwhile (MetWhileWritten).
+    std::optional<TFileStamp> StillStamp = std::nullopt;
 };
 
 struct TReadFileResult {
@@ -72,6 +77,11 @@ struct TReadFileResult {
     // True when the record has a phase and a pattern: the window builds its
     // reports, menus and viewers and logs the end; false: they stay emptied.
     bool HasPhasesAndPatterns = false;
+    // The read met the control file while another program wrote it
+    // (MetWhileWritten): nothing was cleared or shown, and the record stays
+    // as it was. ControlFileStamp is what the read saw of the file last.
+    bool BeingWritten = false;
+    TFileStamp ControlFileStamp;
 };
 
 // Why a read that left the record without a phase or a pattern failed: the
@@ -83,8 +93,10 @@ std::string ReadFailureStatus(std::string_view reason);
 // FileName + " - Velinor", keeping the update check's new-version notice.
 std::string ReadFileCaption(const TReadFileRequest& request);
 
-// Clears the record, calls clearViews (the window's memos and charts), reads
-// the refinement and calls clearViews again when it holds no phase or no
+// Reads the control file into a record aside; unless the read met the file
+// in writing, clears the record, calls clearViews (the window's memos and
+// charts), puts the control file's record in its place, reads the rest of the
+// refinement and calls clearViews again when it holds no phase or no
 // pattern. A control file that is gone gives a warning naming it and leaves
 // the record empty. Passes on the EVelinorError of a value that cannot be read.
 TReadFileResult ReadFile(TRefinement& refinement, const TReadFileRequest& request,

@@ -717,6 +717,8 @@ void TfrmMain::LoadFiles(const QString& path) {
     if (listing.Items.empty()) {
         ClearInfo();
         ClearCharts();
+        EndControlFileWait();
+        FShownControlFile.clear();
         PrintInfoMIC();
         DebugLog("END -> TfrmMain.LoadFiles - NO FILES FOUND!");
         return;
@@ -734,8 +736,13 @@ bool TfrmMain::ReadFile(const QString& fileName) {
     request.WorkingDir = FState.WorkingDir;
     request.FileName = ToStd(fileName);
     request.CurrentFileName = FState.CurrentFileName;
-    request.CurrentCaption = ToStd(windowTitle());
     request.Preferences = {FSettings.Preferences.ErrorLength, FSettings.Preferences.ApplyScor};
+    if (JoinsControlFileWait(request)) return false;
+    return ReadAndShow(request) == TReadOutcome::Shown;
+}
+
+TfrmMain::TReadOutcome TfrmMain::ReadAndShow(TReadFileRequest request) {
+    request.CurrentCaption = ToStd(windowTitle());
     TReadFileResult result;
     try {
         result = velinor::ReadFile(*FRefinement, request, [this] {
@@ -746,18 +753,24 @@ bool TfrmMain::ReadFile(const QString& fileName) {
         // The application's error handling: the message is shown, the read ends. The
         // views were emptied for this file, so the title names it.
         if (!request.CurrentFileName.empty()) setWindowTitle(ToQt(ReadFileCaption(request)));
+        FShownControlFile = request.WorkingDir + request.FileName;
         FUserInterface.Warning(QString::fromUtf8(error.what()));
         ShowReadFailure(error.what());
-        return false;
+        return TReadOutcome::NotShown;
     }
-    if (!result.Read) return false;
+    if (!result.Read) return TReadOutcome::NotShown;
+    if (result.BeingWritten) {
+        ControlFileMetInWriting(request, result);
+        return TReadOutcome::BeingWritten;
+    }
+    FShownControlFile = request.WorkingDir + request.FileName;
     setWindowTitle(ToQt(result.Caption));
     ShowUserMessages(result.Messages);
     if (!result.HasPhasesAndPatterns) {
         FProfileViewer->SetNativeXAxisCaption(ToQt(AnyXAxisCaption));
         PrintInfoMIC();
         ShowReadFailure(ReadFailureReason(result, request.FileName));
-        return false;
+        return TReadOutcome::NotShown;
     }
     CheckAdditionalFiles();
     ShowReports();
@@ -770,7 +783,7 @@ bool TfrmMain::ReadFile(const QString& fileName) {
     if (const QString& profile = FProfileViewer->ProfileReadStatus(); !profile.isEmpty())
         FReadStatus += (FReadStatus.isEmpty() ? "" : " ") + profile;
     DebugLog("END -> TfrmMain.ReadFile");
-    return true;
+    return TReadOutcome::Shown;
 }
 
 void TfrmMain::ShowReports() {
@@ -839,9 +852,15 @@ void TfrmMain::ClearCharts() {
 void TfrmMain::ReloadSelectedFile() {
     const QListWidgetItem* selected = lbFiles->currentItem();
     if (!selected) return;
-    // What the read had to tell (an incomplete run, a profile it could not draw) stays in view.
     if (ReadFile(selected->text()))
-        SetStatusText(spHint, FReadStatus.isEmpty() ? QStringLiteral("File reloaded!") : "File reloaded! " + FReadStatus);
+        ShowReloaded();
+    else if (FWaitingRead)
+        FWaitingRead->Reload = true;
+}
+
+// What the read had to tell (an incomplete run, a profile it could not draw) stays in view.
+void TfrmMain::ShowReloaded() {
+    SetStatusText(spHint, FReadStatus.isEmpty() ? QStringLiteral("File reloaded!") : "File reloaded! " + FReadStatus);
 }
 
 void TfrmMain::UpdateRecentDirsMenu() {

@@ -10,11 +10,13 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "velinor/mainwindow/action_table.hpp"
 #include "velinor/mainwindow/axis_units.hpp"
+#include "velinor/mainwindow/control_file_wait.hpp"
 #include "velinor/mainwindow/file_list.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/report_document.hpp"
@@ -26,6 +28,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -92,9 +95,14 @@ public:
     // The request road: a folder (with trailing "/") or a file inside it.
     void LoadFiles(const QString& path);
     // fileName is an item of the file list; CurrentFileName holds its base name.
-    // True when the read worked: the record holds a phase and a pattern.
+    // True when the read worked: the record holds a phase and a pattern. A read
+    // that meets the control file while another program writes it shows
+    // nothing and reads the file again once it is still, without blocking the
+    // window (TControlFileWait); a read of the same file meanwhile joins that wait.
     bool ReadFile(const QString& fileName);
     void ReloadSelectedFile();
+    // Whether a read waits for its control file to be still.
+    bool WaitsForControlFile() const { return FWaitingRead.has_value(); }
     // Lists the folder again (the reload-folder action).
     void ReloadFolder() { acReloadFolderExecute(); }
     // Rebuilds the file actions and the supplementary-file menus from the folder.
@@ -161,6 +169,30 @@ private:
     QMenu* MenuOfActions(const QString& title, std::initializer_list<const char*> names);
     TColor WindowColour() const;
     void ConnectHandlers();
+
+    enum class TReadOutcome { Shown, NotShown, BeingWritten };
+    TReadOutcome ReadAndShow(TReadFileRequest request);
+    void ShowReloaded();
+
+    // The wait for a control file that another program writes
+    // (main_window_control_file_wait.cpp).
+    struct TWaitingRead {
+        TReadFileRequest Request;
+        TControlFileWait Wait;
+        bool Reload = false;  // a success then says "File reloaded!"
+    };
+    // True when a wait for this file is on: the read joins it. A wait for
+    // another file ends.
+    bool JoinsControlFileWait(const TReadFileRequest& request);
+    void ControlFileMetInWriting(const TReadFileRequest& request, const TReadFileResult& result);
+    void PollControlFile();
+    void GiveUpControlFileWait();
+    void EndControlFileWait();
+    std::optional<TWaitingRead> FWaitingRead;
+    QTimer* FWaitTimer = nullptr;
+    // The folder and name of the control file whose read the pages show, or
+    // showed before they were emptied for it.
+    std::string FShownControlFile;
 
     void ClearInfo();
     void ClearCharts();

@@ -105,11 +105,20 @@ std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::s
 
 void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
              const TReadPreferences& preferences) {
+    if (ReadTVKControlFile(refinement, files, messages)) ReadTVKRunFiles(refinement, files, messages, preferences);
+}
+
+bool ReadTVKControlFile(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages) {
     DebugLog("START -> ReadTVK - reading all info for Tarvik structure");
     if (!ReadPCR(refinement, files, messages)) {
         DebugLog("RadTVK -> error reading PCR file");
-        return;
+        return false;
     }
+    return true;
+}
+
+void ReadTVKRunFiles(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
+                     const TReadPreferences& preferences) {
     ReadSUM(refinement, files, messages);
     ReadOUT(refinement, files, messages);
     // Said once per read, where it stops no one who reloads during a run.

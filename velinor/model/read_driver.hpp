@@ -25,6 +25,13 @@ struct TReadPreferences {
 // the read quietly (its reasons are already in messages and the log).
 void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
              const TReadPreferences& preferences);
+// ReadTVK in its two steps, for a caller that reads the control file into a
+// record aside before the record shown gives way to it: the control file,
+// false when it is refused; then, on the record that it filled, the summary,
+// the output listing, the element types and the compositions.
+bool ReadTVKControlFile(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages);
+void ReadTVKRunFiles(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
+                     const TReadPreferences& preferences);
 
 // Element symbol of an atom label: Fe1 gives Fe, O12 and OW give O.
 std::string AtomTypeFromName(std::string_view name);

@@ -305,6 +305,8 @@ public:
     ~TRefinement();
     TRefinement(const TRefinement&) = delete;
     TRefinement& operator=(const TRefinement&) = delete;
+    // A record read aside takes the place of this one whole.
+    TRefinement& operator=(TRefinement&&) = default;
 
     void Clear();
 

@@ -12,7 +12,7 @@ int StrictInt(std::string_view text) {
     throw EVelinorError(fmt::format("'{}' is not a valid integer value", text));
 }
 
-double StrictReal(std::string_view text) {
+double detail::StrictRealOfOtherText(std::string_view text) {
     if (double value = 0; TryParseReal(text, value)) return value;
     throw EVelinorError(fmt::format("'{}' is not a valid floating point value", text));
 }

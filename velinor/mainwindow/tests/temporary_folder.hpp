@@ -2,6 +2,7 @@
 // A folder of its own for one test, removed with everything in it afterwards.
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,12 @@ private:
 
 inline void WriteText(const std::filesystem::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The file as one that has lain in its folder for an hour: a damaged control
+// file is then one that was left so, not one that a run is writing.
+inline void AgeByAnHour(const std::filesystem::path& path) {
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
 }
 
 inline std::string ReadText(const std::filesystem::path& path) {

@@ -81,6 +81,7 @@ protected:
         fs::copy(Real / damage.Folder, folder.Path(), fs::copy_options::recursive);
         const fs::path pcr = folder.Path() / (damage.Base + ".pcr");
         WriteText(pcr, Damaged(ReadText(Real / damage.Folder / pcr.filename()), damage));
+        testing::AgeByAnHour(pcr);
         UserInterface.Calls.clear();
         TfrmMain& window = Open({QString::fromStdString(pcr.string())});
         window.resize(1100, 760);
@@ -298,6 +299,7 @@ TEST_F(DamagedControlFiles, EveryDeletedLineIsToldOrNotRead) {
         const std::vector<std::string> lines = testing::LinesWithEnds(ReadText(file));
         for (std::size_t deleted = 0; deleted < lines.size(); ++deleted) {
             WriteText(pcr, testing::WithoutLineAt(lines, deleted));
+            testing::AgeByAnHour(pcr);
             UserInterface.Calls.clear();
             const TfrmMain& window = Open(open);
             if (!UserInterface.Texts(TKind::Warning).empty() || !window.StatusText(spHint).isEmpty()) continue;

@@ -1,5 +1,6 @@
 // The main window offscreen on a refinement that Tarvik has not finished
-// writing, and on a control file deleted by another program: what the
+// writing, on a control file that a run rewrites in pieces while the user
+// reloads, and on a control file deleted by another program: what the
 // window shows and tells, without a message box on every reload.
 #include <gtest/gtest.h>
 
@@ -9,15 +10,21 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "main_window_fixture.hpp"
 #include "temporary_folder.hpp"
+#include "velinor/mainwindow/control_file_wait.hpp"
 #include "velinor/mainwindow/main_window.hpp"
 #include "velinor/mainwindow/profile_viewer.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
+#include "velinor/model/debug_log.hpp"
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/tests/real_data.hpp"
 
@@ -42,6 +49,23 @@ protected:
         testing::WriteText(Folder.Path() / (base + from.extension().string()), text);
     }
     std::vector<QString> Warnings() const { return UserInterface.Texts(TKind::Warning); }
+    // Every file of a real folder as it is.
+    void CopyFolder(const fs::path& real) {
+        for (const auto& file : fs::directory_iterator(real))
+            testing::WriteText(Folder.Path() / file.path().filename(), testing::ReadText(file.path()));
+    }
+    // The example refinement, twice: as alpha and as beta.
+    void CopyExampleAsAlphaAndBeta() {
+        for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
+            for (const char* base : {"alpha", "beta"}) {
+                const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
+                Copy(example, base, testing::ReadText(example));
+            }
+    }
+    static void ClickItem(TfrmMain& window, int row) {
+        QListWidget* list = window.FileList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
 
     testing::TTemporaryFolder Folder;
 };
@@ -49,17 +73,12 @@ protected:
 // alpha and beta are the example; beta.pcr is deleted after the folder was
 // listed, and then clicked.
 TEST_F(RunWindow, AClickOnAControlFileDeletedOutsideNamesItAsGone) {
-    for (const char* extension : {".pcr", ".out", ".sum", ".prf"})
-        for (const char* base : {"alpha", "beta"}) {
-            const fs::path example = std::string(EXAMPLES_DIR "/single") + extension;
-            Copy(example, base, testing::ReadText(example));
-        }
+    CopyExampleAsAlphaAndBeta();
     TfrmMain& window = ShowFolder();
     ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
     fs::remove(Folder.Path() / "beta.pcr");
     UserInterface.Calls.clear();
-    QListWidget* list = window.FileList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ClickItem(window, 1);
     QCoreApplication::processEvents();
     const QString gone = QString("The control file \"beta.pcr\" no longer exists in %1/.").arg(QString::fromStdString(Folder.Path().string()));
     EXPECT_EQ(Warnings(), std::vector<QString>{gone});
@@ -96,8 +115,7 @@ TEST_F(RunWindow, AReadThatFailsLeavesNoProfileOfThePreviousRefinement) {
     const fs::path real = fs::path(REAL_DATA_DIR) / "two-phases-sub-list";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& file : fs::directory_iterator(real))
-            Copy(file.path(), file.path().stem().string(), testing::ReadText(file.path()));
+        CopyFolder(real);
         TfrmMain& window = ShowFolder();
         window.Action("acPRF")->trigger();
         QCoreApplication::processEvents();
@@ -186,7 +204,12 @@ TEST_F(RunWindow, AReadThatFailsIsToldInTheStatusLine) {
         bool failureInABox;  // the read's own warning, or the status line alone
     } cases[] = {
         {"deleted", [](const fs::path& pcr) { fs::remove(pcr); }, true},
-        {"emptied", [](const fs::path& pcr) { testing::WriteText(pcr, ""); }, false},
+        {"emptied",
+         [](const fs::path& pcr) {
+             testing::WriteText(pcr, "");
+             testing::AgeByAnHour(pcr);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +258,132 @@ TEST_F(RunWindow, AProfileCutInsideItsLastNumberIsToldAndNotDrawn) {
     EXPECT_TRUE(window.ProfileViewer()->MainChart()->chart()->title().contains(QString::fromStdString(note).toHtmlEscaped()));
     EXPECT_TRUE(window.StatusText(spHint).contains(QString::fromStdString(note))) << window.StatusText(spHint).toStdString();
     EXPECT_TRUE(Warnings().empty());
+}
+
+// A run's rewriting of a control file, on a thread of its own: the file
+// emptied, then its first half appended 200 bytes at a time, round after
+// round, so that it is never whole for long and never still; stopped, it
+// leaves the whole text. The first piece is written before the constructor
+// returns.
+class TPieceWriter {
+public:
+    TPieceWriter(fs::path file, std::string text) : file_(std::move(file)), text_(std::move(text)) {
+        testing::WriteText(file_, text_.substr(0, Piece));
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~TPieceWriter() { Stop(); }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    static constexpr std::size_t Piece = 200;
+    void Run() {
+        while (!stop_) {
+            std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+            for (std::size_t written = 0; written < text_.size() / 2 && !stop_; written += Piece) {
+                out << text_.substr(written, Piece) << std::flush;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        testing::WriteText(file_, text_);
+    }
+    fs::path file_;
+    std::string text_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+// Reads of the control file that the debug log holds.
+int ControlFileReads() {
+    const std::string log = testing::ReadText(DebugLogPath());
+    int reads = 0;
+    for (std::size_t at = log.find("] START -> ReadTVK"); at != std::string::npos; at = log.find("] START -> ReadTVK", at + 1))
+        ++reads;
+    return reads;
+}
+
+// cecual.pcr rewritten in pieces while F5 is pressed twice: no box, the pages
+// keep the refinement read whole before, the second F5 joins the wait of the
+// first without a read of its own, and once the file has not been still
+// within the wait, the status line says that it is being written. After the
+// run, F5 reads the whole file.
+TEST_F(RunWindow, AControlFileRewrittenInPiecesDuringReloadsIsWaitedOutWithoutABox) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "cecual-tof";
+    CopyFolder(real);
+    TfrmMain& window = ShowFolder();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString title = window.windowTitle();
+    const QString phases = window.Memo(pgPhases)->text();
+    ASSERT_TRUE(phases.contains("I 4 m m")) << phases.toStdString();
+    OpenDebugLog(ConfigDir());
+    SetDebugLogEnabled(true);
+    UserInterface.Calls.clear();
+    TPieceWriter writer(Folder.Path() / "cecual.pcr", testing::ReadText(real / "cecual.pcr"));
+    QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_TRUE(window.WaitsForControlFile());  // and the key's handler has returned
+    const int reads = ControlFileReads();
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(ControlFileReads(), reads);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    SetDebugLogEnabled(false);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(window.StatusText(spHint), QString::fromStdString(BeingWrittenStatus("cecual.pcr")));
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
+    writer.Stop();
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    EXPECT_TRUE(window.StatusText(spHint).startsWith("File reloaded!")) << window.StatusText(spHint).toStdString();
+    EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
+    EXPECT_TRUE(Warnings().empty());
+}
+
+// cecual.pcr cut at its middle, as a run that is writing it leaves it, and F5
+// pressed; then the run writes the rest. The read waits for the file to be
+// still and shows it whole, without a box.
+TEST_F(RunWindow, AReloadOfAControlFileInWritingShowsItOnceItIsWhole) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "cecual-tof";
+    CopyFolder(real);
+    TfrmMain& window = ShowFolder();
+    const QString phases = window.Memo(pgPhases)->text();
+    ASSERT_TRUE(phases.contains("I 4 m m")) << phases.toStdString();
+    const std::string text = testing::ReadText(real / "cecual.pcr");
+    testing::WriteText(Folder.Path() / "cecual.pcr", text.substr(0, text.size() / 2));
+    UserInterface.Calls.clear();
+    window.Action("acReload")->trigger();
+    ASSERT_TRUE(window.WaitsForControlFile());
+    EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
+    testing::WriteText(Folder.Path() / "cecual.pcr", text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(window.StatusText(spHint).startsWith("File reloaded!")) << window.StatusText(spHint).toStdString();
+    EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
+}
+
+// Two refinements; beta.pcr cut at its middle when it is clicked, and left so.
+// The pages do not show alpha's refinement under beta's name meanwhile, and
+// once beta has been still its damage is told as for any damaged file.
+TEST_F(RunWindow, AnotherControlFileInWritingEmptiesThePagesAndIsToldOnceStill) {
+    CopyExampleAsAlphaAndBeta();
+    TfrmMain& window = ShowFolder();
+    ASSERT_EQ(window.windowTitle(), "alpha.pcr - Velinor");
+    ASSERT_FALSE(window.Memo(pgPhases)->text().isEmpty());
+    const std::string text = testing::ReadText(EXAMPLES_DIR "/single.pcr");
+    testing::WriteText(Folder.Path() / "beta.pcr", text.substr(0, text.size() / 2));
+    UserInterface.Calls.clear();
+    ClickItem(window, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.WaitsForControlFile(); }, 20000));
+    EXPECT_EQ(window.windowTitle(), "beta.pcr - Velinor");
+    EXPECT_TRUE(window.Memo(pgPhases)->text().isEmpty());
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_TRUE(Warnings().front().startsWith("The control file \"beta.pcr\"")) << Warnings().front().toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "expect_raises.hpp"
 #include "velinor/model/number_texts.hpp"
+#include "velinor/model/strict_numbers.hpp"
 
 namespace velinor {
 namespace {
@@ -40,6 +43,30 @@ TEST(NumberTexts, ParseRealReadsTheWholeText) {
     EXPECT_TRUE(TryParseInt("+3", integer));
     EXPECT_EQ(integer, 3);
     EXPECT_FALSE(TryParseInt("3.0", integer));
+}
+
+// The readers' strict reading: the words of their lines are read in line,
+// any other text as ParseReal reads it, and a text that is no number raises
+// an error naming it. Values worked out by hand.
+TEST(NumberTexts, StrictRealReadsAsParseRealOrNamesTheText) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"2.5", 2.5}, {"-0.00123", -0.00123}, {"1.5E-3", 0.0015}, {"12.", 12.0}, {".5", 0.5},
+        {"  -2.25", -2.25}, {"+1.5", 1.5},  // what the words of a split line never hold
+        {"", {}}, {" ", {}}, {"1.5x", {}}, {"2.5 ", {}}, {"1.5 2", {}}, {"\t1.5", {}}, {"+-5", {}},
+        {"nan", {}}, {"inf", {}}, {"-inf", {}}, {"1e999", {}}, {"0x10", {}}, {"1,5", {}}, {"********", {}},
+    };
+    for (const auto& c : cases) {
+        if (c.value) {
+            EXPECT_EQ(StrictReal(c.text), *c.value) << '"' << c.text << '"';
+        } else {
+            testing::ExpectRaises([&] { StrictReal(c.text); },
+                                  std::string("'") + c.text + "' is not a valid floating point value");
+        }
+    }
+    EXPECT_TRUE(std::signbit(StrictReal("-0.0")));
 }
 
 TEST(NumberTexts, DecimalsOfText) {
