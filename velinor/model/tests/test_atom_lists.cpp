@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -484,4 +485,171 @@ TEST(AtomList, HandEditsOfRealFilesReadAsWritten) {
                         {"Si1_1", {{apOcc, {0.25, 0}}}},
                         {"Si1_2", {{apOcc, {0.5, 0}}}}});
     EXPECT_EQ(phase.Composition, "not read");
+}
+
+namespace {
+
+// The text with `text` in the place of the text of line `at` (from 0), its line end kept.
+std::string WithLineText(const std::vector<std::string>& lines, std::size_t at, const std::string& text) {
+    return WithLineAt(lines, at, text + lines[at].substr(LineText(lines[at]).size()));
+}
+
+// The header comment edited as a user may edit it; nullopt where the header
+// lacks what the edit changes.
+struct THeaderEdit {
+    const char* What;
+    std::optional<std::string> (*Edit)(const std::string& header);
+};
+
+std::optional<std::string> ReplacedWord(const std::string& header, const std::string& from, const std::string& to) {
+    const std::size_t at = header.find(from);
+    if (at == std::string::npos) return std::nullopt;
+    return header.substr(0, at) + to + header.substr(at + from.size());
+}
+
+// The header's trailing codes word ("/Codes", "/Line below:Codes"), from its blank on.
+std::size_t CodesWord(const std::string& header) { return header.find(" /"); }
+
+const THeaderEdit HeaderEdits[] = {
+    {"a word inserted before its codes word",
+     [](const std::string& h) -> std::optional<std::string> {
+         const std::size_t codes = CodesWord(h);
+         return codes == std::string::npos ? h + " Xtra" : h.substr(0, codes) + " Xtra" + h.substr(codes);
+     }},
+    {"In Fin written InFin", [](const std::string& h) { return ReplacedWord(h, " In Fin ", " InFin "); }},
+    {"its codes word moved after Typ",
+     [](const std::string& h) -> std::optional<std::string> {
+         const std::size_t codes = CodesWord(h);
+         if (codes == std::string::npos) return std::nullopt;
+         return ReplacedWord(h.substr(0, codes), " Typ ", " Typ" + h.substr(codes) + " ");
+     }},
+    {"Biso written B", [](const std::string& h) { return ReplacedWord(h, " Biso ", " B "); }},
+    {"Occ written Occup", [](const std::string& h) { return ReplacedWord(h, " Occ ", " Occup "); }},
+    {"Vek deleted", [](const std::string& h) { return ReplacedWord(h, " Vek ", " "); }},
+    {"N_t written Nt", [](const std::string& h) { return ReplacedWord(h, " N_t", " Nt"); }},
+    {"X and Z swapped",
+     [](const std::string& h) -> std::optional<std::string> {
+         const auto x = ReplacedWord(h, " X ", " @ ");
+         if (!x) return std::nullopt;
+         const auto z = ReplacedWord(*x, " Z ", " X ");
+         return z ? ReplacedWord(*z, " @ ", " Z ") : std::nullopt;
+     }},
+    {"every column name but Atom and Typ deleted",
+     [](const std::string& h) -> std::optional<std::string> { return h.substr(0, h.find("Typ") + 3); }},
+};
+
+}  // namespace
+
+// The atom header comment of every phase of dsmo (Jbt 0), of the uru2si2
+// control file (Jbt 10) and of the fixture (Jbt 10 and a purely magnetic
+// phase) edited in each way of HeaderEdits, and the comment lines between it
+// and the first atom emptied: Tarvik reads no comment, and the read is the
+// whole file's, with no warning. The whole files' atoms are those of
+// ControlFile.RealFolders and AtomList.TheFixtureReadsAsWritten.
+TEST(AtomList, AnEditedAtomHeaderCommentChangesNothing) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : {Real / "dsmo-xray" / "dsmo.pcr",
+                                              Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr",
+                                              Data / "atom-lists" / "magnetic.pcr"}) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        const auto expectWhole = [&](const std::string& text, const std::string& where) {
+            ++reads;
+            const TRead read = folder.Read(text);
+            ASSERT_EQ(read.Error, "") << where;
+            EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{}) << where;
+            for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+                EXPECT_EQ(read.Refinement->GetPhase(p).Atoms, folder.Whole().GetPhase(p).Atoms) << where;
+                EXPECT_EQ(read.Refinement->GetPhase(p).Composition, folder.Whole().GetPhase(p).Composition) << where;
+            }
+        };
+        for (std::size_t h = 0; h < lines.size(); ++h) {
+            const std::string header = LineText(lines[h]);
+            if (!header.starts_with("!Atom") || header.find("Typ") == std::string::npos) continue;
+            for (const THeaderEdit& edit : HeaderEdits)
+                if (const std::optional<std::string> edited = edit.Edit(header))
+                    expectWhole(WithLineText(lines, h, *edited),
+                                fmt::format("{} line {} with {}: {}", file.filename().string(), h + 1, edit.What, *edited));
+            std::vector<std::string> emptied = lines;
+            for (std::size_t i = h + 1; i < lines.size() && lines[i].starts_with('!'); ++i)
+                emptied[i] = "!" + lines[i].substr(LineText(lines[i]).size());
+            expectWhole(LinesText(emptied, 0, emptied.size()),
+                        fmt::format("{} with the comments below line {} emptied", file.filename().string(), h + 1));
+        }
+    }
+    EXPECT_GE(reads, 30);
+}
+
+// Numbers of atom, moment and beta lines written in every exponent form
+// Tarvik reads ("5.0E-01", "5.0e-01", Fortran's "0.5D+00" and "0.5d0", a
+// negative one glued after a number), and labels and types that hold a
+// minus: each edited line reads as its text says, with no warning; the other
+// atoms and the atom's other values are the whole file's. Expected values
+// from the edited lines; a label that is no longer the summary's and the
+// listing's takes none of their rows, so only values are compared.
+TEST(AtomList, NumbersInEveryExponentFormAndLabelsWithAMinusReadAsWritten) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::filesystem::path dsmo = Real / "dsmo-xray" / "dsmo.pcr";
+    const std::filesystem::path uru = Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr";
+    const std::filesystem::path fixture = Data / "atom-lists" / "magnetic.pcr";
+    const struct {
+        std::filesystem::path File;
+        std::size_t Line;  // from 1, as the editor shows it
+        const char* Text;
+        int Phase, Atom;
+        const char* Name;
+        std::vector<std::pair<TAtomParam, double>> Values;
+    } cases[] = {
+        {dsmo, 39, "Mn1    Mn      0.00000  5.0E-01  0.00000  0.00000   5.0e-01   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      0.00000  0.5D+00  0.00000  0.0d0   0.5d0   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apBiso, 0}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      5E-1  0.50000  +0.00000  0.00000   0.05E+01   0   0   2    0  ", 0, 0, "Mn1",
+         {{apX, 0.5}, {apZ, 0}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      0.00000  0.50000-1.0E-02  0.00000   0.50000   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apZ, -0.01}, {apBiso, 0}}},
+        {dsmo, 41, "     -1.35E-03 -5.1e-4  2.44D-03 -3.57d-03-7.6E-04   5.5D-04", 0, 0, "Mn1",
+         {{apB11, -0.00135}, {apB22, -0.00051}, {apB33, 0.00244}, {apB12, -0.00357}, {apB13, -0.00076},
+          {apB23, 0.00055}}},
+        {dsmo, 51, "O1-1   O2-     0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0, 3, "O1-1",
+         {{apX, 0.543}, {apY, -0.0129}, {apOcc, 0.50003}}},
+        {dsmo, 51, "O1     O-2     0.54300-1.29D-02  0.25000  0.00000   0.50003   0   0   2    0  ", 0, 3, "O1",
+         {{apX, 0.543}, {apY, -0.0129}, {apZ, 0.25}}},
+        {uru, 58, "U1_1   MU3       1  0    0.0D0   0.00000   0.00000   0.00000   1.25E-01    1    0  #", 0, 0, "U1_1",
+         {{apX, 0}, {apOcc, 0.125}}},
+        {uru, 58, "U1-1   MU3+      1  0    0.00000   0.00000   0.00000   0.00000   0.12500    1    0  #", 0, 0, "U1-1",
+         {{apOcc, 0.125}, {apR3, -0.6}}},
+        {uru, 60, "     0.0D+00   0.00000  -6.0E-01   0.00000   0.00000   0.00000   0.00000 <-MagPar", 0, 0, "U1_1",
+         {{apR1, 0}, {apR3, -0.6}}},
+        {uru, 62, "U1_2   MU3       1  0    3.3333E-01-0.0E+00   0.00000   0.00000   0.25000    1    0  #", 0, 1, "U1_2",
+         {{apX, 0.33333}, {apY, 0}, {apOcc, 0.25}}},
+        {fixture, 82, "Mn1    MMN4   1  1   0.50000   0.50000   0.51800   0.30000   6.25E-02   4.1D+00  9.0E+01   0.0e0",
+         1, 0, "Mn1", {{apOcc, 0.0625}, {apR1, 4.1}, {apR2, 90}, {apR3, 0}}},
+    };
+    std::map<std::filesystem::path, std::unique_ptr<TFolderCopy>> folders;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} line {}: {}", c.File.filename().string(), c.Line, c.Text));
+        std::unique_ptr<TFolderCopy>& folder = folders[c.File];
+        if (!folder) folder = std::make_unique<TFolderCopy>(c.File);
+        const TRead read = folder->Read(WithLineText(folder->Lines(), c.Line - 1, c.Text));
+        ASSERT_EQ(read.Error, "");
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        const TPhase& phase = read.Refinement->GetPhase(c.Phase);
+        const TPhase& whole = folder->Whole().GetPhase(c.Phase);
+        ASSERT_EQ(phase.AtomCount(), whole.AtomCount());
+        for (int a = 0; a < phase.AtomCount(); ++a) {
+            if (a == c.Atom) continue;
+            EXPECT_EQ(phase.GetAtom(a), whole.GetAtom(a)) << "atom " << a + 1;
+        }
+        const TAtom& atom = phase.GetAtom(c.Atom);
+        EXPECT_EQ(atom.Name, c.Name);
+        EXPECT_EQ(atom.N_t, whole.GetAtom(c.Atom).N_t);
+        for (int param = 0; param < AtomParamCount; ++param) {
+            const auto expected = std::find_if(c.Values.begin(), c.Values.end(),
+                                               [param](const auto& value) { return value.first == param; });
+            const double value = expected == c.Values.end() ? whole.GetAtom(c.Atom).Params[param].Value : expected->second;
+            EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << "parameter " << param;
+        }
+    }
 }
