@@ -87,10 +87,11 @@ void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomLayout& layo
 }
 
 // A line of numbers below the atom line: its signed words before the
-// comment, exactly or at least as many.
+// comment, exactly or at least as many, the first `read` of them values.
 struct TLineShape {
     int Words;
     bool Exactly = false;
+    int Read = 0;
 };
 
 // The shape of each line of an atom's block: the atom line, then a codes
@@ -103,7 +104,7 @@ struct TBlockShape {
 
 // Codes lines are lines of numbers, however many: no value is read from them.
 constexpr TLineShape CodesLine{1};
-constexpr TLineShape MomentLine{7, true}, BetaLine{6, true};
+constexpr TLineShape MomentLine{7, true, 7}, BetaLine{6, true, 6};
 
 // An atom of a phase with nuclear scattering; answers the shape of its block,
 // none when its N_t, which sets that shape, is not a number.
@@ -150,7 +151,7 @@ TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, int jb
         atom.Params[param].Value = line.Real(word);
     const bool imaginary = jbt != 5;
     if (imaginary) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
-    return {layout, {CodesLine, imaginary ? TLineShape{7} : CodesLine, CodesLine}};
+    return {layout, {CodesLine, imaginary ? TLineShape{7, false, 7} : CodesLine, CodesLine}};
 }
 
 // An atom whose block was not read: no name, no N_t and so no kind, no values.
@@ -162,6 +163,13 @@ void MarkAtomNotRead(TAtom& atom) {
 }
 
 bool HoldsWordCount(int words, int expected, bool exactly) { return exactly ? words == expected : words >= expected; }
+
+// A value read from a line is a number: asterisks, which Tarvik writes for
+// one too wide for its field, are none.
+bool IsValueWord(std::string_view word) {
+    double value = 0;
+    return TryRealWord(word, value);
+}
 
 bool IsIntegerWord(std::string_view word) {
     int value = 0;
@@ -175,15 +183,19 @@ bool IsAtomLine(std::string_view text, const TAtomLayout& layout) {
     const TAtomLine atom(text);
     if (!IsLabelLine(text) || IsNumberWord(atom.Type())) return false;
     for (int n = 3; n <= layout.LastRead; ++n)
-        if (!IsNumberWord(atom.Number(n))) return false;
+        if (!IsValueWord(atom.Number(n))) return false;
     for (const int n : layout.Integers)
         if (n > 0 && !IsIntegerWord(atom.Number(n))) return false;
     return HoldsWordCount(atom.Words(), layout.Words, layout.Exactly);
 }
 
 bool IsLineOfShape(std::string_view line, const TLineShape& shape) {
-    return IsNumbersLine(line, 1, true) &&
-           HoldsWordCount(SignedWordCount(BeforeComment(line), Blank), shape.Words, shape.Exactly);
+    if (!IsNumbersLine(line, 1, true) ||
+        !HoldsWordCount(SignedWordCount(BeforeComment(line), Blank), shape.Words, shape.Exactly))
+        return false;
+    for (int n = 1; n <= shape.Read; ++n)
+        if (!IsValueWord(SignedValueWord(line, n))) return false;
+    return true;
 }
 
 // The atom line a and the lines of its block after it (codes, moments, betas
@@ -274,19 +286,42 @@ const TAtomLayout& AtomLayout(const TPhase& phase, std::string_view firstAtomLin
     return IsAtomLine(firstAtomLine, MagneticLayout) ? MagneticLayout : NuclearLayout;
 }
 
-// False when the phase has atoms but its block no atom header line. The
-// phase's count of atoms ends its list: a comment line where a block is due
-// leaves the atoms from there on not read, and an atom line after the last
-// block begins one more than the count.
-bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
-    if (phase.AtomCount() == 0) return true;
-    const TTextLines& lines = block.Lines;
-    const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
-    if (header < 0) return false;
+// The first atom line below the atom header line: the header itself when it
+// is no comment; the end of the file when only comments follow.
+int FirstAtomLine(const TTextLines& lines, int header) {
     int a = header;
     if (IsComment(lines[header]))
         do ++a;
-        while (IsComment(LineAt(lines, a)));
+        while (a < lines.Count() && IsComment(lines[a]));
+    return a;
+}
+
+// Line a, after the phase's last block, begins one more than its count when
+// it is an atom line: told.
+void TellBlocksBeyondCount(TPhase& phase, const TPhaseBlock& block, int a, const TAtomLayout& layout) {
+    if (a >= block.End || !IsAtomLine(block.Lines[a], layout)) return;
+    phase.AtomBlocksBeyondCount = true;
+    block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
+                                        block.Phase + 1, phase.AtomCount()));
+}
+
+// False when the phase has atoms but its block no atom header line. The
+// phase's count of atoms ends its list: a comment line where a block is due
+// leaves the atoms from there on not read, and an atom line after the last
+// block begins one more than the count, as it does below the header of a
+// phase without atoms.
+bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
+    const TTextLines& lines = block.Lines;
+    if (phase.AtomCount() == 0) {
+        const int header = FindFirst(lines, {"Atom", "Typ"}, block.Header);
+        if (header < 0 || header >= block.End) return true;
+        const int a = FirstAtomLine(lines, header);
+        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, lines[a]));
+        return true;
+    }
+    const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
+    if (header < 0) return false;
+    int a = FirstAtomLine(lines, header);
     const TAtomLayout& layout = AtomLayout(phase, LineAt(lines, a));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
     for (int k = 0; k < phase.AtomCount(); ++k) {
@@ -302,11 +337,7 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         }
         a = next;
     }
-    if (a < block.End && IsAtomLine(lines[a], layout)) {
-        phase.AtomBlocksBeyondCount = true;
-        block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
-                                            block.Phase + 1, phase.AtomCount()));
-    }
+    TellBlocksBeyondCount(phase, block, a, layout);
     return true;
 }
 

@@ -201,6 +201,27 @@ std::vector<velinor::testing::TWordSpan> ValueWordSpans(const std::string& line)
     return words;
 }
 
+// The read of a copy whose atom k of phase p has an edited block, with its
+// atom line atomLine: the warning names the atom by the label of that line,
+// where the line gives one; the atom is not read, every other atom is the
+// whole file's or not read, and the phase's composition is not read.
+void ExpectDamagedBlockTold(const TRead& read, const TPhase& wholePhase, int p, std::size_t k,
+                            const std::string& atomLine, const std::string& where) {
+    const std::string atom = fmt::format("atom {}", k + 1);
+    const std::string named = BeginsWithLabel(atomLine) ? fmt::format("{} ({})", atom, Label(atomLine)) : atom;
+    ASSERT_EQ(read.Messages.Warnings.size(), 1U) << where;
+    EXPECT_NE(read.Messages.Warnings[0].find("has a damaged block for " + named + " "), std::string::npos)
+        << where << "\n" << read.Messages.Warnings[0];
+    const TPhase& phase = read.Refinement->GetPhase(p);
+    ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
+    ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
+    for (int a = 0; a < phase.AtomCount(); ++a)
+        if (!IsNotRead(phase.GetAtom(a).Name)) {
+            EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
+        }
+    EXPECT_EQ(phase.Composition, "not read") << where;
+}
+
 }  // namespace
 
 // Every line of every atom block with a number inserted before each of its
@@ -244,23 +265,8 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                             EXPECT_EQ(read.Refinement->GetPhase(p).Composition, wholePhase.Composition) << where;
                             return;
                         }
-                        // The warning names the atom by the label of its atom line, where that line gives one.
-                        const std::string atomLine = offset == 0 ? edited : lines[blocks[k].First];
-                        const std::string atom = fmt::format("atom {}", k + 1);
-                        const std::string named =
-                            BeginsWithLabel(atomLine) ? fmt::format("{} ({})", atom, Label(atomLine)) : atom;
-                        ASSERT_EQ(read.Messages.Warnings.size(), 1U) << where;
-                        EXPECT_NE(read.Messages.Warnings[0].find("has a damaged block for " + named + " "),
-                                  std::string::npos)
-                            << where << "\n" << read.Messages.Warnings[0];
-                        const TPhase& phase = read.Refinement->GetPhase(p);
-                        ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
-                        ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
-                        for (int a = 0; a < phase.AtomCount(); ++a)
-                            if (!IsNotRead(phase.GetAtom(a).Name)) {
-                                EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
-                            }
-                        EXPECT_EQ(phase.Composition, "not read") << where;
+                        ExpectDamagedBlockTold(read, wholePhase, p, k, offset == 0 ? edited : lines[blocks[k].First],
+                                               where);
                     };
                     const std::vector<velinor::testing::TWordSpan> words = ValueWordSpans(line);
                     // A number inserted among those that a purely magnetic phase reads at fixed places moves them.
@@ -652,4 +658,94 @@ TEST(AtomList, NumbersInEveryExponentFormAndLabelsWithAMinusReadAsWritten) {
             EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << "parameter " << param;
         }
     }
+}
+
+// Every word of every moment and beta line (and of the third line of a
+// purely magnetic atom, whose words 1 to 7 are read) replaced by a word
+// that is no number, as a slip or Tarvik's overflow leaves it: the value is
+// not read, and so the block is told. The same for a value of an atom line.
+TEST(AtomList, AWordThatIsNoNumberInAnAtomBlockIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const char* const noNumbers[] = {"abc", "*****", "1,5", "NaN"};
+    int reads = 0;
+    for (const std::filesystem::path& file : ControlFilesWithAtoms()) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        const std::vector<std::vector<TAtomBlock>> phases = AtomBlocks(lines);
+        ASSERT_EQ(static_cast<int>(phases.size()), folder.Whole().PhasesCount()) << file;
+        for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+            const std::vector<TAtomBlock>& blocks = phases[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < blocks.size(); ++k)
+                for (std::size_t offset = 2; offset < blocks[k].Lines; offset += 2) {
+                    const std::size_t i = blocks[k].First + offset;
+                    for (const velinor::testing::TWordSpan& word : ValueWordSpans(lines[i]))
+                        for (const char* noNumber : noNumbers) {
+                            ++reads;
+                            const std::string edited =
+                                lines[i].substr(0, word.Begin) + noNumber + lines[i].substr(word.End);
+                            const std::string where = fmt::format("{} line {}: {}", file.filename().string(), i + 1,
+                                                                  LineText(edited));
+                            const TRead read = folder.Read(WithLineAt(lines, i, edited));
+                            ASSERT_EQ(read.Error, "") << where;
+                            ExpectDamagedBlockTold(read, folder.Whole().GetPhase(p), p, k, lines[blocks[k].First],
+                                                   where);
+                        }
+                }
+        }
+    }
+    EXPECT_GE(reads, 400);
+    // Atom lines of dsmo and uru2si2 with their X and their occupancy overflowed.
+    const struct {
+        std::filesystem::path File;
+        std::size_t Line;
+        const char* Text;
+    } atomLines[] = {
+        {Real / "dsmo-xray" / "dsmo.pcr", 39, "Mn1    Mn      *******  0.50000  0.00000  0.00000   0.50000   0   0   2    0  "},
+        {Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr", 58,
+         "U1_1   MU3       1  0    0.00000   0.00000   0.00000   0.00000   *******    1    0  #"},
+    };
+    for (const auto& c : atomLines) {
+        const TFolderCopy folder(c.File);
+        const TRead read = folder.Read(WithLineText(folder.Lines(), c.Line - 1, c.Text));
+        ASSERT_EQ(read.Error, "") << c.Text;
+        ExpectDamagedBlockTold(read, folder.Whole().GetPhase(0), 0, 0, c.Text, c.Text);
+    }
+}
+
+// Every phase of every real control file and of the fixture with its Nat
+// made 0 above its atom blocks: Tarvik reads no atom of the phase, and the
+// blocks that then stand below its header are told; the other phases read
+// as in the whole file.
+TEST(AtomList, NatZeroAboveAtomBlocksIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : ControlFilesWithAtoms()) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        std::vector<std::size_t> natLines;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].starts_with("!Nat ")) natLines.push_back(i + 1);
+        ASSERT_EQ(static_cast<int>(natLines.size()), folder.Whole().PhasesCount()) << file;
+        for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+            if (folder.Whole().GetPhase(p).AtomCount() == 0) continue;
+            ++reads;
+            const std::string& natLine = lines[natLines[static_cast<std::size_t>(p)]];
+            const std::size_t first = natLine.find_first_not_of(' ');
+            const std::string edited =
+                natLine.substr(0, first) + "0" + natLine.substr(natLine.find(' ', first));
+            const std::string where = fmt::format("{} phase {}: {}", file.filename().string(), p + 1, LineText(edited));
+            const TRead read = folder.Read(WithLineAt(lines, natLines[static_cast<std::size_t>(p)], edited));
+            ASSERT_EQ(read.Error, "") << where;
+            EXPECT_EQ(read.Messages.Warnings,
+                      std::vector<std::string>{folder.Warning(
+                          fmt::format("phase {} holds more atom blocks than its count (Nat = 0)", p + 1))})
+                << where;
+            EXPECT_EQ(read.Refinement->GetPhase(p).AtomCount(), 0) << where;
+            EXPECT_EQ(read.Refinement->GetPhase(p).Composition, "not read") << where;
+            for (int other = 0; other < folder.Whole().PhasesCount(); ++other)
+                if (other != p)
+                    EXPECT_EQ(read.Refinement->GetPhase(other).Atoms, folder.Whole().GetPhase(other).Atoms) << where;
+        }
+    }
+    EXPECT_GE(reads, 9);
 }
