@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -207,7 +208,42 @@ TEST_F(DamagedControlFiles, ARowThatIsNotReadKeepsItsLabelAndShowsNoValue) {
         for (const std::string& row : c.Rows) EXPECT_TRUE(MemoHoldsLine(window, pgPhases, row)) << row << "\n" << phases;
         for (const std::string& label : c.NotShown) EXPECT_EQ(phases.find("\n" + label), std::string::npos) << label;
         EXPECT_EQ(phases.find("-99"), std::string::npos);
+        window.Action("acPhases")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().toImage().save(QString("row_not_read_%1.png").arg(&c - cases)));
     }
+}
+
+// The atom header comment of CVOSc edited as a user edits it in the editor
+// ("Biso" written "B", "Occ" "Occup", "In Fin" "InFin", a word inserted before
+// "/Codes"), saved, and read again with F5: Tarvik reads no comment, and the
+// pages are those of the whole file, with no warning.
+TEST_F(DamagedControlFiles, AnEditedAtomHeaderCommentLeavesThePagesAsTheyWere) {
+    SKIP_WITHOUT_REAL_DATA();
+    TTemporaryFolder folder;
+    fs::copy(Real / "cvo-xray-prf-minus3", folder.Path(), fs::copy_options::recursive);
+    const fs::path pcr = folder.Path() / "CVOSc.pcr";
+    TfrmMain& window = Open({QString::fromStdString(pcr.string())});
+    window.resize(1100, 760);
+    window.show();
+    QCoreApplication::processEvents();
+    const std::array<QString, 3> whole{window.Memo(pgPhases)->text(), window.Memo(pgProfile)->text(),
+                                       window.Memo(pgRef)->text()};
+    const std::string header = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes";
+    std::string text = ReadText(pcr);
+    ASSERT_NE(text.find(header), std::string::npos);
+    WriteText(pcr, text.replace(text.find(header), header.size(),
+                                "!Atom   Typ       X        Y        Z     B       Occup     InFin N_t Spc Xtra /Codes"));
+    UserInterface.Calls.clear();
+    window.Action("acReload")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning), std::vector<QString>{});
+    EXPECT_EQ(window.Memo(pgPhases)->text(), whole[0]);
+    EXPECT_EQ(window.Memo(pgProfile)->text(), whole[1]);
+    EXPECT_EQ(window.Memo(pgRef)->text(), whole[2]);
+    window.Action("acPhases")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().toImage().save("atom_header_edited.png"));
 }
 
 // A real folder whose summary is a folder and whose listing a symbolic link to
