@@ -287,8 +287,9 @@ void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a
                                   a + 1, block.Phase + 1, atoms));
 }
 
-// The layout of the phase's atom lines, by its Jbt; a kind that neither
-// lays out takes the first that its first atom line fits.
+// The layout of the phase's atom lines, by its Jbt. A phase of another Jbt
+// takes the first of Jbt 0's and Jbt 10's that its first atom line fits,
+// Jbt 0's when it fits neither, and its blocks are then told as damaged.
 const TAtomLayout& AtomLayout(const TPhase& phase, std::string_view firstAtomLine) {
     if (phase.PureMagnetic) return PureMagneticLayout;
     if (std::abs(phase.Jbt) == 10) return MagneticLayout;
