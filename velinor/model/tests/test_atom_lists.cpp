@@ -309,10 +309,10 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
 // swapped with each other block of its phase. A swap reads without a warning,
 // each atom with its own values and its own rows' uncertainties. A doubled
 // block is told with the line of the first block beyond the count and the
-// label that stands twice, the atoms up to the count are those of the edited file with
-// their own rows (the copy has none), and the composition is not read; a
-// deleted one leaves the last atom not read, is told, and so is the
-// composition. The other phases read as in the whole file.
+// label that stands twice, the atoms up to the count are those of the
+// edited file with their own rows (the copy has none), and the composition
+// is not read; a deleted one leaves the last atom not read, is told, and so
+// is the composition. The other phases read as in the whole file.
 TEST(AtomList, EveryAtomBlockDoubledDeletedOrSwappedReadsAsWritten) {
     SKIP_WITHOUT_REAL_DATA();
     int reads = 0;
