@@ -288,13 +288,17 @@ void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a
 }
 
 // The layout of the phase's atom lines, by its Jbt. A phase of another Jbt
-// takes the first of Jbt 0's and Jbt 10's that its first atom line fits,
-// Jbt 0's when it fits neither, and its blocks are then told as damaged.
-const TAtomLayout& AtomLayout(const TPhase& phase, std::string_view firstAtomLine) {
+// takes the layout of the first of its atom lines (from line a) that fits
+// Jbt 0's or Jbt 10's, so that a damaged first block costs that atom alone;
+// Jbt 0's when none fits, and its blocks are then told as damaged.
+const TAtomLayout& AtomLayout(const TPhase& phase, const TPhaseBlock& block, int a) {
     if (phase.PureMagnetic) return PureMagneticLayout;
     if (std::abs(phase.Jbt) == 10) return MagneticLayout;
-    if (phase.Jbt == 0 || IsAtomLine(firstAtomLine, NuclearLayout)) return NuclearLayout;
-    return IsAtomLine(firstAtomLine, MagneticLayout) ? MagneticLayout : NuclearLayout;
+    if (phase.Jbt == 0) return NuclearLayout;
+    for (int end = a < block.End ? EndOfAtomLines(block, a) : a; a < end; ++a)
+        for (const TAtomLayout* layout : {&NuclearLayout, &MagneticLayout})
+            if (IsAtomLine(block.Lines[a], *layout)) return *layout;
+    return NuclearLayout;
 }
 
 // The first atom line below the atom header line: the header itself when it
@@ -352,13 +356,13 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         const int header = FindFirst(lines, {"Atom", "Typ"}, block.Header);
         if (header < 0 || header >= block.End) return true;
         const int a = FirstAtomLine(lines, header);
-        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, lines[a]), {});
+        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, block, a), {});
         return true;
     }
     const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
     if (header < 0) return false;
     int a = FirstAtomLine(lines, header);
-    const TAtomLayout& layout = AtomLayout(phase, LineAt(lines, a));
+    const TAtomLayout& layout = AtomLayout(phase, block, a);
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
     std::vector<int> atomLines;
     for (int k = 0; k < phase.AtomCount(); ++k) {

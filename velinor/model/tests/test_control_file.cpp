@@ -1095,6 +1095,79 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
     EXPECT_DOUBLE_EQ(cu.Params[apR1].Value, -1.5);
 }
 
+// A phase of a Jbt that neither Jbt 0's nor Jbt 10's layout names reads its
+// atom lines in the layout they fit. A first atom line that fits neither
+// (Fe1's Y removed) leaves that atom alone not read; lines that fit no layout
+// (a word added to each) leave every atom not read, and are told. Expected
+// values from the lines below.
+TEST(ControlFile, APhaseOfAnotherJbtReadsTheLayoutItsAtomLinesFit) {
+    const std::string magnetic =
+        "!Nat Dis\n   3   0\n!Atom Typ Mag Vek X Y Z Biso Occ N_type Spc /Codes\n"
+        "Fe1 MFE3 1 0 0.10000 0.20000 0.30000 0.40000 0.50000 1 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "  1.0 2.0 3.0 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "Fe2 MFE3 1 0 0.60000 0.70000 0.80000 0.40000 0.50000 1 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "  1.5 2.5 3.5 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "O1 O 1 0 0.12500 0.25000 0.37500 0.50000 1.00000 0 0\n  0.00 0.00 0.00 0.00 0.00\n";
+    const std::string nuclear =
+        "!Nat Dis\n   2   0\n!Atom Typ X Y Z Biso Occ In Fin N_t Spc /Codes\n"
+        "Ba1 BA 0.10000 0.20000 0.30000 0.40000 0.50000 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "O1 O 0.12500 0.25000 0.37500 0.50000 1.00000 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00\n";
+    const std::string fe1 = "Fe1 MFE3 1 0 0.10000 0.20000 0.30000 0.40000 0.50000 1 0\n";
+    const std::string ba1 = "Ba1 BA 0.10000 0.20000 0.30000 0.40000 0.50000 0 0 0 0\n";
+    const struct {
+        const char* What;
+        int Jbt;
+        std::string Text;
+        std::string Problem;  // empty: no warning
+        std::vector<std::string> Read;  // the labels of the atoms read, "-" for one not read
+    } cases[] = {
+        {"Jbt -6 in Jbt 10's layout", -6, magnetic, "", {"Fe1", "Fe2", "O1"}},
+        {"Jbt 15 in Jbt 10's layout", 15, magnetic, "", {"Fe1", "Fe2", "O1"}},
+        {"Jbt -6 with Fe1's Y removed", -6, Replaced(magnetic, fe1, "Fe1 MFE3 1 0 0.10000 0.30000 0.40000 0.50000 1 0\n"),
+         "has a damaged block for atom 1 (Fe1) at line 4 of phase 1 (not read: atom 1 (Fe1))", {"-", "Fe2", "O1"}},
+        {"Jbt -6 with a word added to every atom line", -6,
+         Replaced(Replaced(Replaced(magnetic, "0.50000 1 0\n", "0.50000 1 0 7\n"), "0.50000 1 0\n", "0.50000 1 0 7\n"),
+                  "1.00000 0 0\n", "1.00000 0 0 7\n"),
+         "has a damaged block for atom 1 (Fe1) at line 4 of phase 1 (not read: atoms 1 (Fe1), 2 and 3)",
+         {"-", "-", "-"}},
+        {"Jbt 2 in Jbt 0's layout", 2, nuclear, "", {"Ba1", "O1"}},
+        {"Jbt 2 with Ba1's Y removed", 2, Replaced(nuclear, ba1, "Ba1 BA 0.10000 0.30000 0.40000 0.50000 0 0 0 0\n"),
+         "has a damaged block for atom 1 (Ba1) at line 4 of phase 1 (not read: atom 1 (Ba1))", {"-", "O1"}},
+    };
+    // The values of each atom as its line gives them.
+    const std::map<std::string, std::vector<std::pair<TAtomParam, double>>> values{
+        {"Fe1", {{apX, 0.1}, {apY, 0.2}, {apZ, 0.3}, {apBiso, 0.4}, {apOcc, 0.5}, {apR1, 1.0}, {apR3, 3.0}}},
+        {"Fe2", {{apX, 0.6}, {apY, 0.7}, {apZ, 0.8}, {apOcc, 0.5}, {apR1, 1.5}, {apR3, 3.5}}},
+        {"Ba1", {{apX, 0.1}, {apY, 0.2}, {apZ, 0.3}, {apBiso, 0.4}, {apOcc, 0.5}}},
+        {"O1", {{apX, 0.125}, {apY, 0.25}, {apZ, 0.375}, {apBiso, 0.5}, {apOcc, 1.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRefinement r;
+        r.SetPatternsCount(1);
+        r.SetPhasesCount(1);
+        TPhase& phase = r.GetPhase(0);
+        phase.Jbt = c.Jbt;
+        TMissingBlocks missing;
+        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(c.Text), missing));
+        if (c.Problem.empty())
+            EXPECT_EQ(missing.Warning("case.pcr"), "");
+        else
+            EXPECT_NE(missing.Warning("case.pcr").find(c.Problem), std::string::npos) << missing.Warning("case.pcr");
+        ASSERT_EQ(phase.AtomCount(), static_cast<int>(c.Read.size()));
+        for (int k = 0; k < phase.AtomCount(); ++k) {
+            const TAtom& atom = phase.GetAtom(k);
+            const std::string& label = c.Read[static_cast<std::size_t>(k)];
+            EXPECT_EQ(AtomNotRead(atom), label == "-") << "atom " << k + 1;
+            if (label == "-") continue;
+            EXPECT_EQ(atom.Name, label);
+            EXPECT_EQ(atom.Magnetic, label.starts_with("Fe")) << label;
+            if (atom.Magnetic) EXPECT_EQ(atom.MVec, 0) << label;
+            for (const auto& [param, value] : values.at(label)) EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << label;
+        }
+    }
+}
+
 TEST(ControlFile, PurelyMagneticAtoms) {
     const std::string text =
         "!Nat Dis\n   1   0\n!Atom Typ Mag Vek X Y Z Biso Occ Rx Ry Rz\n"
