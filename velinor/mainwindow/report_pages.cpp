@@ -328,7 +328,7 @@ private:
         const TErrorDouble composition = SiteComposition(phase, atom).ErrorScaled(F0());
         const int e = Preferences.ErrorLength;
         // Frac. also needs the site multiplicity of the summary.
-        const bool compositionNotRead = SiteCompositionNotRead(Refinement, phase, atom);
+        const bool compositionNotRead = SiteRowCompositionNotRead(Refinement, phase, atom);
         const std::string compositionText = ValueOrNotRead(compositionNotRead, composition.ToStr(2, false, e));
         const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
         const double perSite = atom.Mult == 0 ? 0 : 1.0 / atom.Mult;
@@ -360,7 +360,7 @@ private:
                              atom.Name, FloatToStr(mx.Value), FloatToStr(mx.Error), FloatToStr(F0()),
                              FloatToStr(F0() * mx.Error)));
         const bool spherical = phase.Jbt < 0 && phase.Jbt != -6;
-        const std::string vector = fmt::format(" {:2d}", atom.MVec);
+        const std::string vector = " " + VectorNumber(atom);
         if (!atom.HasImaginaryMoment()) {
             Line(Writer, {{Row({{" ", 7}, {spherical ? " Moment" : " Mx", 10}, {spherical ? " Phi" : " My", 10},
                                 {spherical ? " Theta" : " Mz", 10}, {" MType", 6}, {" MVec", 8}, {" ", 43}}),
@@ -381,6 +381,12 @@ private:
                            S.P}});
         }
         Line(Writer, {{MinusRule, S.P}});
+    }
+
+    // The number of the atom's propagation vector, not read where its line
+    // holds none (the atom lines of Jbt 0) or its block was not read.
+    static std::string VectorNumber(const TAtom& atom) {
+        return ValueOrNotRead(IsNotRead(atom.MVec), fmt::format("{:2d}", atom.MVec));
     }
 
     using THeadings = std::array<const char*, 3>;
@@ -407,7 +413,8 @@ private:
         const THeadings imaginary = ImaginaryMomentHeadings(phase);
         for (const TAtom& atom : phase.Atoms) {
             Line(Writer, {{Row({{Text(atom.Name), 7}, {AtomValue(atom, apX), 13}, {AtomValue(atom, apY), 13},
-                                {AtomValue(atom, apZ), 13}, {atom.mType, 6}, {fmt::format("{:2d}", atom.MVec), 6},
+                                {AtomValue(atom, apZ), 13}, {OrNotRead(AtomNotRead(atom), atom.mType), 6},
+                                {VectorNumber(atom), 6},
                                 {AtomValue(atom, apR1), 12}, {AtomValue(atom, apR2), 12},
                                 {AtomValue(atom, apR3), 12}}),
                            S.P}});

@@ -256,6 +256,42 @@ TEST(ReportPages, ValuesThatTheControlFileLacksAreNotRead) {
         EXPECT_TRUE(HasLine(reports.Lines(2), line)) << line;
 }
 
+// Two atoms as the control-file reader leaves them: a magnetic one of a Jbt 0
+// phase, whose atom line holds no Vek, and one of a purely magnetic phase
+// whose block was not read, which keeps only its label. Their vector number
+// and the second one's MType read "not read", never -999. Rows by hand from
+// the cell widths of the moment row (7, 10, 10, 11, 5, 8, 43) and of the
+// purely magnetic table (7, 13, 13, 13, 6, 6, 12, 12, 12).
+TEST(ReportPages, AMagneticAtomsVectorNumberThatIsNotReadSaysSo) {
+    TRefinement refinement;
+    refinement.SetPatternsCount(1);
+    refinement.SetPhasesCount(2);
+    TAtom& fe = refinement.GetPhase(0).AddAtom();
+    fe.Name = "Fe1";
+    fe.mType = "MFE3";
+    fe.N_t = 1;
+    fe.Magnetic = true;
+    fe.MVec = MissingInt;
+    fe.Params[apR1] = {2.5, 0};
+    TPhase& magnetic = refinement.GetPhase(1);
+    magnetic.Jbt = 1;
+    magnetic.PureMagnetic = true;
+    TAtom& mn = magnetic.AddAtom();
+    mn.Name = "Mn1";
+    mn.N_t = mn.MVec = mn.Mult = MissingInt;
+    mn.Params.fill({MissingReal, MissingReal});
+    TReports reports;
+    reports.Print(refinement);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-999"), std::string::npos) << r;
+    const auto& phases = reports.Lines(0);
+    EXPECT_TRUE(HasLine(phases, "        2.5       0.0       0.0       MFE3   not read" + std::string(43, ' ')))
+        << reports.Documents[0].Text();
+    const std::string notRead13 = " not read    ", notRead12 = " not read   ";
+    EXPECT_TRUE(HasLine(phases, "Mn1    " + notRead13 + notRead13 + notRead13 + "not read" + " not read" + notRead12 +
+                                    notRead12 + notRead12))
+        << reports.Documents[0].Text();
+}
+
 // Integrated intensities whose section is missing: no ratios, no extinctions.
 TEST(ReportPages, ScalesThatTheControlFileLacksAreNotRead) {
     TRefinement refinement;
@@ -374,7 +410,8 @@ std::string AtomRow(const std::vector<std::string>& lines, const std::string& na
 
 // Compos. (8 x occupancy) and Frac. (Compos. / 4) by hand: a number that could
 // not be read never enters them. An unread uncertainty leaves the value alone,
-// an unread value or multiplicity leaves "not read".
+// an unread value or multiplicity leaves "not read", and so does a row none of
+// whose values is read.
 TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
     const struct {
         const char* Name;
@@ -385,6 +422,12 @@ TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
          " 4.00     1.00      "},
         {"occupancy", [](TPhase& p) { p.Atoms[0].Params[apOcc].Value = MissingReal; }, " not read not read  "},
         {"general multiplicity", [](TPhase& p) { p.GenMult = MissingInt; }, " not read not read  "},
+        // A row of which no value is read, as a copy of a block that no row of the listing gives.
+        {"every uncertainty of its row",
+         [](TPhase& p) {
+             for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) p.Atoms[0].Params[param].Error = MissingReal;
+         },
+         " not read not read  "},
         {"site multiplicity 0 and no uncertainty",
          [](TPhase& p) {
              p.Atoms[0].Mult = 0;

@@ -329,7 +329,7 @@ TEST(ControlFile, AtomsOfEveryFixture) {
     } cases[] = {
         {"new-layout", "twopat", 0, 0, "Sr1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.61, 0.02083},
         {"new-layout", "twopat", 0, 1, "Ti1", "", 0, 0, false, true, 0, 0, 0, 0.42, 0.02083},
-        // type "O-2": the charge's minus moves every column by one
+        // type "O-2": the charge's minus is part of the type word
         {"new-layout", "twopat", 0, 2, "O1", "", 0, 0, false, true, 0.5, 0, 0, 0.78, 0.0625},
         {"new-layout", "twopat", 1, 0, "Mn1", "MMN2", 1, 1, true, true, 0, 0, 0, 0.35, 0.02083},
         {"new-layout", "twopat", 1, 1, "O1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.52, 0.02083},
@@ -735,7 +735,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
-             EXPECT_EQ(phase.GetAtom(1).Name, "-");
+             EXPECT_EQ(phase.GetAtom(1).Name, "Ti1");  // the label of its line
              EXPECT_EQ(phase.GetAtom(1).Params[apOcc].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(2).Name, "O1");
              EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
@@ -780,13 +780,13 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          "has a damaged block for atom 3 (O1) at line 44 of phase 1 (not read: atom 3 (O1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
-             EXPECT_EQ(phase.GetAtom(2).Name, "-");
+             EXPECT_EQ(phase.GetAtom(2).Name, "O1");
              EXPECT_EQ(phase.GetAtom(2).Params[apBiso].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(2).Params[apZ].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
              EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
          }},
-        // The charge of O-2 splits its type in two signed words: N_t is the eleventh.
+        // The type O-2 is one word, whatever its minus: N_t is the tenth.
         {"charged atom line cut before its N_t",
          Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
                   "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
@@ -800,14 +800,14 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
                   "      0.00410  0.00410  0.00520  0.00000  0.00000"),
          "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
-             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
+             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "Ti1");
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
          }},
         {"moment line cut before its magnetic phase",
          Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
          "has a damaged block for atom 1 (Mn1) at line 103 of phase 2 (not read: atom 1 (Mn1))",
          [](const TRefinement& r) {
-             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "Mn1");
              EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
          }},
         {"region line cut to one number", Replaced(Single(), "      120.00      180.00", "      120.00"),
@@ -1083,7 +1083,7 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
     EXPECT_DOUBLE_EQ(fe.Params[apR3].Value, 3.0);
     EXPECT_DOUBLE_EQ(fe.Params[apMagPh].Value, 45.0);
     EXPECT_DOUBLE_EQ(fe.Params[apB23].Value, -0.0006);
-    EXPECT_EQ(fe.MVec, -999);  // no "Vek" column
+    EXPECT_EQ(fe.MVec, -999);  // the atom lines of Jbt 0 hold no Vek
     const TAtom& o = phase.GetAtom(1);  // two numbers written together stay two words
     EXPECT_DOUBLE_EQ(o.Params[apX].Value, 0.125);
     EXPECT_DOUBLE_EQ(o.Params[apY].Value, -0.023);
@@ -1093,6 +1093,79 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
     EXPECT_TRUE(cu.Magnetic);
     EXPECT_TRUE(cu.Isotropic);
     EXPECT_DOUBLE_EQ(cu.Params[apR1].Value, -1.5);
+}
+
+// A phase of a Jbt that neither Jbt 0's nor Jbt 10's layout names reads its
+// atom lines in the layout they fit. A first atom line that fits neither
+// (Fe1's Y removed) leaves that atom alone not read; lines that fit no layout
+// (a word added to each) leave every atom not read, and are told. Expected
+// values from the lines below.
+TEST(ControlFile, APhaseOfAnotherJbtReadsTheLayoutItsAtomLinesFit) {
+    const std::string magnetic =
+        "!Nat Dis\n   3   0\n!Atom Typ Mag Vek X Y Z Biso Occ N_type Spc /Codes\n"
+        "Fe1 MFE3 1 0 0.10000 0.20000 0.30000 0.40000 0.50000 1 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "  1.0 2.0 3.0 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "Fe2 MFE3 1 0 0.60000 0.70000 0.80000 0.40000 0.50000 1 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "  1.5 2.5 3.5 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00 0.00 0.00\n"
+        "O1 O 1 0 0.12500 0.25000 0.37500 0.50000 1.00000 0 0\n  0.00 0.00 0.00 0.00 0.00\n";
+    const std::string nuclear =
+        "!Nat Dis\n   2   0\n!Atom Typ X Y Z Biso Occ In Fin N_t Spc /Codes\n"
+        "Ba1 BA 0.10000 0.20000 0.30000 0.40000 0.50000 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00\n"
+        "O1 O 0.12500 0.25000 0.37500 0.50000 1.00000 0 0 0 0\n  0.00 0.00 0.00 0.00 0.00\n";
+    const std::string fe1 = "Fe1 MFE3 1 0 0.10000 0.20000 0.30000 0.40000 0.50000 1 0\n";
+    const std::string ba1 = "Ba1 BA 0.10000 0.20000 0.30000 0.40000 0.50000 0 0 0 0\n";
+    const struct {
+        const char* What;
+        int Jbt;
+        std::string Text;
+        std::string Problem;  // empty: no warning
+        std::vector<std::string> Read;  // the labels of the atoms read, "-" for one not read
+    } cases[] = {
+        {"Jbt -6 in Jbt 10's layout", -6, magnetic, "", {"Fe1", "Fe2", "O1"}},
+        {"Jbt 15 in Jbt 10's layout", 15, magnetic, "", {"Fe1", "Fe2", "O1"}},
+        {"Jbt -6 with Fe1's Y removed", -6, Replaced(magnetic, fe1, "Fe1 MFE3 1 0 0.10000 0.30000 0.40000 0.50000 1 0\n"),
+         "has a damaged block for atom 1 (Fe1) at line 4 of phase 1 (not read: atom 1 (Fe1))", {"-", "Fe2", "O1"}},
+        {"Jbt -6 with a word added to every atom line", -6,
+         Replaced(Replaced(Replaced(magnetic, "0.50000 1 0\n", "0.50000 1 0 7\n"), "0.50000 1 0\n", "0.50000 1 0 7\n"),
+                  "1.00000 0 0\n", "1.00000 0 0 7\n"),
+         "has a damaged block for atom 1 (Fe1) at line 4 of phase 1 (not read: atoms 1 (Fe1), 2 and 3)",
+         {"-", "-", "-"}},
+        {"Jbt 2 in Jbt 0's layout", 2, nuclear, "", {"Ba1", "O1"}},
+        {"Jbt 2 with Ba1's Y removed", 2, Replaced(nuclear, ba1, "Ba1 BA 0.10000 0.30000 0.40000 0.50000 0 0 0 0\n"),
+         "has a damaged block for atom 1 (Ba1) at line 4 of phase 1 (not read: atom 1 (Ba1))", {"-", "O1"}},
+    };
+    // The values of each atom as its line gives them.
+    const std::map<std::string, std::vector<std::pair<TAtomParam, double>>> values{
+        {"Fe1", {{apX, 0.1}, {apY, 0.2}, {apZ, 0.3}, {apBiso, 0.4}, {apOcc, 0.5}, {apR1, 1.0}, {apR3, 3.0}}},
+        {"Fe2", {{apX, 0.6}, {apY, 0.7}, {apZ, 0.8}, {apOcc, 0.5}, {apR1, 1.5}, {apR3, 3.5}}},
+        {"Ba1", {{apX, 0.1}, {apY, 0.2}, {apZ, 0.3}, {apBiso, 0.4}, {apOcc, 0.5}}},
+        {"O1", {{apX, 0.125}, {apY, 0.25}, {apZ, 0.375}, {apBiso, 0.5}, {apOcc, 1.0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRefinement r;
+        r.SetPatternsCount(1);
+        r.SetPhasesCount(1);
+        TPhase& phase = r.GetPhase(0);
+        phase.Jbt = c.Jbt;
+        TMissingBlocks missing;
+        ASSERT_TRUE(GetAtomsPCR(r, TTextLines::FromText(c.Text), missing));
+        if (c.Problem.empty())
+            EXPECT_EQ(missing.Warning("case.pcr"), "");
+        else
+            EXPECT_NE(missing.Warning("case.pcr").find(c.Problem), std::string::npos) << missing.Warning("case.pcr");
+        ASSERT_EQ(phase.AtomCount(), static_cast<int>(c.Read.size()));
+        for (int k = 0; k < phase.AtomCount(); ++k) {
+            const TAtom& atom = phase.GetAtom(k);
+            const std::string& label = c.Read[static_cast<std::size_t>(k)];
+            EXPECT_EQ(AtomNotRead(atom), label == "-") << "atom " << k + 1;
+            if (label == "-") continue;
+            EXPECT_EQ(atom.Name, label);
+            EXPECT_EQ(atom.Magnetic, label.starts_with("Fe")) << label;
+            if (atom.Magnetic) EXPECT_EQ(atom.MVec, 0) << label;
+            for (const auto& [param, value] : values.at(label)) EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << label;
+        }
+    }
 }
 
 TEST(ControlFile, PurelyMagneticAtoms) {
@@ -1123,10 +1196,9 @@ TEST(ControlFile, PurelyMagneticAtoms) {
     }
 }
 
-// An atom line holds as many words as its header names columns before
-// "/Codes", a moment line 7 and a beta line 6, counted before the comment as
-// signed words: a charged type is one word, two numbers written together are
-// two. A codes line holds any count of codes. In a purely magnetic phase the
+// An atom line holds the 11 words of its phase's layout, a moment line 7 and
+// a beta line 6, counted before the comment as signed words: a charged type
+// is one word, two numbers written together are two. A codes line holds any count of codes. In a purely magnetic phase the
 // atom line holds at least the 12 words read and the third line at least 7.
 // A line with more words or fewer leaves its atom not read and is told; the
 // next atom is read as written. Expected values from the lines below.
@@ -1199,7 +1271,8 @@ TEST(ControlFile, AnAtomBlockLineHoldsTheWordsOfItsKind) {
         if (c.Told) {
             EXPECT_NE(missing.Warning("case.pcr").find("has a damaged block for atom 1 ("), std::string::npos)
                 << missing.Warning("case.pcr");
-            EXPECT_EQ(phase.GetAtom(0).Name, "-");
+            EXPECT_TRUE(AtomNotRead(phase.GetAtom(0)));
+            EXPECT_EQ(phase.GetAtom(0).Name, c.Block.substr(0, c.Block.find(' ')));  // the label of its line
         }
         for (const auto& [param, value] : c.Values) EXPECT_DOUBLE_EQ(phase.GetAtom(0).Params[param].Value, value) << param;
         EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apZ].Value, 0.486);
@@ -1232,6 +1305,56 @@ TEST(ControlFile, WholeFixturesGiveNoWarning) {
         const TRead read = ReadFile(dir, base);
         EXPECT_TRUE(read.Result);
         EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+    }
+}
+
+// The numbers of dsmo's instrument, region, profile and cell lines written in
+// the exponent forms that Tarvik reads, Fortran's "1.2D-01" among them: each
+// line reads as its text says, with no warning. Expected values from the
+// edited lines.
+TEST(ControlFile, NumbersInExponentFormsOfARealFileReadAsWritten) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::string whole = FileText(Real / "dsmo-xray" / "dsmo.pcr");
+    const struct {
+        const char *From, *To;
+        std::function<void(const TRefinement&)> Check;
+    } cases[] = {
+        {" 1.540560 1.544390  0.50000", " 1.54056D+00 1.54439d0  5.0E-01",
+         [](const TRefinement& r) {
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda1, 1.54056);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda2, 1.54439);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Ratio, 0.5);
+         }},
+        {"      100.00      160.00", "      1.0D+02      1.6e+02",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.GetPattern(0).Excluded.size(), 2U);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Excluded[1].Low, 100);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Excluded[1].High, 160);
+         }},
+        {" 0.10000E-02   0.00000   0.00000", " 0.10000E-02   0.0D+00   1.5d-01",
+         [](const TRefinement& r) { EXPECT_DOUBLE_EQ(r.GetPhase(0).Bov.GetValue(0), 0.15); }},
+        {"   0.004133  -0.007618   0.006255   0.018961", "   4.133D-03  -7.618E-03   6.255d-3   1.8961e-2",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_DOUBLE_EQ(phase.U.GetValue(0), 0.004133);
+             EXPECT_DOUBLE_EQ(phase.V.GetValue(0), -0.007618);
+             EXPECT_DOUBLE_EQ(phase.W.GetValue(0), 0.006255);
+             EXPECT_DOUBLE_EQ(phase.X.GetValue(0), 0.018961);
+         }},
+        {"   5.402010   5.414940   7.628320  90.000000", "   5.402010D+00   5.41494E0   7.628320  9.0D+01",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_DOUBLE_EQ(phase.CellA.GetValue(0), 5.40201);
+             EXPECT_DOUBLE_EQ(phase.CellB.GetValue(0), 5.41494);
+             EXPECT_DOUBLE_EQ(phase.CellAlpha.GetValue(0), 90);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.To);
+        const TTextRead read = ReadText(Replaced(whole, c.From, c.To), "dsmo.pcr", NoResFile);
+        ASSERT_EQ(read.Error, "");
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        c.Check(*read.Refinement);
     }
 }
 
@@ -1719,7 +1842,8 @@ TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
 
 // After a damaged atom block each atom from it on is found by the shape of
 // the blocks from the phase's end back: a line doubled, deleted or with an N_t
-// that is no number moves no atom, and the warning names every atom not read.
+// that is no number moves no atom, and the warning names every atom not read;
+// the damaged block's atom, when it is not read, keeps the label of its line.
 // Names and values from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
 TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
     const std::string ba1 = "Ba1    BA+2    0.00000  0.00000  0.00000  0.35000   0.12500   0   0   0    0\n";
@@ -1733,19 +1857,24 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         TEdits edits;
         const char* problem;
         std::vector<std::string> names;
+        std::vector<bool> read;
     } cases[] = {
         // a doubled line leaves a copy of the atom's own below its first line
-        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 (Ba1) at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 (Ba1) at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"},
+         {true, true, true, true}},
         {"Ba1's codes doubled", {{ba1Codes, ba1Codes + ba1Codes}}, "atom 2 at line 40 of phase 1",
-         {"Ba1", "Ti1", "O1", "O2"}},
+         {"Ba1", "Ti1", "O1", "O2"}, {true, true, true, true}},
         {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 (Ba1) at line 38 of phase 1 (not read: atom 1 (Ba1))",
-         {"-", "Ti1", "O1", "O2"}},
-        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 (O1) at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+         {"Ba1", "Ti1", "O1", "O2"}, {false, true, true, true}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 (O1) at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"},
+         {true, true, true, true}},
         {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
-         "atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))", {"Ba1", "-", "O1", "O2"}},
+         "atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))", {"Ba1", "Ti1", "O1", "O2"},
+         {true, false, true, true}},
         // the last atom's line doubled leaves the blocks before it unknown
         {"Ba1's codes deleted, O2's line doubled", {{ba1Codes, ""}, {o2, o2 + o2}},
-         "atom 1 (Ba1) at line 38 of phase 1 (not read: atoms 1 (Ba1), 2 and 3)", {"-", "-", "-", "O2"}},
+         "atom 1 (Ba1) at line 38 of phase 1 (not read: atoms 1 (Ba1), 2 and 3)", {"Ba1", "-", "-", "O2"},
+         {false, false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -1760,20 +1889,21 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         for (int k = 0; k < 4; ++k) {
             const TAtom& atom = phase.GetAtom(k);
             EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
-            EXPECT_EQ(atom.N_t == MissingInt, atom.Name == "-") << atom.Name;
+            EXPECT_EQ(AtomNotRead(atom), !c.read[static_cast<std::size_t>(k)]) << atom.Name;
+            if (AtomNotRead(atom)) EXPECT_EQ(atom.Mult, MissingInt) << atom.Name;
         }
-        if (c.names[3] == "O2") {
+        if (c.read[3]) {
             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
         }
-        if (c.names[1] == "Ti1") {
+        if (c.read[1]) {
             EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
         }
     }
 }
 
-// Every line of every real control file doubled, and deleted: each atom that
-// the read gives a name is the atom the whole file has in that place, with
-// all its values; a damaged block moves none of them. The whole files' atoms
+// Every line of every real control file doubled, and deleted: each atom read
+// is the atom the whole file has in that place, with all its values, and one
+// not read keeps at most that atom's label; a damaged block moves none of them. The whole files' atoms
 // are those of RealFolders, typed from their text.
 TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
     SKIP_WITHOUT_REAL_DATA();
@@ -1794,7 +1924,13 @@ TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
                     const TPhase& phase = read->GetPhase(p);
                     if (phase.AtomCount() != whole->GetPhase(p).AtomCount()) continue;
                     for (int k = 0; k < phase.AtomCount(); ++k) {
-                        if (IsNotRead(phase.GetAtom(k).Name)) continue;
+                        if (AtomNotRead(phase.GetAtom(k))) {
+                            const std::string& name = phase.GetAtom(k).Name;
+                            EXPECT_TRUE(IsNotRead(name) || name == whole->GetPhase(p).GetAtom(k).Name)
+                                << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
+                                << ": atom " << k + 1 << " of phase " << p + 1 << " not read as " << name;
+                            continue;
+                        }
                         ++atomsRead;
                         EXPECT_EQ(phase.GetAtom(k), whole->GetPhase(p).GetAtom(k))
                             << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
