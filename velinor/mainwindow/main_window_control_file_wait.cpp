@@ -33,6 +33,9 @@ bool TfrmMain::JoinsControlFileWait(const TReadFileRequest& request) {
     if (!FWaitingRead) return false;
     if (SameFile(FWaitingRead->Request, request)) {
         DebugLog("TfrmMain.ReadFile -> joins the wait for \"" + request.FileName + "\" to be still");
+        // The read at the end of the wait is this one: preferences applied
+        // meanwhile go into it.
+        FWaitingRead->Request = request;
         return true;
     }
     EndControlFileWait();
