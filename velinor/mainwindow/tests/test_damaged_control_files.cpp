@@ -198,6 +198,7 @@ TEST_F(DamagedControlFiles, ARowThatIsNotReadKeepsItsLabelAndShowsNoValue) {
         const std::size_t at = text.find(c.From);
         ASSERT_NE(at, std::string::npos);
         WriteText(pcr, text.replace(at, c.From.size(), c.To));
+        testing::AgeByAnHour(pcr);  // a file left damaged, not one being written
         UserInterface.Calls.clear();
         TfrmMain& window = Open({QString::fromStdString(pcr.string())});
         window.resize(1100, 760);

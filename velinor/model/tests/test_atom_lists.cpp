@@ -772,8 +772,9 @@ TEST(AtomList, NatZeroAboveAtomBlocksIsTold) {
             EXPECT_EQ(read.Refinement->GetPhase(p).AtomCount(), 0) << where;
             EXPECT_EQ(read.Refinement->GetPhase(p).Composition, "not read") << where;
             for (int other = 0; other < folder.Whole().PhasesCount(); ++other)
-                if (other != p)
+                if (other != p) {
                     EXPECT_EQ(read.Refinement->GetPhase(other).Atoms, folder.Whole().GetPhase(other).Atoms) << where;
+                }
         }
     }
     EXPECT_GE(reads, 9);

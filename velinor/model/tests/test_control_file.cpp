@@ -1162,7 +1162,9 @@ TEST(ControlFile, APhaseOfAnotherJbtReadsTheLayoutItsAtomLinesFit) {
             if (label == "-") continue;
             EXPECT_EQ(atom.Name, label);
             EXPECT_EQ(atom.Magnetic, label.starts_with("Fe")) << label;
-            if (atom.Magnetic) EXPECT_EQ(atom.MVec, 0) << label;
+            if (atom.Magnetic) {
+                EXPECT_EQ(atom.MVec, 0) << label;
+            }
             for (const auto& [param, value] : values.at(label)) EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << label;
         }
     }
@@ -1890,7 +1892,9 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
             const TAtom& atom = phase.GetAtom(k);
             EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
             EXPECT_EQ(AtomNotRead(atom), !c.read[static_cast<std::size_t>(k)]) << atom.Name;
-            if (AtomNotRead(atom)) EXPECT_EQ(atom.Mult, MissingInt) << atom.Name;
+            if (AtomNotRead(atom)) {
+                EXPECT_EQ(atom.Mult, MissingInt) << atom.Name;
+            }
         }
         if (c.read[3]) {
             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
