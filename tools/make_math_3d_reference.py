@@ -52,6 +52,26 @@ def eigen_cases():
     return cases
 
 
+def close_eigen_cases():
+    """Two diagonal elements that differ by a few millionths of their size
+    or less, split by an off-diagonal element hundreds of times larger than
+    their difference, beside a third element of another size: eigenvalues
+    ascending (upper triangles by rows, in single precision)."""
+    uppers = [
+        [1.0, 1e-3, 0.0, 1.000001, 0.0, 1e5],
+        [-7e4, 0.0, 0.0, 2.0, 1e-4, 2.0000002],
+        [3.0, 2e-3, 5e-2, -2e6, 1.0, 3.00001],
+        [1.0, 1e-5, 0.0, 1e-3, 1e-6, 1.000001e-3],
+        [-0.25, 0.0, 3e-4, 8e6, 0.0, -0.2500002],
+    ]
+    cases = []
+    for k, upper in enumerate(uppers):
+        upper = np.array(upper).astype(np.float32).astype(np.float64)
+        m = np.array([[upper[0], upper[1], upper[2]], [upper[1], upper[3], upper[4]], [upper[2], upper[4], upper[5]]])
+        cases.append((f"close{k}", {"upper": upper, "values": np.linalg.eigvalsh(m)}))
+    return cases
+
+
 def inverse_cases():
     cases = []
     for k in range(6):
@@ -147,6 +167,7 @@ def generator_cases():
 def main():
     folder = sys.argv[1]
     write(folder, "eigen", eigen_cases())
+    write(folder, "close_eigen", close_eigen_cases())
     write(folder, "inverse", inverse_cases())
     write(folder, "plane_fit", plane_cases())
     write(folder, "sphere", sphere_cases())

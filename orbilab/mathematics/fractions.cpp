@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -46,15 +47,19 @@ std::string integral_text(float v, int n, const FractionLayout& layout) {
     return text;
 }
 
-// The first numerator j, and for it the first denominator d, with j / d
-// within epss of magnitude, as a scan of every pair in that order finds it;
-// 0 when there is none. Only the denominators for which j / d can lie within
-// epss (with a margin for the rounding of the single-precision quotient) are
-// tried, each by the scan's own test.
+// Of the pairs j / d that pass the scan's test (j * (1/d) within epss of
+// magnitude, in single precision), the one whose exact value lies nearest to
+// magnitude; of equally near ones the first in the scan's order (smallest
+// numerator, then smallest denominator), which also gives lowest terms. The
+// first pair alone would write a wide tolerance's neighbour: 1/23 for 1/24 at
+// 0.002, 6/7 for 7/8 at 0.02. The distances are taken in double precision:
+// in single precision 15/18 could come nearer than 5/6. 0 when no pair
+// passes. Only the denominators for which j / d can lie within epss (with a
+// margin for the rounding of the single-precision quotient) are tried.
 struct Small_Fraction {
     int numerator = 0, denominator = 0;
 };
-Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layout) {
+Small_Fraction nearest_small_fraction(float magnitude, const FractionLayout& layout) {
     using zorb_math_general::negligibler;
     if (!std::isfinite(magnitude)) return {};
     const double tolerance = zorb_math_general::epss > 0 ? static_cast<double>(zorb_math_general::epss) : 0.0;
@@ -63,6 +68,8 @@ Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layou
     const double reach = tolerance + 1.0e-5 + 1.0e-6 * (tolerance + m);
     const double high = m + reach, low = m - reach;
     const double largest = layout.max_denominator;
+    Small_Fraction nearest;
+    double nearest_distance = std::numeric_limits<double>::infinity();
     for (int j = 1; j <= layout.max_numerator; ++j) {
         // The quotients are positive and at most largest + 1 here, so a
         // truncation is their floor.
@@ -71,10 +78,16 @@ Small_Fraction first_small_fraction(float magnitude, const FractionLayout& layou
         const int first = std::max(2, static_cast<int>(below));
         int last = static_cast<int>(above);
         if (last < above) ++last;
-        for (int d = first; d <= last; ++d)
-            if (negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude)) return {j, d};
+        for (int d = first; d <= last; ++d) {
+            if (!negligibler(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - magnitude)) continue;
+            const double distance = std::abs(static_cast<double>(j) / d - m);
+            if (distance < nearest_distance) {
+                nearest = {j, d};
+                nearest_distance = distance;
+            }
+        }
     }
-    return {};
+    return nearest;
 }
 
 // Numerators and denominators have one or two digits.
@@ -85,7 +98,7 @@ void append_small(std::string& text, int n) {
 
 std::string written_fraction(float v, const FractionLayout& layout) {
     if (zorb_math_general::zbelongn(v)) return integral_text(v, zorb_math_general::nint(v), layout);
-    if (const Small_Fraction f = first_small_fraction(std::abs(v), layout); f.numerator > 0) {
+    if (const Small_Fraction f = nearest_small_fraction(std::abs(v), layout); f.numerator > 0) {
         std::string text(1, v > 0 ? '+' : '-');
         append_small(text, f.numerator);
         text += '/';

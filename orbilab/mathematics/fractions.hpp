@@ -3,10 +3,11 @@
 // "(1/2,0,-1/4)", and a fraction or number read back from text.
 //
 // The one-digit writers try numerators and denominators up to 9, the
-// two-digit ones up to 24, the smallest numerator first and for it the
-// smallest denominator, so 0.5 is "+1/2", never "+2/4". A value that is no
-// such fraction is written with its decimals; one too large for its field
-// shows as asterisks.
+// two-digit ones up to 24, and of the fractions within epss write the one
+// nearest to the value; of equally near ones the smallest numerator and for
+// it the smallest denominator, so 0.5 is "+1/2", never "+2/4". A value that
+// is no such fraction is written with its decimals; one too large for its
+// field shows as asterisks.
 #pragma once
 
 #include <array>

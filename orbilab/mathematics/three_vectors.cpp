@@ -147,11 +147,14 @@ struct Jacobi {
     void annihilate(int p, int q) {
         constexpr float small = 1.0e-7f;
         const float d = e(p, p) - e(q, q);
-        // Equal relative to the pair itself: beside a much larger element,
-        // distinct small ones would pass an absolute test and be averaged.
-        if (std::abs(d) <= small * std::max(std::abs(e(p, p)), std::abs(e(q, q)))) {
+        // Both tests are relative to the pair itself: beside a much larger
+        // element, distinct small diagonal elements would pass an absolute
+        // test and be averaged, and an off-diagonal one that splits two close
+        // ones (1e-3 between 1 and 1.000001 beside 1e5) would be dropped.
+        const float pair = small * std::max(std::abs(e(p, p)), std::abs(e(q, q)));
+        if (std::abs(d) <= pair) {
             reflect(p, q, 0.70710677f, 0.70710677f);
-        } else if (std::abs(e(p, q)) > small) {
+        } else if (std::abs(e(p, q)) > pair) {
             const float k = 2.0f * e(p, q) * (d > 0 ? 1.0f : -1.0f);
             // d^2 + k^2 overflows once |d| or |k| passes 1.8e19: r = inf gave
             // cs = 0.707 and sn = 0, which is no reflection.
@@ -279,10 +282,10 @@ void matrix_diageigen(const Mat3<float>& a, Vec3<float>& eigenvalues, Mat3<float
         eigenvectors = jacobi.c;
         return;
     }
-    // The rotations' thresholds are absolute and the convergence test sums
-    // squares: the matrix is scaled by a power of two, exactly, so that its
-    // largest element lies in [0.5, 1). The results then do not depend on the
-    // matrix's scale, and no square can overflow or vanish.
+    // The convergence test sums squares: the matrix is scaled by a power of
+    // two, exactly, so that its largest element lies in [0.5, 1). No square
+    // can then overflow or vanish, and the results do not depend on the
+    // matrix's scale.
     const int scale = largest_element_exponent(a);
     for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j) jacobi.e(i, j) = std::ldexp(a(i, j), -scale);

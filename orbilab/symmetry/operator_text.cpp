@@ -74,6 +74,7 @@ enum class Expression_Fault : std::uint8_t {
   two_points,
   blank_between_digits,
   sign_without_term,
+  sign_after_slash,
   slash_without_numerator,
   point_without_digits,
   digit_after_letter,
@@ -160,9 +161,12 @@ struct Expression_Reader {
     term.number().add_digit(d);
   }
   // A sign sets rather than flips, so one that follows another ("x++1/2",
-  // "--x") or ends the expression ("x+") stands for nothing that was meant.
+  // "--x"), a slash ("z-1/+4") or ends the expression ("x+") stands for
+  // nothing that was meant.
   void add_sign(int s) {
     if (awaiting_term) note(Expression_Fault::sign_without_term);
+    // "1/+4" and "1/-4": the sign would replace the one before the numerator.
+    if (term.slash && !term.denominator.has_digits) note(Expression_Fault::sign_after_slash);
     if (term.complete()) {
       add_to_earlier_terms();
       term = {};
@@ -253,6 +257,7 @@ const char* expression_fault_message(Expression_Fault fault) {
     case Expression_Fault::two_points: return " Two decimal points in one number of operator string: ";
     case Expression_Fault::blank_between_digits: return " Blank between two digits in operator string: ";
     case Expression_Fault::sign_without_term: return " Sign with no term after it in operator string: ";
+    case Expression_Fault::sign_after_slash: return " Sign after a slash in operator string: ";
     case Expression_Fault::slash_without_numerator: return " Slash without a numerator in operator string: ";
     case Expression_Fault::point_without_digits: return " Decimal point without digits in operator string: ";
     case Expression_Fault::digit_after_letter: return " Number right after a coordinate letter in operator string: ";
@@ -544,10 +549,11 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
   rot = {};
   if (tr != nullptr) *tr = {0.f, 0.f, 0.f};
   std::size_t pos = static_cast<std::size_t>(std::max(start, 0));
+  Scan_End end = Scan_End::text_end;
   for (int i = 0; i < 3; ++i) {
     const std::size_t begin = pos;
     Expression_Reader e;
-    const Scan_End end = begin < body.size() ? scan_expression(body, pos, i, rot, e) : Scan_End::text_end;
+    end = begin < body.size() ? scan_expression(body, pos, i, rot, e) : Scan_End::text_end;
     if (end == Scan_End::invalid_character) {
       set_err_symm(std::string(" Invalid character... ") + body[pos] + " in operator string");
       return;
@@ -563,6 +569,14 @@ void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr
       set_err_symm(" Blank operator field");
       return;
     }
+  }
+  // A separator after the third expression: what follows it, or its lack,
+  // would be dropped unsaid ("y,-x,-z,x" read as y,-x,-z).
+  if (end == Scan_End::separator) {
+    set_err_symm((pos < body.size() ? " More than three expressions in operator string: "
+                                    : " Separator after the third expression of operator string: ") +
+                 std::string(text));
+    return;
   }
   if (check_det && determinant_is_zero(rot))
     set_err_symm(std::string(" The above operator is wrong: ") + std::string(text));

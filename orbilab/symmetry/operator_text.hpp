@@ -17,13 +17,15 @@ namespace zorb_crystallographic_symmetry {
 // the value as written, the sum of its terms ("x-1/4" gives -1/4, "3/2" 1.5,
 // "1.5/3" 1/2, "x+1/2-1/4" 1/4), formed exactly before it is rounded to single
 // precision. Blanks are skipped, but not between two digits. Raises err_symm
-// for a character outside the grammar, an empty expression, a blank between
-// two digits, a sign with no term after it ("x+", "--x"), a slash without a
-// numerator, a point without digits, a missing or zero denominator, a number
-// with two slashes or two decimal points, a number whose integers exceed 64
-// bits, a letter twice in one expression ("x-x"), a coefficient that is no
-// whole number ("0.5x", "1/2x") or beyond int, a translation of 1024 cells or
-// more or, unless check_det is false, a zero determinant.
+// for a character outside the grammar, an empty expression, a fourth one or
+// a separator after the third ("x,y,z,x", "x,y,z*"), a blank between two
+// digits, a sign with no term after it ("x+", "--x") or right after a slash
+// ("z-1/+4"), a slash without a numerator, a point without digits, a missing
+// or zero denominator, a number with two slashes or two decimal points, a
+// number whose integers exceed 64 bits, a letter twice in one expression
+// ("x-x"), a coefficient that is no whole number ("0.5x", "1/2x") or beyond
+// int, a translation of 1024 cells or more or, unless check_det is false, a
+// zero determinant.
 void read_xsym(std::string_view text, int start, Mat3<int>& rot, Vec3<float>* tr = nullptr, bool check_det = true);
 
 // The triplet of an integer rotation: "-y,x-y,z+1/3"; a coefficient beyond

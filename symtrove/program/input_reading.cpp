@@ -12,6 +12,7 @@
 #include "orbilab/mathematics/numbers.hpp"
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/mathematics/tolerances.hpp"
+#include "orbilab/symmetry/orbits.hpp"
 #include "orbilab/symmetry/space_group_record.hpp"
 #include "orbilab/symmetry/suborbits.hpp"
 #include "orbilab/tables/symmetry_tables.hpp"
@@ -150,6 +151,40 @@ constexpr std::size_t frame_width = 57;
 constexpr std::string_view no_space_group =
     " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 
+// What splits the orbit of an ATOM line into sites and labels their points:
+// the operators held, in their numbering, the space group and the little
+// group of k by which the orbit is split, and the lattice letter.
+struct Split_Group {
+    std::vector<zcs::Sym_Oper_Type> held;
+    std::vector<zcs::Sym_Oper_Type> space_group;
+    std::vector<int> little_group;
+    char lattice = ' ';
+    bool operator==(const Split_Group&) const = default;
+};
+
+Split_Group split_group_now() {
+    Split_Group g;
+    for (int j = 0; j < std::clamp(kp::ngk, 0, kp::max_operators); ++j)
+        g.held.push_back({kp::ir[static_cast<std::size_t>(j)], kp::t[static_cast<std::size_t>(j)]});
+    const auto operators = zcs::held_operators(gk.sg.Operators, gk.sg.Multiplicity);
+    g.space_group.assign(operators.begin(), operators.end());
+    g.little_group.assign(gk.iop.begin(), gk.iop.begin() + std::clamp(gk.ngk, 0, static_cast<int>(gk.iop.size())));
+    g.lattice = lat_type;
+    return g;
+}
+
+// A line of sites and the group held when it was read.
+struct Site_Line {
+    std::size_t line;
+    Split_Group group;
+};
+
+// The points of a SUBL line are matched to the operators held, up to the
+// lattice's translations; the space group and G_k split nothing there.
+bool matches_points_alike(const Split_Group& a, const Split_Group& b) {
+    return a.held == b.held && a.lattice == b.lattice;
+}
+
 // What read_sym keeps from one line to the next.
 struct Reading {
     std::string ke1 = "     ";  // label of k: two characters and three blanks
@@ -162,11 +197,49 @@ struct Reading {
     std::vector<std::string> notes;  // ATOM positions whose orbit splits under G_k
     std::string spgr_line;           // the last SPGR line, and the last GEN line
     std::string gen_line;
+    std::size_t spgr_index = 0;      // the place of the last SPGR line
     std::vector<std::size_t> kvec_lines;
+    std::optional<Split_Group> group_held;  // as the last line that built it left it
+    std::optional<Site_Line> first_split;       // the first ATOM line whose orbit a group split
+    std::optional<Site_Line> first_sublattice;  // the first SUBL line whose points a group matched
 };
 
 // The line of the SPGR symbol or GEN list from which the group is built.
 const std::string& group_line(const Reading& r) { return sv::spgr_read ? r.spgr_line : r.gen_line; }
+
+// The refusal of line i (SPGR or KVEC), which built another group than the
+// one that made the sites of an earlier line. The line named is the last
+// SPGR line when the space group or its lattice changed (a GEN list builds
+// the group only where no SPGR line stands above, and one GEN line alone may
+// give it), else the KVEC line, which changed the little group.
+void refuse_group_change(std::size_t i, const Reading& r, const Split_Group& now, const Split_Group& before,
+                         std::string_view made_sites) {
+    const bool group_changed = now.space_group != before.space_group || now.lattice != before.lattice;
+    const std::string change = group_changed ? fmt::format("SPGR line {} changes the group", r.spgr_index + 1)
+                                             : fmt::format("KVEC line {} changes the little group", i + 1);
+    set_err_symtrove(fmt::format(" => The {} after {}", change, made_sites));
+}
+
+// After line i (SPGR or KVEC) built the group anew: the sites of the ATOM
+// and SUBL lines above are analysed by the group that made them, or the
+// input is refused, as orbits are not split again nor points matched again.
+void group_built(std::size_t i, Reading& r) {
+    Split_Group now = split_group_now();
+    if (r.first_split && !(now == r.first_split->group)) {
+        refuse_group_change(i, r, now, r.first_split->group,
+                            fmt::format("the ATOM line {} was split by it: put SPGR and KVEC above the ATOM lines",
+                                        r.first_split->line + 1));
+        return;
+    }
+    if (r.first_sublattice && !matches_points_alike(now, r.first_sublattice->group)) {
+        refuse_group_change(i, r, now, r.first_sublattice->group,
+                            fmt::format("the points of the SUBL line {} were matched to its operators: put SPGR and "
+                                        "KVEC above the SUBL lines",
+                                        r.first_sublattice->line + 1));
+        return;
+    }
+    r.group_held = std::move(now);
+}
 
 void stop_without_space_group() {
     listing() << no_space_group << '\n';
@@ -252,6 +325,7 @@ void read_spgr(std::size_t i, Reading& r) {
     zcs::spaceg = std::string(su::without_leading_blanks(su::cut_to(rest_from(slin[i], value_column), spaceg_width)));
     listing() << " => Symbol of the space group: " << zcs::spaceg << '\n';
     r.spgr_line = trimmed_text(slin[i]);
+    r.spgr_index = i;
     if (r.gk_given) {
         given_case_space_group(r.spgr_line);
         if (err_symtrove) return;
@@ -259,7 +333,9 @@ void read_spgr(std::size_t i, Reading& r) {
     sv::spgr_read = true;
     sv::gen_read = false;
     look_up_generators();
-    if (r.gk_given && sv::kvec_read) little_group_of_block();
+    if (!r.gk_given) return;
+    if (sv::kvec_read) little_group_of_block();
+    if (!err_symtrove) group_built(i, r);
 }
 
 void read_gen(std::size_t i, Reading& r) {
@@ -294,6 +370,7 @@ void read_kvec(std::size_t i, Reading& r) {
     } else {
         computed_representations(r.ke1, group_line(r));
     }
+    if (!err_symtrove && (!r.gk_given || sv::spgr_read)) group_built(i, r);
     const auto next = std::upper_bound(r.kvec_lines.begin(), r.kvec_lines.end(), i);
     if (!err_symtrove && next != r.kvec_lines.end())
         listing() << fmt::format(" => This k is replaced by that of the KVEC line below, line {}\n", *next + 1);
@@ -330,12 +407,31 @@ std::optional<Vec3<float>> atom_position() {
     return Vec3<float>{sv::vet[0], sv::vet[1], sv::vet[2]};
 }
 
+// The parts of an ATOM line after its keyword that are missing: the label
+// when the line holds no word, the type when none or a number stands in its
+// place ("ATOM Mn1 0.5 0 0"), and the coordinates that the numbers from there
+// on do not give.
+std::string missing_atom_parts(std::string_view label, std::string_view type) {
+    const bool type_missing = type.empty() || parse_real(type).has_value();
+    const int coordinates = sv::iv + (type_missing && !type.empty() ? 1 : 0);
+    std::vector<std::string_view> parts;
+    if (label.empty()) parts.push_back("the label");
+    if (type_missing) parts.push_back("the type");
+    constexpr std::array<std::string_view, 3> missing_coordinates{
+        "the coordinates x, y and z", "the coordinates y and z", "the coordinate z"};
+    if (coordinates < 3) parts.push_back(missing_coordinates[static_cast<std::size_t>(coordinates)]);
+    std::string text;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        text += std::string(p == 0 ? "" : p + 1 == parts.size() ? " and " : ", ") + std::string(parts[p]);
+    return text;
+}
+
 // Why atom_position gave no position: the numbers stop at a word that is none,
-// or too few are given.
-std::string_view missing_position_reason() {
+// or a part of the line is missing.
+std::string missing_position_reason(std::string_view label, std::string_view type) {
     if (su::err_string) return " => Error reading the position (decimal numbers expected) on the line: ";
-    if (sv::iv == 0) return " => No coordinate of the position given on the line: ";
-    return " => Fewer than three coordinates of the position given on the line: ";
+    return " => An ATOM line holds a label, a type and three coordinates (x, y, z); this one lacks " +
+           missing_atom_parts(label, type) + ": ";
 }
 
 // The first orbit point of each sub-orbit, sub-orbit 1 starting at point 0.
@@ -378,10 +474,10 @@ bool little_group_known(const Reading& r) {
 
 void read_atom(std::size_t i, Reading& r) {
     std::string atcod = cut_keyword_and_label(slin[i]);
-    su::cutst(sv::adline);  // a word the analysis does not use
+    const std::string type = su::cutst(sv::adline);  // a word the analysis does not use
     std::optional<Vec3<float>> position = atom_position();
     if (!position) {
-        set_err_symtrove(std::string(missing_position_reason()) + trimmed_text(slin[i]));
+        set_err_symtrove(missing_position_reason(atcod, type) + trimmed_text(slin[i]));
         return;
     }
     if (!within_coordinate_limit(*position, trimmed_text(slin[i]))) return;
@@ -413,6 +509,7 @@ void read_atom(std::size_t i, Reading& r) {
     if (!little_group.empty() && !sv::too_many && !suborbits_make_one_orbit(*position, first_site, sv::nsites))
         return;
     sv::atom_read = true;
+    if (r.group_held && !r.first_split) r.first_split = Site_Line{i, *r.group_held};
 }
 
 bool read_sublattice_positions(std::size_t i, const std::string& atcod, int n, sv::Site& site) {
@@ -458,6 +555,7 @@ void read_subl(std::size_t i, Reading& r) {
     site.mult = n;
     determ_symmops(sv::nsites - 1);
     sv::atom_read = true;
+    if (r.group_held && !r.first_sublattice) r.first_sublattice = Site_Line{i, *r.group_held};
 }
 
 struct Keyword {

@@ -265,19 +265,26 @@ bool is_request_line(std::string_view line) {
     return (kl.key == full_group_key || kl.key == extended_key) && zsu::trimmed(kl.rest).empty();
 }
 
-std::string database_directory(std::string_view path_name) {
-    return std::string(zsu::trimmed(path_name)) + "/Databases/";
+std::optional<std::string> database_directory(std::string_view path_name) {
+    const std::string_view suite = zsu::trimmed(path_name);
+    if (suite.empty()) return std::nullopt;
+    return std::string(suite) + "/Databases/";
 }
 
-bool database_prepass(std::vector<std::string>& lines, std::string_view directory) {
+bool database_prepass(std::vector<std::string>& lines, std::optional<std::string_view> directory) {
     if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return is_request_line(l); })) return false;
+    // Without TARVIK the table would be looked for in /Databases, a folder at the root.
+    if (!directory) {
+        set_err_symtrove(" => The PIR table is read from $TARVIK/Databases/PIR_data.txt, and TARVIK is unset or empty");
+        return false;
+    }
     std::string spaceg;
     if (!read_group_and_k(lines, spaceg)) return false;
     std::vector<std::string> prepared;
     bool after_request = false;
     for (const std::string& line : lines) {
         if (is_request_line(line)) {
-            const std::optional<std::vector<std::string>> block = requested_block(key_of(line).key, directory, spaceg);
+            const std::optional<std::vector<std::string>> block = requested_block(key_of(line).key, *directory, spaceg);
             if (!block) return false;
             prepared.insert(prepared.end(), block->begin(), block->end());
             after_request = true;
@@ -375,7 +382,8 @@ int run_on_initial_state(std::span<const std::string> args, std::istream& in, st
     }
     std::optional<Input_Text> text = read_input_text(*input, out);
     if (!text || !lines_free_of_nul_bytes(text->lines)) return failed(out);
-    if (database_prepass(text->lines, database_directory(symmetry_var::path_name)) &&
+    const std::optional<std::string> database = database_directory(symmetry_var::path_name);
+    if (database_prepass(text->lines, database) &&
         !rewrite_input_file(input->filinp, text->lines, text->line_end))
         set_err_symtrove(" => Error writing the input file: " + input->filinp);
     if (err_symtrove) return failed(out);

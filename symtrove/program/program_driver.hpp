@@ -46,8 +46,9 @@ std::optional<Input_File> find_input_file(std::string_view code);
 // representations.
 bool is_request_line(std::string_view line);
 
-// The database directory under the refinement suite's directory path_name.
-std::string database_directory(std::string_view path_name);
+// The database directory under the refinement suite's directory path_name;
+// none when path_name is blank (TARVIK unset or empty).
+std::optional<std::string> database_directory(std::string_view path_name);
 
 // Replaces every request line of lines, in place, by the block that the
 // database gives for the SPGR symbol and the KVEC vector of the whole input
@@ -55,9 +56,10 @@ std::string database_directory(std::string_view path_name);
 // the group's representations; the lines after a request are kept whole,
 // left-adjusted. Sets full_irreps or extended_little_group by the request's
 // kind and vk from the KVEC line. Returns whether a line was replaced. A
-// KVEC line that cannot be read or a database that cannot be read sets
-// err_symtrove and leaves lines as they were.
-bool database_prepass(std::vector<std::string>& lines, std::string_view directory);
+// KVEC line that cannot be read, a database that cannot be read or, for an
+// input with a request, no directory sets err_symtrove and leaves lines as
+// they were.
+bool database_prepass(std::vector<std::string>& lines, std::optional<std::string_view> directory);
 
 // Writes lines, each followed by line_end, as the new content of file: a
 // complete new file beside it is renamed into place, so a failure leaves the

@@ -23,22 +23,20 @@ using zorb_string_utilities::integer_field;
 using zorb_string_utilities::trimmed;
 using zorb_string_utilities::without_leading_blanks;
 
-constexpr std::size_t generator_text_length = 30;
-
 void set_group_not_determined(std::string_view group) {
     set_err_karep(fmt::format(" => Generators of the Space group: {} not determined!\n"
                               " => Please provide the generators in a XX.in file",
                               trimmed(group)));
 }
 
-// The ";"-separated triplets of a generator list, each left-adjusted and cut
-// to the width the builder reads.
+// The ";"-separated triplets of a generator list, each left-adjusted and
+// whole: a cut would drop the translation of a triplet written in decimals.
 std::vector<std::string> split_generator_list(std::string_view group) {
     std::vector<std::string> texts;
     std::string_view rest = trimmed(group);
     for (;;) {
         const std::size_t sep = rest.find(';');
-        texts.emplace_back(cut_to(without_leading_blanks(rest.substr(0, sep)), generator_text_length));
+        texts.emplace_back(without_leading_blanks(rest.substr(0, sep)));
         if (sep == std::string_view::npos) return texts;
         rest.remove_prefix(sep + 1);
     }

@@ -644,7 +644,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // quit's questions were open is refused, as Velinor is closing already.
 bool TfrmMain::AskToQuit() {
     if (std::exchange(FAskingToQuit, true)) return false;
-    const bool yes = !FTools || (FTools->AskToQuit() && FTools->CloseEditorTabs());
+    const bool yes = !FTools || FTools->AskToQuit();
     FAskingToQuit = false;
     return yes;
 }

@@ -119,10 +119,13 @@ public:
     // Starts an outside program without waiting; a failure is shown.
     void StartProgram(const TProgramLaunch& launch);
     // What the quit asks first: the tool windows' questions, then the
-    // editor's tabs with their save questions; false when one keeps Velinor
-    // open (a No, a save that failed, another quit still asking), with the
-    // runs and windows as they were.
+    // editor's tabs with their save questions, and the saves answered Yes;
+    // false when one keeps Velinor open (a No, a Cancel, a save that failed,
+    // another quit still asking), with the runs, windows and tabs as they were.
     bool AskToQuit();
+    // While the quit asks, a tool window's close that would ask the same asks
+    // nothing and leaves the window as it is: the quit's answers decide.
+    bool QuitAsking() const { return FAskingToQuit; }
     // Closes Velinor once AskToQuit has said yes, asking nothing again.
     void CloseAsked();
 

@@ -19,15 +19,15 @@ public:
     // Each file that exists gets its tab: a tab that shows it already is
     // brought forward (and read again when reload is set), else a new one opens.
     virtual void OpenInEditor(const std::vector<std::string>& files, bool reload) = 0;
-    // Closes the editor's tabs, each asking about its unsaved changes; false
-    // while a tab keeps them (a save that failed or was cancelled).
-    virtual bool CloseEditorTabs() = 0;
     // The quit asks itself, before anything closes, what the tool windows
-    // would ask when closed (a run to stop, a download to end), each once;
-    // false at the first No, with everything left as it was.
+    // would ask when closed (a run to stop, a download to end, then the save
+    // question of each changed editor tab from the last to the first), each
+    // once; then it saves what was answered Yes. False at a No to a run or a
+    // download, a Cancel or a save that failed, with nothing stopped or closed.
     virtual bool AskToQuit() = 0;
-    // Once the quit has its answers: stops the runs, ends the downloads and
-    // closes every tool window, asking nothing again.
+    // Once the quit has its answers: stops the runs, ends the downloads,
+    // drops the changes answered No and closes every tool window, asking
+    // nothing again.
     virtual void CloseForQuit() = 0;
     // Only when the editor exists.
     virtual void BringEditorToFront() = 0;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -71,6 +72,16 @@ void TQtUserInterface::Error(const QString& text) {
 bool TQtUserInterface::TitledQuestion(const QString& title, const QString& text) {
     return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+TAnswer TQtUserInterface::TitledQuestionWithCancel(const QString& title, const QString& text) {
+    // With a Cancel button the box gives Cancel for Escape and for its close button.
+    switch (QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    default: return TAnswer::Cancel;
+    }
 }
 
 bool TQtUserInterface::Question(const QString& text) {
@@ -176,16 +187,35 @@ void TRecordingUserInterface::Error(const QString& text) {
     Calls.push_back({TKind::Error, text, {}});
 }
 
-template <typename TAsk>
-bool TRecordingUserInterface::Answer(std::deque<bool>& replies, TAsk askInBox) {
-    if (!ShowQuestionBoxes) return TakeFront(replies, false);
-    TQtUserInterface boxes;
-    return askInBox(boxes);
+namespace {
+
+bool IsYes(bool reply) { return reply; }
+bool IsYes(const TRecordingUserInterface::TReply& reply) { return reply.Answer == TAnswer::Yes; }
+
+}  // namespace
+
+template <typename TStored, typename TAsk>
+auto TRecordingUserInterface::Answer(std::deque<TStored>& replies, TAsk askInBox) {
+    if (ShowQuestionBoxes) {
+        TQtUserInterface boxes;
+        return askInBox(boxes);
+    }
+    const TStored reply = TakeFront(replies, TStored(false));
+    if constexpr (std::is_same_v<std::invoke_result_t<TAsk, TUserInterface&>, TAnswer>)
+        return reply.Answer;
+    else
+        return IsYes(reply);
 }
 
 bool TRecordingUserInterface::TitledQuestion(const QString& title, const QString& text) {
     Calls.push_back({TKind::Question, text, title});
     return Answer(QuestionAnswers, [&](TUserInterface& boxes) { return boxes.TitledQuestion(title, text); });
+}
+
+TAnswer TRecordingUserInterface::TitledQuestionWithCancel(const QString& title, const QString& text) {
+    Calls.push_back({TKind::Question, text, title});
+    return Answer(QuestionAnswers,
+                  [&](TUserInterface& boxes) { return boxes.TitledQuestionWithCancel(title, text); });
 }
 
 bool TRecordingUserInterface::Question(const QString& text) {

@@ -31,6 +31,10 @@ struct TOpenRequest {
     bool Multiple = false;  // several files may be chosen
 };
 
+// The answer to a question that may also be refused: Cancel, which Escape and
+// the box's close button give, leaves everything as it was.
+enum class TAnswer { Yes, No, Cancel };
+
 // The file the user chose in a save dialog and the filter chosen, from 1.
 struct TSaveChoice {
     QString FileName;  // with its folder
@@ -51,6 +55,8 @@ struct TUserInterface {
     virtual bool QuestionDefaultNo(const QString& text) = 0;
     // A question box with Yes and No under its own title; true for Yes.
     virtual bool TitledQuestion(const QString& title, const QString& text) = 0;
+    // The same with Cancel as a third answer; Yes is the default button.
+    virtual TAnswer TitledQuestionWithCancel(const QString& title, const QString& text) = 0;
     // An information box with OK and Cancel; true for OK.
     virtual bool OkCancel(const QString& text) = 0;
     // The same with Cancel as the default button, for an OK that loses data.
@@ -91,6 +97,7 @@ public:
     bool Question(const QString& text) override;
     bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
+    TAnswer TitledQuestionWithCancel(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     bool OkCancelDefaultCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
@@ -106,6 +113,7 @@ private:
 
 // Keeps every call and answers from queued replies: No, Cancel, a cancelled
 // folder dialog, input box, save, open and colour dialog once the queues are empty.
+// A question with Yes and No takes a queued Cancel as No.
 // With ShowQuestionBoxes the questions show in the toolkit's boxes instead, whose
 // buttons answer them, so that a test can press keys in the boxes a user sees.
 class TRecordingUserInterface final : public TUserInterface {
@@ -123,10 +131,17 @@ public:
         QString Detail;
     };
 
+    // A reply to a question: true for Yes, false for No, or an answer.
+    struct TReply {
+        TReply(bool yes) : Answer(yes ? TAnswer::Yes : TAnswer::No) {}
+        TReply(TAnswer answer) : Answer(answer) {}
+        TAnswer Answer;
+    };
+
     bool ShowQuestionBoxes = false;
 
     std::vector<TCall> Calls;
-    std::deque<bool> QuestionAnswers;
+    std::deque<TReply> QuestionAnswers;
     std::deque<QString> FolderAnswers;
     std::deque<std::optional<QString>> InputAnswers;
     std::deque<bool> OkCancelAnswers;
@@ -143,6 +158,7 @@ public:
     bool Question(const QString& text) override;
     bool QuestionDefaultNo(const QString& text) override;
     bool TitledQuestion(const QString& title, const QString& text) override;
+    TAnswer TitledQuestionWithCancel(const QString& title, const QString& text) override;
     bool OkCancel(const QString& text) override;
     bool OkCancelDefaultCancel(const QString& text) override;
     QString OpenFolder(const QString& title, const QString& startFolder) override;
@@ -157,8 +173,8 @@ public:
 
 private:
     // The answer of the box askInBox shows, or else the next queued reply.
-    template <typename TAsk>
-    bool Answer(std::deque<bool>& replies, TAsk askInBox);
+    template <typename TStored, typename TAsk>
+    auto Answer(std::deque<TStored>& replies, TAsk askInBox);
 };
 
 }  // namespace velinor

@@ -206,13 +206,18 @@ void TfrmDysnomia::DysnomiaProgress(const QString& text, int cycle) {
 // window is free for the next one and the menus show what is there.
 void TfrmDysnomia::DysnomiaFinished(const QString& startFailure, const QString& runFailure) {
     FRunning = false;
+    // A bar without a maximum shows a busy run; the end stops it, full where
+    // the run ran and empty where it never started.
+    if (pbDys->maximum() == 0) {
+        pbDys->setRange(0, 1);
+        pbDys->setValue(startFailure.isEmpty() ? 1 : 0);
+    }
     if (!startFailure.isEmpty()) {
         DebugLog(ToStd(startFailure));
         FMain.UserInterface().Error(startFailure);
-    }
-    if (!runFailure.isEmpty()) {
-        DebugLog(ToStd(runFailure));
-        AppendLine(*memDys, runFailure);
+    } else {
+        if (!runFailure.isEmpty()) DebugLog(ToStd(runFailure));
+        AppendLine(*memDys, runFailure.isEmpty() ? QString("Dysnomia ended.") : runFailure);
     }
     FMain.CheckAdditionalFiles();
     BringToFront();
@@ -245,7 +250,8 @@ void TfrmDysnomia::StopRun() {
 
 void TfrmDysnomia::closeEvent(QCloseEvent* event) {
     StoreFormPlacement(*this, "frmDysnomia", FMain);
-    if (!FCloseAnswered && !MayClose()) {
+    // While the quit asks, the run is asked about once, by the quit.
+    if (!FCloseAnswered && ((FRunning && FMain.QuitAsking()) || !MayClose())) {
         event->ignore();
         return;
     }

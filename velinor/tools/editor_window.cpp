@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -27,8 +28,10 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "velinor/mainwindow/file_replacement.hpp"
@@ -353,15 +356,25 @@ bool TfileTabSheet::SaveFileAs(const std::string& path) {
     return true;
 }
 
-bool TfileTabSheet::ConfirmSave() {
-    if (!IsModified()) return true;
-    TUserInterface& ui = FEditor.Main().UserInterface();
+TSaveAnswer TfileTabSheet::ConfirmSave() {
+    if (!IsModified()) return {TAnswer::No, {}};
     const QString name = FileName.empty() ? Caption() : ToQt(FileName);
-    if (!ui.TitledQuestion("Question", QString("Do you want to save changes made in the file \"%1\"?").arg(name)))
-        return true;
-    if (!FileName.empty()) return SaveFile();
+    const TAnswer answer = FEditor.Main().UserInterface().TitledQuestionWithCancel(
+        "Question", QString("Do you want to save changes made in the file \"%1\"?").arg(name));
+    if (answer != TAnswer::Yes || !FileName.empty()) return {answer, {}};
     const auto path = FEditor.ChooseSavePath(FEditor.Main().State().WorkingDir);
-    return path && WriteEncoded(*path);
+    if (!path) return {TAnswer::Cancel, {}};
+    // The dialog let an existing file be chosen only once its replacement was agreed to.
+    std::error_code error;
+    return {TAnswer::Yes, *path, std::filesystem::exists(*path, error)};
+}
+
+// Saved after all the answers, a text may find its chosen name taken by an
+// earlier save of the same round (two texts given one name).
+bool TfileTabSheet::SaveAsAnswered(const TSaveAnswer& answer) {
+    if (answer.Path.empty()) return SaveFile();
+    if (!answer.ReplaceAgreed && !MayReplaceExistingFile(FEditor.Main().UserInterface(), answer.Path)) return false;
+    return SaveFileAs(answer.Path);
 }
 
 std::vector<int> TfileTabSheet::FoldedLines() const {
@@ -723,20 +736,40 @@ bool TfrmEditor::SelectFileTab(const std::string& path, bool reload) {
 }
 
 bool TfrmEditor::CloseTab(TfileTabSheet& tab) {
-    if (!tab.ConfirmSave()) return false;
+    const TSaveAnswer answer = tab.ConfirmSave();
+    if (answer.Answer == TAnswer::Cancel || (answer.Answer == TAnswer::Yes && !tab.SaveAsAnswered(answer)))
+        return false;
     delete &tab;
     return true;
 }
 
-bool TfrmEditor::CloseAllTabs() {
+bool TfrmEditor::AskAndSaveTabs() {
+    std::vector<std::pair<QPointer<TfileTabSheet>, TSaveAnswer>> saves;
     for (int i = TabCount() - 1; i >= 0; --i) {
-        DebugLog(fmt::format("Freeing TabSheet {}/{}", i, TabCount()));
-        if (CloseTab(*Tab(i))) continue;
-        FPage->setCurrentIndex(i);
+        TSaveAnswer answer = Tab(i)->ConfirmSave();
+        if (answer.Answer == TAnswer::Cancel) return false;
+        if (answer.Answer == TAnswer::Yes) saves.emplace_back(Tab(i), std::move(answer));
+    }
+    for (const auto& [tab, answer] : saves) {
+        if (!tab || tab->SaveAsAnswered(answer)) continue;
+        FPage->setCurrentWidget(tab);
         UpdateEditorState();
         return false;
     }
     return true;
+}
+
+bool TfrmEditor::HasChangedTab() const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (Tab(i)->IsModified()) return true;
+    return false;
+}
+
+void TfrmEditor::FreeAllTabs() {
+    for (int i = TabCount() - 1; i >= 0; --i) {
+        DebugLog(fmt::format("Freeing TabSheet {}/{}", i, TabCount()));
+        delete Tab(i);
+    }
 }
 
 void TfrmEditor::EnableForControlFile(bool isControlFile) {
@@ -935,10 +968,12 @@ void TfrmEditor::EditBuiltInText(TBuiltInText text, const QString& warning) {
 
 bool TfrmEditor::FormCloseQuery() {
     DebugLog("START - > TfrmEditor.FormCloseQuery");
-    if (!CloseAllTabs()) {
+    // While the quit asks, its own save questions decide: each tab is asked about once.
+    if (!FCloseAnswered && ((FMain.QuitAsking() && HasChangedTab()) || !AskAndSaveTabs())) {
         DebugLog("END - > TfrmEditor.FormCloseQuery: a tab keeps its unsaved changes, the window stays");
         return false;
     }
+    FreeAllTabs();
     StoreFormPlacement(*this, "frmEditor", FMain);
     FMain.MutableSettings().Preferences.ShowTVKHints = Action("acShowHint")->isChecked();
     std::string failure;
@@ -984,12 +1019,6 @@ void TTools::OpenInEditor(const std::vector<std::string>& files, bool reload) {
     for (const std::string& file : files)
         if (!Editor().SelectFileTab(file, reload)) (void)Editor().OpenInNewTab(file);
     Editor().ShowInFront();
-}
-
-bool TTools::CloseEditorTabs() {
-    if (!frmEditor || frmEditor->CloseAllTabs()) return true;
-    frmEditor->ShowInFront();
-    return false;
 }
 
 void TTools::BringEditorToFront() {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/mainwindow/user_interface.hpp"
 #include "velinor/tools/pcr_syntax.hpp"
 #include "velinor/tools/resource_texts.hpp"
 #include "velinor/tools/text_encoding.hpp"
@@ -44,6 +45,14 @@ class TfrmMain;
 class TTools;
 class TKeywordHints;
 class TCompletion;
+
+// A tab's answer to its save question, and for a Yes on a text without a
+// file the name chosen for it.
+struct TSaveAnswer {
+    TAnswer Answer = TAnswer::No;
+    std::string Path;
+    bool ReplaceAgreed = false;  // a file of that name was there, and the user let it be replaced
+};
 
 // One tab: a file or a handed-over text in its editor component.
 class TfileTabSheet : public QWidget {
@@ -74,10 +83,15 @@ public:
     bool OpenFileInEditor(const std::string& path);
     void ShowTextInEditor(const QString& caption, const QStringList& lines);
     void UpdateStatusLine();
-    // The question on unsaved changes, asked before the tab goes. False keeps
-    // the tab: Yes was answered but the save failed or its dialog was
-    // cancelled. No drops the changes.
-    [[nodiscard]] bool ConfirmSave();
+    // The question on unsaved changes, asked before the tab goes; it saves
+    // nothing. A Yes for a text without a file asks for its name at once,
+    // and a save dialog cancelled there counts as Cancel. A tab without
+    // changes answers No unasked.
+    TSaveAnswer ConfirmSave();
+    // Carries out a Yes: the tab's own file, or the name chosen, which the
+    // tab then bears; a file that has appeared under that name since it was
+    // chosen is asked about first. False keeps the tab with its changes.
+    [[nodiscard]] bool SaveAsAnswered(const TSaveAnswer& answer);
     // The text in the tab's encoding to path through a temporary file; a
     // failure is shown and leaves the file as it was.
     [[nodiscard]] bool WriteEncoded(const std::string& path);
@@ -172,8 +186,14 @@ public:
     bool SelectFileTab(const std::string& path, bool reload);
     // Frees the tab once its save question lets it go; false keeps it.
     bool CloseTab(TfileTabSheet& tab);
-    // From the last tab to the first; stops at a tab that is kept and shows it.
-    bool CloseAllTabs();
+    // The save question of every changed tab, from the last tab to the
+    // first, and only then the saves answered Yes, in the same order; no tab
+    // closes. False at a Cancel, with nothing saved, or at a save that
+    // failed, whose tab is then shown; a tab not saved keeps its changes.
+    bool AskAndSaveTabs();
+    // The quit has asked: the next close drops the changes of the tabs
+    // answered No without asking again.
+    void SkipCloseQuestion() { FCloseAnswered = true; }
     void UpdateEditorState();
     void ApplyIconSize();
     void ShowInFront();
@@ -245,6 +265,8 @@ private:
     void CreateStatusBar();
     bool FormCloseQuery();  // false: a tab was kept, the window stays
     void FormClose();
+    bool HasChangedTab() const;
+    void FreeAllTabs();
     void PageChange();
     void FindAgain(bool forward);
     void EnableForControlFile(bool isControlFile);
@@ -263,6 +285,7 @@ private:
     QToolButton* tbQZ = nullptr;
     std::vector<QLabel*> FStatusPanels;
     TFindDialog* FFind = nullptr;
+    bool FCloseAnswered = false;
 };
 
 }  // namespace velinor

@@ -23,7 +23,10 @@ TTools::~TTools() {
 }
 
 bool TTools::AskToQuit() {
-    return (!frmDysnomia || frmDysnomia->MayClose()) && (!frmUpdate || frmUpdate->MayClose());
+    if ((frmDysnomia && !frmDysnomia->MayClose()) || (frmUpdate && !frmUpdate->MayClose())) return false;
+    if (!frmEditor || frmEditor->AskAndSaveTabs()) return true;
+    frmEditor->ShowInFront();
+    return false;
 }
 
 // Once: a window closed twice would store its place and the settings again.
@@ -31,6 +34,7 @@ void TTools::CloseForQuit() {
     if (std::exchange(FClosedForQuit, true)) return;
     if (frmDysnomia) frmDysnomia->SkipCloseQuestion();
     if (frmUpdate) frmUpdate->SkipCloseQuestion();
+    if (frmEditor) frmEditor->SkipCloseQuestion();
     for (QWidget* window : OpenWindows()) window->close();
 }
 

@@ -45,7 +45,6 @@ public:
     // TToolWindows, each defined with its window.
     void NewEditorTab() override;
     void OpenInEditor(const std::vector<std::string>& files, bool reload) override;
-    bool CloseEditorTabs() override;
     bool AskToQuit() override;
     void CloseForQuit() override;
     void BringEditorToFront() override;

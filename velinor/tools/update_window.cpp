@@ -387,12 +387,15 @@ bool TfrmUpdate::event(QEvent* event) {
     return handled;
 }
 
+bool TfrmUpdate::AsksToClose() const { return FDownloading && FUserDownloads; }
+
 bool TfrmUpdate::MayClose() const {
-    return !FDownloading || !FUserDownloads || FMain.UserInterface().QuestionDefaultNo("Stop the download?");
+    return !AsksToClose() || FMain.UserInterface().QuestionDefaultNo("Stop the download?");
 }
 
 void TfrmUpdate::closeEvent(QCloseEvent* event) {
-    if (!FCloseAnswered && !MayClose()) return event->ignore();
+    // While the quit asks, the download is asked about once, by the quit.
+    if (!FCloseAnswered && ((AsksToClose() && FMain.QuitAsking()) || !MayClose())) return event->ignore();
     // Nothing that was under way goes on after the close: neither the download
     // (the start-up check ends as a failed one) nor the check before an install.
     CancelFileCheck();

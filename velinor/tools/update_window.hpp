@@ -89,6 +89,7 @@ private:
     TUpdateInfo ReadUpdateInfo() const;
     QString ProgramFile(std::string_view name) const;
     void SetButton(QPushButton* button, int tag, const QString& caption, bool enabled);
+    bool AsksToClose() const;  // a download of the user's runs
     // lblInfo says, in the plain colour, what is under way.
     void ShowBusy(const QString& text);
     void ShowFailure(const QString& failure, const QString& hint);

@@ -127,9 +127,12 @@ TEST(Fractions, SmallFractionsAgreeWithExactArithmetic) {
     EXPECT_GT(checked, 18000);
 }
 
-// The plain rule: the integer within epss, else the first numerator j (1..24)
-// and for it the first denominator d (2..24) with j * (1/d) within epss of
-// |v| in single precision, else four decimals.
+// The plain rule: the integer within epss, else of the pairs j (1..24) / d
+// (2..24) with j * (1/d) within epss of |v| in single precision the one
+// nearest to |v|, the first of equally near ones in the order of j, then d;
+// else four decimals. The distances |j - d |v|| / d are compared exactly:
+// d |v| and j - d |v| are exact in double precision for a single-precision
+// |v|, and so are their products with a denominator.
 std::string scanned_two_digit_text(float v) {
     const float eps = zorb_math_general::epss;
     const float nearest = std::round(v);
@@ -137,10 +140,16 @@ std::string scanned_two_digit_text(float v) {
         const std::string digits = std::to_string(static_cast<long long>(nearest));
         return v > 0 ? "+" + digits : digits;
     }
+    const double m = std::abs(static_cast<double>(v));
+    int best_j = 0, best_d = 1;
+    double best_gap = 0;  // |best_j - best_d m|
     for (int j = 1; j <= 24; ++j)
-        for (int d = 2; d <= 24; ++d)
-            if (std::abs(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - std::abs(v)) <= eps)
-                return std::string(v > 0 ? "+" : "-") + std::to_string(j) + "/" + std::to_string(d);
+        for (int d = 2; d <= 24; ++d) {
+            if (std::abs(static_cast<float>(j) * (1.0f / static_cast<float>(d)) - std::abs(v)) > eps) continue;
+            const double gap = std::abs(j - d * m);
+            if (best_j == 0 || gap * best_d < best_gap * d) best_j = j, best_d = d, best_gap = gap;
+        }
+    if (best_j > 0) return std::string(v > 0 ? "+" : "-") + std::to_string(best_j) + "/" + std::to_string(best_d);
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
     std::string decimals = text;
@@ -150,7 +159,7 @@ std::string scanned_two_digit_text(float v) {
 
 // Values on and next to the edges of every fraction's tolerance band, for
 // tolerances from none to wide bands that overlap.
-TEST(Fractions, TwoDigitWriterFindsTheFirstFractionForAnyTolerance) {
+TEST(Fractions, TwoDigitWriterFindsTheNearestFractionForAnyTolerance) {
     for (const float eps : {1.0e-5f, 0.0f, 1.0e-3f, 0.02f, 0.3f}) {
         zorb_math_general::set_epsg_sp(eps);
         for (int j = 1; j <= 24; ++j)
@@ -162,6 +171,36 @@ TEST(Fractions, TwoDigitWriterFindsTheFirstFractionForAnyTolerance) {
                             EXPECT_EQ(get_fraction_2dig(sign * v), scanned_two_digit_text(sign * v))
                                 << sign * v << " with epss " << eps;
                 }
+    }
+    zorb_math_general::set_epsg_default();
+}
+
+// At the tolerances that the analysis program and users set, several
+// fractions lie within the band of one value: the nearest is written, not
+// the first of smallest numerator (1/23 for 1/24 at 0.002, 1/11 for 1/12 at
+// 0.01, 6/7 for 7/8 from 0.019). By hand: 1/23 lies 0.0018 from 1/24 and
+// 0.0018 from 0.0417, 22/23 0.0018 from 23/24, 1/11 0.0076 from 1/12, 6/7
+// 0.018 from 7/8; 25/24 has no numerator within 24, and 24/23 alone passes.
+TEST(Fractions, TheNearestOfTheFractionsWithinTheToleranceIsWritten) {
+    struct Case {
+        float tolerance;
+        float value;
+        const char* one_digit;
+        const char* two_digits;
+    };
+    const Case cases[] = {
+        {0.002f, 0.0416667f, "+0.042", "+1/24"},       {0.002f, 0.0417f, "+0.042", "+1/24"},
+        {0.002f, 1.0f / 24.0f, "+0.042", "+1/24"},     {0.002f, -1.0f / 24.0f, "-0.0417", "-1/24"},
+        {0.002f, 0.95833f, "+0.958", "+23/24"},        {0.002f, -0.95833f, "-0.9583", "-23/24"},
+        {0.002f, 23.0f / 24.0f, "+0.958", "+23/24"},   {0.002f, 5.0f / 6.0f, "+5/6", "+5/6"},
+        {0.002f, -5.0f / 6.0f, "-5/6", "-5/6"},        {0.002f, 25.0f / 24.0f, "+1.042", "+24/23"},
+        {0.01f, 1.0f / 12.0f, "+0.083", "+1/12"},      {0.01f, -1.0f / 12.0f, "-0.0833", "-1/12"},
+        {0.019f, 0.875f, "+7/8", "+7/8"},              {0.02f, -0.875f, "-7/8", "-7/8"},
+    };
+    for (const Case& c : cases) {
+        zorb_math_general::set_epsg_sp(c.tolerance);
+        EXPECT_EQ(get_fraction_1dig(c.value), c.one_digit) << c.value << " with epss " << c.tolerance;
+        EXPECT_EQ(get_fraction_2dig(c.value), c.two_digits) << c.value << " with epss " << c.tolerance;
     }
     zorb_math_general::set_epsg_default();
 }

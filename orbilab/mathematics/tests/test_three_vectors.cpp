@@ -296,12 +296,17 @@ TEST_F(ThreeVectors, DiagonalisationReadsOnlyTheUpperTriangle) {
     EXPECT_NEAR(sorted[2], 5.0f, 1.0e-6f);
 }
 
+// The symmetric matrix of an upper triangle given row by row.
+Mat3<float> symmetric_from_upper(const std::vector<float>& upper) {
+    Mat3<float> a;
+    for (int i = 0, k = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j, ++k) a(i, j) = a(j, i) = upper[static_cast<std::size_t>(k)];
+    return a;
+}
+
 TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
     for (const auto& c : math_3d_reference::read_cases("eigen")) {
-        const std::vector<float> upper = c.single("upper");
-        Mat3<float> a;
-        for (int i = 0, k = 0; i < 3; ++i)
-            for (int j = i; j < 3; ++j, ++k) a(i, j) = a(j, i) = upper[k];
+        const Mat3<float> a = symmetric_from_upper(c.single("upper"));
         const Vec3<double> expected = math_3d_reference::vec3<double>(c["values"]);
         const Matrix<float> expected_vectors = math_3d_reference::matrix(c["vectors"], 3);
         Vec3<float> values;
@@ -333,6 +338,25 @@ TEST_F(ThreeVectors, DiagonalisationMatchesNumpy) {
                 for (int i = 0; i < 3; ++i) pq += vectors(i, p) * vectors(i, q);
                 EXPECT_NEAR(pq, p == q ? 1.0f : 0.0f, 1.0e-6f) << c.name;
             }
+    }
+}
+
+// Two close diagonal elements split by an off-diagonal one beside a third of
+// another size: each eigenvalue lies within 1e-5 of itself from numpy's, not
+// merely within a fraction of the matrix's norm. Thresholds taken against
+// the largest element dropped the splitting element: [[1, 1e-3, 0],
+// [1e-3, 1.000001, 0], [0, 0, 1e5]] gave 1 and 1.000001 for 0.999 and 1.001.
+TEST_F(ThreeVectors, DiagonalisationKeepsCloseEigenvaluesApart) {
+    for (const auto& c : math_3d_reference::read_cases("close_eigen")) {
+        const Mat3<float> a = symmetric_from_upper(c.single("upper"));
+        const Vec3<double> expected = math_3d_reference::vec3<double>(c["values"]);
+        Vec3<float> values;
+        Mat3<float> vectors;
+        matrix_diageigen(a, values, vectors);
+        EXPECT_FALSE(err_math3d) << c.name;
+        Vec3<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sorted[k], expected[k], 1.0e-5 * std::abs(expected[k])) << c.name;
     }
 }
 

@@ -276,8 +276,8 @@ TEST(OperatorText, ReadXsymRefusesNumbersItCannotMeanByName) {
 
 // Texts that skipping every blank, or a sign, slash or point that stands for
 // nothing, would read as another operator: x+1 2/3 as x+4, x+1/2 3 as x+1/23,
-// x+, x+/2 and x+. as x, x++1/2 as x+1/2, --x as -x. Each is refused by name,
-// with the rows read before the fault kept and no translation.
+// x+, x+/2 and x+. as x, x++1/2 as x+1/2, --x as -x, z-1/+4 as z+1/4. Each is
+// refused by name, with the rows read before the fault kept and no translation.
 TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
   struct Case {
     const char* text;
@@ -287,6 +287,7 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
   const char* blank = " Blank between two digits in operator string: ";
   const char* sign = " Sign with no term after it in operator string: ";
   const char* slash = " Slash without a numerator in operator string: ";
+  const char* sign_slash = " Sign after a slash in operator string: ";
   const char* point = " Decimal point without digits in operator string: ";
   const char* letter_digit = " Number right after a coordinate letter in operator string: ";
   const char* blank_letter = " Blank between a number and the letter after it in operator string: ";
@@ -305,6 +306,9 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
       {"x,y,z+", sign, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
       {"x*y-*z", sign, {1, 0, 0, 0, 1, 0, 0, 0, 0}},
       {"-,y,z", sign, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"-y,x,z-1/+4", sign_slash, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+      {"x+1/-2,y,z", sign_slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"x,y-1/ -2,z", sign_slash, {1, 0, 0, 0, 1, 0, 0, 0, 0}},
       {"x+/2,y,z", slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x/2,y,z", slash, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"x,y,z-/4", slash, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
@@ -325,6 +329,35 @@ TEST(OperatorText, ReadXsymRefusesWhatItWouldMisreadByName) {
       {"x,y,1/2 z", blank_letter, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) expect_refused(c.text, std::string(c.fault) + c.text, c.rot, {0, 0, 0});
+}
+
+// A separator after the third expression: the fourth part, or the separator
+// alone, was dropped unsaid (y,-x,-z,x read as y,-x,-z). The three
+// expressions are kept as read. A "*" between the parts still separates them.
+TEST(OperatorText, ReadXsymRefusesMoreThanThreeExpressions) {
+  const char* fourth = " More than three expressions in operator string: ";
+  const char* trailing = " Separator after the third expression of operator string: ";
+  struct Case {
+    const char* text;
+    const char* fault;
+    std::array<int, 9> rot;
+    V tr;
+  };
+  const Case cases[] = {
+      {"y,-x,-z,x", fourth, {0, 1, 0, -1, 0, 0, 0, 0, -1}, {0, 0, 0}},
+      {"x,y,z,x", fourth, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"-x,y+1/2,-z,1/4", fourth, {-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0.5f, 0}},
+      {"x*y*z*x", fourth, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+      {"-y,x,z+1/4*", trailing, {0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0.25f}},
+      {"-y,x,z *  ", trailing, {0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}},
+      {"x,y,z,", trailing, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) expect_refused(c.text, std::string(c.fault) + c.text, c.rot, c.tr);
+  M rot;
+  V tr;
+  zcs::read_xsym("-y*x*z+1/4", 0, rot, &tr);
+  EXPECT_FALSE(zcs::err_symm) << zcs::err_symm_mess;
+  EXPECT_EQ(zcs::get_symsymbi(rot, tr), "-y,x,z+1/4");
 }
 
 // A letter met again in one expression, a coefficient that is no whole
@@ -459,7 +492,6 @@ TEST(OperatorText, ReadXsymKeepsBlanksAroundSignsLettersAndSlashes) {
       {"2x-y,y,z", {2, -1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "2x-y,y,z"},
       {"x+1/2 ,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "x+1/2,y,z"},
       {"1/2 -x,y,z", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}, "-x+1/2,y,z"},
-      {"x+1/-2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-0.5, 0, 0}, "x-1/2,y,z"},
       {"x+5.,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0}, "x+5,y,z"},
       {"x+0/2,y,z", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "x,y,z"},
       {"x , y , z + 1 / 3", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 1. / 3}, "x,y,z+1/3"},

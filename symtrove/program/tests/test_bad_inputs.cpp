@@ -40,6 +40,8 @@ const std::string p_minus_1_at_gamma = "SPGR P -1\nKVEC 0 0 0 GM\n";
 const std::string one_atom = "ATOM Fe Fe 0.1 0.2 0.3\n";
 const std::string beyond_limit = " => A coordinate or a component of k is not finite or beyond 1000 in magnitude on "
                                  "the line: ";
+const std::string atom_lacks =
+    " => An ATOM line holds a label, a type and three coordinates (x, y, z); this one lacks ";
 const std::string no_space_group =
     " => No information on space group is given, please provide SPGR/GEN before KVEC !";
 // The folder name of 252 characters is longer than any file name may be (255 with an extension).
@@ -58,18 +60,23 @@ const std::vector<Bad_Input> bad_inputs = {
      " => Error reading the position (decimal numbers expected) on the line: ATOM Fe Fe 1e39 0.2 0.3"},
     // An ATOM line that gives no coordinate at all places no atom at the origin.
     {"AtomWithoutCoordinates", p_minus_1_at_gamma + "ATOM Mn Mn\n",
-     " => No coordinate of the position given on the line: ATOM Mn Mn\n"},
+     atom_lacks + "the coordinates x, y and z: ATOM Mn Mn\n"},
     {"AtomWithLabelOnly", p_minus_1_at_gamma + "ATOM Mn\n",
-     " => No coordinate of the position given on the line: ATOM Mn\n"},
+     atom_lacks + "the type and the coordinates x, y and z: ATOM Mn\n"},
     {"BareAtomKeyword", p_minus_1_at_gamma + "  atom  \n",
-     " => No coordinate of the position given on the line: atom\n"},
+     atom_lacks + "the label, the type and the coordinates x, y and z: atom\n"},
     // Nor one that gives fewer than three a site at z = 0, or at y = z = 0.
     {"AtomWithTwoCoordinates", p_minus_1_at_gamma + "ATOM Fe Fe 0.25 0.25\n",
-     " => Fewer than three coordinates of the position given on the line: ATOM Fe Fe 0.25 0.25\n"},
+     atom_lacks + "the coordinate z: ATOM Fe Fe 0.25 0.25\n"},
     {"AtomWithOneCoordinate", p_minus_1_at_gamma + "ATOM Fe Fe 0.1\n",
-     " => Fewer than three coordinates of the position given on the line: ATOM Fe Fe 0.1\n"},
+     atom_lacks + "the coordinates y and z: ATOM Fe Fe 0.1\n"},
     {"SecondAtomWithTwoCoordinates", p_minus_1_at_gamma + one_atom + "ATOM Mn Mn 0.3 0.4\n",
-     " => Fewer than three coordinates of the position given on the line: ATOM Mn Mn 0.3 0.4\n"},
+     atom_lacks + "the coordinate z: ATOM Mn Mn 0.3 0.4\n"},
+    // A forgotten type puts the first coordinate in its place: three are
+    // typed, and the line lacks the type.
+    {"AtomWithoutItsType", p_minus_1_at_gamma + "ATOM Mn1 0.5 0 0\n", atom_lacks + "the type: ATOM Mn1 0.5 0 0\n"},
+    {"AtomWithoutItsTypeAndZ", p_minus_1_at_gamma + "ATOM Mn1 0.5 0\n",
+     atom_lacks + "the type and the coordinate z: ATOM Mn1 0.5 0\n"},
     {"HugeSublatticePosition", p_minus_1_at_gamma + "SUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -3e5\n",
      beyond_limit + "-0.1 -0.2 -3e5"},
     {"HugeK", "SPGR P -1\nKVEC 1e30 0 0 GM\n" + one_atom, beyond_limit + "KVEC 1e30 0 0 GM"},
@@ -101,6 +108,13 @@ const std::vector<Bad_Input> bad_inputs = {
      "SPGR Q 7 z\nKVEC 0 0 0 GM\nLITTLE_GROUP 1 1 1\nSYMM: x,y,z\nIR: 1\n" + one_atom,
      " => The space group cannot be built (Neither a tabulated setting nor a Hall symbol: Q 7 z) on the line: SPGR "
      "Q 7 z\n"},
+    // A KVEC line below an ATOM line builds another group than the one that
+    // split the line's orbit: its site would be analysed by a group it is
+    // no orbit of.
+    {"GroupChangedAfterAnAtomLineWasSplit",
+     "SPGR P 4/m m m\nKVEC 0 0 0.5\nSPGR P m m m\nATOM Mn Mn 0.1 0.2 0.3\nKVEC 0 0 0.5\n",
+     " => The SPGR line 3 changes the group after the ATOM line 4 was split by it: put SPGR and KVEC above the ATOM "
+     "lines\n"},
     // A KVEC line that builds its group from GEN lines takes one GEN line:
     // every later one replaced the list, so only the last was analysed.
     {"GeneratorsOneToALine", "GEN -y,x,z\nGEN -x,-y,-z\nGEN x,-y,z\nKVEC 0.5 0.5 0 M\n" + one_atom,

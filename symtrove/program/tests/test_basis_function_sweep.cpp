@@ -254,7 +254,7 @@ TEST(BasisFunctionSweep, SpecialPointsOfTheReferenceWithComplexFunctions) {
 TEST(BasisFunctionSweep, RepresentationsOfThePirTestTable) {
     const Run_Folder folder;
     pir_data_module::data_read = false;  // the table of this folder, not one an earlier test read
-    const std::string database = mod_symtrove::database_directory(folder.with_pir_table().string());
+    const std::string database = *mod_symtrove::database_directory(folder.with_pir_table().string());
     const std::vector<std::pair<std::string, Point>> complete_points{{"P -1", {0, 0, 0}}, {"P -1", {0.5, 0, 0}},
                                                                      {"P 2", {0, 0.3, 0}}, {"P 21", {0, 0, 0}},
                                                                      {"P 21", {0, 0.5, 0}}, {"C 2/m", {0, 0, 0}}};

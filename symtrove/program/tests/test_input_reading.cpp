@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbilab/mathematics/tolerances.hpp"
@@ -433,6 +435,90 @@ TEST(InputReading, AtomAboveTheFirstKvecGivesASiteWithoutPoints) {
     EXPECT_EQ(sites.substr(sites.size() - 58), "                 X       Y       Z           for site:  1\n");
 }
 
+// ---- The group that split the ATOM lines is the group analysed ----
+
+// mmm as a LITTLE_GROUP block: its eight operators, each with the eight
+// one-dimensional irreps, the signs of the products of 2z, 2y and -1 that make it.
+std::vector<std::string> block_of_mmm() {
+    const std::array<std::pair<const char*, std::array<int, 3>>, 8> operators{{{"x,y,z", {0, 0, 0}},
+                                                                             {"-x,-y,z", {1, 0, 0}},
+                                                                             {"-x,y,-z", {0, 1, 0}},
+                                                                             {"x,-y,-z", {1, 1, 0}},
+                                                                             {"-x,-y,-z", {0, 0, 1}},
+                                                                             {"x,y,-z", {1, 0, 1}},
+                                                                             {"x,-y,z", {0, 1, 1}},
+                                                                             {"-x,y,z", {1, 1, 1}}}};
+    std::vector<std::string> lines{"LITTLE_GROUP 8 8 1 1 1 1 1 1 1 1"};
+    for (const auto& [text, powers] : operators) {
+        lines.push_back(std::string("op: ") + text);
+        for (int irrep = 0; irrep < 8; ++irrep) {
+            int sign = 1;
+            for (int g = 0; g < 3; ++g)
+                if (powers[static_cast<std::size_t>(g)] == 1 && (irrep >> g & 1) == 1) sign = -sign;
+            lines.push_back("IR: " + std::to_string(sign));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> followed_by(std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// An input refused for a line that changed the group of the sites above
+// it, with its message, or taken, with the points of each site.
+struct Group_Change_Case {
+    std::vector<std::string> lines;
+    std::string message;           // of the refusal, or
+    std::vector<int> points = {};  // of each site taken
+};
+
+void expect_refused_or_taken(const Group_Change_Case& c) {
+    SCOPED_TRACE(c.lines[0] + " / " + c.lines[1] + " / " + c.lines[2] + " / " + c.lines.back());
+    const Input_Run run(c.lines);
+    if (!c.message.empty()) {
+        EXPECT_TRUE(err_symtrove);
+        EXPECT_EQ(err_symtrove_mess, c.message);
+        EXPECT_EQ(run.sites_part(), "");
+        return;
+    }
+    ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
+    ASSERT_EQ(sv::nsites, static_cast<int>(c.points.size()));
+    for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(sv::sites[s].mult, c.points[s]) << s;
+}
+
+// The orbit of an ATOM line is split when the line is read, by the group
+// and little group held then; a later line that builds another group for
+// the analysis is refused, naming both lines. Lines that build the same
+// operators and little group are taken, as are a SPGR line that no KVEC
+// line below puts to use and a block, which gives irreps and no group. By
+// hand (International Tables): the general orbit has 8 points in P m m m
+// (SPGR 47) and 16 in P 4/m m m; at k = (0,0,1/2) the little group of either
+// is the whole group, which keeps the orbit one site; at (1/2,0,0) that of
+// P 4/m m m is mmm, which would split the 16 points into two sites of 8; at
+// (0,0,0.3) and (0,0,0.4) it is 4mm, which does.
+TEST(InputReading, LineBelowASplitAtomLineThatChangesItsGroupIsRefused) {
+    const std::string put = " was split by it: put SPGR and KVEC above the ATOM lines";
+    const std::vector<Group_Change_Case> cases = {
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SPGR P m m m", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.5"},
+         " => The SPGR line 3 changes the group after the ATOM line 4" + put},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "ATOM Fe Fe 0 0 0", "SPGR P 4/m m m",
+          "KVEC 0 0 0.5"},
+         " => The SPGR line 5 changes the group after the ATOM line 3" + put},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0.5 0 0"},
+         " => The KVEC line 4 changes the little group after the ATOM line 3" + put},
+        {followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR P 4/m m m"}, block_of_mmm()),
+         " => The SPGR line 4 changes the group after the ATOM line 3" + put},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "SPGR 47", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.5"}, "", {8}},
+        {{"SPGR P m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR 47", "KVEC 0 0 0.5"}, "", {8}},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.3", "ATOM Mn Mn 0.1 0.2 0.3", "KVEC 0 0 0.4"}, "", {8, 8}},
+        {{"SPGR P 4/m m m", "KVEC 0 0 0.5", "ATOM Mn Mn 0.1 0.2 0.3", "SPGR P m m m"}, "", {16}},
+        {followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "ATOM Mn Mn 0.1 0.2 0.3"}, block_of_mmm()), "", {8}},
+    };
+    for (const Group_Change_Case& c : cases) expect_refused_or_taken(c);
+}
+
 TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
     const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3 1.5 ! moment"});
     ASSERT_FALSE(err_symtrove) << err_symtrove_mess;
@@ -442,12 +528,23 @@ TEST(InputReading, AtomNumbersStopAtAWordThatIsNoNumberAfterThePosition) {
 }
 
 // A coordinate not given is not taken as 0: the site would be another point.
-TEST(InputReading, AtomWithFewerThanThreeCoordinatesStopsTheRun) {
-    for (const std::string line : {"ATOM O O 0.5", "ATOM O O 0.5 0.25", "ATOM O O -0.5 -0.25"}) {
+// A type not given puts the first coordinate in its place: the refusal names
+// what is missing, not a coordinate that was typed.
+TEST(InputReading, AtomWithFewerThanThreeCoordinatesOrNoTypeStopsTheRun) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ATOM O O 0.5", "the coordinates y and z"},
+        {"ATOM O O 0.5 0.25", "the coordinate z"},
+        {"ATOM O O -0.5 -0.25", "the coordinate z"},
+        {"ATOM O1 0.5 0.25 0", "the type"},
+        {"ATOM O1 -0.5", "the type and the coordinates y and z"},
+    };
+    for (const auto& [line, missing] : cases) {
         SCOPED_TRACE(line);
         const Input_Run run({"SPGR P 1", "KVEC 0 0 0 G", "ATOM Fe Fe 0.1 0.2 0.3", line});
         EXPECT_TRUE(err_symtrove);
-        EXPECT_EQ(err_symtrove_mess, " => Fewer than three coordinates of the position given on the line: " + line);
+        EXPECT_EQ(err_symtrove_mess,
+                  " => An ATOM line holds a label, a type and three coordinates (x, y, z); this one lacks " + missing +
+                      ": " + line);
         EXPECT_EQ(sv::nsites, 1);
     }
 }
@@ -541,6 +638,44 @@ TEST(InputReading, SublatticeBeyondTheTableOfSitesIsCounted) {
     EXPECT_EQ(sv::sites.size(), 250u);
     // Its position line is stepped over all the same, without being named.
     EXPECT_EQ(run.text().find(" skipped: "), std::string::npos) << run.text();
+}
+
+// The points (+-a, +-b, +-0.3), (a, b) = (0.1, 0.2) and then, with
+// swapped, also (0.2, 0.1): by hand (International Tables), the general
+// orbit of (0.1, 0.2, 0.3) in P m m m, and in P 4/m m m.
+std::vector<std::string> sign_changes_of(bool swapped) {
+    std::vector<std::string> lines;
+    for (const auto& [a, b] : swapped ? std::vector<std::pair<const char*, const char*>>{{"0.1", "0.2"}, {"0.2", "0.1"}}
+                                      : std::vector<std::pair<const char*, const char*>>{{"0.1", "0.2"}})
+        for (int signs = 0; signs < 8; ++signs)
+            lines.push_back(std::string(signs & 1 ? "-" : "") + a + " " + (signs & 2 ? "-" : "") + b + " " +
+                            (signs & 4 ? "-" : "") + "0.3");
+    return lines;
+}
+
+// The points of a SUBL line are matched to the operators held when it is
+// read: a later line that builds other operators for the analysis is
+// refused, naming both lines, as the ATOM lines are. The 16 points of the
+// P 4/m m m orbit are two orbits of P m m m, whose analysis would label them
+// by operators it does not hold (y,x,-z), and of the little group mmm of
+// (1/2,0,0) in P 4/m m m (International Tables: the 8 operators that keep
+// each axis). Taken: a line that builds the same operators (SPGR 123 after
+// P 4/m m m), and a block whose operators the points were matched to, under
+// another space group.
+TEST(InputReading, LineBelowASublatticeThatChangesItsOperatorsIsRefused) {
+    const std::vector<std::string> above{"SPGR P 4/m m m", "KVEC 0 0 0.5", "SUBL Mn 16"};
+    const std::string matched = " were matched to its operators: put SPGR and KVEC above the SUBL lines";
+    const std::vector<Group_Change_Case> cases = {
+        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR P m m m", "KVEC 0 0 0.5"}),
+         " => The SPGR line 20 changes the group after the points of the SUBL line 3" + matched},
+        {followed_by(followed_by(above, sign_changes_of(true)), {"KVEC 0.5 0 0"}),
+         " => The KVEC line 20 changes the little group after the points of the SUBL line 3" + matched},
+        {followed_by(followed_by(above, sign_changes_of(true)), {"SPGR 123", "KVEC 0 0 0.5"}), "", {16}},
+        {followed_by(followed_by({"SPGR P m m m", "KVEC 0.5 0 0", "SUBL Mn 8"}, sign_changes_of(false)),
+                     followed_by({"SPGR P 4/m m m"}, block_of_mmm())),
+         "", {8}},
+    };
+    for (const Group_Change_Case& c : cases) expect_refused_or_taken(c);
 }
 
 // ---- The representation block ----

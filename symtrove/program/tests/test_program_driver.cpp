@@ -115,8 +115,10 @@ TEST_F(Driver, RequestLineIsTheBareKeywordInAnyCase) {
     for (const auto& c : cases) EXPECT_EQ(is_request_line(c.line), c.request) << c.line;
 }
 
+// A blank suite directory names none: its Databases folder would be the root's.
 TEST_F(Driver, DatabaseDirectoryLiesUnderTheSuitesDirectory) {
-    EXPECT_EQ(database_directory(""), "/Databases/");
+    EXPECT_EQ(database_directory(""), std::nullopt);
+    EXPECT_EQ(database_directory("   "), std::nullopt);
     EXPECT_EQ(database_directory("/opt/tarvik  "), "/opt/tarvik/Databases/");
 }
 
@@ -417,6 +419,30 @@ TEST_F(Driver, InputIsLeftUntouchedWhenTheDatabaseCannotBeRead) {
         << r.out;
     EXPECT_EQ(file_text(input), text);
     EXPECT_FALSE(fs::exists(folder_ / "run1.stv"));
+}
+
+// A request with TARVIK unset or empty: the refusal says where the table is
+// read from and that TARVIK is not there, not that /Databases holds no table.
+TEST_F(Driver, RequestWithoutTarvikSaysThatTarvikIsUnset) {
+    const std::string text = "SPGR P -1\n  FULL_GROUP_IR\n  KVEC 0 0 0\n";
+    const fs::path input = folder_.write_file("run1.qvl", text);
+    for (const char* tarvik : {static_cast<const char*>(nullptr), "", "  "}) {
+        SCOPED_TRACE(tarvik == nullptr ? "unset" : std::string("\"") + tarvik + "\"");
+        if (tarvik == nullptr)
+            unsetenv("TARVIK");
+        else
+            setenv("TARVIK", tarvik, 1);
+        const Run_Result r = run({(folder_ / "run1").string()});
+        unsetenv("TARVIK");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(" => The PIR table is read from $TARVIK/Databases/PIR_data.txt, and TARVIK is unset or "
+                             "empty\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("/Databases/PIR_data.txt\n"), std::string::npos) << r.out;
+        EXPECT_EQ(file_text(input), text);
+        EXPECT_FALSE(fs::exists(folder_ / "run1.stv"));
+    }
 }
 
 // The program's process runs on the state it starts with, without putting it

@@ -177,6 +177,34 @@ TEST(CosetRepresentatives, EveryListThatMakesAGroupGivesOneRepresentativePerRota
     }
 }
 
+// Generator texts of more than 30 characters, read whole. By hand: 0.666667,
+// 0.333333 and 0.833333 are 16, 8 and 20 24ths; x+0.5000+1/4+1/4 is x+1, so
+// the first text is the centring (0,1/2,1/2), which the cyclic three-fold
+// makes F, and with the second three-fold the group is F 2 3 (International
+// Tables, No. 196: 12 rotations times 4 centrings).
+TEST(CosetRepresentatives, GeneratorTextsAreReadWhole) {
+    struct Case {
+        std::string_view list;
+        std::string_view first_generator;
+        int number;
+        std::size_t operators;
+    };
+    const std::vector<Case> cases{
+        {"-x+y+0.666667,-x+0.333333,z+0.833333", "-x+y+2/3,-x+1/3,z+5/6", 0, 0},
+        {"x+0.5000+1/4+1/4,y+0.5000,z+0.5000;z,x,y;-y,-z,x", "z,x,y", 196, 48},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        const Operator_List genera = get_generatorsk(out, c.list, true);
+        ASSERT_FALSE(err_karep) << c.list << ": " << err_karep_mess;
+        ASSERT_FALSE(genera.empty()) << c.list;
+        EXPECT_EQ(genera.front(), seitz(c.first_generator)) << c.list;
+        if (c.number == 0) continue;
+        EXPECT_EQ(spg.Number, c.number) << c.list;
+        EXPECT_EQ(spg.Operators.size(), c.operators) << c.list;
+    }
+}
+
 TEST(CosetRepresentatives, ListingOfP1AndPm1) {
     // Layout from the item lists of the coset listing and the generator lines.
     std::ostringstream p1;

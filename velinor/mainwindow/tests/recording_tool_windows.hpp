@@ -10,7 +10,6 @@ namespace velinor::testing {
 class TRecordingToolWindows final : public TToolWindows {
 public:
     std::vector<std::string> Calls;  // "ShowPreferences 1", "OpenInEditor a.pcr b.sum reload"...
-    bool EditorTabsClose = true;     // the answer to CloseEditorTabs
     bool QuitAnswer = true;          // the answer to AskToQuit
 
     void NewEditorTab() override { Calls.push_back("NewEditorTab"); }
@@ -18,10 +17,6 @@ public:
         std::string call = "OpenInEditor";
         for (const std::string& file : files) call += " " + file;
         Calls.push_back(call + (reload ? " reload" : ""));
-    }
-    bool CloseEditorTabs() override {
-        Calls.push_back("CloseEditorTabs");
-        return EditorTabsClose;
     }
     bool AskToQuit() override {
         Calls.push_back("AskToQuit");

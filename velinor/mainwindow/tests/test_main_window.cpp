@@ -662,40 +662,26 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsToldOnceWithItsReason) {
     }
 }
 
-// The quit asks the tool windows' questions first, then closes the editor's
-// tabs; a No or a kept tab keeps the program open with nothing of the
-// shut-down done. Only then are the tool windows closed and the settings written.
-TEST_F(MainWindow, ClosingAsksTheToolWindowsThenTheEditorTabsAndStaysOpenAtANo) {
+// The quit asks the tool windows' questions first; a No keeps the program
+// open with nothing of the shut-down done. Only then are the tool windows
+// closed and the settings written.
+TEST_F(MainWindow, ClosingAsksTheToolWindowsFirstAndStaysOpenAtANo) {
     TfrmMain& window = Open();
     testing::TRecordingToolWindows tools;
     window.SetToolWindows(&tools);
     window.show();
     const std::filesystem::path settings = ConfigDir() + "Velinor.cfg";
-    const struct {
-        const char* Name;
-        bool QuitAnswer;
-        bool EditorTabsClose;
-        std::vector<std::string> Calls;
-    } refusals[] = {
-        {"a No", false, true, {"AskToQuit"}},
-        {"a kept tab", true, false, {"AskToQuit", "CloseEditorTabs"}},
-    };
-    for (const auto& refusal : refusals) {
-        SCOPED_TRACE(refusal.Name);
-        tools.Calls.clear();
-        tools.QuitAnswer = refusal.QuitAnswer;
-        tools.EditorTabsClose = refusal.EditorTabsClose;
-        EXPECT_FALSE(window.close());
-        EXPECT_TRUE(window.isVisible());
-        EXPECT_FALSE(std::filesystem::exists(settings));  // nothing of the shut-down ran
-        EXPECT_EQ(tools.Calls, refusal.Calls);
-    }
+    tools.Calls.clear();
+    tools.QuitAnswer = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(settings));  // nothing of the shut-down ran
+    EXPECT_EQ(tools.Calls, std::vector<std::string>{"AskToQuit"});
     tools.Calls.clear();
     tools.QuitAnswer = true;
-    tools.EditorTabsClose = true;
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_EQ(tools.Calls, (std::vector<std::string>{"AskToQuit", "CloseEditorTabs", "CloseForQuit"}));
+    EXPECT_EQ(tools.Calls, (std::vector<std::string>{"AskToQuit", "CloseForQuit"}));
 }
 
 // Settings written as an earlier run would have left them.

@@ -7,12 +7,15 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -21,6 +24,7 @@
 #include "dysnomia_stub.hpp"
 #include "held_pipe.hpp"
 #include "main_window_fixture.hpp"
+#include "quit_questions.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "velinor/mainwindow/process_runner.hpp"
@@ -117,6 +121,25 @@ protected:
         const std::vector<QAction*> items = DysnomiaMenuItems(window);
         return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
     }
+    // Velinor as its main body builds it, shown on the test folder, with a run
+    // of the stub at its first cycle.
+    std::unique_ptr<TProgram> ProgramWithRun(const std::string& body) {
+        auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+        program->Main().LoadFiles(Folder.path() + "/");
+        program->Main().show();
+        testing::UseDysnomiaStub(program->Main(), BinDir(), body);
+        program->Tools().RunDysnomia(ConditionFile());
+        EXPECT_TRUE(ReachesCycle(program->Tools(), 1));
+        return program;
+    }
+    // "notes.txt" of the test folder open in the editor, with a change typed.
+    fs::path OpenChangedFile(TTools& tools) const {
+        const fs::path file = Dir() / "notes.txt";
+        WriteText(file, "text\n");
+        tools.OpenFileInEditor(file.string());
+        tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+        return file;
+    }
     // The stub's own process id, which it writes first: the id of its group.
     long long StubGroup() const {
         EXPECT_TRUE(QTest::qWaitFor([&] { return ReadText(Dir() / "pid").ends_with('\n'); }, RunLimitMs));
@@ -144,7 +167,7 @@ TEST_F(DysnomiaWindow, RunShowsOutputAndTheLatestCycle) {
 
     EXPECT_EQ(form.pbDys->value(), 20);
     // All that the stub printed, the line written in two pieces joined.
-    EXPECT_EQ(form.memDys->toPlainText(), "Dysnomia\nCYCLE 1: a\nCYCLE 20: b\nCYCLE 25 no colon\nend");
+    EXPECT_EQ(form.memDys->toPlainText(), "Dysnomia\nCYCLE 1: a\nCYCLE 20: b\nCYCLE 25 no colon\nend\nDysnomia ended.");
     // Working folder, the one argument and PATH with the stub's folder added.
     const QStringList record = QString::fromStdString(ReadText(Dir() / "record.txt")).split('\n');
     ASSERT_EQ(record.size(), 4);
@@ -181,9 +204,9 @@ TEST_F(DysnomiaWindow, CarriageReturnsRedrawTheLineAndCrLfEndsIt) {
     } cases[] = {
         {"progress",
          "printf 'start\\nCYCLE 1: a\\r'\nsleep 0.1\nprintf 'CYCLE 2: b\\r'\nsleep 0.1\nprintf 'CYCLE 3: c\\r'\n",
-         "start\nCYCLE 3: c", 3},
+         "start\nCYCLE 3: c\nDysnomia ended.", 3},
         {"CR LF", "printf 'line 1\\r\\nline 2\\r'\nsleep 0.1\nprintf '\\nCYCLE 4: d\\r\\n'\n",
-         "line 1\nline 2\nCYCLE 4: d\n", 4},
+         "line 1\nline 2\nCYCLE 4: d\nDysnomia ended.", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -216,7 +239,7 @@ TEST_F(DysnomiaWindow, LongLineWithoutLineEndIsCutToItsEnd) {
     ASSERT_TRUE(tools.frmDysnomia && !tools.frmDysnomia->Running());
     // "CYCLE 3: start " is 15 characters, then 8,388,608 of "x".
     const QString cut = QString("[… %1 characters cut] ").arg(15 + 8388608 - 4096);
-    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x'));
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), cut + QString(4096, 'x') + "\nDysnomia ended.");
     EXPECT_EQ(tools.frmDysnomia->pbDys->value(), 3);  // the last line counts at the end
 }
 
@@ -224,10 +247,10 @@ TEST_F(DysnomiaWindow, ViewKeepsTheLastThousandLines) {
     TTools tools(OpenWithDysnomia("i=1\nwhile [ $i -le 1500 ]; do echo \"line $i\"; i=$((i+1)); done\n"));
     tools.RunDysnomia(ConditionFile());
     WaitForEnd(tools);
-    // Lines 502 to 1500 and the empty line after the last line end.
+    // Lines 502 to 1500 and, after the last line end, the end of the run.
     QString last;
     for (int i = 502; i <= 1500; ++i) last += QString("line %1\n").arg(i);
-    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), last);
+    EXPECT_EQ(tools.frmDysnomia->memDys->toPlainText(), last + "Dysnomia ended.");
     EXPECT_EQ(tools.frmDysnomia->memDys->blockCount(), 1000);
 }
 
@@ -326,6 +349,19 @@ TEST_F(DysnomiaWindow, ProgramThatCannotStartEndsTheRunWithAMessage) {
         EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
         EXPECT_EQ(UserInterface.Texts(TKind::Error).size(), 2u);
     }
+}
+
+// A run that never started has not run: its bar stops empty, also where the
+// condition file gave no maximum and the bar was the busy one.
+TEST_F(DysnomiaWindow, ARunThatCouldNotStartLeavesTheBarEmpty) {
+    WriteText(ConditionFile(), "# Title\nrun\n");
+    TTools tools(OpenWithDysnomia("echo 'CYCLE 1: a'\n", fs::perms::owner_read | fs::perms::owner_write));
+    tools.RunDysnomia(ConditionFile());
+    WaitForEnd(tools);
+    ASSERT_EQ(UserInterface.Texts(TKind::Error).size(), 1u);
+    const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+    EXPECT_EQ(bar.maximum(), 1);  // a maximum of 0 is the moving busy bar
+    EXPECT_EQ(bar.value(), 0);
 }
 
 TEST_F(DysnomiaWindow, UnreadableConditionFileStartsNothing) {
@@ -476,18 +512,11 @@ TEST_F(DysnomiaWindow, AStoppedRunsEndIsTakenAfterItsWindowHasGone) {
 // run's group is left, its child that ignores SIGTERM included.
 TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     const QString question = "Dysnomia is still running. Do you want to terminate?";
-    auto program = std::make_unique<TProgram>(UserInterface, QStringList{});
+    auto program = ProgramWithRun("echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
     TfrmMain& main = program->Main();
-    main.LoadFiles(Folder.path() + "/");
-    testing::UseDysnomiaStub(main, BinDir(), "echo $$ > pid\ntrap '' TERM\necho 'CYCLE 1: a'\nsleep 30\n");
     TTools& tools = program->Tools();
-    tools.RunDysnomia(ConditionFile());
-    ASSERT_TRUE(ReachesCycle(tools, 1));
     const long long group = StubGroup();
-    const fs::path file = Dir() / "notes.txt";
-    WriteText(file, "text\n");
-    tools.OpenFileInEditor(file.string());
-    tools.Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    const fs::path file = OpenChangedFile(tools);
     const fs::path settings = main.State().ConfigDir + std::string(SettingsFileName);
     std::string failure;
     ASSERT_TRUE(WriteSettingsFile(main.State().ConfigDir, main.Settings(), failure)) << failure;
@@ -512,6 +541,94 @@ TEST_F(DysnomiaWindow, TheQuitAsksOnceAndANoKeepsEverything) {
     program.reset();
     EXPECT_FALSE(testing::GroupHasLiveMembers(group));
     EXPECT_EQ(ReadText(file), "text\n");
+}
+
+// The run's window and the editor closed by the user while the quit asks
+// about the editor's tab: the quit asks about each once, so nothing asks
+// again and the run's Yes stands; a Cancel at the tab keeps the run, its
+// window and the tab, a No ends Velinor and the run with it.
+TEST_F(DysnomiaWindow, WindowsClosedDuringTheQuitsQuestionsAreNotAskedAgain) {
+    const QString dysnomia = "Dysnomia is still running. Do you want to terminate?";
+    using testing::TUserAct;
+    using TShown = testing::TActInBoxes::TShown;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel at the tab" : "No at the tab");
+        UserInterface.Calls.clear();
+        auto program = ProgramWithRun("echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
+        TfrmMain& main = program->Main();
+        TTools& tools = program->Tools();
+        const long long group = StubGroup();
+        const fs::path file = OpenChangedFile(tools);
+        const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + file.string() + "\"?");
+        {
+            testing::TActInBoxes boxes(UserInterface, {TUserAct::Yes, cancel ? TUserAct::Escape : TUserAct::No});
+            boxes.Meanwhile = [&](const QString& text) {
+                if (text != save) return;
+                if (tools.frmDysnomia) tools.frmDysnomia->close();
+                if (tools.frmEditor) tools.frmEditor->close();
+            };
+            EXPECT_EQ(main.close(), !cancel);
+            EXPECT_EQ(boxes.Shown, (std::vector<TShown>{{dysnomia, QMessageBox::Yes},
+                                                        {save, cancel ? QMessageBox::Cancel : QMessageBox::No}}));
+        }
+        QTest::qWait(50);
+        if (cancel) {
+            ASSERT_TRUE(tools.frmDysnomia);
+            EXPECT_TRUE(tools.frmDysnomia->Running());
+            EXPECT_TRUE(testing::GroupHasLiveMembers(group));
+            ASSERT_TRUE(tools.frmEditor);
+            EXPECT_TRUE(tools.frmEditor->isVisible());
+            ASSERT_EQ(tools.frmEditor->TabCount(), 1);
+            EXPECT_EQ(tools.frmEditor->Tab(0)->Caption(), "notes.txt*");
+        }
+        program.reset();
+        EXPECT_FALSE(testing::GroupHasLiveMembers(group));
+        EXPECT_EQ(ReadText(file), "text\n");
+    }
+}
+
+// At the end of a run the bar no longer moves: it stays where the run left
+// it, or is full when the condition file gave no maximum; the view's last
+// line says how the run ended.
+TEST_F(DysnomiaWindow, AtARunsEndTheBarStopsAndTheViewSaysSo) {
+    const struct {
+        const char* Name;
+        bool MaxCycles;
+        const char* End;
+        int Value, Maximum;
+        const char* LastLine;
+    } cases[] = {
+        {"ended", true, "exit 0\n", 12, 30, "Dysnomia ended."},
+        {"ended without a maximum", false, "exit 0\n", 1, 1, "Dysnomia ended."},
+        {"failed without a maximum", false, "exit 2\n", 1, 1, "Dysnomia ended with exit status 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.MaxCycles)
+            testing::WriteConditionFile(ConditionFile());
+        else
+            WriteText(ConditionFile(), "# Title\nrun\n");
+        TTools tools(OpenWithDysnomia(std::string("echo 'CYCLE 12: a'\n") + c.End));
+        tools.RunDysnomia(ConditionFile());
+        WaitForEnd(tools);
+        const QProgressBar& bar = *tools.frmDysnomia->pbDys;
+        EXPECT_EQ(bar.value(), c.Value);
+        EXPECT_EQ(bar.maximum(), c.Maximum);  // a maximum of 0 is the moving busy bar
+        EXPECT_EQ(tools.frmDysnomia->memDys->document()->lastBlock().text(), QString(c.LastLine));
+        EXPECT_TRUE(tools.frmDysnomia->memDys->toPlainText().startsWith("CYCLE 12: a\n"));
+    }
+}
+
+// Escape and the close button at each question of the quit end it there,
+// with the stub running, every tab as it was and the settings untouched.
+TEST_F(DysnomiaWindow, EscapeOrTheCloseButtonAtAnyQuestionEndsTheQuitWithNothingDone) {
+    const auto program = ProgramWithRun("echo $$ > pid\necho 'CYCLE 1: a'\nsleep 30\n");
+    TfrmMain& main = program->Main();
+    TTools& tools = program->Tools();
+    const long long group = StubGroup();
+    testing::ExpectEveryRefusalEndsTheQuit(
+        UserInterface, tools, Dir(), [&] { EXPECT_FALSE(main.close()); },
+        [&] { return testing::GroupHasLiveMembers(group); }, [&] { EXPECT_TRUE(main.isVisible()); });
 }
 
 }  // namespace

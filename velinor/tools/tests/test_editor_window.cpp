@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -11,12 +12,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "main_window_fixture.hpp"
+#include "quit_questions.hpp"
 #include "return_in_dialogs.hpp"
 #include "save_questions.hpp"
 #include "temporary_folder.hpp"
@@ -404,21 +408,27 @@ TEST_F(TEditorWindow, AKeptTabStopsTheWindowsClose) {
     Edit(*editor.Tab(0));
     Edit(*editor.Tab(1));
     fs::remove_all(fs::path(path).parent_path());
-    // The last tab first: No drops "New1"; Yes for a.txt fails, as its folder is gone.
+    // The last tab first: No for "New1", Yes for a.txt, whose save fails as
+    // its folder is gone. The No would have acted only once every save had
+    // been made: "New1" keeps its change too, and a.txt is shown.
     UserInterface.QuestionAnswers = {false, true};
     editor.show();
     EXPECT_FALSE(editor.close());
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(CallsOf(TKind::Question).size(), 2U);
-    ASSERT_EQ(editor.TabCount(), 1);
+    ASSERT_EQ(editor.TabCount(), 2);
+    EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
     EXPECT_EQ(editor.Tab(0)->FileName, path);
     EXPECT_EQ(editor.Tab(0)->Caption(), "a.txt*");
     EXPECT_EQ(editor.Tab(0)->Memo->text(), "xtext\n");
-    // Saved elsewhere, the tab lets the window go.
+    EXPECT_EQ(editor.Tab(1)->Caption(), "New1*");
+    EXPECT_EQ(editor.Tab(1)->Memo->text(), "x");
+    // Saved elsewhere, the tab lets the window go, "New1" answered No again.
     const std::string elsewhere = (Folder.Path() / "a.txt").string();
     UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString(elsewhere), 1});
     Trigger(editor, "acEditorSaveAs");
     EXPECT_EQ(ReadText(elsewhere), "xtext\n");
+    UserInterface.QuestionAnswers = {false};
     EXPECT_TRUE(editor.close());
     EXPECT_EQ(editor.TabCount(), 0);
 }
@@ -450,6 +460,129 @@ TEST_F(TEditorWindow, AnUntitledTabStaysWhenItsSaveDialogIsCancelledAndGoesOnNo)
     ASSERT_EQ(editor.TabCount(), 1);
     EXPECT_EQ(editor.Tab(0)->Caption(), "New2");
     EXPECT_EQ(CallsOf(TKind::Question).size(), 4U);
+}
+
+// Two new texts answered Yes and given one new name: when the second is
+// saved, the first is already there under it, so the second asks before it
+// replaces it. No keeps the second tab and the window, and the file holds
+// the first text; Yes replaces it, as the user asked.
+TEST_F(TEditorWindow, ANameChosenTwiceWhileTheWindowClosesAsksBeforeTheSecondSave) {
+    const fs::path same = Folder.Path() / "same.txt";
+    const QString overwrite = "File \"same.txt\" already exists. Overwrite?";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes to the overwrite" : "No to the overwrite");
+        fs::remove(same);
+        UserInterface.Calls.clear();
+        TTools tools(Open());
+        tools.NewEditorTab();
+        tools.NewEditorTab();
+        TfrmEditor& editor = tools.Editor();
+        Edit(*editor.Tab(0), "first ");
+        Edit(*editor.Tab(1), "second ");
+        // The last tab first: "New2" then "New1", both Yes with the same name.
+        UserInterface.QuestionAnswers = {true, true, replace};
+        const TSaveChoice choice{QString::fromStdString(same.string()), 1};
+        UserInterface.SaveAnswers = {choice, choice};
+        editor.show();
+        EXPECT_EQ(editor.close(), replace);
+        const auto questions = CallsOf(TKind::Question);
+        ASSERT_EQ(questions.size(), 3U);
+        EXPECT_EQ(questions[2].Text, overwrite);
+        if (replace) {
+            EXPECT_EQ(ReadText(same), "first ");
+            continue;
+        }
+        EXPECT_EQ(ReadText(same), "second ");
+        EXPECT_TRUE(editor.isVisible());
+        ASSERT_EQ(editor.TabCount(), 2);
+        EXPECT_EQ(editor.ActiveTab(), editor.Tab(0));
+        EXPECT_EQ(editor.Tab(0)->Caption(), "New1*");
+        EXPECT_EQ(editor.Tab(0)->Memo->text(), "first ");
+        EXPECT_EQ(editor.Tab(1)->Caption(), "same.txt");
+    }
+}
+
+// The box has a third answer, Cancel, which Escape and its close button give;
+// Return still answers Yes, the default.
+TEST_F(TEditorWindow, CtrlWKeepsTheTabAtEscapeOrTheCloseButtonAndReturnSaves) {
+    TTools tools(Open());
+    const std::string path = File("a.txt", "text\n");
+    tools.OpenFileInEditor(path);
+    tools.NewEditorTab();  // Ctrl+W needs a second tab
+    TfrmEditor& editor = tools.Editor();
+    editor.Page()->setCurrentIndex(0);
+    Edit(*editor.ActiveTab());
+    const QString question = QString::fromStdString("Do you want to save changes made in the file \"" + path + "\"?");
+    using testing::TUserAct;
+    for (const TUserAct act : {TUserAct::Escape, TUserAct::CloseButton}) {
+        SCOPED_TRACE(testing::ActName(act));
+        {
+            testing::TActInBoxes boxes(UserInterface, {act});
+            PressCloseTab(editor);
+            EXPECT_EQ(boxes.Shown, (std::vector<testing::TActInBoxes::TShown>{{question, QMessageBox::Cancel}}));
+        }
+        ASSERT_EQ(editor.TabCount(), 2);
+        EXPECT_EQ(editor.Tab(0)->Caption(), "a.txt*");
+        EXPECT_EQ(ReadText(path), "text\n");
+    }
+    {
+        testing::TReturnInDialogs dialogs(UserInterface);
+        PressCloseTab(editor);
+        using TShown = testing::TReturnInDialogs::TShown;
+        EXPECT_EQ(dialogs.Shown, (std::vector<TShown>{{question, QMessageBox::Yes, QMessageBox::Yes}}));
+    }
+    EXPECT_EQ(ReadText(path), "xtext\n");
+    EXPECT_EQ(editor.TabCount(), 1);
+}
+
+// Closing the window with a text and a.txt changed, a.txt asked about first:
+// a Cancel, or a save dialog cancelled after a Yes, or its overwrite question
+// answered No, keeps the window and both tabs with their changes, and what
+// was answered before has not acted: no file is written, no tab dropped.
+TEST_F(TEditorWindow, ACancelAnywhereKeepsTheWindowAndEveryTabAsTheyWere) {
+    const std::string taken = File("taken.txt", "keep");
+    const QString overwrite = "File \"taken.txt\" already exists. Overwrite?";
+    using TReply = TRecordingUserInterface::TReply;
+    const struct {
+        const char* Name;
+        std::deque<TReply> Answers;
+        std::optional<TSaveChoice> Dialog;
+        std::size_t Questions;
+    } cases[] = {
+        {"No, then Cancel", {false, TAnswer::Cancel}, std::nullopt, 2},
+        {"Yes, Yes and the dialog cancelled", {true, true}, std::nullopt, 2},
+        {"Yes, Yes and the overwrite refused", {true, true, false}, TSaveChoice{QString::fromStdString(taken), 1}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserInterface.Calls.clear();
+        TTools tools(Open());
+        tools.NewEditorTab();
+        const std::string path = File("a.txt", "text\n");
+        tools.OpenFileInEditor(path);
+        TfrmEditor& editor = tools.Editor();
+        Edit(*editor.Tab(0));
+        Edit(*editor.Tab(1));
+        UserInterface.QuestionAnswers = c.Answers;
+        UserInterface.SaveAnswers = {c.Dialog};
+        editor.show();
+        EXPECT_FALSE(editor.close());
+        EXPECT_TRUE(editor.isVisible());
+        const auto questions = CallsOf(TKind::Question);
+        ASSERT_EQ(questions.size(), c.Questions);
+        EXPECT_EQ(questions[0].Text, QString::fromStdString("Do you want to save changes made in the file \"" + path + "\"?"));
+        EXPECT_EQ(questions[1].Text, "Do you want to save changes made in the file \"New1*\"?");
+        if (c.Questions == 3) {
+            EXPECT_EQ(questions[2].Text, overwrite);
+        }
+        EXPECT_EQ(ReadText(path), "text\n");
+        EXPECT_EQ(ReadText(taken), "keep");
+        ASSERT_EQ(editor.TabCount(), 2);
+        EXPECT_EQ(editor.Tab(0)->Caption(), "New1*");
+        EXPECT_EQ(editor.Tab(0)->Memo->text(), "x");
+        EXPECT_EQ(editor.Tab(1)->Caption(), "a.txt*");
+        EXPECT_EQ(editor.Tab(1)->Memo->text(), "xtext\n");
+    }
 }
 
 TEST_F(TEditorWindow, TheMainWindowStaysOpenWhileAnEditorTabIsKept) {
@@ -568,11 +701,11 @@ TEST_F(TChangedOnDisk, TheCloseQuestionAsksAgainAndNoKeepsTheTabOpen) {
     PressCloseTab(Editor());
     EXPECT_EQ(Questions(), (std::vector<QString>{save, Changed}));
     ExpectFileAndTabAsTheyWere();
-    // Closing the window stops at the same tab; the untouched "New1" goes.
+    // Closing the window stops at the same tab, and closes no tab.
     UserInterface.QuestionAnswers = {true, false};
     Editor().show();
     EXPECT_FALSE(Editor().close());
-    ASSERT_EQ(Editor().TabCount(), 1);
+    ASSERT_EQ(Editor().TabCount(), 2);
     EXPECT_EQ(Tab().Caption(), "dsmo.pcr*");
     EXPECT_EQ(ReadText(Path), "a = 5.4321\n");
     // Yes twice: written, and the window goes.

@@ -24,6 +24,7 @@
 
 #include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
+#include "quit_questions.hpp"
 #include "return_in_dialogs.hpp"
 #include "temporary_folder.hpp"
 #include "update_server_tls.hpp"
@@ -457,7 +458,7 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     const QString save = QString("Do you want to save changes made in the file \"%1\"?").arg(kept.c_str());
     const struct {
         const char* Name;
-        std::deque<bool> Answers;
+        std::deque<TRecordingUserInterface::TReply> Answers;
         std::vector<QString> Asked;
     } refusals[] = {
         {"No to Dysnomia", {false}, {dysnomia}},
@@ -486,6 +487,25 @@ TEST_F(UpdateInstall, InstallAsksWhatTheQuitAsksBeforeTheUpdaterStarts) {
     EXPECT_EQ(UserInterface.Texts(TRecordingUserInterface::TKind::Question), (std::vector<QString>{dysnomia, save}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull() && Tools->frmDysnomia.isNull(); }, WaitMs));
     EXPECT_FALSE(main.isVisible());
+}
+
+// Install asks what the quit asks: Escape or the close button at any of its
+// questions starts no updater and leaves Install offered.
+TEST_F(UpdateInstall, EscapeOrTheCloseButtonAtAnyQuestionStartsNoUpdater) {
+    StartDysnomiaRun();
+    ASSERT_TRUE(Tools->frmDysnomia && Tools->frmDysnomia->Running());
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    const TTemporaryFolder work;
+    testing::ExpectEveryRefusalEndsTheQuit(
+        UserInterface, *Tools, work.Path(), [&] { Install(); },
+        [&] { return Tools->frmDysnomia->DysThread->IsRunning(); },
+        [&] {
+            QTest::qWait(100);  // the updater writes its arguments at once
+            EXPECT_FALSE(fs::exists(Arguments()));
+            ASSERT_TRUE(Tools->frmUpdate);
+            EXPECT_EQ(Tools->frmUpdate->btnClose->text(), "Install");
+            EXPECT_TRUE(Tools->frmUpdate->btnClose->isEnabled());
+        });
 }
 
 // While it lives, the questions show in the toolkit's boxes, and each box is
@@ -549,6 +569,39 @@ TEST_F(UpdateWindow, TheQuitAsksBeforeItStopsTheUsersDownload) {
               (std::vector<QString>{"Stop the download?", "Stop the download?"}));
     EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
     EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+}
+
+// The update window closed by the user while the quit asks about a tab: the
+// download was asked about already, so nothing asks again; the quit's Cancel
+// leaves the download going on and its window open.
+TEST_F(UpdateWindow, AWindowClosedDuringTheQuitsQuestionsIsNotAskedAgain) {
+    TfrmMain& main = Tools->Main();
+    main.SetToolWindows(Tools.get());
+    Server.Trickle("vnupdateinfo.txt", QByteArray(100, 'x'), 200);
+    TfrmUpdate& window = Update();
+    QTest::mouseClick(window.btnAction, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server.Requests.empty(); }, WaitMs));
+    const TTemporaryFolder work;
+    const fs::path file = work.Path() / "notes.txt";
+    WriteText(file, "text\n");
+    Tools->OpenFileInEditor(file.string());
+    Tools->Editor().ActiveTab()->Memo->insertAt("x", 0, 0);
+    const QString save = QString::fromStdString("Do you want to save changes made in the file \"" + file.string() + "\"?");
+    using testing::TUserAct;
+    using TShown = testing::TActInBoxes::TShown;
+    {
+        testing::TActInBoxes boxes(UserInterface, {TUserAct::Yes, TUserAct::Escape});
+        boxes.Meanwhile = [&](const QString& text) {
+            if (text == save && Tools->frmUpdate) Tools->frmUpdate->close();
+        };
+        EXPECT_FALSE(main.close());
+        EXPECT_EQ(boxes.Shown, (std::vector<TShown>{{"Stop the download?", QMessageBox::Yes},
+                                                    {save, QMessageBox::Cancel}}));
+    }
+    ASSERT_TRUE(Tools->frmUpdate);
+    EXPECT_TRUE(Tools->frmUpdate->isVisible());
+    EXPECT_TRUE(Tools->frmUpdate->Busy());
+    EXPECT_EQ(Tools->frmEditor->Tab(0)->Caption(), "notes.txt*");
 }
 
 // The start-up check, whose window the user never saw, asks nothing: "Reset
