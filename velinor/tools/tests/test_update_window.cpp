@@ -251,6 +251,8 @@ TEST_F(UpdateWindow, FailedDownloadsReplaceNothing) {
         {"missing file", {}, "Not Found"},
         {"redirect to http", "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x.txt\r\nContent-Length: 0\r\n\r\n",
          "Redirect to a non-https address refused: http://127.0.0.1:1/x.txt"},
+        {"redirect to a file", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n",
+         "Redirect to a non-https address refused: file:///etc/passwd"},
         {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0.9.9 build 9\n", ""},
     };
     TfrmUpdate& window = Update();
@@ -285,13 +287,43 @@ TEST_F(UpdateWindow, ADownloadOnAFullDiskReplacesNothingAndSaysWhy) {
     EXPECT_TRUE(ServerMessage(window).contains("Not saved: File too large"));
 }
 
-TEST_F(UpdateWindow, HttpsRedirectIsFollowed) {
-    Server.ServeRaw("vnupdateinfo.txt", "HTTP/1.1 302 Found\r\nLocation: " + Server.Base().toLatin1() +
-                                            "/elsewhere.txt\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    Server.Serve("elsewhere.txt", InfoFile("1.0.0 build 0", ProgramBody));
-    TfrmUpdate& window = Update();
-    Check(window);
-    EXPECT_EQ(window.btnAction->text(), "Get new version");
+QByteArray HopFile(int hop) { return "hop" + QByteArray::number(hop) + ".txt"; }
+
+// Chains of https redirects on the same host, each hop to the next file
+// hop1.txt, hop2.txt, …, by its whole address or relative to the last; and
+// one to another host name of the same server.
+TEST_F(UpdateWindow, HttpsRedirectsAreFollowed) {
+    const struct {
+        const char* Name;
+        int Hops;
+        QString Base;  // of the addresses in Location; empty: relative ones
+    } chains[] = {
+        {"1 hop", 1, Server.Base()},
+        {"3 hops, relative, without \"Connection: close\"", 3, {}},
+        {"20 hops", 20, Server.Base()},
+        {"another host", 1, Server.Base().replace("127.0.0.1", "localhost")},
+    };
+    for (const auto& [name, hops, base] : chains) {
+        SCOPED_TRACE(name);
+        Server.Answers.clear();
+        Server.Requests.clear();
+        for (int hop = 1; hop <= hops; ++hop) {
+            const QByteArray from = hop == 1 ? "vnupdateinfo.txt" : HopFile(hop - 1);
+            const QByteArray to = HopFile(hop);
+            const QByteArray location = base.isEmpty() ? to : base.toLatin1() + "/main/autoupdate/" + to;
+            Server.ServeRaw(from, "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n" +
+                                      (base.isEmpty() ? "" : "Connection: close\r\n") + "\r\n");
+        }
+        Server.Serve(HopFile(hops), InfoFile("1.0.0 build 0", ProgramBody));
+        TfrmUpdate& window = Update();
+        Check(window);
+        EXPECT_EQ(window.btnAction->text(), "Get new version");
+        EXPECT_EQ(Server.Requests.size(), std::size_t(hops + 1));
+        EXPECT_EQ(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))),
+                  InfoFile("1.0.0 build 0", ProgramBody));
+        window.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    }
 }
 
 TEST_F(UpdateWindow, UnknownCertificateAuthorityFails) {
