@@ -76,6 +76,8 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     FFileName = fileName;
     FDigests = digests;
     FSizeLimit = bounds.Size;
+    FAnswerRefusal = bounds.Refusal;
+    FAnswer.clear();
     FAbortReason.clear();
     FFailure.clear();
     FLog.clear();
@@ -126,6 +128,7 @@ void THttpDownloader::ReadBody() {
     if (Exceeds(FReceived + data.size())) return Abort(TooLarge());
     // A piece that cannot be written shows at the commit.
     FFile->Write(ByteView(data));
+    if (FAnswerRefusal) FAnswer += data;
     FMD5->addData(data);
     FSHA256->addData(data);
     FReceived += data.size();
@@ -178,6 +181,8 @@ void THttpDownloader::Finish() {
     }
     FDigestRefused = refusal.isEmpty() && !DigestsMatch();
     if (FDigestRefused) refusal = "the digest differs from the published one";
+    if (refusal.isEmpty() && FAnswerRefusal) refusal = FAnswerRefusal(FAnswer);
+    FAnswer.clear();
     const bool refusalLogged = !status.isValid() && !FAbortReason.isEmpty();
     FReply->disconnect(this);
     FReply->deleteLater();

@@ -225,18 +225,38 @@ TEST_F(UpdateWindow, SameVersionIsNoNewVersion) {
     EXPECT_FALSE(window.btnOutPut->isEnabled());
 }
 
-TEST_F(UpdateWindow, UnreadableVersionIsAFailedCheckWithItsReason) {
-    Server.Serve("vnupdateinfo.txt", "<html>moved</html>\n");
+// A 200 answer that is no information file (a proxy's or a maintenance
+// page, nothing at all) fails the check with its line 1 and replaces nothing.
+TEST_F(UpdateWindow, AnAnswerThatIsNoInformationFileFailsAndReplacesNothing) {
+    const struct {
+        const char* Name;
+        QByteArray Answer;
+        const char* LineOne;  // as the label quotes it
+    } answers[] = {
+        {"one line", "<html>moved</html>\n", "<html>moved</html>"},
+        {"a maintenance page",
+         "<!DOCTYPE html>\r\n<html><head><title>Maintenance</title></head>\r\n"
+         "<body>0.9.5 build 2 is coming</body></html>\r\n",
+         "<!DOCTYPE html>"},
+        {"nothing", "", ""},
+    };
+    const std::string earlier("0.9.3 build 1\nearlier\0\xff\n", 24);
     TfrmUpdate& window = Update();
-    Check(window);
-    EXPECT_EQ(window.btnOutPut->text(), "Server message");
-    EXPECT_EQ(window.btnAction->text(), "Check for updates");
-    EXPECT_TRUE(window.btnAction->isEnabled());
-    EXPECT_TRUE(ServerMessage(window).contains("is not a version"));
-    ExpectFailure(window,
-                  "The check failed: Line 1 of \"vnupdateinfo.txt\" is not a version \"%d.%d.%d build %d\": "
-                  "\"<html>moved</html>\"",
-                  "^ click \"Check for update\"");
+    for (const auto& [name, answer, lineOne] : answers) {
+        SCOPED_TRACE(name);
+        WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+        Server.Serve("vnupdateinfo.txt", answer);
+        Check(window);
+        EXPECT_EQ(window.btnOutPut->text(), "Server message");
+        EXPECT_EQ(window.btnAction->text(), "Check for updates");
+        EXPECT_TRUE(window.btnAction->isEnabled());
+        const QString failure = QString("Line 1 of \"vnupdateinfo.txt\" is not a version \"%d.%d.%d build %d\": "
+                                        "\"%1\"").arg(lineOne);
+        EXPECT_TRUE(ServerMessage(window).contains(failure));
+        ExpectFailure(window, "The check failed: " + failure, "^ click \"Check for update\"");
+        EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+    }
 }
 
 // Each failure leaves the earlier information file as it was and says why:
