@@ -909,16 +909,15 @@ TEST_F(UpdateWindow, AnInformationFileOfOneMebibyteIsTaken) {
     body += QByteArray(1'048'576 - body.size() - 1, 'x') + "\n";
     const std::vector<std::pair<const char*, QByteArray>> answers{
         {"announced", TTestServer::Headers(200, body.size()) + body}, {"unannounced", Unannounced + body}};
-    TfrmUpdate& window = Update();
     for (const auto& [name, answer] : answers) {
+        // The no-newer state disables the check: each case has a fresh window.
+        TfrmUpdate& window = Update();
         Server.ServeRaw("vnupdateinfo.txt", answer);
         Check(window);
         EXPECT_EQ(window.lblInfo->text(), "There is no new version.\n Server version: 0.9.4 build 1") << name;
         EXPECT_TRUE(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))) == body) << name;
-        // The no-newer state disables the check; the next case starts from a fresh window.
         window.close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
-        if (&answer != &answers.back().second) Update();
     }
 }
 
