@@ -218,6 +218,10 @@ void TfrmUpdate::btnActionClick() {
 }
 
 void TfrmUpdate::CheckForUpdate() {
+    if (const std::string refusal = FMain.SelfUpdateRefusal(); !refusal.empty()) {
+        lblInfo->setText(ToQt(refusal));
+        return;
+    }
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) {
         lblInfo->setText(NotConfigured);
         return;
@@ -359,6 +363,11 @@ void TfrmUpdate::btnCloseClick() {
 
 void TfrmUpdate::Install() {
     DebugLog("-> Want to launch updater: " + UpdaterName());
+    // The folder may have been taken out of the user's hands since the download.
+    if (const QString refusal = ToQt(FMain.SelfUpdateRefusal()); !refusal.isEmpty()) {
+        FMain.UserInterface().Error(refusal);
+        return ShowDownloadFailed(refusal);
+    }
     // Checked again here: the files may have changed since they were downloaded.
     CheckDownloadedFiles([this](const QString& refusal) {
         if (!refusal.isEmpty()) {
@@ -428,6 +437,8 @@ void TTools::ShowUpdateWindow() {
 // before the check or during it stays.
 void TTools::StartUpdateCheck() {
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) return;
+    // A Velinor that may not update itself has nothing to offer at its start.
+    if (!FMain.SelfUpdateRefusal().empty()) return;
     DebugLog("START --> TCheckUpdateThread.BeforeCheckUpdate");
     static const QString Checking = " -> Checking for new version!";
     FMain.setWindowTitle(FMain.windowTitle() + Checking);

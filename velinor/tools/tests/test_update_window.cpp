@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 
+#include "denied_folders.hpp"
 #include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
 #include "quit_questions.hpp"
@@ -413,6 +414,21 @@ TEST_F(UpdateInstall, MatchingFilesAreInstalledByTheUpdater) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
 }
 
+// Install asks whether Velinor may still update itself: a folder taken out
+// of the user's hands since the download (here, as by a package of Velinor
+// installed over it) starts no updater and says why.
+TEST_F(UpdateInstall, InstallStartsNoUpdaterOnceVelinorMayNotUpdateItself) {
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    Tools->Main().MutableState().InstalledBy = TInstalledBy::PackageManager;
+    Install();
+    const QString refusal = "Velinor was installed by the package manager: update it with the package manager.";
+    EXPECT_EQ(Errors(), std::vector<QString>{refusal});
+    ASSERT_FALSE(Tools->frmUpdate.isNull());
+    EXPECT_EQ(Tools->frmUpdate->lblInfo->text(), refusal + "\n^ click to \"Download new version\"");
+    QTest::qWait(300);
+    EXPECT_FALSE(fs::exists(Arguments()));
+}
+
 TEST_F(UpdateInstall, WrongDigestIsNeitherKeptNorInstalled) {
     EXPECT_FALSE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), "a different program"));
     ASSERT_EQ(Errors().size(), 1u);
@@ -680,6 +696,41 @@ TEST_F(UpdateWindow, TheStartUpCheckEndsSilentlyAtResetFormsAndAtTheQuit) {
         EXPECT_EQ(main.windowTitle(), StartCaption());
         EXPECT_EQ(testing::EntriesIn(Folder.Path()), 0);
     }
+}
+
+// A Velinor that may not update itself asks the server nothing and leaves its
+// folder as it was: the start-up check says nothing and opens no window, the
+// check says why, and a download that a killed Velinor left there stays. (The
+// window is not shown: a child of the test program cannot paint.)
+TEST_F(UpdateWindow, AVelinorThatMayNotUpdateItselfAsksTheServerNothing) {
+    Server.Serve("vnupdateinfo.txt", InfoFile("9.9.9 build 9", ProgramBody));
+    const fs::path program = Folder.Path() / "velinor";
+    fs::create_directory(program);
+    WriteText(program / "vnupdateinfo.txt", "earlier\n");
+    WriteText(program / "vnupdateinfo.txt.tmp-4242-0", "partial");
+    const std::map<std::string, std::string> bytes = testing::FolderBytes(program);
+    TfrmMain& main = Tools->Main();
+    main.MutableState().ProgramDir = program.string() + "/";
+    const auto expectNothingAsked = [&](const QString& refusal) {
+        Tools->StartUpdateCheck();
+        EXPECT_TRUE(Tools->frmUpdate.isNull());
+        EXPECT_EQ(main.windowTitle(), StartCaption());
+        TfrmUpdate window(main, *Tools);
+        window.btnAction->click();
+        QTest::qWait(200);
+        EXPECT_EQ(window.lblInfo->text(), refusal);
+        EXPECT_TRUE(Server.Requests.empty());
+        EXPECT_TRUE(UserInterface.Calls.empty());
+        EXPECT_EQ(testing::FolderBytes(program), bytes);
+    };
+    main.MutableState().InstalledBy = TInstalledBy::PackageManager;
+    expectNothingAsked("Velinor was installed by the package manager: update it with the package manager.");
+    main.MutableState().InstalledBy = TInstalledBy::User;
+    EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<fs::path>{program}, testing::WritingDenied, [&] {
+        expectNothingAsked(QString::fromStdString("Velinor is installed in \"" + program.string() +
+                                                  "\", which you cannot write."));
+    });
+    EXPECT_EQ(testing::FolderBytes(program), bytes);
 }
 
 TEST_F(UpdateWindow, StartUpCheckAsksAboutANewerVersion) {
