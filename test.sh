@@ -27,6 +27,16 @@ if [ ! -d "$real_data" ]; then
 fi
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# What a user installs: the staged install of the build, run from outside the
+# checkout, and the Debian package, whose Velinor leaves updates to the
+# package manager and so is built in a folder of its own (the two programs only).
+source scripts/install_checks.sh
+check_staged_install build
+configure build-package -DVELINOR_PACKAGE=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+check_install_list build-package
+cmake --build build-package --target velinor symtrove
+check_debian_package build-package
+
 # One checking build, with clang: everything that links no Qt widgets with
 # AddressSanitizer and UndefinedBehaviorSanitizer and libFuzzer's coverage,
 # for the tests and the fuzz targets alike. It needs line tables, not full

@@ -1,11 +1,12 @@
 // The main window's costs, offscreen; the children that measure a start or
 // the window in use build the program as its main body does, tool windows
 // included (TProgram):
-// - redrawing the profile page after a zoom: a pattern of a million points
-//   against one of 4,000, and the real Y2O3 pattern enlarged to 940,160
-//   points against it as written (7,345 points, 45 % of them excluded); the
-//   thinned curves should make the long pattern cost at most three times the
-//   short one;
+// - zooming by a drag of the mouse and redrawing the profile page: a pattern
+//   of a million points against one of 4,000, and the real Y2O3 pattern
+//   enlarged to 940,160 points against it as written (7,345 points, 45 % of
+//   them excluded), with the thinned curves costing the long pattern at most
+//   three times the short one; and the real time-of-flight cecual enlarged
+//   to 941,715 points against it as written (3,693 points), at most 2.5 times;
 // - opening a folder until the reports and the profile are filled, against
 //   the readers alone on the same refinement: at most twice. The folders
 //   hold refinements of benchmark size (a long output listing and a
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -101,18 +103,35 @@ struct TShownProfile {
     }
 };
 
-// A zoom into one of two ranges in turn, then the whole page painted.
+void SendMouse(QWidget* viewport, QEvent::Type type, QPointF pixel, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, pixel, viewport->mapToGlobal(pixel), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+constexpr int DragMoves = 30;
+
+// A zoom as the user drags it, from the full view into one of two ranges in
+// turn (from 20 % of the plot's width, a quarter or half of it wide): the
+// button pressed, the mouse moved DragMoves times and released, then the
+// whole page painted. The way back to the full view is not timed.
 void ZoomRedraws(benchmark::State& state, const velinor::TRefinementFiles& files) {
     TShownProfile shown(files);
     velinor::TChartView* main = shown.Viewer->MainChart();
-    const QRectF extent = main->LogicalExtent();
+    QWidget* viewport = main->viewport();
     bool narrow = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        main->ZoomFull();
+        QApplication::processEvents();
+        state.ResumeTiming();
         narrow = !narrow;
-        const double width = extent.width() * (narrow ? 0.25 : 0.5);
-        const double left = extent.left() + extent.width() * 0.2;
-        main->SetLogicalExtent(QRectF(QPointF(left, extent.top()), QPointF(left + width, extent.bottom())));
-        emit main->XRangeChanged(left, left + width);
+        const QRectF plot = main->PlotPixels();
+        const QPointF from(plot.left() + plot.width() * 0.2, plot.top() + 2);
+        const QPointF to(from.x() + plot.width() * (narrow ? 0.25 : 0.5), plot.bottom() - 2);
+        SendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int move = 1; move <= DragMoves; ++move)
+            SendMouse(viewport, QEvent::MouseMove, from + (to - from) * move / DragMoves, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
         const QImage page = shown.Viewer->grab().toImage();
         benchmark::DoNotOptimize(page.constBits());
     }
@@ -325,9 +344,12 @@ void RegisterFolderBenchmarks(const EnlargedRefinement& refinement) {
 }
 
 // The real pattern as Tarvik wrote it, read where it lies, against its enlarged copy.
-void RegisterRealShapedRedraws(const EnlargedRefinement& enlarged, const fs::path& real) {
-    Register("BM_ZoomRedraw/Y2O3_as_written", ZoomRedraws, velinor::TRefinementFiles{real / "", "Y2O3"})->UseRealTime();
-    Register("BM_ZoomRedraw/Y2O3", ZoomRedraws, FilesOf(enlarged))->UseRealTime();
+void RegisterRealShapedRedraws(const EnlargedRefinement& enlarged, const fs::path& realData) {
+    const std::string& name = enlarged.baseName;
+    const fs::path real = bench::RealFolderOf(realData, name);
+    Register("BM_ZoomRedraw/" + name + "_as_written", ZoomRedraws, velinor::TRefinementFiles{real / "", name})
+        ->UseRealTime();
+    Register("BM_ZoomRedraw/" + name, ZoomRedraws, FilesOf(enlarged))->UseRealTime();
 }
 
 // The children's work: "start [control file]", "reloads control-file" or "floor files...".
@@ -389,6 +411,8 @@ void PrintRatios(const bench::FreshProcessReporter& reporter) {
                    "BM_ZoomRedraw/4000", 3);
     PrintTimeRatio(reporter, "Zoom redraw, Y2O3 enlarged against as written", "BM_ZoomRedraw/Y2O3",
                    "BM_ZoomRedraw/Y2O3_as_written", 3);
+    PrintTimeRatio(reporter, "Zoom redraw, time-of-flight cecual enlarged against as written", "BM_ZoomRedraw/cecual",
+                   "BM_ZoomRedraw/cecual_as_written", 2.5);
     for (const auto& folder : Folders)
         for (const EnlargedRefinement& refinement : folder->Refinements()) PrintFolderRatios(reporter, refinement);
 }
@@ -402,8 +426,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Folders.push_back(bench::RefinementFolder::Synthetic("velinor_bench_window_refinement"));
     if (auto real = bench::RefinementFolder::RealShaped("velinor_bench_window_real_shaped")) {
-        // Y2O3, the first of them, is also redrawn against its folder as written.
-        RegisterRealShapedRedraws(real->Refinements().front(), bench::RealY2O3Folder(*bench::RealDataFolder()));
+        // The X-ray Y2O3 and the time-of-flight cecual are also redrawn against their folders as written.
+        for (const EnlargedRefinement& refinement : real->Refinements())
+            if (refinement.baseName == "Y2O3" || refinement.baseName == "cecual")
+                RegisterRealShapedRedraws(refinement, *bench::RealDataFolder());
         Folders.push_back(std::move(real));
     }
     for (const auto& folder : Folders)

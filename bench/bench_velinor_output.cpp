@@ -6,7 +6,9 @@
 //   within 2 s of the program's end;
 // - Tabulon writing 1 GB of lines, with its output bound raised above that so
 //   that all of it is saved, and with the bound as it stands, which stops the
-//   run: a peak at most 50 MB above the idle window.
+//   run: a peak at most 50 MB above the idle window; the saved results, whose
+//   fsync alone takes a few hundred milliseconds, with no pause of the event
+//   loop over 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -103,6 +105,7 @@ BENCHMARK_CAPTURE(BM_DysnomiaOutput, carriage_returns, "in lines ended by CR",
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr std::int64_t TabulonBytes = 1'000'000'000;
+constexpr double TabulonPauseTargetMs = 100;
 
 // The stub writes 1 GB of lines; limit is the run's output bound.
 void BM_TabulonOutput(benchmark::State& state, const char* what, std::int64_t limit) {
@@ -128,9 +131,11 @@ void BM_TabulonOutput(benchmark::State& state, const char* what, std::int64_t li
         const bool saved = limit >= TabulonBytes;
         const bool asExpected = saved ? result.Failure.empty() && fs::file_size(tui) == std::uintmax_t(TabulonBytes)
                                       : !result.Failure.empty() && fs::file_size(tui) == 16;
-        const bool met = asExpected && measured.PeakAboveIdleMB() <= PeakTargetMB;
-        fmt::print("Tabulon, 1 GB {}: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms, {}: target {}\n",
+        const bool met = asExpected && measured.PeakAboveIdleMB() <= PeakTargetMB &&
+                         (!saved || measured.LongestPauseMs() <= TabulonPauseTargetMs);
+        fmt::print("Tabulon, 1 GB {}: peak {:.1f} MB above idle (at most {}), longest pause {:.0f} ms{}, {}: target {}\n",
                    what, measured.PeakAboveIdleMB(), PeakTargetMB, measured.LongestPauseMs(),
+                   saved ? fmt::format(" (at most {})", TabulonPauseTargetMs) : "",
                    result.Failure.empty() ? "results saved" : "\"" + result.Failure + "\"", met ? "met" : "NOT met");
     }
 }

@@ -292,8 +292,6 @@ std::optional<fs::path> RealDataFolder() {
     return std::nullopt;
 }
 
-fs::path RealY2O3Folder(const fs::path& realData) { return realData / "y2o3-xray-new-layout"; }
-
 namespace {
 
 constexpr int RealShapedPoints = 940'000;
@@ -334,6 +332,12 @@ constexpr RealShape RealShapes[] = {
     {"uru2si2-magnetic", "1.0.2_URu0.96Rh0.04Si2"}};
 
 }  // namespace
+
+fs::path RealFolderOf(const fs::path& realData, std::string_view baseName) {
+    for (const RealShape& shape : RealShapes)
+        if (baseName == shape.baseName) return realData / shape.folder;
+    throw std::invalid_argument(fmt::format("no real folder holds the refinement {}", baseName));
+}
 
 std::vector<EnlargedRefinement> WriteEnlargedRealFolders(const fs::path& realData, const fs::path& folder) {
     std::vector<EnlargedRefinement> refinements;

@@ -67,8 +67,8 @@ EnlargedRefinement WriteEnlargedExample(const std::filesystem::path& folder, con
 // The shared real folders, or nothing, after saying where they were looked
 // for, when they are absent.
 std::optional<std::filesystem::path> RealDataFolder();
-// The real Y2O3 folder of those.
-std::filesystem::path RealY2O3Folder(const std::filesystem::path& realData);
+// The real folder of those that holds the refinement of this base name.
+std::filesystem::path RealFolderOf(const std::filesystem::path& realData, std::string_view baseName);
 // Writes the enlarged copies of the four real refinements, each into a
 // folder of that name under folder.
 std::vector<EnlargedRefinement> WriteEnlargedRealFolders(const std::filesystem::path& realData,

@@ -6,12 +6,15 @@
 # that the build finds, also where another one only recommends it:
 # qt6-base-dev recommends libqt6opengl6-dev, and Qt's Charts configuration
 # needs its OpenGL module. scripts/check_install_list.py checks the list
-# against what a configured build found.
+# against what a configured build found. CPack's Debian package needs
+# dpkg-shlibdeps (dpkg-dev) and file to find its dependencies: without them
+# it quietly makes a package that depends on nothing.
 packages=(
   cmake ninja-build g++ libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqscintilla2-qt6-dev libgl1-mesa-dev
   xvfb xauth clang-14 libclang-rt-14-dev
   python3 python3-matplotlib libssl3
+  dpkg-dev file desktop-file-utils
 )
 
 install_missing_packages() {

@@ -155,6 +155,16 @@ TUpdateInfoResult WriteDigestLines(const fs::path& programDir,
     return SaveUpdateInfo(info);
 }
 
+std::string SelfUpdateRefusal(TInstalledBy installedBy, const fs::path& programDir) {
+    if (installedBy == TInstalledBy::PackageManager)
+        return "Velinor was installed by the package manager: update it with the package manager.";
+    // Writing a file into a folder takes both rights.
+    if (::access(programDir.c_str(), W_OK | X_OK) == 0) return {};
+    std::string folder = programDir.string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return fmt::format("Velinor is installed in \"{}\", which you cannot write.", folder);
+}
+
 std::string UpdaterRefusal(const fs::path& programDir, std::string_view updaterSha256) {
     const fs::path updater = programDir / UpdaterFileName;
     std::string reason = UnsafeOwnership(updater);

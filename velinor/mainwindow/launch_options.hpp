@@ -62,6 +62,15 @@ TUpdateInfoResult WriteVersionLine(const std::filesystem::path& programDir,
 TUpdateInfoResult WriteDigestLines(const std::filesystem::path& programDir,
                                    const std::map<std::string, TFileDigests, std::less<>>& digests);
 
+// Who put Velinor where it runs from.
+enum class TInstalledBy { User, PackageManager };
+
+// Velinor keeps its update files (the information file, the updater, the new
+// program) in its own folder and replaces itself there. Why it may not, or
+// empty where it may: the package manager owns the files of a packaged
+// Velinor, whoever runs it, and the user may not be able to write the folder.
+std::string SelfUpdateRefusal(TInstalledBy installedBy, const std::filesystem::path& programDir);
+
 // "-update": the updater programDir + UpdaterFileName is run only when it is a
 // regular file owned by the user, not writable by group or others, whose
 // SHA-256 digest equals the "Updater-SHA256: " line of the update information

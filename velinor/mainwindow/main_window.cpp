@@ -169,7 +169,8 @@ TNumericLocale& NumericLocale() {
 
 QString StartCaption() { return QStringLiteral("Velinor - follows Tarvik refinements"); }
 
-TfrmMain::TfrmMain(TUserInterface& userInterface, const QStringList& parameters, QWidget* parent)
+TfrmMain::TfrmMain(TUserInterface& userInterface, const QStringList& parameters, TInstalledBy installedBy,
+                   QWidget* parent)
     : QMainWindow(parent), FUserInterface(userInterface) {
     setObjectName(FormName);
     setMinimumSize(MinimumWidth, MinimumHeight);
@@ -181,7 +182,7 @@ TfrmMain::TfrmMain(TUserInterface& userInterface, const QStringList& parameters,
     CreateToolBars();
     CreateStatusBar();
     ConnectHandlers();
-    FormCreate(parameters);
+    FormCreate(parameters, installedBy);
 }
 
 // The log stays open past the close: the programs that the quit stopped may still be waited for.
@@ -417,13 +418,13 @@ void TfrmMain::ConnectHandlers() {
 
 // ---------------------------------------------------------------- start-up
 
-void TfrmMain::FormCreate(const QStringList& parameters) {
+void TfrmMain::FormCreate(const QStringList& parameters, TInstalledBy installedBy) {
     QApplication::setApplicationName("Velinor");
     QApplication::setWindowIcon(QIcon(":/resources/velinor.svg"));
     setWindowTitle(StartCaption());
     NumericLocale().UseDot();
     UpdateChecked = false;
-    SetUpDirectories();
+    SetUpDirectories(installedBy);
     ReadSettings();
     OpenDebugLogWhenChecked();
     DebugLog("START -> ------- TfrmMain.FormCreate -------");
@@ -478,8 +479,9 @@ bool TfrmMain::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfrmMain::SetUpDirectories() {
+void TfrmMain::SetUpDirectories(TInstalledBy installedBy) {
     FState = TProgramState{};
+    FState.InstalledBy = installedBy;
     FState.ProgramDir = WithTrailingSlash(ToStd(QCoreApplication::applicationDirPath()));
     FState.ConfigDir = WithTrailingSlash(GetConfigDir(SystemEnvironment()).string());
     // A new account may lack ~/.config itself.
@@ -491,7 +493,12 @@ void TfrmMain::ReadSettings() {
     FSettings = TSettings{};
     BuildCleanUpTable(FSettings.CleanUpTable);
     std::string failure;
-    if (!ReadSettingsFile(FState.ConfigDir, FState.ProgramDir, FSettings, failure))
+    // A new settings file starts in the program's folder, or at home where
+    // Velinor may not keep its files there.
+    const std::string home = SystemEnvironment()("HOME");
+    const std::string firstFolder =
+        SelfUpdateRefusal().empty() || home.empty() ? FState.ProgramDir : WithTrailingSlash(home);
+    if (!ReadSettingsFile(FState.ConfigDir, firstFolder, FSettings, failure))
         FUserInterface.Warning(ToQt(failure));
     Action("acDebug")->setChecked(FSettings.WriteDebugLog);
     UpdateRecentDirsMenu();
@@ -562,8 +569,16 @@ void TfrmMain::HandleLaunchParameters(const QStringList& parameters) {
     velinor::HandleLaunchParameters(texts, handlers);
 }
 
+std::string TfrmMain::SelfUpdateRefusal() const {
+    return velinor::SelfUpdateRefusal(FState.InstalledBy, FState.ProgramDir);
+}
+
 void TfrmMain::DoJustUpdated() {
     DebugLog("START -> TfrmMain.DoJustUpdated");
+    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
+        FUserInterface.Information(ToQt(refusal));
+        return DebugLog("EXIT -> TfrmMain.DoJustUpdated: " + refusal);
+    }
     const std::string updater = FState.ProgramDir + std::string(UpdaterFileName);
     DebugLog("-> Updater path + file name: " + updater);
     if (IsExistingFile(updater)) {
@@ -600,6 +615,10 @@ void TfrmMain::DoJustUpdated() {
 void TfrmMain::DoMD5Sum() {
     DebugLog("START -> TfrmMain.DoMD5Sum");
     UpdateChecked = true;
+    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
+        FUserInterface.Information(ToQt(refusal));
+        return DebugLog("EXIT -> TfrmMain.DoMD5Sum: " + refusal);
+    }
     std::map<std::string, TFileDigests, std::less<>> digests;
     for (const TDigestLine& line : DigestLines)
         if (auto digest = FileDigests(FState.ProgramDir + std::string(line.FileName)))
@@ -612,6 +631,10 @@ void TfrmMain::DoMD5Sum() {
 void TfrmMain::DoVersion() {
     DebugLog("START -> TfrmMain.DoVersion");
     UpdateChecked = true;
+    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
+        FUserInterface.Information(ToQt(refusal));
+        return DebugLog("EXIT -> TfrmMain.DoVersion: " + refusal);
+    }
     const TUpdateInfoResult result = WriteVersionLine(FState.ProgramDir, FileVersionInfoStr());
     if (!result.empty()) FUserInterface.Warning(ToQt(result));
     DebugLog("END -> TfrmMain.DoVersion");

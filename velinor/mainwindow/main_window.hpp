@@ -19,6 +19,7 @@
 #include "velinor/mainwindow/control_file_wait.hpp"
 #include "velinor/mainwindow/file_list.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
+#include "velinor/mainwindow/launch_options.hpp"
 #include "velinor/mainwindow/report_document.hpp"
 #include "velinor/mainwindow/settings_file.hpp"
 #include "velinor/mainwindow/user_interface.hpp"
@@ -45,6 +46,7 @@ struct TProgramLaunch;
 
 // The program-wide state that the main window holds for every other window.
 struct TProgramState {
+    TInstalledBy InstalledBy = TInstalledBy::User;
     std::string ProgramDir;     // the executable's folder, trailing "/"
     std::string ConfigDir;      // trailing "/"
     std::string RefinementDir;  // Tarvik's directory, trailing "/"; empty when unknown
@@ -65,10 +67,13 @@ class TfrmMain : public QMainWindow {
 public:
     // The start-up: parameters are the command line without the program.
     TfrmMain(TUserInterface& userInterface, const QStringList& parameters,
-             QWidget* parent = nullptr);
+             TInstalledBy installedBy = TInstalledBy::User, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     const TProgramState& State() const { return FState; }
+    // Why Velinor may not update itself nor write its update files in its
+    // folder (the check, Install, "-update", "-version", "-md5"); empty where it may.
+    std::string SelfUpdateRefusal() const;
     // The preferences window sets RefinementDir, DysnomiaDir and SuiteLayout.
     TProgramState& MutableState() { return FState; }
     const TSettings& Settings() const { return FSettings; }
@@ -146,9 +151,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const QStringList& parameters);
+    void FormCreate(const QStringList& parameters, TInstalledBy installedBy);
     void FormCloseQuery();
-    void SetUpDirectories();
+    void SetUpDirectories(TInstalledBy installedBy);
     void ReadSettings();
     void OpenDebugLogWhenChecked();
     void FindRefinementDir();

@@ -397,6 +397,7 @@ void TProfileViewer::DrawSeries() {
     add(FDifference, FChart.sObsCalc);
 
     FMain->SetFullExtent(ExtentOf({&FChart.sCalc, &FChart.sData, &FChart.sExclude}));
+    FDataMax = YExtent(FChart.sData).value_or(TAxisRange{}).Max;
     RefreshThinning();
 }
 
@@ -507,7 +508,7 @@ void TProfileViewer::PointerMoved(TChartView* view, QPointF pixel, QPointF value
         readout.Kind = pattern.Uni;
         readout.P = ConversionConstant(pattern);
         readout.ObsCalcTag = FChart.sObsCalc.Tag;
-        readout.DataMax = YExtent(FChart.sData).value_or(TAxisRange{}).Max;
+        readout.DataMax = FDataMax;
         text = ToQt(CoordinateText(readout, value.x(), value.y()));
     }
     FCoordinate->setText(text);

@@ -133,6 +133,9 @@ private:
     TRefinement* FRefinement = nullptr;
     TRefinementFiles FFiles;
     TProfileChart FChart;
+    // The largest observed intensity drawn, for the read-out under the
+    // mouse, which must not scan the series at every move.
+    double FDataMax = 0;
     QString FTitle;  // rich text
     QString FProfileReadStatus;
     int FCurrentPattern = 0;

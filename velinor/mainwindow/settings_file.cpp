@@ -304,7 +304,7 @@ std::filesystem::path GetConfigDir(const TEnvironmentLookup& environment) {
     return {};
 }
 
-bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view programDir,
+bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view firstFolder,
                       TSettings& settings, std::string& failure, std::chrono::system_clock::time_point now) {
     failure.clear();
     TIniFile ini;
@@ -318,7 +318,7 @@ bool ReadSettingsFile(const std::filesystem::path& configDir, std::string_view p
             failure = PutUnreadFileAside(configDir, now);
     }
     TPreferences defaults;
-    defaults.LastPath = programDir;
+    defaults.LastPath = firstFolder;
     ReadPreferences(ini, GeneralKeys, defaults, settings.Preferences);
     ReadPhaseColours(ini, settings.PhaseColours);
     ReadCleanUpChoices(ini, settings.CleanUpTable);

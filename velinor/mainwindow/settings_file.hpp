@@ -42,7 +42,7 @@ struct TSettings {
 // "-2", "-3" ...
 inline constexpr std::string_view UnreadSettingsPrefix = "Velinor.cfg.unread-";
 
-// Missing keys keep their defaults ("LastPath": programDir; the phase colours
+// Missing keys keep their defaults ("LastPath": firstFolder; the phase colours
 // and the chart keys of a file with SaveSettings 0: what settings holds). A
 // missing file is no failure; an unreadable one leaves the defaults and gives
 // false with the reason. A non-empty file without any of the sections is
@@ -50,7 +50,7 @@ inline constexpr std::string_view UnreadSettingsPrefix = "Velinor.cfg.unread-";
 // cannot be, the reason says why, and until the next read the writers below
 // leave the file as it is and answer true.
 [[nodiscard]] bool ReadSettingsFile(const std::filesystem::path& configDir,
-                                    std::string_view programDir, TSettings& settings,
+                                    std::string_view firstFolder, TSettings& settings,
                                     std::string& failure,
                                     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 // Keeps the window keys and the splitter already in the file.

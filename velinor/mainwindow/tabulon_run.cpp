@@ -3,9 +3,12 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <fmt/format.h>
 #include <system_error>
 
@@ -28,11 +31,25 @@ struct TConsoleRun {
     TOutputTail Tail;  // for the failure text
 };
 
+// The run's modal dialog with its Cancel, shown until the results are saved.
+class TTabulonProgress : public QProgressDialog {
+public:
+    TTabulonProgress(QWidget* parent, const TTabulonRequest& request)
+        : QProgressDialog(
+              QString::fromStdString(fmt::format("Tabulon is working on {}", JustFileName(request.QvlFile))),
+              "Cancel", 0, 0, parent) {
+        setWindowTitle("Tabulon");
+        setWindowModality(Qt::ApplicationModal);
+        setAutoClose(false);
+        setAutoReset(false);
+    }
+};
+
 // Writes the output into results and answers every prompt while the process
 // runs; its group is stopped after TimeoutMs without output, when the user
 // cancels, or once more than OutputLimit bytes came. The window stays responsive.
-TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* parent, const TTabulonRequest& request,
-                          TFileReplacement& results) {
+TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QProgressDialog& progress,
+                          const TTabulonRequest& request, TFileReplacement& results) {
     TConsoleRun run;
     TTabulonConsole console;
     std::int64_t bytes = 0;
@@ -40,14 +57,6 @@ TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* pare
     QTimer silence;
     silence.setSingleShot(true);
     silence.setInterval(request.TimeoutMs);
-
-    QProgressDialog progress(
-        QString::fromStdString(fmt::format("Tabulon is working on {}", JustFileName(request.QvlFile))), "Cancel", 0,
-        0, parent);
-    progress.setWindowTitle("Tabulon");
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
 
     const auto stop = [&](TRunEnd end) {
         if (run.End != TRunEnd::Finished) return;
@@ -78,6 +87,27 @@ TConsoleRun FollowConsole(QProcess& process, TProcessGroup& group, QWidget* pare
     if (process.state() != QProcess::NotRunning) loop.exec();
     take(process.readAll());
     return run;
+}
+
+enum class TCommit { Done, Failed, Cancelled };
+
+// The results take the earlier ones' place off the window's thread, which
+// answers meanwhile: their fsync, for a large output, takes longer than a
+// pause the window may make. A Cancel before they are on disk keeps the
+// earlier results.
+TCommit CommitResults(TFileReplacement& results, QProgressDialog& progress) {
+    std::atomic<bool> cancelled{false};
+    bool committed = false;
+    QEventLoop loop;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&cancelled] { cancelled = true; });
+    const std::unique_ptr<QThread> commit(
+        QThread::create([&] { committed = results.Commit([&cancelled] { return !cancelled; }); }));
+    QObject::connect(commit.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    commit->start();
+    loop.exec();
+    commit->wait();
+    if (committed) return TCommit::Done;
+    return results.Failed() ? TCommit::Failed : TCommit::Cancelled;
 }
 
 std::string WriteFailure(const std::string& file, const std::string& reason) {
@@ -124,11 +154,16 @@ TTabulonResult RunTabulon(QWidget* parent, const TTabulonRequest& request) {
     if (!process.waitForStarted())
         return {{}, fmt::format("Unable to start Tabulon \"{}\": {}", launch.Program,
                                 process.errorString().toStdString())};
-    const TConsoleRun run = FollowConsole(process, group, parent, request, results);
+    TTabulonProgress progress(parent, request);
+    const TConsoleRun run = FollowConsole(process, group, progress, request, results);
     if (run.End != TRunEnd::Finished) return {{}, StopFailure(run.End, request)};
     if (const std::string failure = EndFailure(ProgramEnd(process)); !failure.empty())
         return {{}, FailedRunText(launch.Program, failure, run.Tail.Text())};
-    if (!results.Commit()) return {{}, WriteFailure(outputFile, results.Failure())};
+    switch (CommitResults(results, progress)) {
+        case TCommit::Failed: return {{}, WriteFailure(outputFile, results.Failure())};
+        case TCommit::Cancelled: return {{}, StopFailure(TRunEnd::Cancelled, request)};
+        case TCommit::Done: break;
+    }
     DeleteTabulonLog(request.WorkingDir);
     return {outputFile, {}};
 }

@@ -24,9 +24,10 @@ struct TTabulonResult {
 };
 
 // The console output goes, as it arrives, into a new file beside the ".tui"
-// file, which takes its place only when the run ends with exit status 0;
-// WorkingDir + "tabulon.log" is then deleted. A run that cannot start, is
-// cancelled, falls silent, writes more than OutputLimit, ends with another
+// file, which takes its place only when the run ends with exit status 0 and
+// the new file is on disk, the window answering meanwhile; WorkingDir +
+// "tabulon.log" is then deleted. A run that cannot start, is cancelled (up
+// to then), falls silent, writes more than OutputLimit, ends with another
 // status or by a signal leaves both files as they were; the failure of the
 // last kind ends with a line "Its last output:" and the last 20 lines of the
 // output.

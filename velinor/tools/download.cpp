@@ -29,6 +29,18 @@ QStringList ResponseHeaders(const QNetworkReply& reply) {
     return lines;
 }
 
+// The address of a redirect that the toolkit did not follow, or empty. It
+// follows https ones itself; one to http it refuses after taking its address
+// as the reply's, one to a scheme it does not fetch with the address in the
+// answer's Location.
+QUrl RefusedRedirect(const QNetworkReply& reply) {
+    if (reply.error() == QNetworkReply::InsecureRedirectError) return reply.url();
+    const QUrl location = reply.header(QNetworkRequest::LocationHeader).toUrl();
+    if (reply.error() == QNetworkReply::ProtocolUnknownError && !location.isEmpty())
+        return reply.url().resolved(location);
+    return {};
+}
+
 double Seconds(std::chrono::milliseconds limit) { return std::chrono::duration<double>(limit).count(); }
 
 }  // namespace
@@ -64,6 +76,8 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     FFileName = fileName;
     FDigests = digests;
     FSizeLimit = bounds.Size;
+    FAnswerRefusal = bounds.Refusal;
+    FAnswer.clear();
     FAbortReason.clear();
     FFailure.clear();
     FLog.clear();
@@ -82,16 +96,11 @@ void THttpDownloader::Start(const QString& url, const QString& fileName, const T
     QNetworkRequest request(address);
     FSsl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(FSsl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // https redirects, to the same host or another, are followed up to the
+    // toolkit's limit; one to another scheme is refused (RefusedRedirect).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     FReply = FManager->get(request);
     FReply->setReadBufferSize(ReadBufferBytes);
-    connect(FReply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
-        if (target.scheme() == "https") {
-            emit FReply->redirectAllowed();
-            return;
-        }
-        Abort("Redirect to a non-https address refused: " + target.toString());
-    });
     connect(FReply, &QNetworkReply::metaDataChanged, this, &THttpDownloader::ReadHeaders);
     connect(FReply, &QNetworkReply::readyRead, this, &THttpDownloader::ReadBody);
     connect(FReply, &QNetworkReply::finished, this, &THttpDownloader::Finish);
@@ -119,6 +128,7 @@ void THttpDownloader::ReadBody() {
     if (Exceeds(FReceived + data.size())) return Abort(TooLarge());
     // A piece that cannot be written shows at the commit.
     FFile->Write(ByteView(data));
+    if (FAnswerRefusal) FAnswer += data;
     FMD5->addData(data);
     FSHA256->addData(data);
     FReceived += data.size();
@@ -141,6 +151,8 @@ void THttpDownloader::Abort(const QString& reason) {
 
 QString THttpDownloader::Refusal() const {
     if (!FAbortReason.isEmpty()) return FAbortReason;
+    if (const QUrl redirect = RefusedRedirect(*FReply); !redirect.isEmpty())
+        return "Redirect to a non-https address refused: " + redirect.toString();
     if (FReply->error() != QNetworkReply::NoError) return FReply->errorString();
     const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != StatusOK) return QString("the final status is %1, not %2").arg(status).arg(StatusOK);
@@ -169,6 +181,8 @@ void THttpDownloader::Finish() {
     }
     FDigestRefused = refusal.isEmpty() && !DigestsMatch();
     if (FDigestRefused) refusal = "the digest differs from the published one";
+    if (refusal.isEmpty() && FAnswerRefusal) refusal = FAnswerRefusal(FAnswer);
+    FAnswer.clear();
     const bool refusalLogged = !status.isValid() && !FAbortReason.isEmpty();
     FReply->disconnect(this);
     FReply->deleteLater();

@@ -1,10 +1,11 @@
 #pragma once
 // One file fetched over HTTPS into place: the body goes to a temporary file
 // beside the target, which replaces the target only after a final status 200,
-// a complete body and, when the caller gives them, matching digests. A server
-// that sends nothing for the silence limit, more than the caller's size
-// limit, or an answer the caller wants whole in time but not whole within the
-// whole-answer limit, is left and the target stays as it was.
+// a complete body and, when the caller gives them, matching digests and an
+// answer of the kind the caller expects. A server that sends nothing for the
+// silence limit, more than the caller's size limit, or an answer the caller
+// wants whole in time but not whole within the whole-answer limit, is left
+// and the target stays as it was.
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,10 @@ namespace velinor {
 struct TAnswerBounds {
     std::optional<qint64> Size;  // an answer of more bytes fails
     bool WholeInTime = false;    // the answer must be whole within the whole-answer limit
+    // Given, it sees the whole answer before it may replace the target, and
+    // says why it must not (empty when it may); the answer is then held in
+    // memory, so Size should bound it.
+    std::function<QString(const QByteArray& answer)> Refusal;
 };
 
 class THttpDownloader : public QObject {
@@ -92,6 +98,8 @@ private:
     std::chrono::milliseconds FSilenceLimit{std::chrono::seconds(30)};
     std::chrono::milliseconds FWholeLimit{std::chrono::seconds(60)};
     std::optional<qint64> FSizeLimit;
+    std::function<QString(const QByteArray&)> FAnswerRefusal;
+    QByteArray FAnswer;  // the answer so far, while FAnswerRefusal is to see it
     QString FAbortReason;
     QString FFailure;
     std::unique_ptr<TFileReplacement> FFile;

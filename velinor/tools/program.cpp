@@ -4,8 +4,8 @@
 
 namespace velinor {
 
-TProgram::TProgram(TUserInterface& userInterface, const QStringList& parameters)
-    : FMain(userInterface, parameters), FTools(FMain) {
+TProgram::TProgram(TUserInterface& userInterface, const QStringList& parameters, TInstalledBy installedBy)
+    : FMain(userInterface, parameters, installedBy), FTools(FMain) {
     FMain.SetToolWindows(&FTools);
 }
 

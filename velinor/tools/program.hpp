@@ -15,7 +15,8 @@ class TProgram {
 public:
     // parameters: the command line after the program's name. The main window
     // reads the file it names before the tool windows are handed to it.
-    TProgram(TUserInterface& userInterface, const QStringList& parameters);
+    TProgram(TUserInterface& userInterface, const QStringList& parameters,
+             TInstalledBy installedBy = TInstalledBy::User);
     // Velinor ends once the programs that its windows stopped have ended, or
     // have been given up GraceMs after their SIGKILL.
     ~TProgram();

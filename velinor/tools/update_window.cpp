@@ -56,6 +56,18 @@ QString DownloadFailure(const std::string& fileName, const QString& failure) {
     return QString("The download of \"%1\" failed: %2").arg(ToQt(fileName), failure);
 }
 
+QString NotAVersion(const std::string& versionLine) {
+    return ToQt(fmt::format("Line 1 of \"{}\" is not a version \"%d.%d.%d build %d\": \"{}\"", UpdateInfoFileName,
+                            versionLine));
+}
+
+// Empty when the answer is an information file: its line 1, read as the
+// file on disk is read, a version. A proxy's or a maintenance page is not.
+QString InformationFileRefusal(const QByteArray& answer) {
+    const std::string versionLine = ParseUpdateInfo(DecodeText(ByteView(answer)).ToVector()).VersionLine;
+    return ParseVersion(versionLine) ? QString() : NotAVersion(versionLine);
+}
+
 const QString ProgramMismatch = "The downloaded program does not match the information file and will not be installed.";
 
 // "-f" and the program's own name in double quotes, as the updater expects.
@@ -183,13 +195,14 @@ void TfrmUpdate::CheckIfUpdateExists(std::function<void(TVersionCheck, const QSt
     RemoveAbandonedDownloads(FMain.State().ProgramDir);
     // The file is read whole into the window's thread: a server's answer of any size must not be;
     // nor may a server that keeps sending a byte now and then hold the check for ever.
-    GetFile(ToQt(UpdateInfoFileName), {}, {UpdateInfoSizeLimit, true}, [this, done](bool success) {
+    // An answer that is no information file replaces none.
+    const TAnswerBounds bounds{UpdateInfoSizeLimit, true, InformationFileRefusal};
+    GetFile(ToQt(UpdateInfoFileName), {}, bounds, [this, done](bool success) {
         if (!success) return done(TVersionCheck::Unreadable, "Error");
         const std::string version = ReadUpdateInfo().VersionLine;
         const TVersionCheck check = NewVersion(version);
-        if (check == TVersionCheck::Unreadable) {
-            FFailure = ToQt(fmt::format("Line 1 of \"{}\" is not a version \"%d.%d.%d build %d\": \"{}\"",
-                                        UpdateInfoFileName, version));
+        if (check == TVersionCheck::Unreadable) {  // changed on disk since
+            FFailure = NotAVersion(version);
             FServerMessage << FFailure;
             return done(check, "Error");
         }
@@ -205,6 +218,10 @@ void TfrmUpdate::btnActionClick() {
 }
 
 void TfrmUpdate::CheckForUpdate() {
+    if (const std::string refusal = FMain.SelfUpdateRefusal(); !refusal.empty()) {
+        lblInfo->setText(ToQt(refusal));
+        return;
+    }
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) {
         lblInfo->setText(NotConfigured);
         return;
@@ -346,6 +363,11 @@ void TfrmUpdate::btnCloseClick() {
 
 void TfrmUpdate::Install() {
     DebugLog("-> Want to launch updater: " + UpdaterName());
+    // The folder may have been taken out of the user's hands since the download.
+    if (const QString refusal = ToQt(FMain.SelfUpdateRefusal()); !refusal.isEmpty()) {
+        FMain.UserInterface().Error(refusal);
+        return ShowDownloadFailed(refusal);
+    }
     // Checked again here: the files may have changed since they were downloaded.
     CheckDownloadedFiles([this](const QString& refusal) {
         if (!refusal.isEmpty()) {
@@ -415,6 +437,8 @@ void TTools::ShowUpdateWindow() {
 // before the check or during it stays.
 void TTools::StartUpdateCheck() {
     if (UpdateBaseAddress(FMain.Settings().Preferences.UpdateAddress).empty()) return;
+    // A Velinor that may not update itself has nothing to offer at its start.
+    if (!FMain.SelfUpdateRefusal().empty()) return;
     DebugLog("START --> TCheckUpdateThread.BeforeCheckUpdate");
     static const QString Checking = " -> Checking for new version!";
     FMain.setWindowTitle(FMain.windowTitle() + Checking);

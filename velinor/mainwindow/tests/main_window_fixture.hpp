@@ -35,8 +35,8 @@ protected:
         qunsetenv("TARVIK");
     }
 
-    TfrmMain& Open(const QStringList& parameters = {}) {
-        Window = std::make_unique<TfrmMain>(UserInterface, parameters);
+    TfrmMain& Open(const QStringList& parameters = {}, TInstalledBy installedBy = TInstalledBy::User) {
+        Window = std::make_unique<TfrmMain>(UserInterface, parameters, installedBy);
         return *Window;
     }
     // Pictures of the pages that the actions show, kept beside the test program for a look.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "denied_folders.hpp"
 #include "temporary_folder.hpp"
 
 namespace velinor {
@@ -177,6 +178,25 @@ TEST_F(UpdaterTest, RefusedWithoutAListedDigestOrARegularFile) {
     EXPECT_NE(UpdaterRefusal(folder.Path(), AbcDigests.SHA256).find("not a regular file"), std::string::npos);
     fs::remove(Updater());
     EXPECT_NE(UpdaterRefusal(folder.Path(), AbcDigests.SHA256), "");
+}
+
+// A packaged Velinor leaves its updates to the package manager, whoever runs
+// it and whatever its folder allows; any other Velinor only where its user
+// may write the folder.
+TEST(SelfUpdateRefusal, APackagedVelinorOrOneWhoseFolderIsNotTheUsersUpdatesNothing) {
+    const std::string packaged = "Velinor was installed by the package manager: update it with the package manager.";
+    TTemporaryFolder place;
+    const fs::path program = place.Path() / "velinor";
+    fs::create_directory(program);
+    EXPECT_EQ(SelfUpdateRefusal(TInstalledBy::User, program.string() + "/"), "");
+    EXPECT_EQ(SelfUpdateRefusal(TInstalledBy::PackageManager, program.string() + "/"), packaged);
+    EXPECT_EQ(SelfUpdateRefusal(TInstalledBy::User, place.Path() / "gone"),
+              "Velinor is installed in \"" + (place.Path() / "gone").string() + "\", which you cannot write.");
+    EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<fs::path>{program}, testing::WritingDenied, [&] {
+        EXPECT_EQ(SelfUpdateRefusal(TInstalledBy::User, program.string() + "/"),
+                  "Velinor is installed in \"" + program.string() + "\", which you cannot write.");
+        EXPECT_EQ(SelfUpdateRefusal(TInstalledBy::PackageManager, program.string() + "/"), packaged);
+    });
 }
 
 }  // namespace

@@ -368,6 +368,26 @@ TEST_F(MainWindow, MissingUpdateInformationIsReported) {
               "Information file doesn't exist. Download it by click on \"Check for updates\".");
 }
 
+// A packaged Velinor writes nothing into its folder, which the package
+// manager owns: each launch option that would says why instead, and a new
+// settings file starts at home.
+TEST_F(MainWindow, APackagedVelinorsLaunchOptionsWriteNothingInItsFolder) {
+    const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(programDir)) names.insert(entry.path().string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
+    TfrmMain& window = Open({"-version", "-md5", "-update"}, TInstalledBy::PackageManager);
+    EXPECT_EQ(UserInterface.Texts(TKind::Information),
+              std::vector<QString>(3, "Velinor was installed by the package manager: update it with the package "
+                                      "manager."));
+    EXPECT_TRUE(UserInterface.Texts(TKind::Warning).empty());
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(window.Settings().Preferences.LastPath, Home.path().toStdString() + "/");
+}
+
 TEST_F(MainWindow, ClosingWritesTheSettingsWithTheRecentFolder) {
     {
         TfrmMain& window = Open();

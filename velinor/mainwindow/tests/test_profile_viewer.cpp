@@ -208,6 +208,40 @@ TEST_F(ProfileViewer, CoordinateReadOut) {
     EXPECT_EQ(Viewer->CoordinateCaption(), "x = - y = -");
 }
 
+// The difference read-out over chDiff, (y − the mean difference in the
+// series' tag) / the largest observed intensity · 100, takes that maximum
+// from the curve drawn after every redraw: another y mode, another file.
+// The maxima are the files' largest Yobs outside the excluded regions:
+// single.prf 1046.4 at 22°, bank.prf 601.4 at 15500 μs.
+TEST_F(ProfileViewer, TheDifferenceReadOutTakesTheMaximumOfTheCurveDrawn) {
+    const struct {
+        const char* Shown;
+        const char* Folder;  // shown anew when given
+        const char* Base;
+        TYaxisState Mode;
+        double Maximum;
+    } steps[] = {
+        {"single.prf as read", "old-layout", "single", yasO, 1046.4},
+        {"relative", nullptr, nullptr, yasR, 100},
+        {"square root", nullptr, nullptr, yasSqR, std::sqrt(1046.4)},
+        {"bank.prf in the square root", "tof", "bank", yasSqR, std::sqrt(601.4)},
+        {"bank.prf as read", nullptr, nullptr, yasO, 601.4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Shown);
+        if (step.Folder) Show(step.Folder, step.Base);
+        Choose(Viewer->YAxisAction(step.Mode));
+        TChartView* difference = Viewer->DifferenceChart();
+        const QRectF plot = difference->PlotPixels();
+        const QPointF pixel(plot.center().x(), plot.top() + plot.height() / 5);
+        MoveMouse(difference, pixel);
+        const double y = difference->PixelToValue(pixel).y();
+        const double percent = (y - Viewer->ProfileChart().sObsCalc.Tag) / step.Maximum * 100;
+        const QString caption = Viewer->CoordinateCaption();
+        EXPECT_TRUE(caption.endsWith(QString(" Yobs - Ycalc: %1%").arg(percent, 0, 'f', 2))) << caption.toStdString();
+    }
+}
+
 TEST_F(ProfileViewer, EnergyPatternsHaveNoQOrD) {
     Show("old-layout", "single");
     Choose(Viewer->XAxisAction(xasQ));

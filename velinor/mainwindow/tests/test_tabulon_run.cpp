@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +23,26 @@
 #include "velinor/mainwindow/process_runner.hpp"
 #include "temporary_folder.hpp"
 #include "write_failures.hpp"
+
+namespace {
+
+// While a test holds them, the fsync calls of this program wait until the
+// test lets them go (at most 5 s), so that the test sees what the window
+// does while a file goes to the disk.
+std::atomic<bool> HoldFsync{false};
+std::atomic<bool> FsyncWaiting{false};
+std::atomic<bool> FsyncLetGo{false};
+
+}  // namespace
+
+// In place of the C library's, for the whole test program.
+extern "C" int fsync(int fd) {
+    if (HoldFsync) {
+        FsyncWaiting = true;
+        for (int waited = 0; waited < 500 && !FsyncLetGo; ++waited) ::usleep(10'000);
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace velinor {
 namespace {
@@ -293,6 +317,40 @@ TEST_F(TabulonRunTest, OutputGoesIntoANewFileAsItArrives) {
     EXPECT_EQ(tuiMeanwhile, "earlier\n");
     EXPECT_EQ(ReadText(Tui()), "part 1\npart 2\n");
     EXPECT_FALSE(fs::exists(Work() / seen));
+}
+
+// The fsync of the results is held until the window has answered a timer
+// (the event loop turned meanwhile), the earlier results still in place;
+// with Cancel pressed then, they stay.
+TEST_F(TabulonRunTest, TheWindowAnswersWhileTheResultsGoToTheDisk) {
+    const std::string earlier("earlier\r\nresults\0with a NUL\n", 28);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel while saving" : "saved");
+        WriteText(Tui(), earlier);
+        WriteTabulon("echo 'new results'\n");
+        FsyncWaiting = false;
+        FsyncLetGo = false;
+        HoldFsync = true;
+        std::optional<std::string> tuiWhileSaving;
+        bool shownModal = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!FsyncWaiting) return;
+            poll.stop();
+            tuiWhileSaving = ReadText(Tui());
+            if (cancel) CancelAfter(0, shownModal);
+            QTimer::singleShot(50, [] { FsyncLetGo = true; });
+        });
+        poll.start(10);
+        const TTabulonResult result = OpenTabulon(nullptr, Request());
+        HoldFsync = false;
+        ASSERT_TRUE(tuiWhileSaving.has_value()) << "the window did not answer while the results were saved";
+        EXPECT_EQ(*tuiWhileSaving, earlier);
+        EXPECT_TRUE(shownModal || !cancel) << "no dialog while the results were saved";
+        EXPECT_EQ(result.Failure, cancel ? "The Tabulon run was cancelled; no results were saved." : "");
+        EXPECT_EQ(ReadText(Tui()), cancel ? earlier : "new results\n");
+        EXPECT_EQ(testing::EntriesIn(Work()), 2);  // the qvl file and the results
+    }
 }
 
 TEST_F(TabulonRunTest, MissingProgramIsAStartFailure) {

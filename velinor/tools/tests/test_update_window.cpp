@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 
+#include "denied_folders.hpp"
 #include "dysnomia_stub.hpp"
 #include "main_window_fixture.hpp"
 #include "quit_questions.hpp"
@@ -226,18 +227,38 @@ TEST_F(UpdateWindow, SameVersionIsNoNewVersion) {
     EXPECT_FALSE(window.btnOutPut->isEnabled());
 }
 
-TEST_F(UpdateWindow, UnreadableVersionIsAFailedCheckWithItsReason) {
-    Server.Serve("vnupdateinfo.txt", "<html>moved</html>\n");
+// A 200 answer that is no information file (a proxy's or a maintenance
+// page, nothing at all) fails the check with its line 1 and replaces nothing.
+TEST_F(UpdateWindow, AnAnswerThatIsNoInformationFileFailsAndReplacesNothing) {
+    const struct {
+        const char* Name;
+        QByteArray Answer;
+        const char* LineOne;  // as the label quotes it
+    } answers[] = {
+        {"one line", "<html>moved</html>\n", "<html>moved</html>"},
+        {"a maintenance page",
+         "<!DOCTYPE html>\r\n<html><head><title>Maintenance</title></head>\r\n"
+         "<body>0.9.5 build 2 is coming</body></html>\r\n",
+         "<!DOCTYPE html>"},
+        {"nothing", "", ""},
+    };
+    const std::string earlier("0.9.3 build 1\nearlier\0\xff\n", 24);
     TfrmUpdate& window = Update();
-    Check(window);
-    EXPECT_EQ(window.btnOutPut->text(), "Server message");
-    EXPECT_EQ(window.btnAction->text(), "Check for updates");
-    EXPECT_TRUE(window.btnAction->isEnabled());
-    EXPECT_TRUE(ServerMessage(window).contains("is not a version"));
-    ExpectFailure(window,
-                  "The check failed: Line 1 of \"vnupdateinfo.txt\" is not a version \"%d.%d.%d build %d\": "
-                  "\"<html>moved</html>\"",
-                  "^ click \"Check for update\"");
+    for (const auto& [name, answer, lineOne] : answers) {
+        SCOPED_TRACE(name);
+        WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+        Server.Serve("vnupdateinfo.txt", answer);
+        Check(window);
+        EXPECT_EQ(window.btnOutPut->text(), "Server message");
+        EXPECT_EQ(window.btnAction->text(), "Check for updates");
+        EXPECT_TRUE(window.btnAction->isEnabled());
+        const QString failure = QString("Line 1 of \"vnupdateinfo.txt\" is not a version \"%d.%d.%d build %d\": "
+                                        "\"%1\"").arg(lineOne);
+        EXPECT_TRUE(ServerMessage(window).contains(failure));
+        ExpectFailure(window, "The check failed: " + failure, "^ click \"Check for update\"");
+        EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+    }
 }
 
 // Each failure leaves the earlier information file as it was and says why:
@@ -252,6 +273,8 @@ TEST_F(UpdateWindow, FailedDownloadsReplaceNothing) {
         {"missing file", {}, "Not Found"},
         {"redirect to http", "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x.txt\r\nContent-Length: 0\r\n\r\n",
          "Redirect to a non-https address refused: http://127.0.0.1:1/x.txt"},
+        {"redirect to a file", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n",
+         "Redirect to a non-https address refused: file:///etc/passwd"},
         {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0.9.9 build 9\n", ""},
     };
     TfrmUpdate& window = Update();
@@ -286,13 +309,43 @@ TEST_F(UpdateWindow, ADownloadOnAFullDiskReplacesNothingAndSaysWhy) {
     EXPECT_TRUE(ServerMessage(window).contains("Not saved: File too large"));
 }
 
-TEST_F(UpdateWindow, HttpsRedirectIsFollowed) {
-    Server.ServeRaw("vnupdateinfo.txt", "HTTP/1.1 302 Found\r\nLocation: " + Server.Base().toLatin1() +
-                                            "/elsewhere.txt\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    Server.Serve("elsewhere.txt", InfoFile("1.0.0 build 0", ProgramBody));
-    TfrmUpdate& window = Update();
-    Check(window);
-    EXPECT_EQ(window.btnAction->text(), "Get new version");
+QByteArray HopFile(int hop) { return "hop" + QByteArray::number(hop) + ".txt"; }
+
+// Chains of https redirects on the same host, each hop to the next file
+// hop1.txt, hop2.txt, …, by its whole address or relative to the last; and
+// one to another host name of the same server.
+TEST_F(UpdateWindow, HttpsRedirectsAreFollowed) {
+    const struct {
+        const char* Name;
+        int Hops;
+        QString Base;  // of the addresses in Location; empty: relative ones
+    } chains[] = {
+        {"1 hop", 1, Server.Base()},
+        {"3 hops, relative, without \"Connection: close\"", 3, {}},
+        {"20 hops", 20, Server.Base()},
+        {"another host", 1, Server.Base().replace("127.0.0.1", "localhost")},
+    };
+    for (const auto& [name, hops, base] : chains) {
+        SCOPED_TRACE(name);
+        Server.Answers.clear();
+        Server.Requests.clear();
+        for (int hop = 1; hop <= hops; ++hop) {
+            const QByteArray from = hop == 1 ? "vnupdateinfo.txt" : HopFile(hop - 1);
+            const QByteArray to = HopFile(hop);
+            const QByteArray location = base.isEmpty() ? to : base.toLatin1() + "/main/autoupdate/" + to;
+            Server.ServeRaw(from, "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n" +
+                                      (base.isEmpty() ? "" : "Connection: close\r\n") + "\r\n");
+        }
+        Server.Serve(HopFile(hops), InfoFile("1.0.0 build 0", ProgramBody));
+        TfrmUpdate& window = Update();
+        Check(window);
+        EXPECT_EQ(window.btnAction->text(), "Get new version");
+        EXPECT_EQ(Server.Requests.size(), std::size_t(hops + 1));
+        EXPECT_EQ(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))),
+                  InfoFile("1.0.0 build 0", ProgramBody));
+        window.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+    }
 }
 
 TEST_F(UpdateWindow, UnknownCertificateAuthorityFails) {
@@ -359,6 +412,21 @@ TEST_F(UpdateInstall, MatchingFilesAreInstalledByTheUpdater) {
     const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     EXPECT_EQ(QString::fromStdString(ReadText(Arguments())), "-f\"" + ownName + "\"\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
+}
+
+// Install asks whether Velinor may still update itself: a folder taken out
+// of the user's hands since the download (here, as by a package of Velinor
+// installed over it) starts no updater and says why.
+TEST_F(UpdateInstall, InstallStartsNoUpdaterOnceVelinorMayNotUpdateItself) {
+    ASSERT_TRUE(CheckAndGet(InfoFile("0.9.5 build 2", ProgramBody), ProgramBody));
+    Tools->Main().MutableState().InstalledBy = TInstalledBy::PackageManager;
+    Install();
+    const QString refusal = "Velinor was installed by the package manager: update it with the package manager.";
+    EXPECT_EQ(Errors(), std::vector<QString>{refusal});
+    ASSERT_FALSE(Tools->frmUpdate.isNull());
+    EXPECT_EQ(Tools->frmUpdate->lblInfo->text(), refusal + "\n^ click to \"Download new version\"");
+    QTest::qWait(300);
+    EXPECT_FALSE(fs::exists(Arguments()));
 }
 
 TEST_F(UpdateInstall, WrongDigestIsNeitherKeptNorInstalled) {
@@ -628,6 +696,41 @@ TEST_F(UpdateWindow, TheStartUpCheckEndsSilentlyAtResetFormsAndAtTheQuit) {
         EXPECT_EQ(main.windowTitle(), StartCaption());
         EXPECT_EQ(testing::EntriesIn(Folder.Path()), 0);
     }
+}
+
+// A Velinor that may not update itself asks the server nothing and leaves its
+// folder as it was: the start-up check says nothing and opens no window, the
+// check says why, and a download that a killed Velinor left there stays. (The
+// window is not shown: a child of the test program cannot paint.)
+TEST_F(UpdateWindow, AVelinorThatMayNotUpdateItselfAsksTheServerNothing) {
+    Server.Serve("vnupdateinfo.txt", InfoFile("9.9.9 build 9", ProgramBody));
+    const fs::path program = Folder.Path() / "velinor";
+    fs::create_directory(program);
+    WriteText(program / "vnupdateinfo.txt", "earlier\n");
+    WriteText(program / "vnupdateinfo.txt.tmp-4242-0", "partial");
+    const std::map<std::string, std::string> bytes = testing::FolderBytes(program);
+    TfrmMain& main = Tools->Main();
+    main.MutableState().ProgramDir = program.string() + "/";
+    const auto expectNothingAsked = [&](const QString& refusal) {
+        Tools->StartUpdateCheck();
+        EXPECT_TRUE(Tools->frmUpdate.isNull());
+        EXPECT_EQ(main.windowTitle(), StartCaption());
+        TfrmUpdate window(main, *Tools);
+        window.btnAction->click();
+        QTest::qWait(200);
+        EXPECT_EQ(window.lblInfo->text(), refusal);
+        EXPECT_TRUE(Server.Requests.empty());
+        EXPECT_TRUE(UserInterface.Calls.empty());
+        EXPECT_EQ(testing::FolderBytes(program), bytes);
+    };
+    main.MutableState().InstalledBy = TInstalledBy::PackageManager;
+    expectNothingAsked("Velinor was installed by the package manager: update it with the package manager.");
+    main.MutableState().InstalledBy = TInstalledBy::User;
+    EXPECT_WHERE_FOLDERS_ARE_DENIED(std::vector<fs::path>{program}, testing::WritingDenied, [&] {
+        expectNothingAsked(QString::fromStdString("Velinor is installed in \"" + program.string() +
+                                                  "\", which you cannot write."));
+    });
+    EXPECT_EQ(testing::FolderBytes(program), bytes);
 }
 
 TEST_F(UpdateWindow, StartUpCheckAsksAboutANewerVersion) {
@@ -910,16 +1013,15 @@ TEST_F(UpdateWindow, AnInformationFileOfOneMebibyteIsTaken) {
     body += QByteArray(1'048'576 - body.size() - 1, 'x') + "\n";
     const std::vector<std::pair<const char*, QByteArray>> answers{
         {"announced", TTestServer::Headers(200, body.size()) + body}, {"unannounced", Unannounced + body}};
-    TfrmUpdate& window = Update();
     for (const auto& [name, answer] : answers) {
+        // The no-newer state disables the check: each case has a fresh window.
+        TfrmUpdate& window = Update();
         Server.ServeRaw("vnupdateinfo.txt", answer);
         Check(window);
         EXPECT_EQ(window.lblInfo->text(), "There is no new version.\n Server version: 0.9.4 build 1") << name;
         EXPECT_TRUE(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))) == body) << name;
-        // The no-newer state disables the check; the next case starts from a fresh window.
         window.close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
-        if (&answer != &answers.back().second) Update();
     }
 }
 
