@@ -10,6 +10,7 @@
 #include "velinor/mainwindow/file_replacement.hpp"
 #include "velinor/mainwindow/folder_listing.hpp"
 #include "velinor/mainwindow/main_window.hpp"
+#include "velinor/mainwindow/qt_text.hpp"
 #include "velinor/mainwindow/report_memo.hpp"
 #include "velinor/mainwindow/summary_export.hpp"
 #include "velinor/model/file_utilities.hpp"
@@ -51,6 +52,7 @@ void TfrmMain::acExportCellExecute() {
 void TfrmMain::acExportCellAllExecute() {
     const int currentRow = lbFiles->currentRow();
     int lastRead = -1;
+    std::vector<std::string> beingWritten;
     ExportToClipboard(FUserInterface, [&] {
         std::string text;
         for (int row = 0; row < lbFiles->count(); ++row) {
@@ -59,11 +61,23 @@ void TfrmMain::acExportCellAllExecute() {
             FState.CurrentFileName = ControlFileBaseName(item->text().toStdString());
             ReadFile(item->text());
             lastRead = row;
+            // The export waits for no file that another program writes: it is left out, and the user told.
+            if (WaitsForControlFile()) {
+                EndControlFileWait();
+                beingWritten.push_back(item->text().toStdString());
+                continue;
+            }
             text += CellLines(*FRefinement, FSettings.Preferences.ApplyScor,
                               {item->text().toStdString(), FRefinement->Title});
         }
         return text;
     });
+    std::string notCopied;
+    for (const std::string& file : beingWritten)
+        notCopied += fmt::format("{}The control file \"{}\" is being written (a run in progress?): its cell is not "
+                                 "in the copied lines.",
+                                 notCopied.empty() ? "" : "\n", file);
+    if (!notCopied.empty()) FUserInterface.Warning(ToQt(notCopied));
     // The reads leave the list's selection alone; the record and the reports follow its
     // current file again, not the last one read.
     const QListWidgetItem* current = lbFiles->currentItem();

@@ -114,6 +114,27 @@ TEST_F(SummaryExportActions, CellAllReadsEverySelectedFileAndShowsTheCurrentOneA
     EXPECT_EQ(MemoText(window, pgPhases), singleReport);
 }
 
+// A selected control file that another program is writing (damaged, and
+// changed a moment ago) is not waited for: its cell is left out, and the
+// user is told which file that is.
+TEST_F(SummaryExportActions, CellAllLeavesOutAFileBeingWrittenAndSaysSo) {
+    AddTetragonalCopy();
+    const std::string whole = ReadText(Folder.Path() / "tetra2.pcr");
+    WriteText(Folder.Path() / "tetra2.pcr", whole.substr(0, whole.size() / 2));
+    TfrmMain& window = OpenCopy();
+    QListWidget* list = window.FileList();
+    ASSERT_EQ(list->currentItem()->text(), "single.pcr");
+    list->item(1)->setSelected(true);
+    window.Action("acExportCellAll")->trigger();
+    EXPECT_EQ(ClipboardText(),
+              CellLines(window.Refinement(), Preferences(window).ApplyScor, {"single.pcr", window.Refinement().Title}));
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+              std::vector<QString>{"The control file \"tetra2.pcr\" is being written (a run in progress?): its cell "
+                                   "is not in the copied lines."});
+    EXPECT_FALSE(window.WaitsForControlFile());
+    EXPECT_EQ(window.State().CurrentFileName, "single");
+}
+
 TEST_F(SummaryExportActions, SaveInfoWritesTheThreeReportsUnderTheirHeadings) {
     TfrmMain& window = OpenCopy();
     UserInterface.SaveAnswers.push_back(TSaveChoice{QString::fromStdString((Folder.Path() / "report").string()), 1});
