@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "orbilab/mathematics/text_words.hpp"
-#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
@@ -297,14 +296,11 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   const std::string text = zorb_string_utilities::u_case(
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
-  // The reading and the operator table are filled afresh by every call:
-  // kept from call to call, so that neither is cleared each time.
-  struct Hall_Work {
-    Hall_Reading reading;
-    Operator_Table table;
-  };
-  Hall_Work& work = orbilab::thread_storage<Hall_Work>();
-  Hall_Reading& reading = work.reading;
+  // The reading and the operator table are made afresh by every call, on the
+  // stack: storage kept from call to call would cost a thread's first call
+  // (its making and the registration of its release) more than clearing the
+  // table's 3 KB costs each call.
+  Hall_Reading reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
   reading.count = 0;
@@ -325,7 +321,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
     set_err_symm(" More than four generators in the Hall symbol: " + text);
     return;
   }
-  Operator_Table& table = work.table;
+  Operator_Table table;
   if (!close_generators(reading, lattice_code, table)) return;
   take_table_inversion(table, lattice_code, centric_code, centre);
   if (table.count > closure_table_size) {
