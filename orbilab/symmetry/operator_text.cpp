@@ -343,17 +343,22 @@ struct Triplet_Text {
   std::string str() const { return std::string(data.data(), size); }
 };
 
-// An integer coefficient as a three-column field would show it, with its sign.
-void append_coefficient(Triplet_Text& t, int r) {
+// An integer coefficient as a three-column field would show it, with its
+// sign; its digits written here, so that the row tables below can be made
+// when the program is compiled.
+constexpr void append_coefficient(Triplet_Text& t, int r) {
   if (r > 999 || r < -99) {
     t.add_signed(r > 0 ? "+***" : "***");
     return;
   }
-  char buf[8];
-  char* p = buf;
-  if (r > 0) *p++ = '+';
-  p = std::to_chars(p, buf + sizeof buf, r).ptr;
-  t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+  std::array<char, 4> buf{};
+  std::size_t n = 0;
+  if (r != 0) buf[n++] = r > 0 ? '+' : '-';
+  const int size = r < 0 ? -r : r;
+  if (size >= 100) buf[n++] = static_cast<char>('0' + size / 100);
+  if (size >= 10) buf[n++] = static_cast<char>('0' + size / 10 % 10);
+  buf[n++] = static_cast<char>('0' + size % 10);
+  t.add_signed(std::string_view(buf.data(), n));
 }
 
 // The terms of a row of an integral rotation: "-x+y", "2z", "+***x".
@@ -437,6 +442,59 @@ constexpr auto tabled_rows = [] {
   return rows;
 }();
 
+// The terms of the rows whose entries lie in -2..2, by the code
+// (r0 + 2) + 5 (r1 + 2) + 25 (r2 + 2): the orbit points of positions such as
+// x,2x,z have such rows. Both writers write them alike ("-2x+y"), as the
+// integral writer does.
+constexpr int small_entry = 2;
+constexpr std::size_t small_row_codes = 125;
+
+constexpr auto small_row_terms = [] {
+  std::array<Row_Text, small_row_codes> rows{};
+  for (int code = 0; code < static_cast<int>(small_row_codes); ++code) {
+    Triplet_Text t{};
+    append_integral_terms(t, {code % 5 - small_entry, code / 5 % 5 - small_entry, code / 25 - small_entry});
+    Row_Text& row = rows[static_cast<std::size_t>(code)];
+    row.size = static_cast<std::uint8_t>(t.size);
+    for (std::size_t c = 0; c < t.size; ++c) row.chars[c] = t.data[c];
+  }
+  return rows;
+}();
+
+template <class T>
+std::optional<std::size_t> small_row_code(T r0, T r1, T r2) {
+  const auto small = [](T r) {
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<unsigned>(r) + unsigned{small_entry} <= 2u * small_entry;
+    else
+      return r == std::round(r) && std::fabs(r) <= T(small_entry);
+  };
+  if (!small(r0) || !small(r1) || !small(r2)) return std::nullopt;
+  return static_cast<std::size_t>((static_cast<int>(r0) + small_entry) + 5 * (static_cast<int>(r1) + small_entry) +
+                                  25 * (static_cast<int>(r2) + small_entry));
+}
+
+// The terms and a tabled translation fit one Row_Text.
+constexpr std::size_t longest_small_terms = 9;         // "-2x-2y-2z"
+constexpr std::size_t longest_tabled_translation = 6;  // "+11/24"
+static_assert(longest_small_terms + longest_tabled_translation <= std::tuple_size_v<decltype(Row_Text::chars)>);
+static_assert(std::all_of(small_row_terms.begin(), small_row_terms.end(),
+                          [](const Row_Text& r) { return r.size <= longest_small_terms; }));
+static_assert(std::all_of(zorb_string_utilities::tabled_fractions.begin(), zorb_string_utilities::tabled_fractions.end(),
+                          [](const auto& f) { return f.text().size() <= longest_tabled_translation; }));
+
+// A row whose entries lie in -2..2, not all in -1..1, with the translation
+// k / 24 (k = 0..24): its terms, then the translation with its sign.
+Row_Text small_row_text(std::size_t code, std::size_t k) {
+  Row_Text row = small_row_terms[code];
+  if (k == 0) return row;
+  const std::string_view translation =
+      zorb_string_utilities::tabled_fractions[k + zorb_string_utilities::tabled_parts].text();
+  std::copy(translation.begin(), translation.end(), row.chars.begin() + row.size);
+  row.size = static_cast<std::uint8_t>(row.size + translation.size());
+  return row;
+}
+
 // A null row of the real writer shows its null translation.
 constexpr Row_Text real_null_row{{'0'}, 1};
 
@@ -449,12 +507,20 @@ template <class T>
 bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<int>& k, Translation_Rule rule) {
   if (!zorb_string_utilities::fractions_tabled()) return false;
   std::array<const Row_Text*, 3> rows{};
+  std::array<Row_Text, 3> small_rows;
   for (int i = 0; i < 3; ++i) {
-    const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
-    const auto place = static_cast<std::size_t>(k[static_cast<std::size_t>(i)]);
-    if (!code || place > zorb_string_utilities::tabled_parts) return false;
-    const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
-    rows[static_cast<std::size_t>(i)] = shown_null ? &real_null_row : &tabled_rows[*code][place];
+    const auto row = static_cast<std::size_t>(i);
+    const auto place = static_cast<std::size_t>(k[row]);
+    if (place > zorb_string_utilities::tabled_parts) return false;
+    if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2))) {
+      const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
+      rows[row] = shown_null ? &real_null_row : &tabled_rows[*code][place];
+      continue;
+    }
+    const auto code = small_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
+    if (!code) return false;
+    small_rows[row] = small_row_text(*code, place);
+    rows[row] = &small_rows[row];
   }
   static_assert(std::tuple_size_v<decltype(s.data)> >= 3 * (sizeof(Row_Text) + 1));
   for (std::size_t i = 0; i < 3; ++i) {
