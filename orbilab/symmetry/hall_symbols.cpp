@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <type_traits>
 
 #include "orbilab/mathematics/text_words.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
@@ -296,11 +297,19 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   const std::string text = zorb_string_utilities::u_case(
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
-  // The reading and the operator table are made afresh by every call, on the
-  // stack: storage kept from call to call would cost a thread's first call
-  // (its making and the registration of its release) more than clearing the
-  // table's 3 KB costs each call.
-  Hall_Reading reading;
+  // The reading and the operator table are filled afresh by every call and
+  // kept from call to call, so that the table's 3 KB are not cleared each
+  // time. They are a thread-local object that needs no release: one made on
+  // a thread's first call would cost that call more (the making, and the
+  // registration of its release) than the start of a thread pays to set this
+  // one up (a copy of its 3 KB).
+  struct Hall_Work {
+    Hall_Reading reading;
+    Operator_Table table;
+  };
+  static_assert(std::is_trivially_destructible_v<Hall_Work>);
+  thread_local Hall_Work work{};
+  Hall_Reading& reading = work.reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;
   reading.count = 0;
@@ -321,7 +330,7 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
     set_err_symm(" More than four generators in the Hall symbol: " + text);
     return;
   }
-  Operator_Table table;
+  Operator_Table& table = work.table;
   if (!close_generators(reading, lattice_code, table)) return;
   take_table_inversion(table, lattice_code, centric_code, centre);
   if (table.count > closure_table_size) {
