@@ -33,6 +33,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,8 @@ constexpr std::array<std::string_view, 16> hall_symbols{
 
 constexpr double target_ratio = 3.0;
 
-[[noreturn]] void stop_run(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::exit(EXIT_FAILURE);
-}
+// Stops the run; main reports the message, after the scratch folder is gone.
+[[noreturn]] void stop_run(const std::string& message) { throw std::runtime_error(message); }
 
 // ---- The child: one call, or none ----
 
@@ -375,7 +374,7 @@ int run_parent(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc >= 2 && std::string_view(argv[1]) == "--child") {
     // Both children read the same words and make the same tests of them, so
     // that only the call tells their counts apart.
@@ -387,4 +386,7 @@ int main(int argc, char** argv) {
     return run_child(*side, argv[3], skip);
   }
   return run_parent(options_of(argc, argv));
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "%s\n", e.what());
+  return EXIT_FAILURE;
 }
