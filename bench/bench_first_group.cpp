@@ -17,7 +17,8 @@
 // that fill is counted on its own line. The instructions are those of user
 // space (perf stat -e instructions:u), or callgrind's count of them where the
 // machine offers no hardware counter: callgrind counts alike in every round,
-// however loaded the machine is.
+// however loaded the machine is. Needs linux-perf or valgrind; run by hand,
+// never by test.sh.
 #include <gemmi/symmetry.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
