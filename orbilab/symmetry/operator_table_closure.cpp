@@ -256,7 +256,8 @@ constexpr int unit_entries_codes = 19683;  // 3^9
 // The point group of three generators, closed by appending every new product
 // of an element and a generator, the identity first: each element but the
 // identity was first met as an earlier element times a generator. The
-// elements are told apart by their codes, in few steps of the compiler.
+// elements are told apart by their codes, which takes the compiler fewer
+// steps than comparing matrices (it bounds the steps of a constant).
 struct Point_Group_Rotations {
   std::array<Mat3<int>, 3> generators{};
   std::array<Mat3<int>, 48> rotations{};

@@ -455,7 +455,8 @@ constexpr std::size_t longest_tabled_translation = 6;  // "+11/24"
 static_assert(longest_small_terms + longest_tabled_translation <= std::tuple_size_v<decltype(Row_Text::chars)>);
 static_assert(std::all_of(row_terms<2>.begin(), row_terms<2>.end(),
                           [](const Row_Text& r) { return r.size <= longest_small_terms; }));
-static_assert(std::all_of(zorb_string_utilities::tabled_fractions.begin(), zorb_string_utilities::tabled_fractions.end(),
+static_assert(std::all_of(zorb_string_utilities::tabled_fractions.begin(),
+                          zorb_string_utilities::tabled_fractions.end(),
                           [](const auto& f) { return f.text().size() <= longest_tabled_translation; }));
 
 // A row whose entries lie in -2..2, not all in -1..1, with the translation
