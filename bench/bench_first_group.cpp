@@ -268,11 +268,13 @@ Call_Cost call_cost(const Children& children, Side side, std::string_view text, 
 }
 
 // The counter asked for, or the first that counts on this machine.
-const Counter& chosen_counter(std::optional<std::string_view> name, const Children& perf_children) {
+const Counter& chosen_counter(std::optional<std::string_view> name, const fs::path& report) {
   if (name == "callgrind") return callgrind_counter;
   if (name == "perf") return perf_counter;
-  const bool perf_counts = perf_children.run({"/bin/true"}).has_value();
-  return perf_counts ? perf_counter : callgrind_counter;
+  for (const Counter* counter : {&perf_counter, &callgrind_counter})
+    if (Children(*counter, report).run({"/bin/true"})) return *counter;
+  stop_run("neither " + perf_counter.name + " nor " + callgrind_counter.name +
+           " counts instructions here: install linux-perf or valgrind");
 }
 
 struct Options {
@@ -354,8 +356,7 @@ void print_rows(const std::vector<Row>& rows, long table_fill, const Counter& co
 int run_parent(const Options& options) {
   const bench::ScratchFolder scratch("bench_first_group");
   const fs::path report = scratch.Path() / "counter_report";
-  const Children perf_children(perf_counter, report);
-  const Counter& counter = chosen_counter(options.counter, perf_children);
+  const Counter& counter = chosen_counter(options.counter, report);
   const Children children(counter, report);
   zorb_symmetry_tables::set_spgr_info();
 
