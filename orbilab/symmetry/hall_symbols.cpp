@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <type_traits>
 
 #include "orbilab/mathematics/text_words.hpp"
-#include "orbilab/mathematics/thread_storage.hpp"
 #include "orbilab/symmetry/axis_symbols.hpp"
 #include "orbilab/symmetry/crystal_classes.hpp"
 #include "orbilab/symmetry/lattice_centring.hpp"
@@ -297,13 +297,18 @@ void get_so_from_hall(int& system_code, int& centric_code, int& lattice_code, in
 
   const std::string text = zorb_string_utilities::u_case(
       zorb_string_utilities::trimmed(zorb_string_utilities::without_leading_blanks(hall_symbol)));
-  // The reading and the operator table are filled afresh by every call:
-  // kept from call to call, so that neither is cleared each time.
+  // The reading and the operator table are filled afresh by every call and
+  // kept from call to call, so that the table's 3 KB are not cleared each
+  // time. They are a thread-local object that needs no release: one made on
+  // a thread's first call would cost that call more (the making, and the
+  // registration of its release) than the start of a thread pays to set this
+  // one up (a copy of its 3 KB).
   struct Hall_Work {
     Hall_Reading reading;
     Operator_Table table;
   };
-  Hall_Work& work = orbilab::thread_storage<Hall_Work>();
+  static_assert(std::is_trivially_destructible_v<Hall_Work>);
+  thread_local Hall_Work work{};
   Hall_Reading& reading = work.reading;
   reading.centric_prefix = !text.empty() && text[0] == '-';
   reading.lattice_pos = reading.centric_prefix ? 1 : 0;

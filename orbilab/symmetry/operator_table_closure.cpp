@@ -14,6 +14,7 @@
 #include "orbilab/symmetry/lattice_centring.hpp"
 #include "orbilab/symmetry/operator_algebra.hpp"
 #include "orbilab/symmetry/operator_text.hpp"
+#include "orbilab/symmetry/tabulated_rotations.hpp"
 
 namespace zorb_crystallographic_symmetry {
 
@@ -232,15 +233,16 @@ bool has_crystallographic_order(const Mat3<int>& rot) {
   return false;
 }
 
-// The rotations found crystallographic in this thread, numbered in the order
-// met, with the numbers of the products of numbered pairs as they are first
-// formed: closures meet the same few dozen rotations over and over, so that
-// after its first time the rotation of a product is looked up.
+// ---- The other rotations, numbered in each thread ----
+
+// The crystallographic rotations of other bases found in this thread, numbered
+// in the order met, with the numbers of the products of numbered pairs as
+// they are first formed: closures in one basis meet the same few dozen
+// rotations over and over, so that after its first time the rotation of a
+// product is looked up.
 class Rotation_Register {
  public:
   static constexpr int capacity = 128;
-  static constexpr int not_crystallographic = -1;
-  static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
 
   static Rotation_Register& of_this_thread() { return orbilab::thread_storage<Rotation_Register>(); }
 
@@ -251,14 +253,20 @@ class Rotation_Register {
     products_.clear();
   }
 
-  // The number of rot, registering a crystallographic one that is new.
-  int number_of(const Mat3<int>& rot) {
+  // The register's number of rot, or -1 when it holds none.
+  int find(const Mat3<int>& rot) const {
     const std::uint64_t h = hash_of(rot);
-    std::size_t slot = static_cast<std::size_t>(h >> 56);
-    for (; hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
+    for (std::size_t slot = first_slot(h); hashes_[slot] != 0; slot = (slot + 1) % hashes_.size())
       if (hashes_[slot] == h && same_entries(rotation(numbers_[slot]).e, rot.e)) return numbers_[slot];
-    if (!has_crystallographic_order(rot)) return not_crystallographic;
-    if (count() == capacity) return unnumbered;
+    return -1;
+  }
+
+  // Numbers rot, which it does not hold; -1 when it is full.
+  int add(const Mat3<int>& rot) {
+    if (count() == capacity) return -1;
+    const std::uint64_t h = hash_of(rot);
+    std::size_t slot = first_slot(h);
+    while (hashes_[slot] != 0) slot = (slot + 1) % hashes_.size();
     hashes_[slot] = h;
     numbers_[slot] = static_cast<std::uint8_t>(count());
     rotations_.push_back(rot);
@@ -268,17 +276,16 @@ class Rotation_Register {
 
   const Mat3<int>& rotation(int number) const { return rotations_[static_cast<std::size_t>(number)]; }
 
-  // The number of rotation(a) rotation(b), as number_of gives it.
-  int product(int a, int b) {
-    const auto known = [&]() -> std::uint8_t& {
-      return products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
-    };
-    if (known() == 0) {
-      // Numbering the product may move the rows: the entry is found again.
-      const int number = number_of(orbilab::matmul(rotation(a), rotation(b)));
-      known() = static_cast<std::uint8_t>(number - unnumbered + 1);
-    }
-    return known() + unnumbered - 1;
+  // The product of the register's rotation a by the rotation the caller
+  // numbers b, as noted (the caller's number of it); none while it is not.
+  std::optional<int> noted_product(int a, int b) const {
+    const std::uint8_t noted = products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    if (noted == 0) return std::nullopt;
+    return noted - product_bias;
+  }
+  void note_product(int a, int b, int number) {
+    products_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+        static_cast<std::uint8_t>(number + product_bias);
   }
 
  private:
@@ -297,6 +304,11 @@ class Rotation_Register {
     for (std::size_t k = 0; k < rot.e.size(); ++k) h += static_cast<std::uint64_t>(rot.e[k]) * weights[k];
     return h | 1;
   }
+  static std::size_t first_slot(std::uint64_t h) { return static_cast<std::size_t>(h >> 56); }
+
+  // A noted product is its number plus product_bias, which keeps the numbers
+  // down to -2 (a rotation met when the register was full) above 0.
+  static constexpr int product_bias = 3;
 
   // Open addressing: half of the slots stays free.
   std::array<std::uint64_t, 2 * capacity> hashes_{};
@@ -304,14 +316,69 @@ class Rotation_Register {
   // Both grow with the numbers given: a closure of few rotations touches
   // little of the room that capacity allows.
   std::vector<Mat3<int>> rotations_;
-  // 0 while not formed; then the product's number - unnumbered + 1.
-  std::vector<std::array<std::uint8_t, capacity>> products_;
+  std::vector<std::array<std::uint8_t, tabulated_count + capacity>> products_;
+};
+
+// The numbers of the rotations that one closure meets: a tabulated rotation
+// has its fixed number, any other crystallographic one the number of this
+// thread's register after them. The register is fetched at the closure's
+// first rotation beyond the tabulated ones, and cleared then when it could
+// not hold all that a closure meets (no more rotations than its table holds
+// entries, and a product beyond); no number of it is held at that moment.
+class Rotation_Numbers {
+ public:
+  static constexpr int not_crystallographic = -1;
+  static constexpr int unnumbered = -2;  // crystallographic, met when the register was full
+  static constexpr int capacity = tabulated_count + Rotation_Register::capacity;
+
+  int number_of(const Mat3<int>& rot) {
+    const int tabulated = tabulated_number(rot);
+    if (tabulated >= 0) return tabulated;
+    Rotation_Register& others = thread_register();
+    const int found = others.find(rot);
+    if (found >= 0) return tabulated_count + found;
+    if (!has_crystallographic_order(rot)) return not_crystallographic;
+    const int added = others.add(rot);
+    return added < 0 ? unnumbered : tabulated_count + added;
+  }
+
+  const Mat3<int>& rotation(int number) const {
+    return number < tabulated_count ? tabulated_rotations[static_cast<std::size_t>(number)]
+                                    : register_->rotation(number - tabulated_count);
+  }
+
+  // The number of rotation(a) rotation(b), as number_of gives it.
+  int product(int a, int b) {
+    if (a < tabulated_count && b < tabulated_count) {
+      const int tabulated = tabulated_products[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      if (tabulated >= 0) return tabulated;
+    }
+    // A product whose first factor is a rotation of the register is noted in
+    // its row; the few products of a tabulated rotation by another are formed.
+    if (a < tabulated_count) return number_of(orbilab::matmul(rotation(a), rotation(b)));
+    const int row = a - tabulated_count;
+    if (const std::optional<int> noted = register_->noted_product(row, b)) return *noted;
+    const int number = number_of(orbilab::matmul(rotation(a), rotation(b)));
+    register_->note_product(row, b, number);
+    return number;
+  }
+
+ private:
+  Rotation_Register& thread_register() {
+    if (register_ == nullptr) {
+      register_ = &Rotation_Register::of_this_thread();
+      if (register_->room() <= max_closure_table_size) register_->clear();
+    }
+    return *register_;
+  }
+
+  Rotation_Register* register_ = nullptr;
 };
 
 }  // namespace
 
 bool is_crystallographic_rotation(const Mat3<int>& rot) {
-  return Rotation_Register::of_this_thread().number_of(rot) != Rotation_Register::not_crystallographic;
+  return tabulated_number(rot) >= 0 || has_crystallographic_order(rot);
 }
 
 bool same_rotation(const Twelfths_Op& a, const Twelfths_Op& b) {
@@ -480,7 +547,7 @@ bool same_coset(const Vec3<int>& t, const Vec3<int>& entry, const Closure_Lattic
 // can hold a product are those of the product's number.
 class Numbered_Table {
  public:
-  Numbered_Table(const Operator_Table& table, Rotation_Register& numbers) {
+  Numbered_Table(const Operator_Table& table, Rotation_Numbers& numbers) {
     first_.fill(-1);
     for (int e = 0; e < table.count; ++e) {
       const Twelfths_Op& m = table.entries[static_cast<std::size_t>(e)];
@@ -509,7 +576,7 @@ class Numbered_Table {
  private:
   // Entries are numbered below 48: bytes keep the heads' reset short.
   std::array<Product_Factor, max_closure_table_size> entries_;
-  std::array<std::int8_t, Rotation_Register::capacity> first_;
+  std::array<std::int8_t, Rotation_Numbers::capacity> first_;
   std::array<std::int8_t, max_closure_table_size> next_;
   int count_ = 0;
 };
@@ -517,10 +584,7 @@ class Numbered_Table {
 }  // namespace
 
 bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Overflow_Report report) {
-  // Every rotation of one closure gets a number: a closure meets no more
-  // rotations than its table holds entries, and a product beyond.
-  Rotation_Register& numbers = Rotation_Register::of_this_thread();
-  if (numbers.room() <= max_closure_table_size) numbers.clear();
+  Rotation_Numbers numbers;
   Numbered_Table numbered(table, numbers);
   const bool identity_first = same_entries(table.entries[0].e, Twelfths_Op::identity().e);
   // The products of pairs that were both present at the previous sweep are all
@@ -537,7 +601,7 @@ bool close_by_products(Operator_Table& table, const Closure_Lattice& lattice, Ov
         // The identity's product is the entry itself, held unless the centring changes it.
         if (!reduce_by_centring(t, lattice) && identity_row) continue;
         const int number = a.number >= 0 && b.number >= 0 ? numbers.product(a.number, b.number)
-                                                           : Rotation_Register::not_crystallographic;
+                                                           : Rotation_Numbers::not_crystallographic;
         if (number >= 0 && numbered.holds(number, t, lattice)) continue;
         const auto full = [&] { raise_products_overflow(table, report); };
         if (number < 0) {

@@ -348,17 +348,22 @@ struct Triplet_Text {
   std::string str() const { return std::string(data.data(), size); }
 };
 
-// An integer coefficient as a three-column field would show it, with its sign.
-void append_coefficient(Triplet_Text& t, int r) {
+// An integer coefficient as a three-column field would show it, with its
+// sign; its digits written here, so that the row tables below can be made
+// when the program is compiled.
+constexpr void append_coefficient(Triplet_Text& t, int r) {
   if (r > 999 || r < -99) {
     t.add_signed(r > 0 ? "+***" : "***");
     return;
   }
-  char buf[8];
-  char* p = buf;
-  if (r > 0) *p++ = '+';
-  p = std::to_chars(p, buf + sizeof buf, r).ptr;
-  t.add_signed(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+  std::array<char, 4> buf{};
+  std::size_t n = 0;
+  if (r != 0) buf[n++] = r > 0 ? '+' : '-';
+  const int size = r < 0 ? -r : r;
+  if (size >= 100) buf[n++] = static_cast<char>('0' + size / 100);
+  if (size >= 10) buf[n++] = static_cast<char>('0' + size / 10 % 10);
+  buf[n++] = static_cast<char>('0' + size % 10);
+  t.add_signed(std::string_view(buf.data(), n));
 }
 
 // The terms of a row of an integral rotation: "-x+y", "2z", "+***x".
@@ -377,55 +382,64 @@ constexpr void append_integral_terms(Triplet_Text& s, const Vec3<int>& row) {
   }
 }
 
-// The terms of the rows whose entries lie in -1..1, by the code
-// (r0 + 1) + 3 (r1 + 1) + 9 (r2 + 1): every operator of a tabulated setting
-// has only such rows.
-struct Row_Terms {
-  std::array<char, 8> chars;
-  std::size_t size;
+// A row's text, sixteen bytes, so that one is copied whole.
+struct Row_Text {
+  std::array<char, 15> chars;
+  std::uint8_t size;
   constexpr std::string_view view() const { return {chars.data(), size}; }
 };
+static_assert(sizeof(Row_Text) == 16);
 
-constexpr std::array<Row_Terms, 27> unit_row_terms = [] {
-  std::array<Row_Terms, 27> rows{};
-  for (int code = 0; code < 27; ++code) {
+constexpr Row_Text row_text_of(const Triplet_Text& t) {
+  Row_Text row{};
+  row.size = static_cast<std::uint8_t>(t.size);
+  for (std::size_t c = 0; c < t.size; ++c) row.chars[c] = t.data[c];
+  return row;
+}
+
+// The rows whose entries lie in -bound..bound are numbered by the code
+// (r0 + bound) + n (r1 + bound) + n^2 (r2 + bound), n = 2 bound + 1. Every
+// operator of a tabulated setting has only rows within 1; the orbit points
+// of positions such as x,2x,z have rows within 2.
+template <int bound>
+constexpr std::size_t row_codes = (2 * bound + 1) * (2 * bound + 1) * (2 * bound + 1);
+
+// The code of a row within the bound, or none. An integer lies there when
+// r + bound, taken unsigned, is at most 2 bound: one test for each entry.
+template <int bound, class T>
+std::optional<std::size_t> row_code(T r0, T r1, T r2) {
+  const auto within = [](T r) {
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<unsigned>(r) + unsigned{bound} <= 2u * bound;
+    else
+      return r == std::round(r) && std::fabs(r) <= T(bound);
+  };
+  if (!within(r0) || !within(r1) || !within(r2)) return std::nullopt;
+  constexpr int n = 2 * bound + 1;
+  return static_cast<std::size_t>((static_cast<int>(r0) + bound) + n * (static_cast<int>(r1) + bound) +
+                                  n * n * (static_cast<int>(r2) + bound));
+}
+
+// The terms of each row within the bound ("-x+y", "2z"), by its code: both
+// writers write the integral terms alike, as the integral writer does.
+template <int bound>
+constexpr auto row_terms = [] {
+  std::array<Row_Text, row_codes<bound>> rows{};
+  constexpr int n = 2 * bound + 1;
+  for (int code = 0; code < static_cast<int>(rows.size()); ++code) {
     Triplet_Text t{};
-    append_integral_terms(t, {code % 3 - 1, code / 3 % 3 - 1, code / 9 - 1});
-    Row_Terms& row = rows[static_cast<std::size_t>(code)];
-    row.size = t.size;
-    for (std::size_t k = 0; k < t.size; ++k) row.chars[k] = t.data[k];
+    append_integral_terms(t, {code % n - bound, code / n % n - bound, code / (n * n) - bound});
+    rows[static_cast<std::size_t>(code)] = row_text_of(t);
   }
   return rows;
 }();
-
-// The code of a row whose entries lie in -1..1, or none. An integer lies
-// there when r + 1, taken unsigned, is at most 2: one test for each entry.
-template <class T>
-std::optional<std::size_t> unit_row_code(T r0, T r1, T r2) {
-  const auto unit = [](T r) {
-    if constexpr (std::is_integral_v<T>)
-      return static_cast<unsigned>(r) + 1u <= 2u;
-    else
-      return r == T(-1) || r == T(0) || r == T(1);
-  };
-  if (!unit(r0) || !unit(r1) || !unit(r2)) return std::nullopt;
-  return static_cast<std::size_t>((static_cast<int>(r0) + 1) + 3 * (static_cast<int>(r1) + 1) +
-                                  9 * (static_cast<int>(r2) + 1));
-}
 
 constexpr std::size_t null_row_code = 13;
 
 // The text of a row whose entries lie in -1..1 and whose translation is k / 24
 // (k = 0..24), by row code and k: its terms, then the translation as the
 // fraction writers give it, without its "+" where the row has no term. A null
-// translation is not written, as the integral writer has it. Sixteen bytes,
-// so that one is copied whole.
-struct Row_Text {
-  std::array<char, 15> chars;
-  std::uint8_t size;
-};
-static_assert(sizeof(Row_Text) == 16);
-
+// translation is not written, as the integral writer has it.
 constexpr auto tabled_rows = [] {
   using zorb_string_utilities::tabled_fractions;
   using zorb_string_utilities::tabled_parts;
@@ -433,14 +447,34 @@ constexpr auto tabled_rows = [] {
   for (std::size_t code = 0; code < rows.size(); ++code)
     for (int k = 0; k <= tabled_parts; ++k) {
       Triplet_Text t{};
-      t.add(unit_row_terms[code].view());
+      t.add(row_terms<1>[code].view());
       if (k > 0) t.add_signed(tabled_fractions[static_cast<std::size_t>(k + tabled_parts)].text());
-      Row_Text& row = rows[code][static_cast<std::size_t>(k)];
-      row.size = static_cast<std::uint8_t>(t.size);
-      for (std::size_t c = 0; c < t.size; ++c) row.chars[c] = t.data[c];
+      rows[code][static_cast<std::size_t>(k)] = row_text_of(t);
     }
   return rows;
 }();
+
+// The terms and a tabled translation fit one Row_Text.
+constexpr std::size_t longest_small_terms = 9;         // "-2x-2y-2z"
+constexpr std::size_t longest_tabled_translation = 6;  // "+11/24"
+static_assert(longest_small_terms + longest_tabled_translation <= std::tuple_size_v<decltype(Row_Text::chars)>);
+static_assert(std::all_of(row_terms<2>.begin(), row_terms<2>.end(),
+                          [](const Row_Text& r) { return r.size <= longest_small_terms; }));
+static_assert(std::all_of(zorb_string_utilities::tabled_fractions.begin(),
+                          zorb_string_utilities::tabled_fractions.end(),
+                          [](const auto& f) { return f.text().size() <= longest_tabled_translation; }));
+
+// A row whose entries lie in -2..2, not all in -1..1, with the translation
+// k / 24 (k = 0..24): its terms, then the translation with its sign.
+Row_Text small_row_text(std::size_t code, std::size_t k) {
+  Row_Text row = row_terms<2>[code];
+  if (k == 0) return row;
+  const std::string_view translation =
+      zorb_string_utilities::tabled_fractions[k + zorb_string_utilities::tabled_parts].text();
+  std::copy(translation.begin(), translation.end(), row.chars.begin() + row.size);
+  row.size = static_cast<std::uint8_t>(row.size + translation.size());
+  return row;
+}
 
 // A null row of the real writer shows its null translation.
 constexpr Row_Text real_null_row{{'0'}, 1};
@@ -454,12 +488,20 @@ template <class T>
 bool write_tabled_rows(Triplet_Text& s, const Mat3<T>& rot, const Vec3<int>& k, Translation_Rule rule) {
   if (!zorb_string_utilities::fractions_tabled()) return false;
   std::array<const Row_Text*, 3> rows{};
+  std::array<Row_Text, 3> small_rows;
   for (int i = 0; i < 3; ++i) {
-    const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2));
-    const auto place = static_cast<std::size_t>(k[static_cast<std::size_t>(i)]);
-    if (!code || place > zorb_string_utilities::tabled_parts) return false;
-    const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
-    rows[static_cast<std::size_t>(i)] = shown_null ? &real_null_row : &tabled_rows[*code][place];
+    const auto row = static_cast<std::size_t>(i);
+    const auto place = static_cast<std::size_t>(k[row]);
+    if (place > zorb_string_utilities::tabled_parts) return false;
+    if (const auto code = row_code<1>(rot(i, 0), rot(i, 1), rot(i, 2))) {
+      const bool shown_null = rule == Translation_Rule::real_writer && *code == null_row_code && place == 0;
+      rows[row] = shown_null ? &real_null_row : &tabled_rows[*code][place];
+      continue;
+    }
+    const auto code = row_code<2>(rot(i, 0), rot(i, 1), rot(i, 2));
+    if (!code) return false;
+    small_rows[row] = small_row_text(*code, place);
+    rows[row] = &small_rows[row];
   }
   static_assert(std::tuple_size_v<decltype(s.data)> >= 3 * (sizeof(Row_Text) + 1));
   for (std::size_t i = 0; i < 3; ++i) {
@@ -493,7 +535,7 @@ Vec3<float> in_cell_parts(const Vec3<int>& k) {
 
 // The terms' whole array is copied, a fixed size moved at once, where the
 // buffer has room for it; only their size counts.
-void append_row_terms(Triplet_Text& s, const Row_Terms& terms) {
+void append_row_terms(Triplet_Text& s, const Row_Text& terms) {
   if (s.data.size() - s.size < terms.chars.size()) {
     s.add(terms.view());
     return;
@@ -587,8 +629,8 @@ std::string get_symsymbi(const Mat3<int>& rot, const Vec3<float>& tr) {
   if (write_tabled_rows(s, rot, tr, Translation_Rule::integral_writer)) return s.str();
   for (int i = 0; i < 3; ++i) {
     s.start_row(i);
-    if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2)))
-      append_row_terms(s, unit_row_terms[*code]);
+    if (const auto code = row_code<1>(rot(i, 0), rot(i, 1), rot(i, 2)))
+      append_row_terms(s, row_terms<1>[*code]);
     else
       append_integral_terms(s, {rot(i, 0), rot(i, 1), rot(i, 2)});
     // A translation that is not a number writes as such ("xNaN"), as the real writer's does.
@@ -611,9 +653,9 @@ std::string real_triplet(const Mat3<T>& rot, const Vec3<float>& tr) {
     float rotation_size = 0.f;
     for (int j = 0; j < 3; ++j) rotation_size += std::fabs(static_cast<float>(rot(i, j)));
     // Entries of exactly 0 or 1 in size write as the integral ones do.
-    if (const auto code = unit_row_code(rot(i, 0), rot(i, 1), rot(i, 2))) {
-      append_row_terms(s, unit_row_terms[*code]);
-      has_term = unit_row_terms[*code].size > 0;
+    if (const auto code = row_code<1>(rot(i, 0), rot(i, 1), rot(i, 2))) {
+      append_row_terms(s, row_terms<1>[*code]);
+      has_term = row_terms<1>[*code].size > 0;
     } else {
       for (int j = 0; j < 3; ++j) {
         const auto r = static_cast<float>(rot(i, j));

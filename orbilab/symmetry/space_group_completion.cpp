@@ -103,11 +103,15 @@ void for_each_formed(const Expansion& e, Visit visit) {
     }
 }
 
+// The formed operators are appended in their order, each made whole at once
+// (the translation set later), rather than reset one by one and then set.
 void expand_rotations(Space_Group_Type& g, std::span<const Mat3<int>> rots, const Expansion& e) {
-  g.Operators.resize(static_cast<std::size_t>(g.Multiplicity));
-  for_each_formed(e, [&](std::size_t p, std::size_t k, bool inverted, std::size_t) {
-    g.Operators[p].Rotation = inverted ? negated(rots[k]) : rots[k];
+  g.Operators.clear();
+  g.Operators.reserve(static_cast<std::size_t>(g.Multiplicity));
+  for_each_formed(e, [&](std::size_t, std::size_t k, bool inverted, std::size_t) {
+    g.Operators.push_back({inverted ? negated(rots[k]) : rots[k], {}});
   });
+  g.Operators.resize(static_cast<std::size_t>(g.Multiplicity));
 }
 
 // Every translation reduced into [0, 1) in single precision.

@@ -326,6 +326,7 @@ class Exact_Orbit {
   }
 
   static bool same(const Point& a, const Point& b) { return a.w == b.w && a.least == b.least; }
+  static std::uint64_t key(const Point& p) { return (p.w + p.least) * 0x9E3779B97F4A7C15u; }
 
   static void write_text(const Point& p, std::string& text) {
     const Vec3<int> c{static_cast<int>(p.c >> 16), static_cast<int>((p.c >> 8) & 0xFFu), static_cast<int>(p.c & 0xFFu)};
@@ -349,25 +350,60 @@ class Exact_Orbit {
   Point first_;
 };
 
+// The distinct points of an orbit in the order they are met, at most
+// max_orbit_points. Points that have a key of their own (equal points, equal
+// keys) are found through a small open-addressed index of their keys; points
+// compared within a tolerance have none and are compared one by one.
+template <class Orbit>
+class Orbit_Points {
+ public:
+  using Point = typename Orbit::Point;
+
+  explicit Orbit_Points(const Orbit& orbit) : orbit_(orbit) { add_if_new(orbit.first()); }
+
+  std::size_t size() const { return count_; }
+  bool full() const { return count_ == points_.size(); }
+  const Point& operator[](std::size_t k) const { return points_[k]; }
+
+  void add_if_new(const Point& p) {
+    if constexpr (keyed) {
+      std::size_t slot = first_slot(p);
+      for (; index_[slot] != 0; slot = (slot + 1) % index_.size())
+        if (orbit_.same(points_[index_[slot] - 1u], p)) return;
+      index_[slot] = static_cast<std::uint8_t>(count_ + 1);
+    } else {
+      const auto held = points_.begin() + static_cast<std::ptrdiff_t>(count_);
+      if (std::any_of(points_.begin(), held, [&](const Point& q) { return orbit_.same(q, p); })) return;
+    }
+    points_[count_++] = p;
+  }
+
+ private:
+  static constexpr bool keyed = requires(const Point& p) { Orbit::key(p); };
+  // Top bits of the key: at least twice as many slots as points, so that
+  // half of the index stays free.
+  static constexpr int slot_bits = 7;
+  static_assert(std::size_t{1} << slot_bits >= 2 * max_orbit_points);
+  static std::size_t first_slot(const Point& p) { return static_cast<std::size_t>(Orbit::key(p) >> (64 - slot_bits)); }
+
+  const Orbit& orbit_;
+  // No initialisers: the points are only filled as far as they are used.
+  std::array<Point, max_orbit_points> points_;
+  std::size_t count_ = 0;
+  // Each slot holds the place of a point plus one, 0 when free.
+  std::array<std::uint8_t, std::size_t{1} << slot_bits> index_{};
+};
+
 // The distinct images in the order the operators make them, at most
 // max_orbit_points: the position's text, then the text of each further
 // point, written over texts.
 template <class Orbit>
 void write_orbit_texts(const Orbit& orbit, std::size_t ops, std::string_view text, std::vector<std::string>& texts) {
-  using Point = typename Orbit::Point;
-  // No initialisers: the points are only filled as far as they are used.
-  std::array<Point, max_orbit_points> points;
-  points[0] = orbit.first();
-  std::size_t held = 1;
-  for (std::size_t j = 1; j < ops && held < points.size(); ++j) {
-    const Point image = orbit.image(j);
-    if (std::none_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(held),
-                     [&](const Point& p) { return orbit.same(p, image); }))
-      points[held++] = image;
-  }
-  texts.resize(held);
+  Orbit_Points<Orbit> points(orbit);
+  for (std::size_t j = 1; j < ops && !points.full(); ++j) points.add_if_new(orbit.image(j));
+  texts.resize(points.size());
   texts[0].assign(text);
-  for (std::size_t k = 1; k < held; ++k) orbit.write_text(points[k], texts[k]);
+  for (std::size_t k = 1; k < points.size(); ++k) orbit.write_text(points[k], texts[k]);
 }
 
 // The operators without centring translations and the centring vectors that the orbits use.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "orbilab/symmetry/hall_symbols.hpp"
@@ -219,6 +221,46 @@ TEST(HallSymbols, LongSymbolsAreReadWhole) {
   EXPECT_FALSE(err_symm) << err_symm_mess;
   ASSERT_EQ(r.num_ops, 24);
   EXPECT_EQ(r.texts[2], "x,-y,-z+1/6");
+}
+
+// What a call leaves for the next: every symbol gives, after any other (one
+// that fails on the way included), what it gives in a fresh thread; so it
+// does in a second thread after the first. The failures stop in the reading
+// of a token, of the change of origin, at the count of generators and in the
+// closure (generators of no finite group). The module's error state and
+// lattice are the process's: the threads run one after the other.
+TEST(HallSymbols, NoCallLeavesItsStateToTheNext) {
+  const std::vector<std::string> symbols{
+      "P 1",          "-P 1",        "-P 2ybc",           "P 31 2c (0 0 1)", "P 2 2 -1n",
+      "-I 4bd 2c 3",  "-F 4 2 3",    "P 4 2 3 (12 12 13)", "-P 6 2 (0 0 1)", "-P 4 2 3 -1 (1 2 3)",
+      // The failing ones.
+      "P 3 3\"",      "P 2 (0 0 1) (1 2 3)", "P 2 2 2 2 2",  "P 6 2 3"};
+  const std::size_t failing = 4;
+  const auto fields = [](const Hall_Result& r) {
+    return std::make_tuple(r.system_code, r.centric_code, r.lattice_code, r.num_ops, r.num_gen, r.texts,
+                           r.lattice_symbol, r.centre[0], r.centre[1], r.centre[2], err_symm,
+                           std::string(err_symm_mess));
+  };
+  using Fields = decltype(fields(Hall_Result{}));
+  const auto in_fresh_thread = [&](const std::string& symbol) {
+    Fields f;
+    std::thread([&] { f = fields(hall(symbol)); }).join();
+    return f;
+  };
+  std::vector<Fields> fresh;
+  for (const std::string& s : symbols) fresh.push_back(in_fresh_thread(s));
+  for (std::size_t k = 0; k < symbols.size(); ++k)
+    EXPECT_EQ(std::get<10>(fresh[k]), k >= symbols.size() - failing) << symbols[k] << ": " << std::get<11>(fresh[k]);
+
+  const auto after_every_other = [&] {
+    for (const std::string& before : symbols)
+      for (std::size_t k = 0; k < symbols.size(); ++k) {
+        hall(before);
+        EXPECT_EQ(fields(hall(symbols[k])), fresh[k]) << symbols[k] << " after " << before;
+      }
+  };
+  after_every_other();
+  std::thread(after_every_other).join();
 }
 
 // ---- every tabulated setting against the independent reference ----

@@ -212,10 +212,12 @@ TEST(OperatorTableClosure, InversionRepresentativesInTableOrder) {
   EXPECT_EQ(table.num_generators, 2);
 }
 
-// Closures remember the rotations met in their thread; however many others
-// the thread met before (200 twofold rotations [[1,n,0],[0,-1,0],[0,0,-1]]
-// and [[-1,0,0],[n,1,0],[0,0,-1]], n = 1..100, at most), the table of 4/m is
-// the one worked above, and that of m-3m the same as in a fresh thread.
+// The rotations of the tabulated axes have fixed numbers; closures in other
+// bases number theirs in a register of the thread. However many such
+// rotations the thread met before (the two-fold rotations [[1,n,0],[0,-1,0],
+// [0,0,-1]] and [[-1,0,0],[n,1,0],[0,0,-1]], n = 1..100, at most, each closed
+// with the identity), the table of -6 in the axes a, a+b, c (3 as -x-y,x,z)
+// is the one of a fresh thread, and those of 4/m and m-3m are unchanged.
 TEST(OperatorTableClosure, RotationsMetBeforeInTheThreadChangeNoTable) {
   const std::vector<std::string> four_over_m{"x,y,z",  "-y,x,z",  "x,y,-z",   "-x,-y,z",
                                              "y,-x,z", "-y,x,-z", "-x,-y,-z", "y,-x,-z"};
@@ -225,9 +227,14 @@ TEST(OperatorTableClosure, RotationsMetBeforeInTheThreadChangeNoTable) {
     EXPECT_TRUE(close_by_products(table, closure_lattice(1), Overflow_Report::with_count));
     return texts_of(table);
   };
-  std::vector<std::string> cubic;
-  std::thread([&] { cubic = closed({"-y,x,z", "z,x,y", "x,y,-z"}); }).join();
+  const std::vector<std::string> other_axes{"-x-y,x,z", "x,y,-z"};
+  std::vector<std::string> cubic, six_bar;
+  std::thread([&] {
+    cubic = closed({"-y,x,z", "z,x,y", "x,y,-z"});
+    six_bar = closed(other_axes);
+  }).join();
   ASSERT_EQ(cubic.size(), 48u);
+  ASSERT_EQ(six_bar.size(), 6u);
   for (int met : {0, 40, 79, 80, 81, 127, 128, 129, 200}) {
     std::thread([&] {
       for (int k = 0; k < met; ++k) {
@@ -239,8 +246,12 @@ TEST(OperatorTableClosure, RotationsMetBeforeInTheThreadChangeNoTable) {
         } else {
           rot(0, 0) = -1, rot(1, 0) = n, rot(1, 1) = 1;
         }
-        EXPECT_TRUE(is_crystallographic_rotation(rot)) << k;
+        Operator_Table table;
+        ASSERT_TRUE(fill_operator_table(table, std::vector<Twelfths_Op>{twelfths_op(rot, {})})) << k;
+        ASSERT_TRUE(close_by_products(table, closure_lattice(1), Overflow_Report::with_count)) << k;
+        EXPECT_EQ(table.count, 2) << k;
       }
+      EXPECT_EQ(closed(other_axes), six_bar) << met;
       EXPECT_EQ(closed({"-y,x,z", "x,y,-z"}), four_over_m) << met;
       EXPECT_EQ(closed({"-y,x,z", "z,x,y", "x,y,-z"}), cubic) << met;
     }).join();

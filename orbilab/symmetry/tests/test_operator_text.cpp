@@ -572,6 +572,7 @@ TEST(OperatorText, GetSymsymbrIntegralWritesOrbitPoints) {
       {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0.5f, 0.75f, 0}, "1/2,3/4,0"},
       {{0, -1, 0, 1, -1, 0, 0, 0, 1}, {1 / 3.f, 2 / 3.f, 5 / 6.f}, "-y+1/3,x-y+2/3,z+5/6"},
       {{3, 0, 0, 0, -3, 0, 0, 0, 1}, {0, 0, 0}, "3x,-3y,z"},
+      {{-1, 2, 0, 0, 1, 0, -2, -2, -2}, {1 / 3.f, 0, 11 / 12.f}, "-x+2y+1/3,y,-2x-2y-2z+11/12"},
   };
   for (const auto& c : cases) EXPECT_EQ(zcs::get_symsymbr_integral(orbilab::Mat3<int>{c.rot}, c.tr), c.text);
 }
