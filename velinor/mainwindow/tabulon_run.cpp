@@ -1,5 +1,6 @@
 #include "velinor/mainwindow/tabulon_run.hpp"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QProcess>
 #include <QProgressDialog>
@@ -31,7 +32,11 @@ struct TConsoleRun {
     TOutputTail Tail;  // for the failure text
 };
 
-// The run's modal dialog with its Cancel, shown until the results are saved.
+// The run's modal dialog with its Cancel, shown until the run has ended.
+// Cancel, Escape and its close button only ask for the stop, which may take
+// a while (a program that ignores SIGTERM, the rest of an fsync): the dialog
+// stays meanwhile, so that no window behind it is closed, and nothing is
+// started in one, while the run's event loop turns on the caller's stack.
 class TTabulonProgress : public QProgressDialog {
 public:
     TTabulonProgress(QWidget* parent, const TTabulonRequest& request)
@@ -42,6 +47,15 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setAutoClose(false);
         setAutoReset(false);
+        // The dialog's own answer to its Cancel hides it.
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    }
+    void reject() override { emit canceled(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        emit canceled();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -351,6 +352,65 @@ TEST_F(TabulonRunTest, TheWindowAnswersWhileTheResultsGoToTheDisk) {
         EXPECT_EQ(ReadText(Tui()), cancel ? earlier : "new results\n");
         EXPECT_EQ(testing::EntriesIn(Work()), 2);  // the qvl file and the results
     }
+}
+
+// The dialog shown, or nothing when there is none.
+QProgressDialog* ShownProgress() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+// A stop asked while the program still runs (it ignores SIGTERM and waits
+// for the test's "go") or while its results go to the disk (their fsync held)
+// leaves the modal dialog up until the run has ended: the event loop turns
+// meanwhile, and no window behind the dialog may be closed, nor anything
+// started in it, by the user until then. The earlier results stay.
+TEST_F(TabulonRunTest, AfterAStopIsAskedTheDialogStaysUntilTheRunHasEnded) {
+    const std::string earlier("earlier\r\nresults\0with a NUL\n", 28);
+    const std::pair<const char*, std::function<void(QProgressDialog&)>> asks[] = {
+        {"Cancel", [](QProgressDialog& progress) {
+             for (QPushButton* button : progress.findChildren<QPushButton*>())
+                 if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {"Escape", [](QProgressDialog& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }},
+        {"its close button", [](QProgressDialog& progress) { progress.close(); }},
+    };
+    for (const bool saving : {false, true})
+        for (const auto& [ask, stop] : asks) {
+            SCOPED_TRACE(std::string(saving ? "saving, " : "running, ") + ask);
+            WriteText(Tui(), earlier);
+            fs::remove(Work() / "go");
+            fs::remove(Work() / "ready");
+            WriteTabulon(saving ? "echo 'new results'\n"
+                                : "trap '' TERM\n: > ready\nwhile [ ! -e go ]; do sleep 0.02; done\n");
+            FsyncWaiting = false;
+            FsyncLetGo = false;
+            HoldFsync = saving;
+            std::optional<bool> modalAfterTheStop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!(saving ? FsyncWaiting.load() : fs::exists(Work() / "ready"))) return;
+                poll.stop();
+                QProgressDialog* progress = ShownProgress();
+                if (progress) stop(*progress);
+                QTimer::singleShot(50, [&, progress] {
+                    modalAfterTheStop = progress && QApplication::activeModalWidget() == progress &&
+                                        ShownProgress() == progress;
+                    FsyncLetGo = true;
+                    WriteText(Work() / "go", "");
+                });
+            });
+            poll.start(10);
+            const TTabulonResult result = OpenTabulon(nullptr, Request());
+            HoldFsync = false;
+            ASSERT_TRUE(modalAfterTheStop.has_value());
+            EXPECT_TRUE(*modalAfterTheStop);
+            EXPECT_EQ(ShownProgress(), nullptr);
+            EXPECT_EQ(result.Failure, "The Tabulon run was cancelled; no results were saved.");
+            EXPECT_EQ(ReadText(Tui()), earlier);
+        }
 }
 
 TEST_F(TabulonRunTest, MissingProgramIsAStartFailure) {

@@ -64,12 +64,16 @@ public:
         int IntervalMs;
     };
 
-    TTestServer() {
+    // The tests' certificate names 127.0.0.1 and localhost, no other address.
+    explicit TTestServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
         Server.setSslConfiguration(testing::UpdateServerTls(CertificateDir));
-        Server.listen(QHostAddress::LocalHost);
+        Server.listen(address);
         QObject::connect(&Server, &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
     }
-    QString Base() const { return QString("https://127.0.0.1:%1/repo").arg(Server.serverPort()); }
+    bool Listening() const { return Server.isListening(); }
+    QString Base() const {
+        return QString("https://%1:%2/repo").arg(Server.serverAddress().toString()).arg(Server.serverPort());
+    }
     QString Address(const QString& fileName) const { return Base() + "/main/autoupdate/" + fileName + "?raw=true"; }
 
     void Serve(const QByteArray& fileName, const QByteArray& body, int status = 200) {
@@ -1005,6 +1009,58 @@ TEST_F(UpdateWindow, AnInformationFileOverOneMebibyteIsRefused) {
         EXPECT_TRUE(ServerMessage(window).contains(TooLarge)) << name;
         EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier) << name;
         EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1) << name;
+    }
+}
+
+// What holds for the first answer holds for each hop of a redirect: the
+// page a redirect carries is not kept, the size bound and the silence limit
+// count on, and each host shows a certificate that names it (127.0.0.2, to
+// which the second server listens, is not named by the tests' certificate).
+TEST_F(UpdateWindow, EachHopOfARedirectIsCheckedAsTheFirstAnswer) {
+    TTestServer unnamed(QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(unnamed.Listening());
+    const QByteArray info = InfoFile("1.0.0 build 0", ProgramBody);
+    unnamed.Serve("vnupdateinfo.txt", info);
+    const QByteArray page = "<html><body>Moved to hop1.txt</body></html>\n";
+    const QByteArray toHop1 = "HTTP/1.1 302 Found\r\nLocation: hop1.txt\r\nContent-Type: text/html\r\n"
+                              "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    const struct {
+        const char* Name;
+        QByteArray First;   // the answer for vnupdateinfo.txt
+        TTestServer::TAnswer Hop1;
+        QString Failure;    // in the server message; empty: the check succeeds
+    } cases[] = {
+        {"a redirect's page", toHop1, {TTestServer::Headers(200, info.size()) + info}, {}},
+        {"over 1 MiB after it", toHop1, {Unannounced + QByteArray(1'048'577, 'x')}, TooLarge},
+        {"silence after it", toHop1, {{}, {}, true},
+         "No answer from \"" + Server.Address("vnupdateinfo.txt") + "\" for 0.3 s."},
+        {"a host the certificate does not name",
+         "HTTP/1.1 302 Found\r\nLocation: " + unnamed.Address("vnupdateinfo.txt").toLatin1() +
+             "\r\nContent-Length: 0\r\n\r\n",
+         {}, "The host name did not match any of the valid hosts for this certificate"},
+    };
+    const std::string earlier("earlier\n\0\xff", 10);
+    SilenceLimit = ShortSilence;
+    for (const auto& [name, first, hop1, failure] : cases) {
+        SCOPED_TRACE(name);
+        WriteText(InProgramDir("vnupdateinfo.txt"), earlier);
+        Server.Answers.clear();
+        Server.ServeRaw("vnupdateinfo.txt", first);
+        Server.Answers["hop1.txt"] = hop1;
+        TfrmUpdate& window = Update();
+        Check(window);
+        if (failure.isEmpty()) {
+            EXPECT_EQ(window.btnAction->text(), "Get new version");
+            EXPECT_EQ(QByteArray::fromStdString(ReadText(InProgramDir("vnupdateinfo.txt"))), info);
+        } else {
+            EXPECT_EQ(window.btnAction->text(), "Check for updates");
+            const QString message = ServerMessage(window);
+            EXPECT_TRUE(message.contains(failure)) << message.toStdString();
+            EXPECT_EQ(ReadText(InProgramDir("vnupdateinfo.txt")), earlier);
+        }
+        EXPECT_EQ(testing::EntriesIn(Folder.Path()), 1);
+        window.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tools->frmUpdate.isNull(); }, WaitMs));
     }
 }
 
