@@ -21,7 +21,7 @@ namespace {
 // A real of the pattern record at a word of a value line; word 0 is the
 // column of the line's NamedColumn in its header.
 struct TInstrumentWord {
-    double TPattern::*Field;
+    TReadReal TPattern::*Field;
     int Word;
 };
 

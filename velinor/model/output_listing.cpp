@@ -422,7 +422,7 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
 // them, never as the record's 0.
 void MarkBraggRNotRead(TRefinement& refinement) {
     for (TPhase& phase : refinement.Phases)
-        for (TAdvDoubleArray* r : {&phase.BraggR, &phase.RfFactor, &phase.NuclearR, &phase.MagneticR})
+        for (TAdvReadArray* r : {&phase.BraggR, &phase.RfFactor, &phase.NuclearR, &phase.MagneticR})
             r->Items.assign(r->Items.size(), MissingReal);
 }
 

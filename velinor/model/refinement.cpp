@@ -336,7 +336,7 @@ const TPhase& TRefinement::GetPhase(int i) const {
     return Checked(Phases, i, "Invalid Phase index!");
 }
 
-void TRefinement::AddCorrelation(const std::string& name1, const std::string& name2, double value) {
+void TRefinement::AddCorrelation(const std::string& name1, const std::string& name2, TReadReal value) {
     Correlations.push_back({name1, name2, value});
 }
 

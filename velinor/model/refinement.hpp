@@ -41,7 +41,7 @@ struct TBraggReflection {
 
 struct TCorrelation {
     std::string Param1, Param2;
-    double Value = 0;  // in %, as the output listing prints it
+    TReadReal Value = 0;  // in %, as the output listing prints it
     bool operator==(const TCorrelation&) const = default;
 };
 
@@ -64,7 +64,8 @@ struct TSharpReflection {
 
 // One entry per preferred-orientation direction in each column.
 struct TPrefOrientation {
-    TAdvDoubleArray H, K, L, MDr, Fraction;
+    TAdvReadArray H, K, L;
+    TAdvDoubleArray MDr, Fraction;
     int Count() const { return H.Count(); }
     bool operator==(const TPrefOrientation&) const = default;
 };
@@ -159,18 +160,20 @@ struct TPattern {
     std::int32_t Job = 0, Npr = 5, Nba = 0, Nex = 0, Nor = -999, Res = 0, Int = 0, Uni = 0,
                  Ilo = 0, Ipr = -999, Ioc = -999, Prf = 3, Ins = 10, Fou = 0, Ana = 0;
     double Min = 0, Max = 0;
-    double Lambda1 = 1.54051, Lambda2 = 1.54433;
-    double Ratio = 0.497;
-    double Wdt = 8.0;
-    double Cthm = 0.91;
-    double muR = 0;
-    double AsyLim = 0;
+    // The instrument values and agreement factors keep the digits of their files' texts.
+    TReadReal Lambda1 = 1.54051, Lambda2 = 1.54433;
+    TReadReal Ratio = 0.497;
+    TReadReal Wdt = 8.0;
+    TReadReal Cthm = 0.91;
+    TReadReal muR = 0;
+    TReadReal AsyLim = 0;
     double Lambda1IRF = 0, Lambda2IRF = 0, ZeroIRF = 0;
-    double Zero = 0, Zero_e = 0;
-    double SySin = 0, SyCos = 0;
-    double Rp = 0, Rwp = 0, Rexp = 0, Chi2 = 0;
+    TReadReal Zero = 0;
+    double Zero_e = 0;
+    TReadReal SySin = 0, SyCos = 0;
+    TReadReal Rp = 0, Rwp = 0, Rexp = 0, Chi2 = 0;
     double Scor = 0;
-    double cRp = 0, cRwp = 0, cRexp = 0;
+    TReadReal cRp = 0, cRwp = 0, cRexp = 0;
     std::vector<TExcluded> Excluded;
     std::int32_t NPIntensity = 0, NPProfile = 0, NPGlobal = 0;
     std::int32_t IndependentReflections = 0;
@@ -222,7 +225,7 @@ struct TPhase {
     TScales Scales;
     TExtinstions Extinctions;
     TErrorArray WeightFraction;
-    TAdvDoubleArray BraggR, RfFactor, MagneticR, NuclearR;
+    TAdvReadArray BraggR, RfFactor, MagneticR, NuclearR;
     TAdvIntArray Contributes;      // per pattern: 1 contributes, 0 not
     TAdvIntArray ProfileFunction;  // per pattern; -999 when unreadable
 
@@ -282,7 +285,7 @@ public:
     std::int32_t ParamsCount = 0;
     std::int32_t Cry = 0;
     std::int32_t Mat = 0;
-    double GlobalChi2 = 0;
+    TReadReal GlobalChi2 = 0;
     bool Old = true;  // old single-pattern control-file layout (no "NPATT")
     std::vector<TCorrelation> Correlations;
     bool ConvergenceReached = false;
@@ -320,7 +323,7 @@ public:
     TPhase& GetPhase(int i);
     const TPhase& GetPhase(int i) const;
 
-    void AddCorrelation(const std::string& name1, const std::string& name2, double value);
+    void AddCorrelation(const std::string& name1, const std::string& name2, TReadReal value);
     int CorrelationsCount() const { return static_cast<int>(Correlations.size()); }
     // Raises "Invalid Correlation index!".
     TCorrelation GetCorrelation(int i) const;

@@ -203,7 +203,7 @@ void SetUpNotRead(TRefinement& refinement) {
     refinement.SetPatternsCount(1);
     refinement.SetPhasesCount(1);
     TPattern& pattern = refinement.GetPattern(0);
-    for (double* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
+    for (TReadReal* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
                           &pattern.muR, &pattern.AsyLim, &pattern.Zero})
         *value = MissingReal;
     pattern.Nex = 2;

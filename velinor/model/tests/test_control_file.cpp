@@ -1011,8 +1011,8 @@ TEST(ControlFile, MultiAxialPreferredOrientation) {
     EXPECT_TRUE(read.Result) << read.Error;
     const TPrefOrientation po = read.Refinement->GetPhase(0).GetPrefOrientation(0);
     ASSERT_EQ(po.Count(), 2);
-    EXPECT_EQ(po.L.Items, (std::vector<double>{1.0, 0.0}));
-    EXPECT_EQ(po.H.Items, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(po.L.Items, (std::vector<TReadReal>{1.0, 0.0}));
+    EXPECT_EQ(po.H.Items, (std::vector<TReadReal>{0.0, 1.0}));
     EXPECT_EQ(po.MDr.Items, (std::vector<double>{0.9, 1.1}));
     EXPECT_EQ(po.Fraction.Items, (std::vector<double>{60.0, 40.0}));
 }
