@@ -1,6 +1,8 @@
 // The atoms of every phase. Only values are read here; their uncertainties
 // come later from the summary and the output listing.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,63 +21,51 @@ using namespace pcr;
 
 namespace {
 
-// Word positions of the named columns of the atom header line, and the
-// number of columns it names: its words before the first that begins with
-// "/" ("/Codes", "/Line below:Codes").
-struct TAtomColumns {
-    int N_t, Typ, Vek, X, Y, Z, Occ, Biso;
-    int Count;
+// Where an atom line holds each value, as the phase's Jbt lays it out (words
+// from 1; 0 where the line holds none), the words that must be integers, and
+// how many words it holds, exactly or at least.
+struct TAtomLayout {
+    int X, Y, Z, Biso, Occ, N_t, Vek;
+    std::array<int, 3> Integers;
+    int LastRead;
+    int Words;
+    bool Exactly;
 };
 
-int AtomColumnCount(std::string_view header) {
-    header.remove_prefix(std::min(header.find('!') + 1, header.size()));
-    int count = 0;
-    for (std::string word = Word(header, 1); !word.empty() && !word.starts_with('/'); word = Word(header, count + 1))
-        ++count;
-    return count;
-}
+// Jbt 0 and every kind that is not magnetic: Atom Typ X Y Z Biso Occ In Fin N_t Spc.
+constexpr TAtomLayout NuclearLayout{3, 4, 5, 6, 7, 10, 0, {8, 9, 10}, 10, 11, true};
+// Jbt 10 and -10: Atom Typ Mag Vek X Y Z Biso Occ N_type Spc.
+constexpr TAtomLayout MagneticLayout{5, 6, 7, 8, 9, 10, 4, {3, 4, 10}, 10, 11, true};
+// Purely magnetic phases: Atom Typ Mag Vek X Y Z Biso Occ and three moment
+// words, and whatever follows them.
+constexpr TAtomLayout PureMagneticLayout{5, 6, 7, 8, 9, 0, 4, {3, 4, 0}, 12, 12, false};
 
-TAtomColumns AtomColumns(std::string_view header) {
-    const auto exact = [header](std::string_view key) { return FindKeywordColumn(key, header, true); };
-    return {FindKeywordColumn("N_t", header, false), exact("Typ"), exact("Vek"), exact("X"),
-            exact("Y"), exact("Z"), exact("Occ"), exact("Biso"), AtomColumnCount(header)};
-}
-
-const TCharSet SignedDelimiters = Blank.With('-');
-
-// The signed words of a line before its comment: split at blanks and before
-// every "-", so that numbers written together stay apart.
-int SignedWordCount(std::string_view line) { return WordCount(BeforeComment(line), SignedDelimiters); }
-
-// An atom line before its comment, split as signed words; a charged type
-// such as O-2 moves the columns by one.
+// An atom line before its comment: its label and its type are its first two
+// words split at blanks, whatever they hold ("Mn1-1", "O-2"); its numbers
+// are the signed words of the rest, counted on from 3.
 class TAtomLine {
 public:
-    explicit TAtomLine(std::string_view line)
-        : line_(BeforeComment(line)), shift_(Holds(Word(line_, 2), '-') ? 1 : 0) {}
+    explicit TAtomLine(std::string_view line) : line_(BeforeComment(line)), numbers_(AfterTwoWords(line_)) {}
 
-    std::string Signed(int n) const { return ExtractSignedWord(n, line_, Blank, true); }
-    // The signed word that holds a named column.
-    int WordOf(int column) const { return column + shift_; }
-    std::string Column(int column) const { return Signed(WordOf(column)); }
-    double RealColumn(int column) const { return ParseReal(Column(column)); }
     std::string Name() const { return Word(line_, 1); }
     std::string Type() const { return Word(line_, 2); }
-    // Its words as the header's columns count them: a charged type is one.
-    int Columns() const { return WordCount(line_, SignedDelimiters) - shift_; }
+    // Word n, from 3.
+    std::string Number(int n) const { return n < 3 ? std::string() : ExtractSignedWord(n - 2, numbers_, Blank, true); }
+    double Real(int n) const { return RealOfWord(Number(n)); }
+    int Words() const { return std::min(WordCount(line_, Blank), 2) + SignedWordCount(numbers_, Blank); }
 
 private:
-    static bool Holds(const std::string& word, char c) { return word.find(c) != std::string::npos; }
-    std::string_view line_;
-    int shift_;
+    static std::string_view AfterTwoWords(std::string_view line) {
+        const int end = WordEnd(2, line, Blank);
+        return end == 0 ? std::string_view() : line.substr(static_cast<std::size_t>(end));
+    }
+    std::string_view line_, numbers_;
 };
 
 using TSignedWords = std::initializer_list<std::pair<TAtomParam, int>>;
 
 void SetSignedWords(TAtom& atom, std::string_view line, TSignedWords words) {
-    const std::string_view values = BeforeComment(line);
-    for (const auto& [param, word] : words)
-        atom.Params[param].Value = ParseReal(ExtractSignedWord(word, values, Blank, true));
+    for (const auto& [param, word] : words) atom.Params[param].Value = RealOfWord(SignedValueWord(line, word));
 }
 
 // The words of line i of the file; they are not read when the file ends
@@ -85,72 +75,52 @@ void SetSignedWordsOfLine(TAtom& atom, const TTextLines& lines, int i, TSignedWo
     if (i < lines.Count()) SetSignedWords(atom, lines[i], words);
 }
 
-void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
-    const std::pair<TAtomParam, int> columns[] = {
-        {apX, c.X}, {apY, c.Y}, {apZ, c.Z}, {apBiso, c.Biso}, {apOcc, c.Occ}};
-    for (const auto& [param, column] : columns) atom.Params[param].Value = line.RealColumn(column);
+void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomLayout& layout) {
+    const std::pair<TAtomParam, int> words[] = {
+        {apX, layout.X}, {apY, layout.Y}, {apZ, layout.Z}, {apBiso, layout.Biso}, {apOcc, layout.Occ}};
+    for (const auto& [param, word] : words) atom.Params[param].Value = line.Real(word);
 }
 
-void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomColumns& c) {
-    atom.mType = line.Column(c.Typ);
-    atom.MVec = ParseInt(line.Column(c.Vek));
+void SetMagneticType(TAtom& atom, const TAtomLine& line, const TAtomLayout& layout) {
+    atom.mType = line.Type();
+    atom.MVec = layout.Vek == 0 ? MissingInt : ParseInt(line.Number(layout.Vek));
 }
-
-// What an atom line holds before its comment: a label, a type, and columns
-// (as TAtomLine counts them), exactly or at least as many, numbers from the
-// third up to the last one read.
-struct TAtomLineShape {
-    int Columns;
-    bool Exactly;
-    int LastRead;
-};
 
 // A line of numbers below the atom line: its signed words before the
-// comment, exactly or at least as many.
+// comment, exactly or at least as many, the first `read` of them values.
 struct TLineShape {
     int Words;
     bool Exactly = false;
+    int Read = 0;
 };
 
 // The shape of each line of an atom's block: the atom line, then a codes
 // line, and a line of moments or betas with its codes line each.
 struct TBlockShape {
-    TAtomLineShape Atom;
+    const TAtomLayout& Atom;
     std::vector<TLineShape> Below;
     int Lines() const { return 1 + static_cast<int>(Below.size()); }
 };
 
 // Codes lines are lines of numbers, however many: no value is read from them.
 constexpr TLineShape CodesLine{1};
-constexpr TLineShape MomentLine{7, true}, BetaLine{6, true};
-
-int LastNuclearColumn(const TAtomColumns& c) { return std::max({c.N_t, c.X, c.Y, c.Z, c.Biso, c.Occ}); }
-
-// The atom line of a phase with nuclear scattering holds the header's columns;
-// one of a purely magnetic phase, whose layout no header tells, at least those read.
-TAtomLineShape AtomLineShape(const TAtomColumns& c, bool pureMagnetic) {
-    if (pureMagnetic) {
-        const int read = std::max({12, c.Typ, c.Vek});
-        return {read, false, read};
-    }
-    return {c.Count, true, LastNuclearColumn(c)};
-}
+constexpr TLineShape MomentLine{7, true, 7}, BetaLine{6, true, 6};
 
 // An atom of a phase with nuclear scattering; answers the shape of its block,
 // none when its N_t, which sets that shape, is not a number.
-std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c) {
+std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomLayout& layout) {
     DebugLog(fmt::format("Start to read atom on line: {}", a));
     const std::string_view text = LineAt(lines, a);
     const TAtomLine line(text);
     atom.Name = line.Name();
-    atom.N_t = ParseInt(line.Column(c.N_t));
-    DebugLog(fmt::format("parametr N_t = {} at position: {} at line {} - {}", atom.N_t, c.N_t, a, text));
+    atom.N_t = ParseInt(line.Number(layout.N_t));
+    DebugLog(fmt::format("parametr N_t = {} at position: {} at line {} - {}", atom.N_t, layout.N_t, a, text));
     if (atom.N_t == MissingInt) return std::nullopt;
     atom.Magnetic = atom.N_t == 1 || atom.N_t == 3;
     DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
-    SetPlace(atom, line, c);
+    SetPlace(atom, line, layout);
     atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
-    TBlockShape shape{AtomLineShape(c, false), {CodesLine}};
+    TBlockShape shape{layout, {CodesLine}};
     // Moments come before betas, each line with its codes line.
     for (const auto& [has, values] : {std::pair{atom.Magnetic, MomentLine}, std::pair{!atom.Isotropic, BetaLine}})
         if (has) {
@@ -158,8 +128,7 @@ std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a,
             shape.Below.push_back(CodesLine);
         }
     if (atom.Magnetic) {
-        SetMagneticType(atom, line, c);
-        shape.Atom.LastRead = std::max({shape.Atom.LastRead, c.Typ, c.Vek});
+        SetMagneticType(atom, line, layout);
         SetSignedWordsOfLine(atom, lines, a + 2,
                              {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
     }
@@ -170,18 +139,19 @@ std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a,
 }
 
 // An atom of a purely magnetic phase: fixed positions, always four lines.
-TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, const TAtomColumns& c, int jbt) {
-    const std::string_view text = LineAt(lines, a);
-    const TAtomLine line(text);
+TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, int jbt) {
+    const TAtomLayout& layout = PureMagneticLayout;
+    const TAtomLine line(LineAt(lines, a));
     atom.Isotropic = true;
     atom.Magnetic = true;
     atom.Name = line.Name();
-    SetMagneticType(atom, line, c);
-    SetSignedWords(atom, text,
-                   {{apX, 5}, {apY, 6}, {apZ, 7}, {apBiso, 8}, {apOcc, 9}, {apR1, 10}, {apR2, 11}, {apR3, 12}});
+    SetMagneticType(atom, line, layout);
+    SetPlace(atom, line, layout);
+    for (const auto& [param, word] : {std::pair{apR1, 10}, std::pair{apR2, 11}, std::pair{apR3, 12}})
+        atom.Params[param].Value = line.Real(word);
     const bool imaginary = jbt != 5;
     if (imaginary) SetSignedWordsOfLine(atom, lines, a + 2, {{apI1, 1}, {apI2, 2}, {apI3, 3}, {apMagPh, 7}});
-    return {AtomLineShape(c, true), {CodesLine, imaginary ? TLineShape{7} : CodesLine, CodesLine}};
+    return {layout, {CodesLine, imaginary ? TLineShape{7, false, 7} : CodesLine, CodesLine}};
 }
 
 // An atom whose block was not read: no name, no N_t and so no kind, no values.
@@ -194,19 +164,38 @@ void MarkAtomNotRead(TAtom& atom) {
 
 bool HoldsWordCount(int words, int expected, bool exactly) { return exactly ? words == expected : words >= expected; }
 
-// An atom line is a label, a type word (with any charge) and numbers up to
-// the last column read, as many columns as its shape says; what follows
-// "!", "#" or "<-" is no part of it.
-bool IsAtomLine(std::string_view text, const TAtomLineShape& shape) {
+// A value read from a line is a number: asterisks, which Tarvik writes for
+// one too wide for its field, are none.
+bool IsValueWord(std::string_view word) {
+    double value = 0;
+    return TryRealWord(word, value);
+}
+
+bool IsIntegerWord(std::string_view word) {
+    int value = 0;
+    return TryParseInt(word, value);
+}
+
+// An atom line is a label, a type word and numbers up to the last word
+// read, integers where its layout has them, as many words as the layout
+// says; what follows "!", "#" or "<-" is no part of it.
+bool IsAtomLine(std::string_view text, const TAtomLayout& layout) {
     const TAtomLine atom(text);
     if (!IsLabelLine(text) || IsNumberWord(atom.Type())) return false;
-    for (int n = atom.WordOf(3); n <= atom.WordOf(shape.LastRead); ++n)
-        if (!IsNumberWord(atom.Signed(n))) return false;
-    return atom.Columns() >= 3 && HoldsWordCount(atom.Columns(), shape.Columns, shape.Exactly);
+    for (int n = 3; n <= layout.LastRead; ++n)
+        if (!IsValueWord(atom.Number(n))) return false;
+    for (const int n : layout.Integers)
+        if (n > 0 && !IsIntegerWord(atom.Number(n))) return false;
+    return HoldsWordCount(atom.Words(), layout.Words, layout.Exactly);
 }
 
 bool IsLineOfShape(std::string_view line, const TLineShape& shape) {
-    return IsNumbersLine(line, 1, true) && HoldsWordCount(SignedWordCount(line), shape.Words, shape.Exactly);
+    if (!IsNumbersLine(line, 1, true) ||
+        !HoldsWordCount(SignedWordCount(BeforeComment(line), Blank), shape.Words, shape.Exactly))
+        return false;
+    for (int n = 1; n <= shape.Read; ++n)
+        if (!IsValueWord(SignedValueWord(line, n))) return false;
+    return true;
 }
 
 // The atom line a and the lines of its block after it (codes, moments, betas
@@ -221,13 +210,13 @@ bool AtomBlockFits(const TTextLines& lines, int a, const TBlockShape& shape) {
 // Atom k from line a, when its block fits its shape: an atom line, then as
 // many lines of numbers as its codes call for, ending at line endsAt when
 // that is given. The line after its block, or -1 with the atom not read.
-int ReadAtomBlock(TPhase& phase, int k, const TTextLines& lines, int a, const TAtomColumns& columns,
+int ReadAtomBlock(TPhase& phase, int k, const TTextLines& lines, int a, const TAtomLayout& layout,
                   int endsAt = -1) {
     TAtom& atom = phase.GetAtom(k);
     atom = TAtom();
     if (IsLabelLine(LineAt(lines, a))) {
         const std::optional<TBlockShape> shape =
-            phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, columns, phase.Jbt) : ReadAtom(atom, lines, a, columns);
+            phase.PureMagnetic ? ReadMagneticAtom(atom, lines, a, phase.Jbt) : ReadAtom(atom, lines, a, layout);
         const bool endsThere = shape && (endsAt < 0 || a + shape->Lines() == endsAt);
         if (endsThere && AtomBlockFits(lines, a, *shape)) {
             DebugLog(fmt::format("Atom: {} name: {} read correctly", k + 1, atom.Name));
@@ -251,13 +240,13 @@ int EndOfAtomLines(const TPhaseBlock& block, int a) {
 // Atom k itself is found so only below line a, as a doubled line leaves it.
 // Answers the atoms (from 0) that are not read.
 std::vector<int> ReadAtomsFromTheEnd(TPhase& phase, int k, const TPhaseBlock& block, int a,
-                                     const TAtomColumns& columns) {
+                                     const TAtomLayout& layout) {
     int end = EndOfAtomLines(block, a);
     int last = phase.AtomCount() - 1;
     for (; last >= k; --last) {
         int start = end - 1;
         while (start > a && !IsLabelLine(block.Lines[start])) --start;
-        if (start <= a || ReadAtomBlock(phase, last, block.Lines, start, columns, end) < 0) break;
+        if (start <= a || ReadAtomBlock(phase, last, block.Lines, start, layout, end) < 0) break;
         end = start;
     }
     std::vector<int> notRead;
@@ -280,28 +269,60 @@ std::string AtomsText(const std::vector<int>& atoms, int labelled, std::string_v
 }
 
 // Atom k's block is damaged at line a: the atoms from it on are read from the end back.
-void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomColumns& columns) {
-    const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, columns);
+void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomLayout& layout) {
+    const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, layout);
     const std::string_view line = block.Lines[a];
     const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead, k, line) + ")";
     block.Missing.Add(fmt::format("has a damaged block for {} at line {} of phase {}{}", AtomsText({k}, k, line),
                                   a + 1, block.Phase + 1, atoms));
 }
 
-// False when the phase has atoms but its block no atom header line. The
-// phase's count of atoms ends its list: a comment line where a block is due
-// leaves the atoms from there on not read, and an atom line after the last
-// block begins one more than the count.
-bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
-    if (phase.AtomCount() == 0) return true;
-    const TTextLines& lines = block.Lines;
-    const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
-    if (header < 0) return false;
-    const TAtomColumns columns = AtomColumns(lines[header]);
+// The layout of the phase's atom lines, by its Jbt; a kind that neither
+// lays out takes the first that its first atom line fits.
+const TAtomLayout& AtomLayout(const TPhase& phase, std::string_view firstAtomLine) {
+    if (phase.PureMagnetic) return PureMagneticLayout;
+    if (std::abs(phase.Jbt) == 10) return MagneticLayout;
+    if (phase.Jbt == 0 || IsAtomLine(firstAtomLine, NuclearLayout)) return NuclearLayout;
+    return IsAtomLine(firstAtomLine, MagneticLayout) ? MagneticLayout : NuclearLayout;
+}
+
+// The first atom line below the atom header line: the header itself when it
+// is no comment; the end of the file when only comments follow.
+int FirstAtomLine(const TTextLines& lines, int header) {
     int a = header;
     if (IsComment(lines[header]))
         do ++a;
-        while (IsComment(LineAt(lines, a)));
+        while (a < lines.Count() && IsComment(lines[a]));
+    return a;
+}
+
+// Line a, after the phase's last block, begins one more than its count when
+// it is an atom line: told.
+void TellBlocksBeyondCount(TPhase& phase, const TPhaseBlock& block, int a, const TAtomLayout& layout) {
+    if (a >= block.End || !IsAtomLine(block.Lines[a], layout)) return;
+    phase.AtomBlocksBeyondCount = true;
+    block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
+                                        block.Phase + 1, phase.AtomCount()));
+}
+
+// False when the phase has atoms but its block no atom header line. The
+// phase's count of atoms ends its list: a comment line where a block is due
+// leaves the atoms from there on not read, and an atom line after the last
+// block begins one more than the count, as it does below the header of a
+// phase without atoms.
+bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
+    const TTextLines& lines = block.Lines;
+    if (phase.AtomCount() == 0) {
+        const int header = FindFirst(lines, {"Atom", "Typ"}, block.Header);
+        if (header < 0 || header >= block.End) return true;
+        const int a = FirstAtomLine(lines, header);
+        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, lines[a]));
+        return true;
+    }
+    const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
+    if (header < 0) return false;
+    int a = FirstAtomLine(lines, header);
+    const TAtomLayout& layout = AtomLayout(phase, LineAt(lines, a));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
     for (int k = 0; k < phase.AtomCount(); ++k) {
         if (IsComment(LineAt(lines, a))) {
@@ -309,18 +330,14 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
                                                 block.Phase + 1, k, phase.AtomCount()));
             return true;
         }
-        const int next = ReadAtomBlock(phase, k, lines, a, columns);
+        const int next = ReadAtomBlock(phase, k, lines, a, layout);
         if (next < 0) {
-            ReadAfterDamagedBlock(phase, k, block, a, columns);
+            ReadAfterDamagedBlock(phase, k, block, a, layout);
             return true;
         }
         a = next;
     }
-    if (a < block.End && IsAtomLine(lines[a], AtomLineShape(columns, phase.PureMagnetic))) {
-        phase.AtomBlocksBeyondCount = true;
-        block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
-                                            block.Phase + 1, phase.AtomCount()));
-    }
+    TellBlocksBeyondCount(phase, block, a, layout);
     return true;
 }
 

@@ -22,20 +22,39 @@ namespace pcr {
 
 int IntWord(const TTextLines& lines, int line, int n) { return StrictInt(ValueWord(LineAt(lines, line), n)); }
 
+bool TryRealWord(std::string_view word, double& value) {
+    const std::size_t d = word.find_first_of("Dd");
+    if (d == std::string_view::npos) return TryParseReal(word, value);
+    std::string exponent(word);
+    exponent[d] = 'E';
+    return TryParseReal(exponent, value);
+}
+
+double RealOfWord(std::string_view word) {
+    double value = 0;
+    return TryRealWord(word, value) ? value : MissingReal;
+}
+
 double RealWord(const TTextLines& lines, int line, int n) {
-    return StrictReal(ValueWord(LineAt(lines, line), n));
+    const std::string word = ValueWord(LineAt(lines, line), n);
+    double value = 0;
+    if (TryRealWord(word, value)) return value;
+    throw EVelinorError(fmt::format("'{}' is not a valid floating point value", word));
 }
 
 bool IsNumberWord(std::string_view word) {
     double value = 0;
-    return TryParseReal(word, value) || (!word.empty() && word.find_first_not_of('*') == std::string_view::npos);
+    return TryRealWord(word, value) || (!word.empty() && word.find_first_not_of('*') == std::string_view::npos);
+}
+
+std::string SignedValueWord(std::string_view line, int n) {
+    return ExtractSignedWord(n, BeforeComment(line), Blank, true);
 }
 
 namespace {
 
 std::string NthWord(std::string_view line, int n, bool signedWords) {
-    const std::string_view values = BeforeComment(line);
-    return signedWords ? ExtractSignedWord(n, values, Blank, true) : Word(values, n);
+    return signedWords ? SignedValueWord(line, n) : ValueWord(line, n);
 }
 
 }  // namespace

@@ -23,8 +23,18 @@ std::string_view BeforeComment(std::string_view line);
 // Word n of a values line: numbers are read from the text before its comment,
 // also from one glued to the last of them ("16.00!0.5").
 inline std::string ValueWord(std::string_view line, int n) { return Word(BeforeComment(line), n); }
+// The same split at blanks and before every "-" that signs no exponent, so
+// that numbers written together ("0.5-0.3") are two words and "5.0E-01" one.
+std::string SignedValueWord(std::string_view line, int n);
 int IntWord(const TTextLines& lines, int line, int n);
 double RealWord(const TTextLines& lines, int line, int n);
+
+// The one place where a word of the control file becomes a real, as Tarvik
+// reads it: "0.5", "-1.35e-3", "5.0E-01" and Fortran's double-precision
+// "1.2D-01" alike. False when the word holds no real.
+bool TryRealWord(std::string_view word, double& value);
+// The same with -999 for a word that holds no real.
+double RealOfWord(std::string_view word);
 
 // The shapes of the lines: comment lines begin with "!"; a line of values or
 // codes begins with a number, a line that begins with a label (an atom's, a

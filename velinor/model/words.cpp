@@ -1,6 +1,7 @@
 #include "velinor/model/words.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace velinor {
@@ -10,17 +11,18 @@ namespace {
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Scans the words of s up to word n; returns how many words were seen and,
-// when word n exists, its bounds as [start, end) counted from 0.
-int ScanWords(std::string_view s, const TCharSet& delims, int n, std::size_t& start,
-              std::size_t& end) {
+// when word n exists, its bounds as [start, end) counted from 0. A character
+// at position i is a delimiter when isDelimiter(i) says so.
+template <typename IsDelimiter>
+int ScanWordsWith(std::string_view s, const IsDelimiter& isDelimiter, int n, std::size_t& start, std::size_t& end) {
     int k = 0;
     std::size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && delims.Contains(s[i])) ++i;
+        while (i < s.size() && isDelimiter(i)) ++i;
         if (i >= s.size()) break;
         ++k;
         const std::size_t first = i;
-        while (i < s.size() && !delims.Contains(s[i])) ++i;
+        while (i < s.size() && !isDelimiter(i)) ++i;
         if (k == n) {
             start = first;
             end = i;
@@ -28,6 +30,28 @@ int ScanWords(std::string_view s, const TCharSet& delims, int n, std::size_t& st
         }
     }
     return k;
+}
+
+int ScanWords(std::string_view s, const TCharSet& delims, int n, std::size_t& start, std::size_t& end) {
+    return ScanWordsWith(s, [&](std::size_t i) { return delims.Contains(s[i]); }, n, start, end);
+}
+
+// Whether the "-" at position i signs the exponent of the number before it
+// ("5.0E-01", Fortran's "1.2D-01"): it follows an exponent letter that
+// follows a digit or the point.
+bool IsExponentSign(std::string_view s, std::size_t i) {
+    if (i < 2) return false;
+    const char letter = s[i - 1], before = s[i - 2];
+    const bool exponent = letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd';
+    return exponent && (std::isdigit(static_cast<unsigned char>(before)) || before == '.');
+}
+
+// The words of s split at delims and before every "-" that signs no exponent.
+int ScanSignedWords(std::string_view s, const TCharSet& delims, int n, std::size_t& start, std::size_t& end) {
+    const auto isDelimiter = [&](std::size_t i) {
+        return s[i] == '-' ? !IsExponentSign(s, i) : delims.Contains(s[i]);
+    };
+    return ScanWordsWith(s, isDelimiter, n, start, end);
 }
 
 // Bounds of word n as [start, end) counted from 0; false when there is none.
@@ -87,12 +111,19 @@ std::string ExtractWord(int n, std::string_view s, const TCharSet& delims) {
 
 std::string ExtractSignedWord(int n, std::string_view s, const TCharSet& delims,
                               bool minusSeparates) {
-    const TCharSet used = minusSeparates ? delims.With('-') : delims;
     std::size_t start = 0;
     std::size_t end = 0;
-    if (!FindWord(n, s, used, start, end)) return {};
+    const bool found = minusSeparates ? n >= 1 && ScanSignedWords(s, delims, n, start, end) == n
+                                      : FindWord(n, s, delims, start, end);
+    if (!found) return {};
     if (start > 0 && s[start - 1] == '-') --start;
     return std::string(s.substr(start, end - start));
+}
+
+int SignedWordCount(std::string_view s, const TCharSet& delims) {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    return ScanSignedWords(s, delims, 0, start, end);
 }
 
 std::string FirstWord(std::string_view s, const TCharSet& delims) {

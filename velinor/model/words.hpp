@@ -60,9 +60,12 @@ std::string TrimRightBlanks(std::string_view s);
 int WordCount(std::string_view s, const TCharSet& delims);
 std::string ExtractWord(int n, std::string_view s, const TCharSet& delims);
 // As ExtractWord, but a "-" directly before the word belongs to it;
-// minusSeparates adds "-" to the delimiters ("0.123-0.004" gives two words).
+// minusSeparates adds "-" to the delimiters ("0.123-0.004" gives two words),
+// except where it signs an exponent ("5.0E-01" and "1.2D-01" are one word).
 std::string ExtractSignedWord(int n, std::string_view s, const TCharSet& delims,
                               bool minusSeparates);
+// The number of words that ExtractSignedWord with minusSeparates finds.
+int SignedWordCount(std::string_view s, const TCharSet& delims);
 std::string FirstWord(std::string_view s, const TCharSet& delims);
 std::string LastWord(std::string_view s, const TCharSet& delims);
 // Field n of a fixed-width line, trimmed; the last width repeats.

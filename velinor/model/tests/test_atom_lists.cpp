@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -200,6 +201,27 @@ std::vector<velinor::testing::TWordSpan> ValueWordSpans(const std::string& line)
     return words;
 }
 
+// The read of a copy whose atom k of phase p has an edited block, with its
+// atom line atomLine: the warning names the atom by the label of that line,
+// where the line gives one; the atom is not read, every other atom is the
+// whole file's or not read, and the phase's composition is not read.
+void ExpectDamagedBlockTold(const TRead& read, const TPhase& wholePhase, int p, std::size_t k,
+                            const std::string& atomLine, const std::string& where) {
+    const std::string atom = fmt::format("atom {}", k + 1);
+    const std::string named = BeginsWithLabel(atomLine) ? fmt::format("{} ({})", atom, Label(atomLine)) : atom;
+    ASSERT_EQ(read.Messages.Warnings.size(), 1U) << where;
+    EXPECT_NE(read.Messages.Warnings[0].find("has a damaged block for " + named + " "), std::string::npos)
+        << where << "\n" << read.Messages.Warnings[0];
+    const TPhase& phase = read.Refinement->GetPhase(p);
+    ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
+    ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
+    for (int a = 0; a < phase.AtomCount(); ++a)
+        if (!IsNotRead(phase.GetAtom(a).Name)) {
+            EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
+        }
+    EXPECT_EQ(phase.Composition, "not read") << where;
+}
+
 }  // namespace
 
 // Every line of every atom block with a number inserted before each of its
@@ -243,23 +265,8 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                             EXPECT_EQ(read.Refinement->GetPhase(p).Composition, wholePhase.Composition) << where;
                             return;
                         }
-                        // The warning names the atom by the label of its atom line, where that line gives one.
-                        const std::string atomLine = offset == 0 ? edited : lines[blocks[k].First];
-                        const std::string atom = fmt::format("atom {}", k + 1);
-                        const std::string named =
-                            BeginsWithLabel(atomLine) ? fmt::format("{} ({})", atom, Label(atomLine)) : atom;
-                        ASSERT_EQ(read.Messages.Warnings.size(), 1U) << where;
-                        EXPECT_NE(read.Messages.Warnings[0].find("has a damaged block for " + named + " "),
-                                  std::string::npos)
-                            << where << "\n" << read.Messages.Warnings[0];
-                        const TPhase& phase = read.Refinement->GetPhase(p);
-                        ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
-                        ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
-                        for (int a = 0; a < phase.AtomCount(); ++a)
-                            if (!IsNotRead(phase.GetAtom(a).Name)) {
-                                EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
-                            }
-                        EXPECT_EQ(phase.Composition, "not read") << where;
+                        ExpectDamagedBlockTold(read, wholePhase, p, k, offset == 0 ? edited : lines[blocks[k].First],
+                                               where);
                     };
                     const std::vector<velinor::testing::TWordSpan> words = ValueWordSpans(line);
                     // A number inserted among those that a purely magnetic phase reads at fixed places moves them.
@@ -484,4 +491,261 @@ TEST(AtomList, HandEditsOfRealFilesReadAsWritten) {
                         {"Si1_1", {{apOcc, {0.25, 0}}}},
                         {"Si1_2", {{apOcc, {0.5, 0}}}}});
     EXPECT_EQ(phase.Composition, "not read");
+}
+
+namespace {
+
+// The text with `text` in the place of the text of line `at` (from 0), its line end kept.
+std::string WithLineText(const std::vector<std::string>& lines, std::size_t at, const std::string& text) {
+    return WithLineAt(lines, at, text + lines[at].substr(LineText(lines[at]).size()));
+}
+
+// The header comment edited as a user may edit it; nullopt where the header
+// lacks what the edit changes.
+struct THeaderEdit {
+    const char* What;
+    std::optional<std::string> (*Edit)(const std::string& header);
+};
+
+std::optional<std::string> ReplacedWord(const std::string& header, const std::string& from, const std::string& to) {
+    const std::size_t at = header.find(from);
+    if (at == std::string::npos) return std::nullopt;
+    return header.substr(0, at) + to + header.substr(at + from.size());
+}
+
+// The header's trailing codes word ("/Codes", "/Line below:Codes"), from its blank on.
+std::size_t CodesWord(const std::string& header) { return header.find(" /"); }
+
+const THeaderEdit HeaderEdits[] = {
+    {"a word inserted before its codes word",
+     [](const std::string& h) -> std::optional<std::string> {
+         const std::size_t codes = CodesWord(h);
+         return codes == std::string::npos ? h + " Xtra" : h.substr(0, codes) + " Xtra" + h.substr(codes);
+     }},
+    {"In Fin written InFin", [](const std::string& h) { return ReplacedWord(h, " In Fin ", " InFin "); }},
+    {"its codes word moved after Typ",
+     [](const std::string& h) -> std::optional<std::string> {
+         const std::size_t codes = CodesWord(h);
+         if (codes == std::string::npos) return std::nullopt;
+         return ReplacedWord(h.substr(0, codes), " Typ ", " Typ" + h.substr(codes) + " ");
+     }},
+    {"Biso written B", [](const std::string& h) { return ReplacedWord(h, " Biso ", " B "); }},
+    {"Occ written Occup", [](const std::string& h) { return ReplacedWord(h, " Occ ", " Occup "); }},
+    {"Vek deleted", [](const std::string& h) { return ReplacedWord(h, " Vek ", " "); }},
+    {"N_t written Nt", [](const std::string& h) { return ReplacedWord(h, " N_t", " Nt"); }},
+    {"X and Z swapped",
+     [](const std::string& h) -> std::optional<std::string> {
+         const auto x = ReplacedWord(h, " X ", " @ ");
+         if (!x) return std::nullopt;
+         const auto z = ReplacedWord(*x, " Z ", " X ");
+         return z ? ReplacedWord(*z, " @ ", " Z ") : std::nullopt;
+     }},
+    {"every column name but Atom and Typ deleted",
+     [](const std::string& h) -> std::optional<std::string> { return h.substr(0, h.find("Typ") + 3); }},
+};
+
+}  // namespace
+
+// The atom header comment of every phase of dsmo (Jbt 0), of the uru2si2
+// control file (Jbt 10) and of the fixture (Jbt 10 and a purely magnetic
+// phase) edited in each way of HeaderEdits, and the comment lines between it
+// and the first atom emptied: Tarvik reads no comment, and the read is the
+// whole file's, with no warning. The whole files' atoms are those of
+// ControlFile.RealFolders and AtomList.TheFixtureReadsAsWritten.
+TEST(AtomList, AnEditedAtomHeaderCommentChangesNothing) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : {Real / "dsmo-xray" / "dsmo.pcr",
+                                              Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr",
+                                              Data / "atom-lists" / "magnetic.pcr"}) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        const auto expectWhole = [&](const std::string& text, const std::string& where) {
+            ++reads;
+            const TRead read = folder.Read(text);
+            ASSERT_EQ(read.Error, "") << where;
+            EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{}) << where;
+            for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+                EXPECT_EQ(read.Refinement->GetPhase(p).Atoms, folder.Whole().GetPhase(p).Atoms) << where;
+                EXPECT_EQ(read.Refinement->GetPhase(p).Composition, folder.Whole().GetPhase(p).Composition) << where;
+            }
+        };
+        for (std::size_t h = 0; h < lines.size(); ++h) {
+            const std::string header = LineText(lines[h]);
+            if (!header.starts_with("!Atom") || header.find("Typ") == std::string::npos) continue;
+            for (const THeaderEdit& edit : HeaderEdits)
+                if (const std::optional<std::string> edited = edit.Edit(header))
+                    expectWhole(WithLineText(lines, h, *edited),
+                                fmt::format("{} line {} with {}: {}", file.filename().string(), h + 1, edit.What, *edited));
+            std::vector<std::string> emptied = lines;
+            for (std::size_t i = h + 1; i < lines.size() && lines[i].starts_with('!'); ++i)
+                emptied[i] = "!" + lines[i].substr(LineText(lines[i]).size());
+            expectWhole(LinesText(emptied, 0, emptied.size()),
+                        fmt::format("{} with the comments below line {} emptied", file.filename().string(), h + 1));
+        }
+    }
+    EXPECT_GE(reads, 30);
+}
+
+// Numbers of atom, moment and beta lines written in every exponent form
+// Tarvik reads ("5.0E-01", "5.0e-01", Fortran's "0.5D+00" and "0.5d0", a
+// negative one glued after a number), and labels and types that hold a
+// minus: each edited line reads as its text says, with no warning; the other
+// atoms and the atom's other values are the whole file's. Expected values
+// from the edited lines; a label that is no longer the summary's and the
+// listing's takes none of their rows, so only values are compared.
+TEST(AtomList, NumbersInEveryExponentFormAndLabelsWithAMinusReadAsWritten) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::filesystem::path dsmo = Real / "dsmo-xray" / "dsmo.pcr";
+    const std::filesystem::path uru = Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr";
+    const std::filesystem::path fixture = Data / "atom-lists" / "magnetic.pcr";
+    const struct {
+        std::filesystem::path File;
+        std::size_t Line;  // from 1, as the editor shows it
+        const char* Text;
+        int Phase, Atom;
+        const char* Name;
+        std::vector<std::pair<TAtomParam, double>> Values;
+    } cases[] = {
+        {dsmo, 39, "Mn1    Mn      0.00000  5.0E-01  0.00000  0.00000   5.0e-01   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      0.00000  0.5D+00  0.00000  0.0d0   0.5d0   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apBiso, 0}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      5E-1  0.50000  +0.00000  0.00000   0.05E+01   0   0   2    0  ", 0, 0, "Mn1",
+         {{apX, 0.5}, {apZ, 0}, {apOcc, 0.5}}},
+        {dsmo, 39, "Mn1    Mn      0.00000  0.50000-1.0E-02  0.00000   0.50000   0   0   2    0  ", 0, 0, "Mn1",
+         {{apY, 0.5}, {apZ, -0.01}, {apBiso, 0}}},
+        {dsmo, 41, "     -1.35E-03 -5.1e-4  2.44D-03 -3.57d-03-7.6E-04   5.5D-04", 0, 0, "Mn1",
+         {{apB11, -0.00135}, {apB22, -0.00051}, {apB33, 0.00244}, {apB12, -0.00357}, {apB13, -0.00076},
+          {apB23, 0.00055}}},
+        {dsmo, 51, "O1-1   O2-     0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0, 3, "O1-1",
+         {{apX, 0.543}, {apY, -0.0129}, {apOcc, 0.50003}}},
+        {dsmo, 51, "O1     O-2     0.54300-1.29D-02  0.25000  0.00000   0.50003   0   0   2    0  ", 0, 3, "O1",
+         {{apX, 0.543}, {apY, -0.0129}, {apZ, 0.25}}},
+        {uru, 58, "U1_1   MU3       1  0    0.0D0   0.00000   0.00000   0.00000   1.25E-01    1    0  #", 0, 0, "U1_1",
+         {{apX, 0}, {apOcc, 0.125}}},
+        {uru, 58, "U1-1   MU3+      1  0    0.00000   0.00000   0.00000   0.00000   0.12500    1    0  #", 0, 0, "U1-1",
+         {{apOcc, 0.125}, {apR3, -0.6}}},
+        {uru, 60, "     0.0D+00   0.00000  -6.0E-01   0.00000   0.00000   0.00000   0.00000 <-MagPar", 0, 0, "U1_1",
+         {{apR1, 0}, {apR3, -0.6}}},
+        {uru, 62, "U1_2   MU3       1  0    3.3333E-01-0.0E+00   0.00000   0.00000   0.25000    1    0  #", 0, 1, "U1_2",
+         {{apX, 0.33333}, {apY, 0}, {apOcc, 0.25}}},
+        {fixture, 82, "Mn1    MMN4   1  1   0.50000   0.50000   0.51800   0.30000   6.25E-02   4.1D+00  9.0E+01   0.0e0",
+         1, 0, "Mn1", {{apOcc, 0.0625}, {apR1, 4.1}, {apR2, 90}, {apR3, 0}}},
+    };
+    std::map<std::filesystem::path, std::unique_ptr<TFolderCopy>> folders;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} line {}: {}", c.File.filename().string(), c.Line, c.Text));
+        std::unique_ptr<TFolderCopy>& folder = folders[c.File];
+        if (!folder) folder = std::make_unique<TFolderCopy>(c.File);
+        const TRead read = folder->Read(WithLineText(folder->Lines(), c.Line - 1, c.Text));
+        ASSERT_EQ(read.Error, "");
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        const TPhase& phase = read.Refinement->GetPhase(c.Phase);
+        const TPhase& whole = folder->Whole().GetPhase(c.Phase);
+        ASSERT_EQ(phase.AtomCount(), whole.AtomCount());
+        for (int a = 0; a < phase.AtomCount(); ++a) {
+            if (a == c.Atom) continue;
+            EXPECT_EQ(phase.GetAtom(a), whole.GetAtom(a)) << "atom " << a + 1;
+        }
+        const TAtom& atom = phase.GetAtom(c.Atom);
+        EXPECT_EQ(atom.Name, c.Name);
+        EXPECT_EQ(atom.N_t, whole.GetAtom(c.Atom).N_t);
+        for (int param = 0; param < AtomParamCount; ++param) {
+            const auto expected = std::find_if(c.Values.begin(), c.Values.end(),
+                                               [param](const auto& value) { return value.first == param; });
+            const double value = expected == c.Values.end() ? whole.GetAtom(c.Atom).Params[param].Value : expected->second;
+            EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << "parameter " << param;
+        }
+    }
+}
+
+// Every word of every moment and beta line (and of the third line of a
+// purely magnetic atom, whose words 1 to 7 are read) replaced by a word
+// that is no number, as a slip or Tarvik's overflow leaves it: the value is
+// not read, and so the block is told. The same for a value of an atom line.
+TEST(AtomList, AWordThatIsNoNumberInAnAtomBlockIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    const char* const noNumbers[] = {"abc", "*****", "1,5", "NaN"};
+    int reads = 0;
+    for (const std::filesystem::path& file : ControlFilesWithAtoms()) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        const std::vector<std::vector<TAtomBlock>> phases = AtomBlocks(lines);
+        ASSERT_EQ(static_cast<int>(phases.size()), folder.Whole().PhasesCount()) << file;
+        for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+            const std::vector<TAtomBlock>& blocks = phases[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < blocks.size(); ++k)
+                for (std::size_t offset = 2; offset < blocks[k].Lines; offset += 2) {
+                    const std::size_t i = blocks[k].First + offset;
+                    for (const velinor::testing::TWordSpan& word : ValueWordSpans(lines[i]))
+                        for (const char* noNumber : noNumbers) {
+                            ++reads;
+                            const std::string edited =
+                                lines[i].substr(0, word.Begin) + noNumber + lines[i].substr(word.End);
+                            const std::string where = fmt::format("{} line {}: {}", file.filename().string(), i + 1,
+                                                                  LineText(edited));
+                            const TRead read = folder.Read(WithLineAt(lines, i, edited));
+                            ASSERT_EQ(read.Error, "") << where;
+                            ExpectDamagedBlockTold(read, folder.Whole().GetPhase(p), p, k, lines[blocks[k].First],
+                                                   where);
+                        }
+                }
+        }
+    }
+    EXPECT_GE(reads, 400);
+    // Atom lines of dsmo and uru2si2 with their X and their occupancy overflowed.
+    const struct {
+        std::filesystem::path File;
+        std::size_t Line;
+        const char* Text;
+    } atomLines[] = {
+        {Real / "dsmo-xray" / "dsmo.pcr", 39, "Mn1    Mn      *******  0.50000  0.00000  0.00000   0.50000   0   0   2    0  "},
+        {Real / "uru2si2-magnetic" / "1.0.2_URu0.96Rh0.04Si2.pcr", 58,
+         "U1_1   MU3       1  0    0.00000   0.00000   0.00000   0.00000   *******    1    0  #"},
+    };
+    for (const auto& c : atomLines) {
+        const TFolderCopy folder(c.File);
+        const TRead read = folder.Read(WithLineText(folder.Lines(), c.Line - 1, c.Text));
+        ASSERT_EQ(read.Error, "") << c.Text;
+        ExpectDamagedBlockTold(read, folder.Whole().GetPhase(0), 0, 0, c.Text, c.Text);
+    }
+}
+
+// Every phase of every real control file and of the fixture with its Nat
+// made 0 above its atom blocks: Tarvik reads no atom of the phase, and the
+// blocks that then stand below its header are told; the other phases read
+// as in the whole file.
+TEST(AtomList, NatZeroAboveAtomBlocksIsTold) {
+    SKIP_WITHOUT_REAL_DATA();
+    int reads = 0;
+    for (const std::filesystem::path& file : ControlFilesWithAtoms()) {
+        const TFolderCopy folder(file);
+        const std::vector<std::string>& lines = folder.Lines();
+        std::vector<std::size_t> natLines;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].starts_with("!Nat ")) natLines.push_back(i + 1);
+        ASSERT_EQ(static_cast<int>(natLines.size()), folder.Whole().PhasesCount()) << file;
+        for (int p = 0; p < folder.Whole().PhasesCount(); ++p) {
+            if (folder.Whole().GetPhase(p).AtomCount() == 0) continue;
+            ++reads;
+            const std::string& natLine = lines[natLines[static_cast<std::size_t>(p)]];
+            const std::size_t first = natLine.find_first_not_of(' ');
+            const std::string edited =
+                natLine.substr(0, first) + "0" + natLine.substr(natLine.find(' ', first));
+            const std::string where = fmt::format("{} phase {}: {}", file.filename().string(), p + 1, LineText(edited));
+            const TRead read = folder.Read(WithLineAt(lines, natLines[static_cast<std::size_t>(p)], edited));
+            ASSERT_EQ(read.Error, "") << where;
+            EXPECT_EQ(read.Messages.Warnings,
+                      std::vector<std::string>{folder.Warning(
+                          fmt::format("phase {} holds more atom blocks than its count (Nat = 0)", p + 1))})
+                << where;
+            EXPECT_EQ(read.Refinement->GetPhase(p).AtomCount(), 0) << where;
+            EXPECT_EQ(read.Refinement->GetPhase(p).Composition, "not read") << where;
+            for (int other = 0; other < folder.Whole().PhasesCount(); ++other)
+                if (other != p)
+                    EXPECT_EQ(read.Refinement->GetPhase(other).Atoms, folder.Whole().GetPhase(other).Atoms) << where;
+        }
+    }
+    EXPECT_GE(reads, 9);
 }

@@ -329,7 +329,7 @@ TEST(ControlFile, AtomsOfEveryFixture) {
     } cases[] = {
         {"new-layout", "twopat", 0, 0, "Sr1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.61, 0.02083},
         {"new-layout", "twopat", 0, 1, "Ti1", "", 0, 0, false, true, 0, 0, 0, 0.42, 0.02083},
-        // type "O-2": the charge's minus moves every column by one
+        // type "O-2": the charge's minus is part of the type word
         {"new-layout", "twopat", 0, 2, "O1", "", 0, 0, false, true, 0.5, 0, 0, 0.78, 0.0625},
         {"new-layout", "twopat", 1, 0, "Mn1", "MMN2", 1, 1, true, true, 0, 0, 0, 0.35, 0.02083},
         {"new-layout", "twopat", 1, 1, "O1", "", 0, 0, false, true, 0.5, 0.5, 0.5, 0.52, 0.02083},
@@ -786,7 +786,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
              EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
          }},
-        // The charge of O-2 splits its type in two signed words: N_t is the eleventh.
+        // The type O-2 is one word, whatever its minus: N_t is the tenth.
         {"charged atom line cut before its N_t",
          Replaced(TwoPat(), "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0   0    0",
                   "O1     O-2     0.50000  0.00000  0.00000  0.78000   0.06250   0   0"),
@@ -1083,7 +1083,7 @@ TEST(ControlFile, AtomBlocksByAtomCode) {
     EXPECT_DOUBLE_EQ(fe.Params[apR3].Value, 3.0);
     EXPECT_DOUBLE_EQ(fe.Params[apMagPh].Value, 45.0);
     EXPECT_DOUBLE_EQ(fe.Params[apB23].Value, -0.0006);
-    EXPECT_EQ(fe.MVec, -999);  // no "Vek" column
+    EXPECT_EQ(fe.MVec, -999);  // the atom lines of Jbt 0 hold no Vek
     const TAtom& o = phase.GetAtom(1);  // two numbers written together stay two words
     EXPECT_DOUBLE_EQ(o.Params[apX].Value, 0.125);
     EXPECT_DOUBLE_EQ(o.Params[apY].Value, -0.023);
@@ -1123,10 +1123,9 @@ TEST(ControlFile, PurelyMagneticAtoms) {
     }
 }
 
-// An atom line holds as many words as its header names columns before
-// "/Codes", a moment line 7 and a beta line 6, counted before the comment as
-// signed words: a charged type is one word, two numbers written together are
-// two. A codes line holds any count of codes. In a purely magnetic phase the
+// An atom line holds the 11 words of its phase's layout, a moment line 7 and
+// a beta line 6, counted before the comment as signed words: a charged type
+// is one word, two numbers written together are two. A codes line holds any count of codes. In a purely magnetic phase the
 // atom line holds at least the 12 words read and the third line at least 7.
 // A line with more words or fewer leaves its atom not read and is told; the
 // next atom is read as written. Expected values from the lines below.
@@ -1232,6 +1231,56 @@ TEST(ControlFile, WholeFixturesGiveNoWarning) {
         const TRead read = ReadFile(dir, base);
         EXPECT_TRUE(read.Result);
         EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+    }
+}
+
+// The numbers of dsmo's instrument, region, profile and cell lines written in
+// the exponent forms that Tarvik reads, Fortran's "1.2D-01" among them: each
+// line reads as its text says, with no warning. Expected values from the
+// edited lines.
+TEST(ControlFile, NumbersInExponentFormsOfARealFileReadAsWritten) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::string whole = FileText(Real / "dsmo-xray" / "dsmo.pcr");
+    const struct {
+        const char *From, *To;
+        std::function<void(const TRefinement&)> Check;
+    } cases[] = {
+        {" 1.540560 1.544390  0.50000", " 1.54056D+00 1.54439d0  5.0E-01",
+         [](const TRefinement& r) {
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda1, 1.54056);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Lambda2, 1.54439);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Ratio, 0.5);
+         }},
+        {"      100.00      160.00", "      1.0D+02      1.6e+02",
+         [](const TRefinement& r) {
+             ASSERT_EQ(r.GetPattern(0).Excluded.size(), 2U);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Excluded[1].Low, 100);
+             EXPECT_DOUBLE_EQ(r.GetPattern(0).Excluded[1].High, 160);
+         }},
+        {" 0.10000E-02   0.00000   0.00000", " 0.10000E-02   0.0D+00   1.5d-01",
+         [](const TRefinement& r) { EXPECT_DOUBLE_EQ(r.GetPhase(0).Bov.GetValue(0), 0.15); }},
+        {"   0.004133  -0.007618   0.006255   0.018961", "   4.133D-03  -7.618E-03   6.255d-3   1.8961e-2",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_DOUBLE_EQ(phase.U.GetValue(0), 0.004133);
+             EXPECT_DOUBLE_EQ(phase.V.GetValue(0), -0.007618);
+             EXPECT_DOUBLE_EQ(phase.W.GetValue(0), 0.006255);
+             EXPECT_DOUBLE_EQ(phase.X.GetValue(0), 0.018961);
+         }},
+        {"   5.402010   5.414940   7.628320  90.000000", "   5.402010D+00   5.41494E0   7.628320  9.0D+01",
+         [](const TRefinement& r) {
+             const TPhase& phase = r.GetPhase(0);
+             EXPECT_DOUBLE_EQ(phase.CellA.GetValue(0), 5.40201);
+             EXPECT_DOUBLE_EQ(phase.CellB.GetValue(0), 5.41494);
+             EXPECT_DOUBLE_EQ(phase.CellAlpha.GetValue(0), 90);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.To);
+        const TTextRead read = ReadText(Replaced(whole, c.From, c.To), "dsmo.pcr", NoResFile);
+        ASSERT_EQ(read.Error, "");
+        EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{});
+        c.Check(*read.Refinement);
     }
 }
 

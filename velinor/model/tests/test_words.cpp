@@ -38,6 +38,33 @@ TEST(Words, ExtractSignedWordKeepsTheMinusBeforeAWord) {
     EXPECT_EQ(ExtractSignedWord(3, "1 2", " ", true), "");
 }
 
+// A "-" that signs an exponent, after E, e, D or d that follow a digit or the
+// point, stays in its number; every other "-" still begins a word. Counts
+// by hand from the texts.
+TEST(Words, SignedWordsKeepTheMinusOfAnExponent) {
+    const struct {
+        const char* Text;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {"5.0E-01 -1.35e-3", {"5.0E-01", "-1.35e-3"}},
+        {"1.2D-01 0.0d-00 1.D-3", {"1.2D-01", "0.0d-00", "1.D-3"}},
+        {"0.5-0.3 0.50000-1.0E-02", {"0.5", "-0.3", "0.50000", "-1.0E-02"}},
+        {"1.0E-03-0.5", {"1.0E-03", "-0.5"}},
+        {"Mn1-1 O-2 Code-3", {"Mn1", "-1", "O", "-2", "Code", "-3"}},
+        {"E-1 -E-1", {"E", "-1", "-E", "-1"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(SignedWordCount(c.Text, " "), static_cast<int>(c.Words.size()));
+        for (std::size_t n = 0; n < c.Words.size(); ++n)
+            EXPECT_EQ(ExtractSignedWord(static_cast<int>(n) + 1, c.Text, " ", true), c.Words[n]) << n + 1;
+        EXPECT_EQ(ExtractSignedWord(static_cast<int>(c.Words.size()) + 1, c.Text, " ", true), "");
+    }
+    // Without minusSeparates a "-" is a character of its word, as before.
+    EXPECT_EQ(ExtractSignedWord(1, "1.0E-03-0.5", " ", false), "1.0E-03-0.5");
+}
+
 TEST(Words, WordsOfLinesLongerThanSixteenBitPositions) {
     const std::string line = std::string(70000, ' ') + "far -1.5";
     EXPECT_EQ(WordCount(line, " "), 2);
