@@ -216,7 +216,7 @@ private:
         if (phase.PureMagnetic) {
             Line(Writer, {{"Magnetic phase", S.PB},
                           {" -> Magnetic R-factor: ", S.P},
-                          {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
+                          {FromOutput(phase.BraggR[p], ReadRealText(phase.BraggR[p])), S.PB},
                           {PatternMark(p), S.P}});
             return;
         }
@@ -227,15 +227,15 @@ private:
                            " ",
                        S.PB},
                       {"Bragg R-factor: ", S.P},
-                      {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
+                      {FromOutput(phase.BraggR[p], ReadRealText(phase.BraggR[p])), S.PB},
                       {" RF-factor: ", S.P},
-                      {FromOutput(phase.RfFactor[p], Fixed(phase.RfFactor[p], 2)), S.PB},
+                      {FromOutput(phase.RfFactor[p], ReadRealText(phase.RfFactor[p])), S.PB},
                       {PatternMark(p), S.P}});
         if (!ShowsBNSNumber(phase)) return;
         Line(Writer, {{"Nuclear R-factor: ", S.P},
-                      {FromOutput(phase.NuclearR[p], Fixed(phase.NuclearR[p], 2)), S.PB},
+                      {FromOutput(phase.NuclearR[p], ReadRealText(phase.NuclearR[p])), S.PB},
                       {" Magnetic R-factor: ", S.P},
-                      {FromOutput(phase.MagneticR[p], Fixed(phase.MagneticR[p], 2)), S.PB},
+                      {FromOutput(phase.MagneticR[p], ReadRealText(phase.MagneticR[p])), S.PB},
                       {PatternMark(p), S.P}});
     }
 
@@ -551,7 +551,7 @@ private:
     // complement: the line shows the part 1 - Fraction.
     void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, bool complement) {
         const double fraction = complement ? 1 - po.Fraction[j] : po.Fraction[j];
-        const std::string hkl = fmt::format("{:.2f} {:.2f} {:.2f}", po.H[j], po.K[j], po.L[j]);
+        const std::string hkl = ReadRealText(po.H[j]) + " " + ReadRealText(po.K[j]) + " " + ReadRealText(po.L[j]);
         const std::string percent = Fixed(fraction * 100, 4) + "%";
         Line(Writer, {{std::move(heading), S.P},
                       {OrNotRead(IsNotRead(po.H[j]), hkl), S.PB},
@@ -627,7 +627,7 @@ public:
         Line(Writer, {{"Title: ", T}, {Text(Refinement.Title), B}});
         Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
         Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T},
-                      {FromSummary(Refinement.GlobalChi2, FloatToStr(Refinement.GlobalChi2)), B}});
+                      {FromSummary(Refinement.GlobalChi2, ReadRealText(Refinement.GlobalChi2)), B}});
         Line(Writer, {{"Number of refined parameters: ", T},
                       {FromSummary(Refinement.ParamsCount, Int(Refinement.ParamsCount)), B}});
         WriteCycles();
@@ -639,7 +639,8 @@ public:
 
 private:
     static constexpr TTokenKind T = TextKind;
-    std::string F2(double x) const { return FromSummary(x, Fixed(x, 2)) + " "; }
+    // An agreement factor with the summary's digits.
+    std::string FactorText(const TReadReal& x) const { return FromSummary(x, ReadRealText(x)) + " "; }
 
     void WriteCycles() {
         const bool cyclesNotRead = Refinement.OutputNotRead || Refinement.LastCycles == MissingInt;
@@ -663,7 +664,7 @@ private:
         Line(Writer, {{"Parameters with Correlation greater that 50%", T}});
         for (const TCorrelation& c : Refinement.Correlations)
             Line(Writer, {{c.Param1, B}, {" with ", NoAttributeKind}, {c.Param2, B},
-                          {" -> " + Fixed(c.Value, 2) + "%", B}});
+                          {" -> " + ReadRealText(c.Value) + "%", B}});
         if (Refinement.Correlations.empty())
             Line(Writer, {{OrNotRead(Refinement.OutputNotRead || Refinement.OutputIncomplete, "NONE"), B}});
         else if (Refinement.OutputIncomplete)
@@ -675,15 +676,15 @@ private:
         Line(Writer, {{"Pattern #" + Int(p + 1), B}});
         Line(Writer, {{"Relative contribution of the pattern: ", T}, {FixedText(pattern.W_PAT, 3), B}});
         Line(Writer, {{"DAT file: ", T}, {OrNotRead(pattern.DatFile.empty(), pattern.DatFile) + " ", B}});
-        Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
-                      {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
-                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T},
+        Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {FactorText(pattern.Rp), B},
+                      {"Rwp: ", T}, {FactorText(pattern.Rwp), B}, {"Rexp: ", T}, {FactorText(pattern.Rexp), B},
+                      {"Chi2: ", T}, {FactorText(pattern.Chi2), B}, {"Scor: ", T},
                       {FromSummary(pattern.Scor, Fixed(pattern.Scor, 4)), B}});
         // An unread Scor is not applied.
         if (Preferences.ApplyScor && !Refinement.SummaryNotRead && !IsNotRead(pattern.Scor))
             Append(Writer, {{" (applied!)", B}});
-        Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {F2(pattern.cRp), B},
-                      {"cRwp: ", T}, {F2(pattern.cRwp), B}, {"cRexp: ", T}, {F2(pattern.cRexp), B}});
+        Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {FactorText(pattern.cRp), B},
+                      {"cRwp: ", T}, {FactorText(pattern.cRwp), B}, {"cRexp: ", T}, {FactorText(pattern.cRexp), B}});
         Line(Writer, {{"Job: ", T}, {JobText(pattern.Job), B}});
         WriteInstrument(pattern);
         if (pattern.Nex > 0) WriteExcluded(pattern);

@@ -51,7 +51,7 @@ public:
     std::string Type() const { return Word(line_, 2); }
     // Word n, from 3.
     std::string Number(int n) const { return n < 3 ? std::string() : ExtractSignedWord(n - 2, numbers_, Blank, true); }
-    double Real(int n) const { return RealOfWord(Number(n)); }
+    TReadReal Real(int n) const { return RealOfWord(Number(n)); }
     int Words() const { return std::min(WordCount(line_, Blank), 2) + SignedWordCount(numbers_, Blank); }
 
 private:

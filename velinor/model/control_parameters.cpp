@@ -457,9 +457,9 @@ void ReadOnePrefO(TPhase& phase, int i, const TPhaseBlock& block, int position) 
     }
     const int line = pr[static_cast<std::size_t>(position)];
     const int col = FindKeywordColumn("Pr1", lines[line], true);
-    const double h = RealWord(lines, line + 1, col);
-    const double k = RealWord(lines, line + 1, col + 1);
-    const double l = RealWord(lines, line + 1, col + 2);
+    const TReadReal h = RealWord(lines, line + 1, col);
+    const TReadReal k = RealWord(lines, line + 1, col + 1);
+    const TReadReal l = RealWord(lines, line + 1, col + 2);
     phase.SetPrefOrientation(i, 0, h, k, l, MissingReal, MissingReal);
     const TiVector pref = block.Every({"Pref1", "Pref2"});
     if (static_cast<int>(pref.size()) <= position) {
@@ -527,7 +527,7 @@ bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines, TMissingBloc
 
 namespace {
 
-void AppendPropagationVector(TPhase& phase, double kx, double ky, double kz) {
+void AppendPropagationVector(TPhase& phase, TReadReal kx, TReadReal ky, TReadReal kz) {
     phase.SetPropagationVector(-1, kx, ky, kz);
     phase.SetPropagationVectorErrors(phase.PropagationVectorCount() - 1, 0, 0, 0);
 }
@@ -562,8 +562,8 @@ void ReadPhasePropV(TPhase& phase, const TPhaseBlock& block) {
     for (long long j = 0; j < count; ++j) {
         // Throws at the first line beyond the file, long before the index could overflow.
         const int line = section + 1 + 2 * static_cast<int>(j);
-        const double kx = RealWord(lines, line, 1), ky = RealWord(lines, line, 2),
-                     kz = RealWord(lines, line, 3);
+        const TReadReal kx = RealWord(lines, line, 1), ky = RealWord(lines, line, 2),
+                        kz = RealWord(lines, line, 3);
         AppendPropagationVector(phase, kx, ky, kz);
         const bool zero = kx == 0 && ky == 0 && kz == 0;
         const bool alongC = kx == 0 && ky == 0 && kz == 1;

@@ -30,8 +30,8 @@ bool ParseWhole(std::string_view text, T& value, Format... format) {
 
 double PowerOfTen(int n) { return std::pow(10.0, n); }
 
-// The decimals of a number's text: its digits after the point, less the
-// exponent of an exponent form ("E", "e", "D" or "d"); 0 when it has neither.
+}  // namespace
+
 int PrintedDecimals(std::string_view text) {
     const std::size_t exponent = text.find_first_of("EeDd");
     const std::string_view mantissa = text.substr(0, exponent);
@@ -44,6 +44,8 @@ int PrintedDecimals(std::string_view text) {
     std::from_chars(digits.data(), digits.data() + digits.size(), power);
     return decimals - power;
 }
+
+namespace {
 
 // A printed number as a count of units of its last digit: Units × 10^Exponent.
 struct TPrintedUnits {

@@ -29,6 +29,9 @@ bool TryParseReal(std::string_view text, double& value);
 // whole length when it has none.
 int DecimalsOfText(std::string_view text);
 
+// The decimals of a number's text (TReadReal): its digits after the point,
+// less the exponent of an exponent form ("E", "e", "D" or "d").
+int PrintedDecimals(std::string_view text);
 // The number a file's text holds with the decimals of that text (TReadReal):
 // "0.65549" 5, "241." 0, "0.4085685E-02" 9, "0.122E+04" -1. The text is read
 // as ParseReal reads it: MissingReal, without decimals, when it is no number.

@@ -220,8 +220,10 @@ void ReadCorrelations(TRefinement& refinement, const TTextLines& lines) {
     for (; Contains(LineAt(lines, c + 1), "Correlation of parameter"); ++c) {
         const std::string_view line = lines[c + 1];
         const std::string r = TrimBlanks(line.substr(line.find(':') + 1));
+        const std::string value = TrimBlanks(ExtractWord(2, r, TCharSet("%>")));
+        StrictReal(value);  // a value that is no number ends the list
         refinement.AddCorrelation(TrimBlanks(ExtractWord(1, r, Blank)), TrimBlanks(ExtractWord(3, r, Blank)),
-                                  StrictReal(TrimBlanks(ExtractWord(2, r, TCharSet("%>")))));
+                                  ParseReadReal(value));
     }
 }
 
@@ -446,12 +448,12 @@ void MarkListingValuesNotRead(TRefinement& refinement) {
 
 }  // namespace
 
-double ValueAfterKey(std::string_view line, std::string_view key) {
+TReadReal ValueAfterKey(std::string_view line, std::string_view key) {
     const std::size_t at = line.find(key);
     if (at == std::string_view::npos) return MissingReal;
     std::string rest = TrimBlanks(line.substr(at + key.size()));
     rest = rest.substr(0, rest.find(' '));
-    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find('('))));
+    return ParseReadReal(TrimBlanks(std::string_view(rest).substr(0, rest.find('('))));
 }
 
 double ErrorAfterKey(std::string_view line, std::string_view key) {

@@ -59,17 +59,23 @@ std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
     return elements;
 }
 
-// An amount without uncertainty is a count of atoms: from 99.5 on, two
-// significant digits would write 112 as "1.1e+02", so it keeps all of them.
-constexpr double WholeCountFrom = 99.5;
+// An amount without uncertainty is a count of atoms in the formula unit,
+// whatever its size: at most two decimals, without trailing zeros ("2",
+// "1.96", "12.5", "107.2", "112"). An amount that two decimals would write as
+// none, a trace of a dopant, keeps two significant digits ("0.002").
+std::string CountText(double amount) {
+    if (amount != 0 && std::abs(amount) < 0.005) return fmt::format("{:.2g}", amount);
+    std::string text = fmt::format("{:.2f}", amount);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
 
 std::string AmountText(const TElementAmount& e, std::string_view style, int errorLength) {
     const std::string noErrors = fmt::format("{:.2f}", e.Amount);
     const auto withError = [&] {
         const double error = e.ErrorNotRead ? 0 : std::sqrt(e.Variance);
-        const bool count = e.ErrorNotRead || error < NoErrorBelow;
-        if (count && std::abs(e.Amount) >= WholeCountFrom) return fmt::format("{:.0f}", e.Amount);
-        if (e.ErrorNotRead) return noErrors;
+        if (error < NoErrorBelow) return CountText(e.Amount);
         return ValueErrorToStr(2, true, false, e.Amount, error, errorLength);
     };
     if (style == "STD") return e.Symbol + withError() + " ";

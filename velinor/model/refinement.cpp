@@ -234,7 +234,7 @@ TPrefOrientation TPhase::GetPrefOrientation(int pattern) const {
     return Checked(PrefOrientation, pattern, "Invalid Preferred orienation index");
 }
 
-void TPhase::SetPrefOrientation(int pattern, int index, double h, double k, double l, double r,
+void TPhase::SetPrefOrientation(int pattern, int index, TReadReal h, TReadReal k, TReadReal l, double r,
                                 double fraction) {
     static const char* const message = "Invalid Preferred orienation index";
     TPrefOrientation& po = Checked(PrefOrientation, pattern, message);
@@ -256,9 +256,9 @@ TPropagationVector TPhase::GetPropagationVector(int i) const {
     return Checked(PropagationVectors, i, "Invalid Propagation vector index");
 }
 
-void TPhase::SetPropagationVector(int index, double kx, double ky, double kz) {
+void TPhase::SetPropagationVector(int index, TReadReal kx, TReadReal ky, TReadReal kz) {
     if (index == -1) {
-        PropagationVectors.push_back({kx, ky, kz});
+        PropagationVectors.push_back({{kx, 0}, {ky, 0}, {kz, 0}});
         return;
     }
     TPropagationVector& v = Checked(PropagationVectors, index, "Invalid Propagation vector index");

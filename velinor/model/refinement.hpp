@@ -261,14 +261,14 @@ struct TPhase {
     // Raise "Invalid Preferred orienation index".
     TPrefOrientation GetPrefOrientation(int pattern) const;
     // Index -1 sets the length of the five columns to h rounded (h carries the count).
-    void SetPrefOrientation(int pattern, int index, double h, double k, double l, double r,
+    void SetPrefOrientation(int pattern, int index, TReadReal h, TReadReal k, TReadReal l, double r,
                             double fraction);
 
     int PropagationVectorCount() const { return static_cast<int>(PropagationVectors.size()); }
     // Raise "Invalid Propagation vector index".
     TPropagationVector GetPropagationVector(int i) const;
     // Index -1 appends (uncertainties 0), otherwise sets the values of vector `index`.
-    void SetPropagationVector(int index, double kx, double ky, double kz);
+    void SetPropagationVector(int index, TReadReal kx, TReadReal ky, TReadReal kz);
     void SetPropagationVectorErrors(int index, double ekx, double eky, double ekz);
 
     bool operator==(const TPhase&) const = default;

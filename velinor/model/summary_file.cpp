@@ -112,7 +112,7 @@ void ReadZeroShifts(TRefinement& refinement, const TTextLines& lines) {
 void ReadGlobalChi2(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting Global user-weigthed Chi2");
     const int l = FindFirstLine(lines, {"Global user-weigthed Chi2"});
-    if (l >= 0) refinement.GlobalChi2 = LastReal(lines[l]);
+    if (l >= 0) refinement.GlobalChi2 = ParseReadReal(LastWord(lines[l], Blank));
 }
 
 void ReadDensities(TRefinement& refinement, const TTextLines& lines) {
@@ -348,11 +348,11 @@ bool ScorNotRead(const TRefinement& refinement) {
 
 }  // namespace
 
-double NumberAfterKey(std::string_view line, std::string_view key) {
+TReadReal NumberAfterKey(std::string_view line, std::string_view key) {
     const std::size_t at = line.find(key);
     if (at == std::string_view::npos) return MissingReal;
     const std::string rest = TrimBlanks(line.substr(at + key.size()));
-    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find(' '))));
+    return ParseReadReal(TrimBlanks(std::string_view(rest).substr(0, rest.find(' '))));
 }
 
 bool GetAtomsSUM(TRefinement& refinement, const TTextLines& lines) {

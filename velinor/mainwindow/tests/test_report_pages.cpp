@@ -153,6 +153,38 @@ TEST(ReportPages, ParentGroupNumberOfTheControlFileNeedsNoListing) {
     EXPECT_TRUE(HasLine(phases, "Parent group:  (139)"));
 }
 
+
+// Agreement factors and correlations keep the digits of their files' texts
+// (dsmo.sum: "Rp:  74.5  Rwp:  82.0  Rexp:  5.28 Chi2:  241.", dsmo.out:
+// "Bragg R-factor:   35.5", "Rf-factor=  34.8"; full.sum: "Rexp:  1.80 Chi2: 0.381E+04", "Rwp:  111.";
+// pbso4.sum: "Chi2 (Bragg contrib.):   4.20"), and a composition without
+// uncertainty has at most two decimals: dsmo Dy 8 x 0.24522 = 1.96, O 8 x
+// (0.50003 + 1.06274) = 12.50, Mn 8 x 0.5 = 4.
+TEST(ReportPages, RealFoldersShowTheDigitsOfTheirFiles) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char *Folder, *Base;
+        int Report;
+        const char* Line;
+    } cases[] = {
+        {"dsmo-xray", "dsmo", 2,
+         "R-factors (NOT corrected for background) -> Rp: 74.5 Rwp: 82.0 Rexp: 5.28 Chi2: 241 Scor: 6.1347"},
+        {"dsmo-xray", "dsmo", 0, "Phase fraction: 100.000% Bragg R-factor: 35.5 RF-factor: 34.8 <- Pat#1"},
+        {"dsmo-xray", "dsmo", 0, "Composition: Mn4 Dy1.96 Sr1.96 O12.5  Theoretical density: 6.775 g/cm3"},
+        {"two-phases-sub-list", "full", 2,
+         "R-factors (NOT corrected for background) -> Rp: 73.8 Rwp: 111 Rexp: 1.80 Chi2: 3810 Scor: 10.7792"},
+        {"two-phases-sub-list", "full", 2, "Global user-weigthed Chi2 (Bragg contrib.): 3810"},
+        {"pbso4-neutron-crlf-nul", "pbso4", 2, "Global user-weigthed Chi2 (Bragg contrib.): 4.20"},
+    };
+    for (const auto& c : cases) {
+        TRefinement refinement;
+        TUserMessages messages;
+        ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / c.Folder, c.Base}, messages, {});
+        TReports reports;
+        reports.Print(refinement);
+        EXPECT_TRUE(HasLine(reports.Lines(c.Report), c.Line)) << c.Base << ": " << c.Line;
+    }
+}
 // A magnetic phase (Jbt 10) whose control file gives no BNS number: nothing
 // follows the symbol; with one, it stands in parentheses.
 TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
@@ -420,7 +452,7 @@ TEST(ReportPages, ReadValuesThatCouldNotBeReadEnterNoArithmetic) {
     TReports reports;
     reports.Print(refinement, {2, true});
     for (int r = 0; r < 2; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-99"), std::string::npos) << r;
-    EXPECT_TRUE(HasLine(reports.Lines(0), "Phase fraction: not read Bragg R-factor: 0.00 RF-factor: 0.00 <- Pat#1"));
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Phase fraction: not read Bragg R-factor: 0 RF-factor: 0 <- Pat#1"));
     EXPECT_NE(reports.Documents[0].Text().find("a = 5.4311(2)Å"), std::string::npos);
     EXPECT_TRUE(HasLine(reports.Lines(1), "Average apparent size (anisotropy): 1234.5678 [Å]"));
     EXPECT_TRUE(HasLine(reports.Lines(1), "Average maximum strain (anisotropy): not read"));

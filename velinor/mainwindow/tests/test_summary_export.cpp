@@ -57,8 +57,9 @@ void FillSilicon(TRefinement& r, int patternsCount) {
     for (int j = 0; j < patternsCount; ++j) {
         SetCell(phase, j, SiCell, {160.2, 0.02});
         phase.WeightFraction.SetItem(j, 62.5, 0.3);
-        phase.BraggR[j] = 3.456;
-        phase.RfFactor[j] = 2.1;
+        // As the listing prints them: "3.46", "2.10".
+        phase.BraggR[j] = TReadReal(3.46, 2);
+        phase.RfFactor[j] = TReadReal(2.1, 2);
         // The listing's table of the pattern, with 3 + j rows.
         phase.GetHKL(j).Listed = true;
         for (int k = 0; k < 3 + j; ++k) phase.GetHKL(j).Add(TBraggReflection{});
@@ -506,7 +507,7 @@ TEST(SummaryExport, LatexLayoutMarksWhatTheMissingFileGives) {
          {R"(Ba1& 0.0& 0.0& 0.0& 0.35& 0.125&1&not read\\ )",
           R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (not read); Composition: not read} \\ \hline)",
           R"(\multicolumn{8}{l}{Phase fraction: not read}\\ \hline)",
-          R"(\multicolumn{8}{l}{Bragg R-factor: not read; RF-factor: not read; Global user-weighted $\chi^2$ (Bragg contrib.): 2.87}\\ \hline \hline)"}},
+          R"(\multicolumn{8}{l}{Bragg R-factor: not read; RF-factor: not read; Global user-weighted $\chi^2$ (Bragg contrib.): 2.871}\\ \hline \hline)"}},
         {"no-sum",
          {R"(Ba1& 0.0& 0.0& 0.0& 0.35(2)& 0.125&not read& 1.00\\ )",
           R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (99); Composition: Ba$_{1}$ Ti$_{1}$ O$_{3}$ } \\ \hline)",
@@ -537,6 +538,25 @@ TEST(SummaryExport, RealFolderTabAndLatexTextsHoldTheFilesValues) {
     EXPECT_NE(latex.find("\\textbf{a} = \\textbf{b} = \\textbf{c} = "), std::string::npos);
     EXPECT_NE(latex.find("$\\alpha$ = $\\beta$ = $\\gamma$ = "), std::string::npos);
     EXPECT_EQ(Lines(CellLines(r, false)).size(), 1u);
+}
+
+// dsmo.out prints "Bragg R-factor:   35.5" and "Rf-factor=  34.8", dsmo.sum
+// "Chi2 (Bragg contrib.):   380."; the amounts without uncertainty by hand:
+// Mn 8 x 0.5, Dy and Sr 8 x 0.24522 = 1.96, O 8 x (0.50003 + 1.06274) = 12.50.
+TEST(SummaryExport, RealFolderTextsKeepTheFilesDigits) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement r;
+    TUserMessages messages;
+    ReadTVK(r, {std::filesystem::path(REAL_DATA_DIR) / "dsmo-xray", "dsmo"}, messages, Plain);
+    const std::vector<std::string> tab = Lines(ExportPhaseInfo(r, "TAB", Plain));
+    for (const char* line : {"Global user-weigthed Chi2 (Bragg contrib.): 380", "Composition: Mn4 Dy1.96 Sr1.96 O12.5 ",
+                             "Phase fraction:  100.000% Bragg R-factor: 35.5 RF-factor: 34.8"})
+        EXPECT_NE(std::find(tab.begin(), tab.end(), line), tab.end()) << line;
+    const std::vector<std::string> latex = Lines(ExportPhaseInfo(r, "LATEX", Plain));
+    for (const char* line :
+         {R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P b n m}} (62); Composition: Mn$_{4}$ Dy$_{1.96}$ Sr$_{1.96}$ O$_{12.5}$ } \\ \hline)",
+          R"(\multicolumn{8}{l}{Bragg R-factor: 35.5; RF-factor: 34.8; Global user-weighted $\chi^2$ (Bragg contrib.): 380}\\ \hline \hline)"})
+        EXPECT_NE(std::find(latex.begin(), latex.end(), line), latex.end()) << line;
 }
 
 }  // namespace

@@ -654,7 +654,7 @@ TEST(AtomList, NumbersInEveryExponentFormAndLabelsWithAMinusReadAsWritten) {
         for (int param = 0; param < AtomParamCount; ++param) {
             const auto expected = std::find_if(c.Values.begin(), c.Values.end(),
                                                [param](const auto& value) { return value.first == param; });
-            const double value = expected == c.Values.end() ? whole.GetAtom(c.Atom).Params[param].Value : expected->second;
+            const double value = expected == c.Values.end() ? double(whole.GetAtom(c.Atom).Params[param].Value) : expected->second;
             EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << "parameter " << param;
         }
     }
