@@ -328,7 +328,7 @@ private:
         const TErrorDouble composition = SiteComposition(phase, atom).ErrorScaled(F0());
         const int e = Preferences.ErrorLength;
         // Frac. also needs the site multiplicity of the summary.
-        const bool compositionNotRead = SiteCompositionNotRead(Refinement, phase, atom);
+        const bool compositionNotRead = SiteRowCompositionNotRead(Refinement, phase, atom);
         const std::string compositionText = ValueOrNotRead(compositionNotRead, composition.ToStr(2, false, e));
         const bool multNotRead = Refinement.SummaryNotRead || IsNotRead(atom.Mult);
         const double perSite = atom.Mult == 0 ? 0 : 1.0 / atom.Mult;

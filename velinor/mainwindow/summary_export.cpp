@@ -168,7 +168,7 @@ private:
         return values;
     }
     std::string CompositionText(const TPhase& phase, const TAtom& atom) const {
-        return OrNotRead(SiteCompositionNotRead(Refinement, phase, atom),
+        return OrNotRead(SiteRowCompositionNotRead(Refinement, phase, atom),
                          SiteComposition(phase, atom).ErrorScaled(S(0)).ToStr(2, false, Preferences.ErrorLength));
     }
 

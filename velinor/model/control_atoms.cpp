@@ -154,11 +154,13 @@ TBlockShape ReadMagneticAtom(TAtom& atom, const TTextLines& lines, int a, int jb
     return {layout, {CodesLine, imaginary ? TLineShape{7, false, 7} : CodesLine, CodesLine}};
 }
 
-// An atom whose block was not read: no name, no N_t and so no kind, no values.
+// An atom whose block was not read: no name (a damaged block's atom then
+// takes the label of its line), no N_t and so no kind, no values and no
+// multiplicity, which the summary gives only to atoms read.
 void MarkAtomNotRead(TAtom& atom) {
     atom = TAtom();
     atom.Name = MissingText;
-    atom.N_t = atom.MVec = MissingInt;
+    atom.N_t = atom.MVec = atom.Mult = MissingInt;
     atom.Params.fill({MissingReal, MissingReal});
 }
 
@@ -257,28 +259,37 @@ std::vector<int> ReadAtomsFromTheEnd(TPhase& phase, int k, const TPhaseBlock& bl
     return notRead;
 }
 
+// "a", "a and b", "a, b and c".
+std::string ListText(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
 // "atom 2 (Tb)", "atoms 2 (Tb), 3 and 7" (from 1): the atom on line `labelled`
 // with the label that its line gives, when it gives one.
 std::string AtomsText(const std::vector<int>& atoms, int labelled, std::string_view line) {
     const std::string label = IsLabelLine(line) ? " (" + TAtomLine(line).Name() + ")" : "";
-    std::string text = atoms.size() == 1 ? "atom " : "atoms ";
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == atoms.size() ? " and " : ", ") + std::to_string(atoms[i] + 1) +
-                (atoms[i] == labelled ? label : "");
-    return text;
+    std::vector<std::string> items;
+    for (const int atom : atoms) items.push_back(std::to_string(atom + 1) + (atom == labelled ? label : ""));
+    return (atoms.size() == 1 ? "atom " : "atoms ") + ListText(items);
 }
 
-// Atom k's block is damaged at line a: the atoms from it on are read from the end back.
+// Atom k's block is damaged at line a: the atoms from it on are read from the
+// end back. Atom k, when it is not read so, keeps the label of line a.
 void ReadAfterDamagedBlock(TPhase& phase, int k, const TPhaseBlock& block, int a, const TAtomLayout& layout) {
     const std::vector<int> notRead = ReadAtomsFromTheEnd(phase, k, block, a, layout);
     const std::string_view line = block.Lines[a];
+    if (!notRead.empty() && notRead.front() == k && IsLabelLine(line)) phase.GetAtom(k).Name = TAtomLine(line).Name();
     const std::string atoms = notRead.empty() ? "" : " (not read: " + AtomsText(notRead, k, line) + ")";
     block.Missing.Add(fmt::format("has a damaged block for {} at line {} of phase {}{}", AtomsText({k}, k, line),
                                   a + 1, block.Phase + 1, atoms));
 }
 
-// The layout of the phase's atom lines, by its Jbt; a kind that neither
-// lays out takes the first that its first atom line fits.
+// The layout of the phase's atom lines, by its Jbt. A phase of another Jbt
+// takes the first of Jbt 0's and Jbt 10's that its first atom line fits,
+// Jbt 0's when it fits neither, and its blocks are then told as damaged.
 const TAtomLayout& AtomLayout(const TPhase& phase, std::string_view firstAtomLine) {
     if (phase.PureMagnetic) return PureMagneticLayout;
     if (std::abs(phase.Jbt) == 10) return MagneticLayout;
@@ -296,13 +307,38 @@ int FirstAtomLine(const TTextLines& lines, int header) {
     return a;
 }
 
+// "; atom V1 stands twice, at lines 35 and 37" for each label that the atom
+// lines (from 0) give more than once, in the order of the lines.
+std::string RepeatedLabelsText(const TTextLines& lines, const std::vector<int>& atomLines) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> labels;
+    for (const int line : atomLines) {
+        const std::string label = TAtomLine(lines[line]).Name();
+        auto same = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == label; });
+        if (same == labels.end()) same = labels.insert(labels.end(), {label, {}});
+        same->second.push_back(std::to_string(line + 1));
+    }
+    std::string text;
+    for (const auto& [label, at] : labels)
+        if (at.size() > 1)
+            text += fmt::format("; atom {} stands {}, at lines {}", label,
+                                at.size() == 2 ? std::string("twice") : fmt::format("{} times", at.size()),
+                                ListText(at));
+    return text;
+}
+
 // Line a, after the phase's last block, begins one more than its count when
-// it is an atom line: told.
-void TellBlocksBeyondCount(TPhase& phase, const TPhaseBlock& block, int a, const TAtomLayout& layout) {
-    if (a >= block.End || !IsAtomLine(block.Lines[a], layout)) return;
+// it is an atom line: told with its line and the labels that stand twice
+// among the phase's atom lines, those read (atomLines) and those beyond.
+void TellBlocksBeyondCount(TPhase& phase, const TPhaseBlock& block, int a, const TAtomLayout& layout,
+                           std::vector<int> atomLines) {
+    const TTextLines& lines = block.Lines;
+    if (a >= block.End || !IsAtomLine(lines[a], layout)) return;
     phase.AtomBlocksBeyondCount = true;
-    block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {})",
-                                        block.Phase + 1, phase.AtomCount()));
+    for (int i = a, end = EndOfAtomLines(block, a); i < end; ++i)
+        if (IsAtomLine(lines[i], layout)) atomLines.push_back(i);
+    block.Missing.AddClause(fmt::format("phase {} holds more atom blocks than its count (Nat = {}) from line {} on{}",
+                                        block.Phase + 1, phase.AtomCount(), a + 1,
+                                        RepeatedLabelsText(lines, atomLines)));
 }
 
 // False when the phase has atoms but its block no atom header line. The
@@ -316,7 +352,7 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
         const int header = FindFirst(lines, {"Atom", "Typ"}, block.Header);
         if (header < 0 || header >= block.End) return true;
         const int a = FirstAtomLine(lines, header);
-        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, lines[a]));
+        if (a < block.End) TellBlocksBeyondCount(phase, block, a, AtomLayout(phase, lines[a]), {});
         return true;
     }
     const int header = block.Find({"Atom", "Typ"}, "!Atom Typ …");
@@ -324,6 +360,7 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
     int a = FirstAtomLine(lines, header);
     const TAtomLayout& layout = AtomLayout(phase, LineAt(lines, a));
     DebugLog(fmt::format("Try to read: {} atoms", phase.AtomCount()));
+    std::vector<int> atomLines;
     for (int k = 0; k < phase.AtomCount(); ++k) {
         if (IsComment(LineAt(lines, a))) {
             block.Missing.AddClause(fmt::format("phase {} holds {} atom blocks, fewer than its count (Nat = {})",
@@ -335,9 +372,10 @@ bool ReadPhaseAtoms(TPhase& phase, const TPhaseBlock& block) {
             ReadAfterDamagedBlock(phase, k, block, a, layout);
             return true;
         }
+        atomLines.push_back(a);
         a = next;
     }
-    TellBlocksBeyondCount(phase, block, a, layout);
+    TellBlocksBeyondCount(phase, block, a, layout, std::move(atomLines));
     return true;
 }
 

@@ -282,7 +282,7 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     const TTableRows rows = OwnTableRows(lines, block, h);
     TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
-        if (IsNotRead(atom.Name)) continue;
+        if (AtomNotRead(atom)) continue;
         const int l = labelled.Next(atom.Name);
         if (l < 0) DebugLog(fmt::format("Atom {} has no row of positions: its uncertainties are not read", atom.Name));
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -378,7 +378,7 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     const TTableRows rows = OwnTableRows(lines, block, table.Header);
     TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
-        if (IsNotRead(atom.Name) || !atom.Magnetic) continue;
+        if (AtomNotRead(atom) || !atom.Magnetic) continue;
         const int m = labelled.Next(atom.Name);
         if (m < 0) {
             DebugLog(fmt::format("Atom {} has no row of moments: its uncertainties are not read", atom.Name));

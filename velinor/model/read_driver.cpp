@@ -1,6 +1,7 @@
 #include "velinor/model/read_driver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fmt/format.h>
@@ -27,6 +28,14 @@ TErrorDouble SiteComposition(const TPhase& phase, const TAtom& atom) {
 
 bool SiteCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom) {
     return refinement.OutputNotRead || IsNotRead(phase.GenMult) || IsNotRead(atom.Params[apOcc].Value);
+}
+
+bool SiteRowCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom) {
+    // The values of an atom's row: its place, its Biso and its occupancy.
+    constexpr std::array<TAtomParam, 5> row{apX, apY, apZ, apBiso, apOcc};
+    const auto notRead = [&atom](TAtomParam param) { return IsNotRead(atom.Params[param]); };
+    const bool rowNotRead = std::all_of(row.begin(), row.end(), notRead);
+    return SiteCompositionNotRead(refinement, phase, atom) || rowNotRead;
 }
 
 namespace {

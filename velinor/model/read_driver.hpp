@@ -35,6 +35,11 @@ TErrorDouble SiteComposition(const TPhase& phase, const TAtom& atom);
 // What SiteComposition needs is not read: the output listing, which gives the
 // general multiplicity, or the occupancy itself.
 bool SiteCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom);
+// The same for the composition shown on an atom's row, which is not read
+// either where none of the row's values is (its block not read, or a copy
+// of a block, which no row of the listing gives uncertainties): a row that
+// is not read shows no value derived from it.
+bool SiteRowCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom);
 
 // Composition of phase (from 0) as "STD", "NOERRORS" or "LATEX" text; any other
 // style gives an empty text, a phase with atoms of which a SiteComposition is

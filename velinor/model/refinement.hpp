@@ -361,6 +361,10 @@ inline bool IsNotRead(std::string_view text) { return text == MissingText; }
 inline bool IsNotRead(std::int32_t n) { return n == MissingInt; }
 inline bool IsNotRead(double x) { return x == MissingReal; }
 inline bool IsNotRead(const TErrorDouble& e) { return IsNotRead(e.Value) || IsNotRead(e.Error); }
+// An atom whose block the control file does not give whole: it keeps at most
+// the label of its line, and its N_t, which a block read always gives (an
+// atom of a purely magnetic phase keeps 0), is not read.
+inline bool AtomNotRead(const TAtom& atom) { return IsNotRead(atom.N_t); }
 // e for a computation or a text that takes its value alone when its uncertainty is not read.
 inline TErrorDouble WithoutUnreadError(const TErrorDouble& e) { return {e.Value, IsNotRead(e.Error) ? 0 : e.Error}; }
 

@@ -262,6 +262,7 @@ TBlock BlockAfter(const TTextLines& lines, int header) {
 void ReadMultiplicities(TPhase& phase, const TTextLines& lines, TBlock block) {
     TLabelledRows rows(lines, block.First, block.End);
     for (TAtom& atom : phase.Atoms) {
+        if (AtomNotRead(atom)) continue;
         const int l = rows.Next(atom.Name);
         atom.Mult = l < 0 ? MissingInt : ParseInt(LastWord(lines[l], Blank));
         DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));

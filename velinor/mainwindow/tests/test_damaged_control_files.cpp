@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,7 +138,7 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
         // A line cut short of a word that the read takes: its block is not read.
         {"dsmo-xray", "dsmo", "O1     O       0.54300 -0.01290  0.25000  0.00000   0.50003   0   0   2    0  ", 0,
          "has a damaged block for atom 4 (O1) at line 51 of phase 1 (not read: atom 4 (O1))",
-         {{pgPhases, "not read not read     not read     not read     not read    not read   not read not read not read  "},
+         {{pgPhases, "O1      not read     not read     not read     not read    not read   not read not read not read  "},
           {pgPhases, "Composition: not read Theoretical density: 6.775 g/cm3"},
           {pgPhases, "O2      0.2677       0.2774       0.0351       0.0         1.06274    8    8.50     1.06      "}},
          "O1     O       0.54300 -0.01290  0.25000  0.00000   0.5"},
@@ -156,6 +157,93 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
         for (const auto& [page, line] : damage.Shown)
             EXPECT_TRUE(MemoHoldsLine(window, page, line)) << line << "\n" << window.Memo(page)->text().toStdString();
     }
+}
+
+// CVOSc with the block of V2 (lines 37-38) pasted twice, and with the X of
+// Ca1 (line 39) removed. The warning names the first block beyond the count
+// (line 49, O4's) and the label that stands twice; the copy of V2, which no
+// row of the listing or summary gives uncertainties or a multiplicity, shows
+// no composition beside its values "not read"; the damaged block's row keeps
+// its label, Ca1, and shows no value.
+TEST_F(DamagedControlFiles, ARowThatIsNotReadKeepsItsLabelAndShowsNoValue) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::string v2 = "V2     V      -0.10419 -0.41985  0.25000  0.00000   0.50000   0   0   0    0  \n"
+                           "                181.00   191.00     0.00     0.00      0.00\n";
+    const std::string ca1 = "Ca1    Ca      0.34533  0.24505  0.25000  0.00000   0.50000   0   0   0    0  \n";
+    const std::string notReadValues =
+        " not read     not read     not read     not read    not read   not read not read not read  ";
+    const struct {
+        const char* Edit;
+        std::string From, To;
+        std::string Problem;
+        std::vector<std::string> Rows, NotShown;
+    } cases[] = {
+        {"V2's block pasted twice", v2, v2 + v2,
+         "In the control file \"CVOSc.pcr\", phase 1 holds more atom blocks than its count (Nat = 7) from line 49 on; "
+         "atom V2 stands twice, at lines 37 and 39",
+         {"V2     " + notReadValues},
+         {"O4 "}},
+        {"Ca1's X removed", ca1, "Ca1    Ca      0.24505  0.25000  0.00000   0.50000   0   0   0    0  \n",
+         "The control file \"CVOSc.pcr\" has a damaged block for atom 3 (Ca1) at line 39 of phase 1 (not read: atom 3 "
+         "(Ca1))",
+         {"Ca1    " + notReadValues}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        TTemporaryFolder folder;
+        fs::copy(Real / "cvo-xray-prf-minus3", folder.Path(), fs::copy_options::recursive);
+        const fs::path pcr = folder.Path() / "CVOSc.pcr";
+        std::string text = ReadText(pcr);
+        const std::size_t at = text.find(c.From);
+        ASSERT_NE(at, std::string::npos);
+        WriteText(pcr, text.replace(at, c.From.size(), c.To));
+        UserInterface.Calls.clear();
+        TfrmMain& window = Open({QString::fromStdString(pcr.string())});
+        window.resize(1100, 760);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(UserInterface.Texts(TKind::Warning),
+                  std::vector<QString>{QString::fromStdString(c.Problem + ": what the read missed is shown as \"not read\".")});
+        const std::string phases = window.Memo(pgPhases)->text().toStdString();
+        for (const std::string& row : c.Rows) EXPECT_TRUE(MemoHoldsLine(window, pgPhases, row)) << row << "\n" << phases;
+        for (const std::string& label : c.NotShown) EXPECT_EQ(phases.find("\n" + label), std::string::npos) << label;
+        EXPECT_EQ(phases.find("-99"), std::string::npos);
+        window.Action("acPhases")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().toImage().save(QString("row_not_read_%1.png").arg(&c - cases)));
+    }
+}
+
+// The atom header comment of CVOSc edited as a user edits it in the editor
+// ("Biso" written "B", "Occ" "Occup", "In Fin" "InFin", a word inserted before
+// "/Codes"), saved, and read again with F5: Tarvik reads no comment, and the
+// pages are those of the whole file, with no warning.
+TEST_F(DamagedControlFiles, AnEditedAtomHeaderCommentLeavesThePagesAsTheyWere) {
+    SKIP_WITHOUT_REAL_DATA();
+    TTemporaryFolder folder;
+    fs::copy(Real / "cvo-xray-prf-minus3", folder.Path(), fs::copy_options::recursive);
+    const fs::path pcr = folder.Path() / "CVOSc.pcr";
+    TfrmMain& window = Open({QString::fromStdString(pcr.string())});
+    window.resize(1100, 760);
+    window.show();
+    QCoreApplication::processEvents();
+    const std::array<QString, 3> whole{window.Memo(pgPhases)->text(), window.Memo(pgProfile)->text(),
+                                       window.Memo(pgRef)->text()};
+    const std::string header = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes";
+    std::string text = ReadText(pcr);
+    ASSERT_NE(text.find(header), std::string::npos);
+    WriteText(pcr, text.replace(text.find(header), header.size(),
+                                "!Atom   Typ       X        Y        Z     B       Occup     InFin N_t Spc Xtra /Codes"));
+    UserInterface.Calls.clear();
+    window.Action("acReload")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UserInterface.Texts(TKind::Warning), std::vector<QString>{});
+    EXPECT_EQ(window.Memo(pgPhases)->text(), whole[0]);
+    EXPECT_EQ(window.Memo(pgProfile)->text(), whole[1]);
+    EXPECT_EQ(window.Memo(pgRef)->text(), whole[2]);
+    window.Action("acPhases")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().toImage().save("atom_header_edited.png"));
 }
 
 // A real folder whose summary is a folder and whose listing a symbolic link to

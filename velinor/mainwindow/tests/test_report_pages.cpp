@@ -406,7 +406,8 @@ std::string AtomRow(const std::vector<std::string>& lines, const std::string& na
 
 // Compos. (8 x occupancy) and Frac. (Compos. / 4) by hand: a number that could
 // not be read never enters them. An unread uncertainty leaves the value alone,
-// an unread value or multiplicity leaves "not read".
+// an unread value or multiplicity leaves "not read", and so does a row none of
+// whose values is read.
 TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
     const struct {
         const char* Name;
@@ -417,6 +418,12 @@ TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
          " 4.00     1.00      "},
         {"occupancy", [](TPhase& p) { p.Atoms[0].Params[apOcc].Value = MissingReal; }, " not read not read  "},
         {"general multiplicity", [](TPhase& p) { p.GenMult = MissingInt; }, " not read not read  "},
+        // A row of which no value is read, as a copy of a block that no row of the listing gives.
+        {"every uncertainty of its row",
+         [](TPhase& p) {
+             for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) p.Atoms[0].Params[param].Error = MissingReal;
+         },
+         " not read not read  "},
         {"site multiplicity 0 and no uncertainty",
          [](TPhase& p) {
              p.Atoms[0].Mult = 0;

@@ -416,6 +416,12 @@ TEST(SummaryExport, NumbersThatCouldNotBeReadEnterNoArithmetic) {
         EXPECT_NE(ExportPhaseInfo(r, "LATEX", preferences).find("\nSi& 0.125& 0.125& 0.125& 0.45("), std::string::npos);
     }
     EXPECT_NE(ExportPhaseInfo(r, "LATEX", Plain).find("&not read&8& 8.01\\\\ \n"), std::string::npos);
+    // A row none of whose values is read gives no composition either.
+    for (TAtomParam param : {apX, apY, apZ, apBiso}) phase.Atoms[0].Params[param].Error = MissingReal;
+    EXPECT_NE(ExportPhaseInfo(r, "TAB", Plain).find("\nSi\tnot read\tnot read\tnot read\tnot read\tnot read\t8\tnot read\n"),
+              std::string::npos)
+        << ExportPhaseInfo(r, "TAB", Plain);
+    for (TAtomParam param : {apX, apY, apZ, apBiso}) phase.Atoms[0].Params[param].Error = 0;
     phase.CellA.SetError(0, MissingReal);
     phase.CellB.SetValue(0, MissingReal);
     phase.CellVolume.SetItem(0, 0, 0);

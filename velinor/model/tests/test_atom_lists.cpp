@@ -161,6 +161,15 @@ std::string WithBlocks(const std::vector<std::string>& lines, const std::vector<
     return text + LinesText(lines, end, lines.size() - end);
 }
 
+// The line (from 1) at which the block at `position` of `order` begins in the
+// text that WithBlocks makes.
+std::size_t BlockLine(const std::vector<TAtomBlock>& blocks, const std::vector<std::size_t>& order,
+                      std::size_t position) {
+    std::size_t line = blocks.front().First + 1;
+    for (std::size_t i = 0; i < position; ++i) line += blocks[order[i]].Lines;
+    return line;
+}
+
 std::vector<std::string> SortedWords(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
@@ -185,9 +194,17 @@ TAtom CopyOf(TAtom atom, const TFolderCopy& folder) {
     return atom;
 }
 
-void ExpectAtomNotRead(const TAtom& atom, const std::string& where) {
-    EXPECT_EQ(atom.Name, "-") << where;
-    for (const TErrorDouble& param : atom.Params) EXPECT_EQ(param.Value, MissingReal) << where;
+// An atom not read: at most the label of its line, and no value, uncertainty
+// or multiplicity, not even those of the summary's and the listing's rows
+// of that label.
+void ExpectAtomNotRead(const TAtom& atom, const std::string& name, const std::string& where) {
+    EXPECT_EQ(atom.Name, name) << where;
+    EXPECT_TRUE(AtomNotRead(atom)) << where;
+    EXPECT_EQ(atom.Mult, MissingInt) << where;
+    for (const TErrorDouble& param : atom.Params) {
+        EXPECT_EQ(param.Value, MissingReal) << where;
+        EXPECT_EQ(param.Error, MissingReal) << where;
+    }
 }
 
 // The words of a line before its comment, as spans of its text.
@@ -203,8 +220,9 @@ std::vector<velinor::testing::TWordSpan> ValueWordSpans(const std::string& line)
 
 // The read of a copy whose atom k of phase p has an edited block, with its
 // atom line atomLine: the warning names the atom by the label of that line,
-// where the line gives one; the atom is not read, every other atom is the
-// whole file's or not read, and the phase's composition is not read.
+// where the line gives one, and so does its row; the atom is not read, every
+// other atom is the whole file's or not read, and the phase's composition is
+// not read.
 void ExpectDamagedBlockTold(const TRead& read, const TPhase& wholePhase, int p, std::size_t k,
                             const std::string& atomLine, const std::string& where) {
     const std::string atom = fmt::format("atom {}", k + 1);
@@ -214,9 +232,9 @@ void ExpectDamagedBlockTold(const TRead& read, const TPhase& wholePhase, int p, 
         << where << "\n" << read.Messages.Warnings[0];
     const TPhase& phase = read.Refinement->GetPhase(p);
     ASSERT_EQ(phase.AtomCount(), wholePhase.AtomCount()) << where;
-    ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), where);
+    ExpectAtomNotRead(phase.GetAtom(static_cast<int>(k)), BeginsWithLabel(atomLine) ? Label(atomLine) : "-", where);
     for (int a = 0; a < phase.AtomCount(); ++a)
-        if (!IsNotRead(phase.GetAtom(a).Name)) {
+        if (!AtomNotRead(phase.GetAtom(a))) {
             EXPECT_EQ(phase.GetAtom(a), wholePhase.GetAtom(a)) << where << ": atom " << a + 1;
         }
     EXPECT_EQ(phase.Composition, "not read") << where;
@@ -290,10 +308,11 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
 // Every atom block of every phase doubled (pasted twice), deleted, and
 // swapped with each other block of its phase. A swap reads without a warning,
 // each atom with its own values and its own rows' uncertainties. A doubled
-// block is told, the atoms up to the count are those of the edited file with
-// their own rows (the copy has none), and the composition is not read; a
-// deleted one leaves the last atom not read, is told, and so is the
-// composition. The other phases read as in the whole file.
+// block is told with the line of the first block beyond the count and the
+// label that stands twice, the atoms up to the count are those of the
+// edited file with their own rows (the copy has none), and the composition
+// is not read; a deleted one leaves the last atom not read, is told, and so
+// is the composition. The other phases read as in the whole file.
 TEST(AtomList, EveryAtomBlockDoubledDeletedOrSwappedReadsAsWritten) {
     SKIP_WITHOUT_REAL_DATA();
     int reads = 0;
@@ -323,7 +342,7 @@ TEST(AtomList, EveryAtomBlockDoubledDeletedOrSwappedReadsAsWritten) {
                     if (a < expected.size())
                         EXPECT_EQ(phase.Atoms[a], expected[a]) << where << ": atom " << a + 1;
                     else
-                        ExpectAtomNotRead(phase.Atoms[a], where);
+                        ExpectAtomNotRead(phase.Atoms[a], "-", where);
                 }
                 const std::string& composition = whole.GetPhase(p).Composition;
                 if (warning.empty())
@@ -347,8 +366,13 @@ TEST(AtomList, EveryAtomBlockDoubledDeletedOrSwappedReadsAsWritten) {
                 withCopy.insert(withCopy.begin() + static_cast<std::ptrdiff_t>(k) + 1, CopyOf(atoms[k], folder));
                 withCopy.pop_back();
                 without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
-                check(doubled, fmt::format("phase {} holds more atom blocks than its count (Nat = {})", p + 1, n), withCopy,
-                      label + "'s block doubled");
+                // The first block beyond the count is the last one; the label stands on the block and its copy.
+                check(doubled,
+                      fmt::format("phase {} holds more atom blocks than its count (Nat = {}) from line {} on; atom {} "
+                                  "stands twice, at lines {} and {}",
+                                  p + 1, n, BlockLine(blocks, doubled, n), label, BlockLine(blocks, doubled, k),
+                                  BlockLine(blocks, doubled, k + 1)),
+                      withCopy, label + "'s block doubled");
                 check(deleted, fmt::format("phase {} holds {} atom blocks, fewer than its count (Nat = {})", p + 1, n - 1, n),
                       without, label + "'s block deleted");
                 for (std::size_t j = k + 1; j < n; ++j) {
@@ -441,7 +465,9 @@ TEST(AtomList, HandEditsOfRealFilesReadAsWritten) {
     const TExpectedAtom v2Own{"V2", {{apX, {-0.10419, 0.00012}}, {apY, {-0.41985, 0.00017}}}};
     const TExpectedAtom v2Copy{"V2", {{apX, {-0.10419, MissingReal}}, {apY, {-0.41985, MissingReal}}}};
     const TExpectedAtom ca1Own{"Ca1", {{apX, {0.34533, 0.00016}}, {apY, {0.24505, 0.00024}}, {apOcc, {0.5, 0}}}};
-    const TExpectedAtom notRead{"-", {{apX, {MissingReal, MissingReal}}, {apOcc, {MissingReal, MissingReal}}}};
+    const auto notRead = [](const char* name) {
+        return TExpectedAtom{name, {{apX, {MissingReal, MissingReal}}, {apOcc, {MissingReal, MissingReal}}}};
+    };
     const TExpectedAtom o1{"O1", {{apX, {-0.16158, 0.00047}}}}, o2{"O2", {{apX, {-0.02430, 0.00047}}}},
         o3{"O3", {{apX, {0.21587, 0.00045}}}}, o4{"O4", {{apX, {-0.42558, 0.00044}}}};
     const std::string missed = ": what the read missed is shown as \"not read\".";
@@ -456,14 +482,15 @@ TEST(AtomList, HandEditsOfRealFilesReadAsWritten) {
          edited(38, 1, "Ca1    Ca      0.24505  0.25000  0.00000   0.50000   0   0   0    0  \n"),
          {"The control file \"CVOSc.pcr\" has a damaged block for atom 3 (Ca1) at line 39 of phase 1 (not read: atom "
           "3 (Ca1))" + missed},
-         {v1, v2Own, notRead, o1, o2, o3, o4}, "not read"},
+         {v1, v2Own, notRead("Ca1"), o1, o2, o3, o4}, "not read"},
         {"V2's block pasted twice", edited(36, 2, v2 + v2),
-         {"In the control file \"CVOSc.pcr\", phase 1 holds more atom blocks than its count (Nat = 7)" + missed},
+         {"In the control file \"CVOSc.pcr\", phase 1 holds more atom blocks than its count (Nat = 7) from line 49 "
+          "on; atom V2 stands twice, at lines 37 and 39" + missed},
          {v1, v2Own, v2Copy, ca1Own, o1, o2, o3}, "not read"},
         {"V2's and Ca1's blocks swapped", edited(36, 4, ca1 + v2), {}, {v1, ca1Own, v2Own, o1, o2, o3, o4}, "V8 Ca4 O16 "},
         {"V2's block deleted", edited(36, 2, ""),
          {"In the control file \"CVOSc.pcr\", phase 1 holds 6 atom blocks, fewer than its count (Nat = 7)" + missed},
-         {v1, ca1Own, o1, o2, o3, o4, notRead}, "not read"},
+         {v1, ca1Own, o1, o2, o3, o4, notRead("-")}, "not read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Edit);
@@ -482,7 +509,7 @@ TEST(AtomList, HandEditsOfRealFilesReadAsWritten) {
               std::string::npos)
         << read.Messages.Warnings[0];
     const TPhase& phase = read.Refinement->GetPhase(0);
-    ExpectAtoms(phase, {notRead,
+    ExpectAtoms(phase, {notRead("U1_1"),
                         {"U1_2", {{apR3, {0.6, 0}}, {apOcc, {0.25, 0}}}},
                         {"Rh1_1", {{apOcc, {0.01, 0}}}},
                         {"Rh1_2", {{apOcc, {0.02, 0}}}},
@@ -722,6 +749,7 @@ TEST(AtomList, NatZeroAboveAtomBlocksIsTold) {
     for (const std::filesystem::path& file : ControlFilesWithAtoms()) {
         const TFolderCopy folder(file);
         const std::vector<std::string>& lines = folder.Lines();
+        const std::vector<std::vector<TAtomBlock>> blocks = AtomBlocks(lines);
         std::vector<std::size_t> natLines;
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
             if (lines[i].starts_with("!Nat ")) natLines.push_back(i + 1);
@@ -738,7 +766,8 @@ TEST(AtomList, NatZeroAboveAtomBlocksIsTold) {
             ASSERT_EQ(read.Error, "") << where;
             EXPECT_EQ(read.Messages.Warnings,
                       std::vector<std::string>{folder.Warning(
-                          fmt::format("phase {} holds more atom blocks than its count (Nat = 0)", p + 1))})
+                          fmt::format("phase {} holds more atom blocks than its count (Nat = 0) from line {} on", p + 1,
+                                      blocks[static_cast<std::size_t>(p)].front().First + 1))})
                 << where;
             EXPECT_EQ(read.Refinement->GetPhase(p).AtomCount(), 0) << where;
             EXPECT_EQ(read.Refinement->GetPhase(p).Composition, "not read") << where;

@@ -735,7 +735,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
-             EXPECT_EQ(phase.GetAtom(1).Name, "-");
+             EXPECT_EQ(phase.GetAtom(1).Name, "Ti1");  // the label of its line
              EXPECT_EQ(phase.GetAtom(1).Params[apOcc].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(2).Name, "O1");
              EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apOcc].Value, 0.25);
@@ -780,7 +780,7 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
          "has a damaged block for atom 3 (O1) at line 44 of phase 1 (not read: atom 3 (O1))",
          [](const TRefinement& r) {
              const TPhase& phase = r.GetPhase(0);
-             EXPECT_EQ(phase.GetAtom(2).Name, "-");
+             EXPECT_EQ(phase.GetAtom(2).Name, "O1");
              EXPECT_EQ(phase.GetAtom(2).Params[apBiso].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(2).Params[apZ].Value, MissingReal);
              EXPECT_EQ(phase.GetAtom(3).Name, "O2");
@@ -800,14 +800,14 @@ TEST(ControlFile, MissingBlocksGiveOneWarningAndTheMarks) {
                   "      0.00410  0.00410  0.00520  0.00000  0.00000"),
          "has a damaged block for atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))",
          [](const TRefinement& r) {
-             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "-");
+             EXPECT_EQ(r.GetPhase(0).GetAtom(1).Name, "Ti1");
              EXPECT_EQ(r.GetPhase(0).GetAtom(2).Name, "O1");
          }},
         {"moment line cut before its magnetic phase",
          Replaced(TwoPat(), "   0.00000   0.00000   0.00000   0.00000 <-MagPar", "   0.00000   0.00000   0.00000"),
          "has a damaged block for atom 1 (Mn1) at line 103 of phase 2 (not read: atom 1 (Mn1))",
          [](const TRefinement& r) {
-             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "-");
+             EXPECT_EQ(r.GetPhase(1).GetAtom(0).Name, "Mn1");
              EXPECT_EQ(r.GetPhase(1).GetAtom(1).Name, "O1");
          }},
         {"region line cut to one number", Replaced(Single(), "      120.00      180.00", "      120.00"),
@@ -1198,7 +1198,8 @@ TEST(ControlFile, AnAtomBlockLineHoldsTheWordsOfItsKind) {
         if (c.Told) {
             EXPECT_NE(missing.Warning("case.pcr").find("has a damaged block for atom 1 ("), std::string::npos)
                 << missing.Warning("case.pcr");
-            EXPECT_EQ(phase.GetAtom(0).Name, "-");
+            EXPECT_TRUE(AtomNotRead(phase.GetAtom(0)));
+            EXPECT_EQ(phase.GetAtom(0).Name, c.Block.substr(0, c.Block.find(' ')));  // the label of its line
         }
         for (const auto& [param, value] : c.Values) EXPECT_DOUBLE_EQ(phase.GetAtom(0).Params[param].Value, value) << param;
         EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apZ].Value, 0.486);
@@ -1768,7 +1769,8 @@ TEST(ControlFile, ANumberAppendedToARealRegionOrBankLineIsTold) {
 
 // After a damaged atom block each atom from it on is found by the shape of
 // the blocks from the phase's end back: a line doubled, deleted or with an N_t
-// that is no number moves no atom, and the warning names every atom not read.
+// that is no number moves no atom, and the warning names every atom not read;
+// the damaged block's atom, when it is not read, keeps the label of its line.
 // Names and values from old-layout/single.pcr: Ba1, Ti1 (four lines), O1, O2.
 TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
     const std::string ba1 = "Ba1    BA+2    0.00000  0.00000  0.00000  0.35000   0.12500   0   0   0    0\n";
@@ -1782,19 +1784,24 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         TEdits edits;
         const char* problem;
         std::vector<std::string> names;
+        std::vector<bool> read;
     } cases[] = {
         // a doubled line leaves a copy of the atom's own below its first line
-        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 (Ba1) at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+        {"Ba1's line doubled", {{ba1, ba1 + ba1}}, "atom 1 (Ba1) at line 38 of phase 1", {"Ba1", "Ti1", "O1", "O2"},
+         {true, true, true, true}},
         {"Ba1's codes doubled", {{ba1Codes, ba1Codes + ba1Codes}}, "atom 2 at line 40 of phase 1",
-         {"Ba1", "Ti1", "O1", "O2"}},
+         {"Ba1", "Ti1", "O1", "O2"}, {true, true, true, true}},
         {"Ba1's codes deleted", {{ba1Codes, ""}}, "atom 1 (Ba1) at line 38 of phase 1 (not read: atom 1 (Ba1))",
-         {"-", "Ti1", "O1", "O2"}},
-        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 (O1) at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"}},
+         {"Ba1", "Ti1", "O1", "O2"}, {false, true, true, true}},
+        {"O1's line doubled", {{o1, o1 + o1}}, "atom 3 (O1) at line 44 of phase 1", {"Ba1", "Ti1", "O1", "O2"},
+         {true, true, true, true}},
         {"Ti1's N_t no number", {{ti1, Replaced(ti1, "0   2    0", "0   x    0")}},
-         "atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))", {"Ba1", "-", "O1", "O2"}},
+         "atom 2 (Ti1) at line 40 of phase 1 (not read: atom 2 (Ti1))", {"Ba1", "Ti1", "O1", "O2"},
+         {true, false, true, true}},
         // the last atom's line doubled leaves the blocks before it unknown
         {"Ba1's codes deleted, O2's line doubled", {{ba1Codes, ""}, {o2, o2 + o2}},
-         "atom 1 (Ba1) at line 38 of phase 1 (not read: atoms 1 (Ba1), 2 and 3)", {"-", "-", "-", "O2"}},
+         "atom 1 (Ba1) at line 38 of phase 1 (not read: atoms 1 (Ba1), 2 and 3)", {"Ba1", "-", "-", "O2"},
+         {false, false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -1809,20 +1816,21 @@ TEST(ControlFile, ADamagedAtomBlockMovesNoLaterAtom) {
         for (int k = 0; k < 4; ++k) {
             const TAtom& atom = phase.GetAtom(k);
             EXPECT_EQ(atom.Name, c.names[static_cast<std::size_t>(k)]) << "atom " << k + 1;
-            EXPECT_EQ(atom.N_t == MissingInt, atom.Name == "-") << atom.Name;
+            EXPECT_EQ(AtomNotRead(atom), !c.read[static_cast<std::size_t>(k)]) << atom.Name;
+            if (AtomNotRead(atom)) EXPECT_EQ(atom.Mult, MissingInt) << atom.Name;
         }
-        if (c.names[3] == "O2") {
+        if (c.read[3]) {
             EXPECT_DOUBLE_EQ(phase.GetAtom(3).Params[apZ].Value, 0.486);
         }
-        if (c.names[1] == "Ti1") {
+        if (c.read[1]) {
             EXPECT_DOUBLE_EQ(phase.GetAtom(1).Params[apB33].Value, 0.0052);
         }
     }
 }
 
-// Every line of every real control file doubled, and deleted: each atom that
-// the read gives a name is the atom the whole file has in that place, with
-// all its values; a damaged block moves none of them. The whole files' atoms
+// Every line of every real control file doubled, and deleted: each atom read
+// is the atom the whole file has in that place, with all its values, and one
+// not read keeps at most that atom's label; a damaged block moves none of them. The whole files' atoms
 // are those of RealFolders, typed from their text.
 TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
     SKIP_WITHOUT_REAL_DATA();
@@ -1843,7 +1851,13 @@ TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
                     const TPhase& phase = read->GetPhase(p);
                     if (phase.AtomCount() != whole->GetPhase(p).AtomCount()) continue;
                     for (int k = 0; k < phase.AtomCount(); ++k) {
-                        if (IsNotRead(phase.GetAtom(k).Name)) continue;
+                        if (AtomNotRead(phase.GetAtom(k))) {
+                            const std::string& name = phase.GetAtom(k).Name;
+                            EXPECT_TRUE(IsNotRead(name) || name == whole->GetPhase(p).GetAtom(k).Name)
+                                << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
+                                << ": atom " << k + 1 << " of phase " << p + 1 << " not read as " << name;
+                            continue;
+                        }
                         ++atomsRead;
                         EXPECT_EQ(phase.GetAtom(k), whole->GetPhase(p).GetAtom(k))
                             << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
