@@ -57,10 +57,14 @@ struct TCell {
     int Width;
 };
 
-// The cells padded to their widths; a longer text shifts the rest of the row.
+// The cells padded to their widths; a longer text shifts the rest of the row,
+// and a blank keeps it from running into a next cell's text that has none.
 std::string Row(std::initializer_list<TCell> cells) {
     std::string row;
-    for (const TCell& cell : cells) row += PadRight(cell.Text, cell.Width);
+    for (const TCell& cell : cells) {
+        if (!row.empty() && row.back() != ' ' && !cell.Text.starts_with(' ')) row += ' ';
+        row += PadRight(cell.Text, cell.Width);
+    }
     return row;
 }
 
@@ -124,8 +128,8 @@ struct TReportBase {
     }
     // A value(esd) with the uncertainty scaled by factor, followed by its unit.
     std::string ValueText(const TErrorDouble& e, double factor, std::string_view unit = {}) const {
-        return ValueOrNotRead(IsNotRead(e), e.ErrorScaled(factor).ToStr(-1, false, Preferences.ErrorLength) +
-                                                std::string(unit));
+        return ValueOrNotRead(IsNotRead(e.Value),
+                              ValueWithErrorText(e, factor, -1, false, Preferences.ErrorLength) + std::string(unit));
     }
     // A number with fixed decimals followed by its unit.
     static std::string FixedText(double x, int decimals, std::string_view unit = {}) {
@@ -146,7 +150,9 @@ class TPhasesReport : TReportBase {
 public:
     using TReportBase::TReportBase;
 
+    // A control file changed since its run is said once, above the phases.
     void Write() {
+        if (!Refinement.RunDifferenceNote.empty()) Line(Writer, {{Refinement.RunDifferenceNote, Kinds.BoldKind}});
         Line(Writer, {{"Title: ", TextKind}, {Text(Refinement.Title), Kinds.BoldKind}});
         for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
     }
@@ -305,7 +311,7 @@ private:
     void WritePropagationVectors(const TPhase& phase) {
         if (!phase.PureMagnetic && !phase.HasMagneticAtoms() && phase.Nvk == 0) return;
         const auto component = [&](const TErrorDouble& k) {
-            return OrNotRead(IsNotRead(k), k.ErrorScaled(F0()).ToStr(-1, true, Preferences.ErrorLength));
+            return OrNotRead(IsNotRead(k.Value), ValueWithErrorText(k, F0(), -1, true, Preferences.ErrorLength));
         };
         for (int k = 0; k < phase.PropagationVectorCount(); ++k) {
             const TPropagationVector v = phase.GetPropagationVector(k);
@@ -708,11 +714,12 @@ private:
             Line(Writer, {{"Monochromator polarization correction: ", T}, {FixedText(pattern.Cthm, 3), B}});
         Line(Writer, {{"Absorption correction: ", T}, {FixedText(pattern.muR, 3), B}});
         Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {FixedText(pattern.AsyLim, 3), B}});
-        Line(Writer, {{"Zero shift: ", T},
-                      {OrNotRead(IsNotRead(pattern.Zero) || IsNotRead(pattern.Zero_e),
-                                 ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
-                                                 Preferences.ErrorLength)),
-                       B}});
+        const double zero = pattern.Zero + pattern.ZeroIRF;
+        const int e = Preferences.ErrorLength;
+        const std::string zeroText = IsNotRead(pattern.Zero_e)
+                                         ? WithErrorNotRead(ValueErrorToStr(-1, false, false, zero, 0, e))
+                                         : ValueErrorToStr(-1, false, false, zero, pattern.Zero_e, e);
+        Line(Writer, {{"Zero shift: ", T}, {OrNotRead(IsNotRead(pattern.Zero), zeroText), B}});
     }
 
     // The regions read; a pattern whose control file lacks some of its Nex says so.

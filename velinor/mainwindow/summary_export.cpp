@@ -150,7 +150,7 @@ private:
     std::string RFactorText(const TReadReal& r) const { return FromOutput(ReadRealText(r), IsNotRead(r)); }
 
     std::string ValueText(const TErrorDouble& e, double s) const {
-        return OrNotRead(IsNotRead(e), e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength));
+        return OrNotRead(IsNotRead(e.Value), ValueWithErrorText(e, s, -1, false, Preferences.ErrorLength));
     }
     // Weight fractions are never scaled; percent is the text after the number.
     std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {

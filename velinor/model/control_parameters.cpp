@@ -319,7 +319,7 @@ std::vector<std::string> NumberedKeys(std::string_view key, int count) {
 bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPhaseBlock& block, int start) {
     const TTextLines& lines = block.Lines;
     const TRefinedHeader scale{{"Scale"}, "! Scale …"};
-    const TValueWords scaleWords{{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}};
+    const TValueWords scaleWords{{&TPhase::Scale, 1}, {&TPhase::Bov, 3}, {&TPhase::Shape1, 2}};
     if (pattern.Uni != 0) {
         ReadRefinedValues(phase, i, block, scale, start, scaleWords);
         const int below = pattern.Res == 1 || pattern.Res == 5 ? 2 : 1;
@@ -413,8 +413,8 @@ std::vector<TErrorArray TPhase::*> ProfileFields(const TPattern& pattern) {
     std::vector<TErrorArray TPhase::*> fields{&TPhase::CellA,     &TPhase::CellB,    &TPhase::CellC,
                                               &TPhase::CellAlpha, &TPhase::CellBeta, &TPhase::CellGamma};
     if (pattern.Uni != 0 || pattern.Int == 0)
-        fields.insert(fields.end(), {&TPhase::Bov, &TPhase::Shape1, &TPhase::U, &TPhase::V, &TPhase::W,
-                                     &TPhase::X, &TPhase::Y});
+        fields.insert(fields.end(), {&TPhase::Scale, &TPhase::Bov, &TPhase::Shape1, &TPhase::U, &TPhase::V,
+                                     &TPhase::W, &TPhase::X, &TPhase::Y});
     if (pattern.Uni != 0) fields.push_back(&TPhase::Gam0);
     return fields;
 }

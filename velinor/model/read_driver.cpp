@@ -93,6 +93,17 @@ std::string AmountText(const TElementAmount& e, std::string_view style, int erro
     return {};
 }
 
+// Until the run's summary or listing gives it, the uncertainty of a value that
+// the run refines is not known: where neither does, it stays not read, never
+// the exact value of an uncertainty 0. A run that refines nothing gives none.
+void MarkRefinedUncertaintiesNotRead(TRefinement& refinement) {
+    if (refinement.RefinesNothing()) return;
+    for (TPhase& phase : refinement.Phases)
+        for (TAtom& atom : phase.Atoms)
+            for (std::size_t p = 0; p < atom.Params.size(); ++p)
+                if (atom.Refined[p]) atom.Params[p].Error = MissingReal;
+}
+
 }  // namespace
 
 std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
@@ -125,10 +136,12 @@ void ReadTVK(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
         DebugLog("RadTVK -> error reading PCR file");
         return;
     }
+    MarkRefinedUncertaintiesNotRead(refinement);
     ReadSUM(refinement, files, messages);
     ReadOUT(refinement, files, messages);
     // Said once per read, where it stops no one who reloads during a run.
     for (const std::string& note : refinement.IncompleteNotes) AddStatusText(messages, note);
+    if (!refinement.RunDifferenceNote.empty()) AddStatusText(messages, refinement.RunDifferenceNote);
     DebugLog("ReadTVK -> Extracting atoms types");
     for (TPhase& phase : refinement.Phases)
         for (TAtom& atom : phase.Atoms) atom.aType = AtomTypeFromName(atom.Name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -197,7 +198,7 @@ bool TPhase::HasMagneticAtoms() const {
 
 void TPhase::SetPatternCount(int n) {
     const std::size_t count = ListCount(n);
-    ResizeAll(count, Bov, Shape1, U, V, W, X, Y, Gam0, Scales, Extinctions, CellA, CellB, CellC,
+    ResizeAll(count, Scale, Bov, Shape1, U, V, W, X, Y, Gam0, Scales, Extinctions, CellA, CellB, CellC,
               CellAlpha, CellBeta, CellGamma, CellVolume, WeightFraction, BraggR, RfFactor,
               MagneticR, NuclearR, Refni, SharpReflections, NPIntensity, NPProfile,
               PrefOrientation, MicSize, MicStrain, Contributes, ProfileFunction);
@@ -287,6 +288,18 @@ TRefinement::~TRefinement() {
     DebugLog("after TRefinement.Destroy");
 }
 
+std::string ValueWithErrorText(const TErrorDouble& e, double factor, int decimals, bool fraction,
+                               int errorLength) {
+    if (IsNotRead(e.Error)) return WithErrorNotRead(TErrorDouble(e.Value).ToStr(decimals, fraction, errorLength));
+    return e.ErrorScaled(factor).ToStr(decimals, fraction, errorLength);
+}
+
+bool TRefinement::RefinesNothing() const {
+    return !Patterns.empty() && std::all_of(Patterns.begin(), Patterns.end(), [](const TPattern& p) {
+               return std::abs(p.Job) == 2 || std::abs(p.Job) == 3;
+           });
+}
+
 double TRefinement::UncertaintyFactor(int pattern, bool applyScor) const {
     if (!applyScor || SummaryNotRead) return 1.0;
     const double scor = GetPattern(pattern).Scor;
@@ -316,6 +329,9 @@ void TRefinement::Clear() {
     SummaryIncomplete = false;
     OutputIncomplete = false;
     IncompleteNotes.clear();
+    SummaryDiffers = false;
+    OutputDiffers = false;
+    RunDifferenceNote.clear();
     DebugLog("END -> TRefinement.Clear");
 }
 

@@ -141,6 +141,9 @@ struct TAtom {
     std::string aType;  // element symbol, derived from Name
     std::string mType;  // magnetic form-factor type
     std::array<TErrorDouble, AtomParamCount> Params{};
+    // The control file's code of the parameter is not 0: the run refines it.
+    // A parameter without a codes line counts as not refined.
+    std::array<bool, AtomParamCount> Refined{};
     std::int32_t Mult = 1;
     bool Isotropic = true;
     bool Magnetic = false;
@@ -220,7 +223,7 @@ struct TPhase {
     TPropV PropV;
     // Per pattern; the error slot holds the anisotropy, -999 "cannot be calculated".
     TErrorArray MicSize, MicStrain;
-    TErrorArray Bov, Shape1, U, V, W, X, Y, Gam0;
+    TErrorArray Scale, Bov, Shape1, U, V, W, X, Y, Gam0;
     TErrorArray CellA, CellB, CellC, CellAlpha, CellBeta, CellGamma, CellVolume;
     TScales Scales;
     TExtinstions Extinctions;
@@ -303,6 +306,12 @@ public:
     bool OutputIncomplete = false;
     // One note for each incomplete file, naming it, for the user.
     std::vector<std::string> IncompleteNotes;
+    // Set by ReadSUM and ReadOUT when a row of their file prints another value
+    // than the control file's: the control file changed after that run. The
+    // note says so, naming the first such file; empty when the files agree.
+    bool SummaryDiffers = false;
+    bool OutputDiffers = false;
+    std::string RunDifferenceNote;
 
     TRefinement();
     ~TRefinement();
@@ -340,6 +349,9 @@ public:
     bool PhaseHasMIC(int phase) const;
     bool IsFirstPatternWithMIC(int pattern, int phase) const;
 
+    // Every pattern is a calculation (Job ±2 or ±3): the run refines nothing.
+    bool RefinesNothing() const;
+
     // The factor of pattern's uncertainties: its Scor when applied. Without the
     // summary, or with a Scor that it lacks or could not read, the uncertainties stay as read. Raises
     // "Invalid Pattern index!" when Scor is needed and there is no such pattern.
@@ -367,6 +379,15 @@ inline bool IsNotRead(const TErrorDouble& e) { return IsNotRead(e.Value) || IsNo
 inline bool AtomNotRead(const TAtom& atom) { return IsNotRead(atom.N_t); }
 // e for a computation or a text that takes its value alone when its uncertainty is not read.
 inline TErrorDouble WithoutUnreadError(const TErrorDouble& e) { return {e.Value, IsNotRead(e.Error) ? 0 : e.Error}; }
+
+// The value(esd) text of a read value (TErrorDouble::ToStr) with its
+// uncertainty multiplied by factor. One whose uncertainty is not read is
+// written as the value followed by "(not read)", " 0.19749(not read)", never
+// as an exact value.
+std::string ValueWithErrorText(const TErrorDouble& e, double factor, int decimals, bool fraction,
+                               int errorLength);
+// The same mark after a text of the value alone.
+inline std::string WithErrorNotRead(std::string valueText) { return valueText + "(" + std::string(NotReadText) + ")"; }
 
 // text, or NotReadText when the value's file was not read.
 inline std::string OrNotRead(bool notRead, std::string text) {

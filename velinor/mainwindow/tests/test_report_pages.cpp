@@ -205,8 +205,9 @@ TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
 }
 
 // An atom whose line the summary's atom block lacks, and a beta esd that the
-// summary does not give (GetAtomsSUM): "not read" in their cells, never -999
-// or a fraction computed with it. Cells padded by hand to the table's widths.
+// summary does not give (GetAtomsSUM): "not read" in their cells, after the
+// value whose uncertainty it is, never -999 or a fraction computed with it.
+// Cells padded by hand to the table's widths.
 TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     TRefinement refinement;
     refinement.SetPatternsCount(1);
@@ -225,7 +226,7 @@ TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     reports.Print(refinement);
     const auto& phases = reports.Lines(0);
     EXPECT_TRUE(HasLine(phases, "Mn1     0.5          0.0          0.0          0.0         0.5        not read 4.00     not read  "));
-    EXPECT_TRUE(HasLine(phases, "        0.010(1)     not read     0.0          0.0          0.0          0.0                  "));
+    EXPECT_TRUE(HasLine(phases, "        0.010(1)     0.02(not read) 0.0          0.0          0.0          0.0                  "));
 }
 
 // A refinement as the control-file reader leaves it when the file lacks the
@@ -407,7 +408,8 @@ std::string AtomRow(const std::vector<std::string>& lines, const std::string& na
 // Compos. (8 x occupancy) and Frac. (Compos. / 4) by hand: a number that could
 // not be read never enters them. An unread uncertainty leaves the value alone,
 // an unread value or multiplicity leaves "not read", and so does a row none of
-// whose values is read.
+// whose values is read. An occupancy whose uncertainty is not read says so
+// after it, "0.5(not read)", which shifts the cells after it.
 TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
     const struct {
         const char* Name;
@@ -439,8 +441,8 @@ TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
         TReports reports;
         reports.Print(refinement);
         const std::string row = AtomRow(reports.Lines(0), "O1");
-        ASSERT_EQ(row.size(), 94u) << row;
-        EXPECT_EQ(row.substr(74), c.Cells);
+        ASSERT_GE(row.size(), 94u) << row;
+        EXPECT_EQ(row.substr(row.size() - 20), c.Cells);
     }
 }
 

@@ -113,6 +113,11 @@ void DumpAtom(TDumpWriter& out, const std::string& p, const TAtom& atom) {
     out.PutFields<TAtom, std::string>(p, atom, {{"Name", &TAtom::Name}, {"aType", &TAtom::aType}, {"mType", &TAtom::mType}});
     for (int i = 0; i < AtomParamCount; ++i)
         out.Put(fmt::format("{}Params[{}]", p, AtomParamNames[i]), atom.Params[static_cast<std::size_t>(i)]);
+    std::string refined;
+    for (int i = 0; i < AtomParamCount; ++i)
+        if (atom.Refined[static_cast<std::size_t>(i)])
+            refined += (refined.empty() ? "" : " ") + std::string(AtomParamNames[i]);
+    out.Put(p + "Refined", refined);
     out.PutFields<TAtom, std::int32_t>(p, atom, {{"Mult", &TAtom::Mult}, {"N_t", &TAtom::N_t}, {"MVec", &TAtom::MVec}});
     out.PutFields<TAtom, bool>(p, atom, {{"Isotropic", &TAtom::Isotropic}, {"Magnetic", &TAtom::Magnetic}});
 }
@@ -153,8 +158,8 @@ void DumpPhaseOwnValues(TDumpWriter& out, const std::string& p, const TPhase& ph
 
 void DumpPhasePerPattern(TDumpWriter& out, const std::string& p, const TPhase& phase) {
     out.PutLists<TPhase, TErrorArray>(p, phase, {
-        {"MicSize", &TPhase::MicSize}, {"MicStrain", &TPhase::MicStrain}, {"Bov", &TPhase::Bov},
-        {"Shape1", &TPhase::Shape1}, {"U", &TPhase::U}, {"V", &TPhase::V}, {"W", &TPhase::W},
+        {"MicSize", &TPhase::MicSize}, {"MicStrain", &TPhase::MicStrain}, {"Scale", &TPhase::Scale},
+        {"Bov", &TPhase::Bov}, {"Shape1", &TPhase::Shape1}, {"U", &TPhase::U}, {"V", &TPhase::V}, {"W", &TPhase::W},
         {"X", &TPhase::X}, {"Y", &TPhase::Y}, {"Gam0", &TPhase::Gam0}, {"CellA", &TPhase::CellA},
         {"CellB", &TPhase::CellB}, {"CellC", &TPhase::CellC}, {"CellAlpha", &TPhase::CellAlpha},
         {"CellBeta", &TPhase::CellBeta}, {"CellGamma", &TPhase::CellGamma},

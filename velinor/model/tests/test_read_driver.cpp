@@ -318,7 +318,9 @@ TEST(ReadDriver, RealFolderWithMoreThanAHundredAtomsOfAnElement) {
 // + 0.5) = 32.00016; CVOSc V 8 * (0.5 + 0.5); pbso4 O 8 * (0.5 + 0.5 + 1). The
 // other elements keep their exact amounts with at most two decimals, as the
 // undamaged folders give them (dsmo Dy 8 * 0.24522 = 1.96, O 8 * (0.50003 +
-// 1.06274) = 12.50).
+// 1.06274) = 12.50). Where the listing's field gives none, the summary's row
+// gives the uncertainty: each of these occupancies is "0.500(  0)" or
+// "1.000(  0)" there, with the code 0.00 in the control file, so none.
 TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
     SKIP_WITHOUT_REAL_DATA();
     const struct {
@@ -341,8 +343,7 @@ TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
         ReadTVK(r, {folder.Path(), c.Base}, messages, {});
         ASSERT_EQ(r.PhasesCount(), 1);
         EXPECT_EQ(r.GetPhase(0).Composition, c.Composition);
-        for (const TAtom& atom : r.GetPhase(0).Atoms)
-            EXPECT_EQ(IsNotRead(atom.Params[apOcc].Error), atom.Name == c.Atom) << atom.Name;
+        for (const TAtom& atom : r.GetPhase(0).Atoms) EXPECT_EQ(atom.Params[apOcc].Error, 0) << atom.Name;
     }
 }
 
