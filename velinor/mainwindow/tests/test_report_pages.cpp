@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/mainwindow/summary_export.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
@@ -202,6 +203,52 @@ TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
         reports.Print(refinement);
         EXPECT_EQ(reports.Lines(0)[3], expected);
     }
+}
+
+// pbso4.pcr holds other values than its run (Pb and S x and z, cell c and W,
+// see RunValues.SharedFoldersChangedAfterTheirRuns): the note says so once,
+// above the phases, and so once in INFO; each such value is shown with its
+// uncertainty not read, every other one with its run's (Pb Biso 1.41663 with
+// the listing's 0.02467, cell a with pbso4.sum's 0.00015). Cells padded by
+// hand to the table's widths.
+TEST(ReportPages, AControlFileChangedAfterItsRunIsSaidOnceAboveThePhases) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement refinement;
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "pbso4-neutron-crlf-nul", "pbso4"}, messages, {});
+    TReports reports;
+    reports.Print(refinement);
+    const std::string note =
+        "The control file \"pbso4.pcr\" holds other values than the run that wrote \"pbso4.sum\" (11/05/2014 "
+        "23:29:14): a value that differs from that run's is shown without its uncertainty; the R-factors, volumes, "
+        "densities and fractions are that run's.";
+    const auto& phases = reports.Lines(0);
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases[0], note);
+    EXPECT_TRUE(phases[1].starts_with("Title: "));
+    const std::string info = InfoFileText(reports.Documents[0].Text(), reports.Documents[1].Text(),
+                                          reports.Documents[2].Text());
+    EXPECT_EQ(info.find(note), info.rfind(note));
+    EXPECT_TRUE(HasLine(phases, "Pb      0.19749(not read) 0.25         0.15719(not read) 1.42(2)     0.5        "
+                                "not read 4.00     not read  "));
+    EXPECT_TRUE(HasLine(phases, "a = 8.4788(2)Å, b = 5.3967(1)Å, c = 6.998399(not read)Å, α = 90.00° β = 90.00° "
+                                "γ = 90.00° <- Pat#1"));
+    EXPECT_TRUE(HasLine(reports.Lines(1), "U: 0.156(3) V:-0.456(7) W: 0.409174(not read) X: 0.0 Y: 0.092(2)"));
+}
+
+// cecual has no listing: its atoms are shown with the uncertainties of the
+// summary's rows ("Cu1 0.00000(   0)  0.00000(   0)  0.63224(   8)  0.655( 11)
+// 0.925(  8)    2"), x and y without, as cecual.pcr keeps them fixed.
+TEST(ReportPages, AtomsOfARunWithoutListingShowTheSummarysUncertainties) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement refinement;
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "cecual-tof", "cecual"}, messages, {});
+    TReports reports;
+    reports.Print(refinement);
+    EXPECT_TRUE(HasLine(reports.Lines(0),
+                        "Cu1     0.0          0.0          0.63224(8)   0.66(1)     0.925(8)   2    not read not read  "));
+    EXPECT_TRUE(refinement.RunDifferenceNote.empty());
 }
 
 // An atom whose line the summary's atom block lacks, and a beta esd that the
