@@ -31,11 +31,11 @@ public:
     // error takes the run's uncertainty where the run printed the control
     // file's value (PrintedValuesAgree) and gives an uncertainty (a clipped
     // field gives none: the error keeps what another file gave, or its mark),
-    // and is not read where the run printed another value, which sets the flag. Where either file does not give the value
-    // (the record's value was not read from the control file's text), it
-    // takes the uncertainty as printed. A run that refines nothing gives
-    // none: its values keep the uncertainty they have. False where the two
-    // values differ.
+    // and is not read where the run printed another value, which sets the
+    // flag. Where either file does not give the value (the record's value
+    // was not read from the control file's text), it takes the uncertainty as
+    // printed. A run that refines nothing gives none: its values keep the
+    // uncertainty they have. False where the two values differ.
     bool Pair(const TReadReal& control, double& error, const TReadReal& printed, double uncertainty);
     bool Pair(TErrorDouble& e, const TReadReal& printed, double uncertainty) {
         return Pair(e.Value, e.Error, printed, uncertainty);

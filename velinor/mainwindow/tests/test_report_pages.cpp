@@ -246,8 +246,8 @@ TEST(ReportPages, AtomsOfARunWithoutListingShowTheSummarysUncertainties) {
     ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "cecual-tof", "cecual"}, messages, {});
     TReports reports;
     reports.Print(refinement);
-    EXPECT_TRUE(HasLine(reports.Lines(0),
-                        "Cu1     0.0          0.0          0.63224(8)   0.66(1)     0.925(8)   2    not read not read  "));
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Cu1     0.0          0.0          0.63224(8)   0.66(1)     0.925(8)   2    "
+                                          "not read not read  "));
     EXPECT_TRUE(refinement.RunDifferenceNote.empty());
 }
 
@@ -273,7 +273,8 @@ TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     reports.Print(refinement);
     const auto& phases = reports.Lines(0);
     EXPECT_TRUE(HasLine(phases, "Mn1     0.5          0.0          0.0          0.0         0.5        not read 4.00     not read  "));
-    EXPECT_TRUE(HasLine(phases, "        0.010(1)     0.02(not read) 0.0          0.0          0.0          0.0                  "));
+    EXPECT_TRUE(HasLine(phases, "        0.010(1)     0.02(not read) 0.0          0.0          0.0          0.0"
+                                "                  "));
 }
 
 // A refinement as the control-file reader leaves it when the file lacks the

@@ -311,7 +311,8 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                     for (const velinor::testing::TWordSpan& span : words) {
                         const std::string word = line.substr(span.Begin, span.End - span.Begin);
                         if (BeginsWithLabel(word)) continue;  // the label and the type
-                        check(line.substr(0, span.Begin) + line.substr(span.End), codeSpare, "with " + word + " removed");
+                        check(line.substr(0, span.Begin) + line.substr(span.End), codeSpare,
+                              "with " + word + " removed");
                     }
                 }
         }

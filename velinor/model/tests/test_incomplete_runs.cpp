@@ -165,7 +165,8 @@ TEST(IncompleteRuns, ACutSummaryGivesWhatItHoldsOfItsLastResults) {
         // Emptied as Tarvik opens it: nothing is read, Scor neither.
         TCutRun run("dsmo-xray", "dsmo", ".sum", 0);
         const TPattern& pattern = run.Refinement.Patterns[0];
-        for (double value : std::initializer_list<double>{pattern.Rp, pattern.Rwp, pattern.Rexp, pattern.Chi2, pattern.Scor, run.Refinement.GlobalChi2})
+        for (double value : std::initializer_list<double>{pattern.Rp, pattern.Rwp, pattern.Rexp, pattern.Chi2,
+                                                          pattern.Scor, run.Refinement.GlobalChi2})
             EXPECT_EQ(value, MissingReal);
         EXPECT_EQ(run.Refinement.ParamsCount, MissingInt);
         EXPECT_EQ(run.Refinement.IncompleteNotes,

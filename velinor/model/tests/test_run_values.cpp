@@ -142,7 +142,8 @@ TEST(RunValues, TheSummaryGivesTheUncertaintiesThatNoListingGives) {
     EXPECT_DOUBLE_EQ(ErrorOf(phase, "Cu1", apOcc), 0.008);
     EXPECT_EQ(ErrorOf(phase, "Cu2", apZ), MissingReal);
     EXPECT_DOUBLE_EQ(ErrorOf(phase, "Cu2", apBiso), 0.022);
-    for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) EXPECT_EQ(ErrorOf(phase, "Al3", param), MissingReal) << param;
+    for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc})
+        EXPECT_EQ(ErrorOf(phase, "Al3", param), MissingReal) << param;
     EXPECT_EQ(AtomNamed(phase, "Al3").Mult, MissingInt);
     EXPECT_EQ(AtomNamed(phase, "Cu2").Mult, 2);
     EXPECT_DOUBLE_EQ(phase.Y.GetError(0), 0.11307);
