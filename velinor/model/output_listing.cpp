@@ -282,8 +282,13 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
     const int h = FindInBlock(lines, {"Atom", "x", "dx", "sx"}, block);
     const std::string_view header = h < 0 ? std::string_view{} : lines[h];
     const std::array<int, 5> params = {apX, apY, apZ, apBiso, apOcc};
-    const std::array<const char*, 5> values = {"x", "y", "z", "B", "occ."};
-    const std::array<const char*, 5> esds = {"sx", "sy", "sz", "sB", "socc."};
+    const std::array<const char*, 5> valueNames = {"x", "y", "z", "B", "occ."};
+    const std::array<const char*, 5> esdNames = {"sx", "sy", "sz", "sB", "socc."};
+    std::array<int, 5> values{}, esds{};
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values[i] = FindKeywordColumn(valueNames[i], header, true);
+        esds[i] = FindKeywordColumn(esdNames[i], header, true);
+    }
     // The next table (of betas) and the next phase's begin their rows with the same labels.
     const TTableRows rows = OwnTableRows(lines, block, h);
     TLabelledRows labelled(lines, rows.First, rows.End);
@@ -295,8 +300,7 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
             continue;
         }
         for (std::size_t i = 0; i < params.size(); ++i)
-            run.PairAtom(atom, params[i], SignedWordReadReal(FindKeywordColumn(values[i], header, true), lines[l]),
-                         SignedWordReadReal(FindKeywordColumn(esds[i], header, true), lines[l]));
+            run.PairAtom(atom, params[i], SignedWordReadReal(values[i], lines[l]), SignedWordReadReal(esds[i], lines[l]));
     }
 }
 
