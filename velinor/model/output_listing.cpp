@@ -300,7 +300,8 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
             continue;
         }
         for (std::size_t i = 0; i < params.size(); ++i)
-            run.PairAtom(atom, params[i], SignedWordReadReal(values[i], lines[l]), SignedWordReadReal(esds[i], lines[l]));
+            run.PairAtom(atom, params[i], SignedWordReadReal(values[i], lines[l]),
+                         SignedWordReadReal(esds[i], lines[l]));
     }
 }
 
