@@ -182,13 +182,14 @@ TEST_F(RunWindow, AnIncompleteRunIsToldInTheReportsTheStatusBarAndTheChartTitle)
                   QString::fromStdString("File reloaded! " + summaryNote + " " + profileNote));
     }
     EXPECT_TRUE(Warnings().empty());
-    // The listing cut before its results: the cell of the control file is where the run started,
-    // so neither it nor a volume computed from it is shown as the result.
+    // The listing cut before its results: the cell of the control file (dsmo.pcr line 67) is where
+    // the run started, so it is shown without an uncertainty, and no volume is computed from it.
     const std::string listing = testing::ReadText(real / "dsmo.out");
     testing::WriteText(Folder.Path() / "dsmo.out", listing.substr(0, listing.find("Convergence reached")));
     window.ReloadSelectedFile();
     const QString phases = window.Memo(pgPhases)->text();
-    EXPECT_TRUE(phases.contains("a = not read, b = not read, c = not read")) << phases.toStdString();
+    EXPECT_TRUE(phases.contains("a = 5.40201(not read)Å, b = 5.41494(not read)Å, c = 7.62832(not read)Å"))
+        << phases.toStdString();
     EXPECT_TRUE(phases.contains("Unit volume: not read")) << phases.toStdString();
 }
 

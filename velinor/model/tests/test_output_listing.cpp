@@ -20,6 +20,7 @@
 namespace velinor {
 namespace {
 
+using velinor::testing::MarkPlaceErrorsNotRead;
 using velinor::testing::SetUpAtomNames;
 
 const std::filesystem::path Data = TEST_DATA_DIR;
@@ -194,8 +195,9 @@ std::string PositionsRow(const std::string& label, const char* sx, const char* s
 // The rows of a phase's tables go to the atoms by label, the n-th atom of a
 // label to the n-th row of it, whatever their order: within the phase's own
 // table, up to its first blank line, never the next table's rows (betas) or
-// the next phase's. An atom without a row has its uncertainties not read;
-// the same holds for the table of moments. Expected values: the rows below.
+// the next phase's. An atom without a row keeps the uncertainties it had,
+// here none; one without a row of moments has theirs not read. Expected
+// values: the rows below.
 TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
     const std::string listing =
         std::string(" => CYCLE No.:    1\n => Phase  1 Name: A\n") + PositionsHeader + "\n" +
@@ -210,6 +212,7 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
         " Mn1      2.10000  0.00000  0.04400  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00300\n";
     TRefinement r;
     SetUpAtomNames(r, 1, {{"V2", "O1", "Ca1", "O1", "Fe1"}, {"Mn1", "Mn2", "Fe1", "Mn3"}});
+    MarkPlaceErrorsNotRead(r);
     TPhase& magnetic = r.Phases[1];
     magnetic.Jbt = 10;
     for (int a : {0, 1, 3}) {
@@ -242,9 +245,9 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
 
 // A listing after whose last cycle a phase has no table of positions or of
 // moments, or no block at all (a phase added to the control file since the
-// run), holds no row for its atoms: their uncertainties are not read, as
-// those of an atom without a row, whichever phase it is. The other phase
-// keeps its own rows. Expected values: the rows below.
+// run), holds no row for its atoms: they keep the uncertainties they had,
+// here none, as an atom without a row, whichever phase it is. The other
+// phase keeps its own rows. Expected values: the rows below.
 TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
     const std::string moments =
         " Atom       Mx      dMx      sMx      My      dMy      sMy      Mz      dMz      sMz     MagPh\n"
@@ -267,6 +270,7 @@ TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
         SCOPED_TRACE(c.Listing);
         TRefinement r;
         SetUpAtomNames(r, 1, {{"Ca1"}, {"Mn1"}});
+        MarkPlaceErrorsNotRead(r);
         TPhase& magnetic = r.Phases[1];
         magnetic.Jbt = 10;
         magnetic.Atoms[0].Magnetic = true;
@@ -280,8 +284,8 @@ TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
     }
 }
 
-// A real listing whose table lacks one atom's row: that atom's uncertainties
-// are not read, and every other atom keeps its own row's. Y2O3's next table,
+// A real listing whose table lacks one atom's row: that atom keeps the
+// uncertainties it had, here none, and every other atom takes its own row's. Y2O3's next table,
 // of betas, begins with Y1 too. Expected values from the rows of CVOSc.out and
 // Y2O3.out after their last cycle.
 TEST(OutputListing, AnAtomWithoutARowInARealListingHasNoUncertainties) {
@@ -308,6 +312,7 @@ TEST(OutputListing, AnAtomWithoutARowInARealListingHasNoUncertainties) {
         lines.erase(std::next(row).base());
         TRefinement r;
         SetUpAtomNames(r, 1, {c.Atoms});
+        MarkPlaceErrorsNotRead(r);
         ReadOUTLines(r, TTextLines(lines));
         for (std::size_t a = 0; a < c.Atoms.size(); ++a) {
             SCOPED_TRACE(c.Atoms[a]);
