@@ -2,7 +2,6 @@
 // come later from the summary and the output listing.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -77,16 +76,12 @@ void SetSignedWordsOfLine(TAtom& atom, const TTextLines& lines, int i, TSignedWo
     if (i < lines.Count()) SetSignedWords(atom, lines[i], words);
 }
 
-// Which of the parameters the run refines: those whose code on the codes line
-// i, 10 p + m for the refined parameter number p with its multiplier m, names
-// a parameter. A code of 0 keeps the value fixed. The codes of the place stand
-// in the order X Y Z Biso Occ, those of moments and betas in the order of
-// their values.
+// Which of the parameters the run refines: those that their codes on the
+// codes line i free (FreesValue). The codes of the place stand in the order
+// X Y Z Biso Occ, those of moments and betas in the order of their values.
 void SetRefined(TAtom& atom, const TTextLines& lines, int i, TSignedWords codes) {
-    for (const auto& [param, word] : codes) {
-        const double code = i < lines.Count() ? double(RealOfWord(SignedValueWord(lines[i], word))) : MissingReal;
-        atom.Refined[param] = !IsNotRead(code) && std::abs(code) >= 10;
-    }
+    for (const auto& [param, word] : codes)
+        atom.Refined[param] = i < lines.Count() && FreesValue(SignedValueWord(lines[i], word));
 }
 
 void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomLayout& layout) {

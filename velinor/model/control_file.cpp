@@ -35,6 +35,11 @@ TReadReal RealOfWord(std::string_view word) {
     return TryRealWord(word, value) ? TReadReal(value, PrintedDecimals(word)) : TReadReal(MissingReal);
 }
 
+bool FreesValue(std::string_view codeWord) {
+    const TReadReal code = RealOfWord(codeWord);
+    return code.Value != MissingReal && code.Value != 0;
+}
+
 TReadReal RealWord(const TTextLines& lines, int line, int n) {
     const std::string word = ValueWord(LineAt(lines, line), n);
     double value = 0;

@@ -268,9 +268,15 @@ bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::s
 
 using TValueWords = std::initializer_list<std::pair<TErrorArray TPhase::*, int>>;
 
+// The values of a values line, and from the codes line below it which of
+// them the run refines (FreesValue); without a codes line none.
 void SetValues(TPhase& phase, int pattern, const TTextLines& lines, int valueLine, TValueWords targets) {
-    for (const auto& [field, word] : targets)
+    const std::string_view below = LineAt(lines, valueLine + 1);
+    const std::string_view codes = IsNumbersLine(below) ? below : std::string_view{};
+    for (const auto& [field, word] : targets) {
         (phase.*field).SetValue(pattern, RealWord(lines, valueLine, word));
+        (phase.*field).SetRefined(pattern, FreesValue(ValueWord(codes, word)));
+    }
 }
 
 template <std::size_t N>
@@ -422,7 +428,10 @@ std::vector<TErrorArray TPhase::*> ProfileFields(const TPattern& pattern) {
 // A phase's profile values for pattern i before its section is read.
 void MarkProfileNotRead(TPhase& phase, const TPattern& pattern, int i) {
     phase.ProfileFunction[i] = MissingInt;
-    for (TErrorArray TPhase::*field : ProfileFields(pattern)) (phase.*field).SetValue(i, MissingReal);
+    for (TErrorArray TPhase::*field : ProfileFields(pattern)) {
+        (phase.*field).SetValue(i, MissingReal);
+        (phase.*field).SetRefined(i, false);
+    }
     if (pattern.Uni != 0 || pattern.Int == 0) return;
     phase.Scales[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));
     phase.Extinctions[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));

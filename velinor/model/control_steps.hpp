@@ -37,6 +37,11 @@ TReadReal RealWord(const TTextLines& lines, int line, int n);
 bool TryRealWord(std::string_view word, double& value);
 // The same with the decimals of the word's text, or -999 for a word that holds no real.
 TReadReal RealOfWord(std::string_view word);
+// A code of a codes line frees its value, the run refines it, when it is any
+// number but 0. A code below 10 names no refined parameter, but a value whose
+// uncertainty the run's files do not give is shown as exact only where its
+// control file plainly keeps it fixed.
+bool FreesValue(std::string_view codeWord);
 
 // The shapes of the lines: comment lines begin with "!"; a line of values or
 // codes begins with a number, a line that begins with a label (an atom's, a

@@ -98,10 +98,19 @@ std::string AmountText(const TElementAmount& e, std::string_view style, int erro
 // the exact value of an uncertainty 0. A run that refines nothing gives none.
 void MarkRefinedUncertaintiesNotRead(TRefinement& refinement) {
     if (refinement.RefinesNothing()) return;
-    for (TPhase& phase : refinement.Phases)
+    // The profile values and the cell, whose codes lines the control file gives per pattern.
+    constexpr TErrorArray TPhase::*coded[] = {&TPhase::Scale, &TPhase::Bov,       &TPhase::Shape1,   &TPhase::U,
+                                              &TPhase::V,     &TPhase::W,         &TPhase::X,        &TPhase::Y,
+                                              &TPhase::Gam0,  &TPhase::CellA,     &TPhase::CellB,    &TPhase::CellC,
+                                              &TPhase::CellAlpha, &TPhase::CellBeta, &TPhase::CellGamma};
+    for (TPhase& phase : refinement.Phases) {
         for (TAtom& atom : phase.Atoms)
             for (std::size_t p = 0; p < atom.Params.size(); ++p)
                 if (atom.Refined[p]) atom.Params[p].Error = MissingReal;
+        for (TErrorArray TPhase::*field : coded)
+            for (int i = 0; i < (phase.*field).Count(); ++i)
+                if ((phase.*field).IsRefined(i)) (phase.*field).SetError(i, MissingReal);
+    }
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ void ReadProfileErrors(TPhase& phase, int pattern, const TTextLines& lines, int 
         const int l = FindFirstLine(lines, row.Keys, q);
         if (l < 0 || l >= end) continue;
         for (std::size_t i = 0; i < row.Fields.size(); ++i) {
+            TErrorArray& field = phase.*row.Fields[i];
             const std::string_view line = LineAt(lines, l + row.FirstOffset + static_cast<int>(i));
-            run.Pair(phase.*row.Fields[i], pattern, ValueBeforeLastWord(line), LastReal(line));
+            const double esd = PrintedUncertainty(ParseReadReal(LastWord(line, Blank)), field.IsRefined(pattern));
+            run.Pair(field, pattern, ValueBeforeLastWord(line), esd);
         }
     }
 }

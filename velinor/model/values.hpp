@@ -168,6 +168,9 @@ inline bool In(double x, const TErrorDouble& e) { return e.Contains(x); }
 struct TErrorArray {
     TAdvReadArray Values;
     TAdvDoubleArray Errors;
+    // The control file's code of element i is not 0: the run refines it. An
+    // element beyond its length, a value without a codes line, is fixed.
+    std::vector<bool> Refined;
 
     int Count() const { return Values.Count(); }
     TErrorDouble GetItem(int i) const { return {Values[i], Errors[i]}; }
@@ -175,6 +178,11 @@ struct TErrorArray {
     double GetError(int i) const { return Errors[i]; }
     void SetValue(int i, TReadReal value) { Values[i] = value; }
     void SetError(int i, double error) { Errors[i] = error; }
+    bool IsRefined(int i) const { return i >= 0 && static_cast<std::size_t>(i) < Refined.size() && Refined[i]; }
+    void SetRefined(int i, bool refined) {
+        if (Refined.size() <= static_cast<std::size_t>(i)) Refined.resize(static_cast<std::size_t>(i) + 1);
+        Refined[static_cast<std::size_t>(i)] = refined;
+    }
     void SetItem(int i, TReadReal value, double error) {
         Values[i] = value;
         Errors[i] = error;
@@ -188,10 +196,12 @@ struct TErrorArray {
     void SetCount(int n) {
         Values.SetCount(n);
         Errors.SetCount(n);
+        Refined.clear();
     }
     void Clear() {
         Values.Clear();
         Errors.Clear();
+        Refined.clear();
     }
     bool operator==(const TErrorArray&) const = default;
 };

@@ -111,7 +111,8 @@ TEST(ReportPages, PhaseWithoutContributionToAPattern) {
 // Scor of single.sum is 2.3310: the cell's 0.00004 becomes 0.0000932 and
 // Biso's 0.021 of Ba1 0.0490; values stay as read. Without a summary (no-sum)
 // no Scor was read: the listing's uncertainties stay as they are (Ba1's Biso
-// 0.35(2), the cell without any, as in no-sum-phases.txt).
+// 0.35(2)), and the cell that no-sum.pcr refines (codes 181.00 181.00 191.00)
+// has none, as in no-sum-phases.txt.
 TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
     const struct {
         const char *folder, *base, *cell, *ba1, *rFactors;
@@ -121,7 +122,8 @@ TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
          "Ba1     0.0          0.0          0.0          0.35(5)     0.125      1    1.00     1.00      ",
          "R-factors (NOT corrected for background) -> Rp: 6.31 Rwp: 8.44 Rexp: 4.98 Chi2: 2.87 Scor: 2.3310 (applied!)"},
         {"unread", "no-sum",
-         "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1",
+         "a = 3.9941(not read)Å, b = 3.9941(not read)Å, c = 4.0338(not read)Å, α = 90.00° β = 90.00° γ = 90.00° <- "
+         "Pat#1",
          "Ba1     0.0          0.0          0.0          0.35(2)     0.125      not read 1.00     not read  ",
          "R-factors (NOT corrected for background) -> Rp: not read Rwp: not read Rexp: not read Chi2: not read "
          "Scor: not read"},

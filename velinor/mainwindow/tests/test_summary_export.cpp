@@ -489,7 +489,8 @@ TEST(SummaryExport, TabLayoutWithoutTheListing) {
 // single without its summary: Chi2 and the atoms' multiplicities read "not
 // read"; Compos. is occupancy x the listing's multiplicity 8. The betas of
 // Ti1, which the control file refines (codes 71.00 71.00 81.00) and only the
-// summary would give the uncertainties of, have theirs not read.
+// summary would give the uncertainties of, have theirs not read, and so has
+// the cell (codes 181.00 181.00 191.00; its angles 0.00, fixed).
 TEST(SummaryExport, TabLayoutWithoutTheSummary) {
     TRefinement r;
     EXPECT_EQ(ExportPhaseInfo(ReadUnreadFixture(r, "no-sum"), "TAB", Plain),
@@ -500,7 +501,8 @@ TEST(SummaryExport, TabLayoutWithoutTheSummary) {
               "Space group: P 4 m m (99); general multiplicity: 8\n"
               "Composition: Ba1 Ti1 O3 \n"
               "Phase fraction:  100.0(4)% Bragg R-factor: 3.77 RF-factor: 2.95\n"
-              "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00°\n"
+              "a = 3.9941(not read)Å, b = 3.9941(not read)Å, c = 4.0338(not read)Å, α = 90.00° β = 90.00° γ = "
+              "90.00°\n"
               "Name\tx\ty\tz\tBiso\tOcc.\tMult.\tCompos.\n"
               "Ba1\t 0.0\t 0.0\t 0.0\t 0.35(2)\t 0.125\tnot read\t 1.00\n"
               "Ti1\t 0.5\t 0.5\t 0.5180(9)\t 0.0\t 0.125\tnot read\t 1.00\n"

@@ -55,8 +55,13 @@ public:
     }
     template <typename T>
     void PutList(const std::string& path, const TAdvArray<T>& items) { PutList(path, items.Items); }
+    // With the patterns whose values the run refines, where there are any.
     void PutList(const std::string& path, const TErrorArray& items) {
         PutItems(path, items.Count(), [&](int i) { return items.GetItem(i); });
+        std::string refined;
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.IsRefined(i)) refined += (refined.empty() ? "" : " ") + std::to_string(i);
+        if (!refined.empty()) Put(path + ".Refined", refined);
     }
     template <typename C, typename T>
     void PutFields(const std::string& prefix, const C& object, TFieldTable<C, T> fields) {

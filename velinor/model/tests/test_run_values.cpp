@@ -163,6 +163,44 @@ TEST(RunValues, NeitherFileGivesARefinedValueAnUncertainty) {
     for (TAtomParam param : {apX, apY}) EXPECT_EQ(ErrorOf(phase, "Cu1", param), 0) << param;
 }
 
+// The codes lines of the profile values and of the cell decide as those of
+// the atoms do: cecual.pcr refines its scale (code 11.00), Sig-1 and Sig-0
+// (71.00 61.00), Gam-1 (81.00) and a, b, c (21.00 21.00 121.00), and keeps
+// fixed Sig-2, Gam-2 and the angles (0.00). Without its summary no file
+// gives those it refines an uncertainty: they are not read, the fixed ones
+// exact. Any code but 0 frees its value: Cu1's X code and alpha's code edited
+// to 1.00 and 5.00, below 10, make them refined too. With the summary, an esd
+// that it prints as 0 on a refined value is half a unit of its last digit
+// ("4.25678   0.00000" for a), and none on a fixed one ("90.00000   0.00000").
+TEST(RunValues, TheCodesOfTheCellAndProfileValuesTellWhatTheRunRefines) {
+    SKIP_WITHOUT_REAL_DATA();
+    const TFileEdit lowCodes[] = {
+        {"cecual.pcr", "                  0.00     0.00   141.00   181.00    221.00",
+         "                  1.00     0.00   141.00   181.00    221.00"},
+        {"cecual.pcr", "   21.00000   21.00000  121.00000    0.00000", "   21.00000   21.00000  121.00000    5.00000"}};
+    {
+        TFolderRead read;
+        ReadEdited(read, "cecual-tof", "cecual", {{"cecual.sum", "", "", true}, lowCodes[0], lowCodes[1]});
+        const TPhase& phase = read.Refinement.GetPhase(0);
+        for (const TErrorArray* refined :
+             {&phase.Scale, &phase.V, &phase.W, &phase.Y, &phase.CellA, &phase.CellB, &phase.CellC, &phase.CellAlpha})
+            EXPECT_EQ(refined->GetError(0), MissingReal);
+        for (const TErrorArray* fixed : {&phase.U, &phase.X, &phase.Gam0, &phase.CellBeta, &phase.CellGamma})
+            EXPECT_EQ(fixed->GetError(0), 0);
+        EXPECT_EQ(ErrorOf(phase, "Cu1", apX), MissingReal);
+        EXPECT_EQ(ErrorOf(phase, "Cu1", apY), 0);
+    }
+    TFolderRead read;
+    ReadEdited(read, "cecual-tof", "cecual",
+               {{"cecual.sum", "                              4.25678   0.00006\n                              4.25678",
+                 "                              4.25678   0.00000\n                              4.25678"}});
+    const TPhase& phase = read.Refinement.GetPhase(0);
+    EXPECT_DOUBLE_EQ(phase.CellA.GetError(0), 0.000005);
+    EXPECT_DOUBLE_EQ(phase.CellB.GetError(0), 0.00006);
+    EXPECT_EQ(phase.CellAlpha.GetError(0), 0);
+    EXPECT_EQ(read.Refinement.RunDifferenceNote, "");
+}
+
 // uru2si2 is a calculation (Job 3) whose summary prints no atom or cell
 // rows: it compares nothing, so agrees, and its values, U1_1's refined Rz
 // (code 21.00) among them, have no uncertainty.
