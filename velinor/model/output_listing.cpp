@@ -1,9 +1,14 @@
 #include "velinor/model/output_listing.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -452,6 +457,126 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
     return true;
 }
 
+// ---- the final values of the refined parameters ----
+
+// A name of the final list, "Cell_A_ph1_pat1", "X_O_1_ph2", "Zero_pat1", in
+// its parts: the first ("Cell", "X", "U-Cagl"), those after it up to the
+// numbers, joined again ("A", "O_1", the atom label), and the phase and
+// pattern (from 0; -1 where the name gives none).
+struct TSymbolicName {
+    std::string Kind, Rest;
+    int Phase = -1, Pattern = -1;
+};
+
+// The number of "ph2" after prefix "ph", from 0; -1 for another part.
+int NumberedPart(std::string_view part, std::string_view prefix) {
+    if (!part.starts_with(prefix) || part.size() == prefix.size()) return -1;
+    int n = 0;
+    const std::string_view digits = part.substr(prefix.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return error == std::errc{} && end == digits.data() + digits.size() && n > 0 ? n - 1 : -1;
+}
+
+TSymbolicName SplitSymbolicName(std::string_view name) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = name.find('_', at);
+        parts.emplace_back(name.substr(at, end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    TSymbolicName split;
+    if (parts.size() > 1 && (split.Pattern = NumberedPart(parts.back(), "pat")) >= 0) parts.pop_back();
+    if (parts.size() > 1 && (split.Phase = NumberedPart(parts.back(), "ph")) >= 0) parts.pop_back();
+    split.Kind = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) split.Rest += (i > 1 ? "_" : "") + parts[i];
+    return split;
+}
+
+// The profile value of a phase and a constant-wavelength pattern that a kind
+// names: "Scale", "EtaPV", the letter of "U-Cagl", "X-tan", "Y-cos", or
+// "Cell" with the length "A", "B" or "C"; none for another.
+TErrorArray* ProfileValueNamed(TPhase& phase, const TSymbolicName& name) {
+    if (name.Kind == "Cell") {
+        if (name.Rest == "A") return &phase.CellA;
+        if (name.Rest == "B") return &phase.CellB;
+        if (name.Rest == "C") return &phase.CellC;
+        return nullptr;
+    }
+    if (!name.Rest.empty()) return nullptr;
+    if (name.Kind == "Scale") return &phase.Scale;
+    if (name.Kind == "EtaPV") return &phase.Shape1;
+    static const std::pair<const char*, TErrorArray TPhase::*> halfWidths[] = {
+        {"U-", &TPhase::U}, {"V-", &TPhase::V}, {"W-", &TPhase::W}, {"X-", &TPhase::X}, {"Y-", &TPhase::Y}};
+    for (const auto& [prefix, field] : halfWidths)
+        if (name.Kind.starts_with(prefix)) return &(phase.*field);
+    return nullptr;
+}
+
+// The parameter of an atom that a kind names: "X", "Y", "Z", "Biso", "Occ".
+int AtomParamNamed(std::string_view kind) {
+    static const std::pair<const char*, TAtomParam> params[] = {
+        {"X", apX}, {"Y", apY}, {"Z", apZ}, {"Biso", apBiso}, {"Occ", apOcc}};
+    for (const auto& [text, param] : params)
+        if (kind == text) return param;
+    return -1;
+}
+
+// One line of the final list, "->  Parameter number    9 :  Cell_A_ph1_pat1
+// 10.675412    ( +/-    0.13197443E-03 )": its name and value.
+struct TFinalValue {
+    std::string Name;
+    TReadReal Value;
+};
+
+std::optional<TFinalValue> FinalValueOfLine(std::string_view line) {
+    const std::size_t colon = line.find(':'), open = line.find('('), sign = line.find("+/-");
+    if (colon == std::string_view::npos || open == std::string_view::npos || sign == std::string_view::npos ||
+        !(colon < open && open < sign))
+        return std::nullopt;
+    const std::string_view named = line.substr(colon + 1, open - colon - 1);
+    const std::string name = FirstWord(named, Blank);
+    return TFinalValue{name, ParseReadReal(named.substr(named.find(name) + name.size()))};
+}
+
+// The run's final values of its refined parameters, after its last cycle,
+// compared by name with the values of the record that they stand for; a name
+// that stands for none is passed over. The n-th atom with a label takes the
+// n-th value of a parameter named with it, as the rows do. They give no
+// uncertainty: the rows give those. The list of "Symbolic Name:" lines before
+// the cycles holds the starting values.
+void CompareFinalValues(TRefinement& refinement, const TTextLines& lines, int lastCycle) {
+    DebugLog("-> Comparing the final values of the refined parameters");
+    TRunValues run(refinement, refinement.OutputDiffers);
+    std::map<std::string, int> taken;  // values of a parameter of an atom label already compared
+    for (int l = lastCycle; l < lines.Count(); ++l) {
+        if (!Contains(lines[l], "Parameter number") || !Contains(lines[l], "+/-")) continue;
+        const std::optional<TFinalValue> final = FinalValueOfLine(lines[l]);
+        if (!final) continue;
+        const TSymbolicName name = SplitSymbolicName(final->Name);
+        const bool pattern = name.Pattern >= 0 && name.Pattern < refinement.PatternsCount();
+        if (pattern && name.Phase < 0 && name.Kind == "Zero" && name.Rest.empty()) {
+            TPattern& p = refinement.GetPattern(name.Pattern);
+            run.Compare(p.Zero, p.Zero_e, final->Value);
+        }
+        if (name.Phase < 0 || name.Phase >= refinement.PhasesCount()) continue;
+        TPhase& phase = refinement.GetPhase(name.Phase);
+        if (pattern && refinement.GetPattern(name.Pattern).Uni == 0) {
+            if (TErrorArray* field = ProfileValueNamed(phase, name); field && name.Pattern < field->Count())
+                run.Compare(field->Values[name.Pattern], field->Errors[name.Pattern], final->Value);
+            continue;
+        }
+        const int param = AtomParamNamed(name.Kind);
+        if (name.Pattern >= 0 || param < 0 || name.Rest.empty()) continue;
+        int nth = taken[fmt::format("{} {} {}", name.Phase, name.Kind, name.Rest)]++;
+        for (TAtom& atom : phase.Atoms)
+            if (!AtomNotRead(atom) && atom.Name == name.Rest && nth-- == 0) {
+                run.CompareAtom(atom, param, final->Value);
+                break;
+            }
+    }
+}
+
 // ---- an incomplete listing ----
 
 // The agreement factors of the phases are shown only as the listing prints
@@ -555,6 +680,7 @@ bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines, bool wholeRu
     everySection &= RunSection([&] { ReadConvergence(refinement, lines, cycles); });
     DebugLog("-> Getting errors for atoms positions, Biso, occupation and magnetic parameters");
     AtomErrorsAfterCycle(refinement, lines, cycles);
+    if (!cycles.empty()) everySection &= RunSection([&] { CompareFinalValues(refinement, lines, cycles.back()); });
     everySection &= RunSection([&] { ReadNegativeFWHM(refinement, lines); });
     return everySection;
 }

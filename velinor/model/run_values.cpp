@@ -36,10 +36,32 @@ void TRunValues::Unlisted(TAtom& atom) const {
     for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Error = MissingReal;
 }
 
+bool TRunValues::Compare(const TReadReal& control, double& error, const TReadReal& printed) {
+    double paired = error;
+    const bool same = Pair(control, paired, printed, MissingReal);
+    if (!same) error = paired;
+    return same;
+}
+
+namespace {
+
+// The Biso of an anisotropic atom that the run prints as 0 stands for none.
+bool PrintsNoValue(const TAtom& atom, int param, const TReadReal& printed) {
+    return param == apBiso && !atom.Isotropic && printed.Value == 0;
+}
+
+}  // namespace
+
 bool TRunValues::PairAtom(TAtom& atom, int param, const TReadReal& printed, const TReadReal& esd) {
-    if (param == apBiso && !atom.Isotropic && printed.Value == 0) return true;
+    if (PrintsNoValue(atom, param, printed)) return true;
     const auto p = static_cast<std::size_t>(param);
     return Pair(atom.Params[p], printed, PrintedUncertainty(esd, atom.Refined[p]));
+}
+
+bool TRunValues::CompareAtom(TAtom& atom, int param, const TReadReal& printed) {
+    if (PrintsNoValue(atom, param, printed)) return true;
+    TErrorDouble& e = atom.Params[static_cast<std::size_t>(param)];
+    return Compare(e.Value, e.Error, printed);
 }
 
 namespace {

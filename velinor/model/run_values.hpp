@@ -47,6 +47,11 @@ public:
     // (PrintedUncertainty). The Biso of an anisotropic atom that the run
     // prints as 0 stands for none: it is neither compared nor taken.
     bool PairAtom(TAtom& atom, int param, const TReadReal& printed, const TReadReal& esd);
+    // A value of the run's final list of its refined parameters, which prints
+    // more digits of the run's value than its rows: compared as by Pair, but
+    // it gives no uncertainty. A value that differs has none.
+    bool Compare(const TReadReal& control, double& error, const TReadReal& printed);
+    bool CompareAtom(TAtom& atom, int param, const TReadReal& printed);
     // An atom that the run's table of its phase does not list (added, or its
     // block pasted twice, since the run): the run gives its place, Biso and
     // occupancy no uncertainty, fixed or not.

@@ -243,6 +243,46 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
     EXPECT_EQ(mn[3].Params[apMagPh].Error, MissingReal);
 }
 
+// The final list of the refined parameters is compared by name: the n-th
+// atom with a label takes the n-th value of each of its parameters, in the
+// list's order whatever it is; a value that agrees keeps the uncertainty of
+// its row, and a name that stands for nothing the record holds (the
+// background, an asymmetry, an atom or a phase it lacks) is passed over. The
+// second O1 at 0.35000 differs from its value 0.30000002: its x is not read
+// and the listing differs. Expected values: the lines below.
+TEST(OutputListing, TheFinalListIsComparedWithTheValuesItsNamesStandFor) {
+    const auto final = [](int n, const char* name, const char* value, const char* esd) {
+        return fmt::format("      ->  Parameter number {:4d} :       {:>16} {:>14}( +/-  {:>14} )\n", n, name, value,
+                           esd);
+    };
+    const std::string listing = " => CYCLE No.:    1\n\n" + final(1, "Z_O1_ph1", "0.25000000", "0.30000000E-03") +
+                                final(2, "Bck_0_pat1", "337.46030", "2.1822202") +
+                                final(3, "X_O1_ph1", "0.10000001", "0.10000000E-03") +
+                                final(4, "X_Zz1_ph1", "0.5", "0.1") + final(5, "X_O1_ph2", "0.5", "0.1") +
+                                final(6, "Biso_Fe1_ph1", "0.41950000", "0.40000000E-02") +
+                                final(7, "Asym1_ph1_pat1", "0.37424299", "0.19143768E-01") +
+                                final(8, "X_O1_ph1", "0.30000002", "0.20000000E-03");
+    for (const bool secondMoved : {false, true}) {
+        SCOPED_TRACE(secondMoved);
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"O1", "Fe1", "O1"}});
+        std::vector<TAtom>& atoms = r.Phases[0].Atoms;
+        const double places[][3] = {{0.1, 0.2, 0.25}, {0.5, 0.5, 0.5}, {secondMoved ? 0.35 : 0.3, 0.0, 0.0}};
+        for (std::size_t a = 0; a < atoms.size(); ++a) {
+            for (int c = 0; c < 3; ++c) atoms[a].Params[apX + c] = {TReadReal(places[a][c], 5), 0.0007};
+            atoms[a].Params[apBiso] = {TReadReal(0.4195, 4), 0.003};
+        }
+        ReadOUTLines(r, DecodeText(listing));
+        for (std::size_t a = 0; a < atoms.size(); ++a)
+            for (int param : {apX, apY, apZ, apBiso}) {
+                const bool differs = secondMoved && a == 2 && param == apX;
+                EXPECT_EQ(atoms[a].Params[param].Error, differs ? MissingReal : param == apBiso ? 0.003 : 0.0007)
+                    << a << " " << param;
+            }
+        EXPECT_EQ(r.OutputDiffers, secondMoved);
+    }
+}
+
 // A listing after whose last cycle a phase has no table of positions or of
 // moments, or no block at all (a phase added to the control file since the
 // run), holds no row for its atoms: they keep the uncertainties they had,

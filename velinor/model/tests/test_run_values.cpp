@@ -1,6 +1,7 @@
 #include "velinor/model/run_values.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,50 @@ TEST(RunValues, TheCodesOfTheCellAndProfileValuesTellWhatTheRunRefines) {
     EXPECT_DOUBLE_EQ(phase.CellB.GetError(0), 0.00006);
     EXPECT_EQ(phase.CellAlpha.GetError(0), 0);
     EXPECT_EQ(read.Refinement.RunDifferenceNote, "");
+}
+
+// CVOSc without its summary: the listing's final list of refined parameters
+// ("Parameter number N : name value ( +/- esd )" after the last cycle) is
+// compared by name. Each of its values agrees with CVOSc.pcr, so there is no
+// note, even with the "Symbolic Name:" line of Cell_C, the starting value,
+// edited far away: it is never compared. CVOSc.pcr's a edited to 10.685412
+// after the run, or Scale to 0.4095685E-02, or the zero to -0.00742, differs
+// from "Cell_A_ph1_pat1 10.675412", "Scale_ph1_pat1 0.40856847E-02" and
+// "Zero_pat1 -0.64183860E-02": that value is not read, and the note names the
+// listing. The final list gives no uncertainty: without the summary the
+// refined cell lengths have none (codes 91.00 101.00 111.00), and V1's x
+// keeps the sx 0.00012 of its row.
+TEST(RunValues, TheListingsFinalValuesAreComparedByName) {
+    SKIP_WITHOUT_REAL_DATA();
+    const TFileEdit withoutSummary{"CVOSc.sum", "", "", true};
+    const std::string note = NoteOn("CVOSc.pcr", "CVOSc.out", "14/03/2026 02:31:29");
+    const struct {
+        const char* Name;
+        TFileEdit Edit;
+        std::function<double(const TRefinement&)> Error;
+    } cases[] = {
+        {"the starting value of c",
+         {"CVOSc.out", "Cell_C_ph1_pat1     3.0085771    \n", "Cell_C_ph1_pat1     4.0085771    \n"},
+         [](const TRefinement& r) { return r.GetPhase(0).CellC.GetError(0); }},
+        {"a", {"CVOSc.pcr", "  10.675412   9.208657", "  10.685412   9.208657"},
+         [](const TRefinement& r) { return r.GetPhase(0).CellA.GetError(0); }},
+        {"the scale", {"CVOSc.pcr", " 0.4085685E-02   0.85072", " 0.4095685E-02   0.85072"},
+         [](const TRefinement& r) { return r.GetPhase(0).Scale.GetError(0); }},
+        {"the zero", {"CVOSc.pcr", " -0.00642", " -0.00742"},
+         [](const TRefinement& r) { return r.GetPattern(0).Zero_e; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFolderRead read;
+        ReadEdited(read, "cvo-xray-prf-minus3", "CVOSc", {withoutSummary, c.Edit});
+        const bool starting = c.Edit.File == "CVOSc.out";
+        EXPECT_EQ(read.Refinement.RunDifferenceNote, starting ? "" : note);
+        if (!starting) EXPECT_EQ(c.Error(read.Refinement), MissingReal);
+        const TPhase& phase = read.Refinement.GetPhase(0);
+        for (const TErrorArray* length : {&phase.CellA, &phase.CellB, &phase.CellC})
+            EXPECT_EQ(length->GetError(0), MissingReal);
+        EXPECT_DOUBLE_EQ(ErrorOf(phase, "V1", apX), 0.00012);
+    }
 }
 
 // uru2si2 is a calculation (Job 3) whose summary prints no atom or cell
