@@ -366,6 +366,31 @@ TEST_F(RunWindow, AReloadOfAControlFileInWritingShowsItOnceItIsWhole) {
     EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
 }
 
+// pbso4.pcr, which holds other values than its run, cut at its middle and
+// reloaded, then written whole: once it is read, the status line tells of
+// the other values (pbso4.sum: "Date: 11/05/2014  Time: 23:29:14.732") as a
+// read without a wait does.
+TEST_F(RunWindow, AControlFileWaitedOutTellsThatItHoldsOtherValuesThanItsRun) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "pbso4-neutron-crlf-nul";
+    CopyFolder(real);
+    TfrmMain& window = ShowFolder();
+    const std::string note = "The control file \"pbso4.pcr\" holds other values than the run that wrote "
+                             "\"pbso4.sum\" (11/05/2014 23:29:14)";
+    ASSERT_TRUE(window.StatusText(spHint).startsWith(QString::fromStdString(note)))
+        << window.StatusText(spHint).toStdString();
+    const std::string text = testing::ReadText(real / "pbso4.pcr");
+    testing::WriteText(Folder.Path() / "pbso4.pcr", text.substr(0, text.size() / 2));
+    UserInterface.Calls.clear();
+    window.Action("acReload")->trigger();
+    ASSERT_TRUE(window.WaitsForControlFile());
+    testing::WriteText(Folder.Path() / "pbso4.pcr", text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(window.StatusText(spHint).startsWith(QString::fromStdString("File reloaded! " + note)))
+        << window.StatusText(spHint).toStdString();
+}
+
 // Two refinements; beta.pcr cut at its middle when it is clicked, and left so.
 // The pages do not show alpha's refinement under beta's name meanwhile, and
 // once beta has been still its damage is told as for any damaged file.
