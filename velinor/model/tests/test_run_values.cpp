@@ -257,6 +257,15 @@ TEST(RunValues, ARunThatRefinesNothingGivesNoUncertainty) {
     EXPECT_EQ(read.Refinement.RunDifferenceNote, "");
     for (const TAtom& atom : read.Refinement.GetPhase(0).Atoms)
         for (const TErrorDouble& param : atom.Params) EXPECT_EQ(param.Error, 0) << atom.Name;
+    // CVOSc.pcr made a calculation (Job 2): the esds that its files print,
+    // "0.11162(  12)" and "10.67541   0.00013" among them, are no run's.
+    TFolderRead calculation;
+    ReadEdited(calculation, "cvo-xray-prf-minus3", "CVOSc",
+               {{"CVOSc.pcr", "\n   0   5   1   0   0   0   0", "\n   2   5   1   0   0   0   0"}});
+    ASSERT_TRUE(calculation.Refinement.RefinesNothing());
+    const TPhase& phase = calculation.Refinement.GetPhase(0);
+    EXPECT_EQ(ErrorOf(phase, "V1", apX), 0);
+    EXPECT_EQ(phase.CellA.GetError(0), 0);
 }
 
 // The two shared folders whose control files hold other values than their
