@@ -67,7 +67,7 @@ double AxisValueTo(TXAxisState to, int kind, TXAxisState from, double x, double 
 // The resolution file's Dtt1 is the whole constant, not a correction of the
 // control file's: both files of a bank carry the same value.
 double ConversionConstant(const TPattern& pattern) {
-    return pattern.Lambda1IRF != 0 ? pattern.Lambda1IRF : pattern.Lambda1;
+    return pattern.Lambda1IRF != 0 ? pattern.Lambda1IRF : pattern.Lambda1.Value;
 }
 
 bool HasUnitConversion(int kind) { return kind == UnitTwoTheta || kind == UnitTimeOfFlight; }

@@ -805,6 +805,8 @@ TfrmMain::TReadOutcome TfrmMain::ReadAndShow(TReadFileRequest request) {
     FReadStatus = ToQt(result.Messages.StatusText);
     if (const QString& profile = FProfileViewer->ProfileReadStatus(); !profile.isEmpty())
         FReadStatus += (FReadStatus.isEmpty() ? "" : " ") + profile;
+    // The profile's own status does not hide what the other files had to tell.
+    if (!FReadStatus.isEmpty()) SetStatusText(spHint, FReadStatus);
     DebugLog("END -> TfrmMain.ReadFile");
     return TReadOutcome::Shown;
 }

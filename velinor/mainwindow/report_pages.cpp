@@ -57,10 +57,14 @@ struct TCell {
     int Width;
 };
 
-// The cells padded to their widths; a longer text shifts the rest of the row.
+// The cells padded to their widths; a longer text shifts the rest of the row,
+// and a blank keeps it from running into a next cell's text that has none.
 std::string Row(std::initializer_list<TCell> cells) {
     std::string row;
-    for (const TCell& cell : cells) row += PadRight(cell.Text, cell.Width);
+    for (const TCell& cell : cells) {
+        if (!row.empty() && row.back() != ' ' && !cell.Text.starts_with(' ')) row += ' ';
+        row += PadRight(cell.Text, cell.Width);
+    }
     return row;
 }
 
@@ -124,8 +128,8 @@ struct TReportBase {
     }
     // A value(esd) with the uncertainty scaled by factor, followed by its unit.
     std::string ValueText(const TErrorDouble& e, double factor, std::string_view unit = {}) const {
-        return ValueOrNotRead(IsNotRead(e), e.ErrorScaled(factor).ToStr(-1, false, Preferences.ErrorLength) +
-                                                std::string(unit));
+        return ValueOrNotRead(IsNotRead(e.Value),
+                              ValueWithErrorText(e, factor, -1, false, Preferences.ErrorLength) + std::string(unit));
     }
     // A number with fixed decimals followed by its unit.
     static std::string FixedText(double x, int decimals, std::string_view unit = {}) {
@@ -146,7 +150,9 @@ class TPhasesReport : TReportBase {
 public:
     using TReportBase::TReportBase;
 
+    // A control file changed since its run is said once, above the phases.
     void Write() {
+        if (!Refinement.RunDifferenceNote.empty()) Line(Writer, {{Refinement.RunDifferenceNote, Kinds.BoldKind}});
         Line(Writer, {{"Title: ", TextKind}, {Text(Refinement.Title), Kinds.BoldKind}});
         for (int i = 0; i < Refinement.PhasesCount(); ++i) WritePhase(i);
     }
@@ -216,7 +222,7 @@ private:
         if (phase.PureMagnetic) {
             Line(Writer, {{"Magnetic phase", S.PB},
                           {" -> Magnetic R-factor: ", S.P},
-                          {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
+                          {FromOutput(phase.BraggR[p], ReadRealText(phase.BraggR[p])), S.PB},
                           {PatternMark(p), S.P}});
             return;
         }
@@ -227,15 +233,15 @@ private:
                            " ",
                        S.PB},
                       {"Bragg R-factor: ", S.P},
-                      {FromOutput(phase.BraggR[p], Fixed(phase.BraggR[p], 2)), S.PB},
+                      {FromOutput(phase.BraggR[p], ReadRealText(phase.BraggR[p])), S.PB},
                       {" RF-factor: ", S.P},
-                      {FromOutput(phase.RfFactor[p], Fixed(phase.RfFactor[p], 2)), S.PB},
+                      {FromOutput(phase.RfFactor[p], ReadRealText(phase.RfFactor[p])), S.PB},
                       {PatternMark(p), S.P}});
         if (!ShowsBNSNumber(phase)) return;
         Line(Writer, {{"Nuclear R-factor: ", S.P},
-                      {FromOutput(phase.NuclearR[p], Fixed(phase.NuclearR[p], 2)), S.PB},
+                      {FromOutput(phase.NuclearR[p], ReadRealText(phase.NuclearR[p])), S.PB},
                       {" Magnetic R-factor: ", S.P},
-                      {FromOutput(phase.MagneticR[p], Fixed(phase.MagneticR[p], 2)), S.PB},
+                      {FromOutput(phase.MagneticR[p], ReadRealText(phase.MagneticR[p])), S.PB},
                       {PatternMark(p), S.P}});
     }
 
@@ -305,7 +311,7 @@ private:
     void WritePropagationVectors(const TPhase& phase) {
         if (!phase.PureMagnetic && !phase.HasMagneticAtoms() && phase.Nvk == 0) return;
         const auto component = [&](const TErrorDouble& k) {
-            return OrNotRead(IsNotRead(k), k.ErrorScaled(F0()).ToStr(-1, true, Preferences.ErrorLength));
+            return OrNotRead(IsNotRead(k.Value), ValueWithErrorText(k, F0(), -1, true, Preferences.ErrorLength));
         };
         for (int k = 0; k < phase.PropagationVectorCount(); ++k) {
             const TPropagationVector v = phase.GetPropagationVector(k);
@@ -558,7 +564,7 @@ private:
     // complement: the line shows the part 1 - Fraction.
     void WriteOrientationLine(std::string heading, const TPrefOrientation& po, int j, bool complement) {
         const double fraction = complement ? 1 - po.Fraction[j] : po.Fraction[j];
-        const std::string hkl = fmt::format("{:.2f} {:.2f} {:.2f}", po.H[j], po.K[j], po.L[j]);
+        const std::string hkl = ReadRealText(po.H[j]) + " " + ReadRealText(po.K[j]) + " " + ReadRealText(po.L[j]);
         const std::string percent = Fixed(fraction * 100, 4) + "%";
         Line(Writer, {{std::move(heading), S.P},
                       {OrNotRead(IsNotRead(po.H[j]), hkl), S.PB},
@@ -634,7 +640,7 @@ public:
         Line(Writer, {{"Title: ", T}, {Text(Refinement.Title), B}});
         Line(Writer, {{"PCR file: ", T}, {Refinement.StructureFile, B}});
         Line(Writer, {{"Global user-weigthed Chi2 (Bragg contrib.): ", T},
-                      {FromSummary(Refinement.GlobalChi2, FloatToStr(Refinement.GlobalChi2)), B}});
+                      {FromSummary(Refinement.GlobalChi2, ReadRealText(Refinement.GlobalChi2)), B}});
         Line(Writer, {{"Number of refined parameters: ", T},
                       {FromSummary(Refinement.ParamsCount, Int(Refinement.ParamsCount)), B}});
         WriteCycles();
@@ -646,7 +652,8 @@ public:
 
 private:
     static constexpr TTokenKind T = TextKind;
-    std::string F2(double x) const { return FromSummary(x, Fixed(x, 2)) + " "; }
+    // An agreement factor with the summary's digits.
+    std::string FactorText(const TReadReal& x) const { return FromSummary(x, ReadRealText(x)) + " "; }
 
     void WriteCycles() {
         const bool cyclesNotRead = Refinement.OutputNotRead || Refinement.LastCycles == MissingInt;
@@ -670,7 +677,7 @@ private:
         Line(Writer, {{"Parameters with Correlation greater that 50%", T}});
         for (const TCorrelation& c : Refinement.Correlations)
             Line(Writer, {{c.Param1, B}, {" with ", NoAttributeKind}, {c.Param2, B},
-                          {" -> " + Fixed(c.Value, 2) + "%", B}});
+                          {" -> " + ReadRealText(c.Value) + "%", B}});
         if (Refinement.Correlations.empty())
             Line(Writer, {{OrNotRead(Refinement.OutputNotRead || Refinement.OutputIncomplete, "NONE"), B}});
         else if (Refinement.OutputIncomplete)
@@ -682,15 +689,15 @@ private:
         Line(Writer, {{"Pattern #" + Int(p + 1), B}});
         Line(Writer, {{"Relative contribution of the pattern: ", T}, {FixedText(pattern.W_PAT, 3), B}});
         Line(Writer, {{"DAT file: ", T}, {OrNotRead(pattern.DatFile.empty(), pattern.DatFile) + " ", B}});
-        Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {F2(pattern.Rp), B},
-                      {"Rwp: ", T}, {F2(pattern.Rwp), B}, {"Rexp: ", T}, {F2(pattern.Rexp), B},
-                      {"Chi2: ", T}, {F2(pattern.Chi2), B}, {"Scor: ", T},
+        Line(Writer, {{"R-factors (NOT corrected for background) -> ", T}, {"Rp: ", T}, {FactorText(pattern.Rp), B},
+                      {"Rwp: ", T}, {FactorText(pattern.Rwp), B}, {"Rexp: ", T}, {FactorText(pattern.Rexp), B},
+                      {"Chi2: ", T}, {FactorText(pattern.Chi2), B}, {"Scor: ", T},
                       {FromSummary(pattern.Scor, Fixed(pattern.Scor, 4)), B}});
         // An unread Scor is not applied.
         if (Preferences.ApplyScor && !Refinement.SummaryNotRead && !IsNotRead(pattern.Scor))
             Append(Writer, {{" (applied!)", B}});
-        Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {F2(pattern.cRp), B},
-                      {"cRwp: ", T}, {F2(pattern.cRwp), B}, {"cRexp: ", T}, {F2(pattern.cRexp), B}});
+        Line(Writer, {{"R-factors (corrected for background) -> ", T}, {"cRp: ", T}, {FactorText(pattern.cRp), B},
+                      {"cRwp: ", T}, {FactorText(pattern.cRwp), B}, {"cRexp: ", T}, {FactorText(pattern.cRexp), B}});
         Line(Writer, {{"Job: ", T}, {JobText(pattern.Job), B}});
         WriteInstrument(pattern);
         if (pattern.Nex > 0) WriteExcluded(pattern);
@@ -714,11 +721,12 @@ private:
             Line(Writer, {{"Monochromator polarization correction: ", T}, {FixedText(pattern.Cthm, 3), B}});
         Line(Writer, {{"Absorption correction: ", T}, {FixedText(pattern.muR, 3), B}});
         Line(Writer, {{"Limit angle for asymmetry correction: ", T}, {FixedText(pattern.AsyLim, 3), B}});
-        Line(Writer, {{"Zero shift: ", T},
-                      {OrNotRead(IsNotRead(pattern.Zero) || IsNotRead(pattern.Zero_e),
-                                 ValueErrorToStr(-1, false, false, pattern.Zero + pattern.ZeroIRF, pattern.Zero_e,
-                                                 Preferences.ErrorLength)),
-                       B}});
+        const double zero = pattern.Zero + pattern.ZeroIRF;
+        const int e = Preferences.ErrorLength;
+        const std::string zeroText = IsNotRead(pattern.Zero_e)
+                                         ? WithErrorNotRead(ValueErrorToStr(-1, false, false, zero, 0, e))
+                                         : ValueErrorToStr(-1, false, false, zero, pattern.Zero_e, e);
+        Line(Writer, {{"Zero shift: ", T}, {OrNotRead(IsNotRead(pattern.Zero), zeroText), B}});
     }
 
     // The regions read; a pattern whose control file lacks some of its Nex says so.

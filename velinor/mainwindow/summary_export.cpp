@@ -112,7 +112,7 @@ public:
     std::string Tab() {
         Line("Title: " + Refinement.Title);
         Line("Global user-weigthed Chi2 (Bragg contrib.): " +
-             FromSummary(FloatToStr(Refinement.GlobalChi2), IsNotRead(Refinement.GlobalChi2)));
+             FromSummary(ReadRealText(Refinement.GlobalChi2), IsNotRead(Refinement.GlobalChi2)));
         Line("");
         for (int i = 0; i < Refinement.PhasesCount(); ++i) TabPhase(i);
         return Text;
@@ -147,10 +147,10 @@ private:
     std::string SPGNumberText(const TPhase& phase) const {
         return OrNotRead(Refinement.SPGNumberNotRead(phase), std::to_string(phase.SPGNumber));
     }
-    std::string RFactorText(double r) const { return FromOutput(fmt::format("{:.2f}", r), IsNotRead(r)); }
+    std::string RFactorText(const TReadReal& r) const { return FromOutput(ReadRealText(r), IsNotRead(r)); }
 
     std::string ValueText(const TErrorDouble& e, double s) const {
-        return OrNotRead(IsNotRead(e), e.ErrorScaled(s).ToStr(-1, false, Preferences.ErrorLength));
+        return OrNotRead(IsNotRead(e.Value), ValueWithErrorText(e, s, -1, false, Preferences.ErrorLength));
     }
     // Weight fractions are never scaled; percent is the text after the number.
     std::string FractionText(const TPhase& phase, int j, std::string_view percent) const {
@@ -264,8 +264,7 @@ private:
             Line(column + PatPrefix(j) +
                  fmt::format("Bragg R-factor: {}; RF-factor: {}; Global user-weighted $\\chi^2$ (Bragg contrib.): {}",
                              RFactorText(phase.BraggR[j]), RFactorText(phase.RfFactor[j]),
-                             FromSummary(fmt::format("{:.2f}", Refinement.GlobalChi2),
-                                         IsNotRead(Refinement.GlobalChi2))) +
+                             FromSummary(ReadRealText(Refinement.GlobalChi2), IsNotRead(Refinement.GlobalChi2))) +
                  (IsLastPattern(j) ? R"(}\\ \hline \hline)" : R"(}\\)"));
         if (SeveralPatterns()) {
             std::string radiations;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -51,7 +52,7 @@ public:
     std::string Type() const { return Word(line_, 2); }
     // Word n, from 3.
     std::string Number(int n) const { return n < 3 ? std::string() : ExtractSignedWord(n - 2, numbers_, Blank, true); }
-    double Real(int n) const { return RealOfWord(Number(n)); }
+    TReadReal Real(int n) const { return RealOfWord(Number(n)); }
     int Words() const { return std::min(WordCount(line_, Blank), 2) + SignedWordCount(numbers_, Blank); }
 
 private:
@@ -73,6 +74,14 @@ void SetSignedWords(TAtom& atom, std::string_view line, TSignedWords words) {
 void SetSignedWordsOfLine(TAtom& atom, const TTextLines& lines, int i, TSignedWords words) {
     for (const auto& [param, word] : words) atom.Params[param].Value = MissingReal;
     if (i < lines.Count()) SetSignedWords(atom, lines[i], words);
+}
+
+// Which of the parameters the run refines: those that their codes on the
+// codes line i free (FreesValue). The codes of the place stand in the order
+// X Y Z Biso Occ, those of moments and betas in the order of their values.
+void SetRefined(TAtom& atom, const TTextLines& lines, int i, TSignedWords codes) {
+    for (const auto& [param, word] : codes)
+        atom.Refined[param] = i < lines.Count() && FreesValue(SignedValueWord(lines[i], word));
 }
 
 void SetPlace(TAtom& atom, const TAtomLine& line, const TAtomLayout& layout) {
@@ -102,8 +111,11 @@ struct TBlockShape {
     int Lines() const { return 1 + static_cast<int>(Below.size()); }
 };
 
-// Codes lines are lines of numbers, however many: no value is read from them.
+// A codes line holds a code for each value of the line it codes, at least
+// (SetRefined). Those of a purely magnetic phase, from which nothing is read,
+// are lines of numbers, however many.
 constexpr TLineShape CodesLine{1};
+constexpr TLineShape PlaceCodesLine{5, false, 5}, MomentCodesLine{7, false, 7}, BetaCodesLine{6, false, 6};
 constexpr TLineShape MomentLine{7, true, 7}, BetaLine{6, true, 6};
 
 // An atom of a phase with nuclear scattering; answers the shape of its block,
@@ -119,22 +131,28 @@ std::optional<TBlockShape> ReadAtom(TAtom& atom, const TTextLines& lines, int a,
     atom.Magnetic = atom.N_t == 1 || atom.N_t == 3;
     DebugLog(fmt::format("atom {} is {}magnetic", atom.Name, atom.Magnetic ? "" : "NOT "));
     SetPlace(atom, line, layout);
+    SetRefined(atom, lines, a + 1, {{apX, 1}, {apY, 2}, {apZ, 3}, {apBiso, 4}, {apOcc, 5}});
     atom.Isotropic = atom.N_t != 2 && atom.N_t != 3;
-    TBlockShape shape{layout, {CodesLine}};
+    TBlockShape shape{layout, {PlaceCodesLine}};
     // Moments come before betas, each line with its codes line.
-    for (const auto& [has, values] : {std::pair{atom.Magnetic, MomentLine}, std::pair{!atom.Isotropic, BetaLine}})
+    for (const auto& [has, values, codes] : {std::tuple{atom.Magnetic, MomentLine, MomentCodesLine},
+                                             std::tuple{!atom.Isotropic, BetaLine, BetaCodesLine}})
         if (has) {
             shape.Below.push_back(values);
-            shape.Below.push_back(CodesLine);
+            shape.Below.push_back(codes);
         }
     if (atom.Magnetic) {
         SetMagneticType(atom, line, layout);
-        SetSignedWordsOfLine(atom, lines, a + 2,
-                             {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}});
+        const TSignedWords moments = {{apR1, 1}, {apR2, 2}, {apR3, 3}, {apI1, 4}, {apI2, 5}, {apI3, 6}, {apMagPh, 7}};
+        SetSignedWordsOfLine(atom, lines, a + 2, moments);
+        SetRefined(atom, lines, a + 3, moments);
     }
-    if (!atom.Isotropic)
-        SetSignedWordsOfLine(atom, lines, a + (atom.Magnetic ? 4 : 2),
-                             {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}});
+    if (!atom.Isotropic) {
+        const TSignedWords betas = {{apB11, 1}, {apB22, 2}, {apB33, 3}, {apB12, 4}, {apB13, 5}, {apB23, 6}};
+        const int b = a + (atom.Magnetic ? 4 : 2);
+        SetSignedWordsOfLine(atom, lines, b, betas);
+        SetRefined(atom, lines, b + 1, betas);
+    }
     return shape;
 }
 

@@ -30,15 +30,20 @@ bool TryRealWord(std::string_view word, double& value) {
     return TryParseReal(exponent, value);
 }
 
-double RealOfWord(std::string_view word) {
+TReadReal RealOfWord(std::string_view word) {
     double value = 0;
-    return TryRealWord(word, value) ? value : MissingReal;
+    return TryRealWord(word, value) ? TReadReal(value, PrintedDecimals(word)) : TReadReal(MissingReal);
 }
 
-double RealWord(const TTextLines& lines, int line, int n) {
+bool FreesValue(std::string_view codeWord) {
+    const TReadReal code = RealOfWord(codeWord);
+    return code.Value != MissingReal && code.Value != 0;
+}
+
+TReadReal RealWord(const TTextLines& lines, int line, int n) {
     const std::string word = ValueWord(LineAt(lines, line), n);
     double value = 0;
-    if (TryRealWord(word, value)) return value;
+    if (TryRealWord(word, value)) return {value, PrintedDecimals(word)};
     throw EVelinorError(fmt::format("'{}' is not a valid floating point value", word));
 }
 

@@ -21,7 +21,7 @@ namespace {
 // A real of the pattern record at a word of a value line; word 0 is the
 // column of the line's NamedColumn in its header.
 struct TInstrumentWord {
-    double TPattern::*Field;
+    TReadReal TPattern::*Field;
     int Word;
 };
 
@@ -268,9 +268,15 @@ bool ForEveryPhaseBlock(TRefinement& refinement, const TTextLines& lines, std::s
 
 using TValueWords = std::initializer_list<std::pair<TErrorArray TPhase::*, int>>;
 
+// The values of a values line, and from the codes line below it which of
+// them the run refines (FreesValue); without a codes line none.
 void SetValues(TPhase& phase, int pattern, const TTextLines& lines, int valueLine, TValueWords targets) {
-    for (const auto& [field, word] : targets)
+    const std::string_view below = LineAt(lines, valueLine + 1);
+    const std::string_view codes = IsNumbersLine(below) ? below : std::string_view{};
+    for (const auto& [field, word] : targets) {
         (phase.*field).SetValue(pattern, RealWord(lines, valueLine, word));
+        (phase.*field).SetRefined(pattern, FreesValue(ValueWord(codes, word)));
+    }
 }
 
 template <std::size_t N>
@@ -319,7 +325,7 @@ std::vector<std::string> NumberedKeys(std::string_view key, int count) {
 bool ReadProfileValues(const TPattern& pattern, TPhase& phase, int i, const TPhaseBlock& block, int start) {
     const TTextLines& lines = block.Lines;
     const TRefinedHeader scale{{"Scale"}, "! Scale …"};
-    const TValueWords scaleWords{{&TPhase::Bov, 3}, {&TPhase::Shape1, 2}};
+    const TValueWords scaleWords{{&TPhase::Scale, 1}, {&TPhase::Bov, 3}, {&TPhase::Shape1, 2}};
     if (pattern.Uni != 0) {
         ReadRefinedValues(phase, i, block, scale, start, scaleWords);
         const int below = pattern.Res == 1 || pattern.Res == 5 ? 2 : 1;
@@ -413,8 +419,8 @@ std::vector<TErrorArray TPhase::*> ProfileFields(const TPattern& pattern) {
     std::vector<TErrorArray TPhase::*> fields{&TPhase::CellA,     &TPhase::CellB,    &TPhase::CellC,
                                               &TPhase::CellAlpha, &TPhase::CellBeta, &TPhase::CellGamma};
     if (pattern.Uni != 0 || pattern.Int == 0)
-        fields.insert(fields.end(), {&TPhase::Bov, &TPhase::Shape1, &TPhase::U, &TPhase::V, &TPhase::W,
-                                     &TPhase::X, &TPhase::Y});
+        fields.insert(fields.end(), {&TPhase::Scale, &TPhase::Bov, &TPhase::Shape1, &TPhase::U, &TPhase::V,
+                                     &TPhase::W, &TPhase::X, &TPhase::Y});
     if (pattern.Uni != 0) fields.push_back(&TPhase::Gam0);
     return fields;
 }
@@ -422,7 +428,10 @@ std::vector<TErrorArray TPhase::*> ProfileFields(const TPattern& pattern) {
 // A phase's profile values for pattern i before its section is read.
 void MarkProfileNotRead(TPhase& phase, const TPattern& pattern, int i) {
     phase.ProfileFunction[i] = MissingInt;
-    for (TErrorArray TPhase::*field : ProfileFields(pattern)) (phase.*field).SetValue(i, MissingReal);
+    for (TErrorArray TPhase::*field : ProfileFields(pattern)) {
+        (phase.*field).SetValue(i, MissingReal);
+        (phase.*field).SetRefined(i, false);
+    }
     if (pattern.Uni != 0 || pattern.Int == 0) return;
     phase.Scales[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));
     phase.Extinctions[static_cast<std::size_t>(i)].fill(TErrorDouble(MissingReal));
@@ -457,9 +466,9 @@ void ReadOnePrefO(TPhase& phase, int i, const TPhaseBlock& block, int position) 
     }
     const int line = pr[static_cast<std::size_t>(position)];
     const int col = FindKeywordColumn("Pr1", lines[line], true);
-    const double h = RealWord(lines, line + 1, col);
-    const double k = RealWord(lines, line + 1, col + 1);
-    const double l = RealWord(lines, line + 1, col + 2);
+    const TReadReal h = RealWord(lines, line + 1, col);
+    const TReadReal k = RealWord(lines, line + 1, col + 1);
+    const TReadReal l = RealWord(lines, line + 1, col + 2);
     phase.SetPrefOrientation(i, 0, h, k, l, MissingReal, MissingReal);
     const TiVector pref = block.Every({"Pref1", "Pref2"});
     if (static_cast<int>(pref.size()) <= position) {
@@ -527,7 +536,7 @@ bool ExtractPrefO(TRefinement& refinement, const TTextLines& lines, TMissingBloc
 
 namespace {
 
-void AppendPropagationVector(TPhase& phase, double kx, double ky, double kz) {
+void AppendPropagationVector(TPhase& phase, TReadReal kx, TReadReal ky, TReadReal kz) {
     phase.SetPropagationVector(-1, kx, ky, kz);
     phase.SetPropagationVectorErrors(phase.PropagationVectorCount() - 1, 0, 0, 0);
 }
@@ -562,8 +571,8 @@ void ReadPhasePropV(TPhase& phase, const TPhaseBlock& block) {
     for (long long j = 0; j < count; ++j) {
         // Throws at the first line beyond the file, long before the index could overflow.
         const int line = section + 1 + 2 * static_cast<int>(j);
-        const double kx = RealWord(lines, line, 1), ky = RealWord(lines, line, 2),
-                     kz = RealWord(lines, line, 3);
+        const TReadReal kx = RealWord(lines, line, 1), ky = RealWord(lines, line, 2),
+                        kz = RealWord(lines, line, 3);
         AppendPropagationVector(phase, kx, ky, kz);
         const bool zero = kx == 0 && ky == 0 && kz == 0;
         const bool alongC = kx == 0 && ky == 0 && kz == 1;

@@ -10,6 +10,7 @@
 #include "velinor/model/strict_numbers.hpp"
 #include "velinor/model/keyword_search.hpp"
 #include "velinor/model/text_lines.hpp"
+#include "velinor/model/values.hpp"
 #include "velinor/model/words.hpp"
 
 namespace velinor::pcr {
@@ -27,14 +28,20 @@ inline std::string ValueWord(std::string_view line, int n) { return Word(BeforeC
 // that numbers written together ("0.5-0.3") are two words and "5.0E-01" one.
 std::string SignedValueWord(std::string_view line, int n);
 int IntWord(const TTextLines& lines, int line, int n);
-double RealWord(const TTextLines& lines, int line, int n);
+// A real with the decimals of its text (TReadReal).
+TReadReal RealWord(const TTextLines& lines, int line, int n);
 
 // The one place where a word of the control file becomes a real, as Tarvik
 // reads it: "0.5", "-1.35e-3", "5.0E-01" and Fortran's double-precision
 // "1.2D-01" alike. False when the word holds no real.
 bool TryRealWord(std::string_view word, double& value);
-// The same with -999 for a word that holds no real.
-double RealOfWord(std::string_view word);
+// The same with the decimals of the word's text, or -999 for a word that holds no real.
+TReadReal RealOfWord(std::string_view word);
+// A code of a codes line frees its value, the run refines it, when it is any
+// number but 0. A code below 10 names no refined parameter, but a value whose
+// uncertainty the run's files do not give is shown as exact only where its
+// control file plainly keeps it fixed.
+bool FreesValue(std::string_view codeWord);
 
 // The shapes of the lines: comment lines begin with "!"; a line of values or
 // codes begins with a number, a line that begins with a label (an atom's, a

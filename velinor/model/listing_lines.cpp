@@ -48,6 +48,7 @@ TTableRows TableRows(const TTextLines& lines, int header, int end) {
     end = std::min(end, lines.Count());
     int first = header + 1;
     while (first < end && IsBlankLine(lines[first])) ++first;
+    if (first < end && FirstWord(lines[first], Blank) == FirstWord(lines[header], Blank)) return {first, first};
     int last = first;
     while (last < end && !IsBlankLine(lines[last])) ++last;
     return {first, last};

@@ -27,7 +27,8 @@ int FindNameLine(const TTextLines& lines, int from, int end, std::string_view na
 
 // The rows [First, End) of a table whose header is line `header`: from the
 // first line after it that is not blank to the next blank line, within the
-// lines before `end`.
+// lines before `end`. A table whose rows are deleted has none: the header of
+// the next table ("Atom  B11 ...") begins no row of it.
 struct TTableRows {
     int First = 0, End = 0;
 };

@@ -1,5 +1,6 @@
 #include "velinor/model/number_texts.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -28,6 +29,46 @@ bool ParseWhole(std::string_view text, T& value, Format... format) {
 }
 
 double PowerOfTen(int n) { return std::pow(10.0, n); }
+
+}  // namespace
+
+int PrintedDecimals(std::string_view text) {
+    const std::size_t exponent = text.find_first_of("EeDd");
+    const std::string_view mantissa = text.substr(0, exponent);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    if (exponent == std::string_view::npos) return decimals;
+    int power = 0;
+    std::string_view digits = text.substr(exponent + 1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::from_chars(digits.data(), digits.data() + digits.size(), power);
+    return decimals - power;
+}
+
+namespace {
+
+// A printed number as a count of units of its last digit: Units × 10^Exponent.
+struct TPrintedUnits {
+    long double Units = 0;
+    int Exponent = 0;
+};
+
+// The decimals of the text x was read from, or of its shortest text.
+int DecimalsOfRead(const TReadReal& x) { return x.HasDecimals() ? x.Decimals : PrintedDecimals(FloatToStr(x.Value)); }
+
+TPrintedUnits UnitsOf(const TReadReal& x) {
+    const int decimals = DecimalsOfRead(x);
+    // The fixed text of a real read with these decimals is its file's text, so
+    // the count of units is exact (a long double holds 18 digits).
+    const std::string text = decimals >= 0 ? fmt::format("{:.{}f}", x.Value, decimals)
+                                           : fmt::format("{:.0f}", std::nearbyint(x.Value / PowerOfTen(-decimals)));
+    std::string digits;
+    for (char c : text)
+        if (c != '.') digits += c;
+    long double units = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), units);
+    return {units, -decimals};
+}
 
 // A real to 15 significant digits: digits[0] stands at 10^exponent.
 struct TSignificantDigits {
@@ -135,6 +176,31 @@ int DecimalsOfText(std::string_view text) {
     const std::size_t position = point == std::string_view::npos ? 0 : point + 1;
     return static_cast<int>(text.size() - position);
 }
+
+TReadReal ParseReadReal(std::string_view text) {
+    const std::string trimmed = TrimBlanks(text);
+    double value = 0;
+    if (!TryParseReal(trimmed, value)) return MissingReal;
+    return {value, PrintedDecimals(trimmed)};
+}
+
+std::string ReadRealText(const TReadReal& x) {
+    if (!x.HasDecimals()) return FloatToStr(x.Value);
+    if (x.Decimals >= 0) return fmt::format("{:.{}f}", x.Value, x.Decimals);
+    const double unit = PowerOfTen(-x.Decimals);
+    return fmt::format("{:.0f}", std::nearbyint(x.Value / unit) * unit);
+}
+
+bool PrintedValuesAgree(const TReadReal& a, const TReadReal& b) {
+    // |A 10^ea - B 10^eb| <= (10^ea + 10^eb) / 2, in units of the finer digit
+    // and doubled, so that every term is a whole number.
+    const TPrintedUnits x = UnitsOf(a), y = UnitsOf(b);
+    const int finest = std::min(x.Exponent, y.Exponent);
+    const long double sx = std::pow(10.0L, x.Exponent - finest), sy = std::pow(10.0L, y.Exponent - finest);
+    return std::fabs(2 * x.Units * sx - 2 * y.Units * sy) <= sx + sy;
+}
+
+double HalfUnitOfLastDigit(const TReadReal& x) { return 0.5 * PowerOfTen(-DecimalsOfRead(x)); }
 
 std::string ExtractCommTitle(std::string_view line) {
     const std::string trimmed = TrimBlanks(line);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velinor/model/values.hpp"
+
 namespace velinor {
 
 inline constexpr int MissingInt = -999;
@@ -26,6 +28,26 @@ bool TryParseReal(std::string_view text, double& value);
 // Length of the text minus the position (from 1) of its first "."; the
 // whole length when it has none.
 int DecimalsOfText(std::string_view text);
+
+// The decimals of a number's text (TReadReal): its digits after the point,
+// less the exponent of an exponent form ("E", "e", "D" or "d").
+int PrintedDecimals(std::string_view text);
+// The number a file's text holds with the decimals of that text (TReadReal):
+// "0.65549" 5, "241." 0, "0.4085685E-02" 9, "0.122E+04" -1. The text is read
+// as ParseReal reads it: MissingReal, without decimals, when it is no number.
+TReadReal ParseReadReal(std::string_view text);
+// The number written with the digits of the text it was read from: "11.80",
+// "241", "1220" for "0.122E+04", "448000" for "0.448E+06"; FloatToStr for one
+// that no text gave.
+std::string ReadRealText(const TReadReal& x);
+// Whether two files print one value: their texts differ by at most half a unit
+// of the last digit of each (0.65549 and 0.655 do, 0.20342 and 0.21342 do
+// not). Each file rounds the same value to its own digits, so a binary
+// comparison would tell them apart. A real that no text gave counts the digits
+// of its shortest text.
+bool PrintedValuesAgree(const TReadReal& a, const TReadReal& b);
+// Half a unit of the last digit of x's text (0.0005 for "0.500").
+double HalfUnitOfLastDigit(const TReadReal& x);
 
 // The control file's title line without its "COMM" keyword, trimmed.
 std::string ExtractCommTitle(std::string_view line);

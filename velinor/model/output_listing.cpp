@@ -1,9 +1,14 @@
 #include "velinor/model/output_listing.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,6 +17,7 @@
 #include "velinor/model/listing_lines.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/run_values.hpp"
 
 namespace velinor {
 
@@ -24,6 +30,10 @@ double LastReal(std::string_view line) { return ParseReal(LastWord(line, Blank))
 
 double SignedWordReal(int n, std::string_view line) {
     return ParseReal(ExtractSignedWord(n, line, Blank, true));
+}
+
+TReadReal SignedWordReadReal(int n, std::string_view line) {
+    return ParseReadReal(ExtractSignedWord(n, line, Blank, true));
 }
 
 // Runs one section; an error ends that section only, the later ones still run.
@@ -220,8 +230,10 @@ void ReadCorrelations(TRefinement& refinement, const TTextLines& lines) {
     for (; Contains(LineAt(lines, c + 1), "Correlation of parameter"); ++c) {
         const std::string_view line = lines[c + 1];
         const std::string r = TrimBlanks(line.substr(line.find(':') + 1));
+        const std::string value = TrimBlanks(ExtractWord(2, r, TCharSet("%>")));
+        StrictReal(value);  // a value that is no number ends the list
         refinement.AddCorrelation(TrimBlanks(ExtractWord(1, r, Blank)), TrimBlanks(ExtractWord(3, r, Blank)),
-                                  StrictReal(TrimBlanks(ExtractWord(2, r, TCharSet("%>")))));
+                                  ParseReadReal(value));
     }
 }
 
@@ -268,27 +280,37 @@ TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int 
     return header < 0 ? TTableRows{} : TableRows(lines, header, block.End);
 }
 
-// An atom without a row, or of a phase without its table, has its uncertainties not read.
-void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
+// Each atom's row gives the uncertainties of the values that it prints as the
+// control file holds them. An atom without a row, or of a phase without its
+// table, keeps those of the summary, or none.
+void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block, TRunValues& run) {
     const int h = FindInBlock(lines, {"Atom", "x", "dx", "sx"}, block);
     const std::string_view header = h < 0 ? std::string_view{} : lines[h];
     const std::array<int, 5> params = {apX, apY, apZ, apBiso, apOcc};
-    const std::array<const char*, 5> names = {"sx", "sy", "sz", "sB", "socc."};
-    std::array<int, 5> columns{};
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = FindKeywordColumn(names[i], header, true);
+    const std::array<const char*, 5> valueNames = {"x", "y", "z", "B", "occ."};
+    const std::array<const char*, 5> esdNames = {"sx", "sy", "sz", "sB", "socc."};
+    std::array<int, 5> values{}, esds{};
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values[i] = FindKeywordColumn(valueNames[i], header, true);
+        esds[i] = FindKeywordColumn(esdNames[i], header, true);
+    }
     // The next table (of betas) and the next phase's begin their rows with the same labels.
     const TTableRows rows = OwnTableRows(lines, block, h);
     TLabelledRows labelled(lines, rows.First, rows.End);
     for (TAtom& atom : phase.Atoms) {
         if (AtomNotRead(atom)) continue;
         const int l = labelled.Next(atom.Name);
-        if (l < 0) DebugLog(fmt::format("Atom {} has no row of positions: its uncertainties are not read", atom.Name));
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            atom.Params[params[i]].Error = l < 0 ? MissingReal : SignedWordReal(columns[i], lines[l]);
+        if (l < 0) {
+            DebugLog(fmt::format("Atom {} has no row of positions: the listing gives no uncertainties", atom.Name));
+            continue;
+        }
+        for (std::size_t i = 0; i < params.size(); ++i)
+            run.PairAtom(atom, params[i], SignedWordReadReal(values[i], lines[l]),
+                         SignedWordReadReal(esds[i], lines[l]));
     }
 }
 
-void ReadPropagationVectorErrors(TPhase& phase, const TTextLines& lines, int p, int ph) {
+void ReadPropagationVectorErrors(TPhase& phase, const TTextLines& lines, int p, int ph, TRunValues& run) {
     DebugLog("Getting propagation vectors errors");
     if (phase.PropagationVectorCount() == 0) return;
     const int v = FindFirstLine(lines, {"Kx", "dKx", "sKx"}, p, fmt::format("Phase  {} Name:", ph + 2));
@@ -297,39 +319,48 @@ void ReadPropagationVectorErrors(TPhase& phase, const TTextLines& lines, int p, 
         const std::string_view line = LineAt(lines, v + 1 + k);
         const std::size_t at = line.find("]=");
         const std::string_view rest = at == std::string_view::npos ? std::string_view{} : line.substr(at + 2);
-        phase.SetPropagationVectorErrors(k, ParseReal(ExtractWord(3, rest, Blank)),
-                                         ParseReal(ExtractWord(6, rest, Blank)),
-                                         ParseReal(ExtractWord(9, rest, Blank)));
+        TPropagationVector& vector = phase.PropagationVectors[static_cast<std::size_t>(k)];
+        int word = 1;
+        for (TErrorDouble* component : {&vector.kx, &vector.ky, &vector.kz}) {
+            run.Pair(*component, ParseReadReal(ExtractWord(word, rest, Blank)),
+                     ParseReal(ExtractWord(word + 2, rest, Blank)));
+            word += 3;
+        }
     }
 }
 
+// Values names the columns of the three values, none where the table does
+// not print them in words (Jbt 5).
 struct TMagneticVariant {
     const char* Log;
     std::function<bool(const TPhase&)> Applies;
     std::array<const char*, 4> HeaderKeys;
     std::array<const char*, 3> Columns;
+    std::array<const char*, 3> Values;
 };
 
 const std::vector<TMagneticVariant>& MagneticVariants() {
     static const std::vector<TMagneticVariant> variants = {
         {"Jbt=+10, -6 nebo +1",
          [](const TPhase& ph) { return ph.Jbt == 10 || ph.Jbt == -6 || (ph.Jbt == 1 && std::abs(ph.Isy) != 2); },
-         {"Atom", "Mx", "dMx", "sMx"}, {"sMx", "sMy", "sMz"}},
+         {"Atom", "Mx", "dMx", "sMx"}, {"sMx", "sMy", "sMz"}, {"Mx", "My", "Mz"}},
         {"Jbt=\u00b11 and Isy = \u00b12",
          [](const TPhase& ph) { return std::abs(ph.Jbt) == 1 && std::abs(ph.Isy) == 2; },
-         {"Atom", "C1", "dC1", "sC1"}, {"sC1", "sC2", "sC3"}},
+         {"Atom", "C1", "dC1", "sC1"}, {"sC1", "sC2", "sC3"}, {"C1", "C2", "C3"}},
         {"Jbt=-10, -1",
          [](const TPhase& ph) { return ph.Jbt == -10 || (ph.Jbt == -1 && std::abs(ph.Isy) != 2); },
-         {"Atom", "Mom", "dMo", "sMo"}, {"sMo", "sPh", "sTe"}},
+         {"Atom", "Mom", "dMo", "sMo"}, {"sMo", "sPh", "sTe"}, {"Mom", "Phi", "Theta"}},
         {"Jbt=5", [](const TPhase& ph) { return ph.Jbt == 5; },
-         {"Atom", "Moment", "dmom", "Sigmom"}, {"Sigmom", "SigConeAng", "SigMagPh"}},
+         {"Atom", "Moment", "dmom", "Sigmom"}, {"Sigmom", "SigConeAng", "SigMagPh"}, {}},
     };
     return variants;
 }
 
+// The header line of a phase's moment table, and the word positions of the
+// three uncertainties and of the three values (0 where none is printed).
 struct TMagneticTable {
     int Header = -1;
-    std::array<int, 3> Columns{};
+    std::array<int, 3> Columns{}, Values{};
 };
 
 TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
@@ -339,8 +370,11 @@ TMagneticTable FindMagneticTable(const TPhase& phase, const TTextLines& lines, c
         const int m = FindInBlock(lines, keys, block);
         if (m < 0) continue;
         DebugLog(variant.Log);
-        TMagneticTable table{m, {}};
-        for (std::size_t i = 0; i < 3; ++i) table.Columns[i] = FindKeywordColumn(variant.Columns[i], lines[m], true);
+        TMagneticTable table{m, {}, {}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            table.Columns[i] = FindKeywordColumn(variant.Columns[i], lines[m], true);
+            if (variant.Values[i]) table.Values[i] = FindKeywordColumn(variant.Values[i], lines[m], true);
+        }
         return table;
     }
     return {};
@@ -350,8 +384,11 @@ void MarkMomentErrorsNotRead(TAtom& atom) {
     for (TAtomParam param : {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh}) atom.Params[param].Error = MissingReal;
 }
 
-// The uncertainties of one magnetic atom from its row on line m.
-void ReadMomentErrors(TAtom& atom, const TPhase& phase, const TTextLines& lines, int m, const std::array<int, 3>& c) {
+// The uncertainties of one magnetic atom from its row on line m, of the
+// moments whose values the row prints as the control file holds them.
+void ReadMomentErrors(TAtom& atom, const TPhase& phase, const TTextLines& lines, int m, const TMagneticTable& table,
+                      TRunValues& run) {
+    const std::array<int, 3>& c = table.Columns;
     const std::string_view line = LineAt(lines, m);
     const bool twoLines = atom.MVec < 0 || (atom.MVec == 0 && std::abs(phase.Jbt) == 1);
     if (phase.Jbt == 5) {
@@ -360,16 +397,19 @@ void ReadMomentErrors(TAtom& atom, const TPhase& phase, const TTextLines& lines,
         atom.Params[apMagPh].Error = LastReal(line);
         return;
     }
-    for (int i = 0; i < 3; ++i) atom.Params[apR1 + i].Error = SignedWordReal(c[i], line);
-    if (twoLines) {
-        const std::string_view imaginary = LineAt(lines, m + 1);
-        for (int i = 0; i < 3; ++i) atom.Params[apI1 + i].Error = SignedWordReal(c[i] - 1, imaginary);
-    }
+    // The imaginary line below holds no label: its columns are one word to the left.
+    const auto pair = [&](int first, std::string_view row, int shift) {
+        for (int i = 0; i < 3; ++i)
+            run.PairAtom(atom, first + i, SignedWordReadReal(table.Values[i] - shift, row),
+                         SignedWordReadReal(c[i] - shift, row));
+    };
+    pair(apR1, line, 0);
+    if (twoLines) pair(apI1, LineAt(lines, m + 1), 1);
     atom.Params[apMagPh].Error = LastReal(LineAt(lines, std::abs(phase.Isy) == 2 ? m + 3 : m));
 }
 
 // As the positions: each magnetic atom takes the row with its label.
-void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block) {
+void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block, TRunValues& run) {
     if (!phase.PureMagnetic && !IsMagneticJbt(phase)) return;
     DebugLog(fmt::format("Getting errors for magnetic moments. Jbt={} Isy={}", phase.Jbt, phase.Isy));
     const TMagneticTable table = FindMagneticTable(phase, lines, block);
@@ -385,7 +425,7 @@ void ReadMagneticErrors(TPhase& phase, const TTextLines& lines, const TListedPha
         }
         DebugLog(fmt::format("----> index: {} atom: {} mxe: {}", m - rows.First, atom.Name,
                              ExtractWord(table.Columns[0], lines[m], Blank)));
-        ReadMomentErrors(atom, phase, lines, m, table.Columns);
+        ReadMomentErrors(atom, phase, lines, m, table, run);
     }
 }
 
@@ -394,6 +434,7 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
     if (cycles.empty()) return false;
     const int k = cycles.back();
     DebugLog(fmt::format("Last cycle info on index {}", k));
+    TRunValues run(refinement, refinement.OutputDiffers);
     try {
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             const int p = FindFirstLine(lines, {fmt::format("@Phase  {} Name:", ph + 1)}, k);
@@ -404,9 +445,9 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
                 block = {p, next < 0 ? lines.Count() : next};
             }
             TPhase& phase = refinement.GetPhase(ph);
-            ReadPositionErrors(phase, lines, block);
-            if (p >= 0) ReadPropagationVectorErrors(phase, lines, p, ph);
-            ReadMagneticErrors(phase, lines, block);
+            ReadPositionErrors(phase, lines, block, run);
+            if (p >= 0) ReadPropagationVectorErrors(phase, lines, p, ph, run);
+            ReadMagneticErrors(phase, lines, block, run);
         }
     } catch (const std::exception&) {
         DebugLog("END -> ======= Exit AtomsErrorsFormOUT with ERROR! =======");
@@ -416,22 +457,142 @@ bool AtomErrorsAfterCycle(TRefinement& refinement, const TTextLines& lines, cons
     return true;
 }
 
+// ---- the final values of the refined parameters ----
+
+// A name of the final list, "Cell_A_ph1_pat1", "X_O_1_ph2", "Zero_pat1", in
+// its parts: the first ("Cell", "X", "U-Cagl"), those after it up to the
+// numbers, joined again ("A", "O_1", the atom label), and the phase and
+// pattern (from 0; -1 where the name gives none).
+struct TSymbolicName {
+    std::string Kind, Rest;
+    int Phase = -1, Pattern = -1;
+};
+
+// The number of "ph2" after prefix "ph", from 0; -1 for another part.
+int NumberedPart(std::string_view part, std::string_view prefix) {
+    if (!part.starts_with(prefix) || part.size() == prefix.size()) return -1;
+    int n = 0;
+    const std::string_view digits = part.substr(prefix.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return error == std::errc{} && end == digits.data() + digits.size() && n > 0 ? n - 1 : -1;
+}
+
+TSymbolicName SplitSymbolicName(std::string_view name) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = name.find('_', at);
+        parts.emplace_back(name.substr(at, end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    TSymbolicName split;
+    if (parts.size() > 1 && (split.Pattern = NumberedPart(parts.back(), "pat")) >= 0) parts.pop_back();
+    if (parts.size() > 1 && (split.Phase = NumberedPart(parts.back(), "ph")) >= 0) parts.pop_back();
+    split.Kind = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) split.Rest += (i > 1 ? "_" : "") + parts[i];
+    return split;
+}
+
+// The profile value of a phase and a constant-wavelength pattern that a kind
+// names: "Scale", "EtaPV", the letter of "U-Cagl", "X-tan", "Y-cos", or
+// "Cell" with the length "A", "B" or "C"; none for another.
+TErrorArray* ProfileValueNamed(TPhase& phase, const TSymbolicName& name) {
+    if (name.Kind == "Cell") {
+        if (name.Rest == "A") return &phase.CellA;
+        if (name.Rest == "B") return &phase.CellB;
+        if (name.Rest == "C") return &phase.CellC;
+        return nullptr;
+    }
+    if (!name.Rest.empty()) return nullptr;
+    if (name.Kind == "Scale") return &phase.Scale;
+    if (name.Kind == "EtaPV") return &phase.Shape1;
+    static const std::pair<const char*, TErrorArray TPhase::*> halfWidths[] = {
+        {"U-", &TPhase::U}, {"V-", &TPhase::V}, {"W-", &TPhase::W}, {"X-", &TPhase::X}, {"Y-", &TPhase::Y}};
+    for (const auto& [prefix, field] : halfWidths)
+        if (name.Kind.starts_with(prefix)) return &(phase.*field);
+    return nullptr;
+}
+
+// The parameter of an atom that a kind names: "X", "Y", "Z", "Biso", "Occ".
+int AtomParamNamed(std::string_view kind) {
+    static const std::pair<const char*, TAtomParam> params[] = {
+        {"X", apX}, {"Y", apY}, {"Z", apZ}, {"Biso", apBiso}, {"Occ", apOcc}};
+    for (const auto& [text, param] : params)
+        if (kind == text) return param;
+    return -1;
+}
+
+// One line of the final list, "->  Parameter number    9 :  Cell_A_ph1_pat1
+// 10.675412    ( +/-    0.13197443E-03 )": its name and value.
+struct TFinalValue {
+    std::string Name;
+    TReadReal Value;
+};
+
+std::optional<TFinalValue> FinalValueOfLine(std::string_view line) {
+    const std::size_t colon = line.find(':'), open = line.find('('), sign = line.find("+/-");
+    if (colon == std::string_view::npos || open == std::string_view::npos || sign == std::string_view::npos ||
+        !(colon < open && open < sign))
+        return std::nullopt;
+    const std::string_view named = line.substr(colon + 1, open - colon - 1);
+    const std::string name = FirstWord(named, Blank);
+    return TFinalValue{name, ParseReadReal(named.substr(named.find(name) + name.size()))};
+}
+
+// The run's final values of its refined parameters, after its last cycle,
+// compared by name with the values of the record that they stand for; a name
+// that stands for none is passed over. The n-th atom with a label takes the
+// n-th value of a parameter named with it, as the rows do. They give no
+// uncertainty: the rows give those. The list of "Symbolic Name:" lines before
+// the cycles holds the starting values.
+void CompareFinalValues(TRefinement& refinement, const TTextLines& lines, int lastCycle) {
+    DebugLog("-> Comparing the final values of the refined parameters");
+    TRunValues run(refinement, refinement.OutputDiffers);
+    std::map<std::string, int> taken;  // values of a parameter of an atom label already compared
+    for (int l = lastCycle; l < lines.Count(); ++l) {
+        if (!Contains(lines[l], "Parameter number") || !Contains(lines[l], "+/-")) continue;
+        const std::optional<TFinalValue> final = FinalValueOfLine(lines[l]);
+        if (!final) continue;
+        const TSymbolicName name = SplitSymbolicName(final->Name);
+        const bool pattern = name.Pattern >= 0 && name.Pattern < refinement.PatternsCount();
+        if (pattern && name.Phase < 0 && name.Kind == "Zero" && name.Rest.empty()) {
+            TPattern& p = refinement.GetPattern(name.Pattern);
+            run.Compare(p.Zero, p.Zero_e, final->Value);
+        }
+        if (name.Phase < 0 || name.Phase >= refinement.PhasesCount()) continue;
+        TPhase& phase = refinement.GetPhase(name.Phase);
+        if (pattern && refinement.GetPattern(name.Pattern).Uni == 0) {
+            if (TErrorArray* field = ProfileValueNamed(phase, name); field && name.Pattern < field->Count())
+                run.Compare(field->Values[name.Pattern], field->Errors[name.Pattern], final->Value);
+            continue;
+        }
+        const int param = AtomParamNamed(name.Kind);
+        if (name.Pattern >= 0 || param < 0 || name.Rest.empty()) continue;
+        int nth = taken[fmt::format("{} {} {}", name.Phase, name.Kind, name.Rest)]++;
+        for (TAtom& atom : phase.Atoms)
+            if (!AtomNotRead(atom) && atom.Name == name.Rest && nth-- == 0) {
+                run.CompareAtom(atom, param, final->Value);
+                break;
+            }
+    }
+}
+
 // ---- an incomplete listing ----
 
 // The agreement factors of the phases are shown only as the listing prints
 // them, never as the record's 0.
 void MarkBraggRNotRead(TRefinement& refinement) {
     for (TPhase& phase : refinement.Phases)
-        for (TAdvDoubleArray* r : {&phase.BraggR, &phase.RfFactor, &phase.NuclearR, &phase.MagneticR})
+        for (TAdvReadArray* r : {&phase.BraggR, &phase.RfFactor, &phase.NuclearR, &phase.MagneticR})
             r->Items.assign(r->Items.size(), MissingReal);
 }
 
 // Everything else that only the listing gives, before an incomplete one is
 // read: what it does not hold yet stays not read. A volume that it lacks is
-// computed from the cell, as for a listing that does not print it.
+// computed from the cell, as for a listing that does not print it. The
+// summary gives the uncertainties of the places that the listing lacks.
 void MarkListingValuesNotRead(TRefinement& refinement) {
-    static constexpr TAtomParam fromListing[] = {apX, apY, apZ, apBiso, apOcc, apR1, apR2,
-                                                 apR3, apI1, apI2, apI3, apMagPh};
+    static constexpr TAtomParam fromListing[] = {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh};
     for (TPhase& phase : refinement.Phases) {
         for (int pat = 0; pat < phase.WeightFraction.Count(); ++pat)
             phase.WeightFraction.SetItem(pat, MissingReal, MissingReal);
@@ -446,12 +607,12 @@ void MarkListingValuesNotRead(TRefinement& refinement) {
 
 }  // namespace
 
-double ValueAfterKey(std::string_view line, std::string_view key) {
+TReadReal ValueAfterKey(std::string_view line, std::string_view key) {
     const std::size_t at = line.find(key);
     if (at == std::string_view::npos) return MissingReal;
     std::string rest = TrimBlanks(line.substr(at + key.size()));
     rest = rest.substr(0, rest.find(' '));
-    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find('('))));
+    return ParseReadReal(TrimBlanks(std::string_view(rest).substr(0, rest.find('('))));
 }
 
 double ErrorAfterKey(std::string_view line, std::string_view key) {
@@ -505,6 +666,7 @@ bool AtomsErrorsFormOUT(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines, bool wholeRun) {
     MarkBraggRNotRead(refinement);
+    refinement.OutputDiffers = false;
     refinement.OutputIncomplete = !wholeRun;
     if (!wholeRun) MarkListingValuesNotRead(refinement);
     const TiVector cycles = FindAllLines(lines, "CYCLE No.:");
@@ -518,6 +680,7 @@ bool ReadOUTLines(TRefinement& refinement, const TTextLines& lines, bool wholeRu
     everySection &= RunSection([&] { ReadConvergence(refinement, lines, cycles); });
     DebugLog("-> Getting errors for atoms positions, Biso, occupation and magnetic parameters");
     AtomErrorsAfterCycle(refinement, lines, cycles);
+    if (!cycles.empty()) everySection &= RunSection([&] { CompareFinalValues(refinement, lines, cycles.back()); });
     everySection &= RunSection([&] { ReadNegativeFWHM(refinement, lines); });
     return everySection;
 }
@@ -529,6 +692,8 @@ bool ReadOUT(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
                                                 [&](const TListingFile& file) {
                                                     refinement.OutputNotRead = false;
                                                     const bool read = ReadOUTLines(refinement, file.Lines, file.Complete);
+                                                    if (refinement.OutputDiffers)
+                                                        NoteRunDifference(refinement, file);
                                                     if (!file.Complete)
                                                         refinement.IncompleteNotes.push_back(IncompleteListingNote(
                                                             file.Name, "its reflections, cycles and Bragg "

@@ -7,6 +7,7 @@
 
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/text_lines.hpp"
+#include "velinor/model/values.hpp"
 
 namespace velinor {
 
@@ -42,7 +43,7 @@ void GetHKLColumns(std::string_view header, THKLColumns& columns);
 
 // Value and uncertainty of the value(esd) number after key; -999 when the
 // key is missing or no number is left.
-double ValueAfterKey(std::string_view line, std::string_view key);
+TReadReal ValueAfterKey(std::string_view line, std::string_view key);
 double ErrorAfterKey(std::string_view line, std::string_view key);
 
 }  // namespace velinor

@@ -68,23 +68,49 @@ std::vector<TElementAmount> ElementAmounts(const TPhase& phase, double scor) {
     return elements;
 }
 
-// An amount without uncertainty is a count of atoms: from 99.5 on, two
-// significant digits would write 112 as "1.1e+02", so it keeps all of them.
-constexpr double WholeCountFrom = 99.5;
+// An amount without uncertainty is a count of atoms in the formula unit,
+// whatever its size: at most two decimals, without trailing zeros ("2",
+// "1.96", "12.5", "107.2", "112"). An amount that two decimals would write as
+// none, a trace of a dopant, keeps two significant digits ("0.002").
+std::string CountText(double amount) {
+    if (amount != 0 && std::abs(amount) < 0.005) return fmt::format("{:.2g}", amount);
+    std::string text = fmt::format("{:.2f}", amount);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
 
 std::string AmountText(const TElementAmount& e, std::string_view style, int errorLength) {
     const std::string noErrors = fmt::format("{:.2f}", e.Amount);
     const auto withError = [&] {
         const double error = e.ErrorNotRead ? 0 : std::sqrt(e.Variance);
-        const bool count = e.ErrorNotRead || error < NoErrorBelow;
-        if (count && std::abs(e.Amount) >= WholeCountFrom) return fmt::format("{:.0f}", e.Amount);
-        if (e.ErrorNotRead) return noErrors;
+        if (error < NoErrorBelow) return CountText(e.Amount);
         return ValueErrorToStr(2, true, false, e.Amount, error, errorLength);
     };
     if (style == "STD") return e.Symbol + withError() + " ";
     if (style == "NOERRORS") return e.Symbol + noErrors + " ";
     if (style == "LATEX") return e.Symbol + "$_{" + withError() + "}$ ";
     return {};
+}
+
+// Until the run's summary or listing gives it, the uncertainty of a value that
+// the run refines is not known: where neither does, it stays not read, never
+// the exact value of an uncertainty 0. A run that refines nothing gives none.
+void MarkRefinedUncertaintiesNotRead(TRefinement& refinement) {
+    if (refinement.RefinesNothing()) return;
+    // The profile values and the cell, whose codes lines the control file gives per pattern.
+    constexpr TErrorArray TPhase::*coded[] = {&TPhase::Scale, &TPhase::Bov,       &TPhase::Shape1,   &TPhase::U,
+                                              &TPhase::V,     &TPhase::W,         &TPhase::X,        &TPhase::Y,
+                                              &TPhase::Gam0,  &TPhase::CellA,     &TPhase::CellB,    &TPhase::CellC,
+                                              &TPhase::CellAlpha, &TPhase::CellBeta, &TPhase::CellGamma};
+    for (TPhase& phase : refinement.Phases) {
+        for (TAtom& atom : phase.Atoms)
+            for (std::size_t p = 0; p < atom.Params.size(); ++p)
+                if (atom.Refined[p]) atom.Params[p].Error = MissingReal;
+        for (TErrorArray TPhase::*field : coded)
+            for (int i = 0; i < (phase.*field).Count(); ++i)
+                if ((phase.*field).IsRefined(i)) (phase.*field).SetError(i, MissingReal);
+    }
 }
 
 }  // namespace
@@ -128,10 +154,12 @@ bool ReadTVKControlFile(TRefinement& refinement, const TRefinementFiles& files, 
 
 void ReadTVKRunFiles(TRefinement& refinement, const TRefinementFiles& files, TUserMessages& messages,
                      const TReadPreferences& preferences) {
+    MarkRefinedUncertaintiesNotRead(refinement);
     ReadSUM(refinement, files, messages);
     ReadOUT(refinement, files, messages);
     // Said once per read, where it stops no one who reloads during a run.
     for (const std::string& note : refinement.IncompleteNotes) AddStatusText(messages, note);
+    if (!refinement.RunDifferenceNote.empty()) AddStatusText(messages, refinement.RunDifferenceNote);
     DebugLog("ReadTVK -> Extracting atoms types");
     for (TPhase& phase : refinement.Phases)
         for (TAtom& atom : phase.Atoms) atom.aType = AtomTypeFromName(atom.Name);

@@ -51,8 +51,8 @@ bool SiteRowCompositionNotRead(const TRefinement& refinement, const TPhase& phas
 // Composition of phase (from 0) as "STD", "NOERRORS" or "LATEX" text; any other
 // style gives an empty text, a phase with atoms of which a SiteComposition is
 // not read NotReadText, as does a phase whose atoms the control file does not
-// give or holds more blocks of than its count. An amount whose uncertainty needs one that is not read is written
-// without uncertainty, with two decimals. Throws EVelinorError "Problem during
+// give or holds more blocks of than its count. An amount without uncertainty, or whose uncertainty needs one that is
+// not read, is written with at most two decimals and no trailing zeros. Throws EVelinorError "Problem during
 // composition calculation for phase N" (N from 1) when the calculation fails.
 std::string GetPhaseComposition(const TRefinement& refinement, int phase, std::string_view style,
                                 const TReadPreferences& preferences);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -197,7 +198,7 @@ bool TPhase::HasMagneticAtoms() const {
 
 void TPhase::SetPatternCount(int n) {
     const std::size_t count = ListCount(n);
-    ResizeAll(count, Bov, Shape1, U, V, W, X, Y, Gam0, Scales, Extinctions, CellA, CellB, CellC,
+    ResizeAll(count, Scale, Bov, Shape1, U, V, W, X, Y, Gam0, Scales, Extinctions, CellA, CellB, CellC,
               CellAlpha, CellBeta, CellGamma, CellVolume, WeightFraction, BraggR, RfFactor,
               MagneticR, NuclearR, Refni, SharpReflections, NPIntensity, NPProfile,
               PrefOrientation, MicSize, MicStrain, Contributes, ProfileFunction);
@@ -234,7 +235,7 @@ TPrefOrientation TPhase::GetPrefOrientation(int pattern) const {
     return Checked(PrefOrientation, pattern, "Invalid Preferred orienation index");
 }
 
-void TPhase::SetPrefOrientation(int pattern, int index, double h, double k, double l, double r,
+void TPhase::SetPrefOrientation(int pattern, int index, TReadReal h, TReadReal k, TReadReal l, double r,
                                 double fraction) {
     static const char* const message = "Invalid Preferred orienation index";
     TPrefOrientation& po = Checked(PrefOrientation, pattern, message);
@@ -256,9 +257,9 @@ TPropagationVector TPhase::GetPropagationVector(int i) const {
     return Checked(PropagationVectors, i, "Invalid Propagation vector index");
 }
 
-void TPhase::SetPropagationVector(int index, double kx, double ky, double kz) {
+void TPhase::SetPropagationVector(int index, TReadReal kx, TReadReal ky, TReadReal kz) {
     if (index == -1) {
-        PropagationVectors.push_back({kx, ky, kz});
+        PropagationVectors.push_back({{kx, 0}, {ky, 0}, {kz, 0}});
         return;
     }
     TPropagationVector& v = Checked(PropagationVectors, index, "Invalid Propagation vector index");
@@ -285,6 +286,18 @@ TRefinement::~TRefinement() {
     Clear();
     DebugLog("TRefinement.Destroy");
     DebugLog("after TRefinement.Destroy");
+}
+
+std::string ValueWithErrorText(const TErrorDouble& e, double factor, int decimals, bool fraction,
+                               int errorLength) {
+    if (IsNotRead(e.Error)) return WithErrorNotRead(TErrorDouble(e.Value).ToStr(decimals, fraction, errorLength));
+    return e.ErrorScaled(factor).ToStr(decimals, fraction, errorLength);
+}
+
+bool TRefinement::RefinesNothing() const {
+    return !Patterns.empty() && std::all_of(Patterns.begin(), Patterns.end(), [](const TPattern& p) {
+               return std::abs(p.Job) == 2 || std::abs(p.Job) == 3;
+           });
 }
 
 double TRefinement::UncertaintyFactor(int pattern, bool applyScor) const {
@@ -316,6 +329,9 @@ void TRefinement::Clear() {
     SummaryIncomplete = false;
     OutputIncomplete = false;
     IncompleteNotes.clear();
+    SummaryDiffers = false;
+    OutputDiffers = false;
+    RunDifferenceNote.clear();
     DebugLog("END -> TRefinement.Clear");
 }
 
@@ -336,7 +352,7 @@ const TPhase& TRefinement::GetPhase(int i) const {
     return Checked(Phases, i, "Invalid Phase index!");
 }
 
-void TRefinement::AddCorrelation(const std::string& name1, const std::string& name2, double value) {
+void TRefinement::AddCorrelation(const std::string& name1, const std::string& name2, TReadReal value) {
     Correlations.push_back({name1, name2, value});
 }
 

@@ -41,7 +41,7 @@ struct TBraggReflection {
 
 struct TCorrelation {
     std::string Param1, Param2;
-    double Value = 0;  // in %, as the output listing prints it
+    TReadReal Value = 0;  // in %, as the output listing prints it
     bool operator==(const TCorrelation&) const = default;
 };
 
@@ -64,7 +64,8 @@ struct TSharpReflection {
 
 // One entry per preferred-orientation direction in each column.
 struct TPrefOrientation {
-    TAdvDoubleArray H, K, L, MDr, Fraction;
+    TAdvReadArray H, K, L;
+    TAdvDoubleArray MDr, Fraction;
     int Count() const { return H.Count(); }
     bool operator==(const TPrefOrientation&) const = default;
 };
@@ -140,6 +141,9 @@ struct TAtom {
     std::string aType;  // element symbol, derived from Name
     std::string mType;  // magnetic form-factor type
     std::array<TErrorDouble, AtomParamCount> Params{};
+    // The control file's code of the parameter is not 0: the run refines it.
+    // A parameter without a codes line counts as not refined.
+    std::array<bool, AtomParamCount> Refined{};
     std::int32_t Mult = 1;
     bool Isotropic = true;
     bool Magnetic = false;
@@ -159,18 +163,20 @@ struct TPattern {
     std::int32_t Job = 0, Npr = 5, Nba = 0, Nex = 0, Nor = -999, Res = 0, Int = 0, Uni = 0,
                  Ilo = 0, Ipr = -999, Ioc = -999, Prf = 3, Ins = 10, Fou = 0, Ana = 0;
     double Min = 0, Max = 0;
-    double Lambda1 = 1.54051, Lambda2 = 1.54433;
-    double Ratio = 0.497;
-    double Wdt = 8.0;
-    double Cthm = 0.91;
-    double muR = 0;
-    double AsyLim = 0;
+    // The instrument values and agreement factors keep the digits of their files' texts.
+    TReadReal Lambda1 = 1.54051, Lambda2 = 1.54433;
+    TReadReal Ratio = 0.497;
+    TReadReal Wdt = 8.0;
+    TReadReal Cthm = 0.91;
+    TReadReal muR = 0;
+    TReadReal AsyLim = 0;
     double Lambda1IRF = 0, Lambda2IRF = 0, ZeroIRF = 0;
-    double Zero = 0, Zero_e = 0;
-    double SySin = 0, SyCos = 0;
-    double Rp = 0, Rwp = 0, Rexp = 0, Chi2 = 0;
+    TReadReal Zero = 0;
+    double Zero_e = 0;
+    TReadReal SySin = 0, SyCos = 0;
+    TReadReal Rp = 0, Rwp = 0, Rexp = 0, Chi2 = 0;
     double Scor = 0;
-    double cRp = 0, cRwp = 0, cRexp = 0;
+    TReadReal cRp = 0, cRwp = 0, cRexp = 0;
     std::vector<TExcluded> Excluded;
     std::int32_t NPIntensity = 0, NPProfile = 0, NPGlobal = 0;
     std::int32_t IndependentReflections = 0;
@@ -217,12 +223,12 @@ struct TPhase {
     TPropV PropV;
     // Per pattern; the error slot holds the anisotropy, -999 "cannot be calculated".
     TErrorArray MicSize, MicStrain;
-    TErrorArray Bov, Shape1, U, V, W, X, Y, Gam0;
+    TErrorArray Scale, Bov, Shape1, U, V, W, X, Y, Gam0;
     TErrorArray CellA, CellB, CellC, CellAlpha, CellBeta, CellGamma, CellVolume;
     TScales Scales;
     TExtinstions Extinctions;
     TErrorArray WeightFraction;
-    TAdvDoubleArray BraggR, RfFactor, MagneticR, NuclearR;
+    TAdvReadArray BraggR, RfFactor, MagneticR, NuclearR;
     TAdvIntArray Contributes;      // per pattern: 1 contributes, 0 not
     TAdvIntArray ProfileFunction;  // per pattern; -999 when unreadable
 
@@ -258,14 +264,14 @@ struct TPhase {
     // Raise "Invalid Preferred orienation index".
     TPrefOrientation GetPrefOrientation(int pattern) const;
     // Index -1 sets the length of the five columns to h rounded (h carries the count).
-    void SetPrefOrientation(int pattern, int index, double h, double k, double l, double r,
+    void SetPrefOrientation(int pattern, int index, TReadReal h, TReadReal k, TReadReal l, double r,
                             double fraction);
 
     int PropagationVectorCount() const { return static_cast<int>(PropagationVectors.size()); }
     // Raise "Invalid Propagation vector index".
     TPropagationVector GetPropagationVector(int i) const;
     // Index -1 appends (uncertainties 0), otherwise sets the values of vector `index`.
-    void SetPropagationVector(int index, double kx, double ky, double kz);
+    void SetPropagationVector(int index, TReadReal kx, TReadReal ky, TReadReal kz);
     void SetPropagationVectorErrors(int index, double ekx, double eky, double ekz);
 
     bool operator==(const TPhase&) const = default;
@@ -282,7 +288,7 @@ public:
     std::int32_t ParamsCount = 0;
     std::int32_t Cry = 0;
     std::int32_t Mat = 0;
-    double GlobalChi2 = 0;
+    TReadReal GlobalChi2 = 0;
     bool Old = true;  // old single-pattern control-file layout (no "NPATT")
     std::vector<TCorrelation> Correlations;
     bool ConvergenceReached = false;
@@ -300,6 +306,12 @@ public:
     bool OutputIncomplete = false;
     // One note for each incomplete file, naming it, for the user.
     std::vector<std::string> IncompleteNotes;
+    // Set by ReadSUM and ReadOUT when a row of their file prints another value
+    // than the control file's: the control file changed after that run. The
+    // note says so, naming the first such file; empty when the files agree.
+    bool SummaryDiffers = false;
+    bool OutputDiffers = false;
+    std::string RunDifferenceNote;
 
     TRefinement();
     ~TRefinement();
@@ -322,7 +334,7 @@ public:
     TPhase& GetPhase(int i);
     const TPhase& GetPhase(int i) const;
 
-    void AddCorrelation(const std::string& name1, const std::string& name2, double value);
+    void AddCorrelation(const std::string& name1, const std::string& name2, TReadReal value);
     int CorrelationsCount() const { return static_cast<int>(Correlations.size()); }
     // Raises "Invalid Correlation index!".
     TCorrelation GetCorrelation(int i) const;
@@ -338,6 +350,9 @@ public:
     int FirstPatternWithMIC(int phase) const;  // 0 when the phase has none
     bool PhaseHasMIC(int phase) const;
     bool IsFirstPatternWithMIC(int pattern, int phase) const;
+
+    // Every pattern is a calculation (Job ±2 or ±3): the run refines nothing.
+    bool RefinesNothing() const;
 
     // The factor of pattern's uncertainties: its Scor when applied. Without the
     // summary, or with a Scor that it lacks or could not read, the uncertainties stay as read. Raises
@@ -366,6 +381,15 @@ inline bool IsNotRead(const TErrorDouble& e) { return IsNotRead(e.Value) || IsNo
 inline bool AtomNotRead(const TAtom& atom) { return IsNotRead(atom.N_t); }
 // e for a computation or a text that takes its value alone when its uncertainty is not read.
 inline TErrorDouble WithoutUnreadError(const TErrorDouble& e) { return {e.Value, IsNotRead(e.Error) ? 0 : e.Error}; }
+
+// The value(esd) text of a read value (TErrorDouble::ToStr) with its
+// uncertainty multiplied by factor. One whose uncertainty is not read is
+// written as the value followed by "(not read)", " 0.19749(not read)", never
+// as an exact value.
+std::string ValueWithErrorText(const TErrorDouble& e, double factor, int decimals, bool fraction,
+                               int errorLength);
+// The same mark after a text of the value alone.
+inline std::string WithErrorNotRead(std::string valueText) { return valueText + "(" + std::string(NotReadText) + ")"; }
 
 // text, or NotReadText when the value's file was not read.
 inline std::string OrNotRead(bool notRead, std::string text) {

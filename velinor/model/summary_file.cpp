@@ -10,12 +10,21 @@
 #include "velinor/model/listing_lines.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/refinement.hpp"
+#include "velinor/model/run_values.hpp"
 
 namespace velinor {
 
 namespace {
 
 double LastReal(std::string_view line) { return ParseReal(LastWord(line, Blank)); }
+
+// The value that a line of the profile or global-parameter block prints
+// before its uncertainty, the last word: "8.47884   0.00015".
+TReadReal ValueBeforeLastWord(std::string_view line) {
+    std::vector<std::string_view> words;
+    SplitBlankWords(line, words);
+    return words.size() < 2 ? TReadReal(MissingReal) : ParseReadReal(words[words.size() - 2]);
+}
 
 // One row of the profile block: its key(s), the first line after the key
 // line, the fields that the last words of the following lines belong to.
@@ -31,6 +40,7 @@ const std::vector<TProfileRow>& ProfileRows() {
         {{"Cell parameters"}, 1,
          {&TPhase::CellA, &TPhase::CellB, &TPhase::CellC, &TPhase::CellAlpha, &TPhase::CellBeta,
           &TPhase::CellGamma}, nullptr},
+        {{"overall scale factor"}, 0, {&TPhase::Scale}, "-> Getting errors for the scale factor"},
         {{"Overall tem", "factor"}, 0, {&TPhase::Bov}, "-> Getting errors for Bov"},
         {{"Eta(p-v) or m(p-vii)"}, 0, {&TPhase::Shape1}, "-> Getting errors for Shape1"},
         {{"Halfwidth parameters"}, 0, {&TPhase::U, &TPhase::V, &TPhase::W},
@@ -41,7 +51,9 @@ const std::vector<TProfileRow>& ProfileRows() {
          "-> Getting errors for U, V, W TOF TVK > 7.40"},
         {{"X and y parameters"}, 0, {&TPhase::X, &TPhase::Y},
          "-> Getting errors for X, Y constant wavelength"},
-        {{"Xtof and ytof params"}, 0, {&TPhase::X, &TPhase::Y},
+        // The "Xtof and ytof params" that follow the sigmas are not the X and Y
+        // of the control file's "Gam-2 Gam-1 Gam-0" line, which these are.
+        {{"T.O.F. FWHM gam-2,1,0"}, 0, {&TPhase::X, &TPhase::Y, &TPhase::Gam0},
          "-> Getting errors for X, Y TOF case TVK <= 7.30"},
         {{"T.O.F. Lorentzian FWHM Gam-2, Gam-1, Gam-0"}, 1, {&TPhase::X, &TPhase::Y, &TPhase::Gam0},
          "-> Getting errors for X, Y TOF case TVK > 7.40"},
@@ -61,19 +73,25 @@ int ProfileBlockEnd(const TTextLines& lines, int q) {
     return found.front();
 }
 
-void ReadProfileErrors(TPhase& phase, int pattern, const TTextLines& lines, int q) {
+void ReadProfileErrors(TPhase& phase, int pattern, const TTextLines& lines, int q, TRunValues& run) {
     const int end = ProfileBlockEnd(lines, q);
     for (const TProfileRow& row : ProfileRows()) {
         if (row.Log) DebugLog(row.Log);
         const int l = FindFirstLine(lines, row.Keys, q);
         if (l < 0 || l >= end) continue;
-        for (std::size_t i = 0; i < row.Fields.size(); ++i)
-            (phase.*row.Fields[i]).SetError(pattern, LastReal(LineAt(lines, l + row.FirstOffset + static_cast<int>(i))));
+        for (std::size_t i = 0; i < row.Fields.size(); ++i) {
+            TErrorArray& field = phase.*row.Fields[i];
+            const std::string_view line = LineAt(lines, l + row.FirstOffset + static_cast<int>(i));
+            const double esd = PrintedUncertainty(ParseReadReal(LastWord(line, Blank)), field.IsRefined(pattern));
+            run.Pair(field, pattern, ValueBeforeLastWord(line), esd);
+        }
     }
 }
 
+// The header of a phase's results, "=> Phase No.  2  name", in its letter
+// case: the run's conditions say "... selected for phase no. 2" before it.
 int PhaseHeaderLine(const TTextLines& lines, int phase) {
-    return FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", phase + 1)});
+    return FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", phase + 1)}, 0, {}, true);
 }
 
 // A complete summary without the line fitted none; an incomplete one keeps the mark.
@@ -85,6 +103,7 @@ void ReadFittedParameters(TRefinement& refinement, const TTextLines& lines, bool
 }
 
 void ReadProfileParameters(TRefinement& refinement, const TTextLines& lines) {
+    TRunValues run(refinement, refinement.SummaryDiffers);
     for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
         const int p0 = PhaseHeaderLine(lines, ph);
         if (p0 < 0) continue;
@@ -94,25 +113,27 @@ void ReadProfileParameters(TRefinement& refinement, const TTextLines& lines) {
             if (q < 0) continue;
             DebugLog(fmt::format("-> Getting errors for cell parameters for Phase: {} (line: {}) pattern: {} (line {})",
                                  ph + 1, p0, pat + 1, q));
-            ReadProfileErrors(refinement.GetPhase(ph), pat, lines, q);
+            ReadProfileErrors(refinement.GetPhase(ph), pat, lines, q, run);
         }
     }
 }
 
 void ReadZeroShifts(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting Zero-point");
+    TRunValues run(refinement, refinement.SummaryDiffers);
     for (int pat = 0; pat < refinement.PatternsCount(); ++pat) {
         const int g = FindFirstLine(lines, {fmt::format("@GLOBAL PARAMETERS FOR PATTERN#  {}", pat + 1)});
         if (g < 0) continue;
         const int l = FindFirstLine(lines, {"Zero-point:"}, g);
-        if (l >= 0) refinement.GetPattern(pat).Zero_e = LastReal(lines[l]);
+        TPattern& pattern = refinement.GetPattern(pat);
+        if (l >= 0) run.Pair(pattern.Zero, pattern.Zero_e, ValueBeforeLastWord(lines[l]), LastReal(lines[l]));
     }
 }
 
 void ReadGlobalChi2(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("-> Getting Global user-weigthed Chi2");
     const int l = FindFirstLine(lines, {"Global user-weigthed Chi2"});
-    if (l >= 0) refinement.GlobalChi2 = LastReal(lines[l]);
+    if (l >= 0) refinement.GlobalChi2 = ParseReadReal(LastWord(lines[l], Blank));
 }
 
 void ReadDensities(TRefinement& refinement, const TTextLines& lines) {
@@ -257,42 +278,91 @@ TBlock BlockAfter(const TTextLines& lines, int header) {
     return {header + 1, end};
 }
 
-// Each atom's multiplicity is the last word of the line that begins with its
-// name, the n-th such line for the n-th atom with that name.
-void ReadMultiplicities(TPhase& phase, const TTextLines& lines, TBlock block) {
+// A value and its esd as an atom row of the summary prints them, the esd a
+// count of units of the value's last digit: "0.18749(   9)", "0.500(  0)".
+struct TPrintedEsd {
+    TReadReal Value, Esd;
+};
+
+// An esd field of asterisks, or the 999 that Tarvik writes for one too large
+// for it, is clipped: the esd is not read.
+TReadReal EsdOfField(const TReadReal& value, std::string_view field) {
+    const std::string text = TrimBlanks(field);
+    int units = 0;
+    if (IsNotRead(value) || text == "999" || !TryParseInt(text, units) || !value.HasDecimals()) return MissingReal;
+    return {units * std::pow(10.0, -value.Decimals), value.Decimals};
+}
+
+// The value(esd) fields of an atom row after its label, up to the multiplicity.
+std::vector<TPrintedEsd> EsdFields(std::string_view row) {
+    std::vector<TPrintedEsd> fields;
+    std::size_t at = static_cast<std::size_t>(WordEnd(1, row, Blank));
+    for (std::size_t open = row.find('(', at); open != std::string_view::npos; open = row.find('(', at)) {
+        const std::size_t close = row.find(')', open);
+        if (close == std::string_view::npos) break;
+        const TReadReal value = ParseReadReal(row.substr(at, open - at));
+        fields.push_back({value, EsdOfField(value, row.substr(open + 1, close - open - 1))});
+        at = close + 1;
+    }
+    return fields;
+}
+
+constexpr TAtomParam RowParams[] = {apX, apY, apZ, apBiso, apOcc};
+
+// Each atom's row is the line that begins with its name, the n-th such line
+// for the n-th atom with that name. It gives the atom its multiplicity unless
+// it prints another x, y or z (a row of another atom, or of another state of
+// it), and the uncertainties of the values that it prints as the control
+// file holds them. An atom without a row in the block is none of the run's.
+void ReadAtomRows(TPhase& phase, const TTextLines& lines, TBlock block, TRunValues& run) {
     TLabelledRows rows(lines, block.First, block.End);
     for (TAtom& atom : phase.Atoms) {
         if (AtomNotRead(atom)) continue;
         const int l = rows.Next(atom.Name);
-        atom.Mult = l < 0 ? MissingInt : ParseInt(LastWord(lines[l], Blank));
+        if (l < 0 && block.First < block.End) run.Unlisted(atom);
+        const std::vector<TPrintedEsd> fields = l < 0 ? std::vector<TPrintedEsd>{} : EsdFields(lines[l]);
+        bool samePlace = l >= 0 && fields.size() >= 3;
+        for (std::size_t i = 0; i < std::min(fields.size(), std::size(RowParams)); ++i) {
+            const bool same = run.PairAtom(atom, RowParams[i], fields[i].Value, fields[i].Esd);
+            if (i < 3) samePlace = samePlace && same;
+        }
+        atom.Mult = samePlace ? ParseInt(LastWord(lines[l], Blank)) : MissingInt;
         DebugLog(fmt::format("Multiplicity for atom {} is {} ", atom.Name, atom.Mult));
     }
 }
 
-// The esds of an atom's betas, printed times 1E4 on the line below its line l
-// of the block (-1: none). A next line whose first word is no number is
-// another atom's: the esd line is missing.
-void ReadBetaErrors(TAtom& atom, const TTextLines& lines, int l, TBlock block) {
+// A beta or its esd as the summary prints them, times 1E4.
+TReadReal BetaOfText(std::string_view text) {
+    const TReadReal printed = ParseReadReal(text);
+    if (IsNotRead(printed) || !printed.HasDecimals()) return printed;
+    return {printed.Value * 1e-4, printed.Decimals + 4};
+}
+
+// An atom's betas on its line l of the block (-1: none), their esds on the
+// line below. A next line whose first word is no number is another atom's:
+// the esd line is missing and the esds are not read.
+void ReadBetas(TAtom& atom, const TTextLines& lines, int l, TBlock block, TRunValues& run) {
     const bool hasErrors =
         l >= 0 && l + 1 < block.End && ParseReal(ExtractWord(1, lines[l + 1], Blank)) != MissingReal;
     if (!hasErrors) DebugLog(fmt::format("No beta errors for atom {}: they are not read", atom.Name));
     for (int b = 0; b < 6; ++b) {
-        const double e = hasErrors ? ParseReal(ExtractWord(b + 1, lines[l + 1], Blank)) : MissingReal;
-        atom.Params[apB11 + b].Error = e == MissingReal ? MissingReal : e * 0.0001;
+        const TReadReal printed = l < 0 ? TReadReal(MissingReal) : BetaOfText(ExtractWord(b + 2, lines[l], Blank));
+        const TReadReal esd = hasErrors ? BetaOfText(ExtractWord(b + 1, lines[l + 1], Blank)) : TReadReal(MissingReal);
+        run.PairAtom(atom, apB11 + b, printed, esd);
     }
 }
 
 // The atom block from its header line (-1: the phase has none), then the
 // anisotropic block right after it; what neither holds is not read.
-void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int header) {
+void ReadAtomsOfPhase(TPhase& phase, const TTextLines& lines, int header, TRunValues& run) {
     const TBlock atoms = header < 0 ? TBlock{} : BlockAfter(lines, header);
-    ReadMultiplicities(phase, lines, atoms);
+    ReadAtomRows(phase, lines, atoms, run);
     const bool betasFollow = header >= 0 && atoms.End < lines.Count() && Contains(lines[atoms.End], "Anisotropic");
     const TBlock betas = betasFollow ? BlockAfter(lines, atoms.End) : TBlock{};
     // The n-th atom with a name takes the n-th line that begins with it.
     TLabelledRows rows(lines, betas.First, betas.End);
     for (TAtom& atom : phase.Atoms)
-        if (!atom.Isotropic) ReadBetaErrors(atom, lines, rows.Next(atom.Name), betas);
+        if (!atom.Isotropic) ReadBetas(atom, lines, rows.Next(atom.Name), betas, run);
 }
 
 // ---- an incomplete summary ----
@@ -349,24 +419,25 @@ bool ScorNotRead(const TRefinement& refinement) {
 
 }  // namespace
 
-double NumberAfterKey(std::string_view line, std::string_view key) {
+TReadReal NumberAfterKey(std::string_view line, std::string_view key) {
     const std::size_t at = line.find(key);
     if (at == std::string_view::npos) return MissingReal;
     const std::string rest = TrimBlanks(line.substr(at + key.size()));
-    return ParseReal(TrimBlanks(std::string_view(rest).substr(0, rest.find(' '))));
+    return ParseReadReal(TrimBlanks(std::string_view(rest).substr(0, rest.find(' '))));
 }
 
 bool GetAtomsSUM(TRefinement& refinement, const TTextLines& lines) {
     DebugLog("START -> ------- GetAtomsSUM -------");
+    TRunValues run(refinement, refinement.SummaryDiffers);
     try {
         for (int ph = 0; ph < refinement.PhasesCount(); ++ph) {
             TPhase& phase = refinement.GetPhase(ph);
-            const int p0 = FindFirstLine(lines, {"=>", fmt::format("@Phase No.  {}", ph + 1)}, 0, {}, true);
+            const int p0 = PhaseHeaderLine(lines, ph);
             // The atom block of this phase, never the next phase's.
             const int a = p0 < 0 ? -1
                                  : FindFirstLine(lines, {"ATOM PARAMETERS"}, p0,
                                                  fmt::format("@Phase No.  {}", ph + 2));
-            ReadAtomsOfPhase(phase, lines, a);
+            ReadAtomsOfPhase(phase, lines, a, run);
         }
     } catch (const std::exception&) {
         DebugLog("END -> ======= Exit GetAtomsSUM with ERROR! =======");
@@ -399,6 +470,7 @@ void GetRFactorsSUM(TRefinement& refinement, const TTextLines& lines) {
 
 bool ReadSUMLines(TRefinement& refinement, const TTextLines& lines, bool complete) {
     MarkAgreementNotRead(refinement);
+    refinement.SummaryDiffers = false;
     refinement.SummaryIncomplete = !complete;
     if (!complete) MarkSummaryValuesNotRead(refinement);
     const TTextLines lastBlock = complete ? TTextLines() : LastResultsBlock(lines);
@@ -442,6 +514,8 @@ bool ReadSUM(TRefinement& refinement, const TRefinementFiles& files, TUserMessag
                                                 [&](const TListingFile& file) {
                                                     refinement.SummaryNotRead = false;
                                                     const bool read = ReadSUMLines(refinement, file.Lines, file.Complete);
+                                                    if (refinement.SummaryDiffers)
+                                                        NoteRunDifference(refinement, file);
                                                     if (!file.Complete)
                                                         refinement.IncompleteNotes.push_back(IncompleteListingNote(
                                                             file.Name, ScorNotRead(refinement)

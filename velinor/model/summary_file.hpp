@@ -7,6 +7,7 @@
 
 #include "velinor/model/read_context.hpp"
 #include "velinor/model/text_lines.hpp"
+#include "velinor/model/values.hpp"
 
 namespace velinor {
 
@@ -32,6 +33,6 @@ void GetRFactorsSUM(TRefinement& refinement, const TTextLines& lines);
 
 // The number that follows the first occurrence of key in line; -999 when the
 // key is missing or no number follows.
-double NumberAfterKey(std::string_view line, std::string_view key);
+TReadReal NumberAfterKey(std::string_view line, std::string_view key);
 
 }  // namespace velinor

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,7 +57,7 @@ struct TAdvArray {
     }
     // Every element, old and new, becomes 0.
     void SetCount(int n) { Items.assign(static_cast<std::size_t>(n < 0 ? 0 : n), T{}); }
-    void Clear() requires std::is_floating_point_v<T> { Items.clear(); }
+    void Clear() requires(!std::is_integral_v<T>) { Items.clear(); }
 
     // Each element followed by one blank: "%d " or "%0.6f ".
     std::string ToStr() const {
@@ -103,24 +105,50 @@ private:
     }
 };
 
+// A real as its file prints it: the value and the decimals of its text, so
+// that it can be written again with the file's digits and compared with
+// another file's text of the same value. Decimals counts the digits after
+// the point ("0.65549" 5, "241." 0); a text in exponent form counts those of
+// its mantissa less the exponent ("0.4085685E-02" 9, "0.122E+04" -1). A real
+// that no text gave (a default, a result of arithmetic) has none: assigning
+// a double forgets them.
+struct TReadReal {
+    static constexpr std::int8_t NoDecimals = std::numeric_limits<std::int8_t>::min();
+    double Value = 0;
+    std::int8_t Decimals = NoDecimals;
+
+    TReadReal() = default;
+    TReadReal(double value) : Value(value) {}  // implicit by design: no decimals
+    // Decimals beyond what any file prints are none.
+    TReadReal(double value, int decimals)
+        : Value(value), Decimals(std::abs(decimals) <= 40 ? static_cast<std::int8_t>(decimals) : NoDecimals) {}
+    operator double() const { return Value; }
+    bool HasDecimals() const { return Decimals != NoDecimals; }
+};
+
 using TAdvIntArray = TAdvArray<std::int32_t>;
 using TAdvDoubleArray = TAdvArray<double>;
+using TAdvReadArray = TAdvArray<TReadReal>;
 
 // A measured or refined value and its standard uncertainty.
 struct TErrorDouble {
-    double Value = 0;
+    TReadReal Value;
     double Error = 0;
 
     TErrorDouble() = default;
     TErrorDouble(double value) : Value(value) {}  // implicit by design: error 0
     TErrorDouble(double value, double error) : Value(value), Error(error) {}
+    TErrorDouble(TReadReal value, double error) : Value(value), Error(error) {}
 
     static TErrorDouble Create(double value, double error) { return {value, error}; }
     void Clear() { *this = {}; }
-    TErrorDouble Scaled(double f) const { return {Value * f, Error * f}; }
+    TErrorDouble Scaled(double f) const { return {Value * f, Error * f}; }  // no decimals of a text
     TErrorDouble ErrorScaled(double f) const { return {Value, Error * f}; }
     bool IsEqual(const TErrorDouble& other) const { return *this == other; }
-    bool operator==(const TErrorDouble&) const = default;
+    // Value and Error; the decimals of the texts they were read from do not count.
+    bool operator==(const TErrorDouble& other) const {
+        return Value.Value == other.Value.Value && Error == other.Error;
+    }
     // Value - Error <= x <= Value + Error.
     bool Contains(double x) const { return Value - Error <= x && x <= Value + Error; }
 
@@ -138,20 +166,28 @@ inline bool In(double x, const TErrorDouble& e) { return e.Contains(x); }
 
 // Element i is (Values[i], Errors[i]); both vectors keep the same length.
 struct TErrorArray {
-    TAdvDoubleArray Values;
+    TAdvReadArray Values;
     TAdvDoubleArray Errors;
+    // The control file's code of element i is not 0: the run refines it. An
+    // element beyond its length, a value without a codes line, is fixed.
+    std::vector<bool> Refined;
 
     int Count() const { return Values.Count(); }
     TErrorDouble GetItem(int i) const { return {Values[i], Errors[i]}; }
     double GetValue(int i) const { return Values[i]; }
     double GetError(int i) const { return Errors[i]; }
-    void SetValue(int i, double value) { Values[i] = value; }
+    void SetValue(int i, TReadReal value) { Values[i] = value; }
     void SetError(int i, double error) { Errors[i] = error; }
-    void SetItem(int i, double value, double error) {
+    bool IsRefined(int i) const { return i >= 0 && static_cast<std::size_t>(i) < Refined.size() && Refined[i]; }
+    void SetRefined(int i, bool refined) {
+        if (Refined.size() <= static_cast<std::size_t>(i)) Refined.resize(static_cast<std::size_t>(i) + 1);
+        Refined[static_cast<std::size_t>(i)] = refined;
+    }
+    void SetItem(int i, TReadReal value, double error) {
         Values[i] = value;
         Errors[i] = error;
     }
-    int Append(double value, double error) {
+    int Append(TReadReal value, double error) {
         Errors.Append(error);
         return Values.Append(value);
     }
@@ -160,10 +196,12 @@ struct TErrorArray {
     void SetCount(int n) {
         Values.SetCount(n);
         Errors.SetCount(n);
+        Refined.clear();
     }
     void Clear() {
         Values.Clear();
         Errors.Clear();
+        Refined.clear();
     }
     bool operator==(const TErrorArray&) const = default;
 };

@@ -252,7 +252,7 @@ TEST_F(CleanDialog, AfterTheShownRefinementsSummaryIsDeletedNoPageShowsItsValues
     };
     // dsmo.sum: "The density (volumic mass) of phase 1 is:    6.775 g/cm3", "Scor: 6.1347",
     // "Rp:  74.5     Rwp:  82.0", "Global user-weigthed Chi2 (Bragg contrib.):   380."
-    const QStringList summaryValues{"Theoretical density: 6.775", "Scor: 6.1347", "Rp: 74.50", "Rwp: 82.00",
+    const QStringList summaryValues{"Theoretical density: 6.775", "Scor: 6.1347", "Rp: 74.5 ", "Rwp: 82.0 ",
                                     "(Bragg contrib.): 380"};
     for (const QString& value : summaryValues) ASSERT_TRUE(pages().contains(value)) << value.toStdString();
 

@@ -164,8 +164,9 @@ TEST_F(DamagedControlFiles, OneWarningAndNotReadForWhatIsMissing) {
 // Ca1 (line 39) removed. The warning names the first block beyond the count
 // (line 49, O4's) and the label that stands twice; the copy of V2, which no
 // row of the listing or summary gives uncertainties or a multiplicity, shows
-// no composition beside its values "not read"; the damaged block's row keeps
-// its label, Ca1, and shows no value.
+// the values of its lines with their uncertainties "not read" and no
+// composition; the damaged block's row keeps its label, Ca1, and shows no
+// value.
 TEST_F(DamagedControlFiles, ARowThatIsNotReadKeepsItsLabelAndShowsNoValue) {
     SKIP_WITHOUT_REAL_DATA();
     const std::string v2 = "V2     V      -0.10419 -0.41985  0.25000  0.00000   0.50000   0   0   0    0  \n"
@@ -182,7 +183,8 @@ TEST_F(DamagedControlFiles, ARowThatIsNotReadKeepsItsLabelAndShowsNoValue) {
         {"V2's block pasted twice", v2, v2 + v2,
          "In the control file \"CVOSc.pcr\", phase 1 holds more atom blocks than its count (Nat = 7) from line 49 on; "
          "atom V2 stands twice, at lines 37 and 39",
-         {"V2     " + notReadValues},
+         {"V2     -0.10419(not read) -0.41985(not read) 0.25(not read) 0.0(not read) 0.5(not read) not read not read "
+          "not read  "},
          {"O4 "}},
         {"Ca1's X removed", ca1, "Ca1    Ca      0.24505  0.25000  0.00000   0.50000   0   0   0    0  \n",
          "The control file \"CVOSc.pcr\" has a damaged block for atom 3 (Ca1) at line 39 of phase 1 (not read: atom 3 "

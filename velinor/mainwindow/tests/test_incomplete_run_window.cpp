@@ -182,13 +182,14 @@ TEST_F(RunWindow, AnIncompleteRunIsToldInTheReportsTheStatusBarAndTheChartTitle)
                   QString::fromStdString("File reloaded! " + summaryNote + " " + profileNote));
     }
     EXPECT_TRUE(Warnings().empty());
-    // The listing cut before its results: the cell of the control file is where the run started,
-    // so neither it nor a volume computed from it is shown as the result.
+    // The listing cut before its results: the cell of the control file (dsmo.pcr line 67) is where
+    // the run started, so it is shown without an uncertainty, and no volume is computed from it.
     const std::string listing = testing::ReadText(real / "dsmo.out");
     testing::WriteText(Folder.Path() / "dsmo.out", listing.substr(0, listing.find("Convergence reached")));
     window.ReloadSelectedFile();
     const QString phases = window.Memo(pgPhases)->text();
-    EXPECT_TRUE(phases.contains("a = not read, b = not read, c = not read")) << phases.toStdString();
+    EXPECT_TRUE(phases.contains("a = 5.40201(not read)Å, b = 5.41494(not read)Å, c = 7.62832(not read)Å"))
+        << phases.toStdString();
     EXPECT_TRUE(phases.contains("Unit volume: not read")) << phases.toStdString();
 }
 
@@ -363,6 +364,31 @@ TEST_F(RunWindow, AReloadOfAControlFileInWritingShowsItOnceItIsWhole) {
     EXPECT_TRUE(Warnings().empty());
     EXPECT_TRUE(window.StatusText(spHint).startsWith("File reloaded!")) << window.StatusText(spHint).toStdString();
     EXPECT_EQ(window.Memo(pgPhases)->text(), phases);
+}
+
+// pbso4.pcr, which holds other values than its run, cut at its middle and
+// reloaded, then written whole: once it is read, the status line tells of
+// the other values (pbso4.sum: "Date: 11/05/2014  Time: 23:29:14.732") as a
+// read without a wait does.
+TEST_F(RunWindow, AControlFileWaitedOutTellsThatItHoldsOtherValuesThanItsRun) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path real = fs::path(REAL_DATA_DIR) / "pbso4-neutron-crlf-nul";
+    CopyFolder(real);
+    TfrmMain& window = ShowFolder();
+    const std::string note = "The control file \"pbso4.pcr\" holds other values than the run that wrote "
+                             "\"pbso4.sum\" (11/05/2014 23:29:14)";
+    ASSERT_TRUE(window.StatusText(spHint).startsWith(QString::fromStdString(note)))
+        << window.StatusText(spHint).toStdString();
+    const std::string text = testing::ReadText(real / "pbso4.pcr");
+    testing::WriteText(Folder.Path() / "pbso4.pcr", text.substr(0, text.size() / 2));
+    UserInterface.Calls.clear();
+    window.Action("acReload")->trigger();
+    ASSERT_TRUE(window.WaitsForControlFile());
+    testing::WriteText(Folder.Path() / "pbso4.pcr", text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.WaitsForControlFile(); }, 20000));
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(window.StatusText(spHint).startsWith(QString::fromStdString("File reloaded! " + note)))
+        << window.StatusText(spHint).toStdString();
 }
 
 // Two refinements; beta.pcr cut at its middle when it is clicked, and left so.

@@ -158,9 +158,10 @@ TEST_F(MainWindow, TheViewMenuOpensWithPhasesInfo) {
     EXPECT_EQ(view->actions().value(1), window.Action("acProfile"));
 }
 
-// pbso4.pcr asks for a profile file of Prf 1, which the viewer does not read:
-// at the window's smallest width the hint panel cannot hold the sentence,
-// its tooltip holds it whole. A picture of the status bar is kept for a look.
+// pbso4.pcr asks for a profile file of Prf 1, which the viewer does not read,
+// and holds other values than its run (11/05/2014 23:29:14 in pbso4.sum): at
+// the window's smallest width the hint panel cannot hold the two sentences,
+// its tooltip holds them whole. A picture of the status bar is kept for a look.
 TEST_F(MainWindow, TheHintPanelsTextIsWholeInItsTooltip) {
     SKIP_WITHOUT_REAL_DATA();
     TfrmMain& window = Open({QStringLiteral(REAL_DATA_DIR "/pbso4-neutron-crlf-nul/pbso4.pcr")});
@@ -168,7 +169,10 @@ TEST_F(MainWindow, TheHintPanelsTextIsWholeInItsTooltip) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
-    const QString text = "At the moment supprot just for Prf=3/-3 (You have 1).";
+    const QString text =
+        "The control file \"pbso4.pcr\" holds other values than the run that wrote \"pbso4.sum\" (11/05/2014 "
+        "23:29:14): a value that differs from that run's is shown without its uncertainty; the R-factors, volumes, "
+        "densities and fractions are that run's. At the moment supprot just for Prf=3/-3 (You have 1).";
     ASSERT_EQ(window.StatusText(spHint), text);
     const auto* panel = window.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "velinor/mainwindow/report_pages.hpp"
+#include "velinor/mainwindow/summary_export.hpp"
 #include "velinor/model/number_texts.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
@@ -110,7 +111,8 @@ TEST(ReportPages, PhaseWithoutContributionToAPattern) {
 // Scor of single.sum is 2.3310: the cell's 0.00004 becomes 0.0000932 and
 // Biso's 0.021 of Ba1 0.0490; values stay as read. Without a summary (no-sum)
 // no Scor was read: the listing's uncertainties stay as they are (Ba1's Biso
-// 0.35(2), the cell without any, as in no-sum-phases.txt).
+// 0.35(2)), and the cell that no-sum.pcr refines (codes 181.00 181.00 191.00)
+// has none, as in no-sum-phases.txt.
 TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
     const struct {
         const char *folder, *base, *cell, *ba1, *rFactors;
@@ -120,7 +122,8 @@ TEST(ReportPages, ApplyScorScalesUncertaintiesOnly) {
          "Ba1     0.0          0.0          0.0          0.35(5)     0.125      1    1.00     1.00      ",
          "R-factors (NOT corrected for background) -> Rp: 6.31 Rwp: 8.44 Rexp: 4.98 Chi2: 2.87 Scor: 2.3310 (applied!)"},
         {"unread", "no-sum",
-         "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00° <- Pat#1",
+         "a = 3.9941(not read)Å, b = 3.9941(not read)Å, c = 4.0338(not read)Å, α = 90.00° β = 90.00° γ = 90.00° <- "
+         "Pat#1",
          "Ba1     0.0          0.0          0.0          0.35(2)     0.125      not read 1.00     not read  ",
          "R-factors (NOT corrected for background) -> Rp: not read Rwp: not read Rexp: not read Chi2: not read "
          "Scor: not read"},
@@ -153,6 +156,38 @@ TEST(ReportPages, ParentGroupNumberOfTheControlFileNeedsNoListing) {
     EXPECT_TRUE(HasLine(phases, "Parent group:  (139)"));
 }
 
+
+// Agreement factors and correlations keep the digits of their files' texts
+// (dsmo.sum: "Rp:  74.5  Rwp:  82.0  Rexp:  5.28 Chi2:  241.", dsmo.out:
+// "Bragg R-factor:   35.5", "Rf-factor=  34.8"; full.sum: "Rexp:  1.80 Chi2: 0.381E+04", "Rwp:  111.";
+// pbso4.sum: "Chi2 (Bragg contrib.):   4.20"), and a composition without
+// uncertainty has at most two decimals: dsmo Dy 8 x 0.24522 = 1.96, O 8 x
+// (0.50003 + 1.06274) = 12.50, Mn 8 x 0.5 = 4.
+TEST(ReportPages, RealFoldersShowTheDigitsOfTheirFiles) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char *Folder, *Base;
+        int Report;
+        const char* Line;
+    } cases[] = {
+        {"dsmo-xray", "dsmo", 2,
+         "R-factors (NOT corrected for background) -> Rp: 74.5 Rwp: 82.0 Rexp: 5.28 Chi2: 241 Scor: 6.1347"},
+        {"dsmo-xray", "dsmo", 0, "Phase fraction: 100.000% Bragg R-factor: 35.5 RF-factor: 34.8 <- Pat#1"},
+        {"dsmo-xray", "dsmo", 0, "Composition: Mn4 Dy1.96 Sr1.96 O12.5  Theoretical density: 6.775 g/cm3"},
+        {"two-phases-sub-list", "full", 2,
+         "R-factors (NOT corrected for background) -> Rp: 73.8 Rwp: 111 Rexp: 1.80 Chi2: 3810 Scor: 10.7792"},
+        {"two-phases-sub-list", "full", 2, "Global user-weigthed Chi2 (Bragg contrib.): 3810"},
+        {"pbso4-neutron-crlf-nul", "pbso4", 2, "Global user-weigthed Chi2 (Bragg contrib.): 4.20"},
+    };
+    for (const auto& c : cases) {
+        TRefinement refinement;
+        TUserMessages messages;
+        ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / c.Folder, c.Base}, messages, {});
+        TReports reports;
+        reports.Print(refinement);
+        EXPECT_TRUE(HasLine(reports.Lines(c.Report), c.Line)) << c.Base << ": " << c.Line;
+    }
+}
 // A magnetic phase (Jbt 10) whose control file gives no BNS number: nothing
 // follows the symbol; with one, it stands in parentheses.
 TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
@@ -172,9 +207,56 @@ TEST(ReportPages, MagneticSpaceGroupWithoutBNSNumber) {
     }
 }
 
+// pbso4.pcr holds other values than its run (Pb and S x and z, cell c and W,
+// see RunValues.SharedFoldersChangedAfterTheirRuns): the note says so once,
+// above the phases, and so once in INFO; each such value is shown with its
+// uncertainty not read, every other one with its run's (Pb Biso 1.41663 with
+// the listing's 0.02467, cell a with pbso4.sum's 0.00015). Cells padded by
+// hand to the table's widths.
+TEST(ReportPages, AControlFileChangedAfterItsRunIsSaidOnceAboveThePhases) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement refinement;
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "pbso4-neutron-crlf-nul", "pbso4"}, messages, {});
+    TReports reports;
+    reports.Print(refinement);
+    const std::string note =
+        "The control file \"pbso4.pcr\" holds other values than the run that wrote \"pbso4.sum\" (11/05/2014 "
+        "23:29:14): a value that differs from that run's is shown without its uncertainty; the R-factors, volumes, "
+        "densities and fractions are that run's.";
+    const auto& phases = reports.Lines(0);
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases[0], note);
+    EXPECT_TRUE(phases[1].starts_with("Title: "));
+    const std::string info = InfoFileText(reports.Documents[0].Text(), reports.Documents[1].Text(),
+                                          reports.Documents[2].Text());
+    EXPECT_EQ(info.find(note), info.rfind(note));
+    EXPECT_TRUE(HasLine(phases, "Pb      0.19749(not read) 0.25         0.15719(not read) 1.42(2)     0.5        "
+                                "not read 4.00     not read  "));
+    EXPECT_TRUE(HasLine(phases, "a = 8.4788(2)Å, b = 5.3967(1)Å, c = 6.998399(not read)Å, α = 90.00° β = 90.00° "
+                                "γ = 90.00° <- Pat#1"));
+    EXPECT_TRUE(HasLine(reports.Lines(1), "U: 0.156(3) V:-0.456(7) W: 0.409174(not read) X: 0.0 Y: 0.092(2)"));
+}
+
+// cecual has no listing: its atoms are shown with the uncertainties of the
+// summary's rows ("Cu1 0.00000(   0)  0.00000(   0)  0.63224(   8)  0.655( 11)
+// 0.925(  8)    2"), x and y without, as cecual.pcr keeps them fixed.
+TEST(ReportPages, AtomsOfARunWithoutListingShowTheSummarysUncertainties) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement refinement;
+    TUserMessages messages;
+    ReadTVK(refinement, {std::filesystem::path(REAL_DATA_DIR) / "cecual-tof", "cecual"}, messages, {});
+    TReports reports;
+    reports.Print(refinement);
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Cu1     0.0          0.0          0.63224(8)   0.66(1)     0.925(8)   2    "
+                                          "not read not read  "));
+    EXPECT_TRUE(refinement.RunDifferenceNote.empty());
+}
+
 // An atom whose line the summary's atom block lacks, and a beta esd that the
-// summary does not give (GetAtomsSUM): "not read" in their cells, never -999
-// or a fraction computed with it. Cells padded by hand to the table's widths.
+// summary does not give (GetAtomsSUM): "not read" in their cells, after the
+// value whose uncertainty it is, never -999 or a fraction computed with it.
+// Cells padded by hand to the table's widths.
 TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     TRefinement refinement;
     refinement.SetPatternsCount(1);
@@ -193,7 +275,8 @@ TEST(ReportPages, AtomValuesThatTheSummaryDoesNotGive) {
     reports.Print(refinement);
     const auto& phases = reports.Lines(0);
     EXPECT_TRUE(HasLine(phases, "Mn1     0.5          0.0          0.0          0.0         0.5        not read 4.00     not read  "));
-    EXPECT_TRUE(HasLine(phases, "        0.010(1)     not read     0.0          0.0          0.0          0.0                  "));
+    EXPECT_TRUE(HasLine(phases, "        0.010(1)     0.02(not read) 0.0          0.0          0.0          0.0"
+                                "                  "));
 }
 
 // A refinement as the control-file reader leaves it when the file lacks the
@@ -203,7 +286,7 @@ void SetUpNotRead(TRefinement& refinement) {
     refinement.SetPatternsCount(1);
     refinement.SetPhasesCount(1);
     TPattern& pattern = refinement.GetPattern(0);
-    for (double* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
+    for (TReadReal* value : {&pattern.Lambda1, &pattern.Lambda2, &pattern.Ratio, &pattern.Wdt, &pattern.Cthm,
                           &pattern.muR, &pattern.AsyLim, &pattern.Zero})
         *value = MissingReal;
     pattern.Nex = 2;
@@ -411,7 +494,8 @@ std::string AtomRow(const std::vector<std::string>& lines, const std::string& na
 // Compos. (8 x occupancy) and Frac. (Compos. / 4) by hand: a number that could
 // not be read never enters them. An unread uncertainty leaves the value alone,
 // an unread value or multiplicity leaves "not read", and so does a row none of
-// whose values is read.
+// whose values is read. An occupancy whose uncertainty is not read says so
+// after it, "0.5(not read)", which shifts the cells after it.
 TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
     const struct {
         const char* Name;
@@ -443,8 +527,8 @@ TEST(ReportPages, SiteCompositionOfNumbersThatCouldNotBeRead) {
         TReports reports;
         reports.Print(refinement);
         const std::string row = AtomRow(reports.Lines(0), "O1");
-        ASSERT_EQ(row.size(), 94u) << row;
-        EXPECT_EQ(row.substr(74), c.Cells);
+        ASSERT_GE(row.size(), 94u) << row;
+        EXPECT_EQ(row.substr(row.size() - 20), c.Cells);
     }
 }
 
@@ -463,7 +547,7 @@ TEST(ReportPages, ReadValuesThatCouldNotBeReadEnterNoArithmetic) {
     TReports reports;
     reports.Print(refinement, {2, true});
     for (int r = 0; r < 2; ++r) EXPECT_EQ(reports.Documents[r].Text().find("-99"), std::string::npos) << r;
-    EXPECT_TRUE(HasLine(reports.Lines(0), "Phase fraction: not read Bragg R-factor: 0.00 RF-factor: 0.00 <- Pat#1"));
+    EXPECT_TRUE(HasLine(reports.Lines(0), "Phase fraction: not read Bragg R-factor: 0 RF-factor: 0 <- Pat#1"));
     EXPECT_NE(reports.Documents[0].Text().find("a = 5.4311(2)Å"), std::string::npos);
     EXPECT_TRUE(HasLine(reports.Lines(1), "Average apparent size (anisotropy): 1234.5678 [Å]"));
     EXPECT_TRUE(HasLine(reports.Lines(1), "Average maximum strain (anisotropy): not read"));

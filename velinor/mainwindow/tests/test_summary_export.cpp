@@ -57,8 +57,9 @@ void FillSilicon(TRefinement& r, int patternsCount) {
     for (int j = 0; j < patternsCount; ++j) {
         SetCell(phase, j, SiCell, {160.2, 0.02});
         phase.WeightFraction.SetItem(j, 62.5, 0.3);
-        phase.BraggR[j] = 3.456;
-        phase.RfFactor[j] = 2.1;
+        // As the listing prints them: "3.46", "2.10".
+        phase.BraggR[j] = TReadReal(3.46, 2);
+        phase.RfFactor[j] = TReadReal(2.1, 2);
         // The listing's table of the pattern, with 3 + j rows.
         phase.GetHKL(j).Listed = true;
         for (int k = 0; k < 3 + j; ++k) phase.GetHKL(j).Add(TBraggReflection{});
@@ -297,7 +298,8 @@ TEST(SummaryExport, AnisotropicMagneticAtomWritesRowBetasThenMoments) {
                   "& 2.5(1)& 0.0&-1.2(1)& & & \\\\ "}));
 }
 
-// A multiplicity and a beta esd that the summary does not give are "not read", never -999.
+// A multiplicity and a beta esd that the summary does not give are "not read", never -999;
+// the beta whose esd it is stays beside it.
 TEST(SummaryExport, AtomValuesThatTheSummaryDoesNotGive) {
     TRefinement r;
     FillSilicon(r, 1);
@@ -310,7 +312,7 @@ TEST(SummaryExport, AtomValuesThatTheSummaryDoesNotGive) {
               (std::vector<std::string>{
                   "Fe1\t 0.0\t 0.0\t 0.0\t 0.30(2)\t 0.5\tnot read\t 2.00",
                   " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23",
-                  " \t" + beta + "\tnot read\t" + beta + "\t" + beta + "\t" + beta + "\t" + beta}));
+                  " \t" + beta + "\t 0.0012(not read)\t" + beta + "\t" + beta + "\t" + beta + "\t" + beta}));
 }
 
 TEST(SummaryExport, PureMagneticPhaseWritesPositionsAndMoments) {
@@ -408,16 +410,18 @@ TEST(SummaryExport, NumbersThatCouldNotBeReadEnterNoArithmetic) {
     for (const TReadPreferences& preferences : {Plain, WithScor}) {
         const std::string tab = ExportPhaseInfo(r, "TAB", preferences);
         EXPECT_NE(tab.find("\nSi\t 0.125\t 0.125\t 0.125\t 0.45(" + std::string(preferences.ApplyScor ? "4" : "2") +
-                           ")\tnot read\t8\t 8.01\n"),
+                           ")\t 0.0417(not read)\t8\t 8.01\n"),
                   std::string::npos)
             << tab;
         EXPECT_NE(tab.find("\nPhase fraction: not read Bragg R-factor: 3.46 RF-factor: 2.10\n"), std::string::npos);
         EXPECT_NE(ExportPhaseInfo(r, "LATEX", preferences).find("\nSi& 0.125& 0.125& 0.125& 0.45("), std::string::npos);
     }
-    EXPECT_NE(ExportPhaseInfo(r, "LATEX", Plain).find("&not read&8& 8.01\\\\ \n"), std::string::npos);
+    EXPECT_NE(ExportPhaseInfo(r, "LATEX", Plain).find("& 0.0417(not read)&8& 8.01\\\\ \n"), std::string::npos);
     // A row none of whose values is read gives no composition either.
     for (TAtomParam param : {apX, apY, apZ, apBiso}) phase.Atoms[0].Params[param].Error = MissingReal;
-    EXPECT_NE(ExportPhaseInfo(r, "TAB", Plain).find("\nSi\tnot read\tnot read\tnot read\tnot read\tnot read\t8\tnot read\n"),
+    EXPECT_NE(ExportPhaseInfo(r, "TAB", Plain)
+                  .find("\nSi\t 0.125(not read)\t 0.125(not read)\t 0.125(not read)\t 0.45(not read)\t 0.0417(not read)"
+                        "\t8\tnot read\n"),
               std::string::npos)
         << ExportPhaseInfo(r, "TAB", Plain);
     for (TAtomParam param : {apX, apY, apZ, apBiso}) phase.Atoms[0].Params[param].Error = 0;
@@ -459,7 +463,9 @@ TRefinement& ReadUnreadFixture(TRefinement& r, const std::string& base) {
 
 // old-layout/single without its listing: what only the listing gives (space-group
 // number, multiplicity, reflections, fraction, R-factors, composition) reads
-// "not read"; the summary's uncertainties, Chi2 and multiplicities stay.
+// "not read"; the summary's uncertainties, Chi2 and multiplicities stay, and
+// its atom rows give the atoms theirs (no-out.sum: Ba1 "0.350( 21)", Ti1
+// "0.51800( 90)", O1 "-0.02300(110)  0.550( 40)", O2 "0.48600( 70)  0.600( 35)").
 TEST(SummaryExport, TabLayoutWithoutTheListing) {
     TRefinement r;
     EXPECT_EQ(ExportPhaseInfo(ReadUnreadFixture(r, "no-out"), "TAB", Plain),
@@ -472,16 +478,19 @@ TEST(SummaryExport, TabLayoutWithoutTheListing) {
               "Phase fraction: not read Bragg R-factor: not read RF-factor: not read\n"
               "a = 3.99410(4)Å, b = 3.99410(4)Å, c = 4.03380(6)Å, α = 90.00° β = 90.00° γ = 90.00°\n"
               "Name\tx\ty\tz\tBiso\tOcc.\tMult.\tCompos.\n"
-              "Ba1\t 0.0\t 0.0\t 0.0\t 0.35\t 0.125\t1\tnot read\n"
-              "Ti1\t 0.5\t 0.5\t 0.518\t 0.0\t 0.125\t1\tnot read\n"
+              "Ba1\t 0.0\t 0.0\t 0.0\t 0.35(2)\t 0.125\t1\tnot read\n"
+              "Ti1\t 0.5\t 0.5\t 0.5180(9)\t 0.0\t 0.125\t1\tnot read\n"
               " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23\n"
               " \t 0.0041(3)\t 0.0041(3)\t 0.0052(4)\t 0.0\t 0.0\t 0.0\n"
-              "O1\t 0.5\t 0.5\t-0.023\t 0.55\t 0.125\t1\tnot read\n"
-              "O2\t 0.5\t 0.0\t 0.486\t 0.6\t 0.25\t2\tnot read\n");
+              "O1\t 0.5\t 0.5\t-0.023(1)\t 0.55(4)\t 0.125\t1\tnot read\n"
+              "O2\t 0.5\t 0.0\t 0.4860(7)\t 0.60(4)\t 0.25\t2\tnot read\n");
 }
 
 // single without its summary: Chi2 and the atoms' multiplicities read "not
-// read"; Compos. is occupancy x the listing's multiplicity 8.
+// read"; Compos. is occupancy x the listing's multiplicity 8. The betas of
+// Ti1, which the control file refines (codes 71.00 71.00 81.00) and only the
+// summary would give the uncertainties of, have theirs not read, and so has
+// the cell (codes 181.00 181.00 191.00; its angles 0.00, fixed).
 TEST(SummaryExport, TabLayoutWithoutTheSummary) {
     TRefinement r;
     EXPECT_EQ(ExportPhaseInfo(ReadUnreadFixture(r, "no-sum"), "TAB", Plain),
@@ -492,12 +501,13 @@ TEST(SummaryExport, TabLayoutWithoutTheSummary) {
               "Space group: P 4 m m (99); general multiplicity: 8\n"
               "Composition: Ba1 Ti1 O3 \n"
               "Phase fraction:  100.0(4)% Bragg R-factor: 3.77 RF-factor: 2.95\n"
-              "a = 3.9941Å, b = 3.9941Å, c = 4.0338Å, α = 90.00° β = 90.00° γ = 90.00°\n"
+              "a = 3.9941(not read)Å, b = 3.9941(not read)Å, c = 4.0338(not read)Å, α = 90.00° β = 90.00° γ = "
+              "90.00°\n"
               "Name\tx\ty\tz\tBiso\tOcc.\tMult.\tCompos.\n"
               "Ba1\t 0.0\t 0.0\t 0.0\t 0.35(2)\t 0.125\tnot read\t 1.00\n"
               "Ti1\t 0.5\t 0.5\t 0.5180(9)\t 0.0\t 0.125\tnot read\t 1.00\n"
               " \tbeta11\tbeta22\tbeta33\tbeta12\tbeta13\tbeta23\n"
-              " \t 0.0041\t 0.0041\t 0.0052\t 0.0\t 0.0\t 0.0\n"
+              " \t 0.0041(not read)\t 0.0041(not read)\t 0.0052(not read)\t 0.0\t 0.0\t 0.0\n"
               "O1\t 0.5\t 0.5\t-0.023(1)\t 0.55(4)\t 0.125\tnot read\t 1.00\n"
               "O2\t 0.5\t 0.0\t 0.4860(7)\t 0.60(4)\t 0.25\tnot read\t 2.00\n");
 }
@@ -509,10 +519,10 @@ TEST(SummaryExport, LatexLayoutMarksWhatTheMissingFileGives) {
         std::vector<std::string> lines;
     } cases[] = {
         {"no-out",
-         {R"(Ba1& 0.0& 0.0& 0.0& 0.35& 0.125&1&not read\\ )",
+         {R"(Ba1& 0.0& 0.0& 0.0& 0.35(2)& 0.125&1&not read\\ )",
           R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (not read); Composition: not read} \\ \hline)",
           R"(\multicolumn{8}{l}{Phase fraction: not read}\\ \hline)",
-          R"(\multicolumn{8}{l}{Bragg R-factor: not read; RF-factor: not read; Global user-weighted $\chi^2$ (Bragg contrib.): 2.87}\\ \hline \hline)"}},
+          R"(\multicolumn{8}{l}{Bragg R-factor: not read; RF-factor: not read; Global user-weighted $\chi^2$ (Bragg contrib.): 2.871}\\ \hline \hline)"}},
         {"no-sum",
          {R"(Ba1& 0.0& 0.0& 0.0& 0.35(2)& 0.125&not read& 1.00\\ )",
           R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P 4 m m}} (99); Composition: Ba$_{1}$ Ti$_{1}$ O$_{3}$ } \\ \hline)",
@@ -543,6 +553,25 @@ TEST(SummaryExport, RealFolderTabAndLatexTextsHoldTheFilesValues) {
     EXPECT_NE(latex.find("\\textbf{a} = \\textbf{b} = \\textbf{c} = "), std::string::npos);
     EXPECT_NE(latex.find("$\\alpha$ = $\\beta$ = $\\gamma$ = "), std::string::npos);
     EXPECT_EQ(Lines(CellLines(r, false)).size(), 1u);
+}
+
+// dsmo.out prints "Bragg R-factor:   35.5" and "Rf-factor=  34.8", dsmo.sum
+// "Chi2 (Bragg contrib.):   380."; the amounts without uncertainty by hand:
+// Mn 8 x 0.5, Dy and Sr 8 x 0.24522 = 1.96, O 8 x (0.50003 + 1.06274) = 12.50.
+TEST(SummaryExport, RealFolderTextsKeepTheFilesDigits) {
+    SKIP_WITHOUT_REAL_DATA();
+    TRefinement r;
+    TUserMessages messages;
+    ReadTVK(r, {std::filesystem::path(REAL_DATA_DIR) / "dsmo-xray", "dsmo"}, messages, Plain);
+    const std::vector<std::string> tab = Lines(ExportPhaseInfo(r, "TAB", Plain));
+    for (const char* line : {"Global user-weigthed Chi2 (Bragg contrib.): 380", "Composition: Mn4 Dy1.96 Sr1.96 O12.5 ",
+                             "Phase fraction:  100.000% Bragg R-factor: 35.5 RF-factor: 34.8"})
+        EXPECT_NE(std::find(tab.begin(), tab.end(), line), tab.end()) << line;
+    const std::vector<std::string> latex = Lines(ExportPhaseInfo(r, "LATEX", Plain));
+    for (const char* line :
+         {R"(\multicolumn{8}{l}{Space group: \textbf{\textit{P b n m}} (62); Composition: Mn$_{4}$ Dy$_{1.96}$ Sr$_{1.96}$ O$_{12.5}$ } \\ \hline)",
+          R"(\multicolumn{8}{l}{Bragg R-factor: 35.5; RF-factor: 34.8; Global user-weighted $\chi^2$ (Bragg contrib.): 380}\\ \hline \hline)"})
+        EXPECT_NE(std::find(latex.begin(), latex.end(), line), latex.end()) << line;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace velinor {
 namespace {
 
 std::string Text(double v) { return fmt::format("{}", v); }
+std::string Text(const TReadReal& v) { return Text(v.Value); }
 std::string Text(std::int32_t v) { return fmt::format("{}", v); }
 std::string Text(bool v) { return v ? "true" : "false"; }
 std::string Text(const std::string& v) { return fmt::format("{:?}", v); }
@@ -54,8 +55,13 @@ public:
     }
     template <typename T>
     void PutList(const std::string& path, const TAdvArray<T>& items) { PutList(path, items.Items); }
+    // With the patterns whose values the run refines, where there are any.
     void PutList(const std::string& path, const TErrorArray& items) {
         PutItems(path, items.Count(), [&](int i) { return items.GetItem(i); });
+        std::string refined;
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.IsRefined(i)) refined += (refined.empty() ? "" : " ") + std::to_string(i);
+        if (!refined.empty()) Put(path + ".Refined", refined);
     }
     template <typename C, typename T>
     void PutFields(const std::string& prefix, const C& object, TFieldTable<C, T> fields) {
@@ -90,19 +96,21 @@ void DumpPattern(TDumpWriter& out, const std::string& p, const TPattern& pattern
         {"Ins", &TPattern::Ins}, {"Fou", &TPattern::Fou}, {"Ana", &TPattern::Ana},
         {"NPIntensity", &TPattern::NPIntensity}, {"NPProfile", &TPattern::NPProfile},
         {"NPGlobal", &TPattern::NPGlobal}, {"IndependentReflections", &TPattern::IndependentReflections}});
-    out.PutFields<TPattern, double>(p, pattern, {
-        {"W_PAT", &TPattern::W_PAT}, {"Min", &TPattern::Min}, {"Max", &TPattern::Max},
-        {"Lambda1", &TPattern::Lambda1}, {"Lambda2", &TPattern::Lambda2}, {"Ratio", &TPattern::Ratio},
-        {"Wdt", &TPattern::Wdt}, {"Cthm", &TPattern::Cthm}, {"muR", &TPattern::muR},
-        {"AsyLim", &TPattern::AsyLim}, {"Lambda1IRF", &TPattern::Lambda1IRF},
-        {"Lambda2IRF", &TPattern::Lambda2IRF}, {"ZeroIRF", &TPattern::ZeroIRF}, {"Zero", &TPattern::Zero},
-        {"Zero_e", &TPattern::Zero_e}, {"SySin", &TPattern::SySin}, {"SyCos", &TPattern::SyCos},
-        {"Rp", &TPattern::Rp}, {"Rwp", &TPattern::Rwp}, {"Rexp", &TPattern::Rexp}, {"Chi2", &TPattern::Chi2},
-        {"Scor", &TPattern::Scor}, {"cRp", &TPattern::cRp}, {"cRwp", &TPattern::cRwp},
-        {"cRexp", &TPattern::cRexp}, {"EffRatioP100", &TPattern::EffRatioP100},
-        {"EffRatioP050", &TPattern::EffRatioP050}, {"EffRatioP025", &TPattern::EffRatioP025},
-        {"EffReflP100", &TPattern::EffReflP100}, {"EffReflP050", &TPattern::EffReflP050},
-        {"EffReflP025", &TPattern::EffReflP025}});
+    // Reals and read reals in the record's order; a read real by its value.
+    const std::pair<const char*, double> reals[] = {
+        {"W_PAT", pattern.W_PAT}, {"Min", pattern.Min}, {"Max", pattern.Max},
+        {"Lambda1", pattern.Lambda1}, {"Lambda2", pattern.Lambda2}, {"Ratio", pattern.Ratio},
+        {"Wdt", pattern.Wdt}, {"Cthm", pattern.Cthm}, {"muR", pattern.muR},
+        {"AsyLim", pattern.AsyLim}, {"Lambda1IRF", pattern.Lambda1IRF},
+        {"Lambda2IRF", pattern.Lambda2IRF}, {"ZeroIRF", pattern.ZeroIRF}, {"Zero", pattern.Zero},
+        {"Zero_e", pattern.Zero_e}, {"SySin", pattern.SySin}, {"SyCos", pattern.SyCos},
+        {"Rp", pattern.Rp}, {"Rwp", pattern.Rwp}, {"Rexp", pattern.Rexp}, {"Chi2", pattern.Chi2},
+        {"Scor", pattern.Scor}, {"cRp", pattern.cRp}, {"cRwp", pattern.cRwp},
+        {"cRexp", pattern.cRexp}, {"EffRatioP100", pattern.EffRatioP100},
+        {"EffRatioP050", pattern.EffRatioP050}, {"EffRatioP025", pattern.EffRatioP025},
+        {"EffReflP100", pattern.EffReflP100}, {"EffReflP050", pattern.EffReflP050},
+        {"EffReflP025", pattern.EffReflP025}};
+    for (const auto& [name, value] : reals) out.Put(p + name, value);
     out.PutList(p + "Excluded", pattern.Excluded);
 }
 
@@ -110,6 +118,11 @@ void DumpAtom(TDumpWriter& out, const std::string& p, const TAtom& atom) {
     out.PutFields<TAtom, std::string>(p, atom, {{"Name", &TAtom::Name}, {"aType", &TAtom::aType}, {"mType", &TAtom::mType}});
     for (int i = 0; i < AtomParamCount; ++i)
         out.Put(fmt::format("{}Params[{}]", p, AtomParamNames[i]), atom.Params[static_cast<std::size_t>(i)]);
+    std::string refined;
+    for (int i = 0; i < AtomParamCount; ++i)
+        if (atom.Refined[static_cast<std::size_t>(i)])
+            refined += (refined.empty() ? "" : " ") + std::string(AtomParamNames[i]);
+    out.Put(p + "Refined", refined);
     out.PutFields<TAtom, std::int32_t>(p, atom, {{"Mult", &TAtom::Mult}, {"N_t", &TAtom::N_t}, {"MVec", &TAtom::MVec}});
     out.PutFields<TAtom, bool>(p, atom, {{"Isotropic", &TAtom::Isotropic}, {"Magnetic", &TAtom::Magnetic}});
 }
@@ -120,8 +133,9 @@ void DumpReflections(TDumpWriter& out, const std::string& p, const THKL& hkl) {
 }
 
 void DumpPrefOrientation(TDumpWriter& out, const std::string& p, const TPrefOrientation& po) {
+    out.PutLists<TPrefOrientation, TAdvReadArray>(p, po, {
+        {"H", &TPrefOrientation::H}, {"K", &TPrefOrientation::K}, {"L", &TPrefOrientation::L}});
     out.PutLists<TPrefOrientation, TAdvDoubleArray>(p, po, {
-        {"H", &TPrefOrientation::H}, {"K", &TPrefOrientation::K}, {"L", &TPrefOrientation::L},
         {"MDr", &TPrefOrientation::MDr}, {"Fraction", &TPrefOrientation::Fraction}});
 }
 
@@ -149,13 +163,13 @@ void DumpPhaseOwnValues(TDumpWriter& out, const std::string& p, const TPhase& ph
 
 void DumpPhasePerPattern(TDumpWriter& out, const std::string& p, const TPhase& phase) {
     out.PutLists<TPhase, TErrorArray>(p, phase, {
-        {"MicSize", &TPhase::MicSize}, {"MicStrain", &TPhase::MicStrain}, {"Bov", &TPhase::Bov},
-        {"Shape1", &TPhase::Shape1}, {"U", &TPhase::U}, {"V", &TPhase::V}, {"W", &TPhase::W},
+        {"MicSize", &TPhase::MicSize}, {"MicStrain", &TPhase::MicStrain}, {"Scale", &TPhase::Scale},
+        {"Bov", &TPhase::Bov}, {"Shape1", &TPhase::Shape1}, {"U", &TPhase::U}, {"V", &TPhase::V}, {"W", &TPhase::W},
         {"X", &TPhase::X}, {"Y", &TPhase::Y}, {"Gam0", &TPhase::Gam0}, {"CellA", &TPhase::CellA},
         {"CellB", &TPhase::CellB}, {"CellC", &TPhase::CellC}, {"CellAlpha", &TPhase::CellAlpha},
         {"CellBeta", &TPhase::CellBeta}, {"CellGamma", &TPhase::CellGamma},
         {"CellVolume", &TPhase::CellVolume}, {"WeightFraction", &TPhase::WeightFraction}});
-    out.PutLists<TPhase, TAdvDoubleArray>(p, phase, {
+    out.PutLists<TPhase, TAdvReadArray>(p, phase, {
         {"BraggR", &TPhase::BraggR}, {"RfFactor", &TPhase::RfFactor},
         {"MagneticR", &TPhase::MagneticR}, {"NuclearR", &TPhase::NuclearR}});
     out.PutLists<TPhase, TAdvIntArray>(p, phase, {

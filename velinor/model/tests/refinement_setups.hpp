@@ -72,4 +72,25 @@ inline void SetUpAtomNames(TRefinement& refinement, int patterns,
     }
 }
 
+// Atoms without what their codes lines decide: which values the run refines,
+// and with uncertainties also the uncertainty that a run's esd of 0 stands for
+// (none, or half a unit of its last digit). An edit of a codes line changes
+// these as Tarvik reads it, never a value.
+inline std::vector<TAtom> WithoutCodes(std::vector<TAtom> atoms, bool uncertainties = false) {
+    for (TAtom& atom : atoms) {
+        atom.Refined = {};
+        if (uncertainties)
+            for (TErrorDouble& param : atom.Params) param.Error = 0;
+    }
+    return atoms;
+}
+
+// The places of every atom with their uncertainties not read, as the read
+// driver leaves refined values before the summary and the listing give theirs.
+inline void MarkPlaceErrorsNotRead(TRefinement& refinement) {
+    for (TPhase& phase : refinement.Phases)
+        for (TAtom& atom : phase.Atoms)
+            for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Error = MissingReal;
+}
+
 }  // namespace velinor::testing

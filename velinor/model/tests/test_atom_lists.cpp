@@ -18,6 +18,7 @@
 
 #include "asterisk_numbers.hpp"
 #include "damaged_copies.hpp"
+#include "refinement_setups.hpp"
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/model/read_driver.hpp"
 #include "velinor/model/refinement.hpp"
@@ -40,6 +41,7 @@ namespace {
 using velinor::testing::LinesWithEnds;
 using velinor::testing::LineText;
 using velinor::testing::WithLineAt;
+using velinor::testing::WithoutCodes;
 
 const std::filesystem::path Data = TEST_DATA_DIR;
 const std::filesystem::path Real = REAL_DATA_DIR;
@@ -181,11 +183,11 @@ std::vector<std::string> SortedWords(const std::string& text) {
 // and of what the summary and listing give by rows, nothing, since they
 // print one row for the label, the first atom's.
 TAtom CopyOf(TAtom atom, const TFolderCopy& folder) {
-    if (folder.HasListing()) {
+    // Neither file of a run that refines something gives the copy's place an uncertainty.
+    if ((folder.HasListing() || folder.HasSummary()) && !folder.Whole().RefinesNothing())
         for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Error = MissingReal;
-        if (atom.Magnetic)
-            for (TAtomParam param : {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh}) atom.Params[param].Error = MissingReal;
-    }
+    if (folder.HasListing() && atom.Magnetic)
+        for (TAtomParam param : {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh}) atom.Params[param].Error = MissingReal;
     if (folder.HasSummary()) {
         atom.Mult = MissingInt;
         if (!atom.Isotropic)
@@ -247,7 +249,10 @@ void ExpectDamagedBlockTold(const TRead& read, const TPhase& wholePhase, int p, 
 // moment or beta line that then holds a word more or fewer is told, and its
 // atom is not read; every other atom is the whole file's, with all its values
 // and uncertainties, or not read, and the phase's composition is not read. A
-// codes line holds any count of codes: the read is the whole file's. The
+// codes line holds a code for each value of the line it codes, or more: with
+// a number more, or one fewer where it holds more, the read is the whole
+// file's but for what its codes decide (WithoutCodes); with one fewer than
+// that it is told. One of a purely magnetic phase holds any count. The
 // atom line of a purely magnetic phase and its third line hold at least the
 // words read: a number more after them changes nothing. The whole files'
 // atoms are those of ControlFile.RealFolders and AtomList.TheFixtureReadsAsWritten.
@@ -279,14 +284,23 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                         ASSERT_EQ(read.Error, "") << where;
                         if (unchanged) {
                             EXPECT_EQ(read.Messages.Warnings, std::vector<std::string>{}) << where;
-                            EXPECT_EQ(read.Refinement->GetPhase(p).Atoms, wholePhase.Atoms) << where;
-                            EXPECT_EQ(read.Refinement->GetPhase(p).Composition, wholePhase.Composition) << where;
+                            EXPECT_EQ(WithoutCodes(read.Refinement->GetPhase(p).Atoms, codes),
+                                      WithoutCodes(wholePhase.Atoms, codes))
+                                << where;
+                            // The uncertainty of a composition follows its occupancies'.
+                            if (!codes) {
+                                EXPECT_EQ(read.Refinement->GetPhase(p).Composition, wholePhase.Composition) << where;
+                            }
                             return;
                         }
                         ExpectDamagedBlockTold(read, wholePhase, p, k, offset == 0 ? edited : lines[blocks[k].First],
                                                where);
                     };
                     const std::vector<velinor::testing::TWordSpan> words = ValueWordSpans(line);
+                    // The codes of the place, of the moments above (seven), or of the betas (six).
+                    const bool moments = offset == 3 && wholePhase.GetAtom(static_cast<int>(k)).Magnetic;
+                    const std::size_t codesNeeded = atLeast ? 1 : offset == 1 ? 5 : moments ? 7 : 6;
+                    const bool codeSpare = codes && words.size() > codesNeeded;
                     // A number inserted among those that a purely magnetic phase reads at fixed places moves them.
                     if (!atLeast || codes)
                         for (const velinor::testing::TWordSpan& word : words)
@@ -297,7 +311,8 @@ TEST(AtomList, ANumberInsertedIntoOrRemovedFromAnAtomBlockLineIsTold) {
                     for (const velinor::testing::TWordSpan& span : words) {
                         const std::string word = line.substr(span.Begin, span.End - span.Begin);
                         if (BeginsWithLabel(word)) continue;  // the label and the type
-                        check(line.substr(0, span.Begin) + line.substr(span.End), codes, "with " + word + " removed");
+                        check(line.substr(0, span.Begin) + line.substr(span.End), codeSpare,
+                              "with " + word + " removed");
                     }
                 }
         }
@@ -681,7 +696,7 @@ TEST(AtomList, NumbersInEveryExponentFormAndLabelsWithAMinusReadAsWritten) {
         for (int param = 0; param < AtomParamCount; ++param) {
             const auto expected = std::find_if(c.Values.begin(), c.Values.end(),
                                                [param](const auto& value) { return value.first == param; });
-            const double value = expected == c.Values.end() ? whole.GetAtom(c.Atom).Params[param].Value : expected->second;
+            const double value = expected == c.Values.end() ? double(whole.GetAtom(c.Atom).Params[param].Value) : expected->second;
             EXPECT_DOUBLE_EQ(atom.Params[param].Value, value) << "parameter " << param;
         }
     }

@@ -15,6 +15,7 @@
 
 #include "damaged_copies.hpp"
 #include "record_dump.hpp"
+#include "refinement_setups.hpp"
 #include "velinor/mainwindow/tests/temporary_folder.hpp"
 #include "velinor/model/debug_log.hpp"
 #include "velinor/model/errors.hpp"
@@ -1011,8 +1012,8 @@ TEST(ControlFile, MultiAxialPreferredOrientation) {
     EXPECT_TRUE(read.Result) << read.Error;
     const TPrefOrientation po = read.Refinement->GetPhase(0).GetPrefOrientation(0);
     ASSERT_EQ(po.Count(), 2);
-    EXPECT_EQ(po.L.Items, (std::vector<double>{1.0, 0.0}));
-    EXPECT_EQ(po.H.Items, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(po.L.Items, (std::vector<TReadReal>{1.0, 0.0}));
+    EXPECT_EQ(po.H.Items, (std::vector<TReadReal>{0.0, 1.0}));
     EXPECT_EQ(po.MDr.Items, (std::vector<double>{0.9, 1.1}));
     EXPECT_EQ(po.Fraction.Items, (std::vector<double>{60.0, 40.0}));
 }
@@ -1200,13 +1201,16 @@ TEST(ControlFile, PurelyMagneticAtoms) {
 
 // An atom line holds the 11 words of its phase's layout, a moment line 7 and
 // a beta line 6, counted before the comment as signed words: a charged type
-// is one word, two numbers written together are two. A codes line holds any count of codes. In a purely magnetic phase the
+// is one word, two numbers written together are two. A codes line holds a code for each value of the line it codes,
+// or more, as the place's five codes and six; one of a purely magnetic phase any count. In a purely magnetic phase the
 // atom line holds at least the 12 words read and the third line at least 7.
 // A line with more words or fewer leaves its atom not read and is told; the
 // next atom is read as written. Expected values from the lines below.
 TEST(ControlFile, AnAtomBlockLineHoldsTheWordsOfItsKind) {
     const std::string nuclearHeader = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
     const std::string codes = "   0.00   0.00   0.00   0.00   0.00\n";
+    const std::string momentCodes = "   0.00   0.00   0.00   0.00   0.00   0.00   0.00\n";
+    const std::string betaCodes = "   0.00   0.00   0.00   0.00   0.00   0.00\n";
     const std::string o2 = "O2     O       0.50000  0.00000  0.48600  0.60000   0.25000   0   0   0    0\n" + codes;
     const std::string magneticHeader = "!Atom   Typ  Mag Vek    X    Y    Z   Biso  Occ   Mom   Phi  Theta\n";
     const std::string mn2 = "Mn2  MMN2  1  1  0.5  0.5  0.486  0.3  0.25  1.0  0.0  0.0\n" + codes +
@@ -1233,17 +1237,17 @@ TEST(ControlFile, AnAtomBlockLineHoldsTheWordsOfItsKind) {
          true, {}},
         {"six codes", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  0  0\n   0.00   0.00   0.00   0.00   0.00   0\n",
          false, {{apX, 0.1}}},
-        {"moments", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2-3 4 5 6 7 <-MagPar\n" + codes,
+        {"moments", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2-3 4 5 6 7 <-MagPar\n" + momentCodes,
          false, {{apR2, 2}, {apR3, -3}, {apMagPh, 7}}},
-        {"eight moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 0.33 1 2 3 4 5 6 7\n" + codes,
+        {"eight moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 0.33 1 2 3 4 5 6 7\n" + momentCodes,
          true, {}},
-        {"six moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2 3 4 5 6\n" + codes, true,
+        {"six moment words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  1  0\n" + codes + " 1 2 3 4 5 6\n" + momentCodes, true,
          {}},
-        {"betas", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4-0.5 0.6\n" + codes, false,
+        {"betas", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4-0.5 0.6\n" + betaCodes, false,
          {{apB12, 0.4}, {apB13, -0.5}, {apB23, 0.6}}},
-        {"seven beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5 0.6 0.7\n" + codes,
+        {"seven beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5 0.6 0.7\n" + betaCodes,
          true, {}},
-        {"five beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5\n" + codes,
+        {"five beta words", 0, "Fe1  FE  0.1  0.2  0.3  0.4  0.5  0  0  2  0\n" + codes + " 0.1 0.2 0.3 0.4 0.5\n" + betaCodes,
          true, {}},
         {"a purely magnetic atom", -1, "Mn1  MMN2  1  1  0.1  0.2  0.3  0.4  0.5  1.5  2.5  3.5\n" + codes +
          "  0.7 0.8 0.9 0 0 0 30.0\n" + codes, false, {{apOcc, 0.5}, {apR3, 3.5}, {apMagPh, 30}}},
@@ -1936,7 +1940,9 @@ TEST(ControlFile, EveryAtomReadFromADamagedRealFileIsItsOwn) {
                             continue;
                         }
                         ++atomsRead;
-                        EXPECT_EQ(phase.GetAtom(k), whole->GetPhase(p).GetAtom(k))
+                        // A doubled line of values that passes for a codes line reads other codes.
+                        EXPECT_EQ(velinor::testing::WithoutCodes({phase.GetAtom(k)}),
+                                  velinor::testing::WithoutCodes({whole->GetPhase(p).GetAtom(k)}))
                             << file.filename() << " with line " << i + 1 << (doubled ? " doubled" : " deleted")
                             << ": atom " << k + 1 << " of phase " << p + 1 << " read as "
                             << phase.GetAtom(k).Name << ", in the file " << whole->GetPhase(p).GetAtom(k).Name;

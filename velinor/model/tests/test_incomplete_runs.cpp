@@ -71,7 +71,9 @@ void ExpectSummaryValues(const TRefinement& cut, const TRefinement& whole) {
         const TPattern& c = cut.Patterns[p];
         const TPattern& w = whole.Patterns[p];
         for (auto field : {&TPattern::Rp, &TPattern::Rwp, &TPattern::Rexp, &TPattern::Chi2, &TPattern::cRp,
-                           &TPattern::cRwp, &TPattern::cRexp, &TPattern::Scor, &TPattern::Zero_e})
+                           &TPattern::cRwp, &TPattern::cRexp})
+            ExpectNotReadOrWhole(double(c.*field), double(w.*field), "a value of pattern " + std::to_string(p + 1));
+        for (auto field : {&TPattern::Scor, &TPattern::Zero_e})
             ExpectNotReadOrWhole(c.*field, w.*field, "a value of pattern " + std::to_string(p + 1));
     }
     for (int ph = 0; ph < whole.PhasesCount(); ++ph) {
@@ -163,7 +165,8 @@ TEST(IncompleteRuns, ACutSummaryGivesWhatItHoldsOfItsLastResults) {
         // Emptied as Tarvik opens it: nothing is read, Scor neither.
         TCutRun run("dsmo-xray", "dsmo", ".sum", 0);
         const TPattern& pattern = run.Refinement.Patterns[0];
-        for (double value : {pattern.Rp, pattern.Rwp, pattern.Rexp, pattern.Chi2, pattern.Scor, run.Refinement.GlobalChi2})
+        for (double value : std::initializer_list<double>{pattern.Rp, pattern.Rwp, pattern.Rexp, pattern.Chi2,
+                                                          pattern.Scor, run.Refinement.GlobalChi2})
             EXPECT_EQ(value, MissingReal);
         EXPECT_EQ(run.Refinement.ParamsCount, MissingInt);
         EXPECT_EQ(run.Refinement.IncompleteNotes,

@@ -76,6 +76,57 @@ TEST(NumberTexts, DecimalsOfText) {
     EXPECT_EQ(DecimalsOfText(""), 0);
 }
 
+// Texts of the real summaries, listings and control files: the decimals are
+// counted by hand, and a text is written again with the same digits.
+TEST(NumberTexts, ReadRealKeepsTheDigitsOfItsText) {
+    struct Case { const char* text; double value; int decimals; const char* written; };
+    const Case cases[] = {
+        {"0.65549", 0.65549, 5, "0.65549"},   {"  11.80", 11.8, 2, "11.80"},
+        {"241.", 241, 0, "241"},              {"0.122E+04", 1220, -1, "1220"},
+        {"0.448E+06", 448000, -3, "448000"},  {"0.4085685E-02", 0.004085685, 9, "0.004085685"},
+        {"-0.08797", -0.08797, 5, "-0.08797"}, {"35.5", 35.5, 1, "35.5"},
+        {"5.0E-01", 0.5, 2, "0.50"},          {"12", 12, 0, "12"},
+    };
+    for (const Case& c : cases) {
+        const TReadReal x = ParseReadReal(c.text);
+        EXPECT_DOUBLE_EQ(x.Value, c.value) << c.text;
+        EXPECT_EQ(x.Decimals, c.decimals) << c.text;
+        EXPECT_EQ(ReadRealText(x), c.written) << c.text;
+    }
+    EXPECT_EQ(ParseReadReal("****").Value, MissingReal);
+    EXPECT_FALSE(ParseReadReal("****").HasDecimals());
+    // A real that no text gave is written in its shortest form.
+    EXPECT_EQ(ReadRealText(1.25), "1.25");
+}
+
+// Two files print one value when their texts differ by at most half a unit
+// of the last digit of each; the limits are worked by hand.
+TEST(NumberTexts, PrintedValuesAgreeWithinHalfAUnitOfEach) {
+    struct Case { const char *a, *b; bool agree; };
+    const Case cases[] = {
+        {"0.65549", "0.655", true},            // 0.00049 <= 0.000005 + 0.0005
+        {"0.20342", "0.21342", false},         // a coordinate edited after the run
+        {"0.25000", "0.25001", true},          // 0.00001 = 0.000005 + 0.000005: the limit counts
+        {"0.25000", "0.25002", false},
+        {"0.25000", "0.250", true},            // trailing zeros are digits of the text
+        {"0.25", "0.25600", false},            // 0.006 > 0.005 + 0.000005
+        {"0.25", "0.25500", true},
+        {"-0.455978", "-0.45598", true},
+        {"1.2808", "1.480805635", false},
+        {"0.4085685E-02", "0.0040857", true},  // 1.5E-8 <= 5E-10 + 5E-8
+        {"0.4085685E-02", "0.0040860", false},
+        {"0.122E+04", "1224.6", true},         // 4.6 <= 5 + 0.05
+        {"0.122E+04", "1226", false},          // 6 > 5 + 0.5
+        {"-13.5", "-13.54", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrintedValuesAgree(ParseReadReal(c.a), ParseReadReal(c.b)), c.agree) << c.a << " " << c.b;
+        EXPECT_EQ(PrintedValuesAgree(ParseReadReal(c.b), ParseReadReal(c.a)), c.agree) << c.b << " " << c.a;
+    }
+    EXPECT_DOUBLE_EQ(HalfUnitOfLastDigit(ParseReadReal("0.500")), 0.0005);
+    EXPECT_DOUBLE_EQ(HalfUnitOfLastDigit(ParseReadReal("0.122E+04")), 5);
+}
+
 TEST(NumberTexts, ExtractCommTitle) {
     EXPECT_EQ(ExtractCommTitle("  COMM  My sample "), "My sample");
     EXPECT_EQ(ExtractCommTitle("\t Just a title  "), "Just a title");

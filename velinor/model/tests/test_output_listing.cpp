@@ -20,6 +20,7 @@
 namespace velinor {
 namespace {
 
+using velinor::testing::MarkPlaceErrorsNotRead;
 using velinor::testing::SetUpAtomNames;
 
 const std::filesystem::path Data = TEST_DATA_DIR;
@@ -194,8 +195,9 @@ std::string PositionsRow(const std::string& label, const char* sx, const char* s
 // The rows of a phase's tables go to the atoms by label, the n-th atom of a
 // label to the n-th row of it, whatever their order: within the phase's own
 // table, up to its first blank line, never the next table's rows (betas) or
-// the next phase's. An atom without a row has its uncertainties not read;
-// the same holds for the table of moments. Expected values: the rows below.
+// the next phase's. An atom without a row keeps the uncertainties it had,
+// here none; one without a row of moments has theirs not read. Expected
+// values: the rows below.
 TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
     const std::string listing =
         std::string(" => CYCLE No.:    1\n => Phase  1 Name: A\n") + PositionsHeader + "\n" +
@@ -210,6 +212,7 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
         " Mn1      2.10000  0.00000  0.04400  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00300\n";
     TRefinement r;
     SetUpAtomNames(r, 1, {{"V2", "O1", "Ca1", "O1", "Fe1"}, {"Mn1", "Mn2", "Fe1", "Mn3"}});
+    MarkPlaceErrorsNotRead(r);
     TPhase& magnetic = r.Phases[1];
     magnetic.Jbt = 10;
     for (int a : {0, 1, 3}) {
@@ -240,11 +243,51 @@ TEST(OutputListing, ARowBelongsToTheAtomWithItsLabel) {
     EXPECT_EQ(mn[3].Params[apMagPh].Error, MissingReal);
 }
 
+// The final list of the refined parameters is compared by name: the n-th
+// atom with a label takes the n-th value of each of its parameters, in the
+// list's order whatever it is; a value that agrees keeps the uncertainty of
+// its row, and a name that stands for nothing the record holds (the
+// background, an asymmetry, an atom or a phase it lacks) is passed over. The
+// second O1 at 0.35000 differs from its value 0.30000002: its x is not read
+// and the listing differs. Expected values: the lines below.
+TEST(OutputListing, TheFinalListIsComparedWithTheValuesItsNamesStandFor) {
+    const auto final = [](int n, const char* name, const char* value, const char* esd) {
+        return fmt::format("      ->  Parameter number {:4d} :       {:>16} {:>14}( +/-  {:>14} )\n", n, name, value,
+                           esd);
+    };
+    const std::string listing = " => CYCLE No.:    1\n\n" + final(1, "Z_O1_ph1", "0.25000000", "0.30000000E-03") +
+                                final(2, "Bck_0_pat1", "337.46030", "2.1822202") +
+                                final(3, "X_O1_ph1", "0.10000001", "0.10000000E-03") +
+                                final(4, "X_Zz1_ph1", "0.5", "0.1") + final(5, "X_O1_ph2", "0.5", "0.1") +
+                                final(6, "Biso_Fe1_ph1", "0.41950000", "0.40000000E-02") +
+                                final(7, "Asym1_ph1_pat1", "0.37424299", "0.19143768E-01") +
+                                final(8, "X_O1_ph1", "0.30000002", "0.20000000E-03");
+    for (const bool secondMoved : {false, true}) {
+        SCOPED_TRACE(secondMoved);
+        TRefinement r;
+        SetUpAtomNames(r, 1, {{"O1", "Fe1", "O1"}});
+        std::vector<TAtom>& atoms = r.Phases[0].Atoms;
+        const double places[][3] = {{0.1, 0.2, 0.25}, {0.5, 0.5, 0.5}, {secondMoved ? 0.35 : 0.3, 0.0, 0.0}};
+        for (std::size_t a = 0; a < atoms.size(); ++a) {
+            for (int c = 0; c < 3; ++c) atoms[a].Params[apX + c] = {TReadReal(places[a][c], 5), 0.0007};
+            atoms[a].Params[apBiso] = {TReadReal(0.4195, 4), 0.003};
+        }
+        ReadOUTLines(r, DecodeText(listing));
+        for (std::size_t a = 0; a < atoms.size(); ++a)
+            for (int param : {apX, apY, apZ, apBiso}) {
+                const bool differs = secondMoved && a == 2 && param == apX;
+                EXPECT_EQ(atoms[a].Params[param].Error, differs ? MissingReal : param == apBiso ? 0.003 : 0.0007)
+                    << a << " " << param;
+            }
+        EXPECT_EQ(r.OutputDiffers, secondMoved);
+    }
+}
+
 // A listing after whose last cycle a phase has no table of positions or of
 // moments, or no block at all (a phase added to the control file since the
-// run), holds no row for its atoms: their uncertainties are not read, as
-// those of an atom without a row, whichever phase it is. The other phase
-// keeps its own rows. Expected values: the rows below.
+// run), holds no row for its atoms: they keep the uncertainties they had,
+// here none, as an atom without a row, whichever phase it is. The other
+// phase keeps its own rows. Expected values: the rows below.
 TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
     const std::string moments =
         " Atom       Mx      dMx      sMx      My      dMy      sMy      Mz      dMz      sMz     MagPh\n"
@@ -267,6 +310,7 @@ TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
         SCOPED_TRACE(c.Listing);
         TRefinement r;
         SetUpAtomNames(r, 1, {{"Ca1"}, {"Mn1"}});
+        MarkPlaceErrorsNotRead(r);
         TPhase& magnetic = r.Phases[1];
         magnetic.Jbt = 10;
         magnetic.Atoms[0].Magnetic = true;
@@ -280,8 +324,8 @@ TEST(OutputListing, AnAtomOfAPhaseWithoutItsTableHasNoUncertainties) {
     }
 }
 
-// A real listing whose table lacks one atom's row: that atom's uncertainties
-// are not read, and every other atom keeps its own row's. Y2O3's next table,
+// A real listing whose table lacks one atom's row: that atom keeps the
+// uncertainties it had, here none, and every other atom takes its own row's. Y2O3's next table,
 // of betas, begins with Y1 too. Expected values from the rows of CVOSc.out and
 // Y2O3.out after their last cycle.
 TEST(OutputListing, AnAtomWithoutARowInARealListingHasNoUncertainties) {
@@ -308,6 +352,7 @@ TEST(OutputListing, AnAtomWithoutARowInARealListingHasNoUncertainties) {
         lines.erase(std::next(row).base());
         TRefinement r;
         SetUpAtomNames(r, 1, {c.Atoms});
+        MarkPlaceErrorsNotRead(r);
         ReadOUTLines(r, TTextLines(lines));
         for (std::size_t a = 0; a < c.Atoms.size(); ++a) {
             SCOPED_TRACE(c.Atoms[a]);

@@ -215,7 +215,7 @@ TEST(ReadDriver, UnreadScorLeavesUncertaintiesAsRead) {
 
 // The documents' example with the readers' mark in place of one number that
 // could not be read. An amount whose uncertainty needs an unread one is written
-// without it, with two decimals (O: 8 * (0.5 + 1) / 4 = 3, Fe: 8 * 1 / 4 = 2);
+// without it, as one without uncertainty (O: 8 * (0.5 + 1) / 4 = 3, Fe: 8 * 1 / 4 = 2);
 // one whose value needs an unread one makes the whole text "not read"; a Scor
 // that is not read is not applied, and the uncertainties stay as read.
 TEST(ReadDriver, CompositionOfNumbersThatCouldNotBeRead) {
@@ -226,9 +226,9 @@ TEST(ReadDriver, CompositionOfNumbersThatCouldNotBeRead) {
         const char *Std, *Latex, *NoErrors;
     } cases[] = {
         {"O2 occupancy uncertainty", [](TRefinement& r) { r.GetPhase(0).Atoms[2].Params[apOcc].Error = MissingReal; },
-         {}, "Fe2 O3.00 ", "Fe$_{2}$ O$_{3.00}$ ", "Fe2.00 O3.00 "},
+         {}, "Fe2 O3 ", "Fe$_{2}$ O$_{3}$ ", "Fe2.00 O3.00 "},
         {"Fe1 occupancy uncertainty", [](TRefinement& r) { r.GetPhase(0).Atoms[0].Params[apOcc].Error = MissingReal; },
-         {}, "Fe2.00 O3.0000(42) ", "Fe$_{2.00}$ O$_{3.0000(42)}$ ", "Fe2.00 O3.00 "},
+         {}, "Fe2 O3.0000(42) ", "Fe$_{2}$ O$_{3.0000(42)}$ ", "Fe2.00 O3.00 "},
         {"O1 occupancy", [](TRefinement& r) { r.GetPhase(0).Atoms[1].Params[apOcc].Value = MissingReal; },
          {}, "not read", "not read", "not read"},
         {"general multiplicity", [](TRefinement& r) { r.GetPhase(0).GenMult = MissingInt; },
@@ -247,26 +247,31 @@ TEST(ReadDriver, CompositionOfNumbersThatCouldNotBeRead) {
     }
 }
 
-// An amount without uncertainty is a count of atoms, written in full from
-// 99.5 on. Amounts by hand: 8 * occupancy / 4 (the phase of SetPhase); the
-// uncertainty of an occupancy 0, not read (the readers' mark) or 0.0015,
-// which gives 8 * 0.0015 / 4 = 0.003, one digit of the esd as "(3)".
-TEST(ReadDriver, ACountOfAtomsKeepsItsIntegerDigits) {
+// An amount without uncertainty is a count of atoms, written with at most two
+// decimals and no trailing zeros whatever its size; a trace that two decimals
+// would write as none keeps two significant digits. Amounts by hand: 8 *
+// occupancy / 4 (the phase of SetPhase); the uncertainty of an occupancy 0,
+// not read (the readers' mark) or 0.0015, which gives 8 * 0.0015 / 4 = 0.003,
+// one digit of the esd as "(3)".
+TEST(ReadDriver, ACountOfAtomsKeepsTwoDecimalsWhateverItsSize) {
     const struct {
         double Occupancy, Error;
         const char *Std, *Latex, *NoErrors;
     } cases[] = {
         {1, 0, "Fe2 ", "Fe$_{2}$ ", "Fe2.00 "},
         {0.335, 0, "Fe0.67 ", "Fe$_{0.67}$ ", "Fe0.67 "},
-        {0.0065, 0, "Fe0.013 ", "Fe$_{0.013}$ ", "Fe0.01 "},
-        {49.7, 0, "Fe99 ", "Fe$_{99}$ ", "Fe99.40 "},
-        {49.75, 0, "Fe100 ", "Fe$_{100}$ ", "Fe99.50 "},
-        {49.85, 0, "Fe100 ", "Fe$_{100}$ ", "Fe99.70 "},
-        {56.2, 0, "Fe112 ", "Fe$_{112}$ ", "Fe112.40 "},
-        {500.3, 0, "Fe1001 ", "Fe$_{1001}$ ", "Fe1000.60 "},
-        {24, MissingReal, "Fe48.00 ", "Fe$_{48.00}$ ", "Fe48.00 "},
-        {49.85, MissingReal, "Fe100 ", "Fe$_{100}$ ", "Fe99.70 "},
-        {56.2, MissingReal, "Fe112 ", "Fe$_{112}$ ", "Fe112.40 "},
+        {0.0065, 0, "Fe0.01 ", "Fe$_{0.01}$ ", "Fe0.01 "},
+        {0.001, 0, "Fe0.002 ", "Fe$_{0.002}$ ", "Fe0.00 "},
+        {0.98, 0, "Fe1.96 ", "Fe$_{1.96}$ ", "Fe1.96 "},
+        {6.25, 0, "Fe12.5 ", "Fe$_{12.5}$ ", "Fe12.50 "},
+        {49.7, 0, "Fe99.4 ", "Fe$_{99.4}$ ", "Fe99.40 "},
+        {49.75, 0, "Fe99.5 ", "Fe$_{99.5}$ ", "Fe99.50 "},
+        {53.6, 0, "Fe107.2 ", "Fe$_{107.2}$ ", "Fe107.20 "},
+        {56, 0, "Fe112 ", "Fe$_{112}$ ", "Fe112.00 "},
+        {500.3, 0, "Fe1000.6 ", "Fe$_{1000.6}$ ", "Fe1000.60 "},
+        {24, MissingReal, "Fe48 ", "Fe$_{48}$ ", "Fe48.00 "},
+        {49.85, MissingReal, "Fe99.7 ", "Fe$_{99.7}$ ", "Fe99.70 "},
+        {56.2, MissingReal, "Fe112.4 ", "Fe$_{112.4}$ ", "Fe112.40 "},
         {56.2, 0.0015, "Fe112.400(3) ", "Fe$_{112.400(3)}$ ", "Fe112.40 "},
     };
     for (const auto& c : cases) {
@@ -280,8 +285,8 @@ TEST(ReadDriver, ACountOfAtomsKeepsItsIntegerDigits) {
 }
 
 // Y2O3.pcr with O1's occupancy raised, read with its listing: the listing's
-// general multiplicity 48 gives O 48 * 2.5 = 120 and 48 * 2.075 = 99.6
-// (written 100), and Y 48 * (0.16667 + 0.5) = 32.00016; the listing's
+// general multiplicity 48 gives O 48 * 2.5 = 120 and 48 * 2.075 = 99.6,
+// and Y 48 * (0.16667 + 0.5) = 32.00016; the listing's
 // occupancy uncertainties are all 0.
 TEST(ReadDriver, RealFolderWithMoreThanAHundredAtomsOfAnElement) {
     SKIP_WITHOUT_REAL_DATA();
@@ -289,7 +294,7 @@ TEST(ReadDriver, RealFolderWithMoreThanAHundredAtomsOfAnElement) {
         const char *Occupancy, *Std, *Latex, *NoErrors;
     } cases[] = {
         {"2.50000", "Y32 O120 ", "Y$_{32}$ O$_{120}$ ", "Y32.00 O120.00 "},
-        {"2.07500", "Y32 O100 ", "Y$_{32}$ O$_{100}$ ", "Y32.00 O99.60 "},
+        {"2.07500", "Y32 O99.6 ", "Y$_{32}$ O$_{99.6}$ ", "Y32.00 O99.60 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Occupancy);
@@ -311,17 +316,20 @@ TEST(ReadDriver, RealFolderWithMoreThanAHundredAtomsOfAnElement) {
 // uncertainty as asterisks. The amounts by hand from the general multiplicity
 // of the listing, the occupancies and Z 1: dsmo Mn 8 * 0.5; Y2O3 Y 48 * (0.16667
 // + 0.5) = 32.00016; CVOSc V 8 * (0.5 + 0.5); pbso4 O 8 * (0.5 + 0.5 + 1). The
-// other elements keep their exact amounts in two significant digits, as the
-// undamaged folders give them.
+// other elements keep their exact amounts with at most two decimals, as the
+// undamaged folders give them (dsmo Dy 8 * 0.24522 = 1.96, O 8 * (0.50003 +
+// 1.06274) = 12.50). Where the listing's field gives none, the summary's row
+// gives the uncertainty: each of these occupancies is "0.500(  0)" or
+// "1.000(  0)" there, with the code 0.00 in the control file, so none.
 TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
     SKIP_WITHOUT_REAL_DATA();
     const struct {
         const char *Folder, *Base, *Atom, *Composition;
     } cases[] = {
-        {"dsmo-xray", "dsmo", "Mn1", "Mn4.00 Dy2 Sr2 O13 "},
-        {"y2o3-xray-new-layout", "Y2O3", "Y2", "Y32.00 O48 "},
-        {"cvo-xray-prf-minus3", "CVOSc", "V1", "V8.00 Ca4 O16 "},
-        {"pbso4-neutron-crlf-nul", "pbso4", "O3", "Pb4 S4 O16.00 "},
+        {"dsmo-xray", "dsmo", "Mn1", "Mn4 Dy1.96 Sr1.96 O12.5 "},
+        {"y2o3-xray-new-layout", "Y2O3", "Y2", "Y32 O48 "},
+        {"cvo-xray-prf-minus3", "CVOSc", "V1", "V8 Ca4 O16 "},
+        {"pbso4-neutron-crlf-nul", "pbso4", "O3", "Pb4 S4 O16 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Base);
@@ -335,8 +343,7 @@ TEST(ReadDriver, RealFolderWithAnOccupancyUncertaintyOfAsterisks) {
         ReadTVK(r, {folder.Path(), c.Base}, messages, {});
         ASSERT_EQ(r.PhasesCount(), 1);
         EXPECT_EQ(r.GetPhase(0).Composition, c.Composition);
-        for (const TAtom& atom : r.GetPhase(0).Atoms)
-            EXPECT_EQ(IsNotRead(atom.Params[apOcc].Error), atom.Name == c.Atom) << atom.Name;
+        for (const TAtom& atom : r.GetPhase(0).Atoms) EXPECT_EQ(atom.Params[apOcc].Error, 0) << atom.Name;
     }
 }
 

@@ -160,7 +160,7 @@ TEST(Values, ErrorArray) {
     EXPECT_EQ(a.GetError(2), 0.3);
     EXPECT_EQ(a.GetItem(0), TErrorDouble(-1, 0.1));
     a.SetCount(2);
-    EXPECT_EQ(a.Values.Items, (TDoubleVector{0, 0}));
+    EXPECT_EQ(a.Values.Items, (std::vector<TReadReal>{0, 0}));
     EXPECT_EQ(a.Errors.Items, (TDoubleVector{0, 0}));
     a.Clear();
     EXPECT_EQ(a.Count(), 0);
