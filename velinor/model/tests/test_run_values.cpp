@@ -238,7 +238,9 @@ TEST(RunValues, TheListingsFinalValuesAreComparedByName) {
         ReadEdited(read, "cvo-xray-prf-minus3", "CVOSc", {withoutSummary, c.Edit});
         const bool starting = c.Edit.File == "CVOSc.out";
         EXPECT_EQ(read.Refinement.RunDifferenceNote, starting ? "" : note);
-        if (!starting) EXPECT_EQ(c.Error(read.Refinement), MissingReal);
+        if (!starting) {
+            EXPECT_EQ(c.Error(read.Refinement), MissingReal);
+        }
         const TPhase& phase = read.Refinement.GetPhase(0);
         for (const TErrorArray* length : {&phase.CellA, &phase.CellB, &phase.CellC})
             EXPECT_EQ(length->GetError(0), MissingReal);
