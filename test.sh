@@ -32,7 +32,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # package manager and so is built in a folder of its own (the two programs only).
 source scripts/install_checks.sh
 check_staged_install build
-configure build-package -DVELINOR_PACKAGE=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+configure build-package -DVELINOR_PACKAGE=ON -DBUILD_BENCHMARKS=OFF
 check_install_list build-package
 cmake --build build-package --target velinor symtrove
 check_debian_package build-package
