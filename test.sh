@@ -28,14 +28,10 @@ fi
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # What a user installs: the staged install of the build, run from outside the
-# checkout, and the Debian package, whose Velinor leaves updates to the
-# package manager and so is built in a folder of its own (the two programs only).
+# checkout, and the Debian package.
 source scripts/install_checks.sh
 check_staged_install build
-configure build-package -DVELINOR_PACKAGE=ON -DBUILD_BENCHMARKS=OFF
-check_install_list build-package
-cmake --build build-package --target velinor symtrove
-check_debian_package build-package
+check_debian_package build
 
 # One checking build, with clang: everything that links no Qt widgets with
 # AddressSanitizer and UndefinedBehaviorSanitizer and libFuzzer's coverage,

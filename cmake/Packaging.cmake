@@ -36,4 +36,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # loaded at run time and linked by nothing.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 set(CPACK_STRIP_FILES ON)
+# The package holds the Velinor built for it (velinor/CMakeLists.txt), put in
+# the place of the installed one once CPack has staged the files.
+if(WITH_QT_WIDGETS)
+  set(put_packaged_velinor ${CMAKE_BINARY_DIR}/put_packaged_velinor.cmake)
+  file(GENERATE OUTPUT ${put_packaged_velinor} CONTENT
+"set(staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}\${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velinor\")
+file(COPY_FILE \"$<TARGET_FILE:velinor_packaged>\" \"\${staged}\")
+execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${staged}\" COMMAND_ERROR_IS_FATAL ANY)
+")
+  set(CPACK_PRE_BUILD_SCRIPTS ${put_packaged_velinor})
+endif()
 include(CPack)

@@ -98,6 +98,12 @@ check_debian_package() {
   contents=$(mktemp -d)
   dpkg-deb -x "$package" "$contents"
   compare_with_installed_files "$contents/usr" "The package $package"
+  # Its Velinor is the one built for it, which leaves updates to the package manager.
+  strip -o "$contents/packaged-velinor" "$build/velinor/packaged/velinor"
+  if ! cmp -s "$contents/usr/bin/velinor" "$contents/packaged-velinor"; then
+    echo "The package $package holds another velinor than $build/velinor/packaged/velinor."
+    return 1
+  fi
   rm -rf "$contents"
   echo "Made $package; Depends: $depends"
 }
