@@ -71,7 +71,6 @@ const TAtomTableLayout LatexAtomTable{
     R"(& M$_{x}$& M$_{y}$& M$_{z}$& & & & \\)",
     R"(Atom&\textit{~~~~x~~~~}&\textit{~~~~y~~~~}&\textit{~~~~z~~~~}&~~~~M$_{x}$~~~~&~~~~M$_{y}~~~~$&~~~~M$_{z}$~~~~& \\ \hline)"};
 
-constexpr std::array<TAtomParam, 5> RowParams{apX, apY, apZ, apBiso, apOcc};
 constexpr std::array<TAtomParam, 6> BetaParams{apB11, apB22, apB33, apB12, apB13, apB23};
 constexpr std::array<TAtomParam, 3> MomentParams{apR1, apR2, apR3};
 constexpr std::array<TAtomParam, 6> PureMagneticParams{apX, apY, apZ, apR1, apR2, apR3};
@@ -186,7 +185,7 @@ private:
             const std::string mult =
                 OrNotRead(Refinement.SummaryNotRead || IsNotRead(atom.Mult), std::to_string(atom.Mult));
             const std::vector<std::string> row =
-                Concatenated({{atom.Name}, AtomValues(atom, RowParams), {mult, CompositionText(phase, atom)}});
+                Concatenated({{atom.Name}, AtomValues(atom, SiteRowParams), {mult, CompositionText(phase, atom)}});
             Line(Joined(row, layout.Separator) + std::string(layout.RowEnd));
             if (!atom.Isotropic) {
                 Line(layout.BetaHeader);

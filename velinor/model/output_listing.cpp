@@ -286,11 +286,10 @@ TTableRows OwnTableRows(const TTextLines& lines, const TListedPhase& block, int 
 void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPhase& block, TRunValues& run) {
     const int h = FindInBlock(lines, {"Atom", "x", "dx", "sx"}, block);
     const std::string_view header = h < 0 ? std::string_view{} : lines[h];
-    const std::array<int, 5> params = {apX, apY, apZ, apBiso, apOcc};
     const std::array<const char*, 5> valueNames = {"x", "y", "z", "B", "occ."};
     const std::array<const char*, 5> esdNames = {"sx", "sy", "sz", "sB", "socc."};
     std::array<int, 5> values{}, esds{};
-    for (std::size_t i = 0; i < params.size(); ++i) {
+    for (std::size_t i = 0; i < SiteRowParams.size(); ++i) {
         values[i] = FindKeywordColumn(valueNames[i], header, true);
         esds[i] = FindKeywordColumn(esdNames[i], header, true);
     }
@@ -304,8 +303,8 @@ void ReadPositionErrors(TPhase& phase, const TTextLines& lines, const TListedPha
             DebugLog(fmt::format("Atom {} has no row of positions: the listing gives no uncertainties", atom.Name));
             continue;
         }
-        for (std::size_t i = 0; i < params.size(); ++i)
-            run.PairAtom(atom, params[i], SignedWordReadReal(values[i], lines[l]),
+        for (std::size_t i = 0; i < SiteRowParams.size(); ++i)
+            run.PairAtom(atom, SiteRowParams[i], SignedWordReadReal(values[i], lines[l]),
                          SignedWordReadReal(esds[i], lines[l]));
     }
 }
@@ -592,14 +591,12 @@ void MarkBraggRNotRead(TRefinement& refinement) {
 // computed from the cell, as for a listing that does not print it. The
 // summary gives the uncertainties of the places that the listing lacks.
 void MarkListingValuesNotRead(TRefinement& refinement) {
-    static constexpr TAtomParam fromListing[] = {apR1, apR2, apR3, apI1, apI2, apI3, apMagPh};
     for (TPhase& phase : refinement.Phases) {
         for (int pat = 0; pat < phase.WeightFraction.Count(); ++pat)
             phase.WeightFraction.SetItem(pat, MissingReal, MissingReal);
         if (!phase.SPGNumberFromControlFile) phase.SPGNumber = MissingInt;
         phase.GenMult = MissingInt;
-        for (TAtom& atom : phase.Atoms)
-            for (TAtomParam param : fromListing) atom.Params[param].Error = MissingReal;
+        for (TAtom& atom : phase.Atoms) MarkMomentErrorsNotRead(atom);
         for (int k = 0; k < phase.PropagationVectorCount(); ++k)
             phase.SetPropagationVectorErrors(k, MissingReal, MissingReal, MissingReal);
     }

@@ -31,10 +31,8 @@ bool SiteCompositionNotRead(const TRefinement& refinement, const TPhase& phase, 
 }
 
 bool SiteRowCompositionNotRead(const TRefinement& refinement, const TPhase& phase, const TAtom& atom) {
-    // The values of an atom's row: its place, its Biso and its occupancy.
-    constexpr std::array<TAtomParam, 5> row{apX, apY, apZ, apBiso, apOcc};
     const auto notRead = [&atom](TAtomParam param) { return IsNotRead(atom.Params[param]); };
-    const bool rowNotRead = std::all_of(row.begin(), row.end(), notRead);
+    const bool rowNotRead = std::all_of(SiteRowParams.begin(), SiteRowParams.end(), notRead);
     return SiteCompositionNotRead(refinement, phase, atom) || rowNotRead;
 }
 

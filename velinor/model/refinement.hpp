@@ -31,6 +31,9 @@ enum TAtomParam : int {
     apMagPh                                  // magnetic phase
 };
 inline constexpr int AtomParamCount = 18;
+// The values of an atom's row in the reports and the run's tables: its place,
+// its Biso and its occupancy.
+inline constexpr std::array<TAtomParam, 5> SiteRowParams{apX, apY, apZ, apBiso, apOcc};
 
 // One row of a reflection list.
 struct TBraggReflection {

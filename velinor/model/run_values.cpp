@@ -33,7 +33,7 @@ bool TRunValues::Pair(const TReadReal& control, double& error, const TReadReal& 
 
 void TRunValues::Unlisted(TAtom& atom) const {
     if (refinesNothing_) return;
-    for (TAtomParam param : {apX, apY, apZ, apBiso, apOcc}) atom.Params[param].Error = MissingReal;
+    for (TAtomParam param : SiteRowParams) atom.Params[param].Error = MissingReal;
 }
 
 bool TRunValues::Compare(const TReadReal& control, double& error, const TReadReal& printed) {

@@ -307,8 +307,6 @@ std::vector<TPrintedEsd> EsdFields(std::string_view row) {
     return fields;
 }
 
-constexpr TAtomParam RowParams[] = {apX, apY, apZ, apBiso, apOcc};
-
 // Each atom's row is the line that begins with its name, the n-th such line
 // for the n-th atom with that name. It gives the atom its multiplicity unless
 // it prints another x, y or z (a row of another atom, or of another state of
@@ -322,8 +320,8 @@ void ReadAtomRows(TPhase& phase, const TTextLines& lines, TBlock block, TRunValu
         if (l < 0 && block.First < block.End) run.Unlisted(atom);
         const std::vector<TPrintedEsd> fields = l < 0 ? std::vector<TPrintedEsd>{} : EsdFields(lines[l]);
         bool samePlace = l >= 0 && fields.size() >= 3;
-        for (std::size_t i = 0; i < std::min(fields.size(), std::size(RowParams)); ++i) {
-            const bool same = run.PairAtom(atom, RowParams[i], fields[i].Value, fields[i].Esd);
+        for (std::size_t i = 0; i < std::min(fields.size(), SiteRowParams.size()); ++i) {
+            const bool same = run.PairAtom(atom, SiteRowParams[i], fields[i].Value, fields[i].Esd);
             if (i < 3) samePlace = samePlace && same;
         }
         atom.Mult = samePlace ? ParseInt(LastWord(lines[l], Blank)) : MissingInt;
