@@ -573,12 +573,17 @@ std::string TfrmMain::SelfUpdateRefusal() const {
     return velinor::SelfUpdateRefusal(FState.InstalledBy, FState.ProgramDir);
 }
 
+bool TfrmMain::TellsSelfUpdateRefusal(std::string_view operation) {
+    const std::string refusal = SelfUpdateRefusal();
+    if (refusal.empty()) return false;
+    FUserInterface.Information(ToQt(refusal));
+    DebugLog(fmt::format("EXIT -> TfrmMain.{}: {}", operation, refusal));
+    return true;
+}
+
 void TfrmMain::DoJustUpdated() {
     DebugLog("START -> TfrmMain.DoJustUpdated");
-    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
-        FUserInterface.Information(ToQt(refusal));
-        return DebugLog("EXIT -> TfrmMain.DoJustUpdated: " + refusal);
-    }
+    if (TellsSelfUpdateRefusal("DoJustUpdated")) return;
     const std::string updater = FState.ProgramDir + std::string(UpdaterFileName);
     DebugLog("-> Updater path + file name: " + updater);
     if (IsExistingFile(updater)) {
@@ -615,10 +620,7 @@ void TfrmMain::DoJustUpdated() {
 void TfrmMain::DoMD5Sum() {
     DebugLog("START -> TfrmMain.DoMD5Sum");
     UpdateChecked = true;
-    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
-        FUserInterface.Information(ToQt(refusal));
-        return DebugLog("EXIT -> TfrmMain.DoMD5Sum: " + refusal);
-    }
+    if (TellsSelfUpdateRefusal("DoMD5Sum")) return;
     std::map<std::string, TFileDigests, std::less<>> digests;
     for (const TDigestLine& line : DigestLines)
         if (auto digest = FileDigests(FState.ProgramDir + std::string(line.FileName)))
@@ -631,10 +633,7 @@ void TfrmMain::DoMD5Sum() {
 void TfrmMain::DoVersion() {
     DebugLog("START -> TfrmMain.DoVersion");
     UpdateChecked = true;
-    if (const std::string refusal = SelfUpdateRefusal(); !refusal.empty()) {
-        FUserInterface.Information(ToQt(refusal));
-        return DebugLog("EXIT -> TfrmMain.DoVersion: " + refusal);
-    }
+    if (TellsSelfUpdateRefusal("DoVersion")) return;
     const TUpdateInfoResult result = WriteVersionLine(FState.ProgramDir, FileVersionInfoStr());
     if (!result.empty()) FUserInterface.Warning(ToQt(result));
     DebugLog("END -> TfrmMain.DoVersion");

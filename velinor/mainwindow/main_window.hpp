@@ -160,6 +160,9 @@ private:
     void RestoreGeometry();
     std::string StoreGeometry();  // why the window's place was not stored; empty when it was
     void HandleLaunchParameters(const QStringList& parameters);
+    // The launch options that write the update files: where Velinor may not,
+    // the user is told why, and true.
+    bool TellsSelfUpdateRefusal(std::string_view operation);
     void DoJustUpdated();
     void DoMD5Sum();
     void DoVersion();
